@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the main job or the tests.
+#   ./build.sh demo   build and run `zyldor demo` on the bundled sample scan
+#   ./build.sh test   build and run every test
+# Environment: ZYLDOR_SANITIZE=1 builds with AddressSanitizer and UBSan (in build-asan/);
+#              ZYLDOR_BUILD_DIR overrides the build folder.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+          googletest libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
+          libxerces-c-dev libpng-dev libjpeg-dev zlib1g-dev libcairo2-dev
+          libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "Missing packages. Run as root, then run this again:" >&2
+    echo "  apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+mode=${1:-demo}
+sanitize=${ZYLDOR_SANITIZE:-0}
+if [ "$sanitize" = 1 ]; then
+  build=${ZYLDOR_BUILD_DIR:-build-asan}
+  extra=(-DZYLDOR_SANITIZE=ON -DZYLDOR_BENCHMARKS=OFF)
+else
+  build=${ZYLDOR_BUILD_DIR:-build}
+  extra=()
+fi
+jobs=$(nproc)
+
+cmake -S . -B "$build" -G Ninja "${extra[@]}" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+case "$mode" in
+  demo)
+    "$build/zyldor" demo
+    ;;
+  test)
+    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
+    ;;
+  *)
+    echo "usage: $0 demo|test" >&2
+    exit 2
+    ;;
+esac

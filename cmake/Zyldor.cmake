@@ -1,0 +1,91 @@
+# Build conventions shared by every target.
+
+# Options every target compiles with: warnings, the repository root as include root, sanitizers.
+add_library(zyldor_options INTERFACE)
+target_include_directories(zyldor_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(zyldor_options INTERFACE -Wall -Wextra)
+if(ZYLDOR_SANITIZE)
+  target_compile_options(zyldor_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                  -fno-sanitize-recover=undefined)
+  target_link_options(zyldor_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(ZYLDOR_FUZZERS)
+  target_compile_options(zyldor_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(zyldor_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# platform/win32 -> platform_win32, appkernel/fileformatslib/3d -> fileformats3d.
+function(zyldor_target_name out dir)
+  if(dir STREQUAL "appkernel/fileformatslib/3d")
+    set(name fileformats3d)
+  elseif(dir STREQUAL "hvncore/gte")
+    set(name gte)
+  else()
+    string(REPLACE "/" "_" name "${dir}")
+  endif()
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# zyldor_library(NAME [DIRS subfolders...] [DEPS targets...] [PRIVATE_DEPS targets...])
+# A static library of every .cpp beside the calling CMakeLists.txt and in the listed subfolders
+# (header-only when there is none). DEPS are public, PRIVATE_DEPS only for the sources.
+function(zyldor_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  set(sources)
+  set(headers)
+  foreach(dir . ${ARG_DIRS})
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    file(GLOB dir_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND sources ${dir_sources})
+    list(APPEND headers ${dir_headers})
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources} ${headers})
+    target_link_libraries(${name} PUBLIC zyldor_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  else()
+    add_library(${name} INTERFACE ${headers})
+    target_link_libraries(${name} INTERFACE zyldor_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# zyldor_test(TARGET [LIBS libs...])
+# The GoogleTest program of one library: every .cpp beside the calling CMakeLists.txt,
+# registered with CTest and labelled with the library's name.
+function(zyldor_test target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${target}_tests ${sources})
+  target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${target}_tests PRIVATE
+    ZYLDOR_SHARED_DATA="${PROJECT_SOURCE_DIR}/../shared/data"
+    ZYLDOR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${target}_tests PROPERTIES LABELS ${target} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# zyldor_benchmark(NAME SOURCE file LIBS libs...)
+function(zyldor_benchmark name)
+  cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCE})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE ZYLDOR_SHARED_DATA="${PROJECT_SOURCE_DIR}/../shared/data")
+endfunction()
+
+# zyldor_fuzzer(NAME SOURCE file LIBS libs...)
+# With ZYLDOR_FUZZERS (clang) a libFuzzer program NAME; with tests, NAME_replay runs every file of
+# fuzz/corpus/NAME through the same entry point under CTest (label "fuzz"), so CI replays the corpus
+# with the ordinary and the sanitizer build.
+function(zyldor_fuzzer name)
+  cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+  set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+  if(ZYLDOR_FUZZERS)
+    add_executable(${name} ${ARG_SOURCE})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  endif()
+  if(ZYLDOR_TESTS)
+    add_executable(${name}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/replaymain.cpp)
+    target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})
+    add_test(NAME ${name}_corpus COMMAND ${name}_replay ${corpus})
+    set_tests_properties(${name}_corpus PROPERTIES LABELS fuzz)
+  endif()
+endfunction()
