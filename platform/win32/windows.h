@@ -1,5 +1,6 @@
 #pragma once
 // The basic Windows types and constants the system's code is written against.
+#include <cstddef>
 #include <cstdint>
 
 using BYTE = std::uint8_t;
@@ -17,6 +18,8 @@ using LPCWSTR = const wchar_t*;
 using LPWSTR = wchar_t*;
 using LPCSTR = const char*;
 using LPVOID = void*;
+using LPCVOID = const void*;
+using SIZE_T = std::size_t;
 using HANDLE = void*;
 
 constexpr BOOL TRUE = 1;
@@ -58,3 +61,35 @@ inline bool operator==(const GUID& a, const GUID& b)
     return true;
 }
 inline bool IsEqualGUID(REFGUID a, REFGUID b) { return a == b; }
+
+// Last-error codes of the calls below (thread-local, as on Windows).
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+BOOL CloseHandle(HANDLE handle);
+
+// Named shared memory. Objects live in the current user's namespace and, as on Windows, exist
+// only while some process holds a handle or a view; see filemapping.cpp.
+struct SECURITY_ATTRIBUTES;
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+constexpr DWORD PAGE_READONLY = 0x02;
+constexpr DWORD PAGE_READWRITE = 0x04;
+constexpr DWORD FILE_MAP_WRITE = 0x0002;
+constexpr DWORD FILE_MAP_READ = 0x0004;
+constexpr DWORD FILE_MAP_ALL_ACCESS = 0xF001F;
+// hFile must be INVALID_HANDLE_VALUE (backed by the paging file). An existing object of that
+// name is opened instead and GetLastError() then answers ERROR_ALREADY_EXISTS.
+HANDLE CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES attributes, DWORD protect, DWORD maximumSizeHigh,
+                          DWORD maximumSizeLow, LPCWSTR name);
+HANDLE OpenFileMappingW(DWORD desiredAccess, BOOL inheritHandle, LPCWSTR name);
+LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD fileOffsetHigh, DWORD fileOffsetLow,
+                     SIZE_T numberOfBytesToMap);
+BOOL UnmapViewOfFile(LPCVOID baseAddress);

@@ -1,0 +1,60 @@
+#include "platform/win32/kernelobject.h"
+
+#include <mutex>
+#include <unordered_set>
+
+namespace
+{
+std::mutex& RegistryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::unordered_set<const cKernelObject*>& Registry()
+{
+    static std::unordered_set<const cKernelObject*> objects;
+    return objects;
+}
+thread_local DWORD t_LastError = ERROR_SUCCESS;
+} // namespace
+
+cKernelObject::cKernelObject()
+{
+    std::lock_guard lock(RegistryMutex());
+    Registry().insert(this);
+}
+
+cKernelObject::~cKernelObject()
+{
+    std::lock_guard lock(RegistryMutex());
+    Registry().erase(this);
+}
+
+cKernelObject* cKernelObject::FromHandle(HANDLE handle)
+{
+    std::lock_guard lock(RegistryMutex());
+    auto* object = static_cast<cKernelObject*>(handle);
+    return Registry().count(object) ? object : nullptr;
+}
+
+cKernelObject* cKernelObject::TakeHandle(HANDLE handle)
+{
+    std::lock_guard lock(RegistryMutex());
+    auto* object = static_cast<cKernelObject*>(handle);
+    return Registry().erase(object) ? object : nullptr;
+}
+
+DWORD GetLastError() { return t_LastError; }
+void SetLastError(DWORD error) { t_LastError = error; }
+
+BOOL CloseHandle(HANDLE handle)
+{
+    cKernelObject* object = cKernelObject::TakeHandle(handle);
+    if (!object)
+    {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    delete object;
+    return TRUE;
+}
