@@ -1,0 +1,47 @@
+// Block-buffered reading of a PLY body of known length from a stream.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <string_view>
+#include <vector>
+
+namespace tinyply {
+
+class PlyByteSource {
+public:
+    // The body is the next `bytes` bytes of the stream.
+    PlyByteSource(std::istream& is, uint64_t bytes);
+
+    // Bytes of the body not consumed yet.
+    uint64_t Remaining() const { return uint64_t(end_ - pos_) + streamLeft_; }
+
+    // Pointer to the next n bytes (n <= Remaining(), else throws); valid until the next call.
+    const uint8_t* Ensure(size_t n);
+    void Advance(size_t n) { pos_ += n; }
+
+    // Moves the next n bytes into dst, or skips them when dst is null; large runs go straight from
+    // the stream into dst. Throws when the body holds fewer than n bytes.
+    void CopyTo(uint8_t* dst, uint64_t n);
+
+    // Next whitespace-separated token of an ASCII body; false at the end of the body. Throws for a
+    // token longer than kMaxToken characters.
+    bool NextToken(std::string_view& token);
+
+    static constexpr size_t kBlockBytes = size_t(1) << 18;
+    static constexpr size_t kMaxToken = 256;
+
+private:
+    void ReadFromStream(uint8_t* dst, size_t n);
+    void Refill();
+
+    std::istream& is_;
+    uint64_t streamLeft_;
+    std::vector<uint8_t> block_;
+    size_t pos_ = 0;
+    size_t end_ = 0;
+    char token_[kMaxToken];
+};
+
+}  // namespace tinyply

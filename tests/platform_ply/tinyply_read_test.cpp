@@ -1,0 +1,235 @@
+// Reading: the three encodings, requests by name, list size hints, streams without a length and the
+// shared sample mesh.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/ply/tinyply.h"
+#include "tests/platform_ply/plybytes.h"
+
+using tinyply::PlyData;
+using tinyply::PlyFile;
+using tinyply::Type;
+
+namespace {
+
+template <typename T>
+std::vector<T> Values(const PlyData& data)
+{
+    std::vector<T> values(data.buffer.size_bytes() / sizeof(T));
+    if (!values.empty()) std::memcpy(values.data(), data.buffer.get_const(), data.buffer.size_bytes());
+    return values;
+}
+
+// A vertex element with a byte colour between the coordinates and a double after them, and a face
+// element whose list is followed by a scalar, so neither element is a plain copy of the file.
+std::string MixedFile(Encoding encoding)
+{
+    PlyBytes ply(encoding,
+                 "comment made by hand\n"
+                 "obj_info sample\n"
+                 "element vertex 4\n"
+                 "property float x\nproperty float y\nproperty uchar red\nproperty float z\n"
+                 "property double quality\n"
+                 "element face 2\n"
+                 "property list uchar int vertex_indices\nproperty short flags\n");
+    const float coords[4][3] = {{0, 0, 0}, {1.5f, 0, 0}, {0, -2.25f, 0}, {0, 0, 3e-5f}};
+    for (int v = 0; v < 4; ++v) {
+        ply.Value(Type::FLOAT32, coords[v][0]).Value(Type::FLOAT32, coords[v][1]).Value(Type::UINT8, 200 + v);
+        ply.Value(Type::FLOAT32, coords[v][2]).Value(Type::FLOAT64, 0.1 * v).EndRow();
+    }
+    ply.Value(Type::UINT8, 3).Value(Type::INT32, 0).Value(Type::INT32, 1).Value(Type::INT32, 2);
+    ply.Value(Type::INT16, -7).EndRow();
+    ply.Value(Type::UINT8, 3).Value(Type::INT32, 0).Value(Type::INT32, 2).Value(Type::INT32, 3);
+    ply.Value(Type::INT16, 300).EndRow();
+    return ply.Bytes();
+}
+
+class ReadEncodings : public ::testing::TestWithParam<Encoding> {};
+
+TEST_P(ReadEncodings, MixedFileYieldsTheSameValuesInEveryEncoding)
+{
+    std::istringstream in(MixedFile(GetParam()));
+    PlyFile file;
+    ASSERT_TRUE(file.parse_header(in));
+    EXPECT_EQ(file.is_binary_file(), GetParam() != Encoding::Ascii);
+    ASSERT_EQ(file.get_comments(), std::vector<std::string>{"made by hand"});
+    ASSERT_EQ(file.get_info(), std::vector<std::string>{"sample"});
+    const std::vector<tinyply::PlyElement> elements = file.get_elements();
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(elements[0].name, "vertex");
+    EXPECT_EQ(elements[0].size, 4u);
+    ASSERT_EQ(elements[1].properties.size(), 2u);
+    EXPECT_TRUE(elements[1].properties[0].isList);
+    EXPECT_EQ(elements[1].properties[0].listType, Type::UINT8);
+    EXPECT_EQ(elements[1].properties[0].propertyType, Type::INT32);
+
+    const auto xyz = file.request_properties_from_element("vertex", {"x", "y", "z"});
+    const auto zx = file.request_properties_from_element("vertex", {"z", "x"});
+    const auto red = file.request_properties_from_element("vertex", {"red"});
+    const auto quality = file.request_properties_from_element("vertex", {"quality"});
+    const auto faces = file.request_properties_from_element("face", {"vertex_indices"}, 3);
+    const auto flags = file.request_properties_from_element("face", {"flags"});
+    file.read(in);
+
+    EXPECT_EQ(xyz->t, Type::FLOAT32);
+    EXPECT_EQ(xyz->count, 4u);
+    EXPECT_EQ(Values<float>(*xyz), (std::vector<float>{0, 0, 0, 1.5f, 0, 0, 0, -2.25f, 0, 0, 0, 3e-5f}));
+    EXPECT_EQ(Values<float>(*zx), (std::vector<float>{0, 0, 0, 1.5f, 0, 0, 3e-5f, 0}));
+    EXPECT_EQ(Values<uint8_t>(*red), (std::vector<uint8_t>{200, 201, 202, 203}));
+    EXPECT_EQ(Values<double>(*quality), (std::vector<double>{0, 0.1, 0.2, 0.1 * 3}));
+    EXPECT_TRUE(faces->isList);
+    EXPECT_EQ(faces->t, Type::INT32);
+    EXPECT_EQ(faces->count, 2u);
+    EXPECT_EQ(Values<int32_t>(*faces), (std::vector<int32_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_TRUE(faces->listLengths.empty());
+    EXPECT_EQ(Values<int16_t>(*flags), (std::vector<int16_t>{-7, 300}));
+}
+
+// Lists of varying length, read without a hint, next to a list nobody asked for.
+TEST_P(ReadEncodings, ListsWithoutHintMayVaryInLength)
+{
+    PlyBytes ply(GetParam(), "element face 3\nproperty list uchar uint vertex_indices\nproperty list int float tex\n");
+    const std::vector<std::vector<uint32_t>> lists = {{0, 1, 2, 3}, {}, {4, 5, 6}};
+    for (const auto& list : lists) {
+        ply.Value(Type::UINT8, double(list.size()));
+        for (uint32_t index : list) ply.Value(Type::UINT32, index);
+        ply.Value(Type::INT32, 2).Value(Type::FLOAT32, 0.5).Value(Type::FLOAT32, 0.25).EndRow();
+    }
+    std::istringstream in(ply.Bytes());
+    PlyFile file;
+    file.parse_header(in);
+    const auto faces = file.request_properties_from_element("face", {"vertex_indices"});
+    file.read(in);
+    EXPECT_EQ(faces->count, 3u);
+    EXPECT_EQ(faces->listLengths, (std::vector<uint32_t>{4, 0, 3}));
+    EXPECT_EQ(Values<uint32_t>(*faces), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+// A hint is a promise about every row: a quad among triangles fails the read instead of shifting the
+// indices of every later face, and the blocks are left empty.
+TEST_P(ReadEncodings, ListLongerOrShorterThanTheHintFailsTheRead)
+{
+    for (const int badLength : {4, 2, 0}) {
+        PlyBytes ply(GetParam(), "element vertex 1\nproperty float x\nelement face 2\nproperty list uchar int vertex_indices\n");
+        ply.Value(Type::FLOAT32, 1).EndRow();
+        ply.Value(Type::UINT8, 3).Value(Type::INT32, 0).Value(Type::INT32, 0).Value(Type::INT32, 0).EndRow();
+        ply.Value(Type::UINT8, badLength);
+        for (int i = 0; i < badLength; ++i) ply.Value(Type::INT32, 0);
+        ply.EndRow();
+        std::istringstream in(ply.Bytes());
+        PlyFile file;
+        file.parse_header(in);
+        const auto x = file.request_properties_from_element("vertex", {"x"});
+        const auto faces = file.request_properties_from_element("face", {"vertex_indices"}, 3);
+        try {
+            file.read(in);
+            ADD_FAILURE() << "a list of " << badLength << " items was accepted with hint 3";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("size hint"), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(faces->count, 0u);
+        EXPECT_EQ(faces->buffer.size_bytes(), 0u);
+        EXPECT_EQ(x->count, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ReadEncodings,
+                         ::testing::Values(Encoding::Ascii, Encoding::LittleEndian, Encoding::BigEndian),
+                         [](const auto& info) { return std::string(EncodingName(info.param)); });
+
+TEST(PlyRequests, MissingOrMismatchedPropertiesAreRefusedAndTheOthersStillRead)
+{
+    std::istringstream in(MixedFile(Encoding::LittleEndian));
+    PlyFile file;
+    file.parse_header(in);
+    EXPECT_THROW(file.request_properties_from_element("vertex", {"nx", "ny", "nz"}), std::invalid_argument);
+    EXPECT_THROW(file.request_properties_from_element("tristrips", {"vertex_indices"}), std::invalid_argument);
+    EXPECT_THROW(file.request_properties_from_element("vertex", {"x", "red"}), std::invalid_argument);
+    EXPECT_THROW(file.request_properties_from_element("vertex", {}), std::invalid_argument);
+    EXPECT_THROW(file.request_properties_from_element("face", {"vertex_indices", "flags"}), std::invalid_argument);
+    const auto faces = file.request_properties_from_element("face", {"vertex_indices"}, 3);
+    EXPECT_THROW(file.request_properties_from_element("face", {"vertex_indices"}, 4), std::invalid_argument);
+    file.read(in);
+    EXPECT_EQ(faces->count, 2u);
+    EXPECT_THROW(file.request_properties_from_element("vertex", {"x"}), std::logic_error);
+    EXPECT_THROW(file.read(in), std::logic_error);
+}
+
+TEST(PlyRequests, ElementsWithoutRowsOrPropertiesCostNothing)
+{
+    // A count no file could hold is harmless when the element has no properties to read.
+    const std::string bytes = "ply\nformat binary_little_endian 1.0\nelement nothing 18446744073709551615\n"
+                              "element vertex 0\nproperty float x\nend_header\n";
+    std::istringstream in(bytes);
+    PlyFile file;
+    file.parse_header(in);
+    const auto x = file.request_properties_from_element("vertex", {"x"});
+    file.read(in);
+    EXPECT_EQ(x->count, 0u);
+    EXPECT_EQ(x->buffer.size_bytes(), 0u);
+}
+
+// A stream that cannot seek or tell its length, like a pipe.
+class ForwardOnlyBuffer : public std::streambuf {
+public:
+    explicit ForwardOnlyBuffer(const std::string& bytes) : bytes_(bytes) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (position_ >= bytes_.size()) return traits_type::eof();
+        // Hand out small slices so reads cross slice boundaries.
+        const size_t n = std::min<size_t>(7, bytes_.size() - position_);
+        char* start = const_cast<char*>(bytes_.data()) + position_;
+        setg(start, start, start + n);
+        position_ += n;
+        return traits_type::to_int_type(*start);
+    }
+
+private:
+    const std::string& bytes_;
+    size_t position_ = 0;
+};
+
+TEST(PlyStreams, ReadsFromAStreamThatCannotSeek)
+{
+    for (const Encoding encoding : {Encoding::Ascii, Encoding::BigEndian}) {
+        const std::string bytes = MixedFile(encoding);
+        ForwardOnlyBuffer buffer(bytes);
+        std::istream in(&buffer);
+        PlyFile file;
+        file.parse_header(in);
+        const auto faces = file.request_properties_from_element("face", {"vertex_indices"}, 3);
+        file.read(in);
+        EXPECT_EQ(Values<int32_t>(*faces), (std::vector<int32_t>{0, 1, 2, 0, 2, 3}));
+    }
+}
+
+TEST(PlySampleMesh, BunnyHasItsVerticesAndFaces)
+{
+    const std::filesystem::path path = std::filesystem::path(ZYLDOR_SHARED_DATA) / "mesh" / "bunny.ply";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "sample mesh not present";
+    std::ifstream in(path, std::ios::binary);
+    PlyFile file;
+    ASSERT_TRUE(file.parse_header(in));
+    EXPECT_TRUE(file.is_binary_file());
+    const auto vertices = file.request_properties_from_element("vertex", {"x", "y", "z"});
+    const auto faces = file.request_properties_from_element("face", {"vertex_indices"}, 3);
+    EXPECT_THROW(file.request_properties_from_element("vertex", {"nx", "ny", "nz"}), std::invalid_argument);
+    file.read(in);
+    ASSERT_EQ(vertices->count, 5055u);
+    ASSERT_EQ(vertices->buffer.size_bytes(), 5055u * 3 * sizeof(float));
+    ASSERT_EQ(faces->count, 9999u);
+    const std::vector<int32_t> indices = Values<int32_t>(*faces);
+    ASSERT_EQ(indices.size(), 9999u * 3);
+    for (int32_t index : indices) ASSERT_TRUE(index >= 0 && index < 5055) << index;
+    for (float coordinate : Values<float>(*vertices)) ASSERT_TRUE(std::isfinite(coordinate));
+}
+
+}  // namespace
