@@ -54,11 +54,13 @@ endfunction()
 function(zyldor_test target)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${target}_tests ${sources})
+  # lsanoptions.cpp points LeakSanitizer at tests/lsan.supp (leaks inside system libraries).
+  add_executable(${target}_tests ${sources} ${PROJECT_SOURCE_DIR}/tests/lsanoptions.cpp)
   target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${target}_tests PRIVATE
     ZYLDOR_SHARED_DATA="${PROJECT_SOURCE_DIR}/../shared/data"
-    ZYLDOR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+    ZYLDOR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    ZYLDOR_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/lsan.supp")
   gtest_discover_tests(${target}_tests PROPERTIES LABELS ${target} DISCOVERY_TIMEOUT 60)
 endfunction()
 

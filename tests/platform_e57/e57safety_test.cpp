@@ -85,7 +85,7 @@ const std::vector<BadFileCase> kBadFiles = {
     {"TruncatedFile", [] {
          const std::string p = ValidFile("trunc.e57");
          auto bytes = ReadBytes(p);
-         bytes.resize(bytes.size() - 1024);
+         bytes.erase(bytes.end() - 1024, bytes.end());
          WriteBytes(TempFile("trunc-bad.e57"), bytes);
          return TempFile("trunc-bad.e57");
      }, ErrorBadFileLength, "truncated"},
