@@ -1,0 +1,108 @@
+#pragma once
+// Meshes the mesh tests build: welded grids, closed spheres, and a check of the neighbour links.
+
+#include <cmath>
+#include <numbers>
+
+#include "appkernel/core/cmesh.h"
+
+namespace meshtest
+{
+// An n x n grid of unit squares in z = 0, two triangles each, every corner added through the
+// welding append inside a welding phase, as the file readers do.
+inline void BuildWeldedGrid(cMesh& mesh, unsigned n, float tolerance = 1e-5f)
+{
+    mesh.BeginVertexMerging();
+    for (unsigned j = 0; j < n; ++j)
+        for (unsigned i = 0; i < n; ++i)
+        {
+            const float x0 = float(i), x1 = float(i + 1), y0 = float(j), y1 = float(j + 1);
+            tVertex<float>* a = mesh.AddVertex(x0, y0, 0.0f, true, tolerance);
+            tVertex<float>* b = mesh.AddVertex(x1, y0, 0.0f, true, tolerance);
+            tVertex<float>* c = mesh.AddVertex(x1, y1, 0.0f, true, tolerance);
+            mesh.AddTriangle(a, b, c);
+            a = mesh.AddVertex(x0, y0, 0.0f, true, tolerance);
+            c = mesh.AddVertex(x1, y1, 0.0f, true, tolerance);
+            tVertex<float>* d = mesh.AddVertex(x0, y1, 0.0f, true, tolerance);
+            mesh.AddTriangle(a, c, d);
+        }
+    mesh.EndVertexMerging();
+}
+
+// A closed, outward oriented sphere of radius 1: rings of `segments` vertices between two poles.
+// Without the top cap the fan around the north pole is left out (one boundary loop).
+inline void BuildSphere(cMesh& mesh, unsigned rings, unsigned segments, bool topCap = true)
+{
+    const double pi = std::numbers::pi;
+    mesh.Reserve(2 + (rings - 1) * segments, 2 * segments * (rings - 1));
+    mesh.AddVertex(0.0, 0.0, -1.0, false, 1e-5f);
+    for (unsigned r = 1; r < rings; ++r)
+    {
+        const double theta = pi * r / rings - pi / 2;
+        for (unsigned s = 0; s < segments; ++s)
+        {
+            const double phi = 2 * pi * s / segments;
+            mesh.AddVertex(std::cos(theta) * std::cos(phi), std::cos(theta) * std::sin(phi), std::sin(theta), false,
+                           1e-5f);
+        }
+    }
+    const unsigned north = mesh.GetVertexCount();
+    mesh.AddVertex(0.0, 0.0, 1.0, false, 1e-5f);
+    const auto ring = [&](unsigned r, unsigned s) { return 1 + (r - 1) * segments + s % segments; };
+    for (unsigned s = 0; s < segments; ++s)
+        mesh.AddTriangle(0u, ring(1, s + 1), ring(1, s));
+    for (unsigned r = 1; r + 1 < rings; ++r)
+        for (unsigned s = 0; s < segments; ++s)
+        {
+            mesh.AddTriangle(ring(r, s), ring(r, s + 1), ring(r + 1, s + 1));
+            mesh.AddTriangle(ring(r, s), ring(r + 1, s + 1), ring(r + 1, s));
+        }
+    if (topCap)
+        for (unsigned s = 0; s < segments; ++s)
+            mesh.AddTriangle(ring(rings - 1, s), ring(rings - 1, s + 1), north);
+}
+
+// Links that do not point back, name an edge out of range or join edges over other vertices; 0
+// when all are consistent. Unless mixed orientation is allowed (after flipping a part of the mesh),
+// linked edges must run in opposite directions.
+inline unsigned CountInconsistentLinks(cMesh& mesh, bool mixedOrientation = false)
+{
+    unsigned bad = 0;
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+    {
+        cMeshTriangle* t = mesh.GetTriangle(i);
+        for (int k = 0; k < 3; ++k)
+        {
+            cMeshTriangle* n = t->neighbours[k];
+            if (!n)
+            {
+                bad += t->neighbourEdges[k] != 0xFF;
+                continue;
+            }
+            const int e = t->neighbourEdges[k];
+            if (e > 2 || n->neighbours[e] != t || n->neighbourEdges[e] != k)
+            {
+                ++bad;
+                continue;
+            }
+            tVertex<float>* a = t->corners[k];
+            tVertex<float>* b = t->corners[(k + 1) % 3];
+            tVertex<float>* na = n->corners[e];
+            tVertex<float>* nb = n->corners[(e + 1) % 3];
+            const bool opposite = na == b && nb == a;
+            const bool same = na == a && nb == b;
+            bad += !(opposite || (mixedOrientation && same));
+        }
+    }
+    return bad;
+}
+
+inline unsigned CountOpenEdges(cMesh& mesh)
+{
+    unsigned open = 0;
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+        for (cMeshTriangle* n : mesh.GetTriangle(i)->neighbours)
+            open += n == nullptr;
+    return open;
+}
+} // namespace meshtest

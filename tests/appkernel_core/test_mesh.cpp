@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "appkernel/core/cmesh.h"
+#include "appkernel/core/cpointclouditerator.h"
+#include "meshbuilders.h"
+
+namespace
+{
+// Two triangles over a unit square, finished with topology, with some state to carry around.
+void BuildSquare(cMesh& mesh)
+{
+    mesh.AddVertex(0.0f, 0.0f, 0.0f, false, 1e-5f);
+    mesh.AddVertex(1.0f, 0.0f, 0.0f, false, 1e-5f);
+    mesh.AddVertex(1.0f, 1.0f, 0.0f, false, 1e-5f);
+    mesh.AddVertex(0.0f, 1.0f, 0.0f, false, 1e-5f);
+    mesh.AddTriangle(0u, 1u, 2u);
+    mesh.AddTriangle(0u, 2u, 3u);
+    mesh.FinishMesh(true);
+    mesh.GetVertex(1)->flags |= tVertex<float>::FlagSelected;
+    mesh.GetVertex(2)->red = 17;
+    mesh.GetVertex(3)->deviation = 0.25;
+    mesh.GetTriangle(1)->flags = cMeshTriangle::FlagSelected;
+    mesh.GetTriangle(1)->region = 0x05000007;
+    mesh.GetTriangle(1)->hiddenEdges = 1;
+}
+
+tVector3f Normalised(double x, double y, double z)
+{
+    const double l = std::sqrt(x * x + y * y + z * z);
+    return tVector3f(x / l, y / l, z / l);
+}
+} // namespace
+
+TEST(Mesh, NewMeshAndDisplayListNames)
+{
+    cMesh a;
+    cMesh b(100, 200);
+    EXPECT_EQ(a.GetVertexCount(), 0u);
+    EXPECT_EQ(a.GetTriangleCount(), 0u);
+    EXPECT_FALSE(a.IsTopologyValid());
+    EXPECT_EQ(a.GetHighestRegion(), 0u);
+    EXPECT_EQ(a.GetDisplayListNames()[1], a.GetDisplayListNames()[0] + 1);
+    EXPECT_EQ(b.GetDisplayListNames()[0], a.GetDisplayListNames()[0] + 3);
+    EXPECT_EQ(QueryAs<cMesh>(static_cast<IBase*>(&a)), &a);
+    EXPECT_EQ(QueryAs<cPointCloud>(static_cast<IBase*>(&a)), static_cast<cPointCloud*>(&a));
+    EXPECT_EQ(QueryAs<ITopology>(static_cast<IBase*>(&a)), static_cast<ITopology*>(&a));
+    const GUID unknown = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
+    EXPECT_EQ(static_cast<IBase*>(&a)->Query(unknown), nullptr);
+}
+
+TEST(Mesh, AddTriangleRefusesIncompleteTriangles)
+{
+    cMesh mesh;
+    tVertex<float>* a = mesh.AddVertex(0.0f, 0.0f, 0.0f, false, 1e-5f);
+    tVertex<float>* b = mesh.AddVertex(1.0f, 0.0f, 0.0f, false, 1e-5f);
+    tVertex<float>* c = mesh.AddVertex(2.0f, 0.0f, 0.0f, false, 1e-5f);
+    EXPECT_EQ(mesh.AddTriangle(a, b, nullptr), nullptr);
+    EXPECT_EQ(mesh.AddTriangle(a, b, a), nullptr);
+    EXPECT_EQ(mesh.AddTriangle(0u, 1u, 1u), nullptr);
+    EXPECT_EQ(mesh.AddTriangle(0u, 1u, 7u), nullptr);
+    EXPECT_EQ(mesh.GetTriangleCount(), 0u);
+    // Collinear corners still make a triangle; its normal is degenerate.
+    cMeshTriangle* t = mesh.AddTriangle(a, b, c);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->neighbours[0], nullptr);
+    EXPECT_EQ(t->neighbourEdges[1], 0xFF);
+    EXPECT_FALSE(t->HasRegion());
+    EXPECT_EQ(t->GetRegionLabel(), 0);
+    mesh.FinishMesh(true);
+    EXPECT_EQ(t->degenerate, 1);
+    EXPECT_EQ(a->GetNormal(), tVector3f());
+}
+
+TEST(Mesh, VertexNormalsAreAngleWeightedAndKeepColours)
+{
+    // At the origin: a right angle in the z = 0 plane and 45 degrees in the x = 0 plane.
+    cMesh mesh;
+    mesh.AddVertex(0.0f, 0.0f, 0.0f, false, 1e-5f);
+    mesh.AddVertex(1.0f, 0.0f, 0.0f, false, 1e-5f);
+    mesh.AddVertex(0.0f, 1.0f, 0.0f, false, 1e-5f);
+    mesh.AddVertex(0.0f, 1.0f, 1.0f, false, 1e-5f);
+    mesh.AddTriangle(0u, 1u, 2u);
+    mesh.AddTriangle(0u, 2u, 3u);
+    mesh.GetVertex(0)->red = 99;
+    mesh.FinishMesh(true);
+    const tVector3f expected = Normalised(std::numbers::pi / 4, 0, std::numbers::pi / 2);
+    EXPECT_NEAR(mesh.GetVertex(0)->nx, expected.x, 1e-6);
+    EXPECT_NEAR(mesh.GetVertex(0)->ny, expected.y, 1e-6);
+    EXPECT_NEAR(mesh.GetVertex(0)->nz, expected.z, 1e-6);
+    EXPECT_EQ(mesh.GetTriangle(1)->normal, tVector3f(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(mesh.GetVertex(0)->red, 99);
+}
+
+TEST(Mesh, CopyKeepsRecordsAndLinks)
+{
+    cMesh source;
+    BuildSquare(source);
+    const cMesh copy(source);
+    cMesh& c = const_cast<cMesh&>(copy);
+    ASSERT_EQ(c.GetVertexCount(), 4u);
+    ASSERT_EQ(c.GetTriangleCount(), 2u);
+    EXPECT_TRUE(c.IsTopologyValid());
+    EXPECT_TRUE(c.GetVertex(1)->IsSelected());
+    EXPECT_EQ(c.GetVertex(2)->red, 17);
+    EXPECT_EQ(c.GetVertex(3)->deviation, 0.25);
+    EXPECT_EQ(c.GetTriangle(1)->region, 0x05000007u);
+    EXPECT_EQ(c.GetTriangle(1)->flags, cMeshTriangle::FlagSelected);
+    EXPECT_EQ(c.GetTriangle(1)->hiddenEdges, 0);
+    EXPECT_EQ(c.GetTriangle(0)->normal, source.GetTriangle(0)->normal);
+    EXPECT_EQ(c.GetTriangle(0)->neighbours[2], c.GetTriangle(1));
+    EXPECT_EQ(c.GetTriangle(1)->corners[2], c.GetVertex(3));
+    EXPECT_EQ(meshtest::CountInconsistentLinks(c), 0u);
+    EXPECT_EQ(source.GetTriangle(1)->region, 0x05000007u);
+    EXPECT_NE(c.GetDisplayListNames()[0], source.GetDisplayListNames()[0]);
+
+    // A copy claims links only when the source had them.
+    cMesh unlinked;
+    unlinked.AddVertex(0.0f, 0.0f, 0.0f, false, 1e-5f);
+    EXPECT_FALSE(cMesh(unlinked).IsTopologyValid());
+    EXPECT_EQ(cMesh(cMesh()).GetVertexCount(), 0u);
+}
+
+TEST(Mesh, AppendKeepsFlagsRegionsAndLinks)
+{
+    cMesh mesh;
+    BuildSquare(mesh);
+    cMesh other;
+    BuildSquare(other);
+    other.GetTriangle(0)->region = 0x00000003;
+    mesh.Append(other);
+    ASSERT_EQ(mesh.GetVertexCount(), 8u);
+    ASSERT_EQ(mesh.GetTriangleCount(), 4u);
+    EXPECT_EQ(mesh.GetTriangle(2)->region, 0x00000003u);
+    EXPECT_EQ(mesh.GetTriangle(3)->region, 0x05000007u);
+    EXPECT_EQ(mesh.GetTriangle(3)->flags, cMeshTriangle::FlagSelected);
+    EXPECT_EQ(mesh.GetTriangle(2)->neighbours[2], mesh.GetTriangle(3));
+    EXPECT_EQ(mesh.GetTriangle(3)->corners[0], mesh.GetVertex(4));
+    EXPECT_TRUE(mesh.GetVertex(5)->IsSelected());
+    EXPECT_EQ(mesh.GetVertex(7)->index, 7u);
+    EXPECT_EQ(meshtest::CountInconsistentLinks(mesh), 0u);
+    EXPECT_EQ(meshtest::CountOpenEdges(mesh), 8u);
+    EXPECT_EQ(other.GetTriangle(0)->region, 0x00000003u);
+    EXPECT_TRUE(mesh.GetBoundingBox().IsValid());
+
+    cMesh empty;
+    mesh.Append(empty);
+    EXPECT_EQ(mesh.GetTriangleCount(), 4u);
+}
+
+TEST(Mesh, FlipReversesOrientationAndKeepsNeighbours)
+{
+    cMesh mesh;
+    meshtest::BuildSphere(mesh, 8, 12);
+    mesh.FinishMesh(true);
+    std::vector<std::array<cMeshTriangle*, 3>> before;
+    std::vector<tVector3f> normals;
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+    {
+        cMeshTriangle* t = mesh.GetTriangle(i);
+        before.push_back({t->neighbours[0], t->neighbours[1], t->neighbours[2]});
+        normals.push_back(t->normal);
+    }
+    const tVector3f vertexNormal = mesh.GetVertex(5)->GetNormal();
+    mesh.FlipNormals();
+    EXPECT_EQ(meshtest::CountInconsistentLinks(mesh), 0u);
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+    {
+        cMeshTriangle* t = mesh.GetTriangle(i);
+        EXPECT_EQ(t->normal, -normals[i]);
+        EXPECT_EQ(t->neighbours[1], before[i][1]);
+        EXPECT_EQ(t->neighbours[0], before[i][2]);
+        EXPECT_EQ(t->neighbours[2], before[i][0]);
+    }
+    EXPECT_NEAR(mesh.GetVertex(5)->nx, -vertexNormal.x, 1e-6);
+    EXPECT_NEAR(mesh.GetVertex(5)->nz, -vertexNormal.z, 1e-6);
+    EXPECT_FALSE(mesh.IsDisplayListValid());
+}
+
+TEST(Mesh, TransformAndScale)
+{
+    cMesh mesh;
+    BuildSquare(mesh);
+    tVertex<float>* unset = mesh.AddVertex(FLT_MAX, 1.0f, 2.0f, false, 1e-5f);
+    // A quarter turn about z, then a shift along x.
+    tMatrix34d m;
+    m.e[0] = 0;
+    m.e[1] = -1;
+    m.e[4] = 1;
+    m.e[5] = 0;
+    m.e[3] = 10;
+    mesh.SetDisplayListValid(true);
+    mesh.TransformVertices(m);
+    EXPECT_FALSE(mesh.IsDisplayListValid());
+    EXPECT_FALSE(mesh.IsBoundingBoxValid());
+    EXPECT_EQ(mesh.GetVertex(1)->GetPosition(), tVector3f(10.0f, 1.0f, 0.0f));
+    EXPECT_EQ(unset->x, FLT_MAX);
+    EXPECT_EQ(unset->y, 1.0f);
+    mesh.GetTriangle(0)->normal = tVector3f(1.0f, 0.0f, 0.0f);
+    mesh.TransformVertices(m);
+    EXPECT_NEAR(mesh.GetTriangle(0)->normal.y, 1.0f, 1e-7);
+
+    cMesh scaled;
+    BuildSquare(scaled);
+    const tVector3f n = scaled.GetVertex(2)->GetNormal();
+    scaled.Scale(2.0f);
+    EXPECT_EQ(scaled.GetVertex(2)->GetPosition(), tVector3f(2.0f, 2.0f, 0.0f));
+    EXPECT_EQ(scaled.GetVertex(2)->GetNormal(), n);
+    EXPECT_EQ(scaled.GetBoundingBox().max.x, 2.0f);
+
+    // A half turn about z around (1, 0, 0) takes (2, 0, 0) to (0, 0, 0).
+    cMesh pivoted;
+    pivoted.AddVertex(2.0f, 0.0f, 0.0f, false, 1e-5f);
+    tMatrix34d half;
+    half.e[0] = -1;
+    half.e[5] = -1;
+    const float pivot[3] = {1.0f, 0.0f, 0.0f};
+    pivoted.TransformAboutPoint(half, pivot);
+    EXPECT_EQ(pivoted.GetVertex(0)->GetPosition(), tVector3f(0.0f, 0.0f, 0.0f));
+}
+
+TEST(Mesh, RemoveUnusedVertices)
+{
+    cMesh mesh;
+    BuildSquare(mesh);
+    EXPECT_FALSE(mesh.RemoveUnusedVertices());
+    for (unsigned i = 0; i < 4; ++i)
+        EXPECT_FALSE(mesh.GetVertex(i)->flags & tVertex<float>::FlagMark);
+
+    cMesh loose;
+    BuildSquare(loose);
+    loose.AddVertex(9.0f, 9.0f, 9.0f, false, 1e-5f);
+    loose.AddVertex(8.0f, 8.0f, 8.0f, false, 1e-5f)->SetInvalid(true);
+    loose.AddVertex(7.0f, 7.0f, 7.0f, false, 1e-5f);
+    ASSERT_EQ(loose.GetVertexCount(), 7u);
+    EXPECT_TRUE(loose.RemoveUnusedVertices());
+    ASSERT_EQ(loose.GetVertexCount(), 5u);
+    EXPECT_EQ(loose.GetVertex(0)->x, 0.0f);
+    EXPECT_EQ(loose.GetVertex(4)->x, 8.0f);
+    EXPECT_TRUE(loose.GetVertex(4)->IsInvalid());
+    EXPECT_EQ(loose.GetTriangle(0)->corners[1], loose.GetVertex(1));
+    EXPECT_EQ(loose.GetVertex(3)->index, 3u);
+    EXPECT_FALSE(cMesh().RemoveUnusedVertices());
+}
+
+TEST(Mesh, ClearResetAndIterators)
+{
+    cMesh mesh;
+    BuildSquare(mesh);
+    mesh.GetVertex(0)->SetInvalid(true);
+    IPointsIterator* it = nullptr;
+    mesh.CreateIterator(it);
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(it->GetCount(), 4u);
+    EXPECT_EQ(it->Current(), mesh.GetVertex(1));
+    delete it;
+    mesh.Reset();
+    EXPECT_EQ(mesh.GetVertexCount(), 0u);
+    EXPECT_EQ(mesh.GetTriangleCount(), 0u);
+    EXPECT_FALSE(mesh.IsTopologyValid());
+    EXPECT_FALSE(mesh.GetBoundingBox().IsValid());
+}
