@@ -3,22 +3,36 @@
 #include <cstring>
 #include <string>
 
+#include "tools/cli/command.h"
+#include "tools/cli/fileformats.h"
+
 namespace {
+
+struct stCommand
+{
+    const char* name;
+    const char* arguments;
+    const char* summary;
+    int (*run)(int argc, char** argv);
+};
+
+const stCommand kCommands[] = {
+    {"info", "FILE...", "import each file and print what it holds", RunInfo},
+    {"convert", "IN OUT [--ascii]", "import IN and write OUT by its extension", RunConvert},
+    {"demo", "", "run the main job on the bundled sample scan", RunDemo},
+};
 
 int PrintHelp(std::FILE* out)
 {
-    std::fprintf(out,
-                 "usage: zyldor [--version] [--help] COMMAND [ARGS]\n"
-                 "\n"
-                 "commands:\n"
-                 "  demo    run the main job on the bundled sample scan\n");
-    return 0;
-}
-
-int RunDemo()
-{
-    std::printf("version: %s\n", ZYLDOR_VERSION);
-    std::printf("holds: geometry core\n");
+    std::fprintf(out, "usage: zyldor [--version] [--help] COMMAND [ARGS]\n\ncommands:\n");
+    for (const stCommand& command : kCommands) {
+        const std::string call = std::string(command.name) + " " + command.arguments;
+        std::fprintf(out, "  %-26s %s\n", call.c_str(), command.summary);
+    }
+    std::fprintf(out, "\nfile types:\n");
+    for (const stFileFormat& format : GetFileFormats())
+        std::fprintf(out, "  .%-25s %s (%s)\n", format.extension, format.description,
+                     format.import && format.write ? "read, write" : format.import ? "read" : "write");
     return 0;
 }
 
@@ -30,16 +44,17 @@ int main(int argc, char** argv)
         PrintHelp(stderr);
         return 1;
     }
-    const std::string command = argv[1];
-    if (command == "--version") {
+    const std::string name = argv[1];
+    if (name == "--version") {
         std::printf("zyldor %s\n", ZYLDOR_VERSION);
         return 0;
     }
-    if (command == "--help" || command == "-h")
+    if (name == "--help" || name == "-h")
         return PrintHelp(stdout);
-    if (command == "demo")
-        return RunDemo();
-    std::fprintf(stderr, "zyldor: unknown command '%s'\n", command.c_str());
+    for (const stCommand& command : kCommands)
+        if (name == command.name)
+            return command.run(argc - 2, argv + 2);
+    std::fprintf(stderr, "zyldor: unknown command '%s'\n", name.c_str());
     PrintHelp(stderr);
     return 1;
 }

@@ -1,0 +1,263 @@
+// The parallel binary STL reader: the whole file in memory, corners welded on the 1e-6 grid cell by
+// cell of a 512-cell octant tree, each cell on its own task with its own hash table.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <exception>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+#include "appkernel/core/cmesh.h"
+#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/parallelfor.h"
+#include "appkernel/core/processorcount.h"
+#include "appkernel/core/stoctantcell.h"
+#include "appkernel/core/talignedbbox.h"
+#include "appkernel/fileformatslib/3d/cgridvertexmap.h"
+#include "appkernel/fileformatslib/3d/creadbuffer.h"
+#include "appkernel/fileformatslib/3d/cstlfile.h"
+#include "appkernel/fileformatslib/3d/stgridvertexkey.h"
+
+namespace {
+
+constexpr uint32_t kCellCount = 512;  // an octant tree of depth 2 below its root
+constexpr uint16_t kSkippedFacet = 0xFFFF;
+// Corner ids (3 per facet) must fit 32 bits.
+constexpr uint64_t kMaxFacets = 0xFFFFFFFFull / 3;
+
+// Where a facet's corners sit in the file: 12 bytes of normal, then three corners of 12 bytes.
+struct stFacetRecords
+{
+    const unsigned char* first;
+
+    void GetCorner(uint32_t corner, float out[3]) const
+    {
+        std::memcpy(out, first + uint64_t(corner / 3) * cSTLFile::FacetSize + 12 + 12 * (corner % 3), 12);
+    }
+};
+
+// A corner as the cell tasks see it: its position and its id (3 x facet + corner).
+struct stCellCorner
+{
+    float position[3];
+    uint32_t corner;
+};
+
+bool IsFiniteRecord(const unsigned char* record)
+{
+    float v[9];
+    std::memcpy(v, record + 12, sizeof v);
+    for (float x : v)
+        if (!(x > -FLT_MAX && x < FLT_MAX))
+            return false;
+    return true;
+}
+
+// The position the cell tree sees: the corner's grid point rather than its own coordinates, so that
+// corners which weld always fall into the same cell and welding never stops at a cell wall.
+float GridPosition(float v)
+{
+    const double scaled = static_cast<double>(v) * stGridVertexKey::GridScale;
+    if (!(std::fabs(scaled) < 4.0e18))
+        return v;
+    return static_cast<float>(static_cast<double>(std::llround(scaled)) / stGridVertexKey::GridScale);
+}
+
+} // namespace
+
+bool cSTLFile::ReadBinarySTLParallel(cMesh* mesh, const wchar_t* path, IProcProgress* progress)
+{
+    if (!mesh)
+        return false;
+    cReadBuffer buffer;
+    if (!buffer.LoadFile(path))
+        return false;
+    // A file too large for the work arrays (or a machine out of threads) is left to the sequential
+    // reader, which streams it.
+    try {
+        return ReadBinaryBufferParallel(mesh, buffer.GetData(), buffer.GetSize(), &ProgressOrNull(progress), &buffer);
+    } catch (const std::exception&) {
+        mesh->Reset();
+        return false;
+    }
+}
+
+bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, uint64_t size,
+                                        IProcProgress* progress, cReadBuffer* release)
+{
+    // The count is checked against the size: a short or misdetected file is left to the
+    // sequential reader, which stops at its last whole record.
+    if (size < HeaderSize)
+        return false;
+    uint32_t count;
+    std::memcpy(&count, data + 80, 4);
+    if (count > (size - HeaderSize) / FacetSize || count > kMaxFacets)
+        return false;
+    const stFacetRecords records{data + HeaderSize};
+    const uint32_t parts = ProcessorCount;
+
+    progress->SetRange(0, count);
+    progress->SetStepCount(2);
+    progress->SetStep(0);
+    progress->SetRange(0, count);
+
+    // Room for the triangles is made on a thread of its own while the corners are welded: filling
+    // fresh memory is bound by page faults, not by the cores the welding needs. Nothing else touches
+    // the mesh until the thread is joined.
+    const unsigned triangleRoom = static_cast<unsigned>(mesh->GetTriangleCount() + count);
+    std::jthread reserving([mesh, triangleRoom] { mesh->ReserveTriangles(triangleRoom); });
+
+    // The work arrays are left uninitialised: every entry is written before it is read, and the
+    // pages are first touched by the tasks that fill them, in parallel.
+    // 1. Box of the usable facets; facets with a non-finite coordinate are marked and left out.
+    const std::unique_ptr<uint16_t[]> codes(new uint16_t[uint64_t(count) * 3]);
+    std::vector<tAlignedBBox<float>> boxes(parts);
+    ParallelForRanges(count, parts, [&](uint32_t k, uint32_t begin, uint32_t end) {
+        tAlignedBBox<float> box;
+        for (uint32_t i = begin; i < end; ++i) {
+            const unsigned char* record = records.first + uint64_t(i) * FacetSize;
+            if (!IsFiniteRecord(record)) {
+                codes[3 * uint64_t(i)] = kSkippedFacet;
+                continue;
+            }
+            codes[3 * uint64_t(i)] = 0;
+            float corner[3];
+            for (uint32_t c = 0; c < 3; ++c) {
+                std::memcpy(corner, record + 12 + 12 * c, 12);
+                box.AddPoint({corner[0], corner[1], corner[2]});
+            }
+        }
+        boxes[k] = box;
+    });
+    tAlignedBBox<float> box;
+    for (const tAlignedBBox<float>& b : boxes)
+        if (b.min.x <= b.max.x) {
+            box.AddPoint(b.min);
+            box.AddPoint(b.max);
+        }
+    progress->SetPosition(count);
+
+    // 2. Cell code of every corner, and per range how many corners each cell receives.
+    stOctantCell root(box);
+    root.Subdivide(2);
+    std::vector<uint32_t> rangeCounts(uint64_t(parts) * kCellCount, 0);
+    ParallelForRanges(count, parts, [&](uint32_t k, uint32_t begin, uint32_t end) {
+        uint32_t* counts = rangeCounts.data() + uint64_t(k) * kCellCount;
+        for (uint32_t i = begin; i < end; ++i) {
+            if (codes[3 * uint64_t(i)] == kSkippedFacet)
+                continue;
+            for (uint32_t c = 0; c < 3; ++c) {
+                float p[3];
+                records.GetCorner(3 * i + c, p);
+                const int code = root.FindCellCode(GridPosition(p[0]), GridPosition(p[1]), GridPosition(p[2]),
+                                                   FLT_EPSILON, 0);
+                codes[3 * uint64_t(i) + c] = static_cast<uint16_t>(code);
+                ++counts[code];
+            }
+        }
+    });
+
+    // 3. The corners listed cell by cell, in file order within each cell (a stable counting sort),
+    //    each with its position, so that each cell task reads only its own corners, in sequence.
+    std::vector<uint64_t> cellStart(kCellCount + 1, 0);
+    std::vector<uint64_t> rangeOffsets(uint64_t(parts) * kCellCount);
+    {
+        uint64_t offset = 0;
+        for (uint32_t cell = 0; cell < kCellCount; ++cell) {
+            cellStart[cell] = offset;
+            for (uint32_t k = 0; k < parts; ++k) {
+                rangeOffsets[uint64_t(k) * kCellCount + cell] = offset;
+                offset += rangeCounts[uint64_t(k) * kCellCount + cell];
+            }
+        }
+        cellStart[kCellCount] = offset;
+    }
+    std::unique_ptr<stCellCorner[]> corners(new stCellCorner[cellStart[kCellCount]]);
+    ParallelForRanges(count, parts, [&](uint32_t k, uint32_t begin, uint32_t end) {
+        uint64_t* offsets = rangeOffsets.data() + uint64_t(k) * kCellCount;
+        for (uint32_t i = begin; i < end; ++i) {
+            if (codes[3 * uint64_t(i)] == kSkippedFacet)
+                continue;
+            for (uint32_t c = 0; c < 3; ++c) {
+                stCellCorner& entry = corners[offsets[codes[3 * uint64_t(i) + c]]++];
+                records.GetCorner(3 * i + c, entry.position);
+                entry.corner = 3 * i + c;
+            }
+        }
+    });
+    rangeOffsets = {};
+    rangeCounts = {};
+    if (release)
+        release->Clear();  // every position has been copied out of the file's bytes
+
+    // 4. Weld each cell on its own task, the largest cells first. A corner's local index is the
+    //    number of distinct grid points its cell had met before it; the first corner of each new
+    //    point is copied over the consumed front of the cell's list, which so ends up holding the
+    //    cell's points in local order.
+    std::vector<uint32_t> cells;
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        if (cellStart[cell + 1] > cellStart[cell])
+            cells.push_back(cell);
+    std::stable_sort(cells.begin(), cells.end(), [&](uint32_t a, uint32_t b) {
+        return cellStart[a + 1] - cellStart[a] > cellStart[b + 1] - cellStart[b];
+    });
+    const std::unique_ptr<uint32_t[]> local(new uint32_t[uint64_t(count) * 3]);
+    std::vector<uint32_t> cellPoints(kCellCount, 0);
+    const uint32_t cellTasks = static_cast<uint32_t>(cells.size());
+    ParallelForRanges(cellTasks, cellTasks, [&](uint32_t k, uint32_t, uint32_t) {
+        const uint32_t cell = cells[k];
+        stCellCorner* list = corners.get() + cellStart[cell];
+        const uint64_t n = cellStart[cell + 1] - cellStart[cell];
+        cGridVertexMap map(static_cast<uint32_t>(n / 4));
+        for (uint64_t j = 0; j < n; ++j) {
+            const stCellCorner entry = list[j];
+            const stGridVertexKey key(entry.position[0], entry.position[1], entry.position[2], map.GetCount());
+            bool inserted;
+            const uint32_t index = map.Insert(key, inserted);
+            if (inserted)
+                list[index] = entry;
+            local[entry.corner] = index;
+        }
+        cellPoints[cell] = map.GetCount();
+    });
+
+    // 5. Vertices cell by cell in ascending code, each at the first corner of its grid point; then
+    //    the triangles in file order.
+    std::vector<uint32_t> cellBase(kCellCount, 0);
+    uint64_t vertexCount = 0;
+    for (uint32_t cell = 0; cell < kCellCount; ++cell) {
+        cellBase[cell] = static_cast<uint32_t>(vertexCount);
+        vertexCount += cellPoints[cell];
+    }
+    reserving.join();
+    mesh->Reserve(static_cast<unsigned>(mesh->GetVertexCount() + vertexCount), triangleRoom);
+    std::vector<tVertex<float>*> vertices(vertexCount);
+    for (uint32_t cell = 0; cell < kCellCount; ++cell) {
+        const stCellCorner* points = corners.get() + cellStart[cell];
+        for (uint32_t i = 0; i < cellPoints[cell]; ++i)
+            vertices[cellBase[cell] + i] = mesh->AddVertex(double(points[i].position[0]), double(points[i].position[1]),
+                                                           double(points[i].position[2]), false, 1e-5f);
+    }
+    corners.reset();
+
+    progress->NextStep();
+    progress->SetRange(0, count);
+    const uint32_t step = std::max<uint32_t>(1, count / 5);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t c = 3 * uint64_t(i);
+        if (codes[c] == kSkippedFacet) {
+            ++m_SkippedFacets;
+        } else if (!mesh->AddTriangle(vertices[cellBase[codes[c]] + local[c]],
+                                      vertices[cellBase[codes[c + 1]] + local[c + 1]],
+                                      vertices[cellBase[codes[c + 2]] + local[c + 2]])) {
+            ++m_SkippedFacets;  // its corners welded into fewer than three vertices
+        }
+        if (i % step == 0)
+            progress->SetPosition(i + 1);
+    }
+    progress->SetPosition(count);
+    return true;
+}

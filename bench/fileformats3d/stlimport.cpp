@@ -1,0 +1,132 @@
+// Binary STL import of a closed torus of 1 M and 10 M facets: the whole import (read, weld, finish
+// with normals and topology) through the parallel reader and through the sequential reader, and the
+// parallel import split into its reading-and-welding and its finishing halves.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "appkernel/core/cmesh.h"
+#include "appkernel/fileformatslib/3d/cstlfile.h"
+
+namespace {
+
+// nu * nv * 2 facets; every vertex computed once, so shared corners are bit-identical.
+std::filesystem::path TorusFile(int nu, int nv)
+{
+    static std::map<int64_t, std::filesystem::path> files;
+    const int64_t key = int64_t(nu) * 100000 + nv;
+    if (auto it = files.find(key); it != files.end())
+        return it->second;
+    std::vector<std::array<float, 3>> p(size_t(nu) * nv);
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            const double u = 2 * std::numbers::pi * i / nu, v = 2 * std::numbers::pi * j / nv;
+            p[size_t(i) * nv + j] = {float((100 + 30 * std::cos(v)) * std::cos(u)),
+                                     float((100 + 30 * std::cos(v)) * std::sin(u)), float(30 * std::sin(v))};
+        }
+    const uint32_t count = uint32_t(2) * nu * nv;
+    std::vector<unsigned char> bytes(84 + size_t(50) * count, 0);
+    std::memcpy(bytes.data() + 80, &count, 4);
+    unsigned char* out = bytes.data() + 84;
+    auto put = [&](const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c) {
+        std::memcpy(out + 12, a.data(), 12);
+        std::memcpy(out + 24, b.data(), 12);
+        std::memcpy(out + 36, c.data(), 12);
+        out += 50;
+    };
+    auto at = [&](int i, int j) { return p[size_t(i % nu) * nv + (j % nv)]; };
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            put(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            put(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zyldor_bench_torus_" + std::to_string(count) + ".stl");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    files[key] = path;
+    return path;
+}
+
+std::filesystem::path FileFor(const benchmark::State& state)
+{
+    return state.range(0) == 1 ? TorusFile(1000, 500) : TorusFile(5000, 1000);
+}
+
+void Import(benchmark::State& state, bool parallel)
+{
+    const std::wstring path = FileFor(state).wstring();
+    for (auto _ : state) {
+        cMesh mesh;
+        cSTLFile stl;
+        stl.SetUseParallelReader(parallel);
+        if (!stl.ImportSTLFile(&mesh, path.c_str(), nullptr))
+            state.SkipWithError(stl.GetError().c_str());
+        benchmark::DoNotOptimize(mesh.GetTriangleCount());
+        state.PauseTiming();  // freeing the mesh is not part of the import
+        mesh.Reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 1000000);
+}
+
+void BM_ImportParallel(benchmark::State& state)
+{
+    Import(state, true);
+}
+void BM_ImportSequential(benchmark::State& state)
+{
+    Import(state, false);
+}
+
+// The parallel reader alone (load, weld, vertices and triangles), without the finishing step.
+void BM_ParallelReaderOnly(benchmark::State& state)
+{
+    const std::wstring path = FileFor(state).wstring();
+    for (auto _ : state) {
+        cMesh mesh;
+        cSTLFile stl;
+        stl.ReadBinarySTLParallel(&mesh, path.c_str(), nullptr);
+        benchmark::DoNotOptimize(mesh.GetTriangleCount());
+        state.PauseTiming();
+        mesh.Reset();
+        state.ResumeTiming();
+    }
+}
+
+// The finishing step alone on the mesh the parallel reader built: renumbering, box, normals,
+// topology.
+void BM_FinishMeshOnly(benchmark::State& state)
+{
+    const std::wstring path = FileFor(state).wstring();
+    for (auto _ : state) {
+        state.PauseTiming();
+        cMesh mesh;
+        cSTLFile stl;
+        stl.ReadBinarySTLParallel(&mesh, path.c_str(), nullptr);
+        state.ResumeTiming();
+        mesh.FinishMesh(true);
+        benchmark::DoNotOptimize(mesh.IsTopologyValid());
+        state.PauseTiming();
+        mesh.Reset();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+// The argument is the facet count in millions.
+BENCHMARK(BM_ImportParallel)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParallelReaderOnly)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FinishMeshOnly)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportSequential)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

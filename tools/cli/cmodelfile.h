@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "appkernel/core/talignedbbox.h"
+
+class cMesh;
+class IProcProgress;
+
+// What the command line imported from one file, read and written through the system's readers
+// and writers, chosen by the file's extension (see fileformats.h). A mesh for now; point clouds
+// and scenes join as their readers arrive.
+class cModelFile
+{
+public:
+    enum class eKind
+    {
+        Mesh,
+        PointCloud,
+        Scene,
+    };
+
+    cModelFile();
+    ~cModelFile();
+
+    // False with GetError when the extension is unknown or the reader fails.
+    bool Import(const std::string& path, IProcProgress* progress);
+    // Writes by the extension of path; ascii asks for the text form where a format has one.
+    bool Export(const std::string& path, bool ascii, IProcProgress* progress);
+
+    const std::string& GetError() const { return m_Error; }
+    eKind GetKind() const { return m_Kind; }
+    static const char* GetKindName(eKind kind);
+
+    // The payload the readers fill and the writers read.
+    cMesh* GetMesh() { return m_Mesh.get(); }
+    void SetMesh(std::unique_ptr<cMesh> mesh);
+
+    uint64_t GetVertexCount() const;
+    uint64_t GetTriangleCount() const;
+    // Closed boundary polylines of the mesh topology.
+    uint64_t GetBoundaryLoopCount() const;
+    tAlignedBBox<float> GetBoundingBox() const;
+
+private:
+    eKind m_Kind = eKind::Mesh;
+    std::unique_ptr<cMesh> m_Mesh;
+    std::string m_Error;
+};

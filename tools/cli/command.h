@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+class cModelFile;
+
+// The subcommands of zyldor, one file each. Each takes the arguments after its name, prints plain
+// "key: value" lines on stdout and answers the exit status (0 success, 1 failure, with
+// "zyldor: FILE: reason" on stderr).
+int RunInfo(int argc, char** argv);
+int RunConvert(int argc, char** argv);
+int RunDemo(int argc, char** argv);
+
+// Shared by the subcommands (summary.cpp).
+// Imports one file with a progress bar; on failure prints the error line and answers false.
+bool ImportWithProgress(const std::string& path, cModelFile& model, double& seconds);
+// The "key: value" lines of what an import built.
+void PrintSummary(const std::string& path, const cModelFile& model, double seconds);
+void PrintFileError(const std::string& path, const std::string& reason);

@@ -1,0 +1,27 @@
+#include "tools/cli/fileformats.h"
+
+#include <algorithm>
+#include <cctype>
+
+const std::vector<stFileFormat>& GetFileFormats()
+{
+    static const std::vector<stFileFormat> formats = {
+        {"stl", "STL mesh (binary or ASCII)", ImportSTL, ExportSTL},
+    };
+    return formats;
+}
+
+const stFileFormat* FindFileFormat(const std::string& path)
+{
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return nullptr;
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const stFileFormat& format : GetFileFormats())
+        if (extension == format.extension)
+            return &format;
+    return nullptr;
+}

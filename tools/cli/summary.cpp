@@ -1,0 +1,53 @@
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+
+#include "tools/cli/cmodelfile.h"
+#include "tools/cli/command.h"
+#include "tools/cli/cterminalprogress.h"
+
+namespace {
+
+// Shortest text that reads back as the same float, in the C locale.
+std::string FloatText(float v)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, result.ptr);
+}
+
+} // namespace
+
+void PrintFileError(const std::string& path, const std::string& reason)
+{
+    std::fprintf(stderr, "zyldor: %s: %s\n", path.c_str(), reason.c_str());
+}
+
+bool ImportWithProgress(const std::string& path, cModelFile& model, double& seconds)
+{
+    cTerminalProgress progress;
+    const auto start = std::chrono::steady_clock::now();
+    progress.Begin(true);
+    const bool ok = model.Import(path, &progress);
+    progress.End();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!ok)
+        PrintFileError(path, model.GetError());
+    return ok;
+}
+
+void PrintSummary(const std::string& path, const cModelFile& model, double seconds)
+{
+    std::printf("file: %s\n", path.c_str());
+    std::printf("kind: %s\n", cModelFile::GetKindName(model.GetKind()));
+    if (model.GetKind() == cModelFile::eKind::Mesh) {
+        std::printf("vertices: %llu\n", static_cast<unsigned long long>(model.GetVertexCount()));
+        std::printf("triangles: %llu\n", static_cast<unsigned long long>(model.GetTriangleCount()));
+        std::printf("boundary loops: %llu\n", static_cast<unsigned long long>(model.GetBoundaryLoopCount()));
+    }
+    const tAlignedBBox<float> box = model.GetBoundingBox();
+    std::printf("bbox: %s %s %s %s %s %s\n", FloatText(box.min.x).c_str(), FloatText(box.min.y).c_str(),
+                FloatText(box.min.z).c_str(), FloatText(box.max.x).c_str(), FloatText(box.max.y).c_str(),
+                FloatText(box.max.z).c_str());
+    std::printf("seconds: %.3f\n", seconds);
+}

@@ -1,0 +1,18 @@
+# Converts the sample to ASCII and back to binary STL with zyldor and checks that every step reports
+# the same mesh (vertices, triangles, boundary loops).
+file(MAKE_DIRECTORY ${OUT})
+function(run_zyldor out_var)
+  execute_process(COMMAND ${ZYLDOR} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "zyldor ${ARGN} failed (${status}): ${errors}")
+  endif()
+  string(REGEX MATCH "vertices: [0-9]+\ntriangles: [0-9]+\nboundary loops: [0-9]+" counts "${output}")
+  set(${out_var} "${counts}" PARENT_SCOPE)
+endfunction()
+run_zyldor(original convert ${SAMPLE} ${OUT}/part-ascii.stl --ascii)
+run_zyldor(ascii convert ${OUT}/part-ascii.stl ${OUT}/part-binary.stl)
+run_zyldor(binary info ${OUT}/part-binary.stl)
+if(NOT original STREQUAL ascii OR NOT original STREQUAL binary OR original STREQUAL "")
+  message(FATAL_ERROR "counts differ:\n${original}\n--\n${ascii}\n--\n${binary}")
+endif()
+file(REMOVE_RECURSE ${OUT})
