@@ -6,12 +6,13 @@
 
 #include "appkernel/core/cmeshtriangle.h"
 #include "appkernel/core/itrianglecontainer.h"
-#include "appkernel/core/tchunktable.h"
+#include "appkernel/core/tcountedchunktable.h"
 
 class cArrayTriangleContainer final : public ITriangleContainer
 {
 public:
-    using tChunks = tChunkTable<cMeshTriangle, 14>;
+    using tRecords = tCountedChunkTable<cMeshTriangle, 14>;
+    using tChunks = tRecords::tChunks;
     static constexpr std::uint32_t RecordsPerChunk = tChunks::ElementsPerChunk;
 
     cArrayTriangleContainer() = default;
@@ -24,24 +25,23 @@ public:
         return dynamic_cast<cArrayTriangleContainer*>(c);
     }
 
-    cMeshTriangle* Triangle(std::uint32_t i) const { return m_Chunks.Element(i); }
-    const tChunks& GetChunks() const { return m_Chunks; }
-    std::uint32_t GetCapacity() const { return m_Chunks.GetCapacity(); }
+    cMeshTriangle* Triangle(std::uint32_t i) const { return m_Records.Record(i); }
+    const tChunks& GetChunks() const { return m_Records.GetChunks(); }
+    std::uint32_t GetCapacity() const { return m_Records.GetCapacity(); }
 
     const cMeshTriangle* GetTriangle(unsigned i) const override { return Triangle(i); }
     cMeshTriangle* GetTriangle(unsigned i) override { return Triangle(i); }
-    cMeshTriangle* GetLast() override { return m_Count ? Triangle(m_Count - 1) : nullptr; }
-    unsigned GetCount() const override { return m_Count; }
-    bool Reserve(unsigned n) override;
-    cMeshTriangle* AddTriangle(const cMeshTriangle& t) override;
-    void RemoveLast() override;
-    void Clear() override;
-    bool ReserveCapacity() override;
-    bool Resize(unsigned n) override;
-    bool CopyFrom(const cArrayTriangleContainer& other) override;
-    void TakeFrom(cArrayTriangleContainer& other) override;
+    cMeshTriangle* GetLast() override { return m_Records.Last(); }
+    unsigned GetCount() const override { return m_Records.GetCount(); }
+    bool Reserve(unsigned n) override { return m_Records.Reserve(n); }
+    cMeshTriangle* AddTriangle(const cMeshTriangle& t) override { return m_Records.Append(t); }
+    void RemoveLast() override { m_Records.RemoveLast(); }
+    void Clear() override { m_Records.Clear(); }
+    bool ReserveCapacity() override { return m_Records.ReserveCapacity(); }
+    bool Resize(unsigned n) override { return m_Records.Resize(n); }
+    bool CopyFrom(const cArrayTriangleContainer& other) override { return m_Records.CopyFrom(other.m_Records); }
+    void TakeFrom(cArrayTriangleContainer& other) override { m_Records.TakeFrom(other.m_Records); }
 
 private:
-    tChunks m_Chunks;
-    std::uint32_t m_Count = 0;
+    tRecords m_Records;
 };

@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "appkernel/core/ivertexcontainer.h"
-#include "appkernel/core/tchunktable.h"
+#include "appkernel/core/tcountedchunktable.h"
 #include "appkernel/core/tvertex.h"
 
 class cArrayVertexContainer final : public IVertexContainer
 {
 public:
-    using tChunks = tChunkTable<tVertex<float>, 14>;
+    using tRecords = tCountedChunkTable<tVertex<float>, 14>;
+    using tChunks = tRecords::tChunks;
     static constexpr std::uint32_t RecordsPerChunk = tChunks::ElementsPerChunk;
 
     cArrayVertexContainer() = default;
@@ -27,36 +28,35 @@ public:
         return dynamic_cast<const cArrayVertexContainer*>(c);
     }
 
-    tVertex<float>* Vertex(std::uint32_t i) const { return m_Chunks.Element(i); }
-    const tChunks& GetChunks() const { return m_Chunks; }
-    std::uint32_t GetCapacity() const { return m_Chunks.GetCapacity(); }
+    tVertex<float>* Vertex(std::uint32_t i) const { return m_Records.Record(i); }
+    const tChunks& GetChunks() const { return m_Records.GetChunks(); }
+    std::uint32_t GetCapacity() const { return m_Records.GetCapacity(); }
 
     const tVertex<float>* GetVertex(unsigned i) const override { return Vertex(i); }
     tVertex<float>* GetVertex(unsigned i) override { return Vertex(i); }
-    unsigned GetCount() const override { return m_Count; }
-    bool Reserve(unsigned n) override;
-    tVertex<float>* AddVertex(const tVertex<float>& v) override;
-    void RemoveLast() override;
-    tVertex<float>* GetLast() override { return m_Count ? Vertex(m_Count - 1) : nullptr; }
-    void Clear() override;
-    bool ReserveCapacity() override;
-    bool Resize(unsigned n) override;
-    bool CopyFrom(const cArrayVertexContainer& other) override;
-    void TakeFrom(cArrayVertexContainer& other) override;
+    unsigned GetCount() const override { return m_Records.GetCount(); }
+    bool Reserve(unsigned n) override { return m_Records.Reserve(n); }
+    tVertex<float>* AddVertex(const tVertex<float>& v) override { return m_Records.Append(v); }
+    void RemoveLast() override { m_Records.RemoveLast(); }
+    tVertex<float>* GetLast() override { return m_Records.Last(); }
+    void Clear() override { m_Records.Clear(); }
+    bool ReserveCapacity() override { return m_Records.ReserveCapacity(); }
+    bool Resize(unsigned n) override { return m_Records.Resize(n); }
+    bool CopyFrom(const cArrayVertexContainer& other) override { return m_Records.CopyFrom(other.m_Records); }
+    void TakeFrom(cArrayVertexContainer& other) override { m_Records.TakeFrom(other.m_Records); }
     IVertexContainer* CreateEmpty() const override { return new cArrayVertexContainer; }
 
     tVertex<float>* IterBegin() override;
-    bool IterAtEnd() const override { return m_IterIndex >= m_Count; }
+    bool IterAtEnd() const override { return m_IterIndex >= m_Records.GetCount(); }
     void IterNext() override;
     const tVertex<float>* IterCurrent() const override { return m_pIterCurrent; }
     tVertex<float>* IterCurrent() override { return m_pIterCurrent; }
 
 private:
-    tChunks m_Chunks;
+    tRecords m_Records;
     tVertex<float>* m_pIterChunk = nullptr;
     std::uint32_t m_IterChunkIndex = 0;
     std::uint32_t m_IterSlot = 0;
     std::uint32_t m_IterIndex = 0;
     tVertex<float>* m_pIterCurrent = nullptr;
-    std::uint32_t m_Count = 0;
 };
