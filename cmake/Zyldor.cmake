@@ -4,6 +4,12 @@
 add_library(zyldor_options INTERFACE)
 target_include_directories(zyldor_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(zyldor_options INTERFACE -Wall -Wextra)
+# g++'s straight-line vectorizer (seen in 12.2) folds a pair of double -> float -> double
+# conversions into a plain copy at -O2, dropping the float rounding that much of the geometry code
+# relies on.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(zyldor_options INTERFACE -fno-tree-slp-vectorize)
+endif()
 if(ZYLDOR_SANITIZE)
   target_compile_options(zyldor_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                   -fno-sanitize-recover=undefined)

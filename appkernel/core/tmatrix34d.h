@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 
 #include "appkernel/core/tvector3.h"
 
@@ -112,42 +113,237 @@ struct tMatrix34d
         out.Set(r.x, r.y, r.z);
     }
 
-    // Left-multiplies R by the rotation of angle (radians) about axis through the origin, then
-    // re-orthonormalises R; t stays.
+    // Rotation matrix (rows) of angle (radians) about the unit axis, counter-clockwise when
+    // looking against the axis. The axis is used as given.
+    static void Rodrigues(const tVector3d& axis, double angle, double r[3][3])
+    {
+        const double c = std::cos(angle), s = std::sin(angle), k = 1.0 - c;
+        const double x = axis.x, y = axis.y, z = axis.z;
+        r[0][0] = x * x * k + c;
+        r[0][1] = x * y * k - z * s;
+        r[0][2] = x * z * k + y * s;
+        r[1][0] = x * y * k + z * s;
+        r[1][1] = y * y * k + c;
+        r[1][2] = y * z * k - x * s;
+        r[2][0] = x * z * k - y * s;
+        r[2][1] = y * z * k + x * s;
+        r[2][2] = z * z * k + c;
+    }
+    void SetRotation(const double r[3][3])
+    {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                e[i * 4 + j] = r[i][j];
+    }
+
+    // Left-multiplies R by the rotation of angle (radians) about axis through the frame's own
+    // origin (normalised unless shorter than DBL_EPSILON), then re-orthonormalises R; t stays, so
+    // repeated small rotations do not let R drift away from a rotation.
     void RotateAxisAngle(double angle, tVector3d axis)
     {
         if (axis.Length() >= DBL_EPSILON)
             axis.Normalize();
-        const double c = std::cos(angle), s = std::sin(angle), k = 1.0 - c;
-        const double x = axis.x, y = axis.y, z = axis.z;
-        const double rot[3][3] = {{c + x * x * k, x * y * k - z * s, x * z * k + y * s},
-                                  {y * x * k + z * s, c + y * y * k, y * z * k - x * s},
-                                  {z * x * k - y * s, z * y * k + x * s, c + z * z * k}};
+        double rot[3][3];
+        Rodrigues(axis, angle, rot);
         double r[3][3];
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 r[i][j] = rot[i][0] * e[j] + rot[i][1] * e[4 + j] + rot[i][2] * e[8 + j];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                e[i * 4 + j] = r[i][j];
+        SetRotation(r);
         Orthonormalize();
     }
     void RotateAroundAxisX(double angle) { RotateAxisAngle(angle, GetAxisX()); }
     void RotateAroundAxisY(double angle) { RotateAxisAngle(angle, GetAxisY()); }
     void RotateAroundAxisZ(double angle) { RotateAxisAngle(angle, GetAxisZ()); }
 
-    // Gram-Schmidt on the columns in the order X, Y, Z; keeps the handedness of R.
-    void Orthonormalize()
+    // this <- Rodrigues(axis, angle) * this, translation included: the whole placement turns about
+    // the world origin. The axis must be unit.
+    void RotateAboutOrigin(const tVector3d& axis, double angle)
     {
-        tVector3d x = GetAxisX(), y = GetAxisY(), z = GetAxisZ();
-        x.Normalize();
-        y -= x * x.Dot(y);
-        y.Normalize();
-        z -= x * x.Dot(z) + y * y.Dot(z);
-        z.Normalize();
+        tMatrix34d rotation;
+        double r[3][3];
+        Rodrigues(axis, angle, r);
+        rotation.SetRotation(r);
+        const tMatrix34d old = *this;
+        Multiply(rotation, *this, old);
+    }
+
+    // R <- Rodrigues(axis, angle) for a unit axis; t stays.
+    void SetRotationAxisAngle(double angle, const tVector3d& axis)
+    {
+        double r[3][3];
+        Rodrigues(axis, angle, r);
+        SetRotation(r);
+    }
+
+    // The three vectors become the columns of R as given; t stays.
+    constexpr void SetAxes(const tVector3d& x, const tVector3d& y, const tVector3d& z)
+    {
         SetAxis(0, x);
         SetAxis(1, y);
         SetAxis(2, z);
+    }
+
+    // Column i <- a and column j <- b (each normalised unless shorter than DBL_EPSILON; the two are
+    // not made orthogonal), the third column their cross product in the order that makes the frame
+    // right-handed. i and j are distinct columns 0-2; t stays.
+    void SetAxesFromTwo(tVector3d a, int i, tVector3d b, int j)
+    {
+        if (i < 0 || i > 2 || j < 0 || j > 2 || i == j)
+            return;
+        if (a.Length() >= DBL_EPSILON)
+            a.Normalize();
+        if (b.Length() >= DBL_EPSILON)
+            b.Normalize();
+        const int k = 3 - i - j;
+        tVector3d c = j == (i + 1) % 3 ? CrossProduct(a, b) : CrossProduct(b, a);
+        if (c.Length() >= DBL_EPSILON)
+            c.Normalize();
+        SetAxis(i, a);
+        SetAxis(j, b);
+        SetAxis(k, c);
+    }
+
+    // R <- the rotation that turns direction a onto direction b about a x b; t stays. Nearly
+    // parallel directions (|a x b|^2 below 1e-5 for the unit directions) give the identity,
+    // opposite ones the half turn about an axis perpendicular to a.
+    void SetRotationBetween(tVector3d a, tVector3d b)
+    {
+        a.Normalize();
+        b.Normalize();
+        tVector3d c = CrossProduct(a, b);
+        if (c.LengthSquared() < 1e-5)
+        {
+            if (a.Dot(b) >= 0.0)
+            {
+                const tMatrix34d identity;
+                identity.CopyRotation(*this);
+                return;
+            }
+            c = CrossProduct(a, GetLeastAlignedAxisVector(a));
+            c.Normalize();
+            SetRotationAxisAngle(std::numbers::pi, c);
+            return;
+        }
+        const double sine = c.Length();
+        c.Normalize();
+        SetRotationAxisAngle(std::atan2(sine, a.Dot(b)), c);
+    }
+
+    // Angle in [0, pi] and unit axis of R (axis (1, 0, 0) for no rotation). Near a half turn the
+    // antisymmetric part of R is lost in rounding, so the axis is read from the diagonal there,
+    // its sign taken from what is left of the antisymmetric part.
+    void GetAxisAngle(double& angle, tVector3d& axis) const
+    {
+        double cosine = (e[0] + e[5] + e[10] - 1.0) * 0.5;
+        cosine = cosine < -1.0 ? -1.0 : (cosine > 1.0 ? 1.0 : cosine);
+        angle = std::acos(cosine);
+        if (std::fabs(angle) <= DBL_EPSILON)
+        {
+            axis = AxisX3d;
+            return;
+        }
+        const tVector3d skew(e[9] - e[6], e[2] - e[8], e[4] - e[1]);
+        if (std::fabs(angle - std::numbers::pi) <= 1e-6)
+        {
+            const double m00 = e[0], m11 = e[5], m22 = e[10];
+            if (m00 >= m11 && m00 >= m22)
+            {
+                const double x = std::sqrt(m00 - m11 - m22 + 1.0) * 0.5;
+                axis = tVector3d(x, e[1] / (2.0 * x), e[2] / (2.0 * x));
+            }
+            else if (m11 >= m22)
+            {
+                const double y = std::sqrt(m11 - m00 - m22 + 1.0) * 0.5;
+                axis = tVector3d(e[1] / (2.0 * y), y, e[6] / (2.0 * y));
+            }
+            else
+            {
+                const double z = std::sqrt(m22 - m00 - m11 + 1.0) * 0.5;
+                axis = tVector3d(e[2] / (2.0 * z), e[6] / (2.0 * z), z);
+            }
+            axis.Normalize();
+            if (axis.Dot(skew) < 0.0)
+                axis = -axis;
+            return;
+        }
+        axis = skew;
+        axis.Normalize();
+    }
+
+    // R <- the nearest rotation (the orthogonal factor of its polar decomposition); when that
+    // fails, the rotation of R's quaternion. t stays.
+    void Orthonormalize();
+
+    // The unit quaternion of R by the trace method (the largest diagonal element when the trace is
+    // negative).
+    void GetQuaternion(double& w, double& x, double& y, double& z) const
+    {
+        const double tr = e[0] + e[5] + e[10];
+        if (tr >= 0.0)
+        {
+            const double root = std::sqrt(tr + 1.0);
+            const double s = 0.5 / root;
+            w = root * 0.5;
+            x = (e[9] - e[6]) * s;
+            y = (e[2] - e[8]) * s;
+            z = (e[4] - e[1]) * s;
+            return;
+        }
+        int i = 0;
+        if (e[0] >= e[5])
+            i = e[0] >= e[10] ? 0 : 2;
+        else
+            i = e[5] >= e[10] ? 1 : 2;
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        const auto m = [this](int r, int c) { return e[r * 4 + c]; };
+        const double root = std::sqrt(m(i, i) - m(j, j) - m(k, k) + 1.0);
+        const double s = 0.5 / root;
+        double q[3];
+        q[i] = root * 0.5;
+        q[j] = (m(i, j) + m(j, i)) * s;
+        q[k] = (m(i, k) + m(k, i)) * s;
+        w = (m(k, j) - m(j, k)) * s;
+        x = q[0];
+        y = q[1];
+        z = q[2];
+    }
+
+    // R <- the rotation of the quaternion, normalised first when its squared norm is off 1 by more
+    // than FLT_EPSILON (and above DBL_EPSILON); t stays.
+    void SetRotationFromQuaternion(double w, double x, double y, double z)
+    {
+        const double n = x * x + y * y + z * z + w * w;
+        if (std::fabs(n - 1.0) > FLT_EPSILON && n > DBL_EPSILON)
+        {
+            const double inv = 1.0 / std::sqrt(n);
+            w *= inv;
+            x *= inv;
+            y *= inv;
+            z *= inv;
+        }
+        e[0] = 1.0 - 2.0 * (y * y + z * z);
+        e[1] = 2.0 * (x * y - w * z);
+        e[2] = 2.0 * (x * z + w * y);
+        e[4] = 2.0 * (x * y + w * z);
+        e[5] = 1.0 - 2.0 * (x * x + z * z);
+        e[6] = 2.0 * (y * z - w * x);
+        e[8] = 2.0 * (x * z - w * y);
+        e[9] = 2.0 * (y * z + w * x);
+        e[10] = 1.0 - 2.0 * (x * x + y * y);
+    }
+
+    // Every element within tolerance of the identity's (absolute differences).
+    constexpr bool IsIdentity(double tolerance) const
+    {
+        const tMatrix34d identity;
+        for (int i = 0; i < 12; ++i)
+        {
+            const double difference = e[i] - identity.e[i];
+            if ((difference < 0 ? -difference : difference) > tolerance)
+                return false;
+        }
+        return true;
     }
 
     // A frame at origin whose axis Z is direction (as passed); axis X is perpendicular to the
@@ -215,3 +411,28 @@ struct tMatrix34d
 };
 
 static_assert(sizeof(tMatrix34d) == 96);
+
+// atan2(+-|a x b|, a . b): the angle from a to b, negative when a x b points against axis.
+inline double SignedAngle(const tVector3d& a, const tVector3d& b, const tVector3d& axis)
+{
+    const tVector3d c = CrossProduct(a, b);
+    const double sine = c.Length();
+    return std::atan2(c.Dot(axis) >= 0.0 ? sine : -sine, a.Dot(b));
+}
+
+// M maps p to the origin and turns direction d (any length) onto +Z about d x Z. When d is
+// (anti-)parallel to Z the rotation stays the identity: a direction along -Z is not turned, which
+// the in-plane (x, y) users of the frame do not mind.
+inline void MakeAxisToZTransform(tMatrix34d& m, const tVector3d& d, const tVector3d& p)
+{
+    m.SetIdentity();
+    tVector3d c(d.y, -d.x, 0.0);
+    if (c.LengthSquared() > FLT_EPSILON)
+    {
+        c.Normalize();
+        m.SetRotationAxisAngle(SignedAngle(d, AxisZ3d, c), c);
+        m.SetTranslation(-m.RotateVector(p));
+    }
+    else
+        m.SetTranslation(-p);
+}
