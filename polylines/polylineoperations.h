@@ -1,0 +1,139 @@
+#pragma once
+// Operations on the polylines of the geometry core (tPolyline, tFramePolyline and their
+// collections) that the section, boundary and curve code share. A polyline has no closed flag: a
+// closed chain repeats its first vertex at its end, and IsClosed asks with a tolerance.
+
+#include <cstdint>
+#include <vector>
+
+#include "appkernel/core/tframepolyline.h"
+#include "appkernel/core/tpolyline.h"
+#include "appkernel/core/tpolylinecollection.h"
+#include "appkernel/core/tvertex.h"
+
+// No vertices, an empty box not marked valid, word 0; tag, active and points-only flags stay.
+template <typename TVertex>
+void ClearPolyline(tPolyline<TVertex>& p)
+{
+    p.vertices.clear();
+    p.box.Reset();
+    p.boxValid = 0;
+    p.word = 0;
+}
+
+// As ClearPolyline, and the tag back to -1 and the active flag to 0.
+template <typename TVertex>
+void ResetPolyline(tPolyline<TVertex>& p)
+{
+    ClearPolyline(p);
+    p.index = -1;
+    p.active = 0;
+}
+
+// The frame polyline's clear also forgets the frame.
+template <typename TVertex>
+void ClearFramePolyline(tFramePolyline<TVertex>& p)
+{
+    ClearPolyline(p);
+    p.ResetFrame();
+}
+
+// The polyline must not be empty.
+template <typename TVertex>
+TVertex& GetLastVertex(tPolyline<TVertex>& p)
+{
+    return p.vertices.back();
+}
+template <typename TVertex>
+const TVertex& GetLastVertex(const tPolyline<TVertex>& p)
+{
+    return p.vertices.back();
+}
+
+// Appends a new record at the point (narrowed or widened to the record's precision).
+template <typename TVertex>
+TVertex& AddPoint(tPolyline<TVertex>& p, const tVector3d& point)
+{
+    p.boxValid = 0;
+    p.vertices.emplace_back(point);
+    return p.vertices.back();
+}
+template <typename TVertex>
+TVertex& AddFloatPoint(tPolyline<TVertex>& p, const tVector3f& point)
+{
+    p.boxValid = 0;
+    p.vertices.emplace_back(point);
+    return p.vertices.back();
+}
+
+// A new record at the point before vertex i; appended when i is not below the count.
+template <typename TVertex>
+TVertex& InsertPoint(tPolyline<TVertex>& p, std::uint32_t i, const tVector3f& point)
+{
+    p.boxValid = 0;
+    if (i >= p.vertices.size())
+    {
+        p.vertices.emplace_back(point);
+        return p.vertices.back();
+    }
+    return *p.vertices.insert(p.vertices.begin() + i, TVertex(point));
+}
+
+// Clears the polyline, then one double record per float record: position, flags, normal, index
+// word and colour carried over; deviation not computed.
+void FromFloatVertices(tPolyline<tVertex<double>>& p, const std::vector<tVertex<float>>& source);
+
+// Sum of the segment lengths, in double; 0 for fewer than two vertices.
+template <typename TVertex>
+double GetLength(const tPolyline<TVertex>& p)
+{
+    double length = 0.0;
+    for (std::size_t i = 1; i < p.vertices.size(); ++i)
+    {
+        const tVector3d a(p.vertices[i - 1].GetPosition());
+        const tVector3d b(p.vertices[i].GetPosition());
+        length += b.Subtract(a).Length();
+    }
+    return length;
+}
+
+// First and last vertex within the tolerance (squared distances compared); false when empty.
+template <typename TVertex>
+bool IsClosed(const tPolyline<TVertex>& p, double tolerance)
+{
+    if (p.vertices.empty())
+        return false;
+    const tVector3d a(p.vertices.front().GetPosition());
+    const tVector3d b(p.vertices.back().GetPosition());
+    return b.Subtract(a).LengthSquared() <= tolerance * tolerance;
+}
+
+// Recomputes the box now, whatever the valid flag says; the flag becomes the box's validity.
+template <typename TVertex>
+const typename tPolyline<TVertex>::tBox& UpdateBoundingBox(tPolyline<TVertex>& p)
+{
+    p.boxValid = 0;
+    return p.GetBoundingBox();
+}
+
+// Vertex i in the frame's plane coordinates: position R^T (p - t), normal R^T n; the rest as stored.
+tVertex<float> GetLocalVertex(const tFramePolyline<tVertex<float>>& p, std::uint32_t i);
+
+// Index of the strictly longest polyline (the first of equally long ones); -1 when the collection
+// is empty or every polyline has length 0.
+template <typename TPolyline, typename TStore>
+int GetLongestIndex(const tGeomCollection<TPolyline, TStore>& c)
+{
+    int best = -1;
+    double bestLength = 0.0;
+    for (std::uint32_t i = 0; i < c.GetSize(); ++i)
+    {
+        const double length = GetLength(c[i]);
+        if (length > bestLength)
+        {
+            bestLength = length;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
