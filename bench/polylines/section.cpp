@@ -3,45 +3,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
-#include <numbers>
 
 #include "appkernel/core/cmesh.h"
+#include "tests/support/meshbuilders.h"
 #include "polylines/cmeshplanesection.h"
 #include "polylines/meshpicking.h"
 
 namespace
 {
-// rings x segments sphere: 2 * segments * (rings - 1) triangles.
+// A closed sphere of 2 * 1000 * (1000 - 1) triangles.
 cMesh& Sphere()
 {
     static std::unique_ptr<cMesh> mesh = [] {
-        constexpr unsigned rings = 1000, segments = 1000;
         auto m = std::make_unique<cMesh>();
-        const double pi = std::numbers::pi;
-        m->Reserve(2 + (rings - 1) * segments, 2 * segments * (rings - 1));
-        m->AddVertex(0.0, 0.0, -1.0, false, 1e-5f);
-        for (unsigned r = 1; r < rings; ++r)
-            for (unsigned s = 0; s < segments; ++s)
-            {
-                const double theta = pi * r / rings - pi / 2, phi = 2 * pi * s / segments;
-                m->AddVertex(std::cos(theta) * std::cos(phi), std::cos(theta) * std::sin(phi), std::sin(theta), false,
-                             1e-5f);
-            }
-        const unsigned north = m->GetVertexCount();
-        m->AddVertex(0.0, 0.0, 1.0, false, 1e-5f);
-        const auto at = [&](unsigned r, unsigned s) { return 1 + (r - 1) * segments + s % segments; };
-        for (unsigned s = 0; s < segments; ++s)
-            m->AddTriangle(0u, at(1, s + 1), at(1, s));
-        for (unsigned r = 1; r + 1 < rings; ++r)
-            for (unsigned s = 0; s < segments; ++s)
-            {
-                m->AddTriangle(at(r, s), at(r, s + 1), at(r + 1, s + 1));
-                m->AddTriangle(at(r, s), at(r + 1, s + 1), at(r + 1, s));
-            }
-        for (unsigned s = 0; s < segments; ++s)
-            m->AddTriangle(at(rings - 1, s), at(rings - 1, s + 1), north);
+        meshtest::BuildSphere(*m, 1000, 1000);
         m->FinishMesh(false);
         return m;
     }();

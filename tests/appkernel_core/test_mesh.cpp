@@ -5,7 +5,7 @@
 
 #include "appkernel/core/cmesh.h"
 #include "appkernel/core/cpointclouditerator.h"
-#include "meshbuilders.h"
+#include "tests/support/meshbuilders.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "appkernel/core/cmesh.h"
-#include "meshbuilders.h"
+#include "tests/support/meshbuilders.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include "appkernel/core/cmeshsmoother.h"
 #include "appkernel/core/iprocprogress.h"
-#include "tests/appkernel_core/meshbuilders.h"
+#include "tests/support/meshbuilders.h"
 
 namespace
 {

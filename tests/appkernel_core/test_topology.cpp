@@ -5,7 +5,7 @@
 #include "appkernel/core/cmesh.h"
 #include "appkernel/core/itriiterator.h"
 #include "appkernel/core/parallelfor.h"
-#include "meshbuilders.h"
+#include "tests/support/meshbuilders.h"
 
 namespace
 {

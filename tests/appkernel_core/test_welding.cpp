@@ -2,7 +2,7 @@
 
 #include "appkernel/core/cmesh.h"
 #include "appkernel/core/cpointcloud.h"
-#include "meshbuilders.h"
+#include "tests/support/meshbuilders.h"
 
 namespace
 {

@@ -1,5 +1,6 @@
 #pragma once
-// Meshes the mesh tests build: welded grids, closed spheres, and a check of the neighbour links.
+// Meshes the tests and benchmarks build: welded grids, closed spheres, and a check of the
+// neighbour links.
 
 #include <cmath>
 #include <numbers>
