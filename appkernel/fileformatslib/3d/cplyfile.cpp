@@ -1,0 +1,332 @@
+// PLY import and export through the tinyply layer.
+#include "appkernel/fileformatslib/3d/cplyfile.h"
+
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <streambuf>
+
+#include "appkernel/core/cmesh.h"
+#include "appkernel/fileformatslib/3d/catomicfilewriter.h"
+#include "appkernel/fileformatslib/3d/filepath.h"
+#include "appkernel/fileformatslib/3d/plytristrip.h"
+#include "platform/ply/tinyply.h"
+
+namespace {
+
+constexpr float kNoMergeTolerance = 1e-5f;
+constexpr std::int64_t kNoIndex = -1;
+
+// An output stream buffer over the atomic writer, so tinyply writes into the temporary file.
+class cAtomicWriterStreamBuf : public std::streambuf
+{
+public:
+    explicit cAtomicWriterStreamBuf(cAtomicFileWriter& writer) : m_Writer(writer) {}
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        return m_Writer.Write(s, static_cast<size_t>(n)) ? n : 0;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        const char byte = traits_type::to_char_type(c);
+        return m_Writer.Write(&byte, 1) ? c : traits_type::eof();
+    }
+
+private:
+    cAtomicFileWriter& m_Writer;
+};
+
+// Item i of a block of integers of the given type; kNoIndex for negative values and non-integer types.
+std::int64_t GetIndex(const tinyply::PlyData& block, size_t i)
+{
+    const std::uint8_t* p = block.buffer.get_const();
+    switch (block.t) {
+    case tinyply::Type::INT8: return reinterpret_cast<const std::int8_t*>(p)[i] < 0 ? kNoIndex : reinterpret_cast<const std::int8_t*>(p)[i];
+    case tinyply::Type::UINT8: return p[i];
+    case tinyply::Type::INT16: {
+        std::int16_t v;
+        std::memcpy(&v, p + 2 * i, 2);
+        return v < 0 ? kNoIndex : v;
+    }
+    case tinyply::Type::UINT16: {
+        std::uint16_t v;
+        std::memcpy(&v, p + 2 * i, 2);
+        return v;
+    }
+    case tinyply::Type::INT32: {
+        std::int32_t v;
+        std::memcpy(&v, p + 4 * i, 4);
+        return v < 0 ? kNoIndex : v;
+    }
+    case tinyply::Type::UINT32: {
+        std::uint32_t v;
+        std::memcpy(&v, p + 4 * i, 4);
+        return v;
+    }
+    default: return kNoIndex;
+    }
+}
+
+bool IsIntegerType(tinyply::Type t)
+{
+    return t == tinyply::Type::INT8 || t == tinyply::Type::UINT8 || t == tinyply::Type::INT16 ||
+           t == tinyply::Type::UINT16 || t == tinyply::Type::INT32 || t == tinyply::Type::UINT32;
+}
+
+// A requested block, or null when tinyply refuses the request (element or property missing).
+std::shared_ptr<tinyply::PlyData> Request(tinyply::PlyFile& file, const std::string& element,
+                                          const std::vector<std::string>& keys, std::uint32_t listSizeHint)
+{
+    try {
+        return file.request_properties_from_element(element, keys, listSizeHint);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// The rows of a list block as item ranges: row r holds items [first, first + length). Blocks read
+// with a size hint have rows of that many items and no lengths of their own.
+template <typename Body>
+void ForEachListRow(const tinyply::PlyData& block, std::uint32_t hint, Body&& body)
+{
+    const size_t itemCount = block.buffer.size_bytes() / static_cast<size_t>(tinyply::PropertyTable.at(block.t).stride);
+    size_t first = 0;
+    for (size_t r = 0; r < block.count; ++r) {
+        if (hint == 0 && r >= block.listLengths.size())
+            return;
+        const size_t length = hint ? hint : block.listLengths[r];
+        if (length > itemCount - first)
+            return;
+        body(first, length);
+        first += length;
+    }
+}
+
+template <typename T>
+void AddFacesOfType(cMesh& mesh, const tinyply::PlyData& faces, std::uint32_t hint)
+{
+    const std::uint64_t vertexCount = mesh.GetVertexCount();
+    const std::uint8_t* items = faces.buffer.get_const();
+    std::vector<tVertex<float>*> corners;
+    ForEachListRow(faces, hint, [&](size_t first, size_t length) {
+        corners.clear();
+        for (size_t k = 0; k < length; ++k) {
+            T index;
+            std::memcpy(&index, items + (first + k) * sizeof(T), sizeof(T));
+            // Negative indices and indices at or beyond the vertex count leave the face out.
+            if (index < 0 || static_cast<std::uint64_t>(index) >= vertexCount)
+                return;
+            corners.push_back(mesh.GetVertex(static_cast<unsigned>(index)));
+        }
+        for (size_t k = 2; k < corners.size(); ++k)
+            mesh.AddTriangle(corners[0], corners[k - 1], corners[k]);
+    });
+}
+
+void AddFaces(cMesh& mesh, const tinyply::PlyData& faces, std::uint32_t hint)
+{
+    switch (faces.t) {
+    case tinyply::Type::INT8: AddFacesOfType<std::int8_t>(mesh, faces, hint); break;
+    case tinyply::Type::UINT8: AddFacesOfType<std::uint8_t>(mesh, faces, hint); break;
+    case tinyply::Type::INT16: AddFacesOfType<std::int16_t>(mesh, faces, hint); break;
+    case tinyply::Type::UINT16: AddFacesOfType<std::uint16_t>(mesh, faces, hint); break;
+    case tinyply::Type::INT32: AddFacesOfType<std::int32_t>(mesh, faces, hint); break;
+    case tinyply::Type::UINT32: AddFacesOfType<std::uint32_t>(mesh, faces, hint); break;
+    default: break;
+    }
+}
+
+void AddStrips(cMesh& mesh, const tinyply::PlyData& strips)
+{
+    std::vector<std::uint32_t> entries;
+    ForEachListRow(strips, 0, [&](size_t first, size_t length) {
+        entries.resize(length);
+        for (size_t k = 0; k < length; ++k) {
+            const std::int64_t v = GetIndex(strips, first + k);
+            // Signed types store the restart as -1; every other negative names no vertex either.
+            entries[k] = v < 0 ? PlyStripRestart : static_cast<std::uint32_t>(v);
+        }
+        AddTriStrip(mesh, entries.data(), entries.size(), nullptr);
+    });
+}
+
+template <typename T>
+void AddPositions(cMesh& mesh, const tinyply::PlyData& positions)
+{
+    const std::uint8_t* p = positions.buffer.get_const();
+    for (size_t i = 0; i < positions.count; ++i, p += 3 * sizeof(T)) {
+        T xyz[3];
+        std::memcpy(xyz, p, sizeof xyz);
+        mesh.AddVertex(xyz[0], xyz[1], xyz[2], false, kNoMergeTolerance);
+    }
+}
+
+} // namespace
+
+cPLYFile::~cPLYFile()
+{
+    Close();
+}
+
+void cPLYFile::Close()
+{
+    CloseFile();
+}
+
+bool cPLYFile::CloseFile()
+{
+    if (!m_File)
+        return true;
+    const bool closed = std::fclose(m_File) == 0;
+    m_File = nullptr;
+    return closed;
+}
+
+bool cPLYFile::Fail(std::string message)
+{
+    m_Error = std::move(message);
+    return false;
+}
+
+bool cPLYFile::ImportPLYFile(cMesh* mesh, const wchar_t* path, IProcProgress*)
+{
+    m_Error.clear();
+    if (!mesh)
+        return Fail("no mesh to read into");
+    const std::string nativePath = NativePath(path);
+    // Most scans hold triangles only: the promise of three corners a face lets tinyply take the
+    // face block in one piece. When a face has another corner count that read fails, and the file
+    // is read again with lists of any length.
+    for (const std::uint32_t faceHint : {3u, 0u}) {
+        std::ifstream stream(nativePath, std::ios::binary);
+        if (!path || !stream.good())
+            return Fail("cannot be opened");
+        try {
+            tinyply::PlyFile file;
+            file.parse_header(stream);
+            const auto positions = Request(file, "vertex", {"x", "y", "z"}, 0);
+            auto faces = Request(file, "face", {"vertex_indices"}, faceHint);
+            if (!faces)
+                faces = Request(file, "face", {"vertex_index"}, faceHint);
+            const auto strips = Request(file, "tristrips", {"vertex_indices"}, 0);
+            if (!positions)
+                return Fail("no vertex positions (x, y, z)");
+            if (positions->t != tinyply::Type::FLOAT32 && positions->t != tinyply::Type::FLOAT64)
+                return Fail("vertex positions are not floating-point numbers");
+            if (!faces && !strips)
+                return Fail("no faces: the file holds only points");
+            if ((faces && !IsIntegerType(faces->t)) || (strips && !IsIntegerType(strips->t)))
+                return Fail("face indices are not integers");
+            try {
+                file.read(stream);
+            } catch (const std::exception&) {
+                if (faces && faceHint != 0)
+                    continue;
+                throw;
+            }
+
+            mesh->Reserve(static_cast<unsigned>(mesh->GetVertexCount() + positions->count),
+                          static_cast<unsigned>(mesh->GetTriangleCount() + (faces ? faces->count : 0)));
+            if (positions->t == tinyply::Type::FLOAT32)
+                AddPositions<float>(*mesh, *positions);
+            else
+                AddPositions<double>(*mesh, *positions);
+            if (faces)
+                AddFaces(*mesh, *faces, faceHint);
+            if (strips)
+                AddStrips(*mesh, *strips);
+            mesh->FinishMesh(true);
+            return true;
+        } catch (const std::exception& e) {
+            return Fail(e.what());
+        }
+    }
+    return Fail("the faces cannot be read");
+}
+
+bool cPLYFile::WriteMeshes(const std::vector<cMesh*>& meshes, const wchar_t* path)
+{
+    m_Error.clear();
+    std::uint64_t vertexTotal = 0, triangleTotal = 0;
+    for (const cMesh* mesh : meshes)
+        if (mesh) {
+            vertexTotal += mesh->GetVertexCount();
+            triangleTotal += mesh->GetTriangleCount();
+        }
+    if (vertexTotal > std::numeric_limits<std::uint32_t>::max())
+        return Fail("too many vertices for 32-bit face indices");
+    try {
+        std::vector<float> positions, normals;
+        std::vector<std::uint32_t> faces;
+        positions.reserve(3 * vertexTotal);
+        normals.reserve(3 * vertexTotal);
+        faces.reserve(3 * triangleTotal);
+        std::uint32_t offset = 0;
+        for (cMesh* mesh : meshes) {
+            if (!mesh)
+                continue;
+            for (unsigned i = 0; i < mesh->GetVertexCount(); ++i) {
+                const tVertex<float>& v = *mesh->GetVertex(i);
+                positions.insert(positions.end(), {v.x * m_Scale, v.y * m_Scale, v.z * m_Scale});
+                normals.insert(normals.end(), {v.nx, v.ny, v.nz});
+            }
+            for (unsigned i = 0; i < mesh->GetTriangleCount(); ++i) {
+                const cMeshTriangle& t = *mesh->GetTriangle(i);
+                for (const tVertex<float>* corner : t.corners)
+                    faces.push_back(corner->index + offset);
+            }
+            offset += mesh->GetVertexCount();
+        }
+
+        cAtomicFileWriter writer;
+        if (!writer.Open(path))
+            return Fail("cannot be created");
+        tinyply::PlyFile file;
+        const size_t vertexCount = positions.size() / 3;
+        file.add_properties_to_element("vertex", {"x", "y", "z"}, tinyply::Type::FLOAT32, vertexCount,
+                                       reinterpret_cast<const std::uint8_t*>(positions.data()),
+                                       tinyply::Type::INVALID, 0);
+        file.add_properties_to_element("vertex", {"nx", "ny", "nz"}, tinyply::Type::FLOAT32, vertexCount,
+                                       reinterpret_cast<const std::uint8_t*>(normals.data()),
+                                       tinyply::Type::INVALID, 0);
+        file.add_properties_to_element("face", {"vertex_indices"}, tinyply::Type::UINT32, faces.size() / 3,
+                                       reinterpret_cast<const std::uint8_t*>(faces.data()), tinyply::Type::UINT8,
+                                       3);
+        file.get_comments().push_back(ExportComment);
+        cAtomicWriterStreamBuf buffer(writer);
+        std::ostream stream(&buffer);
+        file.write(stream, true);
+        stream.flush();
+        if (!stream.good() || !writer.Commit())
+            return Fail("could not be written");
+        return true;
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+}
+
+bool cPLYFile::ExportPLYFile(cMesh* mesh, const wchar_t* path)
+{
+    if (!mesh)
+        return Fail("no mesh to write");
+    return WriteMeshes({mesh}, path);
+}
+
+bool cPLYFile::ExportPLYMeshes(const std::vector<cMesh*>& meshes, const wchar_t* path)
+{
+    return WriteMeshes(meshes, path);
+}
+
+bool ExportPLYFile(cMesh* mesh, const wchar_t* path)
+{
+    cPLYFile ply;
+    const bool written = ply.ExportPLYFile(mesh, path);
+    ply.Close();
+    return written;
+}

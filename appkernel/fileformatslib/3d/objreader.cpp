@@ -1,0 +1,368 @@
+#include "appkernel/fileformatslib/3d/objreader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <typeinfo>
+
+#include "appkernel/core/cmesh.h"
+#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/parallelfor.h"
+#include "appkernel/core/processorcount.h"
+#include "appkernel/fileformatslib/3d/creadbuffer.h"
+#include "appkernel/fileformatslib/3d/ctextlinereader.h"
+#include "appkernel/fileformatslib/3d/filepath.h"
+
+namespace {
+
+// Appends never weld; the tolerance is the conventional one of non-welding appends.
+constexpr float kNoMergeTolerance = 1e-5f;
+// Room for a million face records before the list first grows.
+constexpr size_t kInitialFaceLines = 1000000;
+constexpr std::uint64_t kScanReportInterval = 256;
+constexpr std::uint64_t kLineReportInterval = 500;
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool IsLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+bool IsWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Progress calls are skipped for the do-nothing reporter, recognised by its class.
+bool IsNullReporter(IProcProgress& progress)
+{
+    return typeid(progress) == typeid(cProcProgressNull);
+}
+
+const char* SkipUtf8ByteOrderMark(const char* p, const char* end)
+{
+    return end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0 ? p + 3 : p;
+}
+
+// Vertex index of a corner value: v > 0 counts from the first vertex, v < 0 back from the last of
+// the `before` vertices. -1 when it names no vertex of the count.
+std::int64_t ResolveCorner(std::int64_t value, std::uint32_t before, std::uint32_t vertexCount)
+{
+    const std::int64_t index = value > 0 ? value - 1 : std::int64_t(before) + value;
+    return index >= 0 && index < std::int64_t(vertexCount) ? index : -1;
+}
+
+void AppendFan(const std::vector<std::uint32_t>& corners, std::vector<stTriangleIndices>& out)
+{
+    for (size_t j = 2; j < corners.size(); ++j)
+        out.push_back({{corners[0], corners[j - 1], corners[j]}});
+}
+
+// One face record of the fast reader; false when it names a vertex that does not exist.
+bool ParseFaceCorners(const char* p, const char* end, std::uint32_t before, std::uint32_t vertexCount,
+                      std::vector<std::uint32_t>& corners)
+{
+    corners.clear();
+    for (;;) {
+        p = SkipSpaces(p, end);
+        if (p >= end || IsLineEnd(*p))
+            return true;
+        std::int64_t value = 0;
+        const char* behind = ParseIntField(p, end, value);
+        if (behind == p) {
+            // Digits that do not convert overflow: an index beyond any vertex.
+            const char* digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
+            return !(digits < end && *digits >= '0' && *digits <= '9');
+        }
+        if (value == 0)
+            return true;
+        p = behind;
+        const std::int64_t index = ResolveCorner(value, before, vertexCount);
+        if (index < 0)
+            return false;
+        corners.push_back(static_cast<std::uint32_t>(index));
+        if (p < end && *p == '/')
+            while (p < end && !IsBlank(*p) && !IsLineEnd(*p))
+                ++p;
+        if (p >= end || !IsBlank(*p))
+            return true;
+    }
+}
+
+} // namespace
+
+const char* SkipSpaces(const char* p, const char* end)
+{
+    while (p < end && IsBlank(*p))
+        ++p;
+    return p;
+}
+
+const char* ParseFloatField(const char* p, const char* end, float& value)
+{
+    p = SkipSpaces(p, end);
+    const char* start = p < end && *p == '+' ? p + 1 : p;
+    float parsed;
+    const auto result = std::from_chars(start, end, parsed, std::chars_format::general);
+    if (result.ec != std::errc())
+        return p;
+    value = parsed;
+    return result.ptr;
+}
+
+const char* ParseIntField(const char* p, const char* end, std::int64_t& value)
+{
+    p = SkipSpaces(p, end);
+    const char* start = p < end && *p == '+' ? p + 1 : p;
+    std::int64_t parsed;
+    const auto result = std::from_chars(start, end, parsed, 10);
+    if (result.ec != std::errc())
+        return p;
+    value = parsed;
+    return result.ptr;
+}
+
+std::uint64_t CountNewlines(const char* p, const char* end)
+{
+    // Blocks with a 32-bit counter let the compiler count many bytes at once.
+    std::uint64_t n = 0;
+    while (p < end) {
+        const char* block = p + std::min<std::ptrdiff_t>(end - p, std::ptrdiff_t(1) << 16);
+        std::uint32_t count = 0;
+        for (; p < block; ++p)
+            count += *p == '\n';
+        n += count;
+    }
+    return n;
+}
+
+std::string_view StripOBJComment(std::string_view line)
+{
+    const size_t hash = line.find('#');
+    return hash == std::string_view::npos ? line : line.substr(0, hash);
+}
+
+std::string_view NextToken(std::string_view& line)
+{
+    size_t i = 0;
+    while (i < line.size() && IsWhiteSpace(line[i]))
+        ++i;
+    size_t j = i;
+    while (j < line.size() && !IsWhiteSpace(line[j]))
+        ++j;
+    const std::string_view token = line.substr(i, j - i);
+    line.remove_prefix(j);
+    return token;
+}
+
+bool LoadTextFile(const wchar_t* path, cReadBuffer& buffer)
+{
+    return buffer.LoadFile(path);
+}
+
+void ScanOBJBuffer(const char* text, const char* end, cMesh& mesh, std::vector<stOBJFaceLine>& faces,
+                   std::atomic<std::uint64_t>& lines, std::uint64_t newlineCount, IProcProgress& progress)
+{
+    const bool report = !IsNullReporter(progress);
+    std::uint64_t count = lines.load();
+    const char* p = SkipUtf8ByteOrderMark(text, end);
+    while (p < end) {
+        p = SkipSpaces(p, end);
+        if (end - p >= 2 && IsBlank(p[1])) {
+            const char keyword = static_cast<char>(p[0] | 0x20);
+            if (keyword == 'v') {
+                float x = 0, y = 0, z = 0;
+                const char* q = ParseFloatField(p + 2, end, x);
+                q = ParseFloatField(q, end, y);
+                p = ParseFloatField(q, end, z);
+                mesh.AddVertex(x, y, z, false, kNoMergeTolerance);
+            } else if (keyword == 'f') {
+                faces.push_back({p + 2, mesh.GetVertexCount()});
+                p += 2;
+            }
+        }
+        const void* newline = p < end ? std::memchr(p, '\n', static_cast<size_t>(end - p)) : nullptr;
+        p = newline ? static_cast<const char*>(newline) + 1 : end;
+        ++count;
+        if (report && count % kScanReportInterval == 0 && newlineCount > 0)
+            progress.SetPosition(static_cast<float>(100.0f * static_cast<float>(count) / static_cast<float>(newlineCount)));
+    }
+    lines.store(count);
+}
+
+void ParseOBJFaceRange(const std::vector<stOBJFaceLine>& faces, size_t first, size_t last, const char* end,
+                       std::uint32_t vertexCount, std::vector<stTriangleIndices>& out)
+{
+    if (out.capacity() < 2 * (last - first))
+        out.reserve(2 * (last - first));
+    std::vector<std::uint32_t> corners;
+    for (size_t i = first; i < last; ++i) {
+        const stOBJFaceLine& face = faces[i];
+        if (face.text >= end)
+            continue;
+        if (ParseFaceCorners(face.text, end, face.verticesBefore, vertexCount, corners))
+            AppendFan(corners, out);
+    }
+}
+
+bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress)
+{
+    if (!mesh)
+        return false;
+    IProcProgress& reporter = ProgressOrNull(progress);
+    try {
+        cReadBuffer buffer;
+        if (!LoadTextFile(path, buffer))
+            return ReadOBJLines(mesh, path, reporter);
+        const char* text = reinterpret_cast<const char*>(buffer.GetData());
+        const char* end = text + buffer.GetSize();
+        if (const void* zero = std::memchr(text, 0, buffer.GetSize()))
+            end = static_cast<const char*>(zero);
+
+        std::vector<stOBJFaceLine> faces;
+        faces.reserve(kInitialFaceLines);
+        std::atomic<std::uint64_t> lines{0};
+        ScanOBJBuffer(text, end, *mesh, faces, lines, CountNewlines(text, end), reporter);
+
+        const size_t n = faces.size();
+        const std::uint32_t parts = ProcessorCount;
+        const std::uint32_t vertexCount = mesh->GetVertexCount();
+        std::vector<std::vector<stTriangleIndices>> slices(parts);
+        ParallelForRanges(parts, parts, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
+            const size_t first = static_cast<size_t>(std::uint64_t(k) * n / parts);
+            const size_t last = k + 1 == parts ? n : static_cast<size_t>(std::uint64_t(k + 1) * n / parts);
+            if (first < last)
+                ParseOBJFaceRange(faces, first, last, end, vertexCount, slices[k]);
+        });
+        faces = {};
+
+        std::uint64_t total = mesh->GetTriangleCount();
+        for (const auto& slice : slices)
+            total += slice.size();
+        if (total <= 0xFFFFFFFFu)
+            mesh->ReserveTriangles(static_cast<unsigned>(total));
+        for (auto& slice : slices) {
+            for (const stTriangleIndices& t : slice)
+                mesh->AddTriangle(t.corners[0], t.corners[1], t.corners[2]);
+            slice = {};
+        }
+        mesh->FinishMesh(true);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool ParseOBJFaceLine(std::string_view rest, cMesh& mesh)
+{
+    const std::uint32_t vertexCount = mesh.GetVertexCount();
+    std::vector<std::uint32_t> corners;
+    bool valid = true;
+    for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
+        // The vertex field; texture and normal fields are not used. An empty field counts as 0.
+        const size_t slash = token.find('/');
+        const std::string_view field = token.substr(0, slash);
+        const char* start = field.data() + (!field.empty() && field[0] == '+' ? 1 : 0);
+        std::int64_t value = 0;
+        const auto result = std::from_chars(start, field.data() + field.size(), value, 10);
+        if (result.ec == std::errc::invalid_argument && slash == std::string_view::npos)
+            return false;
+        if (result.ec == std::errc::result_out_of_range) {
+            valid = false;
+            continue;
+        }
+        if (result.ec != std::errc())
+            value = 0;
+        // As in the fast reader, a corner 0 ends the face.
+        if (value == 0)
+            break;
+        const std::int64_t index = ResolveCorner(value, vertexCount, vertexCount);
+        if (index < 0)
+            valid = false;
+        else
+            corners.push_back(static_cast<std::uint32_t>(index));
+    }
+    if (!valid)
+        return true;
+    for (size_t j = 2; j < corners.size(); ++j)
+        mesh.AddTriangle(corners[0], corners[j - 1], corners[j]);
+    return true;
+}
+
+bool ParseOBJVertexLine(std::string_view rest, cMesh& mesh)
+{
+    float xyz[3];
+    const char* p = rest.data();
+    const char* end = p + rest.size();
+    for (float& v : xyz) {
+        while (p < end && IsWhiteSpace(*p))
+            ++p;
+        const char* behind = ParseFloatField(p, end, v);
+        if (behind == p)
+            return false;
+        p = behind;
+    }
+    return mesh.AddVertex(xyz[0], xyz[1], xyz[2], false, kNoMergeTolerance) != nullptr;
+}
+
+bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress)
+{
+    if (!mesh)
+        return false;
+    std::FILE* file = OpenFile(path, "rb");
+    if (!file)
+        return false;
+    if (!IsRegularFile(file)) {
+        std::fclose(file);
+        return false;
+    }
+    const bool report = !IsNullReporter(progress);
+    bool ok = true;
+    try {
+        std::uint64_t count = 0;
+        {
+            cTextLineReader counter(file);
+            for (std::string_view line; counter.ReadLine(line);)
+                ++count;
+        }
+        if (std::fseek(file, 0, SEEK_SET) != 0) {
+            std::fclose(file);
+            return false;
+        }
+        if (report)
+            progress.SetRange(0, static_cast<double>(count));
+
+        cTextLineReader reader(file);
+        std::uint64_t number = 0;
+        for (std::string_view line; reader.ReadLine(line); ++number) {
+            if (report && number % kLineReportInterval == 0)
+                progress.SetPosition(static_cast<double>(number));
+            if (number == 0 && line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF")
+                line.remove_prefix(3);
+            std::string_view rest = StripOBJComment(line);
+            const std::string_view keyword = NextToken(rest);
+            if (keyword.size() != 1)
+                continue;
+            const char k = static_cast<char>(keyword[0] | 0x20);
+            if (k == 'f' && !ParseOBJFaceLine(rest, *mesh))
+                ok = false;
+            else if (k == 'v' && !ParseOBJVertexLine(rest, *mesh))
+                ok = false;
+        }
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        return false;
+    }
+    if (std::ferror(file) != 0)
+        ok = false;
+    if (std::fclose(file) != 0)
+        return false;
+    mesh->FinishMesh(true);
+    return ok;
+}

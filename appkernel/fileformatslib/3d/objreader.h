@@ -1,0 +1,82 @@
+#pragma once
+// Wavefront OBJ geometry import into a cMesh: vertex positions and polygonal faces only. Texture
+// coordinates, normals, groups, objects, smoothing groups and materials are skipped, and no material
+// file is read. File vertex k (counted from 1) becomes mesh vertex k - 1; coincident positions are
+// not welded. Polygons become fans around their first corner.
+//
+// Corners are "a", "a/b", "a/b/c" or "a//c"; only a is used. A negative a counts back from the last
+// vertex defined before the face (-1 is that vertex). A face naming a vertex that does not exist is
+// left out whole; a corner 0 ends the face (the corners before it still make their fan), and so does
+// anything else that is not a number in the fast reader (the line reader then fails the read).
+// Faces whose corners repeat a vertex lose only their degenerate triangles.
+//
+// Keywords are "v" and "f" (either case) after any spaces or tabs, followed by a space or tab; a
+// UTF-8 byte-order mark at the start of the file is skipped. Numbers are read in the C locale.
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class cMesh;
+class cReadBuffer;
+class IProcProgress;
+
+// One triangle of the face parse: zero-based vertex indices, fan order (first, previous, current).
+struct stTriangleIndices
+{
+    std::uint32_t corners[3];
+};
+
+// A face record found by the first pass: the text just behind its keyword and the blank after it,
+// and the number of vertex records that precede it (the base of relative indices).
+struct stOBJFaceLine
+{
+    const char* text;
+    std::uint32_t verticesBefore;
+};
+
+// The entry. Loads the whole file and parses its faces in parallel slices; hands over to the line
+// reader when the file cannot be loaded whole. The mesh (expected empty) is finished with normals
+// and topology. False for a null mesh, a file that cannot be opened, or a line reader failure; on
+// false the mesh may hold what was read so far. A null progress reports nowhere; OBJ import is not
+// cancellable.
+bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress);
+
+// The line reader: the file through the C runtime, line by line (lines beyond 4096 characters keep
+// their first 4096). False when the file cannot be opened, a vertex record has fewer than three
+// numbers (it is then not added, so later indices shift), a face corner is not a number, or the
+// close fails (the mesh is then not finished). Reading always goes on to the end of the file.
+bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress);
+
+// The whole file into the buffer; false when it cannot be opened or read.
+bool LoadTextFile(const wchar_t* path, cReadBuffer& buffer);
+
+// The first pass over [text, end): appends every vertex record to the mesh (missing numbers read
+// as 0) and lists every face record. Counts lines in `lines` and reports a percentage of
+// newlineCount every 256 lines.
+void ScanOBJBuffer(const char* text, const char* end, cMesh& mesh, std::vector<stOBJFaceLine>& faces,
+                   std::atomic<std::uint64_t>& lines, std::uint64_t newlineCount, IProcProgress& progress);
+
+// Parses the face lines [first, last) of the list into fan triangles over vertexCount vertices
+// (the text ends at end). Faces naming a vertex beyond the count, or before the first, give nothing.
+void ParseOBJFaceRange(const std::vector<stOBJFaceLine>& faces, size_t first, size_t last, const char* end,
+                       std::uint32_t vertexCount, std::vector<stTriangleIndices>& out);
+
+// The line reader's records: the rest of the line behind the keyword. The face adds its fan
+// directly to the mesh (relative indices count back from the mesh's current vertex count); false
+// when a corner is not a number. The vertex needs three numbers; false (nothing added) otherwise.
+bool ParseOBJFaceLine(std::string_view rest, cMesh& mesh);
+bool ParseOBJVertexLine(std::string_view rest, cMesh& mesh);
+
+// Character routines over [p, end). Spaces and tabs are blanks; a line ends at CR or LF.
+const char* SkipSpaces(const char* p, const char* end);
+// Skips blanks and converts a number; on failure value is untouched and the result is the position
+// behind the blanks.
+const char* ParseFloatField(const char* p, const char* end, float& value);
+const char* ParseIntField(const char* p, const char* end, std::int64_t& value);
+std::uint64_t CountNewlines(const char* p, const char* end);
+// The line up to its first '#'.
+std::string_view StripOBJComment(std::string_view line);
+// The next run of non-white-space characters of the line (empty at its end); line moves behind it.
+std::string_view NextToken(std::string_view& line);

@@ -1,0 +1,200 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "appkernel/core/cmesh.h"
+#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/parallelfor.h"
+#include "appkernel/fileformatslib/3d/objreader.h"
+#include "tests/fileformats3d/scantestmesh.h"
+#include "tests/fileformats3d/stltestfiles.h"
+
+namespace {
+
+const std::string kFourVertices = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+
+std::string Vertices(int n)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text.append("v ").append(std::to_string(i)).append(" ").append(std::to_string(i * i)).append(" 1\n");
+    return text;
+}
+
+std::string Polygon(int n)
+{
+    std::string text = "f";
+    for (int i = 1; i <= n; ++i)
+        text.append(" ").append(std::to_string(i));
+    return text + "\n";
+}
+
+std::vector<tTriple> Fan(unsigned n)
+{
+    std::vector<tTriple> out;
+    for (unsigned j = 2; j < n; ++j)
+        out.push_back({0, j - 1, j});
+    return out;
+}
+
+struct stOBJCase
+{
+    const char* name;
+    std::string text;
+    unsigned vertices;
+    std::vector<tTriple> triangles;
+    // The line reader's result where it differs from the fast reader's (which is always true).
+    bool lineReaderResult = true;
+    // The line reader's triangles where they differ.
+    std::optional<std::vector<tTriple>> lineReaderTriangles = {};
+};
+
+const std::vector<tTriple> kQuad = {{0, 1, 2}, {0, 2, 3}};
+
+std::vector<stOBJCase> Cases()
+{
+    return {
+        {"quad", kFourVertices + "f 1 2 3 4\n", 4, kQuad},
+        {"corner forms", kFourVertices + "vt 0 0\nvn 0 0 1\nf 1/1/1 2/2/2 3/3/3\nf 1/1 3/3 4/4\nf 1//1 2//1 4//1\n", 4,
+         {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}}},
+        {"pentagon", Vertices(5) + Polygon(5), 5, Fan(5)},
+        {"20-gon fans all corners", Vertices(20) + Polygon(20), 20, Fan(20)},
+        {"relative corners", kFourVertices + "f -3 -2 -1\n", 4, {{1, 2, 3}}},
+        {"relative count from the face", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf -3 -2 -1\nv 0 1 0\nf 1 3 -1\n", 4,
+         {{0, 1, 2}, {0, 2, 3}}},
+        {"positive then relative", kFourVertices + "f 1 2 3 -1\n", 4, kQuad},
+        {"repeated corner", kFourVertices + "f 1 1 2\nf 1 2 2 3 4\n", 4, kQuad},
+        {"index beyond the vertices drops the face", kFourVertices + "f 1 2 9\nf 1 2 3\nf -9 1 2\n", 4, {{0, 1, 2}}},
+        {"huge index drops the face", kFourVertices + "f 1 2 3 99999999999999999999999\nf 2 3 4\n", 4, {{1, 2, 3}}},
+        {"zero ends the face", kFourVertices + "f 1 2 3 0 4\n", 4, {{0, 1, 2}}},
+        {"comment ends the face", kFourVertices + "f 1 2 3 # 4\n", 4, {{0, 1, 2}}},
+        {"face before its vertices", "f 1 2 3\n" + kFourVertices, 4, {{0, 1, 2}}, true, std::vector<tTriple>{}},
+        {"tabs and upper-case keywords", "v\t0 0 0\n\tv 1\t0 0\nV 1 1 0\nv 0 1 0\nF 1 2 3\n\tf\t1\t3\t4\n", 4, kQuad},
+        {"other records change nothing",
+         "# scan\nmtllib a.mtl\no part\ng side\ns 1\nusemtl red\n" + kFourVertices + "vt 0.5 0.5\nvn 0 0 1\nl 1 2\nf 1 2 3\n",
+         4, {{0, 1, 2}}},
+        {"colour behind the position", "v 0 0 0 1 0 0\nv 1 0 0 1 0 0\nv 0 1 0 1 0 0\nf 1 2 3\n", 3, {{0, 1, 2}}},
+        {"CR LF", "v 0 0 0\r\nv 1 0 0\r\nv 1 1 0\r\nv 0 1 0\r\nf 1 2 3 4\r\nf 1/1 2/2 3/3\r\n", 4,
+         {{0, 1, 2}, {0, 2, 3}, {0, 1, 2}}},
+        {"byte-order mark", "\xEF\xBB\xBFv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", 3, {{0, 1, 2}}},
+        {"empty file", "", 0, {}},
+        {"no final line end", kFourVertices + "f 1 2 3", 4, {{0, 1, 2}}},
+        {"two numbers", "v 1 2\nv 0 0 0\nv 1 0 0\nf 1 2 3\n", 3, {{0, 1, 2}}, false, std::vector<tTriple>{}},
+        {"bad corner", kFourVertices + "f 1 x 3\nf 1 2 3\n", 4, {{0, 1, 2}}, false},
+    };
+}
+
+} // namespace
+
+// Both readers read every case; where the line reader differs the table says how.
+TEST(OBJImport, CaseTable)
+{
+    cScratchFolder folder;
+    for (const stOBJCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = folder.Write("case.obj", c.text).wstring();
+        {
+            cMesh mesh;
+            ASSERT_TRUE(ReadOBJFast(&mesh, path.c_str(), nullptr));
+            EXPECT_EQ(mesh.GetVertexCount(), c.vertices);
+            EXPECT_EQ(TrianglesOf(mesh), c.triangles);
+        }
+        {
+            cMesh mesh;
+            EXPECT_EQ(ReadOBJLines(&mesh, path.c_str(), cProcProgressNull::Default()), c.lineReaderResult);
+            EXPECT_EQ(TrianglesOf(mesh), c.lineReaderTriangles.value_or(c.triangles));
+        }
+    }
+}
+
+TEST(OBJImport, KeepsPositionsAndFinishesTheMesh)
+{
+    cScratchFolder folder;
+    // Two vertices at one position stay two, so the triangles on either side are not neighbours.
+    const std::string text = "v 0 0 0\nv 1 0 0\nv 0.5 1e1 -2.5\nv 1 0 0\nv 1.5 1 0\nf 1 2 3\nf 4 5 3\n";
+    const std::wstring path = folder.Write("a.obj", text).wstring();
+    cMesh mesh;
+    ASSERT_TRUE(ReadOBJFast(&mesh, path.c_str(), nullptr));
+    ASSERT_EQ(mesh.GetVertexCount(), 5u);
+    EXPECT_EQ(PositionsOf(mesh)[2], (std::array<float, 3>{0.5f, 10.0f, -2.5f}));
+    EXPECT_EQ(mesh.GetTriangle(0)->neighbours[1], nullptr);
+    EXPECT_TRUE(mesh.IsTopologyValid());
+    EXPECT_FLOAT_EQ(mesh.GetBoundingBox().max.y, 10.0f);
+}
+
+TEST(OBJImport, RefusesMissingInput)
+{
+    cScratchFolder folder;
+    cMesh mesh;
+    EXPECT_FALSE(ReadOBJFast(&mesh, folder.Path("missing.obj").wstring().c_str(), nullptr));
+    EXPECT_FALSE(ReadOBJFast(&mesh, folder.Folder().wstring().c_str(), nullptr));
+    EXPECT_FALSE(ReadOBJFast(nullptr, folder.Write("a.obj", kFourVertices).wstring().c_str(), nullptr));
+    EXPECT_EQ(mesh.GetVertexCount(), 0u);
+}
+
+// The face parse splits the records into slices; the result does not depend on the split.
+TEST(OBJImport, SlicesMergeInFileOrder)
+{
+    std::string text = Vertices(50);
+    std::vector<tTriple> expected;
+    for (unsigned i = 0; i + 2 < 50; ++i) {
+        text.append("f ").append(std::to_string(i + 1)).append(" ").append(std::to_string(i + 2));
+        text.append(" ").append(std::to_string(i + 3)).append("\n");
+        expected.push_back({i, i + 1, i + 2});
+    }
+    cScratchFolder folder;
+    const std::wstring path = folder.Write("strip.obj", text).wstring();
+    for (unsigned workers : {1u, 0u}) {
+        cParallelWorkerLimit limit(workers);
+        cMesh mesh;
+        ASSERT_TRUE(ReadOBJFast(&mesh, path.c_str(), nullptr));
+        EXPECT_EQ(TrianglesOf(mesh), expected);
+    }
+}
+
+TEST(OBJImport, ReportsProgressToARealReporter)
+{
+    struct cCounting : cProcProgressNull
+    {
+        int positions = 0;
+        double last = -1;
+        void SetPosition(double p) override
+        {
+            ++positions;
+            last = p;
+        }
+    } progress;
+    cScratchFolder folder;
+    const std::wstring path = folder.Write("big.obj", Vertices(1000)).wstring();
+    cMesh mesh;
+    ASSERT_TRUE(ReadOBJFast(&mesh, path.c_str(), &progress));
+    EXPECT_EQ(progress.positions, 1000 / 256);
+    EXPECT_NEAR(progress.last, 100.0 * 768 / 1000, 1e-3);
+}
+
+TEST(OBJImport, CharacterRoutines)
+{
+    const std::string text = "  -1.5e2x  +7 12a";
+    const char* end = text.data() + text.size();
+    float f = 0;
+    const char* p = ParseFloatField(text.data(), end, f);
+    EXPECT_EQ(f, -150.0f);
+    EXPECT_EQ(*p, 'x');
+    EXPECT_EQ(ParseFloatField(p, end, f), p);  // nothing converts: the position stays
+    std::int64_t i = 0;
+    p = ParseIntField(p + 1, end, i);
+    EXPECT_EQ(i, 7);
+    p = ParseIntField(p, end, i);
+    EXPECT_EQ(i, 12);
+    EXPECT_EQ(*p, 'a');
+    EXPECT_EQ(CountNewlines(text.data(), end), 0u);
+    const std::string lines = "a\nb\r\n\n";
+    EXPECT_EQ(CountNewlines(lines.data(), lines.data() + lines.size()), 3u);
+    EXPECT_EQ(StripOBJComment("f 1 2 3 # x"), "f 1 2 3 ");
+    std::string_view line = " \tf  1/2 ";
+    EXPECT_EQ(NextToken(line), "f");
+    EXPECT_EQ(NextToken(line), "1/2");
+    EXPECT_EQ(NextToken(line), "");
+}
