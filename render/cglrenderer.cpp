@@ -1,6 +1,7 @@
 #include "render/cglrenderer.h"
 
 #include "render/axisdisplaylists.h"
+#include "render/cglbufferuploader.h"
 #include "render/cheadlesswindow.h"
 #include "render/glextensions.h"
 
@@ -88,6 +89,8 @@ int cGLRenderer::CreateContext(HWND* window)
     m_PerspectiveFar = -100.0f;
     SetFieldAngle(23.0f);
     LoadGLExtensions();
+    // From here on the core's point-cloud display buffers can reach OpenGL.
+    InstallGLBufferUploader();
     if (wglSwapIntervalEXT)
         wglSwapIntervalEXT(0);
     return 0;
