@@ -1,0 +1,304 @@
+// cXLPFile as a stream: the file and storage back ends, closing, and the transfers the records
+// are built from.
+#include "streams/cxlpfile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "appkernel/core/cpointcloudtree.h"
+#include "streams/hvnbytes.h"
+#include "streams/utf16text.h"
+
+namespace {
+
+// The largest single transfer handed to a back end; larger arrays go in several.
+constexpr std::uint64_t kTransferLimit = 1ull << 30;
+
+// A wide path as the file system takes it: UTF-8, with '\\' read as '/'.
+std::string NativePathOf(const wchar_t* path)
+{
+    std::string out;
+    if (!path)
+        return out;
+    for (; *path; ++path)
+    {
+        char32_t c = static_cast<char32_t>(*path);
+        if (c == U'\\')
+            c = U'/';
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c < 0x80)
+            out.push_back(static_cast<char>(c));
+        else if (c < 0x800)
+        {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+        else if (c < 0x10000)
+        {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+        else
+        {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+cXLPFile::cXLPFile(const wchar_t* path, bool write) : m_PointsBudget(cPointCloudTree::DefaultChunkSize)
+{
+    const std::string native = NativePathOf(path);
+    if (native.empty())
+        return;
+    if (write)
+    {
+        // Beside the target, so that the final rename stays on one file system.
+        m_TargetPath = native;
+        m_TemporaryPath = native + ".tmp-" + std::to_string(getpid());
+        m_File.m_pFile = std::fopen(m_TemporaryPath.c_str(), "wb");
+        if (!m_File.m_pFile)
+            m_TemporaryPath.clear();
+    }
+    else
+    {
+        m_File.m_pFile = std::fopen(native.c_str(), "rb");
+        // A folder opens on this system but is no file to read.
+        struct stat info;
+        if (m_File.m_pFile && (fstat(fileno(m_File.m_pFile), &info) != 0 || !S_ISREG(info.st_mode)))
+            m_File.Close();
+    }
+    m_bOpen = m_File.m_pFile != nullptr;
+}
+
+cXLPFile::cXLPFile(IBinStream* storage) : m_pStorage(storage), m_PointsBudget(cPointCloudTree::DefaultChunkSize)
+{
+    if (m_pStorage)
+        m_pStorage->AddRef();
+}
+
+cXLPFile::~cXLPFile()
+{
+    Close();
+    if (m_pStorage)
+        m_pStorage->Release();
+}
+
+bool cXLPFile::ReadBytes(void* buffer, std::uint32_t size, std::uint32_t* done)
+{
+    if (!IsFile())
+    {
+        std::uint32_t count = 0;
+        const bool ok = m_pStorage->Read(buffer, size, &count);
+        if (done)
+            *done = count;
+        return ok && count == size;
+    }
+    if (!m_bOpen)
+        return false;
+    if (size == 0)
+        return true;
+    return m_File.Read(buffer, size, done);
+}
+
+bool cXLPFile::WriteBytes(const void* buffer, std::uint32_t size, std::uint32_t* done)
+{
+    bool ok;
+    if (!IsFile())
+    {
+        std::uint32_t count = 0;
+        ok = m_pStorage->Write(buffer, size, &count) && count == size;
+        if (done)
+            *done = count;
+    }
+    else if (!m_bOpen)
+        return false;
+    else
+        ok = size == 0 || m_File.Write(buffer, size, done);
+    if (!ok)
+        m_bFailed = true;
+    return ok;
+}
+
+bool cXLPFile::RewindStream()
+{
+    if (!IsFile())
+        return m_pStorage->Seek(0, true);
+    return m_bOpen && m_File.Rewind();
+}
+
+std::uint64_t cXLPFile::TellStream()
+{
+    if (!IsFile())
+        return m_pStorage->Tell();
+    return m_bOpen ? m_File.Tell() : 0;
+}
+
+bool cXLPFile::SeekStream(std::uint64_t position, bool fromStart)
+{
+    bool ok;
+    if (!IsFile())
+        ok = m_pStorage->Seek(position, true);
+    else
+        ok = m_bOpen && m_File.Seek(position, fromStart);
+    return ok;
+}
+
+bool cXLPFile::Close()
+{
+    m_Table.clear();
+    m_Table.shrink_to_fit();
+    m_WrittenIds.clear();
+    m_ReadObjects.clear();
+    m_bStreamSizeKnown = false;
+    if (!IsFile() || !m_bOpen)
+    {
+        m_bOpen = false;
+        return true;
+    }
+    bool ok = true;
+    if (!m_TemporaryPath.empty())
+    {
+        const bool flushed = std::fflush(m_File.m_pFile) == 0 && !std::ferror(m_File.m_pFile);
+        const bool closed = m_File.Close();
+        ok = !m_bFailed && flushed && closed && std::rename(m_TemporaryPath.c_str(), m_TargetPath.c_str()) == 0;
+        if (!ok)
+            std::remove(m_TemporaryPath.c_str());
+        m_TemporaryPath.clear();
+    }
+    else
+        ok = m_File.Close();
+    m_bOpen = false;
+    return ok;
+}
+
+std::uint64_t cXLPFile::RemainingBytes()
+{
+    if (!m_bStreamSizeKnown)
+    {
+        m_StreamSize = 0;
+        if (!IsFile())
+        {
+            const std::uint64_t position = m_pStorage->Tell();
+            if (m_pStorage->Seek(0, false))
+                m_StreamSize = m_pStorage->Tell();
+            m_pStorage->Seek(position, true);
+        }
+        else if (m_bOpen)
+        {
+            struct stat info;
+            if (fstat(fileno(m_File.m_pFile), &info) == 0 && info.st_size > 0)
+                m_StreamSize = static_cast<std::uint64_t>(info.st_size);
+        }
+        m_bStreamSizeKnown = true;
+    }
+    const std::uint64_t position = TellStream();
+    return position < m_StreamSize ? m_StreamSize - position : 0;
+}
+
+bool cXLPFile::CanHold(std::uint64_t count, std::uint64_t elementSize)
+{
+    const std::uint64_t remaining = RemainingBytes();
+    return elementSize == 0 || count <= remaining / elementSize;
+}
+
+bool cXLPFile::ReadArray(void* data, std::uint64_t bytes)
+{
+    auto* p = static_cast<std::uint8_t*>(data);
+    while (bytes > 0)
+    {
+        const std::uint64_t n = bytes < kTransferLimit ? bytes : kTransferLimit;
+        if (!ReadBytes(p, static_cast<std::uint32_t>(n), nullptr))
+            return false;
+        p += n;
+        bytes -= n;
+    }
+    return true;
+}
+
+bool cXLPFile::WriteArray(const void* data, std::uint64_t bytes)
+{
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (bytes > 0)
+    {
+        const std::uint64_t n = bytes < kTransferLimit ? bytes : kTransferLimit;
+        if (!WriteBytes(p, static_cast<std::uint32_t>(n), nullptr))
+            return false;
+        p += n;
+        bytes -= n;
+    }
+    return true;
+}
+
+bool cXLPFile::ReadGuid(GUID& guid)
+{
+    std::uint8_t bytes[16];
+    if (!ReadBytes(bytes, sizeof bytes, nullptr))
+        return false;
+    guid = GetGuid(bytes, 0);
+    return true;
+}
+
+bool cXLPFile::WriteGuid(const GUID& guid)
+{
+    std::uint8_t bytes[16];
+    PutGuid(bytes, 0, guid);
+    return WriteBytes(bytes, sizeof bytes, nullptr);
+}
+
+bool cXLPFile::ReadText(std::wstring& text)
+{
+    std::uint32_t n = 0;
+    if (!ReadU32(n) || !CanHold(n, sizeof(char16_t)))
+        return false;
+    std::u16string units(n, u'\0');
+    if (n && !ReadArray(units.data(), std::uint64_t(n) * sizeof(char16_t)))
+        return false;
+    text = Utf16ToWide(units.data(), units.size());
+    return true;
+}
+
+bool cXLPFile::WriteText(const wchar_t* text)
+{
+    const std::u16string units = WideToUtf16(text);
+    return WriteU32(static_cast<std::uint32_t>(units.size())) &&
+           WriteArray(units.data(), std::uint64_t(units.size()) * sizeof(char16_t));
+}
+
+bool cXLPFile::ReadGuidSet(tGuidSet& set)
+{
+    std::uint32_t n = 0;
+    if (!ReadU32(n) || !CanHold(n, 16))
+        return false;
+    set.clear();
+    for (std::uint32_t i = 0; i < n; ++i)
+    {
+        GUID guid;
+        if (!ReadGuid(guid))
+            return false;
+        set.insert(guid);
+    }
+    return true;
+}
+
+bool cXLPFile::WriteGuidSet(const tGuidSet& set)
+{
+    if (!WriteU32(static_cast<std::uint32_t>(set.size())))
+        return false;
+    for (const GUID& guid : set)
+        if (!WriteGuid(guid))
+            return false;
+    return true;
+}

@@ -1,0 +1,209 @@
+#pragma once
+// The document-file stream and the native scene stream ("*.hvn" backups and the part's storage
+// stream "HalvenorDataFile").
+//
+// A cXLPFile serves one save or one load. Over a file it writes under a temporary name beside the
+// target and renames over the target only when the whole scene was written, so a failed save never
+// damages the file that was there. Over a storage stream (any IBinStream the host hands in; kept,
+// not owned) it reads and writes in place.
+//
+// Stream layout (little-endian): a 144-byte header (magic 0x37DC4EF7, 1, format version, vmajor,
+// vminor, vbuild, units, 128 zero bytes), u32 record count N, N table entries (u32 kind, u32
+// record start) and the records. Every count, index and offset read is checked against the bytes
+// that remain and against the object it indexes: a damaged stream gives a result code, never a
+// crash or an unbounded allocation.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "appkernel/core/cbinfile.h"
+#include "appkernel/core/ibinstream.h"
+#include "scene/sceneguid.h"
+
+class cBase3DScene;
+class cMesh;
+class cMeshObject;
+class cMeshStatusObject;
+class cVectorPointCloud;
+class cVectorPointCloudObject;
+class ISceneObject;
+struct stTriangleSet;
+
+class cXLPFile : public IBinStream
+{
+public:
+    // Results of ReadScene, WriteScene and the record handlers.
+    static constexpr std::uint32_t ResultOK = 1;
+    static constexpr std::uint32_t ResultWriteFailed = 2;
+    static constexpr std::uint32_t ResultNotOpen = 3;
+    static constexpr std::uint32_t ResultReadFailed = 5;
+    static constexpr std::uint32_t ResultNewerVersion = 6;
+    static constexpr std::uint32_t ResultBadHeader = 7;
+    static constexpr std::uint32_t ResultUnknownRecords = 9;
+
+    static constexpr std::uint32_t Magic = 0x37DC4EF7;
+    static constexpr std::uint32_t HighestReadableVersion = 4;
+    static constexpr std::uint32_t HeaderSize = 144;
+    // Record starts are stored as u32 and were read sign-extended by earlier readers: a record
+    // must start below 2^31.
+    static constexpr std::uint64_t RecordStartLimit = 0x80000000ull;
+
+    // Record kinds of the table.
+    static constexpr std::uint32_t KindPointCloud = 1;
+    static constexpr std::uint32_t KindMesh = 4;
+    static constexpr std::uint32_t KindSubDSurface = 7;
+    static constexpr std::uint32_t KindSketch = 16;
+    static constexpr std::uint32_t KindHiddenSet = 21;
+    static constexpr std::uint32_t KindSelectedSet = 22;
+    static constexpr std::uint32_t KindMeshStatus = 31;
+
+    // Over a file: write creates it (under a temporary name until the save succeeds), otherwise
+    // it is opened for reading. When the open fails the object stays usable, IsOpen is false and
+    // every operation fails. Paths take '/' or '\\'.
+    cXLPFile(const wchar_t* path, bool write);
+    // Over the host's storage stream, which must outlive this object.
+    explicit cXLPFile(IBinStream* storage);
+    ~cXLPFile() override;
+    cXLPFile(const cXLPFile&) = delete;
+    cXLPFile& operator=(const cXLPFile&) = delete;
+
+    // IBinStream, forwarded to the stream operations below.
+    bool Read(void* buffer, std::uint32_t size, std::uint32_t* done) override { return ReadBytes(buffer, size, done); }
+    bool Write(const void* buffer, std::uint32_t size, std::uint32_t* done) override
+    {
+        return WriteBytes(buffer, size, done);
+    }
+    bool Rewind() override { return RewindStream(); }
+    std::uint64_t Tell() override { return TellStream(); }
+    bool Seek(std::uint64_t position, bool fromStart) override { return SeekStream(position, fromStart); }
+    // Never reports the end: readers judge by the result of each read.
+    bool IsEOF() override { return false; }
+
+    // Point-cloud record (kind 1): writes when write is true, else reads into object. 1, 2 or 5.
+    virtual std::uint32_t ReadWritePointCloud(cVectorPointCloudObject* object, std::uint32_t* id,
+                                              std::uint32_t* parent, bool write);
+
+    // The stream operations. Over a file: false (Tell 0) when it is not open; Seek from the start
+    // when fromStart is true, else back from the end. Over a storage stream: always from the start.
+    virtual bool ReadBytes(void* buffer, std::uint32_t size, std::uint32_t* done);
+    virtual bool WriteBytes(const void* buffer, std::uint32_t size, std::uint32_t* done);
+    virtual bool RewindStream();
+    virtual std::uint64_t TellStream();
+    virtual bool SeekStream(std::uint64_t position, bool fromStart);
+
+    // Frees the record table and the maps and closes the file. A file being written is renamed
+    // over its target unless a write failed or a save was refused (then the temporary file is
+    // removed and the target left as it was); false when that final step failed.
+    bool Close();
+    bool IsOpen() const { return m_bOpen; }
+
+    // Writes the storable objects of the scene whose state bit 0x8 is set. 1 written, 2 failed
+    // (a write failed, or the scene would not fit below the 2^31 record-start limit).
+    std::uint32_t WriteScene(cBase3DScene* scene, std::uint8_t units, std::uint32_t formatVersion,
+                             std::uint8_t vmajor, std::uint8_t vminor, std::uint8_t vbuild);
+    // Reads the stream into the scene (normally empty). 1 read; 3 the file is not open; 5 the table
+    // could not be read (scene untouched) or a record failed (the others are in the scene); 6 a
+    // newer format; 7 not a scene stream; 9 records of kinds this reader does not know skipped.
+    // The four values are set once the header is accepted.
+    std::uint32_t ReadScene(cBase3DScene* scene, std::uint8_t& units, std::uint8_t& vmajor, std::uint8_t& vminor,
+                            std::uint8_t& vbuild);
+
+    // A mesh, point cloud or mesh selection state (sketches and freeform surfaces join with their
+    // record handlers).
+    static bool IsStorable(ISceneObject* object);
+
+    // The blocks shared by the records: title, and GUID, build level, parent and child sets.
+    bool ReadWriteName(ISceneObject* object, bool write);
+    bool ReadWriteIdentity(ISceneObject* object, bool write);
+
+    // Mesh record (kind 4) and its arrays.
+    std::uint32_t ReadWriteMeshObject(cMeshObject* object, std::uint32_t* id, std::uint32_t* parent, bool write);
+    std::uint32_t WriteMeshData(cMesh* mesh);
+    std::uint32_t ReadMeshData(cMesh* mesh);
+    // Triangle-set records: hidden (kind 21) and selected (kind 22), identical but for the kind.
+    std::uint32_t ReadWriteHiddenSet(stTriangleSet* set, std::uint32_t* id, std::uint32_t* parent, bool write);
+    std::uint32_t ReadWriteSelectedSet(stTriangleSet* set, std::uint32_t* id, std::uint32_t* parent, bool write);
+    // Mesh selection-state record (kind 31).
+    std::uint32_t ReadWriteMeshStatus(cMeshStatusObject* object, std::uint32_t* id, std::uint32_t* parent,
+                                      bool write);
+
+    // Parts of the point-cloud record.
+    bool ReadWritePointSource(cVectorPointCloudObject* object, bool write);
+    std::uint32_t WritePoints(cVectorPointCloud* cloud, bool withColours, bool withNormals);
+    std::uint32_t ReadPoints(cVectorPointCloud* cloud, bool withColours, bool withNormals);
+    std::uint32_t WritePointFlags(cVectorPointCloud* cloud);
+    std::uint32_t ReadPointFlags(cVectorPointCloud* cloud);
+
+    // What ReadScene gives every point-cloud object it creates (the application's point budget).
+    void SetPointsBudget(std::uint64_t budget) { m_PointsBudget = budget; }
+    // Called on each object ReadScene adds, where the document's scene copies its display colours
+    // into the object's draw options (mesh, surface or sketch colours by kind); none by default.
+    using tDisplayColourHook = void (*)(void* context, ISceneObject* object);
+    void SetDisplayColourHook(tDisplayColourHook hook, void* context)
+    {
+        m_DisplayColourHook = hook;
+        m_DisplayColourContext = context;
+    }
+
+private:
+    struct stTableEntry
+    {
+        std::uint32_t kind = 0;
+        std::uint32_t start = 0;
+    };
+
+    bool IsFile() const { return m_pStorage == nullptr; }
+    // Bytes from the position to the end of the stream (0 when unknown or past the end).
+    std::uint64_t RemainingBytes();
+    // True when count elements of elementSize bytes can still follow in the stream.
+    bool CanHold(std::uint64_t count, std::uint64_t elementSize);
+    // Whole arrays in transfers the stream takes (each below 4 GiB).
+    bool ReadArray(void* data, std::uint64_t bytes);
+    bool WriteArray(const void* data, std::uint64_t bytes);
+    bool ReadU32(std::uint32_t& value) { return ReadBytes(&value, sizeof value, nullptr); }
+    bool WriteU32(std::uint32_t value) { return WriteBytes(&value, sizeof value, nullptr); }
+    bool ReadGuid(GUID& guid);
+    bool WriteGuid(const GUID& guid);
+    // u32 n and n UTF-16 units; reading bounds n by the stream.
+    bool ReadText(std::wstring& text);
+    bool WriteText(const wchar_t* text);
+    bool ReadGuidSet(tGuidSet& set);
+    bool WriteGuidSet(const tGuidSet& set);
+
+    std::uint32_t ReadWriteTriangleSet(stTriangleSet* set, std::uint32_t kind, std::uint32_t* id,
+                                       std::uint32_t* parent, bool write);
+    // The 92-byte header of the set and selection-state records.
+    bool ReadWriteSetHeader(std::uint32_t kind, std::uint32_t* id, std::uint32_t* parent, bool write);
+    bool ReadIndexSet(stTriangleSet& set);
+    bool WriteIndexSet(const stTriangleSet& set);
+    bool ReadPointTreeSection();
+
+    // Steps of the scene passes.
+    std::uint32_t CountRecords(cBase3DScene* scene);
+    std::uint32_t WriteRecords(cBase3DScene* scene);
+    bool BeginRecord(std::uint32_t kind);
+    std::uint32_t ReadRecord(cBase3DScene* scene, const stTableEntry& entry);
+    void ApplyDisplayColours(ISceneObject* object);
+    static void ApplyTriangleSet(cBase3DScene* scene, const stTriangleSet& set, std::uint32_t kind);
+    static void Relink(cBase3DScene* scene);
+
+    IBinStream* m_pStorage = nullptr;
+    cBINFile m_File;
+    bool m_bOpen = false;
+    std::string m_TargetPath;
+    std::string m_TemporaryPath;
+    bool m_bFailed = false;
+
+    std::vector<stTableEntry> m_Table;
+    std::map<ISceneObject*, std::uint32_t> m_WrittenIds;
+    std::map<std::uint32_t, ISceneObject*> m_ReadObjects;
+    std::uint32_t m_NextId = 1;
+    std::uint32_t m_TableIndex = 0;
+
+    std::uint64_t m_StreamSize = 0;
+    bool m_bStreamSizeKnown = false;
+    std::uint64_t m_PointsBudget;
+    tDisplayColourHook m_DisplayColourHook = nullptr;
+    void* m_DisplayColourContext = nullptr;
+};

@@ -1,0 +1,245 @@
+// The mesh, triangle-set and mesh selection-state records of cXLPFile.
+#include <memory>
+#include <new>
+
+#include "scene/cmeshobject.h"
+#include "scene/cmeshstatusobject.h"
+#include "streams/cxlpfile.h"
+#include "streams/hvnbytes.h"
+
+namespace {
+
+constexpr unsigned kObjectHeaderSize = 120;
+constexpr unsigned kSetHeaderSize = 92;
+// The first word of the object header of meshes (and of freeform surfaces).
+constexpr std::uint32_t kObjectHeaderKind = 4;
+
+template <typename T>
+std::unique_ptr<T[]> TryAllocate(std::uint64_t n)
+{
+    return std::unique_ptr<T[]>(new (std::nothrow) T[n ? n : 1]);
+}
+
+}  // namespace
+
+std::uint32_t cXLPFile::ReadWriteMeshObject(cMeshObject* object, std::uint32_t* id, std::uint32_t* parent, bool write)
+{
+    if (!object || !object->GetMesh())
+        return write ? ResultWriteFailed : ResultReadFailed;
+    cDrawOptions& options = *object->GetDrawOptions();
+    std::uint8_t header[kObjectHeaderSize] = {};
+    if (write)
+    {
+        const ColorRGBA& front = *options.GetFrontColor();
+        PutU32(header, 0, kObjectHeaderKind);
+        PutU32(header, 4, *id);
+        PutU32(header, 8, *parent);
+        PutGuid(header, 12, *object->GetGUID());
+        PutU32(header, 28, PackColourRef(front.r, front.g, front.b));
+        header[32] = object->IsVisible() ? 1 : 0;
+        header[33] = object->HasFlag10() ? 1 : 0;
+        header[34] = options.IsTransparent() ? 1 : 0;
+        if (!WriteBytes(header, kObjectHeaderSize, nullptr) || !ReadWriteName(object, true) ||
+            !ReadWriteIdentity(object, true))
+            return ResultWriteFailed;
+        return WriteMeshData(object->GetMesh());
+    }
+
+    if (!ReadBytes(header, kObjectHeaderSize, nullptr) || GetU32(header, 0) != kObjectHeaderKind)
+        return ResultReadFailed;
+    *id = GetU32(header, 4);
+    *parent = GetU32(header, 8);
+    object->SetGUID(GetGuid(header, 12));
+    object->SetVisible(header[32] != 0);
+    object->SetFlag10State(header[33] != 0);
+    options.SetTransparent(header[34] != 0);
+    const ColorRGBA front = ColorRGBAFromCOLORREF(GetU32(header, 28));
+    options.SetFrontColor(&front);
+    if (!ReadWriteName(object, false) || !ReadWriteIdentity(object, false))
+        return ResultReadFailed;
+    return ReadMeshData(object->GetMesh());
+}
+
+std::uint32_t cXLPFile::WriteMeshData(cMesh* mesh)
+{
+    mesh->IndexVertices();
+    const std::uint32_t vertexCount = mesh->GetVertexCount();
+    if (!WriteU32(vertexCount))
+        return ResultWriteFailed;
+    if (auto buffer = TryAllocate<float>(std::uint64_t(vertexCount) * 3))
+    {
+        for (std::uint32_t i = 0; i < vertexCount; ++i)
+        {
+            const tVertex<float>* v = mesh->GetVertex(i);
+            buffer[std::size_t(i) * 3] = v->x;
+            buffer[std::size_t(i) * 3 + 1] = v->y;
+            buffer[std::size_t(i) * 3 + 2] = v->z;
+        }
+        if (!WriteArray(buffer.get(), std::uint64_t(vertexCount) * 12))
+            return ResultWriteFailed;
+    }
+    else
+    {
+        for (std::uint32_t i = 0; i < vertexCount; ++i)
+        {
+            const tVertex<float>* v = mesh->GetVertex(i);
+            const float p[3] = {v->x, v->y, v->z};
+            if (!WriteBytes(p, sizeof p, nullptr))
+                return ResultWriteFailed;
+        }
+    }
+
+    const std::uint32_t triangleCount = mesh->GetTriangleCount();
+    if (!WriteU32(triangleCount))
+        return ResultWriteFailed;
+    const auto corners = [mesh](std::uint32_t i, std::uint32_t* out) {
+        const cMeshTriangle* t = mesh->GetTriangle(i);
+        for (int k = 0; k < 3; ++k)
+            out[k] = t->corners[k]->index;
+    };
+    if (auto buffer = TryAllocate<std::uint32_t>(std::uint64_t(triangleCount) * 3))
+    {
+        for (std::uint32_t i = 0; i < triangleCount; ++i)
+            corners(i, &buffer[std::size_t(i) * 3]);
+        if (!WriteArray(buffer.get(), std::uint64_t(triangleCount) * 12))
+            return ResultWriteFailed;
+    }
+    else
+    {
+        for (std::uint32_t i = 0; i < triangleCount; ++i)
+        {
+            std::uint32_t triple[3];
+            corners(i, triple);
+            if (!WriteBytes(triple, sizeof triple, nullptr))
+                return ResultWriteFailed;
+        }
+    }
+    return ResultOK;
+}
+
+std::uint32_t cXLPFile::ReadMeshData(cMesh* mesh)
+{
+    mesh->Clear();
+    const auto fail = [mesh] {
+        mesh->Clear();
+        return ResultReadFailed;
+    };
+
+    std::uint32_t vertexCount = 0;
+    if (!ReadU32(vertexCount) || !CanHold(vertexCount, 12))
+        return fail();
+    mesh->Reserve(vertexCount, 0);
+    // Bounded by the stream, so the buffer is never larger than the data it holds.
+    auto positions = TryAllocate<float>(std::uint64_t(vertexCount) * 3);
+    if (!positions)
+        return fail();
+    if (!ReadArray(positions.get(), std::uint64_t(vertexCount) * 12))
+        return fail();
+    for (std::uint32_t i = 0; i < vertexCount; ++i)
+    {
+        const float* p = &positions[std::size_t(i) * 3];
+        if (!mesh->AddVertex(p[0], p[1], p[2], false, 1e-5f))
+            return fail();
+    }
+    positions.reset();
+
+    std::uint32_t triangleCount = 0;
+    if (!ReadU32(triangleCount) || !CanHold(triangleCount, 12))
+        return fail();
+    mesh->ReserveTriangles(triangleCount);
+    auto triangles = TryAllocate<std::uint32_t>(std::uint64_t(triangleCount) * 3);
+    if (!triangles || !ReadArray(triangles.get(), std::uint64_t(triangleCount) * 12))
+        return fail();
+    for (std::uint32_t i = 0; i < triangleCount; ++i)
+    {
+        const std::uint32_t* t = &triangles[std::size_t(i) * 3];
+        // A corner past the vertices is damage: the whole record is refused.
+        if (t[0] >= vertexCount || t[1] >= vertexCount || t[2] >= vertexCount || !mesh->AddTriangle(t[0], t[1], t[2]))
+            return fail();
+    }
+    triangles.reset();
+
+    mesh->FinishMesh(true);
+    mesh->ComputeVertexNormals(true);
+    mesh->InvalidateBoundingBoxes();
+    return ResultOK;
+}
+
+bool cXLPFile::ReadWriteSetHeader(std::uint32_t kind, std::uint32_t* id, std::uint32_t* parent, bool write)
+{
+    std::uint8_t header[kSetHeaderSize] = {};
+    if (write)
+    {
+        PutU32(header, 0, kind);
+        PutU32(header, 4, *id);
+        PutU32(header, 8, *parent);
+        return WriteBytes(header, kSetHeaderSize, nullptr);
+    }
+    if (!ReadBytes(header, kSetHeaderSize, nullptr) || GetU32(header, 0) != kind)
+        return false;
+    *id = GetU32(header, 4);
+    *parent = GetU32(header, 8);
+    return true;
+}
+
+bool cXLPFile::ReadIndexSet(stTriangleSet& set)
+{
+    std::uint32_t count = 0;
+    if (!ReadU32(count) || !CanHold(count, 4))
+        return false;
+    set.indices.assign(count, 0);
+    return ReadArray(set.indices.data(), std::uint64_t(count) * 4);
+}
+
+bool cXLPFile::WriteIndexSet(const stTriangleSet& set)
+{
+    return WriteU32(static_cast<std::uint32_t>(set.indices.size())) &&
+           WriteArray(set.indices.data(), std::uint64_t(set.indices.size()) * 4);
+}
+
+std::uint32_t cXLPFile::ReadWriteTriangleSet(stTriangleSet* set, std::uint32_t kind, std::uint32_t* id,
+                                             std::uint32_t* parent, bool write)
+{
+    if (!set)
+        return write ? ResultWriteFailed : ResultReadFailed;
+    if (write)
+    {
+        const bool ok = ReadWriteSetHeader(kind, id, parent, true) && WriteGuid(set->meshGuid) &&
+                        WriteU32(set->flag) && (set->flag != 0 || WriteText(set->name.c_str())) &&
+                        WriteIndexSet(*set);
+        return ok ? ResultOK : ResultWriteFailed;
+    }
+    const bool ok = ReadWriteSetHeader(kind, id, parent, false) && ReadGuid(set->meshGuid) && ReadU32(set->flag) &&
+                    (set->flag != 0 || ReadText(set->name)) && ReadIndexSet(*set);
+    return ok ? ResultOK : ResultReadFailed;
+}
+
+std::uint32_t cXLPFile::ReadWriteHiddenSet(stTriangleSet* set, std::uint32_t* id, std::uint32_t* parent, bool write)
+{
+    return ReadWriteTriangleSet(set, KindHiddenSet, id, parent, write);
+}
+
+std::uint32_t cXLPFile::ReadWriteSelectedSet(stTriangleSet* set, std::uint32_t* id, std::uint32_t* parent, bool write)
+{
+    return ReadWriteTriangleSet(set, KindSelectedSet, id, parent, write);
+}
+
+std::uint32_t cXLPFile::ReadWriteMeshStatus(cMeshStatusObject* object, std::uint32_t* id, std::uint32_t* parent,
+                                            bool write)
+{
+    if (!object)
+        return write ? ResultWriteFailed : ResultReadFailed;
+    stTriangleSet& selected = object->GetSelectedSet();
+    stTriangleSet& hidden = object->GetHiddenSet();
+    if (write)
+    {
+        const bool ok = ReadWriteSetHeader(KindMeshStatus, id, parent, true) && ReadWriteName(object, true) &&
+                        WriteGuid(selected.meshGuid) && WriteIndexSet(selected) && WriteGuid(hidden.meshGuid) &&
+                        WriteIndexSet(hidden);
+        return ok ? ResultOK : ResultWriteFailed;
+    }
+    const bool ok = ReadWriteSetHeader(KindMeshStatus, id, parent, false) && ReadWriteName(object, false) &&
+                    ReadGuid(selected.meshGuid) && ReadIndexSet(selected) && ReadGuid(hidden.meshGuid) &&
+                    ReadIndexSet(hidden);
+    return ok ? ResultOK : ResultReadFailed;
+}
