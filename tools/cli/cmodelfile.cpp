@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "appkernel/core/cmesh.h"
+#include "appkernel/core/cvectorpointcloud.h"
 #include "appkernel/core/tpolyline.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "tools/cli/fileformats.h"
@@ -61,7 +62,15 @@ bool cModelFile::Export(const std::string& path, bool ascii, IProcProgress* prog
 void cModelFile::SetMesh(std::unique_ptr<cMesh> mesh)
 {
     m_Mesh = std::move(mesh);
+    m_PointCloud.reset();
     m_Kind = eKind::Mesh;
+}
+
+void cModelFile::SetPointCloud(std::unique_ptr<cVectorPointCloud> cloud)
+{
+    m_PointCloud = std::move(cloud);
+    m_Mesh.reset();
+    m_Kind = eKind::PointCloud;
 }
 
 uint64_t cModelFile::GetVertexCount() const
@@ -82,7 +91,14 @@ uint64_t cModelFile::GetBoundaryLoopCount() const
     return m_Mesh->GetBoundaryPolylines(loops, false);
 }
 
+uint64_t cModelFile::GetPointCount() const
+{
+    return m_PointCloud ? m_PointCloud->GetCount() : 0;
+}
+
 tAlignedBBox<float> cModelFile::GetBoundingBox() const
 {
+    if (m_PointCloud)
+        return m_PointCloud->GetCachedBox();
     return m_Mesh ? m_Mesh->GetBoundingBox() : tAlignedBBox<float>();
 }

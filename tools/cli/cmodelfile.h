@@ -7,11 +7,12 @@
 #include "appkernel/core/talignedbbox.h"
 
 class cMesh;
+class cVectorPointCloud;
 class IProcProgress;
 
 // What the command line imported from one file, read and written through the system's readers
-// and writers, chosen by the file's extension (see fileformats.h). A mesh for now; point clouds
-// and scenes join as their readers arrive.
+// and writers, chosen by the file's extension (see fileformats.h): a mesh or a point cloud; scenes
+// join as their reader arrives.
 class cModelFile
 {
 public:
@@ -37,15 +38,20 @@ public:
     // The payload the readers fill and the writers read.
     cMesh* GetMesh() { return m_Mesh.get(); }
     void SetMesh(std::unique_ptr<cMesh> mesh);
+    cVectorPointCloud* GetPointCloud() { return m_PointCloud.get(); }
+    void SetPointCloud(std::unique_ptr<cVectorPointCloud> cloud);
 
     uint64_t GetVertexCount() const;
     uint64_t GetTriangleCount() const;
     // Closed boundary polylines of the mesh topology.
     uint64_t GetBoundaryLoopCount() const;
+    uint64_t GetPointCount() const;
+    // Of the payload in world coordinates; not valid when it holds no point.
     tAlignedBBox<float> GetBoundingBox() const;
 
 private:
     eKind m_Kind = eKind::Mesh;
     std::unique_ptr<cMesh> m_Mesh;
+    std::unique_ptr<cVectorPointCloud> m_PointCloud;
     std::string m_Error;
 };

@@ -7,6 +7,8 @@ const std::vector<stFileFormat>& GetFileFormats()
 {
     static const std::vector<stFileFormat> formats = {
         {"stl", "STL mesh (binary or ASCII)", ImportSTL, ExportSTL},
+        {"e57", "E57 point cloud (all scans in one cloud)", ImportE57, nullptr},
+        {"ptx", "PTX scans (triangulated into one mesh)", ImportPTX, nullptr},
     };
     return formats;
 }

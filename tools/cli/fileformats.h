@@ -27,3 +27,9 @@ const stFileFormat* FindFileFormat(const std::string& path);
 // STL (stlformat.cpp).
 bool ImportSTL(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error);
 bool ExportSTL(cModelFile& model, const std::wstring& path, bool ascii, IProcProgress* progress, std::string& error);
+
+// E57 point clouds (e57format.cpp), read as the add-in imports them: all scans into one cloud.
+bool ImportE57(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error);
+
+// PTX scans (ptxformat.cpp), read as the add-in imports them: one triangulated mesh.
+bool ImportPTX(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error);

@@ -44,6 +44,8 @@ void PrintSummary(const std::string& path, const cModelFile& model, double secon
         std::printf("vertices: %llu\n", static_cast<unsigned long long>(model.GetVertexCount()));
         std::printf("triangles: %llu\n", static_cast<unsigned long long>(model.GetTriangleCount()));
         std::printf("boundary loops: %llu\n", static_cast<unsigned long long>(model.GetBoundaryLoopCount()));
+    } else if (model.GetKind() == cModelFile::eKind::PointCloud) {
+        std::printf("points: %llu\n", static_cast<unsigned long long>(model.GetPointCount()));
     }
     const tAlignedBBox<float> box = model.GetBoundingBox();
     std::printf("bbox: %s %s %s %s %s %s\n", FloatText(box.min.x).c_str(), FloatText(box.min.y).c_str(),

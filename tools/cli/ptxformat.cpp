@@ -1,0 +1,23 @@
+// PTX through the system's reader, as the add-in's import runs it: every scan triangulated into
+// one mesh (grazing limit 85 degrees, automatic edge length, rows as stored) in the file's units,
+// then finished with its topology.
+#include <cfloat>
+#include <memory>
+
+#include "appkernel/core/cmesh.h"
+#include "appkernel/core/iprocprogress.h"
+#include "appkernel/fileformatslib/3d/ptxreader.h"
+#include "tools/cli/cmodelfile.h"
+#include "tools/cli/fileformats.h"
+
+bool ImportPTX(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error)
+{
+    auto mesh = std::make_unique<cMesh>();
+    if (progress)
+        progress->SetTitle(L"Loading mesh ...");
+    if (!ReadPTXFile(path.c_str(), 1.0, 85.0, -FLT_MAX, false, 1, mesh.get(), progress, &error))
+        return false;
+    mesh->FinishMesh(true);
+    model.SetMesh(std::move(mesh));
+    return true;
+}
