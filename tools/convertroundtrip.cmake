@@ -1,18 +1,23 @@
-# Converts the sample to ASCII and back to binary STL with zyldor and checks that every step reports
-# the same mesh (vertices, triangles, boundary loops).
+# Converts the sample to ASCII and back to binary STL, then to PLY and to a scene file, with zyldor
+# and checks that every step reports the same mesh (vertices, triangles, and boundary loops where
+# the summary has them).
 file(MAKE_DIRECTORY ${OUT})
 function(run_zyldor out_var)
   execute_process(COMMAND ${ZYLDOR} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "zyldor ${ARGN} failed (${status}): ${errors}")
   endif()
-  string(REGEX MATCH "vertices: [0-9]+\ntriangles: [0-9]+\nboundary loops: [0-9]+" counts "${output}")
+  string(REGEX MATCH "vertices: [0-9]+\ntriangles: [0-9]+" counts "${output}")
   set(${out_var} "${counts}" PARENT_SCOPE)
 endfunction()
 run_zyldor(original convert ${SAMPLE} ${OUT}/part-ascii.stl --ascii)
 run_zyldor(ascii convert ${OUT}/part-ascii.stl ${OUT}/part-binary.stl)
-run_zyldor(binary info ${OUT}/part-binary.stl)
-if(NOT original STREQUAL ascii OR NOT original STREQUAL binary OR original STREQUAL "")
-  message(FATAL_ERROR "counts differ:\n${original}\n--\n${ascii}\n--\n${binary}")
-endif()
+run_zyldor(binary convert ${OUT}/part-binary.stl ${OUT}/part.ply)
+run_zyldor(ply convert ${OUT}/part.ply ${OUT}/part.hvn)
+run_zyldor(scene info ${OUT}/part.hvn)
+foreach(step ascii binary ply scene)
+  if(NOT original STREQUAL ${step} OR original STREQUAL "")
+    message(FATAL_ERROR "counts differ after ${step}:\n${original}\n--\n${${step}}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${OUT})

@@ -6,6 +6,7 @@
 #include "appkernel/core/cvectorpointcloud.h"
 #include "appkernel/core/tpolyline.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
+#include "scene/cbase3dscene.h"
 #include "tools/cli/fileformats.h"
 
 namespace {
@@ -63,6 +64,7 @@ void cModelFile::SetMesh(std::unique_ptr<cMesh> mesh)
 {
     m_Mesh = std::move(mesh);
     m_PointCloud.reset();
+    m_Scene.reset();
     m_Kind = eKind::Mesh;
 }
 
@@ -70,7 +72,16 @@ void cModelFile::SetPointCloud(std::unique_ptr<cVectorPointCloud> cloud)
 {
     m_PointCloud = std::move(cloud);
     m_Mesh.reset();
+    m_Scene.reset();
     m_Kind = eKind::PointCloud;
+}
+
+void cModelFile::SetScene(std::unique_ptr<cBase3DScene> scene)
+{
+    m_Scene = std::move(scene);
+    m_Mesh.reset();
+    m_PointCloud.reset();
+    m_Kind = eKind::Scene;
 }
 
 uint64_t cModelFile::GetVertexCount() const
@@ -98,6 +109,8 @@ uint64_t cModelFile::GetPointCount() const
 
 tAlignedBBox<float> cModelFile::GetBoundingBox() const
 {
+    if (m_Scene)
+        return GetHVNSceneBoundingBox(*m_Scene);
     if (m_PointCloud)
         return m_PointCloud->GetCachedBox();
     return m_Mesh ? m_Mesh->GetBoundingBox() : tAlignedBBox<float>();

@@ -6,13 +6,14 @@
 
 #include "appkernel/core/talignedbbox.h"
 
+class cBase3DScene;
 class cMesh;
 class cVectorPointCloud;
 class IProcProgress;
 
 // What the command line imported from one file, read and written through the system's readers
-// and writers, chosen by the file's extension (see fileformats.h): a mesh or a point cloud; scenes
-// join as their reader arrives.
+// and writers, chosen by the file's extension (see fileformats.h): a mesh, a point cloud or a
+// whole scene.
 class cModelFile
 {
 public:
@@ -40,6 +41,8 @@ public:
     void SetMesh(std::unique_ptr<cMesh> mesh);
     cVectorPointCloud* GetPointCloud() { return m_PointCloud.get(); }
     void SetPointCloud(std::unique_ptr<cVectorPointCloud> cloud);
+    cBase3DScene* GetScene() const { return m_Scene.get(); }
+    void SetScene(std::unique_ptr<cBase3DScene> scene);
 
     uint64_t GetVertexCount() const;
     uint64_t GetTriangleCount() const;
@@ -53,5 +56,6 @@ private:
     eKind m_Kind = eKind::Mesh;
     std::unique_ptr<cMesh> m_Mesh;
     std::unique_ptr<cVectorPointCloud> m_PointCloud;
+    std::unique_ptr<cBase3DScene> m_Scene;
     std::string m_Error;
 };

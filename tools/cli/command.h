@@ -3,6 +3,7 @@
 #include <string>
 
 class cModelFile;
+struct stMeshImageOptions;
 
 // The subcommands of zyldor, one file each. Each takes the arguments after its name, prints plain
 // "key: value" lines on stdout and answers the exit status (0 success, 1 failure, with
@@ -10,6 +11,7 @@ class cModelFile;
 int RunInfo(int argc, char** argv);
 int RunConvert(int argc, char** argv);
 int RunDemo(int argc, char** argv);
+int RunRender(int argc, char** argv);
 
 // Shared by the subcommands (summary.cpp).
 // Imports one file with a progress bar; on failure prints the error line and answers false.
@@ -17,3 +19,5 @@ bool ImportWithProgress(const std::string& path, cModelFile& model, double& seco
 // The "key: value" lines of what an import built.
 void PrintSummary(const std::string& path, const cModelFile& model, double seconds);
 void PrintFileError(const std::string& path, const std::string& reason);
+// Draws the model's mesh (or a scene's first mesh) into a PNG (render.cpp).
+bool RenderModelToPNG(cModelFile& model, const std::string& png, const stMeshImageOptions& options, std::string& error);

@@ -1,8 +1,9 @@
-// zyldor demo: the main job on the bundled sample scan (for now: import it and print its summary).
+// zyldor demo: the main job on the bundled sample scan: import it, print its summary and draw it.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "render/renderscenetopng.h"
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/command.h"
 
@@ -35,5 +36,14 @@ int RunDemo(int argc, char**)
     if (!ImportWithProgress(path, model, seconds))
         return 1;
     PrintSummary(path, model, seconds);
+
+    // The drawing needs an OpenGL context; without one the demo still stands on its import.
+    const std::string image = (SamplePath().parent_path() / "part-iso.png").string();
+    stMeshImageOptions options;
+    std::string error;
+    if (RenderModelToPNG(model, image, options, error))
+        std::printf("image: %s\n", image.c_str());
+    else
+        std::printf("image: none (%s)\n", error.c_str());
     return 0;
 }

@@ -7,8 +7,11 @@ const std::vector<stFileFormat>& GetFileFormats()
 {
     static const std::vector<stFileFormat> formats = {
         {"stl", "STL mesh (binary or ASCII)", ImportSTL, ExportSTL},
+        {"obj", "OBJ mesh (geometry)", ImportOBJ, nullptr},
+        {"ply", "PLY mesh (ASCII or binary; written binary)", ImportPLY, ExportPLY},
         {"e57", "E57 point cloud (all scans in one cloud)", ImportE57, nullptr},
         {"ptx", "PTX scans (triangulated into one mesh)", ImportPTX, nullptr},
+        {"hvn", "ZYLDOR scene (the add-in's backup file)", ImportHVN, ExportHVN},
     };
     return formats;
 }

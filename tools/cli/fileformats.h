@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "appkernel/core/talignedbbox.h"
+
+class cBase3DScene;
 class cModelFile;
 class IProcProgress;
 
@@ -33,3 +36,17 @@ bool ImportE57(cModelFile& model, const std::wstring& path, IProcProgress* progr
 
 // PTX scans (ptxformat.cpp), read as the add-in imports them: one triangulated mesh.
 bool ImportPTX(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error);
+
+// OBJ meshes (objformat.cpp), geometry only.
+bool ImportOBJ(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error);
+
+// PLY meshes (plyformat.cpp), written as binary little-endian PLY.
+bool ImportPLY(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error);
+bool ExportPLY(cModelFile& model, const std::wstring& path, bool ascii, IProcProgress* progress, std::string& error);
+
+// The native scene stream (hvnformat.cpp): a mesh or cloud is written as a one-object scene; a scene
+// read back is listed object by object.
+bool ImportHVN(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error);
+bool ExportHVN(cModelFile& model, const std::wstring& path, bool ascii, IProcProgress* progress, std::string& error);
+void PrintHVNSceneObjects(cBase3DScene& scene);
+tAlignedBBox<float> GetHVNSceneBoundingBox(cBase3DScene& scene);

@@ -5,6 +5,7 @@
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/command.h"
 #include "tools/cli/cterminalprogress.h"
+#include "tools/cli/fileformats.h"
 
 namespace {
 
@@ -46,10 +47,15 @@ void PrintSummary(const std::string& path, const cModelFile& model, double secon
         std::printf("boundary loops: %llu\n", static_cast<unsigned long long>(model.GetBoundaryLoopCount()));
     } else if (model.GetKind() == cModelFile::eKind::PointCloud) {
         std::printf("points: %llu\n", static_cast<unsigned long long>(model.GetPointCount()));
+    } else if (model.GetKind() == cModelFile::eKind::Scene) {
+        PrintHVNSceneObjects(*model.GetScene());
     }
     const tAlignedBBox<float> box = model.GetBoundingBox();
-    std::printf("bbox: %s %s %s %s %s %s\n", FloatText(box.min.x).c_str(), FloatText(box.min.y).c_str(),
-                FloatText(box.min.z).c_str(), FloatText(box.max.x).c_str(), FloatText(box.max.y).c_str(),
-                FloatText(box.max.z).c_str());
+    if (!box.IsValid())
+        std::printf("bbox: empty\n");
+    else
+        std::printf("bbox: %s %s %s %s %s %s\n", FloatText(box.min.x).c_str(), FloatText(box.min.y).c_str(),
+                    FloatText(box.min.z).c_str(), FloatText(box.max.x).c_str(), FloatText(box.max.y).c_str(),
+                    FloatText(box.max.z).c_str());
     std::printf("seconds: %.3f\n", seconds);
 }

@@ -1,0 +1,205 @@
+// The native scene stream ("*.hvn", the add-in's backup files) through the system's scene reader
+// and writer: a mesh or point cloud is written as a one-object scene, and a scene read back is
+// listed object by object.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "appkernel/core/cmesh.h"
+#include "appkernel/core/cvectorpointcloud.h"
+#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/processorcount.h"
+#include "appkernel/fileformatslib/3d/filepath.h"
+#include "scene/cbase3dscene.h"
+#include "scene/cmeshobject.h"
+#include "scene/cmeshstatusobject.h"
+#include "scene/cpointcloudsourceproperty.h"
+#include "scene/cvectorpointcloudobject.h"
+#include "streams/cxlpfile.h"
+#include "tools/cli/cmodelfile.h"
+#include "tools/cli/fileformats.h"
+
+namespace {
+
+const char* DescribeReadResult(std::uint32_t result)
+{
+    switch (result)
+    {
+    case cXLPFile::ResultNotOpen:
+        return "cannot open the file";
+    case cXLPFile::ResultReadFailed:
+        return "damaged scene: a record or the record table could not be read";
+    case cXLPFile::ResultNewerVersion:
+        return "scene written by a newer version";
+    case cXLPFile::ResultBadHeader:
+        return "not a scene file";
+    case cXLPFile::ResultUnknownRecords:
+        return "scene holds records of kinds this version cannot read";
+    default:
+        return "cannot read the scene";
+    }
+}
+
+// Lends the model's payload to a scene object for one save and takes it back afterwards, so that
+// nothing is copied and the model keeps its data.
+template <typename Object, typename Payload>
+class cLentPayload
+{
+public:
+    cLentPayload(Object& object, Payload* payload) : m_Object(object) { delete m_Object.SetData(payload); }
+    ~cLentPayload() { m_Object.SetData(nullptr); }
+    cLentPayload(const cLentPayload&) = delete;
+    cLentPayload& operator=(const cLentPayload&) = delete;
+
+private:
+    Object& m_Object;
+};
+
+std::wstring TitleFromPath(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"/\\");
+    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of(L'.');
+    return dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+bool WriteScene(cBase3DScene& scene, const std::wstring& path, std::string& error)
+{
+    cXLPFile file(path.c_str(), true);
+    if (!file.IsOpen())
+    {
+        error = "cannot create the file";
+        return false;
+    }
+    if (file.WriteScene(&scene, 1, 1, 1, 0, 0) != cXLPFile::ResultOK)
+    {
+        error = "cannot write the scene";
+        return false;
+    }
+    return true;
+}
+
+unsigned CountTriangles(cMesh& mesh, bool hidden)
+{
+    unsigned n = 0;
+    for (unsigned i = 0, count = mesh.GetTriangleCount(); i < count; ++i)
+        n += hidden ? !mesh.GetTriangle(i)->IsVisible() : mesh.GetTriangle(i)->IsSelected();
+    return n;
+}
+
+}  // namespace
+
+bool ImportHVN(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error)
+{
+    if (progress)
+        progress->SetTitle(L"Loading scene ...");
+    auto scene = std::make_unique<cBase3DScene>(nullptr);
+    cXLPFile file(path.c_str(), false);
+    std::uint8_t units = 1, vmajor = 1, vminor = 0, vbuild = 0;
+    const std::uint32_t result = file.ReadScene(scene.get(), units, vmajor, vminor, vbuild);
+    if (result != cXLPFile::ResultOK)
+    {
+        error = DescribeReadResult(result);
+        return false;
+    }
+    model.SetScene(std::move(scene));
+    return true;
+}
+
+bool ExportHVN(cModelFile& model, const std::wstring& path, bool, IProcProgress* progress, std::string& error)
+{
+    if (progress)
+        progress->SetTitle(L"Saving scene ...");
+    if (cBase3DScene* scene = model.GetScene())
+    {
+        // Everything that was read is stored again.
+        for (ISceneObject* object : scene->GetContainer().GetList())
+            object->SetFlag08();
+        return WriteScene(*scene, path, error);
+    }
+    cBase3DScene scene(nullptr);
+    if (cMesh* mesh = model.GetMesh())
+    {
+        auto* object = new cMeshObject(ProcessorCount);
+        scene.AddObject(object);
+        const cLentPayload<cMeshObject, cMesh> lent(*object, mesh);
+        object->SetTitle(TitleFromPath(path).c_str());
+        object->SetFlag08();
+        return WriteScene(scene, path, error);
+    }
+    if (cVectorPointCloud* cloud = model.GetPointCloud())
+    {
+        auto* object = new cVectorPointCloudObject(ProcessorCount, cPointCloudTree::DefaultChunkSize);
+        scene.AddObject(object);
+        const cLentPayload<cVectorPointCloudObject, cVectorPointCloud> lent(*object, cloud);
+        object->SetTitle(TitleFromPath(path).c_str());
+        object->SetFlag08();
+        return WriteScene(scene, path, error);
+    }
+    error = "holds nothing to write as a scene";
+    return false;
+}
+
+void PrintHVNSceneObjects(cBase3DScene& scene)
+{
+    std::printf("objects: %u\n", scene.GetObjectCount());
+    unsigned index = 0;
+    for (ISceneObject* object : scene.GetContainer().GetList())
+    {
+        std::printf("object: %u\n", ++index);
+        std::printf("title: %s\n", Utf8FromWide(object->GetTitle()).c_str());
+        if (auto* mesh = static_cast<cMeshObject*>(object->Query(cMeshObject::ClassId)))
+        {
+            cMesh& data = *mesh->GetMesh();
+            std::printf("type: mesh\n");
+            std::printf("vertices: %u\n", data.GetVertexCount());
+            std::printf("triangles: %u\n", data.GetTriangleCount());
+            std::printf("hidden triangles: %u\n", CountTriangles(data, true));
+            std::printf("selected triangles: %u\n", CountTriangles(data, false));
+        }
+        else if (auto* cloud = static_cast<cVectorPointCloudObject*>(object->Query(cVectorPointCloudObject::ClassId)))
+        {
+            cVectorPointCloud& data = *cloud->GetCloud();
+            std::uint32_t selected = 0, hidden = 0;
+            for (const tVertex<float>& v : data.m_Points)
+            {
+                selected += (v.flags & tVertex<float>::FlagSelected) != 0;
+                hidden += (v.flags & (tVertex<float>::FlagInvalid | tVertex<float>::FlagHidden)) != 0;
+            }
+            const cPointCloudSourceProperty* source = cPointCloudSourceProperty::Find(*cloud, false);
+            std::printf("type: point cloud\n");
+            std::printf("points: %u\n", data.GetCount());
+            std::printf("colours: %s\n", data.m_bHasColours ? "yes" : "no");
+            std::printf("normals: %s\n", data.m_bHasNormals ? "yes" : "no");
+            std::printf("selected points: %u\n", selected);
+            std::printf("hidden points: %u\n", hidden);
+            if (source && source->m_Linked)
+                std::printf("linked to: %s\n", Utf8FromWide(source->m_Path.c_str()).c_str());
+        }
+        else if (auto* status = static_cast<cMeshStatusObject*>(object->Query(cMeshStatusObject::ClassId)))
+        {
+            std::printf("type: mesh selection state\n");
+            std::printf("selected triangles: %zu\n", status->GetSelectedSet().indices.size());
+            std::printf("hidden triangles: %zu\n", status->GetHiddenSet().indices.size());
+        }
+    }
+}
+
+tAlignedBBox<float> GetHVNSceneBoundingBox(cBase3DScene& scene)
+{
+    tAlignedBBox<float> box;
+    for (ISceneObject* object : scene.GetContainer().GetList())
+    {
+        if (auto* mesh = static_cast<cMeshObject*>(object->Query(cMeshObject::ClassId)))
+        {
+            if (mesh->GetMesh()->GetVertexCount() > 0)
+                box.AddBox(mesh->GetMesh()->GetBoundingBox());
+        }
+        else if (auto* cloud = static_cast<cVectorPointCloudObject*>(object->Query(cVectorPointCloudObject::ClassId)))
+        {
+            if (cloud->GetCloud()->GetCount() > 0)
+                box.AddBox(cloud->GetCloud()->GetCachedBox());
+        }
+    }
+    return box;
+}
