@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cmath>
+
+#include "appkernel/core/tvector3.h"
+
+// A truncated right circular cone record: the apex, the unit axis direction from the apex into
+// the cone, the half-angle (radians, between the axis and the surface lines), the distance from
+// the apex to the near end disc and the length between the near and the far end discs. A new
+// record is all zero.
+template <typename T>
+struct tCone
+{
+    t3DPoint<T> apex;
+    t3DPoint<T> direction;
+    T halfAngle = 0;
+    T startOffset = 0;
+    T length = 0;
+
+    // Stores all five; the direction is normalised (left as it is when shorter than DBL_EPSILON).
+    void Set(const t3DPoint<T>& a, const t3DPoint<T>& axis, T angle, T offset, T l)
+    {
+        apex = a;
+        direction = axis;
+        direction.Normalize();
+        halfAngle = angle;
+        startOffset = offset;
+        length = l;
+    }
+    t3DPoint<T> GetNearCentre() const { return apex + direction * startOffset; }
+    t3DPoint<T> GetFarCentre() const { return apex + direction * (startOffset + length); }
+    T GetNearRadius() const { return startOffset * std::tan(halfAngle); }
+    T GetFarRadius() const { return (startOffset + length) * std::tan(halfAngle); }
+};
