@@ -1,9 +1,17 @@
 #include "appkernel/core/cgdiplusguard.h"
 
+#include "platform/gdiplus/gdiplusflat.h"
+
 namespace
 {
-std::uintptr_t StandInStartup() { return 1; }
-void StandInShutdown(std::uintptr_t) {}
+// Version 1, no debug callback, background thread and external codecs not suppressed.
+std::uintptr_t StandInStartup()
+{
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    return Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok ? token : 0;
+}
+void StandInShutdown(std::uintptr_t token) { Gdiplus::GdiplusShutdown(token); }
 
 cGdiPlusGuard::tStartup g_Startup = StandInStartup;
 cGdiPlusGuard::tShutdown g_Shutdown = StandInShutdown;

@@ -2,8 +2,8 @@
 // Holds GDI+ started: the first holder (or any holder while no start has succeeded) starts it,
 // the last one to go stops it. Guards live on the user-interface thread only.
 //
-// Starting and stopping go through two replaceable calls, so that the GDI+ layer can plug in
-// its own start-up and shutdown; until it does, a start always succeeds with a token of its own.
+// Starting and stopping go through two replaceable calls (tests count them); by default they are
+// GdiplusStartup (version 1, nothing suppressed) and GdiplusShutdown.
 
 #include <cstdint>
 

@@ -1,0 +1,397 @@
+#include "appkernel/fileformatslib/3d/cobjfile.h"
+
+#include <charconv>
+#include <cwctype>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "appkernel/core/cgdiplusguard.h"
+#include "appkernel/core/ctexturedmesh.h"
+#include "appkernel/core/iprocprogress.h"
+#include "appkernel/fileformatslib/3d/ctextlinereader.h"
+#include "appkernel/fileformatslib/3d/filepath.h"
+#include "appkernel/fileformatslib/3d/imagefiles.h"
+#include "appkernel/fileformatslib/3d/objreader.h"
+#include "appservices/ansitext.h"
+
+namespace
+{
+
+bool IsWhite(wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
+
+bool IsValidUtf8(std::string_view s)
+{
+    for (std::size_t i = 0; i < s.size();)
+    {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size())
+            return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += n;
+    }
+    return true;
+}
+
+std::wstring DecodeLine(std::string_view line)
+{
+    if (IsValidUtf8(line))
+        return WideFromUtf8(std::string(line).c_str());
+    std::wstring out(line.size() + 1, L'\0');
+    out.resize(AnsiToWide(line.data(), line.size(), out.data(), out.size()));
+    return out;
+}
+
+// A number in the C locale from the start of the text, as scanf's "%f" or "%d" reads it.
+template <typename T>
+bool ParseNumber(std::wstring_view& text, T& value)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsWhite(text[i]))
+        ++i;
+    char buffer[128];
+    std::size_t n = 0;
+    for (; i + n < text.size() && n < sizeof buffer - 1; ++n)
+    {
+        const wchar_t c = text[i + n];
+        if (c > 0x7F || IsWhite(c) || c == L'/')
+            break;
+        buffer[n] = static_cast<char>(c);
+    }
+    const char* first = buffer;
+    if (n > 0 && buffer[0] == '+')
+        ++first;
+    std::from_chars_result result;
+    if constexpr (std::is_floating_point_v<T>)
+        result = std::from_chars(first, buffer + n, value, std::chars_format::general);
+    else
+        result = std::from_chars(first, buffer + n, value);
+    if (result.ec != std::errc() || result.ptr == first)
+        return false;
+    text.remove_prefix(i + std::size_t(result.ptr - buffer));
+    return true;
+}
+
+int ScanReals(std::wstring_view text, int count, float* values)
+{
+    for (int k = 0; k < count; ++k)
+        if (!ParseNumber(text, values[k]))
+            return k;
+    return count;
+}
+
+bool EqualNoCase(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
+            return false;
+    return true;
+}
+
+// A number of the file resolved to a zero-based index: k names record k, -k counts back from the
+// end of the count records read so far; 0 (or a missing number) names none.
+std::uint32_t ResolveIndex(long long number, std::uint32_t count)
+{
+    if (number > 0)
+        return number <= 0xFFFFFFFFll ? std::uint32_t(number - 1) : cTexturedMesh::None;
+    if (number < 0 && -number <= count)
+        return std::uint32_t(count + number);
+    return cTexturedMesh::None;
+}
+
+// Where a library or texture named in a file lies: relative names inside the OBJ's folder; an
+// absolute name, or one that climbs out of the folder, by its file name in that folder.
+std::wstring ResolveInFolder(const std::wstring& directory, std::wstring name)
+{
+    for (wchar_t& c : name)
+        if (c == L'\\')
+            c = L'/';
+    bool escapes = name.empty() || name[0] == L'/' || (name.size() > 1 && name[1] == L':');
+    for (std::size_t start = 0; !escapes && start <= name.size();)
+    {
+        const std::size_t end = std::min(name.find(L'/', start), name.size());
+        escapes = name.compare(start, end - start, L"..") == 0;
+        start = end + 1;
+    }
+    if (escapes)
+    {
+        const std::size_t slash = name.find_last_of(L'/');
+        if (slash != std::wstring::npos)
+            name = name.substr(slash + 1);
+        if (name.size() > 1 && name[1] == L':')
+            name = name.substr(2);
+        if (name == L"..")
+            name.clear();
+    }
+    return directory.empty() ? name : directory + L"/" + name;
+}
+
+std::wstring DirectoryOf(const wchar_t* path)
+{
+    const std::wstring p(path);
+    const std::size_t slash = p.find_last_of(L"/\\");
+    return slash == std::wstring::npos ? std::wstring() : p.substr(0, slash);
+}
+
+// Lines of a text file, decoded; false when it cannot be opened.
+template <typename tHandle>
+int ReadTextFile(const wchar_t* path, tHandle handle, unsigned* lineCount)
+{
+    std::FILE* file = OpenFile(path, "rb");
+    if (!file)
+        return cOBJFile::CannotOpen;
+    if (!IsRegularFile(file))
+    {
+        std::fclose(file);
+        return cOBJFile::CannotOpen;
+    }
+    if (lineCount)
+    {
+        cTextLineReader counter(file);
+        std::string_view line;
+        unsigned n = 0;
+        while (counter.ReadLine(line))
+            ++n;
+        *lineCount = n;
+        std::rewind(file);
+    }
+    cTextLineReader reader(file);
+    std::string_view line;
+    unsigned number = 0;
+    while (reader.ReadLine(line))
+        handle(++number, DecodeLine(line));
+    return std::fclose(file) == 0 ? cOBJFile::Success : cOBJFile::CannotClose;
+}
+
+} // namespace
+
+std::wstring_view cOBJFile::StripComment(std::wstring_view line)
+{
+    const std::size_t hash = line.find(L'#');
+    return hash == std::wstring_view::npos ? line : line.substr(0, hash);
+}
+
+std::wstring_view cOBJFile::NextToken(std::wstring_view& line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && IsWhite(line[i]))
+        ++i;
+    std::size_t j = i;
+    while (j < line.size() && !IsWhite(line[j]))
+        ++j;
+    const std::wstring_view token = line.substr(i, j - i);
+    line.remove_prefix(j);
+    return token;
+}
+
+std::wstring_view cOBJFile::TrimSpaces(std::wstring_view text)
+{
+    while (!text.empty() && IsWhite(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsWhite(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool cOBJFile::ReadVertex(const wchar_t* rest)
+{
+    float v[3];
+    if (ScanReals(rest, 3, v) != 3)
+        return false;
+    m_Mesh->AddVertex(v[0], v[1], v[2], false, 1e-5f);
+    return true;
+}
+
+bool cOBJFile::ReadTexCoord(const wchar_t* rest)
+{
+    float t[2];
+    if (ScanReals(rest, 2, t) != 2)
+        return false;
+    m_Mesh->AddTexCoord(t[0], t[1]);
+    return true;
+}
+
+bool cOBJFile::ReadNormal(const wchar_t* rest)
+{
+    float n[3];
+    return ScanReals(rest, 3, n) == 3;
+}
+
+bool cOBJFile::ReadFace(const wchar_t* rest)
+{
+    std::wstring_view line(rest);
+    long long numbers[3][2] = {};
+    int corners = 0;
+    for (std::wstring_view token = NextToken(line); !token.empty(); token = NextToken(line), ++corners)
+    {
+        if (token.find(L'/') == std::wstring_view::npos)
+        {
+            std::wstring_view text = token;
+            long long v = 0;
+            if (!ParseNumber(text, v))
+                return false;
+            if (corners < 3)
+                numbers[corners][0] = v;
+            continue;
+        }
+        for (int part = 0; part < 2; ++part)
+        {
+            const std::size_t slash = token.find(L'/');
+            std::wstring_view text = token.substr(0, slash);
+            long long value = 0;
+            if (!ParseNumber(text, value))
+                value = 0;
+            if (corners < 3)
+                numbers[corners][part] = value;
+            if (slash == std::wstring_view::npos)
+                break;
+            token.remove_prefix(slash + 1);
+        }
+    }
+    if (corners != 3)
+        return true;
+    const std::uint32_t vertexCount = m_Mesh->GetVertexCount(), texCount = m_Mesh->GetTexCoordCount();
+    tVertex<float>* v[3];
+    std::uint32_t t[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const std::uint32_t index = ResolveIndex(numbers[k][0], vertexCount);
+        // A face naming a vertex that does not exist is left out.
+        if (index >= vertexCount)
+            return true;
+        v[k] = m_Mesh->GetVertex(index);
+        t[k] = ResolveIndex(numbers[k][1], texCount);
+    }
+    m_Mesh->AddTexturedTriangle(v[0], v[1], v[2], t[0], t[1], t[2]);
+    return true;
+}
+
+bool cOBJFile::UseMaterial(const wchar_t* rest)
+{
+    const std::wstring name(TrimSpaces(rest));
+    m_Mesh->SetCurrentMaterial(name.c_str());
+    return true;
+}
+
+bool cOBJFile::ReadMaterialLibrary(const std::wstring& directory, const std::wstring& name)
+{
+    std::vector<std::pair<std::wstring, std::wstring>> textures;
+    bool pending = false;
+    std::wstring material;
+    const std::wstring path = ResolveInFolder(directory, name);
+    const int result = ReadTextFile(
+        path.c_str(),
+        [&](unsigned, const std::wstring& text) {
+            std::wstring_view line = StripComment(text);
+            const std::wstring_view keyword = NextToken(line);
+            if (keyword == L"newmtl")
+            {
+                material = TrimSpaces(line);
+                pending = true;
+            }
+            else if (keyword == L"map_Kd" && pending)
+            {
+                textures.emplace_back(material, std::wstring(TrimSpaces(line)));
+                pending = false;
+            }
+        },
+        nullptr);
+    if (result != Success)
+        return false;
+    // Texture images decode through GDI+; hold it started while they load.
+    const cGdiPlusGuard gdiplus;
+    for (const auto& [materialName, textureName] : textures)
+    {
+        stTextureMaterial* m = m_Mesh->AddMaterial(materialName.c_str());
+        const std::wstring texture = ResolveInFolder(directory, textureName);
+        if (LoadImageFile(m->image, texture.c_str()))
+            FlipImageRows(m->image);
+        else
+            m->image.Release();
+    }
+    return true;
+}
+
+int cOBJFile::ReadLines(const wchar_t* path, IProcProgress* progress, int* errorLine)
+{
+    if (!m_Mesh || !path)
+        return CannotOpen;
+    IProcProgress& reporter = ProgressOrNull(progress);
+    const std::wstring directory = DirectoryOf(path);
+    int code = Success;
+    unsigned lineCount = 0;
+    bool rangeSet = false;
+    const int result = ReadTextFile(
+        path,
+        [&](unsigned number, const std::wstring& text) {
+            if (!rangeSet)
+            {
+                reporter.SetRange(0.0, double(lineCount));
+                rangeSet = true;
+            }
+            if ((number - 1) % 500 == 0)
+                reporter.SetPosition(double(number - 1));
+            std::wstring_view line = StripComment(text);
+            const std::wstring_view keyword = NextToken(line);
+            if (keyword.empty())
+                return;
+            const std::wstring rest(line);
+            int bad = Success;
+            if (EqualNoCase(keyword, L"v"))
+                bad = ReadVertex(rest.c_str()) ? Success : BadVertex;
+            else if (EqualNoCase(keyword, L"vt"))
+                bad = ReadTexCoord(rest.c_str()) ? Success : BadTexCoord;
+            else if (EqualNoCase(keyword, L"vn"))
+                bad = ReadNormal(rest.c_str()) ? Success : BadNormal;
+            else if (EqualNoCase(keyword, L"f"))
+                bad = ReadFace(rest.c_str()) ? Success : BadFace;
+            else if (EqualNoCase(keyword, L"usemtl"))
+                UseMaterial(rest.c_str());
+            else if (EqualNoCase(keyword, L"mtllib"))
+            {
+                std::wstring_view words = line;
+                const std::wstring_view library = NextToken(words);
+                if (!library.empty())
+                    ReadMaterialLibrary(directory, std::wstring(library));
+            }
+            if (bad != Success)
+            {
+                code = bad;
+                if (errorLine)
+                    *errorLine = int(number);
+            }
+        },
+        &lineCount);
+    if (result != Success)
+        return result;
+    return code;
+}
+
+int cOBJFile::Load(const wchar_t* path, IProcProgress* progress, int* errorLine)
+{
+    if (!m_Mesh)
+        return CannotOpen;
+    m_Mesh->Reset();
+    const int result = ReadLines(path, progress, errorLine);
+    m_Mesh->Refresh();
+    return result;
+}
+
+bool ImportOBJFile(cMesh* mesh, const wchar_t* path, IProcProgress* progress)
+{
+    return ReadOBJFast(mesh, path, progress);
+}
+
+bool ImportTexturedOBJFile(cTexturedMesh* mesh, const wchar_t* path, IProcProgress* progress)
+{
+    if (!mesh)
+        return false;
+    cOBJFile file(mesh);
+    const int result = file.Load(path, progress, nullptr);
+    return result != cOBJFile::CannotOpen && result != cOBJFile::CannotClose;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Wavefront OBJ files with MTL materials and texture images, read into and written from a
+// cTexturedMesh. The reader takes "v", "vt", "vn", "f", "g", "mtllib" and "usemtl" (keywords in
+// any case); faces of exactly three corners become triangles, with a textured-triangle entry when
+// every corner names a texture coordinate. Of an MTL file it takes "newmtl" and the first
+// "map_Kd" of each material (exact spelling); a material without one is not kept. Lines end in LF
+// or CR LF; text is UTF-8, or Windows-1252 where it is not valid UTF-8; numbers are read and
+// written in the C locale.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "appkernel/fileformatslib/3d/catomicfilewriter.h"
+
+class cMesh;
+class cTexturedMesh;
+class IProcProgress;
+
+class cOBJFile
+{
+public:
+    // Results of reading and writing.
+    static constexpr int Success = 0;
+    static constexpr int CannotOpen = 1;
+    static constexpr int CannotClose = 2;
+    static constexpr int BadVertex = 3;
+    static constexpr int BadTexCoord = 4;
+    static constexpr int BadNormal = 5;
+    static constexpr int BadFace = 6;
+
+    explicit cOBJFile(cTexturedMesh* mesh) : m_Mesh(mesh) {}
+
+    // Empties the mesh, reads the file, then numbers the vertices and computes box, normals and
+    // links. Answers the reading's result; errorLine gets the number of the last bad line.
+    int Load(const wchar_t* path, IProcProgress* progress, int* errorLine);
+    // Bad statements are skipped: the result is the code of the last one (CannotClose before any).
+    int ReadLines(const wchar_t* path, IProcProgress* progress, int* errorLine);
+
+    // The textured form: the OBJ file, an MTL file beside it and one ".BMP" image per material
+    // with pixels. Success, CannotOpen (the OBJ or the MTL file) or CannotClose; on failure no
+    // target is changed.
+    int Save(const wchar_t* path, IProcProgress* progress);
+
+    // Statement handlers, given the rest of the line after the keyword; false for a bad statement.
+    bool ReadVertex(const wchar_t* rest);
+    bool ReadTexCoord(const wchar_t* rest);
+    bool ReadNormal(const wchar_t* rest);
+    bool ReadFace(const wchar_t* rest);
+    bool UseMaterial(const wchar_t* rest);
+    // Reads the library (the name resolved in the directory) and loads each material's texture.
+    // False when the library cannot be read; the OBJ reading goes on without its materials.
+    bool ReadMaterialLibrary(const std::wstring& directory, const std::wstring& name);
+
+    // The MTL file and the texture images; then the "mtllib" line into the OBJ text.
+    int WriteMaterialLibrary(std::string& objText, const wchar_t* path);
+    int WriteVertices(cAtomicFileWriter& objFile, std::string& objText, IProcProgress& progress);
+    int WriteFaces(cAtomicFileWriter& objFile, std::string& objText, IProcProgress& progress);
+
+    // Text routines. The line up to its first '#'.
+    static std::wstring_view StripComment(std::wstring_view line);
+    // Skips white space and answers the following run of other characters (empty at the end);
+    // line moves behind it.
+    static std::wstring_view NextToken(std::wstring_view& line);
+    // Without leading and trailing white space.
+    static std::wstring_view TrimSpaces(std::wstring_view text);
+
+private:
+    cTexturedMesh* m_Mesh;
+};
+
+// The document's OBJ import: positions and faces into a plain mesh through the fast reader.
+bool ImportOBJFile(cMesh* mesh, const wchar_t* path, IProcProgress* progress);
+// The textured reader; false when the file could not be read.
+bool ImportTexturedOBJFile(cTexturedMesh* mesh, const wchar_t* path, IProcProgress* progress);
+// The textured form when the mesh has materials and each has a texture, else the form with
+// normals. True on success.
+bool ExportOBJFile(cTexturedMesh* mesh, const wchar_t* path, IProcProgress* progress);
