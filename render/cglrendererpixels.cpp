@@ -136,6 +136,47 @@ private:
     GLint m_Previous = GL_BACK;
 };
 
+// Depth bias and scale for the scope.
+class cDepthTransferScope
+{
+public:
+    cDepthTransferScope(GLfloat bias, GLfloat scale)
+    {
+        glGetFloatv(GL_DEPTH_BIAS, &m_Bias);
+        glGetFloatv(GL_DEPTH_SCALE, &m_Scale);
+        glPixelTransferf(GL_DEPTH_BIAS, bias);
+        glPixelTransferf(GL_DEPTH_SCALE, scale);
+    }
+    ~cDepthTransferScope()
+    {
+        glPixelTransferf(GL_DEPTH_BIAS, m_Bias);
+        glPixelTransferf(GL_DEPTH_SCALE, m_Scale);
+    }
+    cDepthTransferScope(const cDepthTransferScope&) = delete;
+    cDepthTransferScope& operator=(const cDepthTransferScope&) = delete;
+
+private:
+    GLfloat m_Bias = 0.0f;
+    GLfloat m_Scale = 1.0f;
+};
+
+// Places a read buffer over the part of area inside the viewport and sizes it for that part; false
+// when there is nothing to read (an area wholly outside also releases the buffer).
+template <typename tBuffer>
+bool PlaceReadBuffer(tBuffer& image, const RECT& viewport, const RECT& area, RECT& part,
+                     bool (*resize)(tBuffer&, const RECT&))
+{
+    if (!IntersectRect(part, viewport, area))
+    {
+        image.Release();
+        return false;
+    }
+    image.rasterX = float(part.left);
+    image.rasterY = float(part.top);
+    image.rasterZ = 0.5f;
+    return resize(image, part) && image.data;
+}
+
 }  // namespace
 
 std::uint32_t cGLRenderer::CreateTexture(cImageBuffer* image)
@@ -188,15 +229,7 @@ void cGLRenderer::ReadColourPixels(stColourBuffer* image, const RECT* area, GLen
         return;
     RECT vp{}, r{};
     GetViewport(vp);
-    if (!IntersectRect(r, vp, *area))
-    {
-        image->Release();
-        return;
-    }
-    image->rasterX = float(r.left);
-    image->rasterY = float(r.top);
-    image->rasterZ = 0.5f;
-    if (!ResizePixelBuffer(*image, r) || !image->data)
+    if (!PlaceReadBuffer(*image, vp, *area, r, ResizePixelBuffer))
         return;
     stPixelStore pack, savedPack;
     pack.Init(0);
@@ -220,27 +253,15 @@ void cGLRenderer::ReadDepthPixels(stDepthBuffer* image, const RECT* area, float 
         return;
     RECT vp{}, r{};
     GetViewport(vp);
-    if (!IntersectRect(r, vp, *area))
-    {
-        image->Release();
-        return;
-    }
-    image->rasterX = float(r.left);
-    image->rasterY = float(r.top);
-    image->rasterZ = 0.5f;
-    if (!ResizeDepthBuffer(*image, r) || !image->data)
+    if (!PlaceReadBuffer(*image, vp, *area, r, ResizeDepthBuffer))
         return;
     stPixelStore pack, savedPack;
     pack.Init(0);
     pack.ApplyToPack(&savedPack);
-    GLfloat savedBias = 0.0f, savedScale = 1.0f;
-    glGetFloatv(GL_DEPTH_BIAS, &savedBias);
-    glGetFloatv(GL_DEPTH_SCALE, &savedScale);
-    glPixelTransferf(GL_DEPTH_BIAS, bias);
-    glPixelTransferf(GL_DEPTH_SCALE, scale);
-    glReadPixels(r.left, r.top, r.right - r.left, r.bottom - r.top, GL_DEPTH_COMPONENT, GL_FLOAT, image->data);
-    glPixelTransferf(GL_DEPTH_BIAS, savedBias);
-    glPixelTransferf(GL_DEPTH_SCALE, savedScale);
+    {
+        cDepthTransferScope transfer(bias, scale);
+        glReadPixels(r.left, r.top, r.right - r.left, r.bottom - r.top, GL_DEPTH_COMPONENT, GL_FLOAT, image->data);
+    }
     savedPack.ApplyToPack();
 }
 
@@ -383,11 +404,7 @@ void cGLRenderer::DrawDepthPixels(stDepthBuffer* image, bool in3D)
     cGLMatrixModeState mode;
     cGLDepthFuncState depthFunction;
     cPixelDrawState saved(w);
-    GLfloat savedBias = 0.0f, savedScale = 1.0f;
-    glGetFloatv(GL_DEPTH_BIAS, &savedBias);
-    glGetFloatv(GL_DEPTH_SCALE, &savedScale);
-    glPixelTransferf(GL_DEPTH_BIAS, 0.0f);
-    glPixelTransferf(GL_DEPTH_SCALE, 1.0f);
+    const cDepthTransferScope transfer(0.0f, 1.0f);
     auto draw = [&] {
         if (!RasterPositionValid() || !image->data)
             return;
@@ -409,8 +426,6 @@ void cGLRenderer::DrawDepthPixels(stDepthBuffer* image, bool in3D)
         glRasterPos2d(image->rasterX, image->rasterY);
         draw();
     }
-    glPixelTransferf(GL_DEPTH_BIAS, savedBias);
-    glPixelTransferf(GL_DEPTH_SCALE, savedScale);
 }
 
 void cGLRenderer::DrawFrame(stFrameSnapshot* frame, GLenum drawBuffer, bool in3D)

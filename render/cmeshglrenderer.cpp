@@ -13,6 +13,15 @@ namespace {
 
 constexpr std::uint32_t kFlagVertexHidden = tVertex<float>::FlagInvalid | tVertex<float>::FlagHidden;
 
+// Edge k of a triangle (corner k to the next) as a pair of GL_LINES vertices.
+void EmitEdge(const cMeshTriangle& t, int k)
+{
+    const tVertex<float>* a = t.corners[k];
+    const tVertex<float>* b = t.corners[(k + 1) % 3];
+    glVertex3f(a->x, a->y, a->z);
+    glVertex3f(b->x, b->y, b->z);
+}
+
 const stObjectDrawParams& DefaultParams()
 {
     static const stObjectDrawParams params;
@@ -276,14 +285,8 @@ std::uint32_t cMeshGLRenderer::DrawWireframe(std::uint32_t, bool*)
             current = colour;
         }
         for (int k = 0; k < 3; ++k)
-        {
-            if (t->IsEdgeHidden(k))
-                continue;
-            const tVertex<float>* a = t->corners[k];
-            const tVertex<float>* b = t->corners[(k + 1) % 3];
-            glVertex3f(a->x, a->y, a->z);
-            glVertex3f(b->x, b->y, b->z);
-        }
+            if (!t->IsEdgeHidden(k))
+                EmitEdge(*t, k);
     }
     glEnd();
     return 0;
@@ -304,14 +307,8 @@ std::uint32_t cMeshGLRenderer::DrawBoundaries(std::uint32_t, bool*)
                 continue;
             glColor4fv((t->flags & cMeshTriangle::FlagSelected) ? &selection.r : &line.r);
             for (int k = 0; k < 3; ++k)
-            {
-                if (t->neighbours[k])
-                    continue;
-                const tVertex<float>* a = t->corners[k];
-                const tVertex<float>* b = t->corners[(k + 1) % 3];
-                glVertex3f(a->x, a->y, a->z);
-                glVertex3f(b->x, b->y, b->z);
-            }
+                if (!t->neighbours[k])
+                    EmitEdge(*t, k);
         }
         glEnd();
     }

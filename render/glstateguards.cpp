@@ -51,27 +51,6 @@ bool cGLEnableState::Set(bool enable)
     return m_Current != 0;
 }
 
-cGLShadeModelState::cGLShadeModelState(GLenum model) : m_Remembered(GetEnum(GL_SHADE_MODEL)), m_Current(m_Remembered)
-{
-    Set(model);
-}
-
-cGLShadeModelState::~cGLShadeModelState()
-{
-    if (m_Current != m_Remembered)
-        glShadeModel(m_Remembered);
-}
-
-GLenum cGLShadeModelState::Set(GLenum model)
-{
-    if (model != m_Current)
-    {
-        m_Current = model;
-        glShadeModel(model);
-    }
-    return m_Current;
-}
-
 cGLPolygonModeState::cGLPolygonModeState(GLenum face, GLenum mode)
 {
     GLint modes[2] = {GL_FILL, GL_FILL};
@@ -85,46 +64,6 @@ cGLPolygonModeState::~cGLPolygonModeState()
 {
     glPolygonMode(GL_FRONT, static_cast<GLenum>(m_Front));
     glPolygonMode(GL_BACK, static_cast<GLenum>(m_Back));
-}
-
-cGLDepthFuncState::cGLDepthFuncState() : m_Remembered(GetEnum(GL_DEPTH_FUNC)), m_Current(m_Remembered) {}
-
-cGLDepthFuncState::cGLDepthFuncState(GLenum function) : cGLDepthFuncState() { Set(function); }
-
-cGLDepthFuncState::~cGLDepthFuncState()
-{
-    if (m_Current != m_Remembered)
-        glDepthFunc(m_Remembered);
-}
-
-GLenum cGLDepthFuncState::Set(GLenum function)
-{
-    if (function != m_Current)
-    {
-        m_Current = function;
-        glDepthFunc(function);
-    }
-    return m_Current;
-}
-
-cGLMatrixModeState::cGLMatrixModeState() : m_Remembered(GetEnum(GL_MATRIX_MODE)), m_Current(m_Remembered) {}
-
-cGLMatrixModeState::cGLMatrixModeState(GLenum mode) : cGLMatrixModeState() { Set(mode); }
-
-cGLMatrixModeState::~cGLMatrixModeState()
-{
-    if (m_Current != m_Remembered)
-        glMatrixMode(m_Remembered);
-}
-
-GLenum cGLMatrixModeState::Set(GLenum mode)
-{
-    if (mode != m_Current)
-    {
-        m_Current = mode;
-        glMatrixMode(mode);
-    }
-    return m_Current;
 }
 
 cGLBlendFuncState::cGLBlendFuncState(GLenum source, GLenum destination)
@@ -147,29 +86,6 @@ cGLColorMaterialState::cGLColorMaterialState(GLenum face, GLenum mode)
 {
     if (face != m_RememberedFace || mode != m_RememberedMode)
         glColorMaterial(face, mode);
-}
-
-cGLLineWidthState::cGLLineWidthState(float width) : m_Remembered(0.0f)
-{
-    glGetFloatv(GL_LINE_WIDTH, &m_Remembered);
-    m_Current = m_Remembered;
-    Set(width);
-}
-
-cGLLineWidthState::~cGLLineWidthState()
-{
-    if (m_Current != m_Remembered)
-        glLineWidth(m_Remembered);
-}
-
-float cGLLineWidthState::Set(float width)
-{
-    if (width != m_Current)
-    {
-        m_Current = width;
-        glLineWidth(width);
-    }
-    return m_Current;
 }
 
 cGLTransformAttribState::cGLTransformAttribState() { glPushAttrib(GL_TRANSFORM_BIT); }

@@ -4,6 +4,8 @@
 // only when the current one differs, so no redundant GL call is made in either direction. Guards
 // must end in the reverse order of their construction (stack objects do). The colour-material
 // guard is the exception: it leaves its setting in force.
+#include <type_traits>
+
 #include <GL/gl.h>
 
 class I3DSceneRenderer;
@@ -24,20 +26,6 @@ private:
     GLenum m_Capability;
 };
 
-class cGLShadeModelState
-{
-public:
-    explicit cGLShadeModelState(GLenum model);
-    ~cGLShadeModelState();
-    cGLShadeModelState(const cGLShadeModelState&) = delete;
-    cGLShadeModelState& operator=(const cGLShadeModelState&) = delete;
-    GLenum Set(GLenum model);
-
-private:
-    GLenum m_Remembered;
-    GLenum m_Current;
-};
-
 // Always sets and always restores (front and back separately).
 class cGLPolygonModeState
 {
@@ -52,37 +40,57 @@ private:
     GLint m_Back;
 };
 
-class cGLDepthFuncState
+// One value set by a single GL call and read back by its query name. The default constructor
+// only remembers.
+template <typename T, GLenum kQueryName, void (*kApply)(T)>
+class tGLValueState
 {
 public:
-    // Only remembers.
-    cGLDepthFuncState();
-    explicit cGLDepthFuncState(GLenum function);
-    ~cGLDepthFuncState();
-    cGLDepthFuncState(const cGLDepthFuncState&) = delete;
-    cGLDepthFuncState& operator=(const cGLDepthFuncState&) = delete;
-    GLenum Set(GLenum function);
+    tGLValueState() : m_Remembered(Query()), m_Current(m_Remembered) {}
+    explicit tGLValueState(T value) : tGLValueState() { Set(value); }
+    ~tGLValueState()
+    {
+        if (m_Current != m_Remembered)
+            kApply(m_Remembered);
+    }
+    tGLValueState(const tGLValueState&) = delete;
+    tGLValueState& operator=(const tGLValueState&) = delete;
+    // Applies the value when it differs from the current one; answers the current value.
+    T Set(T value)
+    {
+        if (value != m_Current)
+        {
+            m_Current = value;
+            kApply(value);
+        }
+        return m_Current;
+    }
 
 private:
-    GLenum m_Remembered;
-    GLenum m_Current;
+    static T Query()
+    {
+        if constexpr (std::is_same_v<T, GLfloat>)
+        {
+            GLfloat value = 0.0f;
+            glGetFloatv(kQueryName, &value);
+            return value;
+        }
+        else
+        {
+            GLint value = 0;
+            glGetIntegerv(kQueryName, &value);
+            return static_cast<T>(value);
+        }
+    }
+
+    T m_Remembered;
+    T m_Current;
 };
 
-class cGLMatrixModeState
-{
-public:
-    // Only remembers.
-    cGLMatrixModeState();
-    explicit cGLMatrixModeState(GLenum mode);
-    ~cGLMatrixModeState();
-    cGLMatrixModeState(const cGLMatrixModeState&) = delete;
-    cGLMatrixModeState& operator=(const cGLMatrixModeState&) = delete;
-    GLenum Set(GLenum mode);
-
-private:
-    GLenum m_Remembered;
-    GLenum m_Current;
-};
+using cGLShadeModelState = tGLValueState<GLenum, GL_SHADE_MODEL, glShadeModel>;
+using cGLDepthFuncState = tGLValueState<GLenum, GL_DEPTH_FUNC, glDepthFunc>;
+using cGLMatrixModeState = tGLValueState<GLenum, GL_MATRIX_MODE, glMatrixMode>;
+using cGLLineWidthState = tGLValueState<GLfloat, GL_LINE_WIDTH, glLineWidth>;
 
 class cGLBlendFuncState
 {
@@ -112,20 +120,6 @@ private:
     GLenum m_RememberedMode;
     GLenum m_CurrentFace;
     GLenum m_CurrentMode;
-};
-
-class cGLLineWidthState
-{
-public:
-    explicit cGLLineWidthState(float width);
-    ~cGLLineWidthState();
-    cGLLineWidthState(const cGLLineWidthState&) = delete;
-    cGLLineWidthState& operator=(const cGLLineWidthState&) = delete;
-    float Set(float width);
-
-private:
-    float m_Remembered;
-    float m_Current;
 };
 
 // glPushAttrib(GL_TRANSFORM_BIT) for the scope.

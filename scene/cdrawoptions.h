@@ -59,6 +59,13 @@ public:
     void SetSelectionColor(const ColorRGBA* c) { m_Selection = OrZero(c); }
     void SetLineColor(const ColorRGBA* c) { m_Line = OrZero(c); }
     void SetFifthColor(const ColorRGBA* c) { m_Fifth = OrZero(c); }
+    // The colours geometry starts with: grey front, orange back, near-black lines.
+    void SetGeometryColors()
+    {
+        m_Front = ColorRGBAFromCOLORREF(RGB(121, 122, 130));
+        m_Back = ColorRGBAFromCOLORREF(RGB(255, 128, 0));
+        m_Line = ColorRGBAFromCOLORREF(RGB(20, 20, 20));
+    }
     void SetSixthColor(const ColorRGBA* c)
     {
         m_SetBits |= SetSixthColour;

@@ -10,8 +10,6 @@ namespace {
 std::atomic<decltype(cMeshObject::stMeshPickers::pickVertex)> g_PickVertex{nullptr};
 std::atomic<decltype(cMeshObject::stMeshPickers::pickPoint)> g_PickPoint{nullptr};
 
-constexpr ColorRGBA Rgb255(int r, int g, int b) { return ColorRGBA(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
-
 }  // namespace
 
 void SelectAllTriangles(cMesh& mesh)
@@ -36,12 +34,7 @@ cMeshObject::cMeshObject(std::uint32_t threadCount) : m_ThreadCount(threadCount)
 {
     SetData(new cMesh());
     cDrawOptions& options = *GetDrawOptions();
-    const ColorRGBA front = Rgb255(121, 122, 130);
-    const ColorRGBA back = Rgb255(255, 128, 0);
-    const ColorRGBA line = Rgb255(20, 20, 20);
-    options.SetFrontColor(&front);
-    options.SetBackColor(&back);
-    options.SetLineColor(&line);
+    options.SetGeometryColors();
     options.SetBackFacesShown(true);
     options.SetDrawMode(cDrawOptions::StyleSmooth);
 }

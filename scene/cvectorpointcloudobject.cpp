@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr ColorRGBA Rgb255(int r, int g, int b) { return ColorRGBA(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
-
 std::uint8_t ColourByte(float channel)
 {
     const float c = std::min(channel, 1.0f) * 255.0f;
@@ -70,12 +68,7 @@ cVectorPointCloudObject::cVectorPointCloudObject(std::uint32_t chunkCount, std::
 {
     SetData(new cVectorPointCloud());
     cDrawOptions& options = *GetDrawOptions();
-    const ColorRGBA front = Rgb255(121, 122, 130);
-    const ColorRGBA back = Rgb255(255, 128, 0);
-    const ColorRGBA line = Rgb255(20, 20, 20);
-    options.SetFrontColor(&front);
-    options.SetBackColor(&back);
-    options.SetLineColor(&line);
+    options.SetGeometryColors();
     options.SetFlags(cDrawOptions::FlagBackFaces, true);
     options.SetDrawMode(cDrawOptions::StyleFlat);
 }

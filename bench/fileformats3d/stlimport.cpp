@@ -2,13 +2,11 @@
 // with normals and topology) through the parallel reader and through the sequential reader, and the
 // parallel import split into its reading-and-welding and its finishing halves.
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 
 #include "appkernel/core/cmesh.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
+#include "tests/support/importbench.h"
 
 namespace {
 
@@ -28,11 +27,8 @@ std::filesystem::path TorusFile(int nu, int nv)
         return it->second;
     std::vector<std::array<float, 3>> p(size_t(nu) * nv);
     for (int i = 0; i < nu; ++i)
-        for (int j = 0; j < nv; ++j) {
-            const double u = 2 * std::numbers::pi * i / nu, v = 2 * std::numbers::pi * j / nv;
-            p[size_t(i) * nv + j] = {float((100 + 30 * std::cos(v)) * std::cos(u)),
-                                     float((100 + 30 * std::cos(v)) * std::sin(u)), float(30 * std::sin(v))};
-        }
+        for (int j = 0; j < nv; ++j)
+            p[size_t(i) * nv + j] = importbench::TorusPoint(i, j, nu, nv);
     const uint32_t count = uint32_t(2) * nu * nv;
     std::vector<unsigned char> bytes(84 + size_t(50) * count, 0);
     std::memcpy(bytes.data() + 80, &count, 4);
@@ -108,19 +104,9 @@ void BM_ParallelReaderOnly(benchmark::State& state)
 // topology.
 void BM_FinishMeshOnly(benchmark::State& state)
 {
-    const std::wstring path = FileFor(state).wstring();
-    for (auto _ : state) {
-        state.PauseTiming();
-        cMesh mesh;
-        cSTLFile stl;
-        stl.ReadBinarySTLParallel(&mesh, path.c_str(), nullptr);
-        state.ResumeTiming();
-        mesh.FinishMesh(true);
-        benchmark::DoNotOptimize(mesh.IsTopologyValid());
-        state.PauseTiming();
-        mesh.Reset();
-        state.ResumeTiming();
-    }
+    importbench::TimeFinishMesh(state, FileFor(state), [](cMesh& mesh, const wchar_t* path) {
+        cSTLFile().ReadBinarySTLParallel(&mesh, path, nullptr);
+    });
 }
 
 } // namespace

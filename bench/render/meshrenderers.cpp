@@ -77,6 +77,20 @@ stBench* GetBench(unsigned millions)
     return it->second->ready ? it->second.get() : nullptr;
 }
 
+// The bench of the state's size; null (and the benchmark skipped) without a display or a context.
+stBench* BenchFor(benchmark::State& state)
+{
+    if (!headless::IsAvailable())
+    {
+        state.SkipWithError("no EGL display");
+        return nullptr;
+    }
+    stBench* bench = GetBench(unsigned(state.range(0)));
+    if (!bench)
+        state.SkipWithError("no context");
+    return bench;
+}
+
 void DrawHardware(cMeshObject& object)
 {
     cHWMeshRenderer* hw = cHWMeshRenderer::GetFor(&object);
@@ -108,17 +122,9 @@ void Frame(stBench& bench, bool hardware)
 
 void BM_Frame(benchmark::State& state, bool hardware)
 {
-    if (!headless::IsAvailable())
-    {
-        state.SkipWithError("no EGL display");
-        return;
-    }
-    stBench* bench = GetBench(unsigned(state.range(0)));
+    stBench* bench = BenchFor(state);
     if (!bench)
-    {
-        state.SkipWithError("no context");
         return;
-    }
     Frame(*bench, hardware);  // the first hardware frame builds the buffers
     for (auto _ : state)
         Frame(*bench, hardware);
@@ -131,17 +137,9 @@ void BM_ImmediateFrame(benchmark::State& state) { BM_Frame(state, false); }
 
 void BM_HardwareRebuild(benchmark::State& state)
 {
-    if (!headless::IsAvailable())
-    {
-        state.SkipWithError("no EGL display");
-        return;
-    }
-    stBench* bench = GetBench(unsigned(state.range(0)));
+    stBench* bench = BenchFor(state);
     if (!bench)
-    {
-        state.SkipWithError("no context");
         return;
-    }
     cHWMeshRenderer* hw = cHWMeshRenderer::GetFor(bench->object);
     for (auto _ : state)
     {

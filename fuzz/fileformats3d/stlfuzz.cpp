@@ -2,29 +2,20 @@
 // parallel binary readers), the in-memory import and the two stream readers.
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <string>
-
-#include <unistd.h>
 
 #include "appkernel/core/cmesh.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
+#include "fuzz/cfuzzinputfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("stlfuzz-" + std::to_string(getpid()) + ".stl")).string();
-    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
-        const std::wstring wide(path.begin(), path.end());
+    if (const cFuzzInputFile input("stlfuzz", ".stl"); input.Write(data, size)) {
         for (bool parallel : {true, false}) {
             cSTLFile stl;
             stl.SetUseParallelReader(parallel);
             cMesh mesh;
-            stl.ImportSTLFile(&mesh, wide.c_str(), nullptr);
+            stl.ImportSTLFile(&mesh, input.Path(), nullptr);
         }
-        std::remove(path.c_str());
     }
     {
         cSTLFile stl;

@@ -22,25 +22,4 @@ SourceDestBuffer::SourceDestBuffer(ImageFile file, const ustring& pathName, void
         throw E57Exception(ErrorBadBuffer, "buffer for \"" + pathName + "\" is larger than memory");
 }
 
-#define E57_SOURCE_DEST_BUFFER(T, REPRESENTATION)                                                          \
-    SourceDestBuffer::SourceDestBuffer(ImageFile destImageFile, const ustring& pathName, T* b, size_t capacity, \
-                                       bool doConversion, bool doScaling, size_t stride)                    \
-        : SourceDestBuffer(std::move(destImageFile), pathName, static_cast<void*>(b), REPRESENTATION, sizeof(T), \
-                           capacity, doConversion, doScaling, stride)                                       \
-    {                                                                                                        \
-    }
-
-E57_SOURCE_DEST_BUFFER(int8_t, Int8)
-E57_SOURCE_DEST_BUFFER(uint8_t, UInt8)
-E57_SOURCE_DEST_BUFFER(int16_t, Int16)
-E57_SOURCE_DEST_BUFFER(uint16_t, UInt16)
-E57_SOURCE_DEST_BUFFER(int32_t, Int32)
-E57_SOURCE_DEST_BUFFER(uint32_t, UInt32)
-E57_SOURCE_DEST_BUFFER(int64_t, Int64)
-E57_SOURCE_DEST_BUFFER(bool, Bool)
-E57_SOURCE_DEST_BUFFER(float, Real32)
-E57_SOURCE_DEST_BUFFER(double, Real64)
-
-#undef E57_SOURCE_DEST_BUFFER
-
 }  // namespace e57

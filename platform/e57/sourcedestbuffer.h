@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "platform/e57/e57types.h"
 #include "platform/e57/imagefile.h"
@@ -11,6 +13,23 @@
 namespace e57 {
 
 class SourceDestBuffer {
+    // The representation of an element type; UString for a type that has none.
+    template <typename T>
+    static constexpr MemoryRepresentation RepresentationOf()
+    {
+        if constexpr (std::is_same_v<T, int8_t>) return Int8;
+        else if constexpr (std::is_same_v<T, uint8_t>) return UInt8;
+        else if constexpr (std::is_same_v<T, int16_t>) return Int16;
+        else if constexpr (std::is_same_v<T, uint16_t>) return UInt16;
+        else if constexpr (std::is_same_v<T, int32_t>) return Int32;
+        else if constexpr (std::is_same_v<T, uint32_t>) return UInt32;
+        else if constexpr (std::is_same_v<T, int64_t>) return Int64;
+        else if constexpr (std::is_same_v<T, bool>) return Bool;
+        else if constexpr (std::is_same_v<T, float>) return Real32;
+        else if constexpr (std::is_same_v<T, double>) return Real64;
+        else return UString;
+    }
+
 public:
     // pathName names the field within the prototype ("cartesianX", "nor:normalX"). capacity is the
     // number of values per read, stride the distance in bytes between them. doConversion allows a
@@ -18,26 +37,14 @@ public:
     // nearest); doScaling delivers scaled integers as raw * scale + offset instead of the raw value.
     // A value the element type cannot hold is an error, never wrapped. Throws ErrorBadBuffer for a
     // null pointer, a zero capacity or a stride smaller than the element.
-    SourceDestBuffer(ImageFile destImageFile, const ustring& pathName, int8_t* b, size_t capacity,
-                     bool doConversion = false, bool doScaling = false, size_t stride = sizeof(int8_t));
-    SourceDestBuffer(ImageFile destImageFile, const ustring& pathName, uint8_t* b, size_t capacity,
-                     bool doConversion = false, bool doScaling = false, size_t stride = sizeof(uint8_t));
-    SourceDestBuffer(ImageFile destImageFile, const ustring& pathName, int16_t* b, size_t capacity,
-                     bool doConversion = false, bool doScaling = false, size_t stride = sizeof(int16_t));
-    SourceDestBuffer(ImageFile destImageFile, const ustring& pathName, uint16_t* b, size_t capacity,
-                     bool doConversion = false, bool doScaling = false, size_t stride = sizeof(uint16_t));
-    SourceDestBuffer(ImageFile destImageFile, const ustring& pathName, int32_t* b, size_t capacity,
-                     bool doConversion = false, bool doScaling = false, size_t stride = sizeof(int32_t));
-    SourceDestBuffer(ImageFile destImageFile, const ustring& pathName, uint32_t* b, size_t capacity,
-                     bool doConversion = false, bool doScaling = false, size_t stride = sizeof(uint32_t));
-    SourceDestBuffer(ImageFile destImageFile, const ustring& pathName, int64_t* b, size_t capacity,
-                     bool doConversion = false, bool doScaling = false, size_t stride = sizeof(int64_t));
-    SourceDestBuffer(ImageFile destImageFile, const ustring& pathName, bool* b, size_t capacity,
-                     bool doConversion = false, bool doScaling = false, size_t stride = sizeof(bool));
-    SourceDestBuffer(ImageFile destImageFile, const ustring& pathName, float* b, size_t capacity,
-                     bool doConversion = false, bool doScaling = false, size_t stride = sizeof(float));
-    SourceDestBuffer(ImageFile destImageFile, const ustring& pathName, double* b, size_t capacity,
-                     bool doConversion = false, bool doScaling = false, size_t stride = sizeof(double));
+    template <typename T>
+        requires(RepresentationOf<T>() != UString)
+    SourceDestBuffer(ImageFile destImageFile, const ustring& pathName, T* b, size_t capacity,
+                     bool doConversion = false, bool doScaling = false, size_t stride = sizeof(T))
+        : SourceDestBuffer(std::move(destImageFile), pathName, static_cast<void*>(b), RepresentationOf<T>(),
+                           sizeof(T), capacity, doConversion, doScaling, stride)
+    {
+    }
 
     const ustring& pathName() const { return m_pathName; }
     MemoryRepresentation memoryRepresentation() const { return m_representation; }

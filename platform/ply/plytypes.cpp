@@ -51,33 +51,29 @@ uint64_t MaxCountOfType(Type type)
     }
 }
 
+namespace {
+
+template <typename T>
+void SwapEach(uint8_t* data, size_t bytes)
+{
+    for (size_t i = 0; i + sizeof(T) <= bytes; i += sizeof(T)) {
+        T v;
+        std::memcpy(&v, data + i, sizeof(T));
+        if constexpr (sizeof(T) == 2) v = __builtin_bswap16(v);
+        else if constexpr (sizeof(T) == 4) v = __builtin_bswap32(v);
+        else v = __builtin_bswap64(v);
+        std::memcpy(data + i, &v, sizeof(T));
+    }
+}
+
+}  // namespace
+
 void SwapBytesInPlace(uint8_t* data, size_t bytes, size_t stride)
 {
     switch (stride) {
-    case 2:
-        for (size_t i = 0; i + 2 <= bytes; i += 2) {
-            uint16_t v;
-            std::memcpy(&v, data + i, 2);
-            v = __builtin_bswap16(v);
-            std::memcpy(data + i, &v, 2);
-        }
-        break;
-    case 4:
-        for (size_t i = 0; i + 4 <= bytes; i += 4) {
-            uint32_t v;
-            std::memcpy(&v, data + i, 4);
-            v = __builtin_bswap32(v);
-            std::memcpy(data + i, &v, 4);
-        }
-        break;
-    case 8:
-        for (size_t i = 0; i + 8 <= bytes; i += 8) {
-            uint64_t v;
-            std::memcpy(&v, data + i, 8);
-            v = __builtin_bswap64(v);
-            std::memcpy(data + i, &v, 8);
-        }
-        break;
+    case 2: SwapEach<uint16_t>(data, bytes); break;
+    case 4: SwapEach<uint32_t>(data, bytes); break;
+    case 8: SwapEach<uint64_t>(data, bytes); break;
     default: break;  // single bytes have no order
     }
 }

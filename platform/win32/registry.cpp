@@ -254,6 +254,41 @@ std::vector<std::wstring> Folded(const std::vector<std::wstring>& names)
     return folded;
 }
 
+// Runs read(key) on the key a handle stands for, under the session.
+template <typename tRead>
+LSTATUS ReadKey(HKEY handle, REGSAM needed, tRead read)
+{
+    cSession state;
+    stOpenKey open;
+    stRegistryKey* key = nullptr;
+    if (const LSTATUS status = Resolve(*state, handle, needed, open, key); status != ERROR_SUCCESS)
+        return status;
+    return read(*key);
+}
+
+// Runs change(state, open, key, changed) on the key a handle stands for as one change of the store.
+template <typename tChange>
+LSTATUS ModifyKey(HKEY handle, REGSAM needed, tChange change)
+{
+    cSession state;
+    return state->store.Modify([&](bool& changed) -> LSTATUS {
+        stOpenKey open;
+        stRegistryKey* key = nullptr;
+        if (const LSTATUS status = Resolve(*state, handle, needed, open, key); status != ERROR_SUCCESS)
+            return status;
+        return change(*state, open, *key, changed);
+    });
+}
+
+// Keys here have no class: an empty one for a caller that asks.
+void PutNoClass(LPWSTR buffer, LPDWORD length)
+{
+    if (buffer && *length > 0)
+        buffer[0] = L'\0';
+    if (length)
+        *length = 0;
+}
+
 } // namespace
 
 LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD dwOptions, REGSAM samDesired,
@@ -363,21 +398,16 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, cons
             std::memcpy(data.data(), text.data(), data.size());
     }
 
-    cSession state;
-    return state->store.Modify([&](bool& changed) -> LSTATUS {
-        stOpenKey open;
-        stRegistryKey* key = nullptr;
-        if (const LSTATUS status = Resolve(*state, hKey, KEY_SET_VALUE, open, key); status != ERROR_SUCCESS)
-            return status;
+    return ModifyKey(hKey, KEY_SET_VALUE, [&](stRegistryState&, stOpenKey&, stRegistryKey& key, bool& changed) -> LSTATUS {
         const std::wstring folded = cRegistryStore::Fold(name);
-        stRegistryValue* value = key->FindValue(folded);
+        stRegistryValue* value = key.FindValue(folded);
         if (!value) {
-            key->values.push_back({name, folded, 0, {}});
-            value = &key->values.back();
+            key.values.push_back({name, folded, 0, {}});
+            value = &key.values.back();
         }
         value->type = dwType;
         value->data = std::move(data);
-        Touch(*key);
+        Touch(key);
         changed = true;
         return ERROR_SUCCESS;
     });
@@ -391,15 +421,12 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPD
     std::wstring name;
     if (const LSTATUS status = ValueName(lpValueName, name); status != ERROR_SUCCESS)
         return status;
-    cSession state;
-    stOpenKey open;
-    stRegistryKey* key = nullptr;
-    if (const LSTATUS status = Resolve(*state, hKey, KEY_QUERY_VALUE, open, key); status != ERROR_SUCCESS)
-        return status;
-    const stRegistryValue* value = key->FindValue(cRegistryStore::Fold(name));
-    if (!value)
-        return ERROR_FILE_NOT_FOUND;
-    return PutData(*value, lpType, lpData, lpcbData);
+    return ReadKey(hKey, KEY_QUERY_VALUE, [&](stRegistryKey& key) -> LSTATUS {
+        const stRegistryValue* value = key.FindValue(cRegistryStore::Fold(name));
+        if (!value)
+            return ERROR_FILE_NOT_FOUND;
+        return PutData(*value, lpType, lpData, lpcbData);
+    });
 }
 
 LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
@@ -407,16 +434,12 @@ LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
     std::wstring name;
     if (const LSTATUS status = ValueName(lpValueName, name); status != ERROR_SUCCESS)
         return status;
-    cSession state;
-    return state->store.Modify([&](bool& changed) -> LSTATUS {
-        stOpenKey open;
-        stRegistryKey* key = nullptr;
-        if (const LSTATUS status = Resolve(*state, hKey, KEY_SET_VALUE, open, key); status != ERROR_SUCCESS)
-            return status;
+    return ModifyKey(hKey, KEY_SET_VALUE,
+                     [&](stRegistryState&, stOpenKey&, stRegistryKey& key, bool& changed) -> LSTATUS {
         const std::wstring folded = cRegistryStore::Fold(name);
-        if (std::erase_if(key->values, [&](const stRegistryValue& v) { return v.folded == folded; }) == 0)
+        if (std::erase_if(key.values, [&](const stRegistryValue& v) { return v.folded == folded; }) == 0)
             return ERROR_FILE_NOT_FOUND;
-        Touch(*key);
+        Touch(key);
         changed = true;
         return ERROR_SUCCESS;
     });
@@ -429,18 +452,13 @@ LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
     std::vector<std::wstring> names;
     if (const LSTATUS status = SplitPath(lpSubKey, names); status != ERROR_SUCCESS)
         return status;
-    cSession state;
-    return state->store.Modify([&](bool& changed) -> LSTATUS {
-        stOpenKey open;
-        stRegistryKey* key = nullptr;
-        if (const LSTATUS status = Resolve(*state, hKey, 0, open, key); status != ERROR_SUCCESS)
-            return status;
+    return ModifyKey(hKey, 0, [&](stRegistryState& state, stOpenKey& open, stRegistryKey&, bool& changed) -> LSTATUS {
         std::vector<std::wstring> path = open.path;
         for (const std::wstring& name : Folded(names))
             path.push_back(name);
         if (IsProtected(open.root, path))
             return ERROR_ACCESS_DENIED;
-        stRegistryKey* parent = Walk(&state->store.Root(open.root), {path.begin(), path.end() - 1});
+        stRegistryKey* parent = Walk(&state.store.Root(open.root), {path.begin(), path.end() - 1});
         stRegistryKey* target = parent ? parent->FindSubKey(path.back()) : nullptr;
         if (!target)
             return ERROR_FILE_NOT_FOUND;
@@ -458,13 +476,9 @@ LSTATUS RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey)
     std::vector<std::wstring> names;
     if (const LSTATUS status = SplitPath(lpSubKey, names); status != ERROR_SUCCESS)
         return status;
-    cSession state;
-    return state->store.Modify([&](bool& changed) -> LSTATUS {
-        stOpenKey open;
-        stRegistryKey* key = nullptr;
-        const REGSAM needed = DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE;
-        if (const LSTATUS status = Resolve(*state, hKey, needed, open, key); status != ERROR_SUCCESS)
-            return status;
+    const REGSAM needed = DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE;
+    return ModifyKey(hKey, needed, [&](stRegistryState&, stOpenKey& open, stRegistryKey& start, bool& changed) -> LSTATUS {
+        stRegistryKey* key = &start;
         std::vector<std::wstring> path = open.path;
         stRegistryKey* parent = nullptr;
         for (const std::wstring& name : Folded(names)) {
@@ -495,22 +509,16 @@ LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName
 {
     if (!lpName || !lpcchName || lpReserved || (lpClass && !lpcchClass))
         return ERROR_INVALID_PARAMETER;
-    cSession state;
-    stOpenKey open;
-    stRegistryKey* key = nullptr;
-    if (const LSTATUS status = Resolve(*state, hKey, KEY_ENUMERATE_SUB_KEYS, open, key); status != ERROR_SUCCESS)
-        return status;
-    if (dwIndex >= key->subKeys.size())
-        return ERROR_NO_MORE_ITEMS;
-    const stRegistryKey& sub = *key->subKeys[dwIndex];
-    if (const LSTATUS status = PutName(sub.name, lpName, lpcchName); status != ERROR_SUCCESS)
-        return status;
-    if (lpClass && *lpcchClass > 0)
-        lpClass[0] = L'\0';
-    if (lpcchClass)
-        *lpcchClass = 0;
-    PutFileTime(sub.lastWrite, lpftLastWriteTime);
-    return ERROR_SUCCESS;
+    return ReadKey(hKey, KEY_ENUMERATE_SUB_KEYS, [&](stRegistryKey& key) -> LSTATUS {
+        if (dwIndex >= key.subKeys.size())
+            return ERROR_NO_MORE_ITEMS;
+        const stRegistryKey& sub = *key.subKeys[dwIndex];
+        if (const LSTATUS status = PutName(sub.name, lpName, lpcchName); status != ERROR_SUCCESS)
+            return status;
+        PutNoClass(lpClass, lpcchClass);
+        PutFileTime(sub.lastWrite, lpftLastWriteTime);
+        return ERROR_SUCCESS;
+    });
 }
 
 LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
@@ -518,17 +526,14 @@ LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcc
 {
     if (!lpValueName || !lpcchValueName || lpReserved || (lpData && !lpcbData))
         return ERROR_INVALID_PARAMETER;
-    cSession state;
-    stOpenKey open;
-    stRegistryKey* key = nullptr;
-    if (const LSTATUS status = Resolve(*state, hKey, KEY_QUERY_VALUE, open, key); status != ERROR_SUCCESS)
-        return status;
-    if (dwIndex >= key->values.size())
-        return ERROR_NO_MORE_ITEMS;
-    const stRegistryValue& value = key->values[dwIndex];
-    if (const LSTATUS status = PutName(value.name, lpValueName, lpcchValueName); status != ERROR_SUCCESS)
-        return status;
-    return PutData(value, lpType, lpData, lpcbData);
+    return ReadKey(hKey, KEY_QUERY_VALUE, [&](stRegistryKey& key) -> LSTATUS {
+        if (dwIndex >= key.values.size())
+            return ERROR_NO_MORE_ITEMS;
+        const stRegistryValue& value = key.values[dwIndex];
+        if (const LSTATUS status = PutName(value.name, lpValueName, lpcchValueName); status != ERROR_SUCCESS)
+            return status;
+        return PutData(value, lpType, lpData, lpcbData);
+    });
 }
 
 LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved, LPDWORD lpcSubKeys,
@@ -538,40 +543,34 @@ LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD 
 {
     if (lpReserved || (lpClass && !lpcchClass))
         return ERROR_INVALID_PARAMETER;
-    cSession state;
-    stOpenKey open;
-    stRegistryKey* key = nullptr;
-    if (const LSTATUS status = Resolve(*state, hKey, KEY_QUERY_VALUE, open, key); status != ERROR_SUCCESS)
-        return status;
-    if (lpClass && *lpcchClass > 0)
-        lpClass[0] = L'\0';
-    if (lpcchClass)
-        *lpcchClass = 0;
-    std::size_t longestKey = 0;
-    for (const auto& sub : key->subKeys)
-        longestKey = std::max(longestKey, sub->name.size());
-    std::size_t longestName = 0;
-    std::size_t largestData = 0;
-    for (const stRegistryValue& value : key->values) {
-        longestName = std::max(longestName, value.name.size());
-        largestData = std::max(largestData, value.data.size());
-    }
-    if (lpcSubKeys)
-        *lpcSubKeys = static_cast<DWORD>(key->subKeys.size());
-    if (lpcbMaxSubKeyLen)
-        *lpcbMaxSubKeyLen = static_cast<DWORD>(longestKey);
-    if (lpcbMaxClassLen)
-        *lpcbMaxClassLen = 0;
-    if (lpcValues)
-        *lpcValues = static_cast<DWORD>(key->values.size());
-    if (lpcbMaxValueNameLen)
-        *lpcbMaxValueNameLen = static_cast<DWORD>(longestName);
-    if (lpcbMaxValueLen)
-        *lpcbMaxValueLen = static_cast<DWORD>(largestData);
-    if (lpcbSecurityDescriptor)
-        *lpcbSecurityDescriptor = 0;
-    PutFileTime(key->lastWrite, lpftLastWriteTime);
-    return ERROR_SUCCESS;
+    return ReadKey(hKey, KEY_QUERY_VALUE, [&](stRegistryKey& key) -> LSTATUS {
+        PutNoClass(lpClass, lpcchClass);
+        std::size_t longestKey = 0;
+        for (const auto& sub : key.subKeys)
+            longestKey = std::max(longestKey, sub->name.size());
+        std::size_t longestName = 0;
+        std::size_t largestData = 0;
+        for (const stRegistryValue& value : key.values) {
+            longestName = std::max(longestName, value.name.size());
+            largestData = std::max(largestData, value.data.size());
+        }
+        if (lpcSubKeys)
+            *lpcSubKeys = static_cast<DWORD>(key.subKeys.size());
+        if (lpcbMaxSubKeyLen)
+            *lpcbMaxSubKeyLen = static_cast<DWORD>(longestKey);
+        if (lpcbMaxClassLen)
+            *lpcbMaxClassLen = 0;
+        if (lpcValues)
+            *lpcValues = static_cast<DWORD>(key.values.size());
+        if (lpcbMaxValueNameLen)
+            *lpcbMaxValueNameLen = static_cast<DWORD>(longestName);
+        if (lpcbMaxValueLen)
+            *lpcbMaxValueLen = static_cast<DWORD>(largestData);
+        if (lpcbSecurityDescriptor)
+            *lpcbSecurityDescriptor = 0;
+        PutFileTime(key.lastWrite, lpftLastWriteTime);
+        return ERROR_SUCCESS;
+    });
 }
 
 void RegResetStandIn()

@@ -1,5 +1,5 @@
 // Test-side encoder of PLY bodies, independent of the library's writer: a literal header and then
-// values appended in the chosen encoding.
+// values appended in the chosen encoding; and the values a read gives, copied out of its buffer.
 #pragma once
 
 #include <charconv>
@@ -8,8 +8,17 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/ply/tinyply.h"
+
+template <typename T>
+std::vector<T> Values(const tinyply::PlyData& data)
+{
+    std::vector<T> values(data.buffer.size_bytes() / sizeof(T));
+    if (!values.empty()) std::memcpy(values.data(), data.buffer.get_const(), data.buffer.size_bytes());
+    return values;
+}
 
 enum class Encoding { Ascii, LittleEndian, BigEndian };
 

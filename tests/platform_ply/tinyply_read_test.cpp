@@ -18,14 +18,6 @@ using tinyply::Type;
 
 namespace {
 
-template <typename T>
-std::vector<T> Values(const PlyData& data)
-{
-    std::vector<T> values(data.buffer.size_bytes() / sizeof(T));
-    if (!values.empty()) std::memcpy(values.data(), data.buffer.get_const(), data.buffer.size_bytes());
-    return values;
-}
-
 // A vertex element with a byte colour between the coordinates and a double after them, and a face
 // element whose list is followed by a scalar, so neither element is a plain copy of the file.
 std::string MixedFile(Encoding encoding)

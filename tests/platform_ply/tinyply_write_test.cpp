@@ -8,20 +8,13 @@
 #include <stdexcept>
 
 #include "platform/ply/tinyply.h"
+#include "tests/platform_ply/plybytes.h"
 
 using tinyply::PlyData;
 using tinyply::PlyFile;
 using tinyply::Type;
 
 namespace {
-
-template <typename T>
-std::vector<T> Values(const PlyData& data)
-{
-    std::vector<T> values(data.buffer.size_bytes() / sizeof(T));
-    if (!values.empty()) std::memcpy(values.data(), data.buffer.get_const(), data.buffer.size_bytes());
-    return values;
-}
 
 struct RoundTripCase {
     bool binary;

@@ -1,0 +1,41 @@
+#pragma once
+// The fuzz input as a file, for readers that take a path. The name carries the process id so that
+// fuzzers running side by side do not share a file; the file goes when the object does.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+class cFuzzInputFile
+{
+public:
+    // name and extension as in "objfuzz", ".obj".
+    cFuzzInputFile(const char* name, const char* extension)
+        : m_Path((std::filesystem::temp_directory_path() /
+                  (std::string(name) + "-" + std::to_string(getpid()) + extension))
+                     .string()),
+          m_WidePath(m_Path.begin(), m_Path.end())
+    {
+    }
+    ~cFuzzInputFile() { std::remove(m_Path.c_str()); }
+    cFuzzInputFile(const cFuzzInputFile&) = delete;
+    cFuzzInputFile& operator=(const cFuzzInputFile&) = delete;
+
+    // Replaces the file's content; false when the file cannot be written.
+    bool Write(const uint8_t* data, size_t size) const
+    {
+        std::FILE* file = std::fopen(m_Path.c_str(), "wb");
+        if (!file)
+            return false;
+        // libFuzzer hands an empty input as a null pointer, which fwrite must not see.
+        const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+        return std::fclose(file) == 0 && written;
+    }
+    const wchar_t* Path() const { return m_WidePath.c_str(); }
+
+private:
+    std::string m_Path;
+    std::wstring m_WidePath;
+};
