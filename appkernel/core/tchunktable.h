@@ -5,11 +5,15 @@
 //
 // New chunks are default-initialised element by element (records run their default
 // constructors, pointers stay uninitialised); plain-data elements may be zero-filled on top.
+// Filling fresh chunks is bound by first-touch page faults, so a growth by many chunks fills them
+// in parallel, one range of chunks per task.
 
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
+
+#include "appkernel/core/parallelfor.h"
 
 template <typename T, unsigned Shift>
 class tChunkTable
@@ -20,6 +24,9 @@ public:
 
     static constexpr std::uint32_t ElementsPerChunk = 1u << Shift;
     static constexpr std::uint32_t SlotMask = ElementsPerChunk - 1;
+    // A growth by a single chunk or by less than this many bytes is filled on the calling thread:
+    // below it, waking the workers costs about what filling in parallel saves.
+    static constexpr std::uint64_t ParallelFillBytes = std::uint64_t(4) << 20;
 
     tChunkTable() = default;
     ~tChunkTable() { Free(); }
@@ -73,17 +80,20 @@ public:
                 return false;
             for (std::uint32_t c = 0; c < m_ChunkCount; ++c)
                 table[c] = m_pTable[c];
+            // Every chunk is allocated before any is filled, so a failure has nothing to undo
+            // but raw memory.
             for (std::uint32_t c = m_ChunkCount; c < chunks; ++c)
             {
-                table[c] = AllocateChunk(zeroFill);
+                table[c] = static_cast<T*>(::operator new(sizeof(T) * ElementsPerChunk, std::nothrow));
                 if (!table[c])
                 {
                     for (std::uint32_t k = m_ChunkCount; k < c; ++k)
-                        FreeChunk(table[k]);
+                        ::operator delete(static_cast<void*>(table[k]));
                     delete[] table;
                     return false;
                 }
             }
+            FillChunks(table + m_ChunkCount, chunks - m_ChunkCount, zeroFill);
             delete[] m_pTable;
             m_pTable = table;
         }
@@ -144,12 +154,41 @@ private:
         if (!raw)
             return nullptr;
         T* chunk = static_cast<T*>(raw);
+        FillChunk(chunk, zeroFill);
+        return chunk;
+    }
+    static void FillChunk(T* chunk, bool zeroFill) noexcept
+    {
         for (std::uint32_t i = 0; i < ElementsPerChunk; ++i)
             new (chunk + i) T;
         if constexpr (std::is_trivially_copyable_v<T>)
             if (zeroFill)
                 std::memset(static_cast<void*>(chunk), 0, sizeof(T) * ElementsPerChunk);
-        return chunk;
+    }
+    // Default-initialises count allocated chunks; never fails.
+    static void FillChunks(T* const* chunks, std::uint32_t count, bool zeroFill) noexcept
+    {
+        if constexpr (std::is_trivially_default_constructible_v<T>)
+            if (!zeroFill)
+                return;
+        if (count >= 2 && std::uint64_t(count) * sizeof(T) * ElementsPerChunk >= ParallelFillBytes)
+        {
+            try
+            {
+                ParallelForRanges(count, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+                    for (std::uint32_t c = begin; c < end; ++c)
+                        FillChunk(chunks[c], zeroFill);
+                });
+                return;
+            }
+            catch (...)
+            {
+                // The scheduler could not start the tasks (out of memory): fill them all here.
+                // Default-initialising a chunk again over the same storage is harmless.
+            }
+        }
+        for (std::uint32_t c = 0; c < count; ++c)
+            FillChunk(chunks[c], zeroFill);
     }
     static void FreeChunk(T* chunk)
     {
