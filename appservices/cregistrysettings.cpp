@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -36,10 +37,13 @@ const char* SkipSpace(const char* p)
     return p;
 }
 
-// As scanf's "%d": blanks, an optional sign, digits. Advances p past the number; false (p kept)
-// when there is none or it does not fit in 32 bits.
-bool ParseSigned(const char*& p, std::int32_t& value)
+// As scanf's "%d" or "%u" (where a minus sign negates modulo 2^32, as strtoul does): blanks, an
+// optional sign, digits. Advances p past the number; false (p kept) when there is none or it does
+// not fit in 32 bits.
+template <typename I>
+bool ParseInteger(const char*& p, I& value)
 {
+    static_assert(sizeof(I) == 4);
     const char* q = SkipSpace(p);
     bool negative = false;
     if (*q == '+' || *q == '-')
@@ -48,29 +52,11 @@ bool ParseSigned(const char*& p, std::int32_t& value)
         return false;
     std::uint64_t magnitude = 0;
     const auto [end, ec] = std::from_chars(q, q + std::strlen(q), magnitude);
-    if (ec != std::errc() || magnitude > (negative ? 0x80000000ull : 0x7FFFFFFFull))
+    const std::uint64_t limit = std::is_signed_v<I> ? (negative ? 0x80000000ull : 0x7FFFFFFFull) : 0xFFFFFFFFull;
+    if (ec != std::errc() || magnitude > limit)
         return false;
-    value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
-                     : static_cast<std::int32_t>(magnitude);
-    p = end;
-    return true;
-}
-
-// As scanf's "%u": a minus sign negates modulo 2^32, as strtoul does.
-bool ParseUnsigned(const char*& p, std::uint32_t& value)
-{
-    const char* q = SkipSpace(p);
-    bool negative = false;
-    if (*q == '+' || *q == '-')
-        negative = *q++ == '-';
-    if (*q < '0' || *q > '9')
-        return false;
-    std::uint64_t magnitude = 0;
-    const auto [end, ec] = std::from_chars(q, q + std::strlen(q), magnitude);
-    if (ec != std::errc() || magnitude > 0xFFFFFFFFull)
-        return false;
-    value = negative ? static_cast<std::uint32_t>(0u - static_cast<std::uint32_t>(magnitude))
-                     : static_cast<std::uint32_t>(magnitude);
+    const auto bits = static_cast<std::uint32_t>(magnitude);
+    value = static_cast<I>(negative ? 0u - bits : bits);
     p = end;
     return true;
 }
@@ -219,7 +205,7 @@ bool cRegistrySettings::GetInt(const wchar_t* subKey, const wchar_t* name, std::
         return false;
     const std::string ascii = ToAscii(text);
     const char* p = ascii.c_str();
-    ParseSigned(p, value);
+    ParseInteger(p, value);
     return true;
 }
 
@@ -230,7 +216,7 @@ bool cRegistrySettings::GetUInt(const wchar_t* subKey, const wchar_t* name, std:
         return false;
     const std::string ascii = ToAscii(text);
     const char* p = ascii.c_str();
-    ParseUnsigned(p, value);
+    ParseInteger(p, value);
     return true;
 }
 
@@ -273,7 +259,7 @@ bool cRegistrySettings::GetRect(const wchar_t* subKey, const wchar_t* name, RECT
                 return false;
             ++p;
         }
-        if (!ParseSigned(p, *fields[i]))
+        if (!ParseInteger(p, *fields[i]))
             return false;
     }
     rect.right += rect.left;

@@ -9,6 +9,7 @@
 #include "appkernel/core/clinearsystem.h"
 #include "fitting/cplanefit.h"
 #include "fitting/minimizesimplex.h"
+#include "fitting/residualstatistics.h"
 
 namespace
 {
@@ -191,6 +192,26 @@ double ConstrainedObjective(const cDenseVector& x, void* context)
     }
     return count ? sum / static_cast<double>(count) : FLT_MAX;
 }
+// The directions seen at the smallest and the largest signed angle, both counted from zero.
+struct tAngleExtremes
+{
+    double smallest = 0.0, largest = 0.0;
+    tVector3d smallestDir, largestDir;
+
+    void Take(double angle, const tVector3d& d)
+    {
+        if (angle < smallest)
+        {
+            smallest = angle;
+            smallestDir = d;
+        }
+        if (angle > largest)
+        {
+            largest = angle;
+            largestDir = d;
+        }
+    }
+};
 } // namespace
 
 bool cCircleFit::Fit(int axis, tVector3d& centre, double& radius)
@@ -474,29 +495,18 @@ void cCircleFit::ComputeArcPoints(const tVector3d& normal, const tVector3d& cent
     ref.z = 0.0;
     NormalizeGuarded(ref);
 
-    double smallest = 0.0, largest = 0.0;
-    tVector3d smallestDir, largestDir;
+    tAngleExtremes extremes;
     for (const tFitPoint& p : GetPoints())
     {
         const tVector3d q = frame.TransformPoint(p.position);
         const tVector3f df(q.x - localCentre.x, q.y - localCentre.y, -localCentre.z);
         tVector3d d(df);
         NormalizeGuarded(d);
-        const double angle = SignedAngle(ref, d, localNormal);
-        if (angle < smallest)
-        {
-            smallest = angle;
-            smallestDir = d;
-        }
-        if (angle > largest)
-        {
-            largest = angle;
-            largestDir = d;
-        }
+        extremes.Take(SignedAngle(ref, d, localNormal), d);
     }
-    start = frame.TransformPointInverse(localCentre + smallestDir * radius);
+    start = frame.TransformPointInverse(localCentre + extremes.smallestDir * radius);
     middle = frame.TransformPointInverse(localCentre + ref * radius);
-    end = frame.TransformPointInverse(localCentre + largestDir * radius);
+    end = frame.TransformPointInverse(localCentre + extremes.largestDir * radius);
 }
 
 void cCircleFit::ComputeArcPointsInAxisPlane(int axis, const tVector3d& centre, double radius, tVector3d& start,
@@ -510,8 +520,7 @@ void cCircleFit::ComputeArcPointsInAxisPlane(int axis, const tVector3d& centre, 
     tVector3d rotationNormal;
     SetComponent(rotationNormal, axis, 1.0);
 
-    double smallest = 0.0, largest = 0.0;
-    tVector3d smallestDir, largestDir;
+    tAngleExtremes extremes;
     for (const tFitPoint& p : GetPoints())
     {
         if (!p.active)
@@ -521,20 +530,10 @@ void cCircleFit::ComputeArcPointsInAxisPlane(int axis, const tVector3d& centre, 
         tVector3d d(df);
         SetComponent(d, axis, 0.0);
         NormalizeGuarded(d);
-        const double angle = SignedAngle(ref, d, rotationNormal);
-        if (angle < smallest)
-        {
-            smallest = angle;
-            smallestDir = d;
-        }
-        if (angle > largest)
-        {
-            largest = angle;
-            largestDir = d;
-        }
+        extremes.Take(SignedAngle(ref, d, rotationNormal), d);
     }
-    start = centre + smallestDir * radius;
-    end = centre + largestDir * radius;
+    start = centre + extremes.smallestDir * radius;
+    end = centre + extremes.largestDir * radius;
 
     // The active point farthest from the chord.
     tVector3d chord = end - start;
@@ -781,28 +780,28 @@ double cCircleFit::GetRMS(const tVector3d& normal, const tVector3d& centre, doub
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(AxisToZFrame(normal, centre), centre, radius, k);
-    return k ? std::sqrt(sum / static_cast<double>(k)) : FLT_MAX;
+    return RmsOf(sum, k);
 }
 
 double cCircleFit::GetRMSInAxisPlane(int axis, const tVector3d& centre, double radius) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSumInAxisPlane(axis, centre, radius, k);
-    return k ? std::sqrt(sum / static_cast<double>(k)) : FLT_MAX;
+    return RmsOf(sum, k);
 }
 
 double cCircleFit::GetStdDeviation(const tVector3d& normal, const tVector3d& centre, double radius) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(AxisToZFrame(normal, centre), centre, radius, k);
-    return k > 1 ? std::sqrt(sum / static_cast<double>(k - 1)) : FLT_MAX;
+    return StdDeviationOf(sum, k);
 }
 
 double cCircleFit::GetStdError(const tVector3d& normal, const tVector3d& centre, double radius) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(AxisToZFrame(normal, centre), centre, radius, k);
-    return k > 1 ? std::sqrt(sum / static_cast<double>(k - 1)) / std::sqrt(static_cast<double>(k)) : FLT_MAX;
+    return StdErrorOf(sum, k);
 }
 
 int cCircleFit::GetWorkingAxis() const

@@ -7,6 +7,7 @@
 #include "appkernel/core/cdensematrix.h"
 #include "appkernel/core/eigensymmetric.h"
 #include "fitting/minimizesimplex.h"
+#include "fitting/residualstatistics.h"
 
 namespace
 {
@@ -205,19 +206,19 @@ double cLineFit::GetRMS(const tVector3d& a, const tVector3d& d) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(a, d, k);
-    return k ? std::sqrt(sum / static_cast<double>(k)) : FLT_MAX;
+    return RmsOf(sum, k);
 }
 
 double cLineFit::GetStdDeviation(const tVector3d& a, const tVector3d& d) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(a, d, k);
-    return k > 1 ? std::sqrt(sum / static_cast<double>(k - 1)) : FLT_MAX;
+    return StdDeviationOf(sum, k);
 }
 
 double cLineFit::GetStdError(const tVector3d& a, const tVector3d& d) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(a, d, k);
-    return k > 1 ? std::sqrt(sum / static_cast<double>(k - 1)) / std::sqrt(static_cast<double>(k)) : FLT_MAX;
+    return StdErrorOf(sum, k);
 }

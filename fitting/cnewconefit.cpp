@@ -1,13 +1,14 @@
 #include "fitting/cnewconefit.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <numbers>
 
 #include "appkernel/core/cdensevector.h"
+#include "fitting/axisfitmath.h"
 #include "fitting/minimizesimplex.h"
 #include "fitting/pointspread.h"
+#include "fitting/residualstatistics.h"
 #include "fitting/staxisquadric.h"
 
 namespace
@@ -15,31 +16,7 @@ namespace
 constexpr int kMinimumPoints = 9;
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
-bool IsFinite(const tVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// A held value given by a caller: a number, and not the FLT_MAX mark of a value not given.
-bool IsGivenValue(double v) { return std::fabs(v) < FLT_MAX; }
-bool IsGivenValue(const tVector3d& v) { return IsGivenValue(v.x) && IsGivenValue(v.y) && IsGivenValue(v.z); }
-
-tVector3d Normalised(const tVector3d& v)
-{
-    tVector3d n = v;
-    n.Normalize();
-    return n;
-}
-
-tVector3d FromAngles(double theta, double phi)
-{
-    return {std::cos(theta) * std::sin(phi), std::sin(theta) * std::sin(phi), std::cos(phi)};
-}
-
-void ToAngles(const tVector3d& d, double& theta, double& phi)
-{
-    theta = std::atan2(d.y, d.x);
-    phi = std::acos(std::clamp(d.z, -1.0, 1.0));
-}
-
-tVector3d UnitAxis(int axis) { return {axis == 0 ? 1.0 : 0.0, axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0}; }
+using namespace axisfit;
 
 double Residual(const tVector3d& p, const tVector3d& apex, const tVector3d& d, double tanAngle)
 {
@@ -128,21 +105,21 @@ double cNewConeFit::GetRMS(const tVector3d& apex, const tVector3d& direction, do
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(apex, direction, angle, &k);
-    return k ? std::sqrt(sum / static_cast<double>(k)) : FLT_MAX;
+    return RmsOf(sum, k);
 }
 
 double cNewConeFit::GetStdDeviation(const tVector3d& apex, const tVector3d& direction, double angle) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(apex, direction, angle, &k);
-    return k >= 2 ? std::sqrt(sum / static_cast<double>(k - 1)) : FLT_MAX;
+    return StdDeviationOf(sum, k);
 }
 
 double cNewConeFit::GetStdError(const tVector3d& apex, const tVector3d& direction, double angle) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(apex, direction, angle, &k);
-    return k >= 2 ? std::sqrt(sum / static_cast<double>(k - 1)) / std::sqrt(static_cast<double>(k)) : FLT_MAX;
+    return StdErrorOf(sum, k);
 }
 
 double cNewConeFit::GetMeanDeviation(const tVector3d& apex, const tVector3d& direction, double angle) const
@@ -162,19 +139,7 @@ double cNewConeFit::GetMeanDeviation(const tVector3d& apex, const tVector3d& dir
 
 bool cNewConeFit::GetAxialRange(const tVector3d& apex, const tVector3d& direction, double& lo, double& hi) const
 {
-    const tVector3d d = Normalised(direction);
-    lo = FLT_MAX;
-    hi = -FLT_MAX;
-    bool any = false;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            const double t = (p.position - apex).Dot(d);
-            lo = std::fmin(lo, t);
-            hi = std::fmax(hi, t);
-            any = true;
-        }
-    return any;
+    return AxialRange(GetPoints(), apex, direction, lo, hi);
 }
 
 double cNewConeFit::GetLength(const tVector3d& apex, const tVector3d& direction, double margin) const

@@ -1,15 +1,16 @@
 #include "fitting/cnewcylinderfit.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 
 #include "appkernel/core/cdensevector.h"
 #include "appkernel/core/clinearsystem.h"
+#include "fitting/axisfitmath.h"
 #include "fitting/levenbergmarquardt.h"
 #include "fitting/minimizesimplex.h"
 #include "fitting/pointspread.h"
+#include "fitting/residualstatistics.h"
 #include "fitting/solvebysvd.h"
 #include "fitting/solvegaussjordan.h"
 #include "fitting/staxisquadric.h"
@@ -18,37 +19,13 @@ namespace
 {
 constexpr int kMinimumPoints = 9;
 
-bool IsFinite(const tVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// A held value given by a caller: a number, and not the FLT_MAX mark of a value not given.
-bool IsGivenValue(double v) { return std::fabs(v) < FLT_MAX; }
-bool IsGivenValue(const tVector3d& v) { return IsGivenValue(v.x) && IsGivenValue(v.y) && IsGivenValue(v.z); }
-
-tVector3d Normalised(const tVector3d& v)
-{
-    tVector3d n = v;
-    n.Normalize();
-    return n;
-}
-
-tVector3d FromAngles(double theta, double phi)
-{
-    return {std::cos(theta) * std::sin(phi), std::sin(theta) * std::sin(phi), std::cos(phi)};
-}
-
-void ToAngles(const tVector3d& d, double& theta, double& phi)
-{
-    theta = std::atan2(d.y, d.x);
-    phi = std::acos(std::clamp(d.z, -1.0, 1.0));
-}
+using namespace axisfit;
 
 // The point of the line (origin, unit d) nearest q.
 tVector3d Foot(const tVector3d& q, const tVector3d& origin, const tVector3d& d)
 {
     return origin + d * (q - origin).Dot(d);
 }
-
-tVector3d UnitAxis(int axis) { return {axis == 0 ? 1.0 : 0.0, axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0}; }
 
 double Component(const tVector3d& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 
@@ -206,21 +183,21 @@ double cNewCylinderFit::GetRMS(const tVector3d& point, const tVector3d& directio
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(point, direction, radius, &k);
-    return k ? std::sqrt(sum / static_cast<double>(k)) : FLT_MAX;
+    return RmsOf(sum, k);
 }
 
 double cNewCylinderFit::GetStdDeviation(const tVector3d& point, const tVector3d& direction, double radius) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(point, direction, radius, &k);
-    return k >= 2 ? std::sqrt(sum / static_cast<double>(k - 1)) : FLT_MAX;
+    return StdDeviationOf(sum, k);
 }
 
 double cNewCylinderFit::GetStdError(const tVector3d& point, const tVector3d& direction, double radius) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(point, direction, radius, &k);
-    return k >= 2 ? std::sqrt(sum / static_cast<double>(k - 1)) / std::sqrt(static_cast<double>(k)) : FLT_MAX;
+    return StdErrorOf(sum, k);
 }
 
 double cNewCylinderFit::GetMeanDeviation(const tVector3d& point, const tVector3d& direction, double radius) const
@@ -239,19 +216,7 @@ double cNewCylinderFit::GetMeanDeviation(const tVector3d& point, const tVector3d
 
 bool cNewCylinderFit::GetAxialRange(const tVector3d& point, const tVector3d& direction, double& lo, double& hi) const
 {
-    const tVector3d d = Normalised(direction);
-    lo = FLT_MAX;
-    hi = -FLT_MAX;
-    bool any = false;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            const double t = (p.position - point).Dot(d);
-            lo = std::fmin(lo, t);
-            hi = std::fmax(hi, t);
-            any = true;
-        }
-    return any;
+    return AxialRange(GetPoints(), point, direction, lo, hi);
 }
 
 double cNewCylinderFit::PlaceAtExtent(tVector3d& point, const tVector3d& direction, double margin) const

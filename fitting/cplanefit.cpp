@@ -9,6 +9,7 @@
 #include "appkernel/core/clinearsystem.h"
 #include "fitting/fitplanebyeigenvector.h"
 #include "fitting/minimizesimplex.h"
+#include "fitting/residualstatistics.h"
 
 namespace
 {
@@ -284,7 +285,7 @@ double cPlaneFit::StoreResiduals(const tVector3d& n, double d)
             ++k;
         }
     }
-    return k > 1 ? std::sqrt(sum / static_cast<double>(k - 1)) : FLT_MAX;
+    return StdDeviationOf(sum, k);
 }
 
 bool cPlaneFit::RejectionPasses(tVector3d& n, double& d, double tolerance, int growthLimit)
@@ -373,19 +374,19 @@ double cPlaneFit::GetRMS(const tVector3d& n, double d) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(n, d, k);
-    return k ? std::sqrt(sum / static_cast<double>(k)) : FLT_MAX;
+    return RmsOf(sum, k);
 }
 
 double cPlaneFit::GetStdDeviation(const tVector3d& n, double d) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(n, d, k);
-    return k > 1 ? std::sqrt(sum / static_cast<double>(k - 1)) : FLT_MAX;
+    return StdDeviationOf(sum, k);
 }
 
 double cPlaneFit::GetStdError(const tVector3d& n, double d) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(n, d, k);
-    return k > 1 ? std::sqrt(sum / static_cast<double>(k - 1)) / std::sqrt(static_cast<double>(k)) : FLT_MAX;
+    return StdErrorOf(sum, k);
 }

@@ -8,6 +8,7 @@
 #include "appkernel/core/cdensevector.h"
 #include "appkernel/core/clinearsystem.h"
 #include "fitting/minimizesimplex.h"
+#include "fitting/residualstatistics.h"
 
 namespace
 {
@@ -386,19 +387,19 @@ double cSphereFit::GetRMS(const tVector3d& centre, double radius) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(centre, radius, k);
-    return k ? std::sqrt(sum / static_cast<double>(k)) : FLT_MAX;
+    return RmsOf(sum, k);
 }
 
 double cSphereFit::GetStdDeviation(const tVector3d& centre, double radius) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(centre, radius, k);
-    return k > 1 ? std::sqrt(sum / static_cast<double>(k - 1)) : FLT_MAX;
+    return StdDeviationOf(sum, k);
 }
 
 double cSphereFit::GetStdError(const tVector3d& centre, double radius) const
 {
     uint64_t k = 0;
     const double sum = GetSquaredResidualSum(centre, radius, k);
-    return k > 1 ? std::sqrt(sum / static_cast<double>(k - 1)) / std::sqrt(static_cast<double>(k)) : FLT_MAX;
+    return StdErrorOf(sum, k);
 }

@@ -104,6 +104,13 @@ private:
     size_t m_Used = 0;
 };
 
+// Reports the position; true when the user cancels.
+bool ReportCancelled(IProcProgress& reporter, double position)
+{
+    reporter.SetPosition(position);
+    return reporter.Poll() == IProcProgress::PollCancelled;
+}
+
 uint32_t CountWritten(cMesh* mesh, bool skipHidden)
 {
     const unsigned n = mesh->GetTriangleCount();
@@ -159,11 +166,8 @@ bool cSTLFile::WriteBinarySTL(cMesh* mesh, const wchar_t* path, IProcProgress* p
         if (m_SkipHidden && triangle.IsHidden())
             continue;
         PutFacet(block.Next(), triangle);
-        if (i % kReportEvery == 0) {
-            reporter.SetPosition(i);
-            if (reporter.Poll() == IProcProgress::PollCancelled)
-                return Fail("cancelled");
-        }
+        if (i % kReportEvery == 0 && ReportCancelled(reporter, i))
+            return Fail("cancelled");
     }
     if (!block.Flush() || !file.Commit())
         return Fail("cannot be written (disk full?)");
@@ -199,11 +203,8 @@ bool cSTLFile::WriteASCIISTL(cMesh* mesh, const wchar_t* path, IProcProgress* pr
             file.Write(text);
             text.clear();
         }
-        if (i % kReportEvery == 0) {
-            reporter.SetPosition(i);
-            if (reporter.Poll() == IProcProgress::PollCancelled)
-                return Fail("cancelled");
-        }
+        if (i % kReportEvery == 0 && ReportCancelled(reporter, i))
+            return Fail("cancelled");
     }
     text += "endsolid unnamed";
     if (!file.Write(text) || !file.Commit())
@@ -239,11 +240,8 @@ bool cSTLFile::WriteBinarySTLMeshes(const std::vector<cMesh*>& meshes, const wch
             if (skipHidden && triangle.IsHidden())
                 continue;
             PutFacet(block.Next(), triangle);
-            if (i % kMeshesReportEvery == 0) {
-                reporter.SetPosition(i);
-                if (reporter.Poll() == IProcProgress::PollCancelled)
-                    return Fail("cancelled");
-            }
+            if (i % kMeshesReportEvery == 0 && ReportCancelled(reporter, i))
+                return Fail("cancelled");
         }
     }
     if (!block.Flush() || !file.Commit())
@@ -286,11 +284,8 @@ bool cSTLFile::WriteBinarySTLFromIterator(cMesh* mesh, const wchar_t* path, IPro
         PutFloats(out + 12, &corners[0][0], 9);
         out[48] = 0x20;
         out[49] = 0x20;
-        if (i % kIteratorReportEvery == 0) {
-            reporter.SetPosition(i + 1);
-            if (reporter.Poll() == IProcProgress::PollCancelled)
-                return Fail("cancelled");
-        }
+        if (i % kIteratorReportEvery == 0 && ReportCancelled(reporter, i + 1))
+            return Fail("cancelled");
     }
     if (!block.Flush() || !file.Commit())
         return Fail("cannot be written (disk full?)");
