@@ -16,7 +16,9 @@ if(ZYLDOR_SANITIZE)
   target_link_options(zyldor_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(ZYLDOR_FUZZERS)
-  target_compile_options(zyldor_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  # Undefined behaviour stops the run, so libFuzzer keeps the input as a finding.
+  target_compile_options(zyldor_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                  -fno-sanitize-recover=undefined)
   target_link_options(zyldor_options INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -191,8 +191,12 @@ bool Reader::GetData3DSizes(int64_t dataIndex, int64_t& rowMax, int64_t& columnM
     const StructureNode proto(points.prototype());
 
     // Grid extent from the index bounds, else from the index fields' declared limits.
-    auto extent = [](int64_t minimum, int64_t maximum) {
-        return maximum >= minimum && maximum - minimum < INT64_MAX ? maximum - minimum + 1 : 0;
+    // The span is taken in unsigned arithmetic: limits from the file may lie INT64_MAX apart.
+    auto extent = [](int64_t minimum, int64_t maximum) -> int64_t {
+        if (maximum < minimum)
+            return 0;
+        const uint64_t span = static_cast<uint64_t>(maximum) - static_cast<uint64_t>(minimum);
+        return span < static_cast<uint64_t>(INT64_MAX) ? static_cast<int64_t>(span) + 1 : 0;
     };
     if (scan.isDefined("indexBounds")) {
         const StructureNode b(scan.get("indexBounds"));
