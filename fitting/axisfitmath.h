@@ -5,7 +5,7 @@
 #include <cmath>
 #include <deque>
 
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tvector3.h"
 #include "fitting/tfitpoint.h"
 
 // Small pieces the cylinder and cone fits share: direction angles, given-value marks, axial extent.

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "appkernel/core/cdensevector.h"
-#include "appkernel/core/clinearsystem.h"
+#include "appkernel/core/math/cdensevector.h"
+#include "appkernel/core/math/clinearsystem.h"
 #include "fitting/cplanefit.h"
 #include "fitting/minimizesimplex.h"
 #include "fitting/residualstatistics.h"

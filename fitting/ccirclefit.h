@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "appkernel/core/tmatrix34d.h"
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
 
 // Circle fit in a coordinate plane, in a given plane or freely in space: a direct estimate (the

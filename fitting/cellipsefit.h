@@ -2,8 +2,8 @@
 
 #include <deque>
 
-#include "appkernel/core/cdensematrix.h"
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/cdensematrix.h"
+#include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
 
 // Algebraic ellipse fit of points in a coordinate plane: the conic A u^2 + B uv + C v^2 + D u +

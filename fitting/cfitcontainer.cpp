@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "appkernel/core/cdensematrix.h"
+#include "appkernel/core/math/cdensematrix.h"
 
 cFitContainer::cFitContainer() : m_points(&m_ownPoints) {}
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "appkernel/core/tvector3.h"
-#include "appkernel/core/tvertex.h"
+#include "appkernel/core/math/tvector3.h"
+#include "appkernel/core/records/tvertex.h"
 #include "fitting/tfitpoint.h"
 
 // The base of every least-squares fitter: the points to fit, a count of the active ones and a

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appkernel/core/cdensematrix.h"
-#include "appkernel/core/clinearsystem.h"
+#include "appkernel/core/math/cdensematrix.h"
+#include "appkernel/core/math/clinearsystem.h"
 
 // L (lower triangular, upper part zero, resized to A's order) with A = L L^T, reading only the
 // lower triangle of A. False when a pivot is not above the tolerance or A is empty.

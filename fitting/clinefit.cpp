@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "appkernel/core/cdensematrix.h"
-#include "appkernel/core/eigensymmetric.h"
+#include "appkernel/core/math/cdensematrix.h"
+#include "appkernel/core/math/eigensymmetric.h"
 #include "fitting/minimizesimplex.h"
 #include "fitting/residualstatistics.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
 
 // Straight-line fit: a point a and a unit direction d, always in canonical form (|d| = 1, a the

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "appkernel/core/cdensevector.h"
+#include "appkernel/core/math/cdensevector.h"
 #include "fitting/axisfitmath.h"
 #include "fitting/minimizesimplex.h"
 #include "fitting/pointspread.h"

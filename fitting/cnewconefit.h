@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
 
 // Which values a constrained cone fit holds, three bytes in this order (not the cylinder's order).

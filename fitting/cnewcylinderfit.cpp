@@ -4,8 +4,8 @@
 #include <climits>
 #include <cmath>
 
-#include "appkernel/core/cdensevector.h"
-#include "appkernel/core/clinearsystem.h"
+#include "appkernel/core/math/cdensevector.h"
+#include "appkernel/core/math/clinearsystem.h"
 #include "fitting/axisfitmath.h"
 #include "fitting/levenbergmarquardt.h"
 #include "fitting/minimizesimplex.h"

@@ -4,9 +4,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "appkernel/core/cdensematrix.h"
-#include "appkernel/core/cdensevector.h"
-#include "appkernel/core/clinearsystem.h"
+#include "appkernel/core/math/cdensematrix.h"
+#include "appkernel/core/math/cdensevector.h"
+#include "appkernel/core/math/clinearsystem.h"
 #include "fitting/fitplanebyeigenvector.h"
 #include "fitting/minimizesimplex.h"
 #include "fitting/residualstatistics.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
 
 // Plane fit n . p + d = 0 (n unit length) of the container's points, and the rectangle that bounds

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
 
 // Sphere fit (centre c, radius r; residual |p - c| - r): an algebraic start refined by the simplex.

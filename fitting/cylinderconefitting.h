@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
 #include "fitting/tcone.h"
 #include "fitting/tcylinder.h"

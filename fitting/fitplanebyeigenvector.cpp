@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "appkernel/core/cdensematrix.h"
-#include "appkernel/core/clinearsystem.h"
-#include "appkernel/core/eigensymmetric.h"
+#include "appkernel/core/math/cdensematrix.h"
+#include "appkernel/core/math/clinearsystem.h"
+#include "appkernel/core/math/eigensymmetric.h"
 
 namespace
 {

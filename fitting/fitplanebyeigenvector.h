@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
 
 // Least-squares plane n . p + d = 0 of the active points (counted by their flags), n unit length

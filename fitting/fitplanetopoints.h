@@ -3,7 +3,7 @@
 
 #include <deque>
 
-#include "appkernel/core/cplane.h"
+#include "appkernel/core/math/cplane.h"
 #include "fitting/tfitpoint.h"
 
 // Fits the points in place (each is made active with value 0 and stays so). On success the

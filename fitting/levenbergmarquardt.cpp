@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "appkernel/core/clinearsystem.h"
+#include "appkernel/core/math/clinearsystem.h"
 #include "fitting/choleskysolve.h"
 
 double SumOfSquaredResiduals(const double* params, int m, tResidualFunction residual, void* context)

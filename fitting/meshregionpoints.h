@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "fitting/cfitcontainer.h"
 
 // Fills the container (reset first) with the vertices of the mesh regions that the listed

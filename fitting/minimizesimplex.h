@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appkernel/core/cdensevector.h"
+#include "appkernel/core/math/cdensevector.h"
 
 // Objective of the derivative-free minimisers: a pure function of the parameters and the caller's
 // context, which the minimisers pass through unchanged.

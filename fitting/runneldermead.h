@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "appkernel/core/cdensevector.h"
+#include "appkernel/core/math/cdensevector.h"
 #include "fitting/minimizesimplex.h"
 
 // Options of RunNelderMead. The convergence test is absolute: the standard deviation of the vertex

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "appkernel/core/tframepolyline.h"
-#include "appkernel/core/tpolylinecollection.h"
-#include "appkernel/core/tvector3.h"
-#include "appkernel/core/tvertex.h"
+#include "appkernel/core/records/tframepolyline.h"
+#include "appkernel/core/records/tpolylinecollection.h"
+#include "appkernel/core/math/tvector3.h"
+#include "appkernel/core/records/tvertex.h"
 
 // Fits of section points: lines, arcs and ellipses through the vertices of a collection of frame
 // polylines. Every vertex p enters in the coordinates of its own polyline's frame, R^T (p - t)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
 
 // Section planes and arcs fitted to a region's points, for the section profile builders. The

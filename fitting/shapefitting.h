@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appkernel/core/cplane.h"
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/cplane.h"
+#include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
 #include "fitting/tsphere.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appkernel/core/cdensematrix.h"
-#include "appkernel/core/cdensevector.h"
+#include "appkernel/core/math/cdensematrix.h"
+#include "appkernel/core/math/cdensevector.h"
 
 // Golub-Reinsch singular value decomposition of the square A = U diag(w) V^T (Householder
 // bidiagonalisation, then implicit-shift QR). The singular values are not negative and not

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appkernel/core/clinearsystem.h"
+#include "appkernel/core/math/clinearsystem.h"
 
 // Solves A x = b by Gauss-Jordan elimination on the augmented n x (n + 1) matrix (A and b are
 // left unchanged). The pivot of each column is the first remaining row whose element exceeds the

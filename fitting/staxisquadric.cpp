@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "appkernel/core/clinearsystem.h"
+#include "appkernel/core/math/clinearsystem.h"
 #include "fitting/choleskysolve.h"
 #include "fitting/solvegaussjordan.h"
 

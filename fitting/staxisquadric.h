@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
 
 // The general quadric A x^2 + B y^2 + C z^2 - 2 D xy - 2 E xz - 2 F yz + 2 G x + 2 H y + 2 I z = 1

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tvector3.h"
 
 // A truncated right circular cone record: the apex, the unit axis direction from the apex into
 // the cone, the half-angle (radians, between the axis and the surface lines), the distance from

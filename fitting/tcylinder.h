@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tvector3.h"
 
 // A finite cylinder record: the centre of its start disc on the axis, the unit axis direction from
 // the start disc to the end disc, the radius and the length between the discs. A new record is

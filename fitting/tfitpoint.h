@@ -2,7 +2,7 @@
 
 #include <cfloat>
 
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tvector3.h"
 
 // A point to be fitted: position, surface normal (may be zero), whether it takes part in fits and
 // residual sums, and a per-point working value (FLT_MAX when unset; the outlier-rejecting fits keep

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "appkernel/core/cmeshtriangle.h"
-#include "appkernel/core/tvertex.h"
+#include "appkernel/core/mesh/cmeshtriangle.h"
+#include "appkernel/core/records/tvertex.h"
 
 struct cBoundaryVertex
 {

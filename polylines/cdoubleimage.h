@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "appkernel/core/cimagememallocator.h"
+#include "appkernel/core/system/cimagememallocator.h"
 
 class cDoubleImage
 {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "appkernel/core/splitrangebyprocessors.h"
-#include "appkernel/core/trecordview.h"
+#include "appkernel/core/system/splitrangebyprocessors.h"
+#include "appkernel/core/containers/trecordview.h"
 #include "polylines/edgechaining.h"
 
 namespace

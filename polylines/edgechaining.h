@@ -10,10 +10,10 @@
 
 #include <vector>
 
-#include "appkernel/core/cedgecollection.h"
-#include "appkernel/core/cpointcloud.h"
-#include "appkernel/core/tmatrix34d.h"
-#include "appkernel/core/tpolyline.h"
+#include "appkernel/core/mesh/cedgecollection.h"
+#include "appkernel/core/pointcloud/cpointcloud.h"
+#include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/records/tpolyline.h"
 #include "polylines/cboundaryvertex.h"
 
 // Directed walk forward from the root edge; the end vertex of the last edge is written too, so a

@@ -8,8 +8,8 @@
 // Frame: a tMatrix34d whose columns 0-2 are the X, Y and Z axes and column 3 the origin; local p
 // maps to world R p + o, world to local R^T (p - o).
 
-#include "appkernel/core/tmatrix34d.h"
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/math/tvector3.h"
 
 // X = t x z and Y = z x X for t = the Y hint, or - when the hint is (nearly) parallel to z - the
 // world axis least aligned with z (ties prefer X, then Y). X and Y are normalised, Z is written as

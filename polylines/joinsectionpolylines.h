@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "appkernel/core/tframepolyline.h"
-#include "appkernel/core/tpolylinecollection.h"
-#include "appkernel/core/tvertex.h"
+#include "appkernel/core/records/tframepolyline.h"
+#include "appkernel/core/records/tpolylinecollection.h"
+#include "appkernel/core/records/tvertex.h"
 
 using tSectionPolylineCollection = tGeomCollection<tFramePolyline<tVertex<float>>, std::vector<tFramePolyline<tVertex<float>>>>;
 

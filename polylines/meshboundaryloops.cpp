@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "appkernel/core/cedgecollection.h"
-#include "appkernel/core/tflagbitguard.h"
+#include "appkernel/core/mesh/cedgecollection.h"
+#include "appkernel/core/containers/tflagbitguard.h"
 #include "polylines/edgechaining.h"
 #include "polylines/polylineoperations.h"
 

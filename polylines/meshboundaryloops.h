@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/tpolylinecollection.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/records/tpolylinecollection.h"
 #include "polylines/cboundaryvertex.h"
 
 using tBoundaryLoopCollection = tGeomCollection<tPolyline<cBoundaryVertex>>;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "appkernel/core/splitrangebyprocessors.h"
-#include "appkernel/core/trecordview.h"
+#include "appkernel/core/system/splitrangebyprocessors.h"
+#include "appkernel/core/containers/trecordview.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/tmatrix34d.h"
-#include "appkernel/core/tvertex.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/records/tvertex.h"
 
 // The point of the visible triangles under (px, py) with the largest depth (with culling only on
 // triangles whose view-space face normal has a non-negative z), as a record: position in the

@@ -1,6 +1,6 @@
 #include "polylines/meshregionmarks.h"
 
-#include "appkernel/core/trecordview.h"
+#include "appkernel/core/containers/trecordview.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 
 // The triangle flag mask that makes the sectioner cut marked triangles only.
 constexpr std::uint8_t GetTriangleMarkMask() { return cMeshTriangle::FlagMark; }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "appkernel/core/tmatrix34d.h"
+#include "appkernel/core/math/tmatrix34d.h"
 
 // hi when v > hi, then lo when v < lo: a NaN value passes through, a NaN bound is ignored, and
 // with lo > hi the result is lo.

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "appkernel/core/tframepolyline.h"
-#include "appkernel/core/tpolyline.h"
-#include "appkernel/core/tpolylinecollection.h"
-#include "appkernel/core/tvertex.h"
+#include "appkernel/core/records/tframepolyline.h"
+#include "appkernel/core/records/tpolyline.h"
+#include "appkernel/core/records/tpolylinecollection.h"
+#include "appkernel/core/records/tvertex.h"
 
 // No vertices, an empty box not marked valid, word 0; tag, active and points-only flags stay.
 template <typename TVertex>

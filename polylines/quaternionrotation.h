@@ -3,7 +3,7 @@
 // the registration code uses them. The conversions themselves are the frame's own; these names
 // keep the argument order of the callers. The translation column is neither read nor written.
 
-#include "appkernel/core/tmatrix34d.h"
+#include "appkernel/core/math/tmatrix34d.h"
 
 // A quaternion whose squared length is off 1 by more than FLT_EPSILON is normalised first; a zero
 // quaternion is used as given, which yields the identity.

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tvector3.h"
 
 inline void SetUndefinedValue(double& value) { value = static_cast<double>(FLT_MAX); }
 inline void SetUndefinedPoint(tVector3d& p) { SetUndefinedValue(p.x); }

@@ -3,7 +3,7 @@
 // CreateGLBuffer, UpdateGLBuffer and glDeleteBuffers. Install it once the extension entry points
 // are loaded (after LoadGLExtensions with a context current); the core's point-cloud buffers go
 // through it from then on.
-#include "appkernel/core/iglbufferuploader.h"
+#include "appkernel/core/interfaces/iglbufferuploader.h"
 
 class cGLBufferUploader : public IGLBufferUploader
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "appkernel/core/parallelfor.h"
+#include "appkernel/core/system/parallelfor.h"
 #include "render/getorcreateproperty.h"
 #include "scene/cmeshobject.h"
 #include "scene/crcobject.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "render/cvertexlayout.h"
 #include "render/glbufferobjects.h"
 #include "scene/cdrawoptions.h"

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "render/isceneobjectrenderer.h"
 #include "scene/cdrawoptions.h"
 

@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/processorcount.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/processorcount.h"
 #include "platform/wgl/headlesssurface.h"
 #include "render/cheadlessglrenderer.h"
 #include "render/cheadlesswindow.h"

@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cstdint>
 
-#include "appkernel/core/colorrgba.h"
-#include "appkernel/core/tmatrix34d.h"
+#include "appkernel/core/records/colorrgba.h"
+#include "appkernel/core/math/tmatrix34d.h"
 #include "appservices/gditypes.h"
 
 // A packed Windows colour 0x00BBGGRR as four floats, alpha 1.

@@ -3,7 +3,7 @@
 // and kept as a texture in a scene renderer, filled from an image file or with a stripe pattern.
 #include <cstdint>
 
-#include "appkernel/core/cimagebuffer.h"
+#include "appkernel/core/system/cimagebuffer.h"
 #include "scene/iscenetexturerenderer.h"
 
 class cEnvironmentMapping

@@ -8,7 +8,7 @@
 // InvalidateStatus; UpdateStatus derives the vertex flags from them.
 #include <cstdint>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "scene/chwmeshrendererproperty.h"
 #include "scene/tsceneobject.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "appkernel/core/ircobject.h"
+#include "appkernel/core/interfaces/ircobject.h"
 
 template <typename T>
 class cRCObject : public T

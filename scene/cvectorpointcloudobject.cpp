@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "appkernel/core/pointcloudprocessing.h"
-#include "appkernel/core/splitrangebyprocessors.h"
+#include "appkernel/core/pointcloud/pointcloudprocessing.h"
+#include "appkernel/core/system/splitrangebyprocessors.h"
 
 namespace {
 

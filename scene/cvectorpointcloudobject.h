@@ -14,9 +14,9 @@
 #include <set>
 #include <vector>
 
-#include "appkernel/core/cpointcloudtree.h"
-#include "appkernel/core/cvectorpointcloud.h"
-#include "appkernel/core/pointcloudsection.h"
+#include "appkernel/core/pointcloud/cpointcloudtree.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/pointcloud/pointcloudsection.h"
 #include "scene/tsceneobject.h"
 
 class IProcProgress;

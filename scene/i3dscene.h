@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "appkernel/core/talignedbbox.h"
-#include "appkernel/core/tmatrix34d.h"
-#include "appkernel/core/tvertex.h"
+#include "appkernel/core/math/talignedbbox.h"
+#include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/records/tvertex.h"
 #include "scene/isceneobject.h"
 #include "scene/tevent.h"
 

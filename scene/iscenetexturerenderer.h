@@ -4,7 +4,7 @@
 // operations, so that the renderer library's scene renderer can implement it as it stands.
 #include <cstdint>
 
-#include "appkernel/core/cimagebuffer.h"
+#include "appkernel/core/system/cimagebuffer.h"
 
 class ISceneTextureRenderer
 {

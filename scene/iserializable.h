@@ -4,8 +4,8 @@
 // passes them to its surface reader).
 #include <cstdint>
 
-#include "appkernel/core/ibase.h"
-#include "appkernel/core/ircobject.h"
+#include "appkernel/core/interfaces/ibase.h"
+#include "appkernel/core/interfaces/ircobject.h"
 
 class IBinStream;
 class ITxtStream;

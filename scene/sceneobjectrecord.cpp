@@ -6,7 +6,7 @@
 #include "appservices/ansitext.h"
 #include "scene/isceneobject.h"
 #include "scene/sceneguid.h"
-#include "appkernel/core/itxtstream.h"
+#include "appkernel/core/interfaces/itxtstream.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // is stored elsewhere.
 #include <cstdint>
 
-#include "appkernel/core/colorrgba.h"
+#include "appkernel/core/records/colorrgba.h"
 #include "platform/win32/windows.h"
 
 class ISceneObject;

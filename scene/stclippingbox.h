@@ -3,7 +3,7 @@
 // frame's rotation columns are the box axes and its translation is the box centre.
 #include <cstdint>
 
-#include "appkernel/core/tmatrix34d.h"
+#include "appkernel/core/math/tmatrix34d.h"
 
 struct stClippingBox
 {

@@ -16,7 +16,7 @@
 #include "scene/iattachedproperty.h"
 #include "scene/isceneobject.h"
 #include "scene/sceneobjectrecord.h"
-#include "appkernel/core/ibinstream.h"
+#include "appkernel/core/interfaces/ibinstream.h"
 
 // The payload of scene objects that have none.
 struct VOID_OBECT

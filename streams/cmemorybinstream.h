@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "appkernel/core/ibinstream.h"
+#include "appkernel/core/interfaces/ibinstream.h"
 
 class cMemoryBinStream : public IBinStream
 {

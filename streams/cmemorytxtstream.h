@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "appkernel/core/itxtstream.h"
+#include "appkernel/core/interfaces/itxtstream.h"
 
 class cMemoryTxtStream : public ITxtStream
 {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-#include "appkernel/core/cpointcloudtree.h"
+#include "appkernel/core/pointcloud/cpointcloudtree.h"
 #include "streams/hvnbytes.h"
 #include "streams/utf16text.h"
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "appkernel/core/cbinfile.h"
-#include "appkernel/core/ibinstream.h"
+#include "appkernel/core/system/cbinfile.h"
+#include "appkernel/core/interfaces/ibinstream.h"
 #include "scene/sceneguid.h"
 
 class cBase3DScene;

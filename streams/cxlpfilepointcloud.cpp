@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "appkernel/core/parallelfor.h"
-#include "appkernel/core/processorcount.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/system/processorcount.h"
 #include "scene/cpointcloudsourceproperty.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "streams/cxlpfile.h"

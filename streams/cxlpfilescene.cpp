@@ -2,7 +2,7 @@
 // the blocks every record shares, and the relinking after a load.
 #include <memory>
 
-#include "appkernel/core/processorcount.h"
+#include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "scene/cbase3dscene.h"
 #include "scene/cmeshobject.h"

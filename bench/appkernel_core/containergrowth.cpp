@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "appkernel/core/carraytrianglecontainer.h"
-#include "appkernel/core/carrayvertexcontainer.h"
-#include "appkernel/core/parallelfor.h"
-#include "appkernel/core/tchunktable.h"
+#include "appkernel/core/containers/carraytrianglecontainer.h"
+#include "appkernel/core/containers/carrayvertexcontainer.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/containers/tchunktable.h"
 
 namespace
 {

@@ -10,10 +10,10 @@
 #include <vector>
 #include <random>
 
-#include "appkernel/core/cpointcloudtree.h"
-#include "appkernel/core/cvectorpointcloud.h"
-#include "appkernel/core/pointcloudsection.h"
-#include "appkernel/core/processorcount.h"
+#include "appkernel/core/pointcloud/cpointcloudtree.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/pointcloud/pointcloudsection.h"
+#include "appkernel/core/system/processorcount.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <random>
 
-#include "appkernel/core/cmeshsmoother.h"
+#include "appkernel/core/mesh/cmeshsmoother.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "appkernel/core/cvectorpointcloud.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/fileformatslib/3d/e57pointcloudreader.h"
 #include "platform/e57/e57writer.h"
 

@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/objreader.h"
 #include "tests/support/importbench.h"
 

@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "appkernel/core/cvertexgrid.h"
+#include "appkernel/core/grid/cvertexgrid.h"
 #include "appkernel/fileformatslib/3d/pointfileentries.h"
 
 namespace

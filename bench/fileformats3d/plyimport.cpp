@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/cplyfile.h"
 #include "tests/support/importbench.h"
 

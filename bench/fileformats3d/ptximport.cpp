@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/ptxreader.h"
 
 namespace {

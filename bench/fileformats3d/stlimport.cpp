@@ -12,7 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "tests/support/importbench.h"
 

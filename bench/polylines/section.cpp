@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "tests/support/meshbuilders.h"
 #include "polylines/cmeshplanesection.h"
 #include "polylines/meshpicking.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "appkernel/core/processorcount.h"
+#include "appkernel/core/system/processorcount.h"
 #include "platform/wgl/headlesssurface.h"
 #include "render/cheadlessglrenderer.h"
 #include "render/cheadlesswindow.h"

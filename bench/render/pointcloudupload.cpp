@@ -7,8 +7,8 @@
 #include <memory>
 #include <random>
 
-#include "appkernel/core/cpointcloudtree.h"
-#include "appkernel/core/cvectorpointcloud.h"
+#include "appkernel/core/pointcloud/cpointcloudtree.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "platform/wgl/headlesssurface.h"
 #include "render/cglbufferuploader.h"
 #include "render/glextensions.h"

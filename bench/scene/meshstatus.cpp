@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "appkernel/core/processorcount.h"
+#include "appkernel/core/system/processorcount.h"
 #include "scene/cmeshobject.h"
 
 namespace {

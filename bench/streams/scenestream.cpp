@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "appkernel/core/processorcount.h"
+#include "appkernel/core/system/processorcount.h"
 #include "scene/cbase3dscene.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"

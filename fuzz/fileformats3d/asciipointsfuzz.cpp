@@ -1,8 +1,8 @@
 // Fuzz target of the ASCII point files: layout detection and the readers of every variant.
 #include <cstdint>
 
-#include "appkernel/core/cpointcloud.h"
-#include "appkernel/core/cvectorpointcloud.h"
+#include "appkernel/core/pointcloud/cpointcloud.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/fileformatslib/3d/casciipointfile.h"
 #include "fuzz/cfuzzinputfile.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "appkernel/core/cvectorpointcloud.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/fileformatslib/3d/e57loader.h"
 #include "appkernel/fileformatslib/3d/e57pointcloudreader.h"
 #include "fuzz/cfuzzinputfile.h"

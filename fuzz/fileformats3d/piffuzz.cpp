@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "appkernel/core/cvertexgrid.h"
-#include "appkernel/core/itriiterator.h"
+#include "appkernel/core/grid/cvertexgrid.h"
+#include "appkernel/core/interfaces/itriiterator.h"
 #include "appkernel/fileformatslib/3d/pointfileentries.h"
 #include "fuzz/cfuzzinputfile.h"
 

@@ -2,8 +2,8 @@
 // a mesh and the direct reader into a point set.
 #include <cstdint>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/cpointcloud.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/fileformatslib/3d/cplyfile.h"
 #include "fuzz/cfuzzinputfile.h"
 

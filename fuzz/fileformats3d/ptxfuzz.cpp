@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cstdint>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/ptxreader.h"
 #include "fuzz/cfuzzinputfile.h"
 

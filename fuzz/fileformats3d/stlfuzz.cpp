@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "fuzz/cfuzzinputfile.h"
 

@@ -2,7 +2,7 @@
 // are looked up beside it, where there are none).
 #include <cstdint>
 
-#include "appkernel/core/ctexturedmesh.h"
+#include "appkernel/core/mesh/ctexturedmesh.h"
 #include "appkernel/fileformatslib/3d/cobjfile.h"
 #include "fuzz/cfuzzinputfile.h"
 

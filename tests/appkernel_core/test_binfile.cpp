@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "appkernel/core/cbinfile.h"
+#include "appkernel/core/system/cbinfile.h"
 
 TEST(BINFile, WithoutAFileEverythingFails)
 {

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "appkernel/core/carraytrianglecontainer.h"
-#include "appkernel/core/cmeshtriangle.h"
-#include "appkernel/core/parallelfor.h"
-#include "appkernel/core/tchunktable.h"
-#include "appkernel/core/tvertex.h"
+#include "appkernel/core/containers/carraytrianglecontainer.h"
+#include "appkernel/core/mesh/cmeshtriangle.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/containers/tchunktable.h"
+#include "appkernel/core/records/tvertex.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "appkernel/core/carraytrianglecontainer.h"
-#include "appkernel/core/carrayvertexcontainer.h"
-#include "appkernel/core/tchunktable.h"
+#include "appkernel/core/containers/carraytrianglecontainer.h"
+#include "appkernel/core/containers/carrayvertexcontainer.h"
+#include "appkernel/core/containers/tchunktable.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "appkernel/core/cdensematrix.h"
-#include "appkernel/core/cdensevector.h"
-#include "appkernel/core/clinearsystem.h"
+#include "appkernel/core/math/cdensematrix.h"
+#include "appkernel/core/math/cdensevector.h"
+#include "appkernel/core/math/clinearsystem.h"
 
 namespace
 {

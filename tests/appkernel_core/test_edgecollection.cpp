@@ -3,8 +3,8 @@
 #include <random>
 #include <set>
 
-#include "appkernel/core/cedgecollection.h"
-#include "appkernel/core/cpointcloud.h"
+#include "appkernel/core/mesh/cedgecollection.h"
+#include "appkernel/core/pointcloud/cpointcloud.h"
 
 namespace
 {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "appkernel/core/cdensematrix.h"
-#include "appkernel/core/cdensevector.h"
-#include "appkernel/core/clinearsystem.h"
-#include "appkernel/core/eigensymmetric.h"
+#include "appkernel/core/math/cdensematrix.h"
+#include "appkernel/core/math/cdensevector.h"
+#include "appkernel/core/math/clinearsystem.h"
+#include "appkernel/core/math/eigensymmetric.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "appkernel/core/stframesnapshot.h"
+#include "appkernel/core/system/stframesnapshot.h"
 
 namespace
 {

@@ -7,12 +7,12 @@
 #include <limits>
 #include <numbers>
 
-#include "appkernel/core/colorrgba.h"
-#include "appkernel/core/talignedbbox.h"
-#include "appkernel/core/tmatrix34d.h"
-#include "appkernel/core/tplane.h"
-#include "appkernel/core/tvector3.h"
-#include "appkernel/core/tvertex.h"
+#include "appkernel/core/records/colorrgba.h"
+#include "appkernel/core/math/talignedbbox.h"
+#include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/math/tplane.h"
+#include "appkernel/core/math/tvector3.h"
+#include "appkernel/core/records/tvertex.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/cpointclouditerator.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/pointcloud/cpointclouditerator.h"
 #include "tests/support/meshbuilders.h"
 
 namespace

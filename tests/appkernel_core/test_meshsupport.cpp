@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "appkernel/core/stoctantcell.h"
-#include "appkernel/core/tarray.h"
-#include "appkernel/core/tframepolyline.h"
-#include "appkernel/core/tpolyline.h"
+#include "appkernel/core/spatial/stoctantcell.h"
+#include "appkernel/core/containers/tarray.h"
+#include "appkernel/core/records/tframepolyline.h"
+#include "appkernel/core/records/tpolyline.h"
 
 TEST(OctantCell, CodesOfADepthTwoTree)
 {

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <numbers>
 
-#include "appkernel/core/cnpointscollection.h"
+#include "appkernel/core/pointcloud/cnpointscollection.h"
 
 namespace
 {

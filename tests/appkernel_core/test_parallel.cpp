@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "appkernel/core/parallelfor.h"
-#include "appkernel/core/processorcount.h"
-#include "appkernel/core/splitrangebyprocessors.h"
-#include "appkernel/core/tpointerchunkarray.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/system/processorcount.h"
+#include "appkernel/core/system/splitrangebyprocessors.h"
+#include "appkernel/core/containers/tpointerchunkarray.h"
 
 TEST(ProcessorCount, AtLeastTwo)
 {

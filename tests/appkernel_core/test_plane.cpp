@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "appkernel/core/cplane.h"
+#include "appkernel/core/math/cplane.h"
 
 namespace
 {

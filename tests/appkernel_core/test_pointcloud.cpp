@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "appkernel/core/cpointcloud.h"
-#include "appkernel/core/cpointclouditerator.h"
+#include "appkernel/core/pointcloud/cpointcloud.h"
+#include "appkernel/core/pointcloud/cpointclouditerator.h"
 
 namespace
 {

@@ -5,10 +5,10 @@
 #include <cfloat>
 #include <cmath>
 
-#include "appkernel/core/cpointcloudtree.h"
-#include "appkernel/core/cvectorpointcloud.h"
-#include "appkernel/core/iprocprogress.h"
-#include "appkernel/core/pointcloudprocessing.h"
+#include "appkernel/core/pointcloud/cpointcloudtree.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/pointcloud/pointcloudprocessing.h"
 #include "pointcloudbuilders.h"
 
 using namespace pointcloudprocessing;

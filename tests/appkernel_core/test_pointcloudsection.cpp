@@ -7,9 +7,9 @@
 #include <set>
 #include <tuple>
 
-#include "appkernel/core/cpointcloudtree.h"
-#include "appkernel/core/cvectorpointcloud.h"
-#include "appkernel/core/pointcloudsection.h"
+#include "appkernel/core/pointcloud/cpointcloudtree.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/pointcloud/pointcloudsection.h"
 #include "pointcloudbuilders.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "appkernel/core/cpointcloudtree.h"
-#include "appkernel/core/cvectorpointcloud.h"
+#include "appkernel/core/pointcloud/cpointcloudtree.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "pointcloudbuilders.h"
 
 namespace {

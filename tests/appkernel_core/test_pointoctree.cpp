@@ -7,10 +7,10 @@
 #include <random>
 
 #include "appkernel/core/containers/tpointsbucketoctree.h"
-#include "appkernel/core/cpointcloudtree.h"
-#include "appkernel/core/cvectorpointcloud.h"
-#include "appkernel/core/parallelfor.h"
-#include "appkernel/core/pointoctreewalkers.h"
+#include "appkernel/core/pointcloud/cpointcloudtree.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/spatial/pointoctreewalkers.h"
 #include "pointcloudbuilders.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "appkernel/core/c2dpolygonsearchtree.h"
-#include "appkernel/core/cd3d2dpolygonsearchtree.h"
-#include "appkernel/core/cmeshsearchtree.h"
-#include "appkernel/core/parallelfor.h"
+#include "appkernel/core/spatial/c2dpolygonsearchtree.h"
+#include "appkernel/core/spatial/cd3d2dpolygonsearchtree.h"
+#include "appkernel/core/spatial/cmeshsearchtree.h"
+#include "appkernel/core/system/parallelfor.h"
 
 namespace
 {

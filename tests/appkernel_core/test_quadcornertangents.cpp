@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "appkernel/core/quadcornertangents.h"
+#include "appkernel/core/mesh/quadcornertangents.h"
 
 TEST(QuadCornerTangents, TangentsAreTheEdgesProjectedIntoEachCornersTangentPlane)
 {

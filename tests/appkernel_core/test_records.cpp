@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "appkernel/core/cmeshtriangle.h"
-#include "appkernel/core/tflagbitguard.h"
-#include "appkernel/core/tvertex.h"
+#include "appkernel/core/mesh/cmeshtriangle.h"
+#include "appkernel/core/containers/tflagbitguard.h"
+#include "appkernel/core/records/tvertex.h"
 
 // The vertex record derives from its position type, so offsetof is conditionally supported; g++
 // supports it and the layout is exactly what the buffer code relies on.

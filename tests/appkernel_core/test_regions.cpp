@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "tests/support/meshbuilders.h"
 
 namespace

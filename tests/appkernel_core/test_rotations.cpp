@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "appkernel/core/cdensematrix.h"
-#include "appkernel/core/tmatrix34d.h"
-#include "appkernel/core/tquaternion.h"
+#include "appkernel/core/math/cdensematrix.h"
+#include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/math/tquaternion.h"
 
 namespace
 {

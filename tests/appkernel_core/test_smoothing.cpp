@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "appkernel/core/cmeshsmoother.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/mesh/cmeshsmoother.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "tests/support/meshbuilders.h"
 
 namespace

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/ctexturedmesh.h"
+#include "appkernel/core/mesh/ctexturedmesh.h"
 
 namespace
 {

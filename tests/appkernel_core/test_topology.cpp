@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/itriiterator.h"
-#include "appkernel/core/parallelfor.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/interfaces/itriiterator.h"
+#include "appkernel/core/system/parallelfor.h"
 #include "tests/support/meshbuilders.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "appkernel/core/cmeshtriangle.h"
+#include "appkernel/core/mesh/cmeshtriangle.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "appkernel/core/cvectorpointcloud.h"
-#include "appkernel/core/parallelfor.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/system/parallelfor.h"
 #include "pointcloudbuilders.h"
 
 namespace {

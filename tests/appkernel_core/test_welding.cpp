@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/cpointcloud.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/pointcloud/cpointcloud.h"
 #include "tests/support/meshbuilders.h"
 
 namespace

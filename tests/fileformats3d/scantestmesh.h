@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 
 using tTriple = std::array<unsigned, 3>;
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "tests/fileformats3d/stltestfiles.h"
 

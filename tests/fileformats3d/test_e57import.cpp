@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/cvectorpointcloud.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/e57pointcloudreader.h"
 #include "tests/fileformats3d/e57testscans.h"
 #include "tests/fileformats3d/stltestfiles.h"

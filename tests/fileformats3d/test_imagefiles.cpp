@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/cgdiplusguard.h"
+#include "appkernel/core/system/cgdiplusguard.h"
 #include "appkernel/fileformatslib/3d/imagefiles.h"
 #include "tests/fileformats3d/stltestfiles.h"
 

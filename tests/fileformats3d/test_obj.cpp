@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/iprocprogress.h"
-#include "appkernel/core/parallelfor.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/system/parallelfor.h"
 #include "appkernel/fileformatslib/3d/objreader.h"
 #include "tests/fileformats3d/scantestmesh.h"
 #include "tests/fileformats3d/stltestfiles.h"

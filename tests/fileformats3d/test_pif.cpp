@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/cvertexgrid.h"
+#include "appkernel/core/grid/cvertexgrid.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "appkernel/fileformatslib/3d/pifgridscan.h"
 #include "appkernel/fileformatslib/3d/pointfileentries.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/cpointcloud.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/pointcloud/cpointcloud.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/cplyfile.h"
 #include "tests/fileformats3d/plytestfiles.h"
 #include "tests/fileformats3d/scantestmesh.h"

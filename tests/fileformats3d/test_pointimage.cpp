@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/cimagememallocator.h"
-#include "appkernel/core/cpointimage.h"
+#include "appkernel/core/system/cimagememallocator.h"
+#include "appkernel/core/grid/cpointimage.h"
 
 namespace {
 

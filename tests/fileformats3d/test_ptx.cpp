@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/cpointimage.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/grid/cpointimage.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/ptxreader.h"
 #include "tests/fileformats3d/scantestmesh.h"
 #include "tests/fileformats3d/stltestfiles.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/cvectorpointcloud.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/fileformatslib/3d/ptxpointcloud.h"
 #include "tests/fileformats3d/stltestfiles.h"
 

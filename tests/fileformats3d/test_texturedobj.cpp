@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/cgdiplusguard.h"
-#include "appkernel/core/ctexturedmesh.h"
+#include "appkernel/core/system/cgdiplusguard.h"
+#include "appkernel/core/mesh/ctexturedmesh.h"
 #include "appkernel/fileformatslib/3d/cobjfile.h"
 #include "appkernel/fileformatslib/3d/cobjwriter.h"
 #include "appkernel/fileformatslib/3d/imagefiles.h"

@@ -4,7 +4,7 @@
 #include <deque>
 #include <random>
 
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tvector3.h"
 #include "fitting/tfitpoint.h"
 
 // Seeded samples of known shapes for the fitter tests.

@@ -4,7 +4,7 @@
 #include <deque>
 #include <numbers>
 
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tvector3.h"
 #include "fitsamples.h"
 
 // Seeded samples of cylinders and cones for the fitter tests: points on rings about an axis, a

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "appkernel/core/cdensematrix.h"
+#include "appkernel/core/math/cdensematrix.h"
 #include "fitting/cellipsefit.h"
 #include "fitting/fitellipsedirect.h"
 #include "fitsamples.h"

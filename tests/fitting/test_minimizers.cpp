@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "appkernel/core/cdensematrix.h"
-#include "appkernel/core/clinearsystem.h"
+#include "appkernel/core/math/cdensematrix.h"
+#include "appkernel/core/math/clinearsystem.h"
 #include "fitting/choleskysolve.h"
 #include "fitting/levenbergmarquardt.h"
 #include "fitting/minimizesimplex.h"

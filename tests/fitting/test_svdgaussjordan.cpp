@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include "appkernel/core/clinearsystem.h"
+#include "appkernel/core/math/clinearsystem.h"
 #include "fitting/solvebysvd.h"
 #include "fitting/solvegaussjordan.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 
 inline std::unique_ptr<cMesh> MakeMesh(const std::vector<tVector3f>& points,
                                        const std::vector<std::array<unsigned, 3>>& triangles)

@@ -2,7 +2,7 @@
 
 #include <cfloat>
 
-#include "appkernel/core/parallelfor.h"
+#include "appkernel/core/system/parallelfor.h"
 #include "meshfixtures.h"
 #include "polylines/meshpicking.h"
 

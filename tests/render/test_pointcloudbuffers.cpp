@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "appkernel/core/cpointcloudtree.h"
-#include "appkernel/core/cvectorpointcloud.h"
+#include "appkernel/core/pointcloud/cpointcloudtree.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "render/cglbufferuploader.h"
 
 namespace {

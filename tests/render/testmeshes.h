@@ -4,7 +4,7 @@
 #include <memory>
 #include <numbers>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 
 // A closed UV sphere about centre: segments around, rings from pole to pole, outward normals.
 inline std::unique_ptr<cMesh> MakeSphere(unsigned segments, unsigned rings, float radius = 1.0f, float cx = 0.0f,

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "appkernel/core/ibinstream.h"
-#include "appkernel/core/itxtstream.h"
+#include "appkernel/core/interfaces/ibinstream.h"
+#include "appkernel/core/interfaces/itxtstream.h"
 
 // A growable byte array with a position.
 class cMemoryBinStream : public IBinStream

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "appkernel/core/processorcount.h"
+#include "appkernel/core/system/processorcount.h"
 #include "scene/cbase3dscene.h"
 #include "scene/cmeshobject.h"
 #include "scene/cmeshstatusobject.h"

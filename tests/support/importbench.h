@@ -13,7 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 
 namespace importbench
 {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 
 namespace meshtest
 {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/cvectorpointcloud.h"
-#include "appkernel/core/tpolyline.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/records/tpolyline.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "scene/cbase3dscene.h"
 #include "tools/cli/fileformats.h"

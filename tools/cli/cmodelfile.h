@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "appkernel/core/talignedbbox.h"
+#include "appkernel/core/math/talignedbbox.h"
 
 class cBase3DScene;
 class cMesh;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 
 // The command line's progress reporter: a one-line bar on stderr, redrawn at most ten times a
 // second, shown only when stderr is a terminal (otherwise it reports nothing, so output that goes

@@ -2,8 +2,8 @@
 // then every scan into one point cloud in the preselected unit (metres, factor 1), not offset.
 #include <memory>
 
-#include "appkernel/core/cvectorpointcloud.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/e57loader.h"
 #include "appkernel/fileformatslib/3d/e57pointcloudreader.h"
 #include "tools/cli/cmodelfile.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "appkernel/core/talignedbbox.h"
+#include "appkernel/core/math/talignedbbox.h"
 
 class cBase3DScene;
 class cModelFile;

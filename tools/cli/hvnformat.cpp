@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/cvectorpointcloud.h"
-#include "appkernel/core/iprocprogress.h"
-#include "appkernel/core/processorcount.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/system/processorcount.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "scene/cbase3dscene.h"
 #include "scene/cmeshobject.h"

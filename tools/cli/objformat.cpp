@@ -1,8 +1,8 @@
 // OBJ meshes through the system's fast reader (geometry only, as the add-in's import reads them).
 #include <memory>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/objreader.h"
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/fileformats.h"

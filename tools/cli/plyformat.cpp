@@ -1,8 +1,8 @@
 // PLY meshes through the system's tinyply-based reader and its binary little-endian writer.
 #include <memory>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/cplyfile.h"
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/fileformats.h"

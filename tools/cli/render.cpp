@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "render/renderscenetopng.h"
 #include "scene/cbase3dscene.h"
 #include "scene/cmeshobject.h"

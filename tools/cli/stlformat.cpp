@@ -1,8 +1,8 @@
 // STL through the system's reader and writer.
 #include <memory>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/fileformats.h"

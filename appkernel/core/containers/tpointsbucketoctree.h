@@ -26,10 +26,10 @@
 #include <map>
 #include <vector>
 
-#include "appkernel/core/cunitvoxel.h"
-#include "appkernel/core/talignedbbox.h"
-#include "appkernel/core/tarray.h"
-#include "appkernel/core/tvertex.h"
+#include "appkernel/core/spatial/cunitvoxel.h"
+#include "appkernel/core/math/talignedbbox.h"
+#include "appkernel/core/containers/tarray.h"
+#include "appkernel/core/records/tvertex.h"
 
 // The element policy: a pointer to a tVertex<float> whose position is widened to double.
 struct cVertexComparator

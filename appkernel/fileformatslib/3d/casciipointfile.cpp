@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "appkernel/core/cpointcloud.h"
-#include "appkernel/core/cvectorpointcloud.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/pointcloud/cpointcloud.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 
 namespace

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "appkernel/core/tpolyline.h"
-#include "appkernel/core/tvertex.h"
+#include "appkernel/core/records/tpolyline.h"
+#include "appkernel/core/records/tvertex.h"
 #include "appkernel/fileformatslib/3d/catomicfilewriter.h"
 
 class cPointCloud;

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "appkernel/core/cgdiplusguard.h"
-#include "appkernel/core/ctexturedmesh.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/system/cgdiplusguard.h"
+#include "appkernel/core/mesh/ctexturedmesh.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/ctextlinereader.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "appkernel/fileformatslib/3d/imagefiles.h"

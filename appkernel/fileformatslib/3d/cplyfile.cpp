@@ -8,7 +8,7 @@
 #include <memory>
 #include <streambuf>
 
-#include "appkernel/core/cmesh.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/catomicfilewriter.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "appkernel/fileformatslib/3d/plytristrip.h"

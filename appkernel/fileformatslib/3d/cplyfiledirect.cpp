@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "appkernel/fileformatslib/3d/plytristrip.h"
 

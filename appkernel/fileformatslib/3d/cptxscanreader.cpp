@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appservices/localise.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "appkernel/core/tmatrix34d.h"
+#include "appkernel/core/math/tmatrix34d.h"
 
 class IProcProgress;
 

@@ -10,9 +10,9 @@
 
 #include <sys/stat.h>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/iprocprogress.h"
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/math/tvector3.h"
 #include "appkernel/fileformatslib/3d/cgridvertexmap.h"
 #include "appkernel/fileformatslib/3d/ctextlinereader.h"
 #include "appkernel/fileformatslib/3d/filepath.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/iprocprogress.h"
-#include "appkernel/core/itriiterator.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/interfaces/itriiterator.h"
 #include "appkernel/fileformatslib/3d/catomicfilewriter.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 

@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/iprocprogress.h"
-#include "appkernel/core/parallelfor.h"
-#include "appkernel/core/processorcount.h"
-#include "appkernel/core/stoctantcell.h"
-#include "appkernel/core/talignedbbox.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/system/processorcount.h"
+#include "appkernel/core/spatial/stoctantcell.h"
+#include "appkernel/core/math/talignedbbox.h"
 #include "appkernel/fileformatslib/3d/cgridvertexmap.h"
 #include "appkernel/fileformatslib/3d/creadbuffer.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"

@@ -13,10 +13,10 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "appkernel/core/cvectorpointcloud.h"
-#include "appkernel/core/iprocprogress.h"
-#include "appkernel/core/parallelfor.h"
-#include "appkernel/core/tquaternion.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/math/tquaternion.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "appservices/localise.h"
 

@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <string>
 
-#include "appkernel/core/tmatrix34d.h"
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/math/tvector3.h"
 #include "platform/e57/e57format.h"
 
 class cVectorPointCloud;

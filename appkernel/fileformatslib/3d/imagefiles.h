@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "appkernel/core/cimagebuffer.h"
+#include "appkernel/core/system/cimagebuffer.h"
 #include "platform/gdiplus/gdiplusbitmap.h"
 
 // The class identifier of the first installed encoder of exactly this MIME type.

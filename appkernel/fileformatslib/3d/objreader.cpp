@@ -7,10 +7,10 @@
 #include <new>
 #include <typeinfo>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/iprocprogress.h"
-#include "appkernel/core/parallelfor.h"
-#include "appkernel/core/processorcount.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/system/processorcount.h"
 #include "appkernel/fileformatslib/3d/creadbuffer.h"
 #include "appkernel/fileformatslib/3d/ctextlinereader.h"
 #include "appkernel/fileformatslib/3d/filepath.h"

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "appkernel/core/cvertexgrid.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/grid/cvertexgrid.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 
 bool AddTriStrip(cMesh& mesh, const std::uint32_t* entries, size_t n, IProcProgress* progress)
 {

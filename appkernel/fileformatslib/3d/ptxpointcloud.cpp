@@ -7,8 +7,8 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "appkernel/core/cvectorpointcloud.h"
-#include "appkernel/core/iprocprogress.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/cptxscanreader.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 

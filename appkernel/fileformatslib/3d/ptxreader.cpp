@@ -8,12 +8,12 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "appkernel/core/cimagememallocator.h"
-#include "appkernel/core/cmesh.h"
-#include "appkernel/core/cpointimage.h"
-#include "appkernel/core/iprocprogress.h"
-#include "appkernel/core/tmatrix34d.h"
-#include "appkernel/core/tvector3.h"
+#include "appkernel/core/system/cimagememallocator.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/grid/cpointimage.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/math/tvector3.h"
 #include "appkernel/fileformatslib/3d/cptxscanreader.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 

@@ -1,0 +1,206 @@
+#pragma once
+// A table of fixed-size chunks of elements: element i lies in chunk i >> Shift at slot
+// i & (2^Shift - 1). Chunks never move once allocated, so element addresses stay valid while the
+// table grows; growing reallocates only the table of chunk pointers, once per call.
+//
+// New chunks are default-initialised element by element (records run their default
+// constructors, pointers stay uninitialised); plain-data elements may be zero-filled on top.
+// Filling fresh chunks is bound by first-touch page faults, so a growth by many chunks fills them
+// in parallel, one range of chunks per task.
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "appkernel/core/system/parallelfor.h"
+
+template <typename T, unsigned Shift>
+class tChunkTable
+{
+public:
+    static_assert(std::is_nothrow_default_constructible_v<T>);
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+    static constexpr std::uint32_t ElementsPerChunk = 1u << Shift;
+    static constexpr std::uint32_t SlotMask = ElementsPerChunk - 1;
+    // A growth by a single chunk or by less than this many bytes is filled on the calling thread:
+    // below it, waking the workers costs about what filling in parallel saves.
+    static constexpr std::uint64_t ParallelFillBytes = std::uint64_t(4) << 20;
+
+    tChunkTable() = default;
+    ~tChunkTable() { Free(); }
+    tChunkTable(const tChunkTable&) = delete;
+    tChunkTable& operator=(const tChunkTable&) = delete;
+
+    T* const* GetTable() const { return m_pTable; }
+    std::uint32_t GetChunkCount() const { return m_ChunkCount; }
+    std::uint32_t GetCapacity() const { return m_Capacity; }
+    T* GetChunk(std::uint32_t c) const { return m_pTable[c]; }
+    // No range test: i must lie below the capacity.
+    T* Element(std::uint32_t i) const { return m_pTable[i >> Shift] + (i & SlotMask); }
+
+    // Frees every chunk and the table: table null, chunk count and capacity 0.
+    void Free()
+    {
+        for (std::uint32_t c = 0; c < m_ChunkCount; ++c)
+            FreeChunk(m_pTable[c]);
+        delete[] m_pTable;
+        m_pTable = nullptr;
+        m_ChunkCount = 0;
+        m_Capacity = 0;
+    }
+
+    // Makes room for exactly the chunks that n elements need. Surplus chunks are freed (the table
+    // keeps its allocation); missing chunks are added behind a new table. All or nothing: when
+    // memory runs out, or n needs a capacity beyond 32 bits, nothing changes and the answer is false.
+    bool Resize(std::uint32_t n, bool zeroFill = false)
+    {
+        if (n == 0)
+        {
+            Free();
+            return true;
+        }
+        const std::uint32_t chunks = ((n - 1) >> Shift) + 1;
+        const std::uint64_t capacity = std::uint64_t(chunks) << Shift;
+        if (capacity > UINT32_MAX)
+            return false;
+        if (chunks < m_ChunkCount)
+        {
+            for (std::uint32_t c = chunks; c < m_ChunkCount; ++c)
+            {
+                FreeChunk(m_pTable[c]);
+                m_pTable[c] = nullptr;
+            }
+        }
+        else if (chunks > m_ChunkCount)
+        {
+            T** table = new (std::nothrow) T*[chunks]();
+            if (!table)
+                return false;
+            for (std::uint32_t c = 0; c < m_ChunkCount; ++c)
+                table[c] = m_pTable[c];
+            // Every chunk is allocated before any is filled, so a failure has nothing to undo
+            // but raw memory.
+            for (std::uint32_t c = m_ChunkCount; c < chunks; ++c)
+            {
+                table[c] = static_cast<T*>(::operator new(sizeof(T) * ElementsPerChunk, std::nothrow));
+                if (!table[c])
+                {
+                    for (std::uint32_t k = m_ChunkCount; k < c; ++k)
+                        ::operator delete(static_cast<void*>(table[k]));
+                    delete[] table;
+                    return false;
+                }
+            }
+            FillChunks(table + m_ChunkCount, chunks - m_ChunkCount, zeroFill);
+            delete[] m_pTable;
+            m_pTable = table;
+        }
+        m_ChunkCount = chunks;
+        m_Capacity = static_cast<std::uint32_t>(capacity);
+        return true;
+    }
+
+    // Replaces the content by a copy of every chunk of the source (also the elements beyond any
+    // count). All or nothing: on failure this table ends empty and the answer is false.
+    bool CopyFrom(const tChunkTable& source)
+    {
+        if (&source == this)
+            return true;
+        Free();
+        if (source.m_ChunkCount == 0)
+            return true;
+        T** table = new (std::nothrow) T*[source.m_ChunkCount]();
+        if (!table)
+            return false;
+        for (std::uint32_t c = 0; c < source.m_ChunkCount; ++c)
+        {
+            table[c] = AllocateChunk(false);
+            if (!table[c])
+            {
+                for (std::uint32_t k = 0; k < c; ++k)
+                    FreeChunk(table[k]);
+                delete[] table;
+                return false;
+            }
+            for (std::uint32_t i = 0; i < ElementsPerChunk; ++i)
+                table[c][i] = source.m_pTable[c][i];
+        }
+        m_pTable = table;
+        m_ChunkCount = source.m_ChunkCount;
+        m_Capacity = source.m_Capacity;
+        return true;
+    }
+
+    // Takes over the source's chunks; the source ends empty. No element moves.
+    void TakeFrom(tChunkTable& source)
+    {
+        if (&source == this)
+            return;
+        Free();
+        m_pTable = source.m_pTable;
+        m_ChunkCount = source.m_ChunkCount;
+        m_Capacity = source.m_Capacity;
+        source.m_pTable = nullptr;
+        source.m_ChunkCount = 0;
+        source.m_Capacity = 0;
+    }
+
+private:
+    static T* AllocateChunk(bool zeroFill)
+    {
+        void* raw = ::operator new(sizeof(T) * ElementsPerChunk, std::nothrow);
+        if (!raw)
+            return nullptr;
+        T* chunk = static_cast<T*>(raw);
+        FillChunk(chunk, zeroFill);
+        return chunk;
+    }
+    static void FillChunk(T* chunk, bool zeroFill) noexcept
+    {
+        for (std::uint32_t i = 0; i < ElementsPerChunk; ++i)
+            new (chunk + i) T;
+        if constexpr (std::is_trivially_copyable_v<T>)
+            if (zeroFill)
+                std::memset(static_cast<void*>(chunk), 0, sizeof(T) * ElementsPerChunk);
+    }
+    // Default-initialises count allocated chunks; never fails.
+    static void FillChunks(T* const* chunks, std::uint32_t count, bool zeroFill) noexcept
+    {
+        if constexpr (std::is_trivially_default_constructible_v<T>)
+            if (!zeroFill)
+                return;
+        if (count >= 2 && std::uint64_t(count) * sizeof(T) * ElementsPerChunk >= ParallelFillBytes)
+        {
+            try
+            {
+                ParallelForRanges(count, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+                    for (std::uint32_t c = begin; c < end; ++c)
+                        FillChunk(chunks[c], zeroFill);
+                });
+                return;
+            }
+            catch (...)
+            {
+                // The scheduler could not start the tasks (out of memory): fill them all here.
+                // Default-initialising a chunk again over the same storage is harmless.
+            }
+        }
+        for (std::uint32_t c = 0; c < count; ++c)
+            FillChunk(chunks[c], zeroFill);
+    }
+    static void FreeChunk(T* chunk)
+    {
+        if (!chunk)
+            return;
+        if constexpr (!std::is_trivially_destructible_v<T>)
+            for (std::uint32_t i = 0; i < ElementsPerChunk; ++i)
+                chunk[i].~T();
+        ::operator delete(static_cast<void*>(chunk));
+    }
+
+    T** m_pTable = nullptr;
+    std::uint32_t m_ChunkCount = 0;
+    std::uint32_t m_Capacity = 0;
+};

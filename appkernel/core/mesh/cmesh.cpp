@@ -1,0 +1,502 @@
+#include "appkernel/core/mesh/cmesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "appkernel/core/containers/carraytrianglecontainer.h"
+#include "appkernel/core/mesh/cmeshtriiterator.h"
+#include "appkernel/core/pointcloud/cpointclouditerator.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/containers/trecordview.h"
+
+namespace
+{
+// Unit face normal from the corners widened to double; degenerate when the cross product is not
+// longer than DBL_EPSILON (the unnormalised product is stored then).
+void ComputeFaceNormal(cMeshTriangle& t)
+{
+    const tVertex<float>& c0 = *t.corners[0];
+    const tVertex<float>& c1 = *t.corners[1];
+    const tVertex<float>& c2 = *t.corners[2];
+    const tVector3d a(double(c1.x) - double(c0.x), double(c1.y) - double(c0.y), double(c1.z) - double(c0.z));
+    const tVector3d b(double(c2.x) - double(c0.x), double(c2.y) - double(c0.y), double(c2.z) - double(c0.z));
+    const tVector3d n = CrossProduct(a, b);
+    const double length = n.Length();
+    if (length > DBL_EPSILON)
+    {
+        const double l = static_cast<float>(length);
+        t.normal.Set(n.x / l, n.y / l, n.z / l);
+        t.degenerate = 0;
+    }
+    else
+    {
+        t.normal.Set(n.x, n.y, n.z);
+        t.degenerate = 1;
+    }
+}
+
+// The angle at a corner between its two leaving edges (edges in float, widened); 0 when an edge
+// has (almost) no length.
+double CornerAngle(const tVertex<float>& c, const tVertex<float>& p, const tVertex<float>& q)
+{
+    const tVector3d e1(tVector3f(p.x - c.x, p.y - c.y, p.z - c.z));
+    const tVector3d e2(tVector3f(q.x - c.x, q.y - c.y, q.z - c.z));
+    const double l1 = e1.LengthSquared(), l2 = e2.LengthSquared();
+    if (l1 < DBL_EPSILON || l2 < DBL_EPSILON)
+        return 0.0;
+    // Rounding can push the cosine a hair beyond +-1, where acos has no value.
+    const double cosine = std::clamp(e1.Dot(e2) / std::sqrt(l1 * l2), -1.0, 1.0);
+    return std::acos(cosine);
+}
+
+void AddWeighted(tVertex<float>& v, const tVector3f& n, double w)
+{
+    v.nx += static_cast<float>(double(n.x) * w);
+    v.ny += static_cast<float>(double(n.y) * w);
+    v.nz += static_cast<float>(double(n.z) * w);
+}
+
+// Angle-weighted sums of the face normals at every vertex, then normalised. The corner angles are
+// found in parallel; the sums are formed in triangle order on one thread, so the result does not
+// depend on the number of workers. With faceNormals the face normals are recomputed first.
+bool AccumulateVertexNormals(const cVertexChunkView& vertices, const cTriangleChunkView& triangles, bool faceNormals)
+{
+    const unsigned nV = vertices.GetCount();
+    const unsigned nT = triangles.GetCount();
+    std::unique_ptr<float[]> angles(new (std::nothrow) float[3 * std::size_t(nT)]);
+    if (!angles)
+        return false;
+    ParallelForRanges(nV, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t i = begin; i < end; ++i)
+        {
+            tVertex<float>& v = vertices[i];
+            v.nx = v.ny = v.nz = 0.0f;
+        }
+    });
+    ParallelForRanges(nT, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t i = begin; i < end; ++i)
+        {
+            cMeshTriangle& t = triangles[i];
+            if (faceNormals)
+                ComputeFaceNormal(t);
+            const tVertex<float>& c0 = *t.corners[0];
+            const tVertex<float>& c1 = *t.corners[1];
+            const tVertex<float>& c2 = *t.corners[2];
+            float* a = &angles[3 * std::size_t(i)];
+            a[0] = static_cast<float>(CornerAngle(c0, c2, c1));
+            a[1] = static_cast<float>(CornerAngle(c1, c0, c2));
+            a[2] = static_cast<float>(CornerAngle(c2, c0, c1));
+        }
+    });
+    for (unsigned i = 0; i < nT; ++i)
+    {
+        const cMeshTriangle& t = triangles[i];
+        const float* a = &angles[3 * std::size_t(i)];
+        AddWeighted(*t.corners[0], t.normal, a[0]);
+        AddWeighted(*t.corners[1], t.normal, a[1]);
+        AddWeighted(*t.corners[2], t.normal, a[2]);
+    }
+    ParallelForRanges(nV, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t i = begin; i < end; ++i)
+        {
+            tVertex<float>& v = vertices[i];
+            const float length = std::sqrt(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz);
+            if (double(length) >= DBL_EPSILON)
+            {
+                const double inv = 1.0 / double(length);
+                v.nx = static_cast<float>(v.nx * inv);
+                v.ny = static_cast<float>(v.ny * inv);
+                v.nz = static_cast<float>(v.nz * inv);
+            }
+        }
+    });
+    return true;
+}
+} // namespace
+
+cMesh::cMesh()
+{
+    m_Triangles = new (std::nothrow) cArrayTriangleContainer;
+    TakeDisplayListNames();
+}
+
+cMesh::cMesh(unsigned vertexCount, unsigned triangleCount) : cMesh() { Reserve(vertexCount, triangleCount); }
+
+cMesh::cMesh(const cMesh& other) : cPointCloud(), ITopology()
+{
+    m_Triangles = new (std::nothrow) cArrayTriangleContainer;
+    TakeDisplayListNames();
+    cMesh::Clear();
+    cMesh& source = const_cast<cMesh&>(other);
+    const unsigned nV = source.GetVertexCount();
+    if (nV == 0 || !m_Triangles)
+        return;
+    Reserve(nV, source.GetTriangleCount());
+    // The source's index words become their positions: the triangle copies find their corners by them.
+    const cVertexChunkView from(*source.m_Vertices);
+    for (unsigned i = 0; i < nV; ++i)
+    {
+        tVertex<float>& v = from[i];
+        v.index = i;
+        if (!m_Vertices->AddVertex(v))
+        {
+            cMesh::Clear();
+            return;
+        }
+    }
+    if (!CopyTrianglesFrom(source, 0))
+    {
+        cMesh::Clear();
+        return;
+    }
+    m_BoxValid = m_VisibleBoxValid = 0;
+    // The copy's links are as good as the source's, no better.
+    topologyValid = other.topologyValid;
+}
+
+cMesh::~cMesh()
+{
+    topologyValid = 0;
+    cPointCloud::Clear();
+    m_DisplayListValid = 0;
+    if (m_Triangles)
+        m_Triangles->Clear();
+    delete m_Triangles;
+}
+
+void cMesh::TakeDisplayListNames()
+{
+    const std::uint32_t first = s_NextDisplayListName.fetch_add(3);
+    for (std::uint32_t i = 0; i < 3; ++i)
+        m_DisplayListNames[i] = first + i;
+}
+
+void* cMesh::QueryInterface0(const GUID& id)
+{
+    if (id == ClassId)
+        return this;
+    if (id == ITopology::ClassId)
+        return static_cast<ITopology*>(this);
+    if (id == IBase::ClassId)
+        return static_cast<IBase*>(this);
+    return cPointCloud::QueryInterface0(id);
+}
+
+const void* cMesh::QueryInterface1(const GUID& id) const
+{
+    return const_cast<cMesh*>(this)->cMesh::QueryInterface0(id);
+}
+
+void cMesh::Reset()
+{
+    Clear();
+    if (m_Triangles)
+        m_Triangles->Clear();
+    InvalidateTopology();
+}
+
+void cMesh::Clear()
+{
+    topologyValid = 0;
+    cPointCloud::Clear();
+    m_DisplayListValid = 0;
+    if (m_Triangles)
+        m_Triangles->Clear();
+}
+
+void cMesh::CreateIterator(IPointsIterator*& out) { out = new (std::nothrow) cPointCloudIterator(this); }
+
+void cMesh::CreatePointIterator(IPointsIterator*& out) { CreateIterator(out); }
+
+void cMesh::CreateTriIterator(ITriIterator*& out) { out = new (std::nothrow) cMeshTriIterator(this); }
+
+void cMesh::FlipTriangle(cMeshTriangle& t)
+{
+    std::swap(t.corners[1], t.corners[2]);
+    t.normal = -t.normal;
+    cMeshTriangle* n0 = t.neighbours[0];
+    cMeshTriangle* n2 = t.neighbours[2];
+    const std::uint8_t e0 = t.neighbourEdges[0];
+    const std::uint8_t e2 = t.neighbourEdges[2];
+    if (n0 && e0 < 3 && n0->neighbours[e0] == &t)
+        n0->neighbourEdges[e0] = 2;
+    if (n2 && e2 < 3 && n2->neighbours[e2] == &t)
+        n2->neighbourEdges[e2] = 0;
+    std::swap(t.neighbours[0], t.neighbours[2]);
+    std::swap(t.neighbourEdges[0], t.neighbourEdges[2]);
+}
+
+void cMesh::FlipNormals()
+{
+    const cTriangleChunkView triangles(*m_Triangles);
+    for (unsigned i = 0, n = triangles.GetCount(); i < n; ++i)
+        FlipTriangle(triangles[i]);
+    ComputeVertexNormals(false);
+    m_DisplayListValid = 0;
+}
+
+void cMesh::ComputeBoundingBox()
+{
+    m_DisplayListValid = 0;
+    cPointCloud::ComputeBoundingBox();
+}
+
+tAlignedBBox<float>& cMesh::GetBoundingBoxInFrame(tAlignedBBox<float>& out, const tMatrix34d& t)
+{
+    m_DisplayListValid = 0;
+    return ComputeBoundingBoxInFrame(out, t);
+}
+
+void cMesh::TransformVertices(const tMatrix34d& m)
+{
+    const cVertexChunkView vertices(*m_Vertices);
+    ParallelForRanges(vertices.GetCount(), [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t i = begin; i < end; ++i)
+        {
+            tVertex<float>& v = vertices[i];
+            if (IsUndefinedFloat(v.x))
+                continue;
+            v.SetPosition(m.TransformPoint(v.GetPosition()));
+            v.SetNormal(tVector3f(m.RotateVector(tVector3d(v.nx, v.ny, v.nz))));
+        }
+    });
+    const cTriangleChunkView triangles(*m_Triangles);
+    ParallelForRanges(triangles.GetCount(), [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t i = begin; i < end; ++i)
+        {
+            cMeshTriangle& t = triangles[i];
+            t.normal = tVector3f(m.RotateVector(tVector3d(t.normal)));
+        }
+    });
+    m_BoxValid = m_VisibleBoxValid = 0;
+    m_DisplayListValid = 0;
+}
+
+void cMesh::TransformAboutPoint(const tMatrix34d& m, const float pivot[3])
+{
+    tMatrix34d toOrigin, back, tmp, full;
+    toOrigin.SetTranslation(-double(pivot[0]), -double(pivot[1]), -double(pivot[2]));
+    back.SetTranslation(double(pivot[0]), double(pivot[1]), double(pivot[2]));
+    tMatrix34d::Multiply(m, tmp, toOrigin);
+    tMatrix34d::Multiply(back, full, tmp);
+    TransformVertices(full);
+    m_BoxValid = m_VisibleBoxValid = 0;
+}
+
+void cMesh::FinishMesh(bool buildTopology)
+{
+    IndexVertices();
+    ComputeBoundingBox();
+    ComputeVertexNormals(true);
+    if (buildTopology)
+        BuildTopology();
+    m_Progress = nullptr;
+}
+
+void cMesh::Scale(float factor)
+{
+    const cVertexChunkView vertices(*m_Vertices);
+    for (unsigned i = 0, n = vertices.GetCount(); i < n; ++i)
+    {
+        tVertex<float>& v = vertices[i];
+        v.x *= factor;
+        v.y *= factor;
+        v.z *= factor;
+    }
+    m_BoxValid = m_VisibleBoxValid = 0;
+    ComputeBoundingBox();
+}
+
+void cMesh::ComputeFaceNormals(unsigned first, unsigned last)
+{
+    const cTriangleChunkView triangles(*m_Triangles);
+    last = std::min(last, triangles.GetCount());
+    for (unsigned i = first; i < last; ++i)
+        ComputeFaceNormal(triangles[i]);
+}
+
+void cMesh::ComputeVertexNormals(bool parallel)
+{
+    const cVertexChunkView vertices(*m_Vertices);
+    const cTriangleChunkView triangles(*m_Triangles);
+    if (vertices.GetCount() == 0 || triangles.GetCount() == 0)
+        return;
+    AccumulateVertexNormals(vertices, triangles, parallel);
+    m_DisplayListValid = 0;
+}
+
+bool cMesh::UpdateTopology()
+{
+    const cVertexChunkView vertices(*m_Vertices);
+    if (vertices.GetCount() < 3)
+        return true;
+    const cTriangleChunkView triangles(*m_Triangles);
+    if (triangles.GetCount() == 0)
+        return false;
+    m_DisplayListValid = 0;
+    return AccumulateVertexNormals(vertices, triangles, false);
+}
+
+bool cMesh::RemoveUnusedVertices()
+{
+    constexpr std::uint32_t mark = tVertex<float>::FlagMark;
+    const cVertexChunkView vertices(*m_Vertices);
+    const unsigned nV = vertices.GetCount();
+    if (nV == 0)
+        return false;
+    for (unsigned i = 0; i < nV; ++i)
+        vertices[i].flags |= mark;
+    const cTriangleChunkView triangles(*m_Triangles);
+    const unsigned nT = triangles.GetCount();
+    for (unsigned i = 0; i < nT; ++i)
+        for (tVertex<float>* c : triangles[i].corners)
+            c->flags &= ~mark;
+    bool any = false;
+    for (unsigned i = 0; i < nV && !any; ++i)
+        any = vertices[i].IsMarked();
+    if (!any)
+        return false;
+    IVertexContainer* kept = m_Vertices->CreateEmpty();
+    if (!kept)
+        return false;
+    unsigned next = 0;
+    for (unsigned i = 0; i < nV; ++i)
+    {
+        tVertex<float>& v = vertices[i];
+        if (v.IsMarked())
+            continue;
+        v.index = next++;
+        if (!kept->AddVertex(v))
+        {
+            delete kept;
+            IndexVertices();
+            return false;
+        }
+    }
+    const cVertexChunkView keptView(*kept);
+    for (unsigned i = 0; i < nT; ++i)
+        for (tVertex<float>*& c : triangles[i].corners)
+            c = &keptView[c->index];
+    delete m_Vertices;
+    m_Vertices = kept;
+    return true;
+}
+
+bool cMesh::CopyTrianglesFrom(cMesh& source, unsigned vertexBase)
+{
+    const cTriangleChunkView from(*source.m_Triangles);
+    const unsigned nT = from.GetCount();
+    const unsigned base = m_Triangles->GetCount();
+    if (nT == 0)
+        return true;
+    if (std::uint64_t(base) + nT > 0xFFFFFFFFull || !m_Triangles->Resize(base + nT))
+        return false;
+    std::vector<std::uint32_t> regions;
+    try
+    {
+        regions.resize(nT);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_Triangles->Resize(base);
+        return false;
+    }
+    // The source's triangle indices travel in its region words while the links are copied.
+    for (unsigned j = 0; j < nT; ++j)
+    {
+        regions[j] = from[j].region;
+        from[j].region = j;
+    }
+    const cVertexChunkView vertices(*m_Vertices);
+    const cTriangleChunkView to(*m_Triangles);
+    for (unsigned j = 0; j < nT; ++j)
+    {
+        const cMeshTriangle& s = from[j];
+        cMeshTriangle& t = to[base + j];
+        for (int k = 0; k < 3; ++k)
+        {
+            t.corners[k] = &vertices[vertexBase + s.corners[k]->index];
+            t.neighbours[k] = s.neighbours[k] ? &to[base + s.neighbours[k]->region] : nullptr;
+            t.neighbourEdges[k] = s.neighbourEdges[k];
+        }
+        t.normal = s.normal;
+        t.region = regions[j];
+        t.flags = s.flags;
+        t.degenerate = s.degenerate;
+        t.hiddenEdges = 0;
+    }
+    for (unsigned j = 0; j < nT; ++j)
+        from[j].region = regions[j];
+    return true;
+}
+
+void cMesh::Append(const cMesh& other)
+{
+    cMesh& source = const_cast<cMesh&>(other);
+    if (source.GetTriangleCount() == 0 || &source == this)
+        return;
+    const unsigned base = GetVertexCount();
+    const unsigned n = source.GetVertexCount();
+    if (std::uint64_t(base) + n > 0xFFFFFFFFull || !m_Vertices->Resize(base + n))
+        return;
+    const cVertexChunkView from(*source.m_Vertices);
+    const cVertexChunkView to(*m_Vertices);
+    for (unsigned i = 0; i < n; ++i)
+    {
+        tVertex<float>& s = from[i];
+        s.index = i;
+        to[base + i] = s;
+        to[base + i].index = base + i;
+    }
+    m_BoxValid = m_VisibleBoxValid = 0;
+    if (!CopyTrianglesFrom(source, base))
+        m_Vertices->Resize(base);
+    FinishMesh(true);
+}
+
+void cMesh::Reserve(unsigned vertexCount, unsigned triangleCount)
+{
+    if (vertexCount > m_Vertices->GetCount())
+        m_Vertices->Reserve(vertexCount);
+    if (m_Triangles && triangleCount > m_Triangles->GetCount())
+        m_Triangles->Reserve(triangleCount);
+}
+
+void cMesh::ReserveTriangles(unsigned n)
+{
+    if (m_Triangles && n > m_Triangles->GetCount())
+        m_Triangles->Reserve(n);
+}
+
+cMeshTriangle* cMesh::AddTriangle(tVertex<float>* a, tVertex<float>* b, tVertex<float>* c)
+{
+    if (!a || !b || !c || a == b || b == c || a == c || !m_Triangles)
+        return nullptr;
+    cMeshTriangle* t = m_Triangles->AddTriangle(cMeshTriangle());
+    if (!t)
+        return nullptr;
+    t->Reset();
+    t->region = cMeshTriangle::NoRegion;
+    t->corners[0] = a;
+    t->corners[1] = b;
+    t->corners[2] = c;
+    return t;
+}
+
+cMeshTriangle* cMesh::AddTriangle(unsigned a, unsigned b, unsigned c)
+{
+    const unsigned n = GetVertexCount();
+    if (a >= n || b >= n || c >= n)
+        return nullptr;
+    return AddTriangle(GetVertex(a), GetVertex(b), GetVertex(c));
+}
+
+IProcProgress* cMesh::SetProgress(IProcProgress* p)
+{
+    IProcProgress* previous = m_Progress;
+    m_Progress = p;
+    return previous;
+}

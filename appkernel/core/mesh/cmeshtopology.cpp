@@ -1,0 +1,556 @@
+// Neighbour links of cMesh and the neighbourhood queries built on them.
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "appkernel/core/mesh/cedgecollection.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/spatial/stoctantcell.h"
+#include "appkernel/core/containers/tflagbitguard.h"
+#include "appkernel/core/containers/trecordview.h"
+
+namespace
+{
+constexpr unsigned kCellCount = 512;
+constexpr std::uint16_t kSpansCells = 0xFFFF;
+
+// One directed edge waiting for its twin, kept in the list of its start vertex.
+struct stEdgeEntry
+{
+    std::uint32_t triangle;
+    std::uint32_t to;
+    std::uint8_t edge;
+    std::uint8_t count;
+};
+
+// Working data of one topology build. Every vertex owns a fixed slice of the entry array, as long
+// as the number of triangle corners at it: each triangle leaves at most one entry per corner.
+class cEdgeMatcher
+{
+public:
+    cEdgeMatcher(const cTriangleChunkView& triangles, const std::uint32_t* corners, std::uint32_t* fill,
+                 stEdgeEntry* entries, const std::uint32_t* offsets, unsigned vertexCount)
+        : m_Triangles(triangles), m_Corners(corners), m_Fill(fill), m_Entries(entries), m_Offsets(offsets),
+          m_VertexCount(vertexCount)
+    {
+    }
+
+    // Links the edges of triangle j; a triangle already fully linked is left alone.
+    void Handle(std::uint32_t j) const
+    {
+        cMeshTriangle& t = m_Triangles[j];
+        if (t.neighbours[0] && t.neighbours[1] && t.neighbours[2])
+            return;
+        for (std::uint8_t k = 0; k < 3; ++k)
+        {
+            const std::uint32_t a = m_Corners[3 * std::size_t(j) + k];
+            const std::uint32_t b = m_Corners[3 * std::size_t(j) + (k + 1) % 3];
+            if (a >= m_VertexCount || b >= m_VertexCount)
+                continue;
+            stEdgeEntry* found = nullptr;
+            for (std::uint32_t e = m_Offsets[b], end = m_Fill[b]; e < end; ++e)
+                if (m_Entries[e].to == a)
+                {
+                    found = &m_Entries[e];
+                    break;
+                }
+            if (!found)
+                m_Entries[m_Fill[a]++] = {j, b, k, 1};
+            else if (found->count != 1)
+            {
+                t.neighbours[k] = nullptr;
+                t.neighbourEdges[k] = cMeshTriangle::NoNeighbourEdge;
+            }
+            else
+            {
+                cMeshTriangle& n = m_Triangles[found->triangle];
+                n.neighbours[found->edge] = &t;
+                n.neighbourEdges[found->edge] = k;
+                t.neighbours[k] = &n;
+                t.neighbourEdges[k] = found->edge;
+                found->count = 2;
+            }
+        }
+    }
+
+private:
+    const cTriangleChunkView& m_Triangles;
+    const std::uint32_t* m_Corners;
+    std::uint32_t* m_Fill;
+    stEdgeEntry* m_Entries;
+    const std::uint32_t* m_Offsets;
+    unsigned m_VertexCount;
+};
+
+// Working arrays are written before they are read; zeroing them first would cost a pass.
+template <typename T>
+std::unique_ptr<T[]> Uninitialised(std::size_t n)
+{
+    std::unique_ptr<T[]> p(new (std::nothrow) T[n]);
+    if (!p && n)
+        throw std::bad_alloc();
+    return p;
+}
+
+unsigned char FindCorner(const cMeshTriangle& t, const tVertex<float>* c, unsigned char previous)
+{
+    for (unsigned char i = 0; i < 3; ++i)
+        if (t.corners[i] == c)
+            return i;
+    return previous;
+}
+
+bool CarriesAll(const cMeshTriangle& t, std::uint32_t bit)
+{
+    return (t.corners[0]->flags & bit) && (t.corners[1]->flags & bit) && (t.corners[2]->flags & bit);
+}
+} // namespace
+
+bool cMesh::BuildTopology()
+{
+    const cVertexChunkView vertices(*m_Vertices);
+    const cTriangleChunkView triangles(*m_Triangles);
+    const unsigned nV = vertices.GetCount();
+    const unsigned nT = triangles.GetCount();
+    if (3ull * nT > 0xFFFFFFFFull)
+        return false;
+    if (!m_BoxValid)
+        ComputeBoundingBox();
+    try
+    {
+        // Every vertex gets the number of its cell in an 8 x 8 x 8 split of the box. The cells
+        // only spread the work: any split gives the same links for manifold edges. Positions are
+        // local, so a placed mesh is split by its local box.
+        tAlignedBBox<float> local;
+        if (m_Placement == tMatrix34d())
+            local = m_BoundingBox;
+        else
+            ComputeBoundingBoxInFrame(local, tMatrix34d());
+        stOctantCell root(local);
+        root.Subdivide(2);
+        const auto vertexCell = Uninitialised<std::uint16_t>(nV);
+        ParallelForRanges(nV, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+            for (std::uint32_t i = begin; i < end; ++i)
+            {
+                const tVertex<float>& v = vertices[i];
+                vertexCell[i] = static_cast<std::uint16_t>(root.FindCellCode(v.x, v.y, v.z, FLT_EPSILON, 0));
+            }
+        });
+
+        // Corner indices once, so the passes below read arrays instead of chasing pointers; a
+        // triangle belongs to a cell when all its corners do.
+        const auto corners = Uninitialised<std::uint32_t>(3 * std::size_t(nT));
+        const auto triangleCell = Uninitialised<std::uint16_t>(nT);
+        ParallelForRanges(nT, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+            for (std::uint32_t j = begin; j < end; ++j)
+            {
+                cMeshTriangle& t = triangles[j];
+                t.flags &= static_cast<std::uint8_t>(~cMeshTriangle::FlagMark);
+                std::uint16_t cell = 0;
+                for (int k = 0; k < 3; ++k)
+                {
+                    const std::uint32_t index = t.corners[k]->index;
+                    corners[3 * std::size_t(j) + k] = index;
+                    const std::uint16_t c = index < nV ? vertexCell[index] : kSpansCells;
+                    cell = k == 0 || c == cell ? c : kSpansCells;
+                }
+                triangleCell[j] = cell;
+            }
+        });
+
+        // Slices of the entry array per vertex, the triangles of each cell in index order, and
+        // the triangles that span cells.
+        std::vector<std::uint32_t> offsets(std::size_t(nV) + 1, 0);
+        std::vector<std::uint32_t> cellStart(kCellCount + 2, 0);
+        for (std::uint32_t j = 0; j < nT; ++j)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                const std::uint32_t index = corners[3 * std::size_t(j) + k];
+                if (index < nV)
+                    ++offsets[index + 1];
+            }
+            ++cellStart[(triangleCell[j] == kSpansCells ? kCellCount : triangleCell[j]) + 1];
+        }
+        for (unsigned i = 0; i < nV; ++i)
+            offsets[i + 1] += offsets[i];
+        for (unsigned c = 0; c <= kCellCount; ++c)
+            cellStart[c + 1] += cellStart[c];
+        const auto cellTriangles = Uninitialised<std::uint32_t>(nT);
+        {
+            std::vector<std::uint32_t> cursor(cellStart.begin(), cellStart.end() - 1);
+            for (std::uint32_t j = 0; j < nT; ++j)
+                cellTriangles[cursor[triangleCell[j] == kSpansCells ? kCellCount : triangleCell[j]]++] = j;
+        }
+        std::vector<std::uint32_t> cells;
+        for (unsigned c = 0; c < kCellCount; ++c)
+            if (cellStart[c + 1] > cellStart[c])
+                cells.push_back(c);
+
+        std::vector<std::uint32_t> fill(offsets.begin(), offsets.end() - 1);
+        const auto entries = Uninitialised<stEdgeEntry>(offsets[nV]);
+        const cEdgeMatcher matcher(triangles, corners.get(), fill.data(), entries.get(), offsets.data(), nV);
+
+        // Cells own disjoint vertices, so their triangles are linked in parallel without locks.
+        const auto runCell = [&](std::uint32_t c) {
+            for (std::uint32_t p = cellStart[c]; p < cellStart[c + 1]; ++p)
+                matcher.Handle(cellTriangles[p]);
+        };
+        const std::uint32_t cellCount = static_cast<std::uint32_t>(cells.size());
+        if (cellCount == 1)
+            runCell(cells[0]);
+        else
+            ParallelForRanges(cellCount, cellCount,
+                              [&](std::uint32_t k, std::uint32_t, std::uint32_t) { runCell(cells[k]); });
+
+        // Then the triangles across cells, in index order, on this thread.
+        runCell(kCellCount);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    topologyValid = 1;
+    return true;
+}
+
+void cMesh::MarkBoundaryVertices(unsigned bits)
+{
+    ClearVertexFlagBits(bits);
+    const cTriangleChunkView triangles(*m_Triangles);
+    for (unsigned i = 0, n = triangles.GetCount(); i < n; ++i)
+    {
+        const cMeshTriangle& t = triangles[i];
+        for (int k = 0; k < 3; ++k)
+            if (!t.neighbours[k])
+            {
+                t.corners[k]->flags |= bits;
+                t.corners[(k + 1) % 3]->flags |= bits;
+            }
+    }
+}
+
+unsigned cMesh::GetBoundaryVertices(std::deque<tVertex<float>*>& out)
+{
+    out.clear();
+    std::vector<tVertex<float>*> ends;
+    const cTriangleChunkView triangles(*m_Triangles);
+    for (unsigned i = 0, n = triangles.GetCount(); i < n; ++i)
+    {
+        const cMeshTriangle& t = triangles[i];
+        for (int k = 0; k < 3; ++k)
+            if (!t.neighbours[k])
+            {
+                ends.push_back(t.corners[k]);
+                ends.push_back(t.corners[(k + 1) % 3]);
+            }
+    }
+    std::sort(ends.begin(), ends.end(), std::less<tVertex<float>*>());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    out.assign(ends.begin(), ends.end());
+    return static_cast<unsigned>(out.size());
+}
+
+unsigned cMesh::GetBoundaryPolylines(std::vector<tPolyline<tVertex<float>>>& out, bool selectedOnly)
+{
+    out.clear();
+    if (!IsTopologyValid())
+        BuildTopology();
+    IndexVertices();
+    cEdgeCollection edges;
+    const cTriangleChunkView triangles(*m_Triangles);
+    for (unsigned i = 0, n = triangles.GetCount(); i < n; ++i)
+    {
+        const cMeshTriangle& t = triangles[i];
+        if (selectedOnly && !t.IsSelected())
+            continue;
+        for (int k = 0; k < 3; ++k)
+        {
+            const cMeshTriangle* n = t.neighbours[k];
+            if (!n || (selectedOnly && !n->IsSelected()))
+                edges.AddEdge(t.corners[k]->index, t.corners[(k + 1) % 3]->index);
+        }
+    }
+    const tMatrix34d identity;
+    tPolyline<tVertex<float>> line;
+    while (edges.ExtractPolyline(*this, line, identity))
+        out.push_back(line);
+    return static_cast<unsigned>(out.size());
+}
+
+unsigned cMesh::CollectConnectedVertices(unsigned start, tArray<tVertex<float>*>& out, const unsigned* bit)
+{
+    if (start >= GetVertexCount())
+        return 0;
+    return CollectConnectedVertices(GetVertex(start), out, bit);
+}
+
+unsigned cMesh::CollectConnectedVertices(tVertex<float>* start, tArray<tVertex<float>*>& out, const unsigned* bit)
+{
+    out.Clear();
+    tFlagBitGuard<tVertex<float>> own;
+    std::uint32_t b = 0;
+    if (bit)
+        b = *bit;
+    else if ((b = own.Get()) != 0)
+        ClearVertexFlagBits(b);
+    if (b == 0)
+        return 0;
+    const cTriangleChunkView triangles(*m_Triangles);
+    cMeshTriangle* first = nullptr;
+    for (unsigned i = 0, n = triangles.GetCount(); i < n && !first; ++i)
+    {
+        cMeshTriangle& t = triangles[i];
+        if (t.corners[0] == start || t.corners[1] == start || t.corners[2] == start)
+            first = &t;
+    }
+    if (!first)
+        return 0;
+    tArray<cMeshTriangle*> stack;
+    if (!stack.Add(first))
+        return 0;
+    while (!stack.IsEmpty())
+    {
+        cMeshTriangle* t = stack.Pop();
+        if (CarriesAll(*t, b))
+            continue;
+        for (int k = 0; k < 3; ++k)
+        {
+            cMeshTriangle* n = t->neighbours[k];
+            if (n && !CarriesAll(*n, b) && !stack.Add(n))
+                return out.GetCount();
+            tVertex<float>* c = t->corners[k];
+            if (!(c->flags & b))
+            {
+                if (!out.Add(c))
+                    return out.GetCount();
+                c->flags |= b;
+            }
+        }
+    }
+    return out.GetCount();
+}
+
+unsigned cMesh::MarkConnectedVertices(unsigned start, unsigned bit, bool clearFirst)
+{
+    if (start >= GetVertexCount())
+        return 0;
+    return MarkConnectedVertices(GetVertex(start), bit, clearFirst);
+}
+
+unsigned cMesh::MarkConnectedVertices(tVertex<float>* start, unsigned bit, bool clearFirst)
+{
+    // Without a bit nothing could be marked and the walk would never end.
+    if (!start || bit == 0)
+        return 0;
+    if (clearFirst)
+        ClearVertexFlagBits(bit);
+    const cTriangleChunkView triangles(*m_Triangles);
+    cMeshTriangle* first = nullptr;
+    for (unsigned i = 0, n = triangles.GetCount(); i < n && !first; ++i)
+    {
+        cMeshTriangle& t = triangles[i];
+        for (tVertex<float>* c : t.corners)
+            if (c->index == start->index)
+            {
+                first = &t;
+                break;
+            }
+    }
+    if (!first)
+        return 0;
+    unsigned pushes = 0;
+    tArray<cMeshTriangle*> stack;
+    if (!stack.Add(first))
+        return 0;
+    while (!stack.IsEmpty())
+    {
+        cMeshTriangle* t = stack.Pop();
+        if (CarriesAll(*t, bit))
+            continue;
+        for (int k = 0; k < 3; ++k)
+        {
+            tVertex<float>* c = t->corners[k];
+            if (!(c->flags & bit) && t->neighbours[k])
+            {
+                if (!stack.Add(t->neighbours[k]))
+                    return pushes;
+                ++pushes;
+            }
+            c->flags |= bit;
+        }
+    }
+    return pushes;
+}
+
+double cMesh::ComputeArea(const tArray<tVertex<float>*>& list, const double* limit)
+{
+    if (list.IsEmpty())
+        return 0.0;
+    tFlagBitGuard<tVertex<float>> guard;
+    const std::uint32_t bit = guard.Get();
+    if (bit == 0)
+        return 0.0;
+    ClearVertexFlagBits(bit);
+    for (unsigned i = 0, n = list.GetCount(); i < n; ++i)
+        list[i]->flags |= bit;
+    double sum = 0.0;
+    const cTriangleChunkView triangles(*m_Triangles);
+    for (unsigned i = 0, n = triangles.GetCount(); i < n; ++i)
+    {
+        const cMeshTriangle& t = triangles[i];
+        if (!CarriesAll(t, bit))
+            continue;
+        const tVertex<float>& c0 = *t.corners[0];
+        const tVertex<float>& c1 = *t.corners[1];
+        const tVertex<float>& c2 = *t.corners[2];
+        sum += 0.5 * CrossProduct(c1.GetPosition() - c0.GetPosition(), c2.GetPosition() - c0.GetPosition()).Length();
+        if (limit && sum > *limit)
+            break;
+    }
+    return sum;
+}
+
+unsigned cMesh::GetVertexOneRing(unsigned char corner, cMeshTriangle* start, bool& boundary,
+                                 tArray<tVertex<float>*>& ring, tCornerList* cornerList)
+{
+    constexpr int kStepLimit = 100;
+    constexpr unsigned kOpenFanLimit = 30;
+    ring.RemoveAll();
+    boundary = false;
+    if (cornerList)
+        cornerList->clear();
+    if (!start || corner > 2)
+        return 0;
+    const tVertex<float>* c = start->corners[corner];
+    const auto append = [&](cMeshTriangle* t, unsigned char k) {
+        if (ring.Add(t->corners[k]) && cornerList)
+            cornerList->emplace_back(t, k);
+    };
+
+    // Back to the first triangle of the fan (or once round a closed fan).
+    cMeshTriangle* t = start;
+    unsigned char k = corner;
+    int steps = 0;
+    while (cMeshTriangle* n = t->neighbours[k])
+    {
+        if (n == start)
+            break;
+        t = n;
+        k = FindCorner(*t, c, k);
+        if (++steps > kStepLimit)
+            break;
+    }
+    if (!t->neighbours[k])
+        boundary = true;
+
+    // Forward to the start triangle.
+    steps = 0;
+    while (t && t != start && steps <= kStepLimit)
+    {
+        append(t, static_cast<unsigned char>((k + 1) % 3));
+        cMeshTriangle* n = t->neighbours[(k + 2) % 3];
+        if (n)
+            k = FindCorner(*n, c, k);
+        t = n;
+        ++steps;
+    }
+    if (t && !boundary)
+        append(t, static_cast<unsigned char>((k + 1) % 3));
+    else if (t)
+    {
+        // An open fan: on from the start triangle to the other boundary.
+        for (;;)
+        {
+            append(t, static_cast<unsigned char>((k + 1) % 3));
+            cMeshTriangle* n = t->neighbours[(k + 2) % 3];
+            if (!n)
+            {
+                append(t, static_cast<unsigned char>((k + 2) % 3));
+                break;
+            }
+            k = FindCorner(*n, c, k);
+            t = n;
+            if (ring.GetCount() >= kOpenFanLimit)
+                break;
+        }
+    }
+    return ring.GetCount();
+}
+
+unsigned cMesh::GetNeighbours(unsigned vertex, unsigned char rings, tArray<tVertex<float>*>& out)
+{
+    if (vertex >= GetVertexCount())
+        return 0;
+    const cTriangleChunkView triangles(*m_Triangles);
+    for (unsigned i = 0, n = triangles.GetCount(); i < n; ++i)
+    {
+        cMeshTriangle& t = triangles[i];
+        for (unsigned char k = 0; k < 3; ++k)
+            if (t.corners[k]->index == vertex)
+                return RingSearch(GetVertex(vertex), &t, k, rings, out);
+    }
+    return 0;
+}
+
+unsigned cMesh::GetNeighbours(tVertex<float>* vertex, unsigned char rings, tArray<tVertex<float>*>& out)
+{
+    const cTriangleChunkView triangles(*m_Triangles);
+    for (unsigned i = 0, n = triangles.GetCount(); i < n; ++i)
+    {
+        cMeshTriangle& t = triangles[i];
+        for (unsigned char k = 0; k < 3; ++k)
+            if (t.corners[k] == vertex)
+                return RingSearch(vertex, &t, k, rings, out);
+    }
+    return 0;
+}
+
+unsigned cMesh::RingSearch(tVertex<float>* v, cMeshTriangle* t, unsigned char corner, unsigned char rings,
+                           tArray<tVertex<float>*>& out)
+{
+    bool boundary = false;
+    if (rings == 1)
+        return GetVertexOneRing(corner, t, boundary, out, nullptr);
+    out.Clear();
+    if (rings == 0)
+        return 0;
+    // The hidden bit serves as the visited mark; the start vertex gets its own bit back afterwards.
+    constexpr std::uint32_t visitedBit = tVertex<float>::FlagHidden;
+    const std::uint32_t startHidden = v->flags & visitedBit;
+    v->flags |= visitedBit;
+    std::vector<tVertex<float>*> visited{v};
+    tCornerList places{{t, corner}};
+    tArray<tVertex<float>*> ring;
+    tCornerList ringCorners;
+    std::size_t previousBegin = 0, previousEnd = 1;
+    for (unsigned r = 1; r <= rings; ++r)
+    {
+        for (std::size_t i = previousBegin; i < previousEnd; ++i)
+        {
+            const auto [tri, k] = places[i];
+            GetVertexOneRing(k, tri, boundary, ring, &ringCorners);
+            for (unsigned j = 0; j < ring.GetCount(); ++j)
+            {
+                tVertex<float>* w = ring[j];
+                if ((w->flags & (tVertex<float>::FlagInvalid | visitedBit)) != 0)
+                    continue;
+                visited.push_back(w);
+                places.push_back(ringCorners[j]);
+                w->flags |= visitedBit;
+            }
+        }
+        previousBegin = previousEnd;
+        previousEnd = visited.size();
+    }
+    v->flags = (v->flags & ~visitedBit) | startHidden;
+    for (std::size_t i = 1; i < visited.size(); ++i)
+    {
+        out.Add(visited[i]);
+        visited[i]->flags &= ~visitedBit;
+    }
+    return out.GetCount();
+}

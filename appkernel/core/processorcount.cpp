@@ -1,6 +1,0 @@
-#include "appkernel/core/processorcount.h"
-
-#include <thread>
-
-const std::uint32_t ProcessorCount = ProcessorCountFor(std::thread::hardware_concurrency());
-const std::uint32_t& g_ProcessorCount = ProcessorCount;

@@ -1,0 +1,56 @@
+#pragma once
+// Holds the search structure that the point evaluator builds over the triangles of meshes to find
+// the nearest triangle of any point: the octree of inspection faces with the face records its
+// buckets point into, and the ready flag that the background re-evaluation and the pages waiting
+// for it poll. Filling and querying the structure is the evaluator's business.
+//
+// A rebuild runs as SwapFlag(false), empty and refill, SwapFlag(true); readers use the structure
+// only while the flag is 1. The flag is the only state shared with the rebuilding thread.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "appkernel/core/spatial/pointtotrianglecomparator.h"
+#include "appkernel/core/spatial/tbucketoctreeex.h"
+
+class cMesh;
+
+class cMeshSearchTree
+{
+public:
+    using cInspectionFace = PointToTriangleComparator::cInspectionFace;
+    using tOctree = tBucketOcTreeEx<cInspectionFace*, PointToTriangleComparator, 8>;
+
+    // Empty, ready.
+    cMeshSearchTree() : m_Octree(false) {}
+    cMeshSearchTree(const cMeshSearchTree&) = delete;
+    cMeshSearchTree& operator=(const cMeshSearchTree&) = delete;
+    virtual ~cMeshSearchTree() { Reset(); }
+
+    // Empties the octree's pools (its root goes with them) and sets the flag to 1; the face records
+    // and the mesh list keep their contents.
+    void Reset()
+    {
+        m_Octree.Clear();
+        m_Ready.store(1);
+    }
+
+    // Stores the value (1 or 0) and answers the one it replaced, as one atomic exchange.
+    std::uint32_t SwapFlag(bool value) { return m_Ready.exchange(value ? 1u : 0u); }
+    bool IsReady() const { return m_Ready.load() != 0; }
+
+    // The evaluator's lock; none of the holder's operations takes it.
+    std::mutex& GetLock() { return m_Lock; }
+    tOctree& GetOctree() { return m_Octree; }
+    std::vector<cInspectionFace>& GetFaces() { return m_Faces; }
+    std::vector<cMesh*>& GetMeshes() { return m_Meshes; }
+
+private:
+    std::mutex m_Lock;
+    std::atomic<std::uint32_t> m_Ready{1};
+    tOctree m_Octree;
+    std::vector<cInspectionFace> m_Faces;
+    std::vector<cMesh*> m_Meshes;
+};

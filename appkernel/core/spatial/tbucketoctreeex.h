@@ -1,0 +1,243 @@
+#pragma once
+// The bucket tree over element pointers with Children (4 or 8) children per node: the segment
+// quadtrees of the 2D polygon search trees and the octree of inspection faces. Elements are
+// filed into every leaf whose cell they touch (the comparator decides); only leaves hold elements.
+//
+// Nodes come from eight pools of 8192 constructed nodes a chunk; pool i serves the subtree of root
+// child i (pool 0 also holds the root), so the subtrees split in parallel without a lock. Nodes are
+// never released one by one: a pool is emptied as a whole (Clear, Initialise, destruction).
+//
+// TComparator provides: static bool IntersectsCell(const cUnitVoxel&, const Element&), where
+// TElement is Element*.
+
+#include <array>
+#include <cfloat>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "appkernel/core/spatial/cunitvoxel.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/math/talignedbbox.h"
+#include "appkernel/core/containers/tarray.h"
+
+// The empty per-node payload.
+struct stBOTNEmpty
+{
+};
+
+template <typename TElement, unsigned Children = 8, typename TUser = stBOTNEmpty>
+struct stBucketOcTreeNodeEx
+{
+    stBucketOcTreeNodeEx* parent = nullptr;
+    std::array<stBucketOcTreeNodeEx*, Children> children{};
+    cUnitVoxel cell;
+    std::vector<TElement> bucket;
+    std::uint8_t planar = 0;
+    // The root child whose subtree holds the node: the pool its children come from.
+    std::uint8_t poolIndex = 0;
+    std::int32_t depth = 0;
+    TUser user{};
+
+    void ClearChildren() { children.fill(nullptr); }
+    bool IsLeaf() const
+    {
+        for (const stBucketOcTreeNodeEx* child : children)
+            if (child)
+                return false;
+        return true;
+    }
+};
+
+template <typename TElement, typename TComparator, unsigned Children = 8, typename TUser = stBOTNEmpty>
+class tBucketOcTreeEx
+{
+    static_assert(Children == 4 || Children == 8);
+    static_assert(std::is_pointer_v<TElement>);
+
+public:
+    using tNode = stBucketOcTreeNodeEx<TElement, Children, TUser>;
+    using tPool = tArray<tNode>;
+    static constexpr unsigned PoolCount = 8;
+
+    // planar: the tree lies in z = 0 (its box is flattened onto that plane).
+    explicit tBucketOcTreeEx(bool planar) : m_Planar(planar ? 1 : 0) {}
+    tBucketOcTreeEx(const tBucketOcTreeEx&) = delete;
+    tBucketOcTreeEx& operator=(const tBucketOcTreeEx&) = delete;
+    virtual ~tBucketOcTreeEx() { Clear(); }
+
+    // Empties the pools and forgets the root; box, limits and flags stay.
+    void Clear()
+    {
+        for (tPool& pool : m_Pools)
+            pool.Free();
+        m_Root = nullptr;
+        m_Top.fill(nullptr);
+    }
+
+    // An empty tree over the bounding cube of box (flattened onto z = 0 when planar), bucket limit
+    // 25; the root and its children exist afterwards when that cube is valid.
+    void Initialise(const tAlignedBBox<float>& box, float minimumCellSize)
+    {
+        Clear();
+        m_MinimumCellSize = minimumCellSize;
+        m_BucketLimit = 25;
+        box.GetBoundingCube(m_Box);
+        if (m_Planar)
+        {
+            m_Box.min.z = 0.0f;
+            m_Box.max.z = 0.0f;
+        }
+        CreateRoot();
+    }
+
+    // The root over the tree box, subdivided into all its children, which become the top nodes.
+    // Nothing when the box is not valid (or memory runs out).
+    void CreateRoot()
+    {
+        if (!m_Box.IsValid() || m_Root)
+            return;
+        tNode* root = AllocateNode(m_Pools[0]);
+        if (!root)
+            return;
+        root->cell.SetBox(tAlignedBBox<double>(tVector3d(m_Box.min), tVector3d(m_Box.max)));
+        root->planar = m_Planar;
+        root->depth = 0;
+        m_Root = root;
+        Subdivide(root, m_Pools[0], true);
+        for (unsigned i = 0; i < Children; ++i)
+        {
+            m_Top[i] = root->children[i];
+            if (m_Top[i])
+                m_Top[i]->poolIndex = static_cast<std::uint8_t>(i);
+        }
+    }
+
+    // Files the element into every top node it touches; false when there is no root and none can
+    // be made.
+    bool Insert(TElement element)
+    {
+        if (!m_Root)
+            CreateRoot();
+        if (!m_Root)
+            return false;
+        for (unsigned i = 0; i < Children; ++i)
+            if (m_Top[i])
+                InsertIntoNode(m_Top[i], element);
+        return true;
+    }
+
+    // Adds the element to the node's bucket when it touches the node's cell.
+    bool InsertIntoNode(tNode* node, TElement element)
+    {
+        if (!TComparator::IntersectsCell(node->cell, *element))
+            return false;
+        node->bucket.push_back(element);
+        return true;
+    }
+
+    // Moves the node's elements into the children whose cells they touch, creating those children
+    // from pool (all of them with createAll); the node's bucket ends empty (its storage stays).
+    void Subdivide(tNode* node, tPool& pool, bool createAll)
+    {
+        std::array<cUnitVoxel, Children> cells;
+        for (unsigned i = 0; i < Children; ++i)
+            cells[i] = node->cell.GetOctant(i, Children == 8);
+        if (createAll)
+            for (unsigned i = 0; i < Children; ++i)
+                if (!node->children[i])
+                    node->children[i] = MakeChild(node, pool, cells[i]);
+        for (TElement element : node->bucket)
+            for (unsigned i = 0; i < Children; ++i)
+                if (TComparator::IntersectsCell(cells[i], *element))
+                {
+                    if (!node->children[i])
+                        node->children[i] = MakeChild(node, pool, cells[i]);
+                    if (node->children[i])
+                        node->children[i]->bucket.push_back(element);
+                }
+        node->bucket.clear();
+    }
+    void SubdivideNode(tNode* node, tPool& pool, bool createAll) { Subdivide(node, pool, createAll); }
+
+    // Splits a node holding at least the bucket limit of elements, wider than the minimum cell
+    // size and above the maximum depth, then its children in turn.
+    void SplitNode(tNode* node)
+    {
+        if (!node || node->bucket.size() < m_BucketLimit || !node->cell.IsWiderThan(m_MinimumCellSize) ||
+            node->depth >= m_MaximumDepth)
+            return;
+        Subdivide(node, m_Pools[node->poolIndex], false);
+        for (tNode* child : node->children)
+            if (child)
+                SplitNode(child);
+    }
+
+    // SplitNode on every top node, one parallel iteration per top node (each allocates from its own
+    // pool only).
+    void SplitAll()
+    {
+        if (!m_Root)
+            return;
+        ParallelForRanges(Children, Children,
+                          [this](std::uint32_t k, std::uint32_t, std::uint32_t) { SplitNode(m_Top[k]); });
+    }
+
+    bool HasRoot() const { return m_Root != nullptr; }
+    tNode* GetRoot() const { return m_Root; }
+    tNode* GetRootChild(unsigned i) const { return m_Root && i < Children ? m_Top[i] : nullptr; }
+    bool IsPlanar() const { return m_Planar != 0; }
+    const tAlignedBBox<float>& GetBox() const { return m_Box; }
+    unsigned GetBucketLimit() const { return m_BucketLimit; }
+    float GetMinimumCellSize() const { return m_MinimumCellSize; }
+    const tPool& GetPool(unsigned i) const { return m_Pools[i]; }
+    // Nodes taken from all pools.
+    unsigned GetNodeCount() const
+    {
+        unsigned n = 0;
+        for (const tPool& pool : m_Pools)
+            n += pool.GetCount();
+        return n;
+    }
+
+    // Plain settings the owner writes: nodes at the maximum depth are not split; queries that skip
+    // hidden geometry read the flag.
+    std::int32_t GetMaximumDepth() const { return m_MaximumDepth; }
+    void SetMaximumDepth(std::int32_t depth) { m_MaximumDepth = depth; }
+    bool IsSkipHidden() const { return m_SkipHidden != 0; }
+    void SetSkipHidden(bool skip) { m_SkipHidden = skip ? 1 : 0; }
+
+private:
+    static tNode* AllocateNode(tPool& pool)
+    {
+        const unsigned index = pool.GetCount();
+        tNode* node = pool.At(index);
+        if (!node)
+            return nullptr;
+        pool.SetCount(index + 1);
+        return node;
+    }
+    static tNode* MakeChild(tNode* parent, tPool& pool, const cUnitVoxel& cell)
+    {
+        tNode* child = AllocateNode(pool);
+        if (!child)
+            return nullptr;
+        child->ClearChildren();
+        child->planar = parent->planar;
+        child->poolIndex = parent->poolIndex;
+        child->parent = parent;
+        child->cell = cell;
+        child->depth = parent->depth + 1;
+        return child;
+    }
+
+    std::uint8_t m_Planar;
+    std::int32_t m_MaximumDepth = 0x7FFFFFFF;
+    std::uint8_t m_SkipHidden = 0;
+    tAlignedBBox<float> m_Box;
+    tNode* m_Root = nullptr;
+    std::array<tNode*, PoolCount> m_Top{};
+    unsigned m_BucketLimit = 0;
+    float m_MinimumCellSize = 0.0f;
+    std::array<tPool, PoolCount> m_Pools;
+};
