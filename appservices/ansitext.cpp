@@ -1,12 +1,13 @@
 #include "appservices/ansitext.h"
 
-namespace {
+namespace
+{
 
 // Windows-1252 bytes 0x80 to 0x9F; 0 marks the five unassigned bytes, which map to U+FFFD.
-constexpr wchar_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr wchar_t kHighControls[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char ToAnsi(wchar_t c)
 {
@@ -26,7 +27,7 @@ wchar_t FromAnsi(unsigned char b)
     return c ? c : wchar_t(0xFFFD);
 }
 
-}  // namespace
+} // namespace
 
 std::size_t WideToAnsi(const wchar_t* text, char* out, std::size_t outBytes)
 {

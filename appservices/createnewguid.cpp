@@ -4,7 +4,8 @@
 #include <mutex>
 #include <random>
 
-namespace {
+namespace
+{
 
 // One generator for the process, seeded from the operating system's entropy so that identifiers
 // of different runs and processes differ.
@@ -20,7 +21,7 @@ std::mt19937_64& Generator()
 
 std::mutex g_GeneratorLock;
 
-}  // namespace
+} // namespace
 
 bool CreateNewGUID(GUID& guid)
 {

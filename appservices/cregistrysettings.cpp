@@ -6,7 +6,8 @@
 #include <string>
 #include <type_traits>
 
-namespace {
+namespace
+{
 
 constexpr std::uint32_t kTextChars = cRegistrySettings::kTextChars;
 
@@ -115,7 +116,7 @@ std::uint32_t GetU32(const std::uint8_t* in)
     return std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 | std::uint32_t(in[2]) << 16 | std::uint32_t(in[3]) << 24;
 }
 
-}  // namespace
+} // namespace
 
 cRegistrySettings::cRegistrySettings(const wchar_t* company, const wchar_t* profile, HKEY root)
 {
@@ -366,8 +367,10 @@ bool cRegistrySettings::SetDouble(const wchar_t* subKey, const wchar_t* name, do
 bool cRegistrySettings::SetRect(const wchar_t* subKey, const wchar_t* name, const RECT& rect) const
 {
     // Width and height wrap modulo 2^32 as the Windows build's subtraction does, without overflow.
-    const auto width = static_cast<std::int32_t>(static_cast<std::uint32_t>(rect.right) - static_cast<std::uint32_t>(rect.left));
-    const auto height = static_cast<std::int32_t>(static_cast<std::uint32_t>(rect.bottom) - static_cast<std::uint32_t>(rect.top));
+    const auto width =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(rect.right) - static_cast<std::uint32_t>(rect.left));
+    const auto height =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(rect.bottom) - static_cast<std::uint32_t>(rect.top));
     const std::string text = FormatInteger(rect.left) + "," + FormatInteger(rect.top) + "," + FormatInteger(width) +
                              "," + FormatInteger(height);
     return SetText(subKey, name, text.c_str());

@@ -14,7 +14,7 @@
 class cRegistrySettings
 {
 public:
-    static constexpr std::uint32_t kTextChars = 1024;   // texts are cut at 1023 characters
+    static constexpr std::uint32_t kTextChars = 1024; // texts are cut at 1023 characters
     static constexpr std::uint32_t kFontRecordSize = 96;
 
     // The key path is "SOFTWARE\", then the company and a backslash when a company is given, then

@@ -18,7 +18,8 @@ constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
 
 #ifndef ZYLDOR_WIN32_RECT_DEFINED
 #define ZYLDOR_WIN32_RECT_DEFINED
-struct RECT {
+struct RECT
+{
     LONG left;
     LONG top;
     LONG right;
@@ -29,7 +30,8 @@ struct RECT {
 #ifndef ZYLDOR_WIN32_LOGFONTW_DEFINED
 #define ZYLDOR_WIN32_LOGFONTW_DEFINED
 constexpr int LF_FACESIZE = 32;
-struct LOGFONTW {
+struct LOGFONTW
+{
     LONG lfHeight;
     LONG lfWidth;
     LONG lfEscapement;

@@ -545,8 +545,7 @@ void cCircleFit::ComputeArcPointsInAxisPlane(int axis, const tVector3d& centre, 
         if (!p.active)
             continue;
         const tVector3d w = p.position - start;
-        const double distance =
-            chordLength >= DBL_EPSILON ? CrossProduct(w, chord).Length() / chordLength : w.Length();
+        const double distance = chordLength >= DBL_EPSILON ? CrossProduct(w, chord).Length() / chordLength : w.Length();
         if (distance > farthest)
         {
             farthest = distance;

@@ -80,8 +80,7 @@ public:
     double GetStdError(const tVector3d& normal, const tVector3d& centre, double radius) const;
     double GetSquaredResidualSum(const tMatrix34d& frame, const tVector3d& centre, double radius,
                                  uint64_t& count) const;
-    double GetSquaredResidualSumInAxisPlane(int axis, const tVector3d& centre, double radius,
-                                            uint64_t& count) const;
+    double GetSquaredResidualSumInAxisPlane(int axis, const tVector3d& centre, double radius, uint64_t& count) const;
     double GetMeanAbsResidual(const tMatrix34d& frame, const tVector3d& centre, double radius) const;
     double GetMeanAbsResidualInAxisPlane(int axis, const tVector3d& centre, double radius) const;
 

@@ -54,8 +54,8 @@ bool cEllipseFit::FitActive(int axis, tVector3d& centre, tVector3d& majorDirecti
     return true;
 }
 
-bool cEllipseFit::SolveConic(const cDenseMatrix& scatter, double& uc, double& vc, double& angle, double& a,
-                             double& b, double& residual)
+bool cEllipseFit::SolveConic(const cDenseMatrix& scatter, double& uc, double& vc, double& angle, double& a, double& b,
+                             double& residual)
 {
     residual = FLT_MAX;
     if (scatter.GetSize() != 6)
@@ -105,8 +105,7 @@ bool cEllipseFit::SolveConic(const cDenseMatrix& scatter, double& uc, double& vc
     return true;
 }
 
-double cEllipseFit::GetRMS(int axis, const tVector3d& centre, const tVector3d& majorDirection, double a,
-                           double b) const
+double cEllipseFit::GetRMS(int axis, const tVector3d& centre, const tVector3d& majorDirection, double a, double b) const
 {
     if (axis < 0 || axis > 2)
         return FLT_MAX;

@@ -34,10 +34,10 @@ struct tConeContext
 {
     const cNewConeFit* fit;
     stConeFitFlags flags;
-    tVector3d apex;  // held apex or held point of the axis, relative to the centroid
+    tVector3d apex; // held apex or held point of the axis, relative to the centroid
     tVector3d direction;
     double angle;
-    double floor;  // convergence offset, see pointspread.h
+    double floor; // convergence offset, see pointspread.h
 
     // The vector holds alpha (free), theta and phi (free), then the apex or the slide t along the
     // axis through the held point.
@@ -70,7 +70,7 @@ double ConstrainedObjective(const cDenseVector& x, void* context)
 struct tSimplexContext
 {
     const cNewConeFit* fit;
-    double floor;  // convergence offset, see pointspread.h
+    double floor; // convergence offset, see pointspread.h
 };
 
 // alpha, theta, phi, apex x, y, z.
@@ -363,8 +363,8 @@ bool cNewConeFit::EstimateInitial(tVector3d& apex, tVector3d& direction, double&
     return true;
 }
 
-bool cNewConeFit::RefineConstrained(const stConeFitFlags& flags, tVector3d& apex, tVector3d& direction,
-                                    double& angle, int maxEvaluations)
+bool cNewConeFit::RefineConstrained(const stConeFitFlags& flags, tVector3d& apex, tVector3d& direction, double& angle,
+                                    int maxEvaluations)
 {
     const tVector3d pivot = apex;
     double slide = 0.1;
@@ -380,8 +380,8 @@ bool cNewConeFit::RefineAbout(const stConeFitFlags& flags, const tVector3d& pivo
     if (d.Length() < DBL_EPSILON)
         return false;
     const tVector3d c = GetCentroid();
-    tConeContext context{this, flags, (flags.apexOnLine ? pivot : apex) - c, d, angle,
-                         MeanResidualFloor(GetPointSpread(*this))};
+    tConeContext context{this, flags, (flags.apexOnLine ? pivot : apex) - c,
+                         d,    angle, MeanResidualFloor(GetPointSpread(*this))};
     cDenseVector x(count);
     uint32_t k = 0;
     if (!flags.angleFixed)
@@ -419,8 +419,7 @@ bool cNewConeFit::RefineAbout(const stConeFitFlags& flags, const tVector3d& pivo
     return true;
 }
 
-bool cNewConeFit::RefineSimplex(tVector3d& apex, tVector3d& direction, double& angle, int maxEvaluations,
-                                int* status)
+bool cNewConeFit::RefineSimplex(tVector3d& apex, tVector3d& direction, double& angle, int maxEvaluations, int* status)
 {
     const tVector3d d = Normalised(direction);
     if (d.Length() < DBL_EPSILON)

@@ -70,8 +70,7 @@ public:
     // Simplex over (alpha, theta, phi, apex) minimising the sum of squares; skipped (true) when the
     // start already fits to rounding level. status (when given) receives the minimiser's
     // eSimplexStatus, converged for a skipped run.
-    bool RefineSimplex(tVector3d& apex, tVector3d& direction, double& angle, int maxEvaluations,
-                       int* status = nullptr);
+    bool RefineSimplex(tVector3d& apex, tVector3d& direction, double& angle, int maxEvaluations, int* status = nullptr);
 
 private:
     // RefineConstrained with the apex on the line through pivot at the signed distance slide

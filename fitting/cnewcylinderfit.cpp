@@ -40,7 +40,7 @@ tVector3d PointGradient(const tVector3d& w, const tVector3d& d, double D)
 struct tLeastSquaresContext
 {
     const std::deque<tFitPoint>* points;
-    tVector3d direction;  // the held direction of the fixed-direction form
+    tVector3d direction; // the held direction of the fixed-direction form
 };
 
 const tVector3d& PositionOf(void* context, int i)
@@ -122,10 +122,10 @@ struct tSimplexContext
 {
     const cNewCylinderFit* fit;
     stCylinderFitFlags flags;
-    tVector3d point;      // held point, relative to the centroid
-    tVector3d direction;  // held direction
-    double radius;        // held radius
-    double floor;         // convergence offset, see pointspread.h
+    tVector3d point;     // held point, relative to the centroid
+    tVector3d direction; // held direction
+    double radius;       // held radius
+    double floor;        // convergence offset, see pointspread.h
 
     // The vector holds, in order, r, theta and phi, point x, y and z, each only when free.
     void Read(const cDenseVector& x, tVector3d& p, tVector3d& d, double& r) const

@@ -202,9 +202,8 @@ void cPlaneFit::GetExtents(const tVector3d& q, const tVector3d& u, const tVector
 
 namespace
 {
-void FinishRectangle(const tVector3d& q, const tVector3d& u, const tVector3d& v, const double extents[4],
-                     double margin, tVector3d& centre, tVector3d& outU, double& halfWidth, tVector3d& outV,
-                     double& halfHeight)
+void FinishRectangle(const tVector3d& q, const tVector3d& u, const tVector3d& v, const double extents[4], double margin,
+                     tVector3d& centre, tVector3d& outU, double& halfWidth, tVector3d& outV, double& halfHeight)
 {
     double hw = (extents[1] - extents[0]) * 0.5;
     double hh = (extents[3] - extents[2]) * 0.5;
@@ -217,8 +216,8 @@ void FinishRectangle(const tVector3d& q, const tVector3d& u, const tVector3d& v,
 }
 } // namespace
 
-bool cPlaneFit::Fit(const tVector3d& n, double d, tVector3d& centre, tVector3d& u, double& halfWidth,
-                    tVector3d& v, double& halfHeight, double margin)
+bool cPlaneFit::Fit(const tVector3d& n, double d, tVector3d& centre, tVector3d& u, double& halfWidth, tVector3d& v,
+                    double& halfHeight, double margin)
 {
     tVector3d c, axisA, axisB;
     GetPrincipalAxes(c, axisA, axisB);

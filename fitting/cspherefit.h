@@ -12,7 +12,7 @@ class cSphereFit : public cFitContainer
 public:
     // Refinement objectives.
     static constexpr int ModeLeastSquares = 0;
-    static constexpr int ModeLeastAbsolute = 1;  // any other mode skips the refinement
+    static constexpr int ModeLeastAbsolute = 1; // any other mode skips the refinement
 
     cSphereFit() = default;
     explicit cSphereFit(const std::deque<tFitPoint>& points) : cFitContainer(points) {}

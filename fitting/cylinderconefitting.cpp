@@ -36,8 +36,8 @@ bool HasPoints(const cFitContainer& container)
 }
 
 // The fitted cylinder placed at the points' extent, into the record.
-void StoreCylinder(const cNewCylinderFit& fit, tVector3d point, const tVector3d& axis, double radius,
-                   double margin, tCylinder<double>& cylinder, double& rms)
+void StoreCylinder(const cNewCylinderFit& fit, tVector3d point, const tVector3d& axis, double radius, double margin,
+                   tCylinder<double>& cylinder, double& rms)
 {
     tVector3d unit = axis;
     unit.Normalize();
@@ -83,8 +83,8 @@ bool FitCylinderWithHints(const cFitContainer& container, const tVector3d& point
     cNewCylinderFit fit(container.GetPoints());
     if (given.All())
     {
-        if (!HasPoints(container) || !IsUsable(pointHint) || !IsUsable(axisHint) ||
-            axisHint.Length() < DBL_EPSILON || !(IsUsable(radiusHint) && radiusHint > 0.0))
+        if (!HasPoints(container) || !IsUsable(pointHint) || !IsUsable(axisHint) || axisHint.Length() < DBL_EPSILON ||
+            !(IsUsable(radiusHint) && radiusHint > 0.0))
             return false;
         tVector3d unit = axisHint;
         unit.Normalize();
@@ -120,8 +120,8 @@ bool FitConeWithHints(const cFitContainer& container, const tVector3d& pointHint
     cNewConeFit fit(container.GetPoints());
     if (given.All())
     {
-        if (!HasPoints(container) || !IsUsable(pointHint) || !IsUsable(axisHint) ||
-            axisHint.Length() < DBL_EPSILON || !(angleHint > 0.0 && angleHint < std::numbers::pi / 2.0))
+        if (!HasPoints(container) || !IsUsable(pointHint) || !IsUsable(axisHint) || axisHint.Length() < DBL_EPSILON ||
+            !(angleHint > 0.0 && angleHint < std::numbers::pi / 2.0))
             return false;
         StoreCone(fit, pointHint, axisHint, angleHint, margin, cone, rms);
         return true;

@@ -3,10 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-void AddFitPoint(cFitContainer& container, double x, double y, double z)
-{
-    container.AddPoint(x, y, z, 1.0, 0.0, 0.0);
-}
+void AddFitPoint(cFitContainer& container, double x, double y, double z) { container.AddPoint(x, y, z, 1.0, 0.0, 0.0); }
 
 void AddFitPoint(cFitContainer& container, const tVector3d& position)
 {

@@ -14,9 +14,9 @@ constexpr double kTinyDenominator = 1e-10;
 struct tSimplex
 {
     uint32_t n;
-    std::vector<double> vertices;  // (n + 1) x n, one vertex per row
-    std::vector<double> values;    // n + 1
-    std::vector<double> psum;      // column sums
+    std::vector<double> vertices; // (n + 1) x n, one vertex per row
+    std::vector<double> values;   // n + 1
+    std::vector<double> psum;     // column sums
     cDenseVector trial;
 
     double* Vertex(uint32_t i) { return vertices.data() + static_cast<std::size_t>(i) * n; }

@@ -9,9 +9,9 @@ using tObjectiveFunction = double (*)(const cDenseVector& x, void* context);
 // Result of MinimizeSimplex.
 enum eSimplexStatus : int
 {
-    SimplexNothingDone = 0,  // empty x or no working storage; x and bestValue untouched
+    SimplexNothingDone = 0, // empty x or no working storage; x and bestValue untouched
     SimplexConverged = 1,
-    SimplexBudgetExhausted = 2  // still a usable result: x holds the best vertex
+    SimplexBudgetExhausted = 2 // still a usable result: x holds the best vertex
 };
 
 // Downhill simplex (reflection -1, expansion 2, contraction 0.5) from the start point x.

@@ -143,8 +143,8 @@ void RunNelderMead(const NelderMeadOptions& options, NelderMeadResult& result, t
     result.converged = iterations < options.maxIterations;
 }
 
-bool MinimizeStep(cDenseVector& x, tObjectiveFunction objective, void* context, double /*tolerance*/,
-                  int maxIterations, double relativeStep, double /*reserved*/)
+bool MinimizeStep(cDenseVector& x, tObjectiveFunction objective, void* context, double /*tolerance*/, int maxIterations,
+                  double relativeStep, double /*reserved*/)
 {
     NelderMeadOptions options;
     options.fTol = 1e-8;

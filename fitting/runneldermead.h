@@ -12,10 +12,10 @@ struct NelderMeadOptions
     double fTol = 1e-8;
     double xTol = 1e-10;
     int maxIterations = 1000;
-    double alpha = 1.0;  // reflection
-    double gamma = 2.0;  // expansion
-    double rho = 0.5;    // contraction
-    double sigma = 0.5;  // shrink
+    double alpha = 1.0; // reflection
+    double gamma = 2.0; // expansion
+    double rho = 0.5;   // contraction
+    double sigma = 0.5; // shrink
     double relativeStep = 0.0025;
     // Initial step per parameter; empty: relativeStep times |x0_i| (relativeStep itself for 0).
     std::vector<double> steps;
@@ -23,7 +23,7 @@ struct NelderMeadOptions
 
 struct NelderMeadResult
 {
-    cDenseVector x{0u};  // the best vertex
+    cDenseVector x{0u}; // the best vertex
     double fBest = 0.0;
     int iterations = 0;
     bool converged = false;

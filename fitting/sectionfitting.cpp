@@ -125,8 +125,8 @@ double FitLineToPoints(const tFloatSectionCollection& polylines, tVector3d& star
     return FitLine(polylines, start, end, selectedOnly, flatten);
 }
 
-double FitLineToPoints(const tDoubleSectionCollection& polylines, tVector3d& start, tVector3d& end,
-                       bool selectedOnly, bool flatten)
+double FitLineToPoints(const tDoubleSectionCollection& polylines, tVector3d& start, tVector3d& end, bool selectedOnly,
+                       bool flatten)
 {
     return FitLine(polylines, start, end, selectedOnly, flatten);
 }
@@ -137,8 +137,8 @@ double FitArcToPoints(const tFloatSectionCollection& polylines, tVector3d& centr
     return FitArc(polylines, centre, radius, start, end, middle, selectedOnly);
 }
 
-double FitArcToPoints(const tDoubleSectionCollection& polylines, tVector3d& centre, double& radius,
-                      tVector3d& start, tVector3d& end, tVector3d& middle, bool selectedOnly)
+double FitArcToPoints(const tDoubleSectionCollection& polylines, tVector3d& centre, double& radius, tVector3d& start,
+                      tVector3d& end, tVector3d& middle, bool selectedOnly)
 {
     return FitArc(polylines, centre, radius, start, end, middle, selectedOnly);
 }

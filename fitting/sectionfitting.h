@@ -1,8 +1,8 @@
 #pragma once
 
+#include "appkernel/core/math/tvector3.h"
 #include "appkernel/core/records/tframepolyline.h"
 #include "appkernel/core/records/tpolylinecollection.h"
-#include "appkernel/core/math/tvector3.h"
 #include "appkernel/core/records/tvertex.h"
 
 // Fits of section points: lines, arcs and ellipses through the vertices of a collection of frame
@@ -23,8 +23,8 @@ using tDoubleSectionCollection = tPolylineCollection<tFramePolyline<tVertex<doub
 // segment themselves (RMS 0). Fewer than two points, or points that all coincide, fail.
 double FitLineToPoints(const tFloatSectionCollection& polylines, tVector3d& start, tVector3d& end, bool selectedOnly,
                        bool flatten);
-double FitLineToPoints(const tDoubleSectionCollection& polylines, tVector3d& start, tVector3d& end,
-                       bool selectedOnly, bool flatten);
+double FitLineToPoints(const tDoubleSectionCollection& polylines, tVector3d& start, tVector3d& end, bool selectedOnly,
+                       bool flatten);
 
 // The circle of the points in the local XY plane (centre z = 0; z of the points ignored) and the
 // arc they cover: start and end at the extreme angles about the centre, counted from the
@@ -34,8 +34,8 @@ double FitLineToPoints(const tDoubleSectionCollection& polylines, tVector3d& sta
 // span. The RMS is of the in-plane radial residuals.
 double FitArcToPoints(const tFloatSectionCollection& polylines, tVector3d& centre, double& radius, tVector3d& start,
                       tVector3d& end, tVector3d& middle, bool selectedOnly);
-double FitArcToPoints(const tDoubleSectionCollection& polylines, tVector3d& centre, double& radius,
-                      tVector3d& start, tVector3d& end, tVector3d& middle, bool selectedOnly);
+double FitArcToPoints(const tDoubleSectionCollection& polylines, tVector3d& centre, double& radius, tVector3d& start,
+                      tVector3d& end, tVector3d& middle, bool selectedOnly);
 
 // The algebraic ellipse of the points in the local XY plane: centre, unit major direction and the
 // semi-axes a >= b. The RMS is that of the algebraic residuals (u.d)^2/a^2 + (u x d)^2/b^2 - 1, a

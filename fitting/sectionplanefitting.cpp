@@ -99,14 +99,14 @@ bool FitArcInPlane(cFitContainer& container, const tVector3d& n, const tVector3d
     return FitArcThroughPlane(container, n, point, false, centre, radius, start, end, middle);
 }
 
-bool FitArcInPlaneRefined(cFitContainer& container, const tVector3d& n, const tVector3d& point,
-                          tVector3d& centre, double& radius, tVector3d& start, tVector3d& end, tVector3d& middle)
+bool FitArcInPlaneRefined(cFitContainer& container, const tVector3d& n, const tVector3d& point, tVector3d& centre,
+                          double& radius, tVector3d& start, tVector3d& end, tVector3d& middle)
 {
     return FitArcThroughPlane(container, n, point, true, centre, radius, start, end, middle);
 }
 
-bool FitArcWithSphereGuess(cFitContainer& container, tVector3d& n, const tVector3d& p, tVector3d& start,
-                           tVector3d& end, tVector3d& middle)
+bool FitArcWithSphereGuess(cFitContainer& container, tVector3d& n, const tVector3d& p, tVector3d& start, tVector3d& end,
+                           tVector3d& middle)
 {
     cSphereFit sphereFit(container.GetPoints());
     tVector3d sphereCentre;

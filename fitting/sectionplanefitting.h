@@ -25,12 +25,12 @@ bool ProjectCentroidOntoFittedPlane(cFitContainer& container, const tVector3d& n
 bool FitArcInPlane(cFitContainer& container, const tVector3d& n, const tVector3d& point, tVector3d& centre,
                    double& radius, tVector3d& start, tVector3d& end, tVector3d& middle);
 // The same, the circle then refined in space by least absolute residuals with the normal held.
-bool FitArcInPlaneRefined(cFitContainer& container, const tVector3d& n, const tVector3d& point,
-                          tVector3d& centre, double& radius, tVector3d& start, tVector3d& end, tVector3d& middle);
+bool FitArcInPlaneRefined(cFitContainer& container, const tVector3d& n, const tVector3d& point, tVector3d& centre,
+                          double& radius, tVector3d& start, tVector3d& end, tVector3d& middle);
 
 // The axis n of a revolved region about the point p: a sphere is fitted to the points, and of the
 // directions from p to the sphere's centre and from p to the points' centroid the one whose circle
 // (centre p, the sphere's radius) fits the points better is refined with the centre held at p.
 // start, end, middle: the arc the points cover about p. False when the sphere or circle fit fails.
-bool FitArcWithSphereGuess(cFitContainer& container, tVector3d& n, const tVector3d& p, tVector3d& start,
-                           tVector3d& end, tVector3d& middle);
+bool FitArcWithSphereGuess(cFitContainer& container, tVector3d& n, const tVector3d& p, tVector3d& start, tVector3d& end,
+                           tVector3d& middle);

@@ -18,8 +18,8 @@ void CopyActiveFlags(const cFitContainer& from, cFitContainer& to)
         target[i].active = source[i].active;
 }
 
-bool PlaceRectangle(const cFitContainer& container, const tVector3d& normal, double d, bool simpleBox,
-                    double margin, cPlane& plane, double* rms)
+bool PlaceRectangle(const cFitContainer& container, const tVector3d& normal, double d, bool simpleBox, double margin,
+                    cPlane& plane, double* rms)
 {
     if (container.GetSize() == 0 || normal.LengthSquared() < FLT_EPSILON)
         return false;

@@ -21,8 +21,8 @@ bool FitPlaneToPoints(const cFitContainer& container, cPlane& plane, double& rms
 // null, receives the RMS distance of the active points. False without points or with a zero n.
 bool FitPlaneInPlane(const cFitContainer& container, cPlane& plane, double* rms, const tVector3d& n, double d,
                      double margin);
-inline bool FitPlaneToPointsWithNormal(const cFitContainer& container, cPlane& plane, double* rms,
-                                       const tVector3d& n, double d, double margin)
+inline bool FitPlaneToPointsWithNormal(const cFitContainer& container, cPlane& plane, double* rms, const tVector3d& n,
+                                       double d, double margin)
 {
     return FitPlaneInPlane(container, plane, rms, n, d, margin);
 }

@@ -27,8 +27,8 @@ bool stAxisQuadric::Fit(cFitContainer& container)
         const float x = static_cast<float>(p.position.x - c.x);
         const float y = static_cast<float>(p.position.y - c.y);
         const float z = static_cast<float>(p.position.z - c.z);
-        const float row[9] = {x * x, y * y, z * z, -2.0f * x * y, -2.0f * x * z, -2.0f * y * z,
-                              2.0f * x, 2.0f * y, 2.0f * z};
+        const float row[9] = {x * x,         y * y,    z * z,    -2.0f * x * y, -2.0f * x * z,
+                              -2.0f * y * z, 2.0f * x, 2.0f * y, 2.0f * z};
         for (int i = 0; i < 9; ++i)
         {
             const double ri = row[i];

@@ -19,16 +19,22 @@ static void RunOne(const std::filesystem::path& path)
 int main(int argc, char** argv)
 {
     size_t count = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         const std::filesystem::path arg(argv[i]);
-        if (std::filesystem::is_directory(arg)) {
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(arg)) {
-                if (entry.is_regular_file()) {
+        if (std::filesystem::is_directory(arg))
+        {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(arg))
+            {
+                if (entry.is_regular_file())
+                {
                     RunOne(entry.path());
                     ++count;
                 }
             }
-        } else {
+        }
+        else
+        {
             RunOne(arg);
             ++count;
         }

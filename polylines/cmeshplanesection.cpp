@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "appkernel/core/system/splitrangebyprocessors.h"
 #include "appkernel/core/containers/trecordview.h"
+#include "appkernel/core/system/splitrangebyprocessors.h"
 #include "polylines/edgechaining.h"
 
 namespace
@@ -31,11 +31,11 @@ struct stSectionRange
     std::uint32_t end = 0;
     std::vector<tVector3f> points;
 };
-}  // namespace
+} // namespace
 
-void cMeshPlaneSection::Compute(bool parallel, cMesh* mesh, const tMatrix34d& frame,
-                                tSectionPolylineCollection* output, std::uint8_t triangleMask, float joinTolerance,
-                                double joinAngle, float umin, float umax, float vmin, float vmax)
+void cMeshPlaneSection::Compute(bool parallel, cMesh* mesh, const tMatrix34d& frame, tSectionPolylineCollection* output,
+                                std::uint8_t triangleMask, float joinTolerance, double joinAngle, float umin,
+                                float umax, float vmin, float vmax)
 {
     m_Mesh = mesh;
     m_Frame = frame;
@@ -88,8 +88,7 @@ bool cMeshPlaneSection::IntersectEdge(const tVector3f& p, const tVector3f& q, tV
     return true;
 }
 
-void cMeshPlaneSection::CutTriangle(std::uint32_t index, std::uint8_t triangleMask, tVector3f& a,
-                                    tVector3f& b) const
+void cMeshPlaneSection::CutTriangle(std::uint32_t index, std::uint8_t triangleMask, tVector3f& a, tVector3f& b) const
 {
     a.x = FLT_MAX;
     b.x = FLT_MAX;
@@ -118,7 +117,7 @@ void cMeshPlaneSection::CutTriangleRecord(const cMeshTriangle& t, std::uint8_t t
     // The plane test first: it rejects most triangles (the order of the two tests does not matter).
     const eSide side[3] = {Classify(p0.z), Classify(p1.z), Classify(p2.z)};
     if (side[0] == side[1] && side[1] == side[2])
-        return;  // all above, all below or all on the plane
+        return; // all above, all below or all on the plane
     const float minX = std::fmin(p0.x, std::fmin(p1.x, p2.x)), maxX = std::fmax(p0.x, std::fmax(p1.x, p2.x));
     const float minY = std::fmin(p0.y, std::fmin(p1.y, p2.y)), maxY = std::fmax(p0.y, std::fmax(p1.y, p2.y));
     if (maxX < m_UMin || minX > m_UMax || maxY < m_VMin || minY > m_VMax)
@@ -159,7 +158,7 @@ void cMeshPlaneSection::CutTriangleRecord(const cMeshTriangle& t, std::uint8_t t
         case Below * 3 + Below:
             ok = X(i, n, pa) && X(i, o, pb);
             break;
-        default:  // on-above, above-on: the triangle only touches the plane from above
+        default: // on-above, above-on: the triangle only touches the plane from above
             return;
         }
     }

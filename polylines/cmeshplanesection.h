@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/mesh/cedgecollection.h"
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/pointcloud/cpointcloud.h"
-#include "appkernel/core/math/tmatrix34d.h"
 #include "polylines/joinsectionpolylines.h"
 
 class cMeshPlaneSection

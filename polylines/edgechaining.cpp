@@ -115,7 +115,7 @@ bool ChainUndirected(cEdgeCollection& edges, TPointSet pointSet, tPolyline<tVert
     }
     return !out.vertices.empty();
 }
-}  // namespace
+} // namespace
 
 bool ChainEdges(cEdgeCollection& edges, const cPointCloud& points, tPolyline<tVertex<float>>& out,
                 const tMatrix34d& transform)
@@ -164,7 +164,8 @@ bool ChainBoundaryEdges(cEdgeCollection& edges, const cPointCloud& points, tPoly
 bool ChainUndirectedEdges(cEdgeCollection& edges, const cPointCloud& points, tPolyline<tVertex<float>>& out,
                           const tMatrix34d& transform)
 {
-    return ChainUndirected(edges, [&](std::uint8_t) { return &points; }, out, transform);
+    return ChainUndirected(
+        edges, [&](std::uint8_t) { return &points; }, out, transform);
 }
 
 bool ChainUndirectedEdgesMulti(cEdgeCollection& edges, const std::vector<const cPointCloud*>& pointSets,

@@ -10,9 +10,9 @@
 
 #include <vector>
 
+#include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/mesh/cedgecollection.h"
 #include "appkernel/core/pointcloud/cpointcloud.h"
-#include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/records/tpolyline.h"
 #include "polylines/cboundaryvertex.h"
 

@@ -11,9 +11,15 @@ void BuildLocalFrame(tMatrix34d& frame, const tVector3d& origin, const tVector3d
         t = tVector3d();
         switch (z.MinAbsComponentIndex())
         {
-        case 0: t.x = 1.0; break;
-        case 1: t.y = 1.0; break;
-        default: t.z = 1.0; break;
+        case 0:
+            t.x = 1.0;
+            break;
+        case 1:
+            t.y = 1.0;
+            break;
+        default:
+            t.z = 1.0;
+            break;
         }
     }
     tVector3d x = CrossProduct(t, z);
@@ -167,8 +173,7 @@ void WorldToLocalDirection(const tMatrix34d& frame, tVector3f& v)
           frame.e[2] * x + frame.e[6] * y + frame.e[10] * z);
 }
 
-void SetWorldToLocalAt(tMatrix34d& frame, const tVector3d& p, const tVector3d& zDirection,
-                       const tVector3d& xDirection)
+void SetWorldToLocalAt(tMatrix34d& frame, const tVector3d& p, const tVector3d& zDirection, const tVector3d& xDirection)
 {
     frame.SetAxesFromTwo(zDirection, 2, xDirection, 0);
     double t[3];

@@ -62,5 +62,4 @@ void WorldToLocalDirection(const tMatrix34d& frame, tVector3f& v);
 // Axes from Z and X (Z column 2, X column 0, Y completing a right-handed frame, each normalised),
 // translation -(R row . p + t) so that p maps to the origin; the negation is skipped when the
 // first entry comes out undefined (NaN or FLT_MAX).
-void SetWorldToLocalAt(tMatrix34d& frame, const tVector3d& p, const tVector3d& zDirection,
-                       const tVector3d& xDirection);
+void SetWorldToLocalAt(tMatrix34d& frame, const tVector3d& p, const tVector3d& zDirection, const tVector3d& xDirection);

@@ -83,7 +83,7 @@ void Append(tSectionPolyline& a, const tSectionPolyline& b, bool skipFirst)
     a.vertices.insert(a.vertices.end(), b.vertices.begin() + (skipFirst ? 1 : 0), b.vertices.end());
     a.boxValid = 0;
 }
-}  // namespace
+} // namespace
 
 int FindLongestPolyline(const tSectionPolylineCollection& polylines, bool activeOnly)
 {

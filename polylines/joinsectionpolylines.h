@@ -11,7 +11,8 @@
 #include "appkernel/core/records/tpolylinecollection.h"
 #include "appkernel/core/records/tvertex.h"
 
-using tSectionPolylineCollection = tGeomCollection<tFramePolyline<tVertex<float>>, std::vector<tFramePolyline<tVertex<float>>>>;
+using tSectionPolylineCollection =
+    tGeomCollection<tFramePolyline<tVertex<float>>, std::vector<tFramePolyline<tVertex<float>>>>;
 
 // Angle limit in radians; 0 refuses nothing. Every polyline ends with its active flag clear.
 void JoinSectionPolylines(tSectionPolylineCollection& polylines, float tolerance, double angleLimit);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "appkernel/core/mesh/cedgecollection.h"
 #include "appkernel/core/containers/tflagbitguard.h"
+#include "appkernel/core/mesh/cedgecollection.h"
 #include "polylines/edgechaining.h"
 #include "polylines/polylineoperations.h"
 
@@ -59,7 +59,7 @@ unsigned ChainLoops(cMesh& mesh, cEdgeCollection& edges, tBoundaryLoopCollection
     }
     return out.GetSize();
 }
-}  // namespace
+} // namespace
 
 unsigned BuildBoundaryLoops(cMesh& mesh, tBoundaryLoopCollection& out)
 {
@@ -172,7 +172,7 @@ void RemoveTriangle(cMesh& mesh, std::uint32_t i)
     mesh.InvalidateBoundingBoxes();
     container.RemoveLast();
 }
-}  // namespace
+} // namespace
 
 bool TrimSharpBoundaryCorners(cMesh& mesh, double angleLimit)
 {

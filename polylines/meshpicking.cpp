@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "appkernel/core/system/splitrangebyprocessors.h"
 #include "appkernel/core/containers/trecordview.h"
+#include "appkernel/core/system/splitrangebyprocessors.h"
 
 namespace
 {
@@ -29,7 +29,7 @@ constexpr double kBarycentricLow = -FLT_EPSILON;
 constexpr double kBarycentricHigh = 1.0 + FLT_EPSILON;
 
 bool Inside(double value) { return value > kBarycentricLow && value < kBarycentricHigh; }
-}  // namespace
+} // namespace
 
 tVertex<float>& PickMeshVertex(tVertex<float>& result, cMesh& mesh, float px, float py, const tMatrix34d& view,
                                const tVector3f& offset, double, double, bool culling, cMeshTriangle** triangleOut)

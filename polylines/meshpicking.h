@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/records/tvertex.h"
 
 // The point of the visible triangles under (px, py) with the largest depth (with culling only on

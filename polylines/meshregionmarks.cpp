@@ -20,7 +20,7 @@ void MarkCorners(cMeshTriangle& t)
     for (tVertex<float>* v : t.corners)
         v->SetMarked();
 }
-}  // namespace
+} // namespace
 
 void MarkTrianglesWithLabel(cMesh& mesh, std::uint32_t label)
 {

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <initializer_list>
 
-namespace {
+namespace
+{
 
 constexpr int kSlices = 12;
 constexpr int kStacks = 3;
@@ -14,7 +15,7 @@ constexpr float kAxisShade = 0.7056f;
 
 struct stFace
 {
-    float n[3];  // inward normal; the face lies at -n / 2
+    float n[3]; // inward normal; the face lies at -n / 2
 };
 
 // The faces of the cube with inward normals, in the order the lists emit them.
@@ -186,12 +187,12 @@ void EmitList(std::uint32_t name)
     case 60:
         EmitCube(0.42f, true);
         break;
-    default:  // 61 stays empty
+    default: // 61 stays empty
         break;
     }
 }
 
-}  // namespace
+} // namespace
 
 void BuildAxisDisplayLists()
 {

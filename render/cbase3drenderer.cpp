@@ -6,7 +6,8 @@
 
 #include "scene/i3dscene.h"
 
-namespace {
+namespace
+{
 
 // Window coordinates from view arithmetic; a non-finite or huge value (a view of zero size) is
 // clamped instead of overflowing the conversion.
@@ -21,7 +22,7 @@ LONG TruncToLong(double value)
     return static_cast<LONG>(value);
 }
 
-}  // namespace
+} // namespace
 
 cBase3DRenderer::stViewState::stViewState(cBase3DRenderer* owner) : renderer(owner), min(), max()
 {

@@ -4,7 +4,8 @@
 
 #include "render/glbuffers.h"
 
-namespace {
+namespace
+{
 
 // Sizes beyond what the buffer calls take are refused rather than truncated.
 bool FitsBufferSize(std::uint64_t bytes)
@@ -12,13 +13,14 @@ bool FitsBufferSize(std::uint64_t bytes)
     return bytes <= static_cast<std::uint64_t>(std::numeric_limits<GLsizeiptr>::max());
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t cGLBufferUploader::CreateBuffer(const void* data, std::uint64_t bytes, bool elements)
 {
     if (!FitsBufferSize(bytes))
         return 0;
-    return CreateGLBuffer(0, data, static_cast<GLsizeiptr>(bytes), elements ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER);
+    return CreateGLBuffer(0, data, static_cast<GLsizeiptr>(bytes),
+                          elements ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER);
 }
 
 bool cGLBufferUploader::UpdateBuffer(std::uint32_t name, const void* data, std::uint64_t bytes)

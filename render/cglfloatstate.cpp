@@ -9,7 +9,8 @@ cGLFloatState::cGLFloatState(GLenum pname, tSetter setter)
 
 cGLFloatState::~cGLFloatState()
 {
-    if (m_current != m_remembered) {
+    if (m_current != m_remembered)
+    {
         m_current = m_remembered;
         m_setter(m_current);
     }
@@ -17,7 +18,8 @@ cGLFloatState::~cGLFloatState()
 
 float cGLFloatState::Set(float value)
 {
-    if (value != m_current) {
+    if (value != m_current)
+    {
         m_current = value;
         m_setter(m_current);
     }

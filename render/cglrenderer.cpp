@@ -5,7 +5,8 @@
 #include "render/cheadlesswindow.h"
 #include "render/glextensions.h"
 
-namespace {
+namespace
+{
 
 // A quarter turn, the angle rounded to float as the renderer has always used it.
 constexpr double kQuarterTurn = 1.5707963705062866;
@@ -44,7 +45,8 @@ PFNWGLCHOOSEPIXELFORMATARBPROC ProbeARBChooser()
             HGLRC previousRC = wglGetCurrentContext();
             HDC previousDC = wglGetCurrentDC();
             if (wglMakeCurrent(dc, temporary))
-                chooser = reinterpret_cast<PFNWGLCHOOSEPIXELFORMATARBPROC>(wglGetProcAddress("wglChoosePixelFormatARB"));
+                chooser =
+                    reinterpret_cast<PFNWGLCHOOSEPIXELFORMATARBPROC>(wglGetProcAddress("wglChoosePixelFormatARB"));
             if (!previousRC || !wglMakeCurrent(previousDC, previousRC))
                 wglMakeCurrent(nullptr, nullptr);
             wglDeleteContext(temporary);
@@ -54,7 +56,7 @@ PFNWGLCHOOSEPIXELFORMATARBPROC ProbeARBChooser()
     return chooser;
 }
 
-}  // namespace
+} // namespace
 
 cGLRenderer::cGLRenderer(int cacheLevelCount) : m_CacheLevelCount(cacheLevelCount)
 {
@@ -103,16 +105,26 @@ int cGLRenderer::ChooseGLPixelFormat(HDC dc, int colourDepth)
     int format = 0;
     if (chooser)
     {
-        const int attributes[] = {WGL_DRAW_TO_WINDOW_ARB, 1,
-                                  WGL_SUPPORT_OPENGL_ARB, 1,
-                                  WGL_DOUBLE_BUFFER_ARB, 1,
-                                  WGL_PIXEL_TYPE_ARB, WGL_TYPE_RGBA_ARB,
-                                  WGL_COLOR_BITS_ARB, colourDepth,
-                                  WGL_DEPTH_BITS_ARB, 24,
-                                  WGL_STENCIL_BITS_ARB, 8,
-                                  WGL_ACCELERATION_ARB, WGL_FULL_ACCELERATION_ARB,
-                                  WGL_SAMPLE_BUFFERS_ARB, 1,
-                                  WGL_SAMPLES_ARB, 4,
+        const int attributes[] = {WGL_DRAW_TO_WINDOW_ARB,
+                                  1,
+                                  WGL_SUPPORT_OPENGL_ARB,
+                                  1,
+                                  WGL_DOUBLE_BUFFER_ARB,
+                                  1,
+                                  WGL_PIXEL_TYPE_ARB,
+                                  WGL_TYPE_RGBA_ARB,
+                                  WGL_COLOR_BITS_ARB,
+                                  colourDepth,
+                                  WGL_DEPTH_BITS_ARB,
+                                  24,
+                                  WGL_STENCIL_BITS_ARB,
+                                  8,
+                                  WGL_ACCELERATION_ARB,
+                                  WGL_FULL_ACCELERATION_ARB,
+                                  WGL_SAMPLE_BUFFERS_ARB,
+                                  1,
+                                  WGL_SAMPLES_ARB,
+                                  4,
                                   0};
         UINT count = 0;
         if (!chooser(dc, attributes, nullptr, 1, &format, &count) || count == 0)

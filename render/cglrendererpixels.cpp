@@ -11,7 +11,8 @@
 #include "render/cglrenderer.h"
 #include "render/glstateguards.h"
 
-namespace {
+namespace
+{
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -74,8 +75,7 @@ private:
     // The raster position is kept in window coordinates; glWindowPos puts it back as it was.
     void RestoreRasterPosition() const
     {
-        static const auto windowPos =
-            reinterpret_cast<PFNGLWINDOWPOS3FPROC>(wglGetProcAddress("glWindowPos3f"));
+        static const auto windowPos = reinterpret_cast<PFNGLWINDOWPOS3FPROC>(wglGetProcAddress("glWindowPos3f"));
         if (windowPos)
             windowPos(m_RasterPosition[0], m_RasterPosition[1], m_RasterPosition[2]);
     }
@@ -177,7 +177,7 @@ bool PlaceReadBuffer(tBuffer& image, const RECT& viewport, const RECT& area, REC
     return resize(image, part) && image.data;
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t cGLRenderer::CreateTexture(cImageBuffer* image)
 {

@@ -11,7 +11,8 @@
 #include "render/glstateguards.h"
 #include "scene/cbase3dscene.h"
 
-namespace {
+namespace
+{
 
 // The angles of the standard views, radians rounded to float.
 constexpr double k45 = 0.7853981852531433;
@@ -47,7 +48,7 @@ double HalfDiagonal(const tAlignedBBox<float>& box)
 
 double Clamp(double v) { return std::clamp(v, -DBL_MAX, DBL_MAX); }
 
-}  // namespace
+} // namespace
 
 void cGLRenderer::SetViewport(int x, int y, int width, int height) { glViewport(x, y, width, height); }
 
@@ -277,27 +278,60 @@ void cGLRenderer::StandardViewRotation(tMatrix34d& m, int view)
     bool invert = true;
     switch (view)
     {
-    case 0: turn({{'z', k90}, {'x', k90}}); break;
-    case 1: turn({{'z', -k90}, {'x', k90}}); break;
-    case 2: break;
-    case 3: turn({{'y', k180}}); break;
-    case 4: turn({{'x', k90}}); break;
-    case 5: turn({{'x', -k90}, {'z', k180}}); break;
-    case 6: turn({{'z', -k45}, {'x', k60}}); break;
-    case 7: turn({{'z', k45}, {'x', k60}}); break;
-    case 8: turn({{'z', -k135}, {'x', k60}}); break;
-    case 9: turn({{'z', k135}, {'x', k60}}); break;
-    case 10: turn({{'z', -k45}, {'x', -k240}}); break;
-    case 11: turn({{'z', k45}, {'x', -k240}}); break;
-    case 12: turn({{'z', -k135}, {'x', -k240}}); break;
-    case 13: turn({{'z', k135}, {'x', -k240}}); break;
+    case 0:
+        turn({{'z', k90}, {'x', k90}});
+        break;
+    case 1:
+        turn({{'z', -k90}, {'x', k90}});
+        break;
+    case 2:
+        break;
+    case 3:
+        turn({{'y', k180}});
+        break;
+    case 4:
+        turn({{'x', k90}});
+        break;
+    case 5:
+        turn({{'x', -k90}, {'z', k180}});
+        break;
+    case 6:
+        turn({{'z', -k45}, {'x', k60}});
+        break;
+    case 7:
+        turn({{'z', k45}, {'x', k60}});
+        break;
+    case 8:
+        turn({{'z', -k135}, {'x', k60}});
+        break;
+    case 9:
+        turn({{'z', k135}, {'x', k60}});
+        break;
+    case 10:
+        turn({{'z', -k45}, {'x', -k240}});
+        break;
+    case 11:
+        turn({{'z', k45}, {'x', -k240}});
+        break;
+    case 12:
+        turn({{'z', -k135}, {'x', -k240}});
+        break;
+    case 13:
+        turn({{'z', k135}, {'x', -k240}});
+        break;
     case 14:
         m = *GetBaseRotation();
         invert = false;
         break;
-    case 15: turn({{'y', k35}, {'x', -k35}}); break;
-    case 16: turn({{'x', k180}}); break;
-    default: invert = false; break;
+    case 15:
+        turn({{'y', k35}, {'x', -k35}});
+        break;
+    case 16:
+        turn({{'x', k180}});
+        break;
+    default:
+        invert = false;
+        break;
     }
     if (invert)
         m.Invert();

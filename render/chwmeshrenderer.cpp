@@ -8,7 +8,8 @@
 #include "scene/cmeshobject.h"
 #include "scene/crcobject.h"
 
-namespace {
+namespace
+{
 
 static_assert(sizeof(tVertex<float>) == cVertexLayout::kVertexStride);
 
@@ -46,7 +47,7 @@ cHWMeshRendererProperty* CreateRenderer(const wchar_t* name, ISceneObject* owner
     return new cRCObject<cHWMeshRenderer>(name, owner);
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t ColorToRGB(float red, float green, float blue)
 {
@@ -170,7 +171,8 @@ void cHWMeshRenderer::Rebuild()
         const cMeshTriangle* t = mesh->GetTriangle(i);
         if (t->IsHidden() || !t->corners[0] || !t->corners[1] || !t->corners[2])
             continue;
-        std::vector<std::uint32_t>& target = m_Lists[(t->flags & cMeshTriangle::FlagSelected) ? ListSelected : ListUnselected];
+        std::vector<std::uint32_t>& target =
+            m_Lists[(t->flags & cMeshTriangle::FlagSelected) ? ListSelected : ListUnselected];
         for (const tVertex<float>* corner : t->corners)
             target.push_back(corner->index);
         for (int k = 0; k < 3; ++k)
@@ -187,7 +189,8 @@ void cHWMeshRenderer::Rebuild()
         bool complete = vertexBytes <= UINT32_MAX;
         if (complete)
         {
-            m_pVertexBuffer = std::make_unique<CVertexBuffer>(m_Vertices.data(), std::uint32_t(vertexBytes), GL_DYNAMIC_DRAW);
+            m_pVertexBuffer =
+                std::make_unique<CVertexBuffer>(m_Vertices.data(), std::uint32_t(vertexBytes), GL_DYNAMIC_DRAW);
             glBindBuffer(GL_ARRAY_BUFFER, 0);
             complete = HasStore(GL_ARRAY_BUFFER, m_pVertexBuffer->GetName(), vertexBytes);
         }
@@ -196,7 +199,8 @@ void cHWMeshRenderer::Rebuild()
             const std::vector<std::uint32_t>& source = m_Lists[list];
             const bool empty = list == ListWireframe || source.empty();
             const std::uint32_t count = empty ? 0 : std::uint32_t(source.size());
-            m_pIndexBuffers[list] = std::make_unique<CIndexBuffer>(empty ? nullptr : source.data(), count, GL_DYNAMIC_DRAW);
+            m_pIndexBuffers[list] =
+                std::make_unique<CIndexBuffer>(empty ? nullptr : source.data(), count, GL_DYNAMIC_DRAW);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
             complete = HasStore(GL_ELEMENT_ARRAY_BUFFER, m_pIndexBuffers[list]->GetName(), std::uint64_t(count) * 4);
         }
@@ -241,7 +245,8 @@ void cHWMeshRenderer::BuildWireframe()
         std::make_unique<CIndexBuffer>(count ? edges.data() : nullptr, count, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     m_Counts[ListWireframe] =
-        HasStore(GL_ELEMENT_ARRAY_BUFFER, m_pIndexBuffers[ListWireframe]->GetName(), std::uint64_t(count) * 4) ? count : 0;
+        HasStore(GL_ELEMENT_ARRAY_BUFFER, m_pIndexBuffers[ListWireframe]->GetName(), std::uint64_t(count) * 4) ? count
+                                                                                                               : 0;
     edges.clear();
     m_WireframeRebuildNeeded = false;
 }
@@ -257,8 +262,12 @@ void cHWMeshRenderer::DrawBuffers(const bool draw[ListCount], const float* const
         m_pLayout->EnablePositions();
         m_pLayout->EnableNormals();
         break;
-    case eArrays::All: m_pLayout->Apply(); break;
-    case eArrays::Positions: m_pLayout->EnablePositions(); break;
+    case eArrays::All:
+        m_pLayout->Apply();
+        break;
+    case eArrays::Positions:
+        m_pLayout->EnablePositions();
+        break;
     }
     for (unsigned list = 0; list < ListCount; ++list)
     {

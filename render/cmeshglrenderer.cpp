@@ -9,7 +9,8 @@
 #include "scene/cmeshobject.h"
 #include "scene/isceneobject.h"
 
-namespace {
+namespace
+{
 
 constexpr std::uint32_t kFlagVertexHidden = tVertex<float>::FlagInvalid | tVertex<float>::FlagHidden;
 
@@ -35,7 +36,7 @@ ColorRGBA Brightened(const ColorRGBA& c, float factor)
     return ColorRGBA(std::min(c.r * factor, 1.0f), std::min(c.g * factor, 1.0f), std::min(c.b * factor, 1.0f), 1.0f);
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t cMeshGLRenderer::ElapsedMilliseconds(tClock::time_point start)
 {
@@ -165,8 +166,8 @@ std::uint32_t cMeshGLRenderer::DrawPoints(std::uint32_t timeLimit, bool* complet
     return 0;
 }
 
-bool cMeshGLRenderer::DrawTrianglePass(bool selectedPass, bool timed, tClock::time_point start,
-                                       std::uint32_t timeLimit, bool* sawSelected)
+bool cMeshGLRenderer::DrawTrianglePass(bool selectedPass, bool timed, tClock::time_point start, std::uint32_t timeLimit,
+                                       bool* sawSelected)
 {
     const ColorRGBA& front = *m_pDrawOptions->GetFrontColor();
     const ColorRGBA& back = *m_pDrawOptions->GetBackColor();

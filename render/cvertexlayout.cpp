@@ -2,11 +2,12 @@
 
 #include "render/glbufferobjects.h"
 
-namespace {
+namespace
+{
 
 const void* Offset(std::uint64_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
-}  // namespace
+} // namespace
 
 cVertexLayout cVertexLayout::MakeVertexLayout()
 {
@@ -46,7 +47,8 @@ void cVertexLayout::ApplyClientArray(const stVertexAttribute& a) const
         glEnableClientState(GL_NORMAL_ARRAY);
         glNormalPointer(a.type, stride, Offset(a.offset));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -92,11 +94,20 @@ void cVertexLayout::Disable() const
     {
         switch (a.kind)
         {
-        case stVertexAttribute::KindGeneric: glDisableVertexAttribArray(index++); break;
-        case stVertexAttribute::KindPosition: glDisableClientState(GL_VERTEX_ARRAY); break;
-        case stVertexAttribute::KindColour: glDisableClientState(GL_COLOR_ARRAY); break;
-        case stVertexAttribute::KindNormal: glDisableClientState(GL_NORMAL_ARRAY); break;
-        default: break;
+        case stVertexAttribute::KindGeneric:
+            glDisableVertexAttribArray(index++);
+            break;
+        case stVertexAttribute::KindPosition:
+            glDisableClientState(GL_VERTEX_ARRAY);
+            break;
+        case stVertexAttribute::KindColour:
+            glDisableClientState(GL_COLOR_ARRAY);
+            break;
+        case stVertexAttribute::KindNormal:
+            glDisableClientState(GL_NORMAL_ARRAY);
+            break;
+        default:
+            break;
         }
     }
 }

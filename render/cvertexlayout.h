@@ -18,7 +18,7 @@ struct stVertexAttribute
     std::uint32_t kind;
     GLenum type;
     std::uint32_t count;
-    std::uint32_t normalised;  // used as a bool
+    std::uint32_t normalised; // used as a bool
     std::uint32_t offset;
 };
 

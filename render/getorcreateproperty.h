@@ -15,7 +15,7 @@ T* GetOrCreateProperty(ISceneObject* owner, const wchar_t* name)
     if (T* existing = dynamic_cast<T*>(owner->GetProperty(name)))
         return existing;
     IAttachedProperty* created = new cRCObject<T>(name, owner);
-    created->AddRef();  // the creator's reference, until the map holds its own
+    created->AddRef(); // the creator's reference, until the map holds its own
     IAttachedProperty* stored = owner->AddProperty(created, true);
     T* result = dynamic_cast<T*>(stored);
     created->Release();

@@ -2,7 +2,8 @@
 
 #include "render/cvertexlayout.h"
 
-namespace {
+namespace
+{
 
 GLuint MakeBuffer(GLenum target, const void* data, GLsizeiptr size, GLenum usage)
 {
@@ -23,7 +24,7 @@ void DeleteBuffer(GLuint name)
         glDeleteBuffers(1, &name);
 }
 
-}  // namespace
+} // namespace
 
 CVertexBuffer::CVertexBuffer(const void* data, std::uint32_t size, GLenum usage)
     : m_Name(MakeBuffer(GL_ARRAY_BUFFER, data, GLsizeiptr(size), usage))
@@ -67,9 +68,12 @@ std::uint32_t GLTypeSize(GLenum type)
 {
     switch (type)
     {
-    case GL_UNSIGNED_BYTE: return 1;
+    case GL_UNSIGNED_BYTE:
+        return 1;
     case GL_UNSIGNED_INT:
-    case GL_FLOAT: return 4;
-    default: return 0;
+    case GL_FLOAT:
+        return 4;
+    default:
+        return 0;
     }
 }

@@ -3,7 +3,8 @@
 #include <climits>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // The bound buffer holds exactly size bytes.
 bool BoundStoreHasSize(GLenum target, GLsizeiptr size)
@@ -13,20 +14,22 @@ bool BoundStoreHasSize(GLenum target, GLsizeiptr size)
     return size >= 0 && size <= INT_MAX && stored == static_cast<GLint>(size);
 }
 
-}  // namespace
+} // namespace
 
 GLuint CreateGLBuffer(GLuint id, const void* data, GLsizeiptr size, GLenum target)
 {
     if (!glGenBuffers)
         return 0;
-    if (id == 0) {
+    if (id == 0)
+    {
         glGenBuffers(1, &id);
         if (id == 0)
             return 0;
     }
     glBindBuffer(target, id);
     glBufferData(target, size, data, GL_DYNAMIC_DRAW);
-    if (!BoundStoreHasSize(target, size)) {
+    if (!BoundStoreHasSize(target, size))
+    {
         glDeleteBuffers(1, &id);
         id = 0;
     }
@@ -41,8 +44,10 @@ bool UpdateGLBuffer(GLuint id, const void* data, GLsizeiptr size)
     // The upload does not depend on the target, so index buffers go through GL_ARRAY_BUFFER too.
     glBindBuffer(GL_ARRAY_BUFFER, id);
     bool updated = false;
-    if (data && BoundStoreHasSize(GL_ARRAY_BUFFER, size)) {
-        if (void* mapped = glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY)) {
+    if (data && BoundStoreHasSize(GL_ARRAY_BUFFER, size))
+    {
+        if (void* mapped = glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY))
+        {
             std::memcpy(mapped, data, static_cast<size_t>(size));
             glUnmapBuffer(GL_ARRAY_BUFFER);
             updated = true;

@@ -33,7 +33,8 @@ PFNGLUNIFORM4FPROC pfn_glUniform4f = nullptr;
 PFNGLUNIFORM4FVPROC pfn_glUniform4fv = nullptr;
 PFNWGLSWAPINTERVALEXTPROC pfn_wglSwapIntervalEXT = nullptr;
 
-namespace {
+namespace
+{
 
 template <typename tFunction>
 void Load(tFunction& pointer, const char* name)
@@ -41,7 +42,7 @@ void Load(tFunction& pointer, const char* name)
     pointer = reinterpret_cast<tFunction>(wglGetProcAddress(name));
 }
 
-}  // namespace
+} // namespace
 
 void LoadGLExtensions()
 {

@@ -2,7 +2,8 @@
 
 #include "render/i3dscenerenderer.h"
 
-namespace {
+namespace
+{
 
 GLenum GetEnum(GLenum pname)
 {
@@ -26,7 +27,7 @@ constexpr GLenum kUnpackNames[5] = {GL_UNPACK_SWAP_BYTES, GL_UNPACK_ALIGNMENT, G
 constexpr GLenum kTransferNames[8] = {GL_RED_BIAS,  GL_GREEN_BIAS,  GL_BLUE_BIAS,  GL_ALPHA_BIAS,
                                       GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE};
 
-}  // namespace
+} // namespace
 
 cGLEnableState::cGLEnableState(GLenum capability, bool enable)
     : m_Remembered(glIsEnabled(capability) ? 1u : 0u), m_Current(m_Remembered), m_Capability(capability)
@@ -114,7 +115,8 @@ void stPixelStore::Init(GLint rows)
     rowLength = rows;
 }
 
-namespace {
+namespace
+{
 
 void ReadStore(stPixelStore& s, const GLenum (&names)[5])
 {
@@ -134,7 +136,7 @@ void WriteStore(const stPixelStore& s, const GLenum (&names)[5])
     glPixelStorei(names[4], s.rowLength);
 }
 
-}  // namespace
+} // namespace
 
 void stPixelStore::SaveFromPack() { ReadStore(*this, kPackNames); }
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/system/cimagebuffer.h"
 #include "appkernel/core/system/stframesnapshot.h"
-#include "appkernel/core/math/tmatrix34d.h"
 #include "platform/wgl/wingdi.h"
 
 #include <GL/gl.h>

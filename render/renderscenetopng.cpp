@@ -16,7 +16,8 @@
 #include "scene/cbase3dscene.h"
 #include "scene/cmeshobject.h"
 
-namespace {
+namespace
+{
 
 constexpr int kMaxSide = 16384;
 
@@ -66,7 +67,7 @@ void DrawMesh(cMeshObject& object, eMeshRendererKind kind)
     renderer.Draw(&params, UINT_MAX, &completed);
 }
 
-}  // namespace
+} // namespace
 
 bool ParseStandardView(const std::string& name, eStandardView& out)
 {
@@ -89,10 +90,18 @@ void GetStandardViewNumber(eStandardView view, int& number, bool& zUp)
     zUp = true;
     switch (view)
     {
-    case eStandardView::Front: number = 4; break;
-    case eStandardView::Top: number = 2; break;
-    case eStandardView::Right: number = 0; break;
-    case eStandardView::Iso: number = 7; break;
+    case eStandardView::Front:
+        number = 4;
+        break;
+    case eStandardView::Top:
+        number = 2;
+        break;
+    case eStandardView::Right:
+        number = 0;
+        break;
+    case eStandardView::Iso:
+        number = 7;
+        break;
     }
 }
 

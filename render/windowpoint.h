@@ -4,7 +4,8 @@
 
 #ifndef ZYLDOR_WIN32_POINT_DEFINED
 #define ZYLDOR_WIN32_POINT_DEFINED
-struct POINT {
+struct POINT
+{
     LONG x;
     LONG y;
 };

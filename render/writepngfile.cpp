@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <vector>
 
-namespace {
+namespace
+{
 
 bool Fail(std::string* error, const std::string& reason)
 {
@@ -47,7 +48,7 @@ bool WriteRows(std::FILE* file, const std::uint8_t* rgba, int width, int height)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool WritePNGFile(const std::string& path, const std::uint8_t* rgba, int width, int height, std::string* error)
 {

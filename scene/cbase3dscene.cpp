@@ -91,10 +91,7 @@ bool cBase3DScene::Unlink(ISceneObject* object)
     return true;
 }
 
-bool cBase3DScene::RemoveObject(ISceneObject* object)
-{
-    return object && Unlink(object);
-}
+bool cBase3DScene::RemoveObject(ISceneObject* object) { return object && Unlink(object); }
 
 bool cBase3DScene::DeleteObject(ISceneObject* object)
 {

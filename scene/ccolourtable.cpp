@@ -25,8 +25,8 @@ void cColourTable::LoadColours()
     {
         // A text that does not parse keeps the default too.
         std::int32_t value = static_cast<std::int32_t>(item.defaultColour);
-        item.current = m_pStore->GetInt(subKey, item.name.c_str(), value) ? static_cast<COLORREF>(value)
-                                                                           : item.defaultColour;
+        item.current =
+            m_pStore->GetInt(subKey, item.name.c_str(), value) ? static_cast<COLORREF>(value) : item.defaultColour;
     }
 }
 

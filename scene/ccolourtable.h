@@ -19,8 +19,8 @@ public:
         std::uint32_t id;
         COLORREF defaultColour;
         COLORREF current;
-        std::wstring label;  // already translated
-        std::wstring name;   // registry value name
+        std::wstring label; // already translated
+        std::wstring name;  // registry value name
     };
 
     explicit cColourTable(cRegistrySettings* store) : m_pStore(store) {}

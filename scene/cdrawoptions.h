@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cstdint>
 
-#include "appkernel/core/records/colorrgba.h"
 #include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/records/colorrgba.h"
 #include "appservices/gditypes.h"
 
 // A packed Windows colour 0x00BBGGRR as four floats, alpha 1.
@@ -77,7 +77,10 @@ public:
     std::uint32_t GetFlags() const { return m_DisplayFlags; }
     bool HasFlags(std::uint32_t bits) const { return (m_DisplayFlags & bits) == bits; }
     // Sets or clears the given display-flag bits; the others stay.
-    void SetFlags(std::uint32_t bits, bool on) { m_DisplayFlags = on ? (m_DisplayFlags | bits) : (m_DisplayFlags & ~bits); }
+    void SetFlags(std::uint32_t bits, bool on)
+    {
+        m_DisplayFlags = on ? (m_DisplayFlags | bits) : (m_DisplayFlags & ~bits);
+    }
     void SetBackFacesShown(bool on) { SetFlags(FlagBackFaces, on); }
     void SetVertexColors(bool on) { SetFlags(FlagVertexColors, on); }
     bool IsTransparent() const { return HasFlags(FlagTransparent); }
@@ -113,15 +116,15 @@ private:
 
     ColorRGBA m_Front{0.95f, 0.95f, 0.95f, 1.0f};
     ColorRGBA m_Back{0.95f, 0.95f, 0.95f, 1.0f};
-    ColorRGBA m_Selection{0, 0, 0, 1.0f};  // filled by the scene from its colour items
+    ColorRGBA m_Selection{0, 0, 0, 1.0f}; // filled by the scene from its colour items
     ColorRGBA m_Line{0, 0, 0, 1.0f};
-    ColorRGBA m_Fifth{0, 0, 0, 1.0f};      // filled by the scene from its colour items
+    ColorRGBA m_Fifth{0, 0, 0, 1.0f}; // filled by the scene from its colour items
     ColorRGBA m_Sixth{0, 0, 0, 1.0f};
     std::uint32_t m_DrawStyles = 0;
     std::uint32_t m_DisplayFlags = 0;
     tMatrix34d m_Placement;
     std::uint32_t m_SetBits = 0;
-    float m_PointSize = -FLT_MAX;  // not set
+    float m_PointSize = -FLT_MAX; // not set
     std::uint32_t m_Rebuild = 1;
     float m_LineWidth = 1.0f;
     float m_EdgeLineWidth = 1.0f;

@@ -3,7 +3,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void FlipVertical(cImageBuffer& image)
 {
@@ -22,7 +23,7 @@ void FlipVertical(cImageBuffer& image)
     }
 }
 
-}  // namespace
+} // namespace
 
 bool cEnvironmentMapping::LoadImageFile(cImageBuffer* image, const wchar_t* /*path*/)
 {

@@ -4,7 +4,8 @@
 
 #include "scene/crcobject.h"
 
-namespace {
+namespace
+{
 
 cHWMeshRendererProperty* CreateDefault(const wchar_t* name, ISceneObject* owner)
 {
@@ -13,12 +14,9 @@ cHWMeshRendererProperty* CreateDefault(const wchar_t* name, ISceneObject* owner)
 
 std::atomic<cHWMeshRendererProperty::tFactory> g_Factory{&CreateDefault};
 
-}  // namespace
+} // namespace
 
-void cHWMeshRendererProperty::SetFactory(tFactory factory)
-{
-    g_Factory.store(factory ? factory : &CreateDefault);
-}
+void cHWMeshRendererProperty::SetFactory(tFactory factory) { g_Factory.store(factory ? factory : &CreateDefault); }
 
 cHWMeshRendererProperty* cHWMeshRendererProperty::Create(const wchar_t* name, ISceneObject* owner)
 {

@@ -5,12 +5,13 @@
 #include "scene/crcobject.h"
 #include "scene/csubmeshesproperty.h"
 
-namespace {
+namespace
+{
 
 std::atomic<decltype(cMeshObject::stMeshPickers::pickVertex)> g_PickVertex{nullptr};
 std::atomic<decltype(cMeshObject::stMeshPickers::pickPoint)> g_PickPoint{nullptr};
 
-}  // namespace
+} // namespace
 
 void SelectAllTriangles(cMesh& mesh)
 {

@@ -23,8 +23,8 @@ public:
     // object's picks hit nothing.
     struct stMeshPickers
     {
-        tVertex<float> (*pickVertex)(const cMesh& mesh, float px, float py, const tMatrix34d& view,
-                                     const float* offset, double width, double height, bool cull) = nullptr;
+        tVertex<float> (*pickVertex)(const cMesh& mesh, float px, float py, const tMatrix34d& view, const float* offset,
+                                     double width, double height, bool cull) = nullptr;
         tVector3f (*pickPoint)(const cMesh& mesh, const tMatrix34d& view, const float* offset, float halfWidth,
                                float halfHeight, unsigned rangeCount) = nullptr;
     };

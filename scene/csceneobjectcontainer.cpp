@@ -5,7 +5,8 @@
 
 #include "scene/isceneobjectgroup.h"
 
-namespace {
+namespace
+{
 
 bool ListsMember(ISceneObjectGroup* group, ISceneObject* object)
 {
@@ -13,7 +14,7 @@ bool ListsMember(ISceneObjectGroup* group, ISceneObject* object)
     return members && std::find(members->begin(), members->end(), object) != members->end();
 }
 
-}  // namespace
+} // namespace
 
 cSceneObjectContainer::~cSceneObjectContainer() { Clear(); }
 
@@ -89,9 +90,8 @@ void cSceneObjectContainer::Clear()
         if (!IsNullGuid(group))
         {
             // Only a group later in the list still exists at this point.
-            const auto found = std::find_if(std::next(it), m_Objects.end(), [&group](ISceneObject* o) {
-                return GuidEquals(*o->GetGUID(), group);
-            });
+            const auto found = std::find_if(std::next(it), m_Objects.end(),
+                                            [&group](ISceneObject* o) { return GuidEquals(*o->GetGUID(), group); });
             if (found != m_Objects.end())
             {
                 ISceneObjectGroup* asGroup = GetSceneObjectGroup(*found);
@@ -158,7 +158,7 @@ unsigned cSceneObjectContainer::MoveAllTo(cSceneObjectContainer* target)
         {
             const auto entry = m_Map.find(groupGuid);
             if (entry != m_Map.end() && ListsMember(GetSceneObjectGroup(entry->second), object))
-                continue;  // handed over with its group
+                continue; // handed over with its group
         }
         ++count;
         target->Add(object);

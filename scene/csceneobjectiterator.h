@@ -9,7 +9,9 @@
 class cSceneObjectIterator
 {
 public:
-    explicit cSceneObjectIterator(std::list<ISceneObject*>& objects) : m_Objects(objects), m_Position(objects.begin()) {}
+    explicit cSceneObjectIterator(std::list<ISceneObject*>& objects) : m_Objects(objects), m_Position(objects.begin())
+    {
+    }
     virtual ~cSceneObjectIterator() = default;
 
     virtual void First() { m_Position = m_Objects.begin(); }

@@ -8,7 +8,8 @@
 
 #include "appservices/cregistrysettings.h"
 
-namespace {
+namespace
+{
 
 constexpr std::uint32_t kTextChars = cRegistrySettings::kTextChars;
 
@@ -20,7 +21,8 @@ bool ReadNumberText(const cRegistrySettings& store, const cSettingsTable::stEntr
     wchar_t text[kTextChars];
     DWORD type = 0;
     DWORD length = sizeof(text);
-    if (!store.QueryValue(SubKeyOf(e), e.name.c_str(), &type, text, &length) || (type != REG_SZ && type != REG_EXPAND_SZ))
+    if (!store.QueryValue(SubKeyOf(e), e.name.c_str(), &type, text, &length) ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
         return false;
     std::size_t chars = length / sizeof(wchar_t);
     if (chars > kTextChars - 1)
@@ -72,7 +74,8 @@ std::wstring FormatNumber(T value)
     char buffer[64];
     std::to_chars_result result;
     if constexpr (std::is_floating_point_v<T>)
-        result = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value), std::chars_format::general, 6);
+        result =
+            std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value), std::chars_format::general, 6);
     else
         result = std::to_chars(buffer, buffer + sizeof(buffer), value);
     return std::wstring(buffer, result.ec == std::errc() ? result.ptr : buffer);
@@ -84,7 +87,7 @@ bool WriteText(const cRegistrySettings& store, const cSettingsTable::stEntry& e,
                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
 }
 
-}  // namespace
+} // namespace
 
 void cSettingsTable::Register(const wchar_t* subKey, const wchar_t* name, void* variable, std::uint32_t kind,
                               std::uint32_t size)

@@ -13,7 +13,7 @@
 struct stVertexAttribute
 {
     std::uint32_t index;
-    std::uint32_t componentType;  // an OpenGL type such as GL_FLOAT
+    std::uint32_t componentType; // an OpenGL type such as GL_FLOAT
     std::int32_t componentCount;
     std::uint8_t normalised;
     std::uint32_t byteOffset;
@@ -21,7 +21,7 @@ struct stVertexAttribute
 
 struct stSubMeshDrawRecord
 {
-    std::vector<stVertexAttribute> layout;  // empty until given
+    std::vector<stVertexAttribute> layout; // empty until given
     std::uint32_t stride = 0;
     bool refreshVertices = false;
     bool refreshIndices = false;
@@ -31,7 +31,7 @@ class cSubMeshesProperty : public IAttachedProperty
 {
 public:
     static constexpr const wchar_t* kName = L"cSubMeshesProperty";
-    static constexpr std::uint32_t kGLFloat = 0x1406;  // GL_FLOAT
+    static constexpr std::uint32_t kGLFloat = 0x1406; // GL_FLOAT
 
     explicit cSubMeshesProperty(ISceneObject* owner) : IAttachedProperty(kName, owner) {}
 

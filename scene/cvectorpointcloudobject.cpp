@@ -7,7 +7,8 @@
 #include "appkernel/core/pointcloud/pointcloudprocessing.h"
 #include "appkernel/core/system/splitrangebyprocessors.h"
 
-namespace {
+namespace
+{
 
 std::uint8_t ColourByte(float channel)
 {
@@ -48,7 +49,7 @@ struct stStatisticsRange
     std::uint8_t selected = 0;
 };
 
-}  // namespace
+} // namespace
 
 double GetUnitScale(int unit)
 {

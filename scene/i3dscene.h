@@ -55,8 +55,7 @@ public:
     // The vertex nearest to the viewer among the visible objects' picks; a null object and the
     // unset vertex when nothing was hit. Answers the object out-parameter.
     virtual ISceneObject*& PickNearestVertex(ISceneObject*& object, const tMatrix34d& view, const float* reference,
-                                             float px, float py, double width, double height,
-                                             tVertex<float>& vertex);
+                                             float px, float py, double width, double height, tVertex<float>& vertex);
     // The average of the visible objects' picked points; false and (0, 0, 0) when none hit.
     virtual bool PickCentre(const tMatrix34d* view, const float* offset, float halfWidth, float halfHeight,
                             tVector3f& point);

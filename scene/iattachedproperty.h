@@ -4,8 +4,8 @@
 // payload is transformed.
 #include <string>
 
-#include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/interfaces/ircobject.h"
+#include "appkernel/core/math/tmatrix34d.h"
 #include "scene/tsafeptr.h"
 
 class ISceneObject;

@@ -28,15 +28,15 @@ public:
     static constexpr std::uint32_t StateVisible = 0x1;
     static constexpr std::uint32_t StateSelected = 0x2;
     static constexpr std::uint32_t StateFlag04 = 0x4;
-    static constexpr std::uint32_t StateStored = 0x8;  // written by the native document format
+    static constexpr std::uint32_t StateStored = 0x8; // written by the native document format
     static constexpr std::uint32_t StateFlag10 = 0x10;
     static constexpr std::uint32_t StateFlag20 = 0x20;
-    static constexpr std::uint32_t StateRelayed = 0x40;  // set by the scene when it relays an event
+    static constexpr std::uint32_t StateRelayed = 0x40; // set by the scene when it relays an event
 
     static constexpr std::uint32_t EventDataChanged = 0;
     static constexpr std::uint32_t EventStateChanged = 1;
 
-    static constexpr unsigned kTitleChars = 128;  // 127 and the terminator
+    static constexpr unsigned kTitleChars = 128; // 127 and the terminator
 
     ~ISceneObject() override = default;
 

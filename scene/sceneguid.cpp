@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-namespace {
+namespace
+{
 
 // One blank-separated decimal of the text form, as scanf's "%d" reads it; p moves past it.
 bool ParseNumber(const char*& p, const char* end, std::int64_t& value)
@@ -21,7 +22,7 @@ bool ParseNumber(const char*& p, const char* end, std::int64_t& value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void FormatGuidText(const GUID& guid, char (&out)[kGuidTextBytes])
 {

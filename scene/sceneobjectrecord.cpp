@@ -3,12 +3,13 @@
 #include <bit>
 #include <cstring>
 
+#include "appkernel/core/interfaces/itxtstream.h"
 #include "appservices/ansitext.h"
 #include "scene/isceneobject.h"
 #include "scene/sceneguid.h"
-#include "appkernel/core/interfaces/itxtstream.h"
 
-namespace {
+namespace
+{
 
 constexpr unsigned kTitleBytes = 128;
 
@@ -57,7 +58,7 @@ ColorRGBA GetColour(const std::uint8_t* in)
                      std::bit_cast<float>(GetU32(in + 8)), std::bit_cast<float>(GetU32(in + 12)));
 }
 
-}  // namespace
+} // namespace
 
 void EncodeSceneObjectRecord(const stSceneObjectRecord& record, std::uint8_t (&out)[kSceneObjectRecordSize])
 {

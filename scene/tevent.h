@@ -159,7 +159,7 @@ public:
 private:
     std::list<Observer*> m_Observers;
     Locker m_Locker;
-    bool* m_pDestroyed = nullptr;  // the flag of the innermost firing under way
+    bool* m_pDestroyed = nullptr; // the flag of the innermost firing under way
 };
 
 template <typename Source, typename Locker>

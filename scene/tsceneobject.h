@@ -11,12 +11,12 @@
 #include <string>
 #include <type_traits>
 
+#include "appkernel/core/interfaces/ibinstream.h"
 #include "appservices/createnewguid.h"
 #include "scene/cdrawoptions.h"
 #include "scene/iattachedproperty.h"
 #include "scene/isceneobject.h"
 #include "scene/sceneobjectrecord.h"
-#include "appkernel/core/interfaces/ibinstream.h"
 
 // The payload of scene objects that have none.
 struct VOID_OBECT
@@ -33,7 +33,7 @@ public:
     tSceneObject()
     {
         CreateNewGUID(m_Guid);
-        Show();  // nobody is subscribed yet
+        Show(); // nobody is subscribed yet
         m_State &= ~StateRelayed;
     }
 
@@ -82,28 +82,28 @@ public:
     bool HasData() override { return m_pData != nullptr; }
     bool HasDirection() override
     {
-        if constexpr (requires(T& t) { t.HasDirection(); })
+        if constexpr (requires(T & t) { t.HasDirection(); })
             return m_pData && m_pData->HasDirection();
         else
             return false;
     }
     bool HasCentre() override
     {
-        if constexpr (requires(T& t) { t.HasCentre(); })
+        if constexpr (requires(T & t) { t.HasCentre(); })
             return m_pData && m_pData->HasCentre();
         else
             return false;
     }
     tVector3d GetDirection() override
     {
-        if constexpr (requires(T& t) { t.GetDirection(); })
+        if constexpr (requires(T & t) { t.GetDirection(); })
             if (m_pData)
                 return m_pData->GetDirection();
         return tVector3d(0, 0, 0);
     }
     tVector3d GetCentre() override
     {
-        if constexpr (requires(T& t) { t.GetCentre(); })
+        if constexpr (requires(T & t) { t.GetCentre(); })
             if (m_pData)
                 return m_pData->GetCentre();
         return tVector3d(FLT_MAX, FLT_MAX, FLT_MAX);
@@ -356,11 +356,11 @@ private:
     }
     void TransformData(const tMatrix34d& m)
     {
-        if constexpr (requires(T& t) { t.TransformVertices(m); })
+        if constexpr (requires(T & t) { t.TransformVertices(m); })
             m_pData->TransformVertices(m);
-        else if constexpr (requires(T& t) { t.Transform(&m); })
+        else if constexpr (requires(T & t) { t.Transform(&m); })
             m_pData->Transform(&m);
-        else if constexpr (requires(T& t) { t.Transform(m); })
+        else if constexpr (requires(T & t) { t.Transform(m); })
             m_pData->Transform(m);
     }
 

@@ -2,7 +2,8 @@
 
 #include <cwctype>
 
-namespace {
+namespace
+{
 
 bool EqualIgnoringCase(const std::wstring& a, const wchar_t* b)
 {
@@ -13,7 +14,7 @@ bool EqualIgnoringCase(const std::wstring& a, const wchar_t* b)
     return i == a.size() && b[i] == 0;
 }
 
-}  // namespace
+} // namespace
 
 cMemoryTxtStream::cMemoryTxtStream() : m_pRoot(std::make_unique<stSection>()), m_pCurrent(m_pRoot.get())
 {

@@ -14,7 +14,8 @@
 #include "streams/hvnbytes.h"
 #include "streams/utf16text.h"
 
-namespace {
+namespace
+{
 
 // The largest single transfer handed to a back end; larger arrays go in several.
 constexpr std::uint64_t kTransferLimit = 1ull << 30;
@@ -56,7 +57,7 @@ std::string NativePathOf(const wchar_t* path)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 cXLPFile::cXLPFile(const wchar_t* path, bool write) : m_PointsBudget(cPointCloudTree::DefaultChunkSize)
 {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "appkernel/core/system/cbinfile.h"
 #include "appkernel/core/interfaces/ibinstream.h"
+#include "appkernel/core/system/cbinfile.h"
 #include "scene/sceneguid.h"
 
 class cBase3DScene;
@@ -81,8 +81,8 @@ public:
     bool IsEOF() override { return false; }
 
     // Point-cloud record (kind 1): writes when write is true, else reads into object. 1, 2 or 5.
-    virtual std::uint32_t ReadWritePointCloud(cVectorPointCloudObject* object, std::uint32_t* id,
-                                              std::uint32_t* parent, bool write);
+    virtual std::uint32_t ReadWritePointCloud(cVectorPointCloudObject* object, std::uint32_t* id, std::uint32_t* parent,
+                                              bool write);
 
     // The stream operations. Over a file: false (Tell 0) when it is not open; Seek from the start
     // when fromStart is true, else back from the end. Over a storage stream: always from the start.
@@ -100,8 +100,8 @@ public:
 
     // Writes the storable objects of the scene whose state bit 0x8 is set. 1 written, 2 failed
     // (a write failed, or the scene would not fit below the 2^31 record-start limit).
-    std::uint32_t WriteScene(cBase3DScene* scene, std::uint8_t units, std::uint32_t formatVersion,
-                             std::uint8_t vmajor, std::uint8_t vminor, std::uint8_t vbuild);
+    std::uint32_t WriteScene(cBase3DScene* scene, std::uint8_t units, std::uint32_t formatVersion, std::uint8_t vmajor,
+                             std::uint8_t vminor, std::uint8_t vbuild);
     // Reads the stream into the scene (normally empty). 1 read; 3 the file is not open; 5 the table
     // could not be read (scene untouched) or a record failed (the others are in the scene); 6 a
     // newer format; 7 not a scene stream; 9 records of kinds this reader does not know skipped.
@@ -125,8 +125,7 @@ public:
     std::uint32_t ReadWriteHiddenSet(stTriangleSet* set, std::uint32_t* id, std::uint32_t* parent, bool write);
     std::uint32_t ReadWriteSelectedSet(stTriangleSet* set, std::uint32_t* id, std::uint32_t* parent, bool write);
     // Mesh selection-state record (kind 31).
-    std::uint32_t ReadWriteMeshStatus(cMeshStatusObject* object, std::uint32_t* id, std::uint32_t* parent,
-                                      bool write);
+    std::uint32_t ReadWriteMeshStatus(cMeshStatusObject* object, std::uint32_t* id, std::uint32_t* parent, bool write);
 
     // Parts of the point-cloud record.
     bool ReadWritePointSource(cVectorPointCloudObject* object, bool write);
@@ -171,8 +170,8 @@ private:
     bool ReadGuidSet(tGuidSet& set);
     bool WriteGuidSet(const tGuidSet& set);
 
-    std::uint32_t ReadWriteTriangleSet(stTriangleSet* set, std::uint32_t kind, std::uint32_t* id,
-                                       std::uint32_t* parent, bool write);
+    std::uint32_t ReadWriteTriangleSet(stTriangleSet* set, std::uint32_t kind, std::uint32_t* id, std::uint32_t* parent,
+                                       bool write);
     // The 92-byte header of the set and selection-state records.
     bool ReadWriteSetHeader(std::uint32_t kind, std::uint32_t* id, std::uint32_t* parent, bool write);
     bool ReadIndexSet(stTriangleSet& set);

@@ -7,7 +7,8 @@
 #include "streams/cxlpfile.h"
 #include "streams/hvnbytes.h"
 
-namespace {
+namespace
+{
 
 constexpr unsigned kObjectHeaderSize = 120;
 constexpr unsigned kSetHeaderSize = 92;
@@ -20,7 +21,7 @@ std::unique_ptr<T[]> TryAllocate(std::uint64_t n)
     return std::unique_ptr<T[]>(new (std::nothrow) T[n ? n : 1]);
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t cXLPFile::ReadWriteMeshObject(cMeshObject* object, std::uint32_t* id, std::uint32_t* parent, bool write)
 {
@@ -204,9 +205,8 @@ std::uint32_t cXLPFile::ReadWriteTriangleSet(stTriangleSet* set, std::uint32_t k
         return write ? ResultWriteFailed : ResultReadFailed;
     if (write)
     {
-        const bool ok = ReadWriteSetHeader(kind, id, parent, true) && WriteGuid(set->meshGuid) &&
-                        WriteU32(set->flag) && (set->flag != 0 || WriteText(set->name.c_str())) &&
-                        WriteIndexSet(*set);
+        const bool ok = ReadWriteSetHeader(kind, id, parent, true) && WriteGuid(set->meshGuid) && WriteU32(set->flag) &&
+                        (set->flag != 0 || WriteText(set->name.c_str())) && WriteIndexSet(*set);
         return ok ? ResultOK : ResultWriteFailed;
     }
     const bool ok = ReadWriteSetHeader(kind, id, parent, false) && ReadGuid(set->meshGuid) && ReadU32(set->flag) &&

@@ -12,7 +12,8 @@
 #include "streams/cxlpfile.h"
 #include "streams/hvnbytes.h"
 
-namespace {
+namespace
+{
 
 constexpr unsigned kPointCloudHeaderSize = 160;
 constexpr std::uint32_t kPointCloudHeaderKind = 1;
@@ -37,7 +38,7 @@ void Gather(T* buffer, std::uint32_t count, unsigned width, Fill&& fill)
     });
 }
 
-}  // namespace
+} // namespace
 
 bool cXLPFile::ReadWritePointSource(cVectorPointCloudObject* object, bool write)
 {

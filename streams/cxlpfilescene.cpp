@@ -12,7 +12,8 @@
 #include "streams/cxlpfile.h"
 #include "streams/hvnbytes.h"
 
-namespace {
+namespace
+{
 
 cMeshObject* AsMeshObject(ISceneObject* object)
 {
@@ -58,7 +59,7 @@ bool IsKnownKind(std::uint32_t kind)
     }
 }
 
-}  // namespace
+} // namespace
 
 bool cXLPFile::IsStorable(ISceneObject* object)
 {
@@ -80,8 +81,8 @@ bool cXLPFile::ReadWriteName(ISceneObject* object, bool write)
 bool cXLPFile::ReadWriteIdentity(ISceneObject* object, bool write)
 {
     if (write)
-        return WriteGuid(*object->GetGUID()) && WriteU32(object->GetTag()) &&
-               WriteGuidSet(object->GetDependencies()) && WriteGuidSet(object->GetDependants());
+        return WriteGuid(*object->GetGUID()) && WriteU32(object->GetTag()) && WriteGuidSet(object->GetDependencies()) &&
+               WriteGuidSet(object->GetDependants());
     GUID guid;
     std::uint32_t level = 0;
     tGuidSet parents;
@@ -160,7 +161,7 @@ std::uint32_t cXLPFile::WriteRecords(cBase3DScene* scene)
                 std::uint32_t setParent = meshId;
                 const std::uint32_t kind = k == 0 ? KindHiddenSet : KindSelectedSet;
                 const std::uint32_t written = !BeginRecord(kind) ? ResultWriteFailed
-                                              : k == 0 ? ReadWriteHiddenSet(&hidden, &setId, &setParent, true)
+                                              : k == 0           ? ReadWriteHiddenSet(&hidden, &setId, &setParent, true)
                                                        : ReadWriteSelectedSet(&selected, &setId, &setParent, true);
                 if (written != ResultOK)
                 {
@@ -201,7 +202,7 @@ std::uint32_t cXLPFile::WriteScene(cBase3DScene* scene, std::uint8_t units, std:
                                    std::uint8_t vmajor, std::uint8_t vminor, std::uint8_t vbuild)
 {
     const auto fail = [this] {
-        m_bFailed = true;  // keeps the target file as it was
+        m_bFailed = true; // keeps the target file as it was
         return ResultWriteFailed;
     };
     if (!scene || !RewindStream())
@@ -245,8 +246,8 @@ std::uint32_t cXLPFile::WriteScene(cBase3DScene* scene, std::uint8_t units, std:
     return Close() ? ResultOK : ResultWriteFailed;
 }
 
-std::uint32_t cXLPFile::ReadScene(cBase3DScene* scene, std::uint8_t& units, std::uint8_t& vmajor,
-                                  std::uint8_t& vminor, std::uint8_t& vbuild)
+std::uint32_t cXLPFile::ReadScene(cBase3DScene* scene, std::uint8_t& units, std::uint8_t& vmajor, std::uint8_t& vminor,
+                                  std::uint8_t& vbuild)
 {
     if (IsFile() && !m_bOpen)
         return ResultNotOpen;
@@ -324,8 +325,7 @@ std::uint32_t cXLPFile::ReadRecord(cBase3DScene* scene, const stTableEntry& entr
     std::uint32_t parent = 0;
     switch (entry.kind)
     {
-    case KindPointCloud:
-    {
+    case KindPointCloud: {
         auto object = std::make_unique<cVectorPointCloudObject>(ProcessorCount, m_PointsBudget);
         if (ReadWritePointCloud(object.get(), &id, &parent, false) != ResultOK)
             return ResultReadFailed;
@@ -341,8 +341,7 @@ std::uint32_t cXLPFile::ReadRecord(cBase3DScene* scene, const stTableEntry& entr
             data->InvalidateBoundingBox();
         return ResultOK;
     }
-    case KindMesh:
-    {
+    case KindMesh: {
         auto object = std::make_unique<cMeshObject>(ProcessorCount);
         if (ReadWriteMeshObject(object.get(), &id, &parent, false) != ResultOK)
             return ResultReadFailed;
@@ -364,8 +363,7 @@ std::uint32_t cXLPFile::ReadRecord(cBase3DScene* scene, const stTableEntry& entr
         return ResultOK;
     }
     case KindHiddenSet:
-    case KindSelectedSet:
-    {
+    case KindSelectedSet: {
         stTriangleSet set;
         const std::uint32_t read = entry.kind == KindHiddenSet ? ReadWriteHiddenSet(&set, &id, &parent, false)
                                                                : ReadWriteSelectedSet(&set, &id, &parent, false);
@@ -374,8 +372,7 @@ std::uint32_t cXLPFile::ReadRecord(cBase3DScene* scene, const stTableEntry& entr
         ApplyTriangleSet(scene, set, entry.kind);
         return ResultOK;
     }
-    case KindMeshStatus:
-    {
+    case KindMeshStatus: {
         auto object = std::make_unique<cMeshStatusObject>();
         if (ReadWriteMeshStatus(object.get(), &id, &parent, false) != ResultOK)
             return ResultReadFailed;

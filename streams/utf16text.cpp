@@ -1,13 +1,14 @@
 #include "streams/utf16text.h"
 
-namespace {
+namespace
+{
 
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-}  // namespace
+} // namespace
 
 std::u16string WideToUtf16(const wchar_t* text)
 {

@@ -24,20 +24,21 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+namespace
+{
 
-constexpr double kStep = 0.5;  // sampling distance on every surface
+constexpr double kStep = 0.5; // sampling distance on every surface
 constexpr double kNoiseSigma = 0.02;
 constexpr uint64_t kSeed = 20261226;
 
 constexpr double kBlockX = 120.0, kBlockY = 80.0, kBlockZ = 30.0;
-constexpr double kTile = 40.0;  // the top and bottom faces are tiled; boss and hole sit in a tile
-constexpr int kTileSteps = 80;  // kTile / kStep
+constexpr double kTile = 40.0; // the top and bottom faces are tiled; boss and hole sit in a tile
+constexpr int kTileSteps = 80; // kTile / kStep
 
 constexpr double kBossX = 20.0, kBossY = 20.0, kBossRadius = 12.0, kBossHeight = 15.0;
 constexpr double kDomeRadius = 20.0;
 constexpr double kHoleX = 100.0, kHoleY = 60.0, kHoleRadius = 5.0, kSinkRadius = 9.0;
-constexpr double kSinkDepth = kSinkRadius - kHoleRadius;  // 45-degree half angle
+constexpr double kSinkDepth = kSinkRadius - kHoleRadius; // 45-degree half angle
 
 struct stPoint
 {
@@ -71,7 +72,7 @@ public:
         return it->second;
     }
     void Triangle(int a, int b, int c) { m_Triangles.push_back({a, b, c}); }
-    void Quad(int a, int b, int c, int d)  // a, b, c, d counter-clockwise seen from outside
+    void Quad(int a, int b, int c, int d) // a, b, c, d counter-clockwise seen from outside
     {
         Triangle(a, b, c);
         Triangle(a, c, d);
@@ -91,7 +92,8 @@ private:
         size_t operator()(const Key& k) const
         {
             uint64_t h = 0;
-            for (double v : {k.x, k.y, k.z}) {
+            for (double v : {k.x, k.y, k.z})
+            {
                 uint64_t bits;
                 std::memcpy(&bits, &v, sizeof bits);
                 h = (h ^ bits) * 0x100000001b3ull + 0x9E3779B97F4A7C15ull;
@@ -119,7 +121,8 @@ void AddGridPatch(cMeshBuilder& mesh, stPoint origin, stPoint u, stPoint v, int 
                                                  origin.y + u.y * GridCoordinate(i) + v.y * GridCoordinate(j),
                                                  origin.z + u.z * GridCoordinate(i) + v.z * GridCoordinate(j)});
     for (int j = 0; j < nv; ++j)
-        for (int i = 0; i < nu; ++i) {
+        for (int i = 0; i < nu; ++i)
+        {
             const int a = ids[j * (nu + 1) + i];
             mesh.Quad(a, ids[j * (nu + 1) + i + 1], ids[(j + 1) * (nu + 1) + i + 1], ids[(j + 1) * (nu + 1) + i]);
         }
@@ -145,7 +148,8 @@ tRing TileBoundary(double x0, double y0, double z)
 std::vector<stPoint> RayDirections(const tRing& boundary, double cx, double cy)
 {
     std::vector<stPoint> dirs;
-    for (const stPoint& p : boundary) {
+    for (const stPoint& p : boundary)
+    {
         const double dx = p.x - cx, dy = p.y - cy, length = std::hypot(dx, dy);
         dirs.push_back({dx / length, dy / length, 0.0});
     }
@@ -165,7 +169,8 @@ tRing Circle(const std::vector<stPoint>& dirs, double cx, double cy, double radi
 void AddStrip(cMeshBuilder& mesh, const tRing& a, const tRing& b, bool flip)
 {
     const size_t n = a.size();
-    for (size_t k = 0; k < n; ++k) {
+    for (size_t k = 0; k < n; ++k)
+    {
         const size_t k1 = (k + 1) % n;
         const int a0 = mesh.Vertex(a[k]), a1 = mesh.Vertex(a[k1]);
         const int b0 = mesh.Vertex(b[k]), b1 = mesh.Vertex(b[k1]);
@@ -180,7 +185,8 @@ void AddStrip(cMeshBuilder& mesh, const tRing& a, const tRing& b, bool flip)
 void AddHalvingStrip(cMeshBuilder& mesh, const tRing& outer, const tRing& inner)
 {
     const size_t m = inner.size();
-    for (size_t k = 0; k < m; ++k) {
+    for (size_t k = 0; k < m; ++k)
+    {
         const int o0 = mesh.Vertex(outer[2 * k]), o1 = mesh.Vertex(outer[2 * k + 1]);
         const int o2 = mesh.Vertex(outer[(2 * k + 2) % outer.size()]);
         const int i0 = mesh.Vertex(inner[k]), i1 = mesh.Vertex(inner[(k + 1) % m]);
@@ -195,10 +201,12 @@ void AddPiercedTile(cMeshBuilder& mesh, const tRing& boundary, const tRing& circ
 {
     const int rings = std::max(1, static_cast<int>(std::lround((kTile / 2 - radius) / kStep)));
     tRing previous = circle;
-    for (int j = 1; j <= rings; ++j) {
+    for (int j = 1; j <= rings; ++j)
+    {
         tRing next = boundary;
         if (j < rings)
-            for (size_t k = 0; k < next.size(); ++k) {
+            for (size_t k = 0; k < next.size(); ++k)
+            {
                 const double t = static_cast<double>(j) / rings;
                 next[k] = {circle[k].x + (boundary[k].x - circle[k].x) * t,
                            circle[k].y + (boundary[k].y - circle[k].y) * t, boundary[k].z};
@@ -213,18 +221,24 @@ void AddPiercedTile(cMeshBuilder& mesh, const tRing& boundary, const tRing& circ
 void AddFace(cMeshBuilder& mesh, bool top, double z)
 {
     for (int ty = 0; ty < 2; ++ty)
-        for (int tx = 0; tx < 3; ++tx) {
+        for (int tx = 0; tx < 3; ++tx)
+        {
             const double x0 = tx * kTile, y0 = ty * kTile;
             const double cx = x0 + kTile / 2, cy = y0 + kTile / 2;
             const bool boss = top && cx == kBossX && cy == kBossY;
             const bool hole = cx == kHoleX && cy == kHoleY;
-            if (boss || hole) {
+            if (boss || hole)
+            {
                 const tRing boundary = TileBoundary(x0, y0, z);
                 const double radius = boss ? kBossRadius : (top ? kSinkRadius : kHoleRadius);
                 AddPiercedTile(mesh, boundary, Circle(RayDirections(boundary, cx, cy), cx, cy, radius, z), radius, top);
-            } else if (top) {
+            }
+            else if (top)
+            {
                 AddGridPatch(mesh, {x0, y0, z}, {1, 0, 0}, {0, 1, 0}, kTileSteps, kTileSteps);
-            } else {
+            }
+            else
+            {
                 AddGridPatch(mesh, {x0, y0, z}, {0, 1, 0}, {1, 0, 0}, kTileSteps, kTileSteps);
             }
         }
@@ -234,10 +248,10 @@ void AddSides(cMeshBuilder& mesh)
 {
     const int nx = static_cast<int>(kBlockX / kStep), ny = static_cast<int>(kBlockY / kStep);
     const int nz = static_cast<int>(kBlockZ / kStep);
-    AddGridPatch(mesh, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, nx, nz);           // y = 0, normal -y
-    AddGridPatch(mesh, {0, kBlockY, 0}, {0, 0, 1}, {1, 0, 0}, nz, nx);     // y = 80, normal +y
-    AddGridPatch(mesh, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, nz, ny);           // x = 0, normal -x
-    AddGridPatch(mesh, {kBlockX, 0, 0}, {0, 1, 0}, {0, 0, 1}, ny, nz);     // x = 120, normal +x
+    AddGridPatch(mesh, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, nx, nz);       // y = 0, normal -y
+    AddGridPatch(mesh, {0, kBlockY, 0}, {0, 0, 1}, {1, 0, 0}, nz, nx); // y = 80, normal +y
+    AddGridPatch(mesh, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, nz, ny);       // x = 0, normal -x
+    AddGridPatch(mesh, {kBlockX, 0, 0}, {0, 1, 0}, {0, 0, 1}, ny, nz); // x = 120, normal +x
 }
 
 void AddBossAndDome(cMeshBuilder& mesh)
@@ -246,7 +260,8 @@ void AddBossAndDome(cMeshBuilder& mesh)
     const std::vector<stPoint> dirs = RayDirections(boundary, kBossX, kBossY);
     const int steps = static_cast<int>(kBossHeight / kStep);
     tRing previous = Circle(dirs, kBossX, kBossY, kBossRadius, kBlockZ);
-    for (int j = 1; j <= steps; ++j) {
+    for (int j = 1; j <= steps; ++j)
+    {
         tRing next = Circle(dirs, kBossX, kBossY, kBossRadius, kBlockZ + GridCoordinate(j));
         AddStrip(mesh, previous, next, false);
         previous = std::move(next);
@@ -257,10 +272,12 @@ void AddBossAndDome(cMeshBuilder& mesh)
     const double maxAngle = std::asin(kBossRadius / kDomeRadius);
     const int rings = static_cast<int>(std::lround(kDomeRadius * maxAngle / kStep));
     std::vector<stPoint> ringDirs = dirs;
-    for (int j = 1; j < rings; ++j) {
+    for (int j = 1; j < rings; ++j)
+    {
         const double angle = maxAngle * (rings - j) / rings;
         const double radius = kDomeRadius * std::sin(angle);
-        if (ringDirs.size() >= 16 && 2 * std::numbers::pi * radius / ringDirs.size() < kStep / 2) {
+        if (ringDirs.size() >= 16 && 2 * std::numbers::pi * radius / ringDirs.size() < kStep / 2)
+        {
             std::vector<stPoint> halved;
             for (size_t k = 0; k < ringDirs.size(); k += 2)
                 halved.push_back(ringDirs[k]);
@@ -287,14 +304,16 @@ void AddCountersunkHole(cMeshBuilder& mesh)
     // rings step downwards, so forwards x tangent points into the hole.
     const int sinkSteps = static_cast<int>(kSinkDepth / kStep);
     tRing previous = Circle(dirs, kHoleX, kHoleY, kSinkRadius, kBlockZ);
-    for (int j = 1; j <= sinkSteps; ++j) {
+    for (int j = 1; j <= sinkSteps; ++j)
+    {
         const double depth = GridCoordinate(j);
         tRing next = Circle(dirs, kHoleX, kHoleY, kSinkRadius - depth, kBlockZ - depth);
         AddStrip(mesh, previous, next, false);
         previous = std::move(next);
     }
     const int holeSteps = static_cast<int>((kBlockZ - kSinkDepth) / kStep);
-    for (int j = 1; j <= holeSteps; ++j) {
+    for (int j = 1; j <= holeSteps; ++j)
+    {
         tRing next = Circle(dirs, kHoleX, kHoleY, kHoleRadius, kBlockZ - kSinkDepth - GridCoordinate(j));
         AddStrip(mesh, previous, next, false);
         previous = std::move(next);
@@ -308,7 +327,8 @@ public:
     explicit cNoise(uint64_t seed) : m_State(seed) {}
     double Gaussian()
     {
-        if (m_HasSpare) {
+        if (m_HasSpare)
+        {
             m_HasSpare = false;
             return m_Spare;
         }
@@ -320,7 +340,7 @@ public:
     }
 
 private:
-    double Uniform()  // in (0, 1]
+    double Uniform() // in (0, 1]
     {
         m_State = m_State * 6364136223846793005ull + 1442695040888963407ull;
         return (static_cast<double>(m_State >> 11) + 1.0) / 9007199254740992.0;
@@ -332,7 +352,8 @@ private:
 
 bool InScanHole(const stPoint& p)
 {
-    for (const stScanHole& hole : kScanHoles) {
+    for (const stScanHole& hole : kScanHoles)
+    {
         const double dx = p.x - hole.centre.x, dy = p.y - hole.centre.y, dz = p.z - hole.centre.z;
         if (dx * dx + dy * dy + dz * dz < hole.radius * hole.radius)
             return true;
@@ -343,7 +364,7 @@ bool InScanHole(const stPoint& p)
 void PutFloat(unsigned char*& out, double v)
 {
     const float f = static_cast<float>(v);
-    std::memcpy(out, &f, 4);  // little-endian on every machine this builds for
+    std::memcpy(out, &f, 4); // little-endian on every machine this builds for
     out += 4;
 }
 
@@ -356,20 +377,22 @@ bool WriteStl(const std::filesystem::path& path, const std::vector<stPoint>& poi
     const uint32_t count = static_cast<uint32_t>(triangles.size());
     std::memcpy(bytes.data() + 80, &count, 4);
     unsigned char* out = bytes.data() + 84;
-    for (const auto& t : triangles) {
+    for (const auto& t : triangles)
+    {
         const stPoint &a = points[t[0]], &b = points[t[1]], &c = points[t[2]];
         const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
         const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
         double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
         const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-        if (length > 0) {
+        if (length > 0)
+        {
             nx /= length;
             ny /= length;
             nz /= length;
         }
         for (double v : {nx, ny, nz, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z})
             PutFloat(out, v);
-        out += 2;  // attribute word 0
+        out += 2; // attribute word 0
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
@@ -404,17 +427,15 @@ bool WriteShapes(const std::filesystem::path& path, size_t triangleCount)
                  "sampling step: %g\n",
                  triangleCount, kNoiseSigma, static_cast<unsigned long long>(kSeed), kStep);
     for (const stScanHole& hole : kScanHoles)
-        std::fprintf(file, "scan hole: %s %g\n", Vec(hole.centre.x, hole.centre.y, hole.centre.z).c_str(),
-                     hole.radius);
+        std::fprintf(file, "scan hole: %s %g\n", Vec(hole.centre.x, hole.centre.y, hole.centre.z).c_str(), hole.radius);
     struct stPlane
     {
         const char* name;
         stPoint point, normal;
     };
     const stPlane planes[] = {
-        {"top", {0, 0, kBlockZ}, {0, 0, 1}},   {"bottom", {0, 0, 0}, {0, 0, -1}},
-        {"front", {0, 0, 0}, {0, -1, 0}},      {"back", {0, kBlockY, 0}, {0, 1, 0}},
-        {"left", {0, 0, 0}, {-1, 0, 0}},       {"right", {kBlockX, 0, 0}, {1, 0, 0}},
+        {"top", {0, 0, kBlockZ}, {0, 0, 1}},  {"bottom", {0, 0, 0}, {0, 0, -1}}, {"front", {0, 0, 0}, {0, -1, 0}},
+        {"back", {0, kBlockY, 0}, {0, 1, 0}}, {"left", {0, 0, 0}, {-1, 0, 0}},   {"right", {kBlockX, 0, 0}, {1, 0, 0}},
     };
     for (const stPlane& p : planes)
         std::fprintf(file, "\nshape: plane\nname: %s\npoint: %s\nnormal: %s\n", p.name,
@@ -440,7 +461,8 @@ bool WriteShapes(const std::filesystem::path& path, size_t triangleCount)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    if (argc != 2)
+    {
         std::fprintf(stderr, "usage: zyldor_samplescan OUTDIR\n");
         return 1;
     }
@@ -457,19 +479,22 @@ int main(int argc, char** argv)
 
     std::vector<std::array<int, 3>> kept;
     const std::vector<stPoint>& points = mesh.Points();
-    for (const auto& t : mesh.Triangles()) {
+    for (const auto& t : mesh.Triangles())
+    {
         const stPoint &a = points[t[0]], &b = points[t[1]], &c = points[t[2]];
         if (!InScanHole({(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3}))
             kept.push_back(t);
     }
     std::vector<stPoint> noisy = points;
     cNoise noise(kSeed);
-    for (stPoint& p : noisy) {
+    for (stPoint& p : noisy)
+    {
         p.x += kNoiseSigma * noise.Gaussian();
         p.y += kNoiseSigma * noise.Gaussian();
         p.z += kNoiseSigma * noise.Gaussian();
     }
-    if (!WriteStl(dir / "part.stl", noisy, kept) || !WriteShapes(dir / "part.shapes.txt", kept.size())) {
+    if (!WriteStl(dir / "part.stl", noisy, kept) || !WriteShapes(dir / "part.shapes.txt", kept.size()))
+    {
         std::fprintf(stderr, "zyldor_samplescan: %s: cannot write the sample\n", dir.c_str());
         return 1;
     }

@@ -6,7 +6,8 @@
 #include "tools/cli/command.h"
 #include "tools/cli/fileformats.h"
 
-namespace {
+namespace
+{
 
 struct stCommand
 {
@@ -26,14 +27,17 @@ const stCommand kCommands[] = {
 int PrintHelp(std::FILE* out)
 {
     std::fprintf(out, "usage: zyldor [--version] [--help] COMMAND [ARGS]\n\ncommands:\n");
-    for (const stCommand& command : kCommands) {
+    for (const stCommand& command : kCommands)
+    {
         const std::string call = std::string(command.name) + " " + command.arguments;
         std::fprintf(out, "  %-26s %s\n", call.c_str(), command.summary);
     }
     std::fprintf(out, "\nfile types:\n");
     for (const stFileFormat& format : GetFileFormats())
         std::fprintf(out, "  .%-25s %s (%s)\n", format.extension, format.description,
-                     format.import && format.write ? "read, write" : format.import ? "read" : "write");
+                     format.import && format.write ? "read, write"
+                     : format.import               ? "read"
+                                                   : "write");
     return 0;
 }
 
@@ -41,12 +45,14 @@ int PrintHelp(std::FILE* out)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    if (argc < 2)
+    {
         PrintHelp(stderr);
         return 1;
     }
     const std::string name = argv[1];
-    if (name == "--version") {
+    if (name == "--version")
+    {
         std::printf("zyldor %s\n", ZYLDOR_VERSION);
         return 0;
     }

@@ -8,8 +8,8 @@
 
 #include "appkernel/core/containers/carraytrianglecontainer.h"
 #include "appkernel/core/containers/carrayvertexcontainer.h"
-#include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/containers/tchunktable.h"
+#include "appkernel/core/system/parallelfor.h"
 
 namespace
 {
@@ -32,14 +32,8 @@ void ReserveRecords(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_ReserveVertices(benchmark::State& state)
-{
-    ReserveRecords<cArrayVertexContainer>(state);
-}
-void BM_ReserveTriangles(benchmark::State& state)
-{
-    ReserveRecords<cArrayTriangleContainer>(state);
-}
+void BM_ReserveVertices(benchmark::State& state) { ReserveRecords<cArrayVertexContainer>(state); }
+void BM_ReserveTriangles(benchmark::State& state) { ReserveRecords<cArrayTriangleContainer>(state); }
 
 // Grows a table by range(0) chunks on top of one existing chunk, range(1) workers.
 template <typename tChunks, bool ZeroFill>
@@ -64,15 +58,9 @@ void GrowChunks(benchmark::State& state)
 }
 
 // Chunks of 1.1 MB of triangle records.
-void BM_GrowTriangleChunks(benchmark::State& state)
-{
-    GrowChunks<cArrayTriangleContainer::tChunks, false>(state);
-}
+void BM_GrowTriangleChunks(benchmark::State& state) { GrowChunks<cArrayTriangleContainer::tChunks, false>(state); }
 // Chunks of 64 KB of zero-filled pointers (the region growing's work lists).
-void BM_GrowPointerChunks(benchmark::State& state)
-{
-    GrowChunks<tChunkTable<void*, 13>, true>(state);
-}
+void BM_GrowPointerChunks(benchmark::State& state) { GrowChunks<tChunkTable<void*, 13>, true>(state); }
 } // namespace
 
 // Arguments: millions of records, workers (0 = all cores, 1 = the calling thread only).

@@ -7,15 +7,16 @@
 #include <algorithm>
 #include <cfloat>
 #include <memory>
-#include <vector>
 #include <random>
+#include <vector>
 
 #include "appkernel/core/pointcloud/cpointcloudtree.h"
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/core/pointcloud/pointcloudsection.h"
 #include "appkernel/core/system/processorcount.h"
 
-namespace {
+namespace
+{
 
 constexpr std::uint32_t kPoints = 20000000;
 
@@ -157,4 +158,4 @@ void BM_Section(benchmark::State& state)
 }
 BENCHMARK(BM_Section)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace

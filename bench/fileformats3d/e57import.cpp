@@ -14,14 +14,15 @@
 #include "appkernel/fileformatslib/3d/e57pointcloudreader.h"
 #include "platform/e57/e57writer.h"
 
-namespace {
+namespace
+{
 
 constexpr std::uint64_t kPoints = 50'000'000;
 
 struct stTempFolder
 {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("zyldor_bench_e57-" + std::to_string(getpid()));
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zyldor_bench_e57-" + std::to_string(getpid()));
     stTempFolder() { std::filesystem::create_directories(path); }
     ~stTempFolder()
     {
@@ -47,10 +48,12 @@ std::filesystem::path ScanFile(bool scaledIntegers)
     scan.guid = "{bench}";
     scan.name = "bench";
     scan.recordCount = kPoints;
-    for (const char* name : {"cartesianX", "cartesianY", "cartesianZ"}) {
+    for (const char* name : {"cartesianX", "cartesianY", "cartesianZ"})
+    {
         e57::E57WriterField f;
         f.name = name;
-        if (scaledIntegers) {
+        if (scaledIntegers)
+        {
             f.kind = e57::E57WriterField::Kind::ScaledInteger;
             f.minimum = -2147483647 - 1;
             f.maximum = 2147483647;
@@ -60,7 +63,8 @@ std::filesystem::path ScanFile(bool scaledIntegers)
     }
     scan.values = [scaledIntegers](std::size_t field, std::uint64_t first, std::size_t count, double* floats,
                                    std::int64_t* integers) {
-        for (std::size_t k = 0; k < count; ++k) {
+        for (std::size_t k = 0; k < count; ++k)
+        {
             const double v = Coordinate(field, first + k);
             if (scaledIntegers)
                 integers[k] = std::llround(v * 1e6);
@@ -78,7 +82,8 @@ void BM_E57Import(benchmark::State& state)
 {
     const bool scaledIntegers = state.range(0) != 0;
     const std::wstring path = ScanFile(scaledIntegers).wstring();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         // A new cloud each time, as for a new object: its memory is part of the import, its release
         // is not.
         auto cloud = std::make_unique<cVectorPointCloud>();
@@ -97,4 +102,10 @@ void BM_E57Import(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_E57Import)->Arg(0)->Arg(1)->ArgName("scaledInt32")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_E57Import)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("scaledInt32")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();

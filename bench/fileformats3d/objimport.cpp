@@ -7,12 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/objreader.h"
 #include "tests/support/importbench.h"
 
-namespace {
+namespace
+{
 
 constexpr int kRing = 5000, kTube = 1000;
 
@@ -26,7 +27,8 @@ std::filesystem::path TorusFile()
         auto line = [&](char kind, const auto& values) {
             char* at = text;
             *at++ = kind;
-            for (auto x : values) {
+            for (auto x : values)
+            {
                 *at++ = ' ';
                 at = std::to_chars(at, text + sizeof text, x).ptr;
             }
@@ -38,7 +40,8 @@ std::filesystem::path TorusFile()
                 line('v', importbench::TorusPoint(i, j, kRing, kTube));
         auto index = [](int i, int j) { return (i % kRing) * kTube + (j % kTube) + 1; };
         for (int i = 0; i < kRing; ++i)
-            for (int j = 0; j < kTube; ++j) {
+            for (int j = 0; j < kTube; ++j)
+            {
                 line('f', std::array<int, 3>{index(i, j), index(i + 1, j), index(i + 1, j + 1)});
                 line('f', std::array<int, 3>{index(i, j), index(i + 1, j + 1), index(i, j + 1)});
             }
@@ -63,9 +66,8 @@ void BM_OBJReadFast(benchmark::State& state)
 
 void BM_OBJReadLines(benchmark::State& state)
 {
-    RunImport(state, [](cMesh& mesh, const wchar_t* path) {
-        return ReadOBJLines(&mesh, path, cProcProgressNull::Default());
-    });
+    RunImport(state,
+              [](cMesh& mesh, const wchar_t* path) { return ReadOBJLines(&mesh, path, cProcProgressNull::Default()); });
 }
 
 } // namespace

@@ -15,16 +15,16 @@
 #include "appkernel/fileformatslib/3d/cplyfile.h"
 #include "tests/support/importbench.h"
 
-namespace {
+namespace
+{
 
 constexpr int kRing = 5000, kTube = 1000;
 
 std::string Header(bool binary, size_t vertices, size_t faces)
 {
-    return std::string("ply\nformat ") + (binary ? "binary_little_endian" : "ascii") +
-           " 1.0\nelement vertex " + std::to_string(vertices) +
-           "\nproperty float x\nproperty float y\nproperty float z\nelement face " + std::to_string(faces) +
-           "\nproperty list uchar int vertex_indices\nend_header\n";
+    return std::string("ply\nformat ") + (binary ? "binary_little_endian" : "ascii") + " 1.0\nelement vertex " +
+           std::to_string(vertices) + "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
+           std::to_string(faces) + "\nproperty list uchar int vertex_indices\nend_header\n";
 }
 
 std::filesystem::path TorusFile(bool binary)
@@ -40,13 +40,18 @@ std::filesystem::path TorusFile(bool binary)
         file.Append(Header(binary, vertices, faces));
         char text[96];
         for (int i = 0; i < kRing; ++i)
-            for (int j = 0; j < kTube; ++j) {
+            for (int j = 0; j < kTube; ++j)
+            {
                 const std::array<float, 3> p = importbench::TorusPoint(i, j, kRing, kTube);
-                if (binary) {
+                if (binary)
+                {
                     file.Append(reinterpret_cast<const char*>(p.data()), reinterpret_cast<const char*>(p.data()) + 12);
-                } else {
+                }
+                else
+                {
                     char* at = text;
-                    for (int k = 0; k < 3; ++k) {
+                    for (int k = 0; k < 3; ++k)
+                    {
                         at = std::to_chars(at, text + sizeof text, p[k]).ptr;
                         *at++ = k == 2 ? '\n' : ' ';
                     }
@@ -55,18 +60,24 @@ std::filesystem::path TorusFile(bool binary)
             }
         auto index = [](int i, int j) { return std::int32_t((i % kRing) * kTube + (j % kTube)); };
         for (int i = 0; i < kRing; ++i)
-            for (int j = 0; j < kTube; ++j) {
+            for (int j = 0; j < kTube; ++j)
+            {
                 const std::int32_t tris[2][3] = {{index(i, j), index(i + 1, j), index(i + 1, j + 1)},
                                                  {index(i, j), index(i + 1, j + 1), index(i, j + 1)}};
-                for (const auto& t : tris) {
+                for (const auto& t : tris)
+                {
                     char* at = text;
-                    if (binary) {
+                    if (binary)
+                    {
                         *at++ = 3;
                         std::memcpy(at, t, 12);
                         at += 12;
-                    } else {
+                    }
+                    else
+                    {
                         *at++ = '3';
-                        for (std::int32_t c : t) {
+                        for (std::int32_t c : t)
+                        {
                             *at++ = ' ';
                             at = std::to_chars(at, text + sizeof text, c).ptr;
                         }

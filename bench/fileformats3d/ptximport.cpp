@@ -13,7 +13,8 @@
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/ptxreader.h"
 
-namespace {
+namespace
+{
 
 constexpr int kColumns = 2000, kRows = 2000;
 
@@ -26,13 +27,15 @@ std::filesystem::path ScanFile()
                           "\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n10 20 30 1\n";
         char text[128];
         for (int y = 0; y < kRows; ++y)
-            for (int x = 0; x < kColumns; ++x) {
+            for (int x = 0; x < kColumns; ++x)
+            {
                 const double azimuth = std::numbers::pi * x / kColumns, elevation = 0.5 * std::numbers::pi * y / kRows;
                 const double r = (x * 7 + y * 13) % 997 == 0 ? 0.0 : 5000.0 + 10 * std::sin(x * 0.01);
-                const double v[4] = {r * std::cos(elevation) * std::cos(azimuth), r * std::cos(elevation) * std::sin(azimuth),
-                                     r * std::sin(elevation), 0.5};
+                const double v[4] = {r * std::cos(elevation) * std::cos(azimuth),
+                                     r * std::cos(elevation) * std::sin(azimuth), r * std::sin(elevation), 0.5};
                 char* at = text;
-                for (int k = 0; k < 4; ++k) {
+                for (int k = 0; k < 4; ++k)
+                {
                     at = std::to_chars(at, text + sizeof text, v[k], std::chars_format::fixed, 6).ptr;
                     *at++ = k == 3 ? '\n' : ' ';
                 }
@@ -49,7 +52,8 @@ void BM_PTXImport(benchmark::State& state)
 {
     const std::filesystem::path path = ScanFile();
     const std::wstring wide = path.wstring();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         cMesh mesh;
         if (!ReadPTXFile(wide.c_str(), 1.0, 85.0, -FLT_MAX, false, 1, &mesh, nullptr))
             state.SkipWithError("import failed");

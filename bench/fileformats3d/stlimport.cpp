@@ -16,7 +16,8 @@
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "tests/support/importbench.h"
 
-namespace {
+namespace
+{
 
 // nu * nv * 2 facets; every vertex computed once, so shared corners are bit-identical.
 std::filesystem::path TorusFile(int nu, int nv)
@@ -41,7 +42,8 @@ std::filesystem::path TorusFile(int nu, int nv)
     };
     auto at = [&](int i, int j) { return p[size_t(i % nu) * nv + (j % nv)]; };
     for (int i = 0; i < nu; ++i)
-        for (int j = 0; j < nv; ++j) {
+        for (int j = 0; j < nv; ++j)
+        {
             put(at(i, j), at(i + 1, j), at(i + 1, j + 1));
             put(at(i, j), at(i + 1, j + 1), at(i, j + 1));
         }
@@ -62,34 +64,30 @@ std::filesystem::path FileFor(const benchmark::State& state)
 void Import(benchmark::State& state, bool parallel)
 {
     const std::wstring path = FileFor(state).wstring();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         cMesh mesh;
         cSTLFile stl;
         stl.SetUseParallelReader(parallel);
         if (!stl.ImportSTLFile(&mesh, path.c_str(), nullptr))
             state.SkipWithError(stl.GetError().c_str());
         benchmark::DoNotOptimize(mesh.GetTriangleCount());
-        state.PauseTiming();  // freeing the mesh is not part of the import
+        state.PauseTiming(); // freeing the mesh is not part of the import
         mesh.Reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * 1000000);
 }
 
-void BM_ImportParallel(benchmark::State& state)
-{
-    Import(state, true);
-}
-void BM_ImportSequential(benchmark::State& state)
-{
-    Import(state, false);
-}
+void BM_ImportParallel(benchmark::State& state) { Import(state, true); }
+void BM_ImportSequential(benchmark::State& state) { Import(state, false); }
 
 // The parallel reader alone (load, weld, vertices and triangles), without the finishing step.
 void BM_ParallelReaderOnly(benchmark::State& state)
 {
     const std::wstring path = FileFor(state).wstring();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         cMesh mesh;
         cSTLFile stl;
         stl.ReadBinarySTLParallel(&mesh, path.c_str(), nullptr);

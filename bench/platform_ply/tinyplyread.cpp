@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <istream>
+#include <map>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -15,13 +15,15 @@
 
 #include "platform/ply/tinyply.h"
 
-namespace {
+namespace
+{
 
 using tinyply::PlyFile;
 using tinyply::Type;
 
 // Reads a string in place, without the copy an istringstream makes.
-class MemoryBuffer : public std::streambuf {
+class MemoryBuffer : public std::streambuf
+{
 public:
     explicit MemoryBuffer(const std::string& bytes)
     {
@@ -32,8 +34,11 @@ public:
 protected:
     pos_type seekoff(off_type offset, std::ios::seekdir dir, std::ios::openmode) override
     {
-        char* target = dir == std::ios::beg ? eback() + offset : dir == std::ios::cur ? gptr() + offset : egptr() + offset;
-        if (target < eback() || target > egptr()) return pos_type(-1);
+        char* target = dir == std::ios::beg   ? eback() + offset
+                       : dir == std::ios::cur ? gptr() + offset
+                                              : egptr() + offset;
+        if (target < eback() || target > egptr())
+            return pos_type(-1);
         setg(eback(), target, egptr());
         return pos_type(target - eback());
     }
@@ -44,7 +49,8 @@ protected:
 };
 
 // Counts what is written and keeps nothing, so the writer is measured rather than string growth.
-class CountingBuffer : public std::streambuf {
+class CountingBuffer : public std::streambuf
+{
 public:
     size_t written = 0;
 
@@ -62,7 +68,8 @@ protected:
 };
 
 // A grid-like mesh: about triangles / 2 vertices, faces with nearby indices.
-struct Mesh {
+struct Mesh
+{
     std::vector<float> positions;
     std::vector<float> normals;
     std::vector<uint32_t> faces;
@@ -72,16 +79,20 @@ const Mesh& MakeMesh(size_t triangles)
 {
     static std::map<size_t, Mesh> meshes;
     Mesh& mesh = meshes[triangles];
-    if (!mesh.faces.empty()) return mesh;
+    if (!mesh.faces.empty())
+        return mesh;
     const size_t vertices = triangles / 2 + 2;
     std::mt19937 random(7);
     std::uniform_real_distribution<float> value(-100.0f, 100.0f);
     mesh.positions.resize(vertices * 3);
     mesh.normals.resize(vertices * 3);
-    for (float& p : mesh.positions) p = value(random);
-    for (float& n : mesh.normals) n = value(random) * 0.01f;
+    for (float& p : mesh.positions)
+        p = value(random);
+    for (float& n : mesh.normals)
+        n = value(random) * 0.01f;
     mesh.faces.resize(triangles * 3);
-    for (size_t t = 0; t < triangles; ++t) {
+    for (size_t t = 0; t < triangles; ++t)
+    {
         const uint32_t base = uint32_t(t / 2);
         mesh.faces[t * 3] = base;
         mesh.faces[t * 3 + 1] = base + 1;
@@ -96,7 +107,8 @@ void WriteMesh(const Mesh& mesh, bool binary, bool withNormals, std::ostream& ou
     const size_t vertices = mesh.positions.size() / 3;
     file.add_properties_to_element("vertex", {"x", "y", "z"}, Type::FLOAT32, vertices,
                                    reinterpret_cast<const uint8_t*>(mesh.positions.data()), Type::INVALID, 0);
-    if (withNormals) {
+    if (withNormals)
+    {
         file.add_properties_to_element("vertex", {"nx", "ny", "nz"}, Type::FLOAT32, vertices,
                                        reinterpret_cast<const uint8_t*>(mesh.normals.data()), Type::INVALID, 0);
     }
@@ -121,16 +133,20 @@ std::string ToBigEndian(const Mesh& mesh)
     char* p = bytes.data() + bytes.find("end_header\n") + 11;
     char* const end = bytes.data() + bytes.size();
     const size_t vertexBytes = mesh.positions.size() * 4;
-    for (size_t i = 0; i < vertexBytes; i += 4) std::reverse(p + i, p + i + 4);
-    for (p += vertexBytes; p < end; p += 13) {
-        for (size_t k = 1; k < 13; k += 4) std::reverse(p + k, p + k + 4);
+    for (size_t i = 0; i < vertexBytes; i += 4)
+        std::reverse(p + i, p + i + 4);
+    for (p += vertexBytes; p < end; p += 13)
+    {
+        for (size_t k = 1; k < 13; k += 4)
+            std::reverse(p + k, p + k + 4);
     }
     return bytes;
 }
 
 void ReadMesh(benchmark::State& state, const std::string& bytes)
 {
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         MemoryBuffer buffer(bytes);
         std::istream in(&buffer);
         PlyFile file;
@@ -140,7 +156,8 @@ void ReadMesh(benchmark::State& state, const std::string& bytes)
         file.read(in);
         benchmark::DoNotOptimize(positions->buffer.get());
         benchmark::DoNotOptimize(faces->buffer.get());
-        if (faces->count == 0) state.SkipWithError("no faces read");
+        if (faces->count == 0)
+            state.SkipWithError("no faces read");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
     state.counters["triangles/s"] =
@@ -175,7 +192,8 @@ void BM_WriteBinary(benchmark::State& state)
 {
     const Mesh& mesh = MakeMesh(size_t(state.range(0)));
     size_t written = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         CountingBuffer buffer;
         std::ostream out(&buffer);
         WriteMesh(mesh, true, true, out);
@@ -190,4 +208,4 @@ BENCHMARK(BM_ReadBinaryBigEndian)->Arg(10'000'000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_ReadAscii)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteBinary)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "appkernel/core/mesh/cmesh.h"
-#include "tests/support/meshbuilders.h"
 #include "polylines/cmeshplanesection.h"
 #include "polylines/meshpicking.h"
+#include "tests/support/meshbuilders.h"
 
 namespace
 {
@@ -67,4 +67,4 @@ void BM_PickMeshVertex(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PickMeshVertex)->Unit(benchmark::kMillisecond);
-}  // namespace
+} // namespace

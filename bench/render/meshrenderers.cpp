@@ -19,7 +19,8 @@
 #include "scene/cmeshobject.h"
 #include "tests/render/testmeshes.h"
 
-namespace {
+namespace
+{
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -71,7 +72,7 @@ stBench* GetBench(unsigned millions)
     auto it = benches.find(millions);
     if (it == benches.end())
     {
-        benches.clear();  // one big mesh at a time
+        benches.clear(); // one big mesh at a time
         it = benches.emplace(millions, std::make_unique<stBench>(millions)).first;
     }
     return it->second->ready ? it->second.get() : nullptr;
@@ -125,7 +126,7 @@ void BM_Frame(benchmark::State& state, bool hardware)
     stBench* bench = BenchFor(state);
     if (!bench)
         return;
-    Frame(*bench, hardware);  // the first hardware frame builds the buffers
+    Frame(*bench, hardware); // the first hardware frame builds the buffers
     for (auto _ : state)
         Frame(*bench, hardware);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -150,7 +151,7 @@ void BM_HardwareRebuild(benchmark::State& state)
     state.counters["triangles"] = bench->object->GetMesh()->GetTriangleCount();
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_HardwareFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_ImmediateFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -13,7 +13,8 @@
 #include "render/cglbufferuploader.h"
 #include "render/glextensions.h"
 
-namespace {
+namespace
+{
 
 constexpr std::uint32_t kPoints = 20000000;
 
@@ -109,4 +110,4 @@ void BM_TreeBufferUpload(benchmark::State& state)
 }
 BENCHMARK(BM_TreeBufferUpload)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-}  // namespace
+} // namespace

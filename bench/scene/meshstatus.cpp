@@ -8,7 +8,8 @@
 #include "appkernel/core/system/processorcount.h"
 #include "scene/cmeshobject.h"
 
-namespace {
+namespace
+{
 
 std::unique_ptr<cMeshObject> MakeGridObject(unsigned side)
 {
@@ -23,7 +24,8 @@ std::unique_ptr<cMeshObject> MakeGridObject(unsigned side)
         for (unsigned x = 0; x + 1 < side; ++x)
         {
             const unsigned v = y * side + x;
-            for (cMeshTriangle* t : {mesh.AddTriangle(v, v + 1, v + side), mesh.AddTriangle(v + 1, v + side + 1, v + side)})
+            for (cMeshTriangle* t :
+                 {mesh.AddTriangle(v, v + 1, v + side), mesh.AddTriangle(v + 1, v + side + 1, v + side)})
             {
                 t->flags = 0;
                 if (n % 10 == 0)
@@ -49,4 +51,4 @@ void BM_UpdateStatus(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateStatus)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

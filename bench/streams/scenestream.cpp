@@ -12,10 +12,11 @@
 #include "streams/cmemorybinstream.h"
 #include "streams/cxlpfile.h"
 
-namespace {
+namespace
+{
 
 constexpr std::uint32_t kPoints = 10000000;
-constexpr unsigned kGrid = 1000;  // 1000 x 1000 vertices, 1 996 002 triangles
+constexpr unsigned kGrid = 1000; // 1000 x 1000 vertices, 1 996 002 triangles
 
 void AddCloud(cBase3DScene& scene)
 {
@@ -94,7 +95,7 @@ void BM_Read(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_Write<AddCloud>)->Name("WritePointCloud10M")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Read<AddCloud>)->Name("ReadPointCloud10M")->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const cFuzzInputFile input("e57importfuzz", ".e57");
     const std::vector<uint8_t> raw(data, data + size);
-    for (const std::vector<uint8_t>& bytes : {raw, e57::E57PhysicalPages(e57::E57LogicalBytes(raw))}) {
+    for (const std::vector<uint8_t>& bytes : {raw, e57::E57PhysicalPages(e57::E57LogicalBytes(raw))})
+    {
         if (!input.Write(bytes.data(), bytes.size()))
             return 0;
         E57Loader::Open(input.Path());

@@ -1,8 +1,8 @@
 // Fuzz target of the mesh exchange reader, straight over the bytes.
 #include <cstdint>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/meshexchangefile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

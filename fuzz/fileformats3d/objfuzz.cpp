@@ -2,11 +2,10 @@
 // parse) and the line reader.
 #include <cstdint>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/objreader.h"
 #include "fuzz/cfuzzinputfile.h"
-
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,7 +7,6 @@
 #include "appkernel/fileformatslib/3d/cplyfile.h"
 #include "fuzz/cfuzzinputfile.h"
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const cFuzzInputFile input("plyfilefuzz", ".ply");

@@ -9,8 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (const cFuzzInputFile input("stlfuzz", ".stl"); input.Write(data, size)) {
-        for (bool parallel : {true, false}) {
+    if (const cFuzzInputFile input("stlfuzz", ".stl"); input.Write(data, size))
+    {
+        for (bool parallel : {true, false})
+        {
             cSTLFile stl;
             stl.SetUseParallelReader(parallel);
             cMesh mesh;
@@ -22,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         cMesh mesh;
         stl.ImportSTLFromMemory(&mesh, data, static_cast<uint32_t>(size), nullptr);
     }
-    if (size > 0) {
-        for (bool ascii : {true, false}) {
+    if (size > 0)
+    {
+        for (bool ascii : {true, false})
+        {
             std::FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
             if (!stream)
                 continue;

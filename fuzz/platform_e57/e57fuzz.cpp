@@ -8,14 +8,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    try {
+    try
+    {
         // Without checksums the mutations reach the XML and packets instead of stopping at page 0.
         e57::ImageFile file(reinterpret_cast<const char*>(data), size, e57::ChecksumNone);
         const e57::StructureNode root = file.root();
         if (!root.isDefined("data3D") || root.get("data3D").type() != e57::TypeVector)
             return 0;
         const e57::VectorNode scans(root.get("data3D"));
-        for (int64_t s = 0; s < scans.childCount() && s < 16; ++s) {
+        for (int64_t s = 0; s < scans.childCount() && s < 16; ++s)
+        {
             const e57::Node scanNode = scans.get(s);
             if (scanNode.type() != e57::TypeStructure)
                 continue;
@@ -32,22 +34,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::vector<std::vector<double>> reals(static_cast<size_t>(fields), std::vector<double>(kBlock));
             std::vector<std::vector<int64_t>> integers(static_cast<size_t>(fields), std::vector<int64_t>(kBlock));
             std::vector<e57::SourceDestBuffer> buffers;
-            for (int64_t f = 0; f < fields; ++f) {
+            for (int64_t f = 0; f < fields; ++f)
+            {
                 const e57::Node field = proto.get(f);
                 if (field.type() == e57::TypeInteger)
                     buffers.emplace_back(file, field.elementName(), integers[size_t(f)].data(), kBlock, true, false);
                 else
                     buffers.emplace_back(file, field.elementName(), reals[size_t(f)].data(), kBlock, true, true);
             }
-            try {
+            try
+            {
                 e57::CompressedVectorReader reader = points.reader(buffers);
-                while (reader.read() > 0) {
+                while (reader.read() > 0)
+                {
                 }
                 reader.close();
-            } catch (const e57::E57Exception&) {
+            }
+            catch (const e57::E57Exception&)
+            {
             }
         }
-    } catch (const e57::E57Exception&) {
+    }
+    catch (const e57::E57Exception&)
+    {
     }
     return 0;
 }

@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<std::uint8_t> bytes(data, data + size);
-    if (bytes.size() >= cRegistryStore::HEADER_BYTES) {
+    if (bytes.size() >= cRegistryStore::HEADER_BYTES)
+    {
         const std::uint32_t crc = cRegistryStore::Crc32(bytes.data() + cRegistryStore::HEADER_BYTES,
                                                         bytes.size() - cRegistryStore::HEADER_BYTES);
         for (int i = 0; i < 4; ++i)

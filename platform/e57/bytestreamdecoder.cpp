@@ -7,31 +7,39 @@
 
 #include "platform/e57/e57exception.h"
 
-namespace e57 {
-namespace {
+namespace e57
+{
+namespace
+{
 
 // Zero bytes kept after the queued data so that a value can always be fetched with two 8-byte loads.
 constexpr size_t kPadding = 16;
 
 unsigned BitsFor(int64_t minimum, int64_t maximum)
 {
-    const uint64_t range = static_cast<uint64_t>(maximum) - static_cast<uint64_t>(minimum);  // max - min, no overflow
+    const uint64_t range = static_cast<uint64_t>(maximum) - static_cast<uint64_t>(minimum); // max - min, no overflow
     unsigned bits = 0;
     while (bits < 64 && (range >> bits) != 0)
         ++bits;
     return bits;
 }
 
-template <class T> void Put(uint8_t* p, T v) { std::memcpy(p, &v, sizeof(T)); }
+template <class T>
+void Put(uint8_t* p, T v)
+{
+    std::memcpy(p, &v, sizeof(T));
+}
 
-template <class Dest> constexpr bool kIsReal = std::is_floating_point_v<Dest>;
+template <class Dest>
+constexpr bool kIsReal = std::is_floating_point_v<Dest>;
 
-}  // namespace
+} // namespace
 
 BytestreamDecoder::BytestreamDecoder(const NodeImpl& field, std::string path, uint64_t recordCount)
     : m_path(std::move(path)), m_nodeType(field.type), m_recordCount(recordCount)
 {
-    switch (field.type) {
+    switch (field.type)
+    {
     case TypeFloat:
         m_encoding = field.precision == PrecisionSingle ? Encoding::Float32 : Encoding::Float64;
         m_bits = field.precision == PrecisionSingle ? 32 : 64;
@@ -65,8 +73,9 @@ void BytestreamDecoder::attach(const SourceDestBuffer* dest)
     const bool realValue = m_nodeType == TypeFloat || m_scaledOut;
     const bool realBuffer = r == Real32 || r == Real64;
     if (r != Bool && realValue != realBuffer && !dest->doConversion())
-        throw E57Exception(ErrorConversionRequired, "field " + m_path + " needs a conversion to its buffer type, "
-                                                                        "but the buffer does not allow conversion");
+        throw E57Exception(ErrorConversionRequired, "field " + m_path +
+                                                        " needs a conversion to its buffer type, "
+                                                        "but the buffer does not allow conversion");
 }
 
 uint64_t BytestreamDecoder::neededBits() const
@@ -91,7 +100,8 @@ void BytestreamDecoder::append(const uint8_t* data, size_t size)
         return;
     // Drop the decoded bytes first when they are the larger part, so appends stay amortised.
     const size_t consumed = static_cast<size_t>(m_bitPos / 8);
-    if (consumed > 0 && consumed >= m_size - consumed) {
+    if (consumed > 0 && consumed >= m_size - consumed)
+    {
         std::memmove(m_queue.data(), m_queue.data() + consumed, m_size - consumed);
         m_size -= consumed;
         m_bitPos -= uint64_t(consumed) * 8;
@@ -117,21 +127,46 @@ void BytestreamDecoder::decode(size_t count, size_t destIndex)
 {
     if (count == 0)
         return;
-    if (m_dest == nullptr) {
+    if (m_dest == nullptr)
+    {
         skip(count);
-    } else {
-        switch (m_dest->memoryRepresentation()) {
-        case Int8: decodeInto<int8_t>(count, destIndex); break;
-        case UInt8: decodeInto<uint8_t>(count, destIndex); break;
-        case Int16: decodeInto<int16_t>(count, destIndex); break;
-        case UInt16: decodeInto<uint16_t>(count, destIndex); break;
-        case Int32: decodeInto<int32_t>(count, destIndex); break;
-        case UInt32: decodeInto<uint32_t>(count, destIndex); break;
-        case Int64: decodeInto<int64_t>(count, destIndex); break;
-        case Bool: decodeInto<bool>(count, destIndex); break;
-        case Real32: decodeInto<float>(count, destIndex); break;
-        case Real64: decodeInto<double>(count, destIndex); break;
-        case UString: break;
+    }
+    else
+    {
+        switch (m_dest->memoryRepresentation())
+        {
+        case Int8:
+            decodeInto<int8_t>(count, destIndex);
+            break;
+        case UInt8:
+            decodeInto<uint8_t>(count, destIndex);
+            break;
+        case Int16:
+            decodeInto<int16_t>(count, destIndex);
+            break;
+        case UInt16:
+            decodeInto<uint16_t>(count, destIndex);
+            break;
+        case Int32:
+            decodeInto<int32_t>(count, destIndex);
+            break;
+        case UInt32:
+            decodeInto<uint32_t>(count, destIndex);
+            break;
+        case Int64:
+            decodeInto<int64_t>(count, destIndex);
+            break;
+        case Bool:
+            decodeInto<bool>(count, destIndex);
+            break;
+        case Real32:
+            decodeInto<float>(count, destIndex);
+            break;
+        case Real64:
+            decodeInto<double>(count, destIndex);
+            break;
+        case UString:
+            break;
         }
     }
     m_recordsDecoded += count;
@@ -141,28 +176,38 @@ template <class Dest, class Fetch>
 void BytestreamDecoder::convertLoop(size_t count, Dest* out, size_t stride, Fetch fetch)
 {
     auto* p = reinterpret_cast<uint8_t*>(out);
-    for (size_t i = 0; i < count; ++i, p += stride) {
+    for (size_t i = 0; i < count; ++i, p += stride)
+    {
         const auto v = fetch();
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<Dest, bool>) {
+        if constexpr (std::is_same_v<Dest, bool>)
+        {
             Put<bool>(p, v != 0);
-        } else if constexpr (kIsReal<Dest>) {
-            if constexpr (std::is_same_v<Dest, float> && std::is_same_v<V, double>) {
+        }
+        else if constexpr (kIsReal<Dest>)
+        {
+            if constexpr (std::is_same_v<Dest, float> && std::is_same_v<V, double>)
+            {
                 if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
                     throw E57Exception(ErrorReal64TooLarge, "field " + m_path + ": value " + std::to_string(v) +
                                                                 " does not fit in a float buffer");
             }
             Put<Dest>(p, static_cast<Dest>(v));
-        } else if constexpr (std::is_same_v<V, double>) {
+        }
+        else if constexpr (std::is_same_v<V, double>)
+        {
             // Scaled values round to the nearest integer, floats truncate.
             const double r = m_scaledOut ? std::floor(v + 0.5) : std::trunc(v);
             const double lower = static_cast<double>(std::numeric_limits<Dest>::min());
             const double upperExclusive = std::ldexp(1.0, std::numeric_limits<Dest>::digits);
             if (!(r >= lower && r < upperExclusive))
                 throw E57Exception(m_scaledOut ? ErrorScaledValueNotRepresentable : ErrorValueNotRepresentable,
-                                   "field " + m_path + ": value " + std::to_string(v) + " does not fit in its buffer type");
+                                   "field " + m_path + ": value " + std::to_string(v) +
+                                       " does not fit in its buffer type");
             Put<Dest>(p, static_cast<Dest>(r));
-        } else {
+        }
+        else
+        {
             bool fits;
             if constexpr (std::is_same_v<Dest, int64_t>)
                 fits = true;
@@ -171,22 +216,26 @@ void BytestreamDecoder::convertLoop(size_t count, Dest* out, size_t stride, Fetc
             else
                 fits = v >= 0 && static_cast<uint64_t>(v) <= std::numeric_limits<Dest>::max();
             if (!fits)
-                throw E57Exception(ErrorValueNotRepresentable,
-                                   "field " + m_path + ": value " + std::to_string(v) + " does not fit in its buffer type");
+                throw E57Exception(ErrorValueNotRepresentable, "field " + m_path + ": value " + std::to_string(v) +
+                                                                   " does not fit in its buffer type");
             Put<Dest>(p, static_cast<Dest>(v));
         }
     }
 }
 
-template <class Dest> void BytestreamDecoder::decodeInto(size_t count, size_t destIndex)
+template <class Dest>
+void BytestreamDecoder::decodeInto(size_t count, size_t destIndex)
 {
     const size_t stride = m_dest->stride();
     Dest* out = reinterpret_cast<Dest*>(static_cast<uint8_t*>(m_dest->base()) + destIndex * stride);
     const uint8_t* q = m_queue.data();
-    if (m_encoding == Encoding::Float64) {
+    if (m_encoding == Encoding::Float64)
+    {
         const uint8_t* src = q + m_bitPos / 8;
-        if constexpr (std::is_same_v<Dest, double>) {
-            if (stride == sizeof(double)) {
+        if constexpr (std::is_same_v<Dest, double>)
+        {
+            if (stride == sizeof(double))
+            {
                 std::memcpy(out, src, count * sizeof(double));
                 m_bitPos += uint64_t(count) * 64;
                 return;
@@ -201,10 +250,13 @@ template <class Dest> void BytestreamDecoder::decodeInto(size_t count, size_t de
         m_bitPos += uint64_t(count) * 64;
         return;
     }
-    if (m_encoding == Encoding::Float32) {
+    if (m_encoding == Encoding::Float32)
+    {
         const uint8_t* src = q + m_bitPos / 8;
-        if constexpr (std::is_same_v<Dest, float>) {
-            if (stride == sizeof(float)) {
+        if constexpr (std::is_same_v<Dest, float>)
+        {
+            if (stride == sizeof(float))
+            {
                 std::memcpy(out, src, count * sizeof(float));
                 m_bitPos += uint64_t(count) * 32;
                 return;
@@ -241,13 +293,16 @@ template <class Dest> void BytestreamDecoder::decodeInto(size_t count, size_t de
                                                           " is above its maximum " + std::to_string(m_maximum));
         return v;
     };
-    if (m_scaledOut) {
+    if (m_scaledOut)
+    {
         const double scale = m_scale, offset = m_offset;
         convertLoop(count, out, stride, [&] { return static_cast<double>(fetchValue()) * scale + offset; });
-    } else {
+    }
+    else
+    {
         convertLoop(count, out, stride, fetchValue);
     }
     m_bitPos = pos;
 }
 
-}  // namespace e57
+} // namespace e57

@@ -11,9 +11,11 @@
 #include "platform/e57/nodeimpl.h"
 #include "platform/e57/sourcedestbuffer.h"
 
-namespace e57 {
+namespace e57
+{
 
-class BytestreamDecoder {
+class BytestreamDecoder
+{
 public:
     // field is an Integer, ScaledInteger or Float prototype element; path names it for messages.
     BytestreamDecoder(const NodeImpl& field, std::string path, uint64_t recordCount);
@@ -36,9 +38,16 @@ public:
     void decode(size_t count, size_t destIndex);
 
 private:
-    enum class Encoding { Bits, Float32, Float64 };
-    template <class Dest> void decodeInto(size_t count, size_t destIndex);
-    template <class Dest, class Fetch> void convertLoop(size_t count, Dest* out, size_t stride, Fetch fetch);
+    enum class Encoding
+    {
+        Bits,
+        Float32,
+        Float64
+    };
+    template <class Dest>
+    void decodeInto(size_t count, size_t destIndex);
+    template <class Dest, class Fetch>
+    void convertLoop(size_t count, Dest* out, size_t stride, Fetch fetch);
     void skip(size_t count);
     uint64_t neededBits() const;
 
@@ -48,14 +57,14 @@ private:
     unsigned m_bits = 0;
     int64_t m_minimum = 0;
     int64_t m_maximum = 0;
-    bool m_checkMaximum = false;  // the bit width can hold values above the declared maximum
+    bool m_checkMaximum = false; // the bit width can hold values above the declared maximum
     double m_scale = 1.0;
     double m_offset = 0.0;
     uint64_t m_recordCount;
     uint64_t m_recordsDecoded = 0;
 
     const SourceDestBuffer* m_dest = nullptr;
-    bool m_scaledOut = false;  // deliver raw * scale + offset
+    bool m_scaledOut = false; // deliver raw * scale + offset
 
     // Stream bytes not yet decoded, followed by kPadding zero bytes for word-wide loads.
     std::vector<uint8_t> m_queue;
@@ -63,4 +72,4 @@ private:
     uint64_t m_bitPos = 0;
 };
 
-}  // namespace e57
+} // namespace e57

@@ -7,11 +7,13 @@
 #include "platform/e57/node.h"
 #include "platform/e57/sourcedestbuffer.h"
 
-namespace e57 {
+namespace e57
+{
 
 class CompressedVectorReaderImpl;
 
-class CompressedVectorReader {
+class CompressedVectorReader
+{
 public:
     // Checks the buffers against the prototype (each names a numeric field, once; all have the same
     // capacity; conversions are allowed where needed) and the binary section header against the file.
@@ -30,4 +32,4 @@ private:
     std::shared_ptr<CompressedVectorReaderImpl> m_impl;
 };
 
-}  // namespace e57
+} // namespace e57

@@ -3,17 +3,21 @@
 #include <array>
 #include <cstring>
 
-namespace e57 {
-namespace {
+namespace e57
+{
+namespace
+{
 
 constexpr uint32_t kPolynomial = 0x82F63B78u;
 
 // Slicing-by-8 tables for processors without the CRC32 instruction.
-struct Tables {
+struct Tables
+{
     uint32_t t[8][256];
     Tables()
     {
-        for (uint32_t i = 0; i < 256; ++i) {
+        for (uint32_t i = 0; i < 256; ++i)
+        {
             uint32_t c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c >> 1) ^ ((c & 1u) ? kPolynomial : 0u);
@@ -30,7 +34,8 @@ uint32_t SoftwareCrc(const uint8_t* p, size_t n)
     static const Tables tables;
     const auto& t = tables.t;
     uint32_t c = 0xFFFFFFFFu;
-    while (n >= 8) {
+    while (n >= 8)
+    {
         uint64_t w;
         std::memcpy(&w, p, 8);
         w ^= c;
@@ -48,7 +53,8 @@ uint32_t SoftwareCrc(const uint8_t* p, size_t n)
 __attribute__((target("sse4.2"))) uint32_t HardwareCrc(const uint8_t* p, size_t n)
 {
     uint64_t c = 0xFFFFFFFFu;
-    while (n >= 8) {
+    while (n >= 8)
+    {
         uint64_t w;
         std::memcpy(&w, p, 8);
         c = __builtin_ia32_crc32di(c, w);
@@ -62,7 +68,7 @@ __attribute__((target("sse4.2"))) uint32_t HardwareCrc(const uint8_t* p, size_t 
 }
 #endif
 
-}  // namespace
+} // namespace
 
 uint32_t Crc32c(const void* data, size_t size) noexcept
 {
@@ -75,4 +81,4 @@ uint32_t Crc32c(const void* data, size_t size) noexcept
     return SoftwareCrc(p, size);
 }
 
-}  // namespace e57
+} // namespace e57

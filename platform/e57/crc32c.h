@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace e57 {
+namespace e57
+{
 
 // The CRC-32C of size bytes at data; uses the SSE4.2 instruction when the processor has it.
 uint32_t Crc32c(const void* data, size_t size) noexcept;
 
-}  // namespace e57
+} // namespace e57

@@ -5,9 +5,11 @@
 #include <iostream>
 #include <string>
 
-namespace e57 {
+namespace e57
+{
 
-enum ErrorCode {
+enum ErrorCode
+{
     Success = 0,
     ErrorBadCVHeader = 1,
     ErrorBadCVPacket = 2,
@@ -61,7 +63,8 @@ enum ErrorCode {
     ErrorInvarianceViolation = 50
 };
 
-class E57Exception : public std::exception {
+class E57Exception : public std::exception
+{
 public:
     E57Exception(ErrorCode code, std::string context);
 
@@ -82,9 +85,10 @@ private:
     std::string m_what;
 };
 
-namespace Utilities {
+namespace Utilities
+{
 // The description of an error code, "unknown error code" for a value outside the list.
 const char* errorCodeToString(ErrorCode code) noexcept;
-}  // namespace Utilities
+} // namespace Utilities
 
-}  // namespace e57
+} // namespace e57

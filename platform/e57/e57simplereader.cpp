@@ -2,17 +2,24 @@
 
 #include "platform/e57/e57format.h"
 
-namespace e57 {
-namespace {
+namespace e57
+{
+namespace
+{
 
 // Standard numeric values may be stored as Float, ScaledInteger or Integer.
 double NumberOf(const Node& n)
 {
-    switch (n.type()) {
-    case TypeFloat: return FloatNode(n).value();
-    case TypeScaledInteger: return ScaledIntegerNode(n).scaledValue();
-    case TypeInteger: return static_cast<double>(IntegerNode(n).value());
-    default: return FloatNode(n).value();  // throws ErrorBadNodeDowncast with the element's path
+    switch (n.type())
+    {
+    case TypeFloat:
+        return FloatNode(n).value();
+    case TypeScaledInteger:
+        return ScaledIntegerNode(n).scaledValue();
+    case TypeInteger:
+        return static_cast<double>(IntegerNode(n).value());
+    default:
+        return FloatNode(n).value(); // throws ErrorBadNodeDowncast with the element's path
     }
 }
 
@@ -31,9 +38,10 @@ ustring String(const StructureNode& s, const char* name)
     return s.isDefined(name) ? StringNode(s.get(name)).value() : ustring();
 }
 
-}  // namespace
+} // namespace
 
-class ReaderImpl {
+class ReaderImpl
+{
 public:
     ReaderImpl(const ustring& path, const ReaderOptions& options)
         : m_file(path, "r", options.checksumPolicy), m_root(m_file.root())
@@ -104,44 +112,54 @@ bool Reader::ReadData3D(int64_t dataIndex, Data3D& d) const
     d.sensorVendor = String(scan, "sensorVendor");
     d.sensorModel = String(scan, "sensorModel");
     d.sensorSerialNumber = String(scan, "sensorSerialNumber");
-    if (scan.isDefined("pose")) {
+    if (scan.isDefined("pose"))
+    {
         const StructureNode pose(scan.get("pose"));
-        if (pose.isDefined("rotation")) {
+        if (pose.isDefined("rotation"))
+        {
             const StructureNode r(pose.get("rotation"));
             d.pose.rotation = {Number(r, "w", 1.0), Number(r, "x", 0.0), Number(r, "y", 0.0), Number(r, "z", 0.0)};
         }
-        if (pose.isDefined("translation")) {
+        if (pose.isDefined("translation"))
+        {
             const StructureNode t(pose.get("translation"));
             d.pose.translation = {Number(t, "x", 0.0), Number(t, "y", 0.0), Number(t, "z", 0.0)};
         }
     }
-    if (scan.isDefined("cartesianBounds")) {
+    if (scan.isDefined("cartesianBounds"))
+    {
         const StructureNode b(scan.get("cartesianBounds"));
         d.cartesianBounds = {Number(b, "xMinimum", 0), Number(b, "xMaximum", 0), Number(b, "yMinimum", 0),
                              Number(b, "yMaximum", 0), Number(b, "zMinimum", 0), Number(b, "zMaximum", 0)};
     }
-    if (scan.isDefined("sphericalBounds")) {
+    if (scan.isDefined("sphericalBounds"))
+    {
         const StructureNode b(scan.get("sphericalBounds"));
-        d.sphericalBounds = {Number(b, "rangeMinimum", 0), Number(b, "rangeMaximum", 0),
+        d.sphericalBounds = {Number(b, "rangeMinimum", 0),     Number(b, "rangeMaximum", 0),
                              Number(b, "elevationMinimum", 0), Number(b, "elevationMaximum", 0),
-                             Number(b, "azimuthStart", 0), Number(b, "azimuthEnd", 0)};
+                             Number(b, "azimuthStart", 0),     Number(b, "azimuthEnd", 0)};
     }
-    if (scan.isDefined("indexBounds")) {
+    if (scan.isDefined("indexBounds"))
+    {
         const StructureNode b(scan.get("indexBounds"));
-        d.indexBounds = {Integer(b, "rowMinimum", 0), Integer(b, "rowMaximum", 0), Integer(b, "columnMinimum", 0),
-                         Integer(b, "columnMaximum", 0), Integer(b, "returnMinimum", 0), Integer(b, "returnMaximum", 0)};
+        d.indexBounds = {Integer(b, "rowMinimum", 0),    Integer(b, "rowMaximum", 0),
+                         Integer(b, "columnMinimum", 0), Integer(b, "columnMaximum", 0),
+                         Integer(b, "returnMinimum", 0), Integer(b, "returnMaximum", 0)};
     }
-    if (scan.isDefined("intensityLimits")) {
+    if (scan.isDefined("intensityLimits"))
+    {
         const StructureNode b(scan.get("intensityLimits"));
         d.intensityLimits = {Number(b, "intensityMinimum", 0), Number(b, "intensityMaximum", 0)};
     }
-    if (scan.isDefined("colorLimits")) {
+    if (scan.isDefined("colorLimits"))
+    {
         const StructureNode b(scan.get("colorLimits"));
-        d.colorLimits = {Number(b, "colorRedMinimum", 0), Number(b, "colorRedMaximum", 0),
+        d.colorLimits = {Number(b, "colorRedMinimum", 0),   Number(b, "colorRedMaximum", 0),
                          Number(b, "colorGreenMinimum", 0), Number(b, "colorGreenMaximum", 0),
-                         Number(b, "colorBlueMinimum", 0), Number(b, "colorBlueMaximum", 0)};
+                         Number(b, "colorBlueMinimum", 0),  Number(b, "colorBlueMaximum", 0)};
     }
-    if (scan.isDefined("points")) {
+    if (scan.isDefined("points"))
+    {
         const CompressedVectorNode points(scan.get("points"));
         d.pointCount = points.childCount();
         const StructureNode proto(points.prototype());
@@ -167,7 +185,8 @@ bool Reader::ReadData3D(int64_t dataIndex, Data3D& d) const
         f.colorBlueField = proto.isDefined("colorBlue");
         f.isColorInvalidField = proto.isDefined("isColorInvalid");
         ustring uri;
-        if (m_impl->m_file.extensionsLookupPrefix("nor", uri)) {
+        if (m_impl->m_file.extensionsLookupPrefix("nor", uri))
+        {
             f.normalXField = proto.isDefined("nor:normalX");
             f.normalYField = proto.isDefined("nor:normalY");
             f.normalZField = proto.isDefined("nor:normalZ");
@@ -198,24 +217,31 @@ bool Reader::GetData3DSizes(int64_t dataIndex, int64_t& rowMax, int64_t& columnM
         const uint64_t span = static_cast<uint64_t>(maximum) - static_cast<uint64_t>(minimum);
         return span < static_cast<uint64_t>(INT64_MAX) ? static_cast<int64_t>(span) + 1 : 0;
     };
-    if (scan.isDefined("indexBounds")) {
+    if (scan.isDefined("indexBounds"))
+    {
         const StructureNode b(scan.get("indexBounds"));
         rowMax = extent(Integer(b, "rowMinimum", 0), Integer(b, "rowMaximum", -1));
         columnMax = extent(Integer(b, "columnMinimum", 0), Integer(b, "columnMaximum", -1));
-    } else {
-        if (proto.isDefined("rowIndex") && proto.get("rowIndex").type() == TypeInteger) {
+    }
+    else
+    {
+        if (proto.isDefined("rowIndex") && proto.get("rowIndex").type() == TypeInteger)
+        {
             const IntegerNode n(proto.get("rowIndex"));
             rowMax = extent(n.minimum(), n.maximum());
         }
-        if (proto.isDefined("columnIndex") && proto.get("columnIndex").type() == TypeInteger) {
+        if (proto.isDefined("columnIndex") && proto.get("columnIndex").type() == TypeInteger)
+        {
             const IntegerNode n(proto.get("columnIndex"));
             columnMax = extent(n.minimum(), n.maximum());
         }
     }
-    if (scan.isDefined("pointGroupingSchemes/groupingByLine")) {
+    if (scan.isDefined("pointGroupingSchemes/groupingByLine"))
+    {
         const StructureNode line(scan.get("pointGroupingSchemes/groupingByLine"));
         bColumnIndex = String(line, "idElementName") == "columnIndex";
-        if (line.isDefined("groups")) {
+        if (line.isDefined("groups"))
+        {
             const CompressedVectorNode groups(line.get("groups"));
             groupsSize = groups.childCount();
             const StructureNode gp(groups.prototype());
@@ -226,4 +252,4 @@ bool Reader::GetData3DSizes(int64_t dataIndex, int64_t& rowMax, int64_t& columnM
     return true;
 }
 
-}  // namespace e57
+} // namespace e57

@@ -6,11 +6,13 @@
 
 #include "platform/e57/e57simpledata.h"
 
-namespace e57 {
+namespace e57
+{
 
 class ReaderImpl;
 
-class Reader {
+class Reader
+{
 public:
     // Opens filePath; throws E57Exception when it cannot be opened or is not a sound E57 file.
     Reader(const ustring& filePath, const ReaderOptions& options = {});
@@ -36,4 +38,4 @@ private:
     std::unique_ptr<ReaderImpl> m_impl;
 };
 
-}  // namespace e57
+} // namespace e57

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <string>
 
-namespace e57 {
+namespace e57
+{
 
 using ustring = std::string;
 
 // Kinds of element in an E57 tree; values are those of the published API.
-enum NodeType {
+enum NodeType
+{
     TypeStructure = 1,
     TypeVector = 2,
     TypeCompressedVector = 3,
@@ -20,10 +22,15 @@ enum NodeType {
     TypeBlob = 8
 };
 
-enum FloatPrecision { PrecisionSingle = 1, PrecisionDouble = 2 };
+enum FloatPrecision
+{
+    PrecisionSingle = 1,
+    PrecisionDouble = 2
+};
 
 // Element type of a caller's SourceDestBuffer.
-enum MemoryRepresentation {
+enum MemoryRepresentation
+{
     Int8 = 1,
     UInt8 = 2,
     Int16 = 3,
@@ -48,4 +55,4 @@ constexpr ReadChecksumPolicy ChecksumAll = 100;
 // Namespace of the standard's own elements.
 constexpr const char* E57_V1_0_URI = "http://www.astm.org/COMMIT/E57/2010-e57-v1.0";
 
-}  // namespace e57
+} // namespace e57

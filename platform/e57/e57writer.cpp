@@ -11,8 +11,10 @@
 #include "platform/e57/e57exception.h"
 #include "platform/e57/e57types.h"
 
-namespace e57 {
-namespace {
+namespace e57
+{
+namespace
+{
 
 constexpr size_t kPayload = 1020;
 constexpr size_t kPage = 1024;
@@ -20,10 +22,14 @@ constexpr size_t kMaxPacket = 65536;
 
 unsigned BitsFor(const E57WriterField& f)
 {
-    switch (f.kind) {
-    case E57WriterField::Kind::Float: return 32;
-    case E57WriterField::Kind::Double: return 64;
-    default: break;
+    switch (f.kind)
+    {
+    case E57WriterField::Kind::Float:
+        return 32;
+    case E57WriterField::Kind::Double:
+        return 64;
+    default:
+        break;
     }
     const uint64_t range = static_cast<uint64_t>(f.maximum) - static_cast<uint64_t>(f.minimum);
     unsigned bits = 0;
@@ -55,7 +61,8 @@ void Le(std::vector<uint8_t>& out, uint64_t v, int bytes)
 }
 
 // Continuous LSB-first bit stream of one field; whole bytes are taken per packet.
-struct BitStream {
+struct BitStream
+{
     unsigned __int128 pending = 0;
     unsigned pendingBits = 0;
     std::vector<uint8_t> bytes;
@@ -64,7 +71,8 @@ struct BitStream {
     {
         pending |= static_cast<unsigned __int128>(value) << pendingBits;
         pendingBits += bits;
-        while (pendingBits >= 8) {
+        while (pendingBits >= 8)
+        {
             bytes.push_back(static_cast<uint8_t>(pending));
             pending >>= 8;
             pendingBits -= 8;
@@ -79,7 +87,7 @@ struct BitStream {
     }
 };
 
-}  // namespace
+} // namespace
 
 E57Writer::E57Writer(std::string path, E57WriterOptions options)
     : m_path(std::move(path)), m_tempPath(m_path + ".tmp" + std::to_string(::getpid())), m_options(std::move(options))
@@ -88,12 +96,13 @@ E57Writer::E57Writer(std::string path, E57WriterOptions options)
     if (m_file == nullptr)
         throw E57Exception(ErrorOpenFailed, "cannot create \"" + m_tempPath + "\"");
     const uint8_t header[48] = {};
-    writeLogical(header, sizeof header);  // filled in by close()
+    writeLogical(header, sizeof header); // filled in by close()
 }
 
 E57Writer::~E57Writer()
 {
-    if (m_file != nullptr) {
+    if (m_file != nullptr)
+    {
         std::fclose(m_file);
         std::remove(m_tempPath.c_str());
     }
@@ -114,7 +123,8 @@ void E57Writer::flushPage()
 void E57Writer::writeLogical(const void* data, size_t size)
 {
     const auto* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
+    while (size > 0)
+    {
         const size_t take = std::min(size, kPayload - m_page.size());
         m_page.insert(m_page.end(), p, p + take);
         m_logical += take;
@@ -135,20 +145,27 @@ void E57Writer::patchLogical(uint64_t logicalOffset, const void* data, size_t si
 {
     const auto* p = static_cast<const uint8_t*>(data);
     const uint64_t currentPage = m_logical / kPayload;
-    while (size > 0) {
+    while (size > 0)
+    {
         const uint64_t index = logicalOffset / kPayload;
         const size_t inPage = static_cast<size_t>(logicalOffset % kPayload);
         const size_t take = std::min(size, kPayload - inPage);
-        if (index == currentPage) {
+        if (index == currentPage)
+        {
             std::memcpy(m_page.data() + inPage, p, take);
-        } else {
+        }
+        else
+        {
             uint8_t page[kPage];
-            if (fseeko(m_file, static_cast<off_t>(index * kPage), SEEK_SET) != 0 || std::fread(page, 1, kPayload, m_file) != kPayload)
+            if (fseeko(m_file, static_cast<off_t>(index * kPage), SEEK_SET) != 0 ||
+                std::fread(page, 1, kPayload, m_file) != kPayload)
                 throw E57Exception(ErrorWriteFailed, "re-reading \"" + m_tempPath + "\" failed");
             std::memcpy(page + inPage, p, take);
             const uint32_t crc = Crc32c(page, kPayload);
-            page[1020] = uint8_t(crc >> 24), page[1021] = uint8_t(crc >> 16), page[1022] = uint8_t(crc >> 8), page[1023] = uint8_t(crc);
-            if (fseeko(m_file, static_cast<off_t>(index * kPage), SEEK_SET) != 0 || std::fwrite(page, 1, kPage, m_file) != kPage)
+            page[1020] = uint8_t(crc >> 24), page[1021] = uint8_t(crc >> 16), page[1022] = uint8_t(crc >> 8),
+            page[1023] = uint8_t(crc);
+            if (fseeko(m_file, static_cast<off_t>(index * kPage), SEEK_SET) != 0 ||
+                std::fwrite(page, 1, kPage, m_file) != kPage)
                 throw E57Exception(ErrorWriteFailed, "writing \"" + m_tempPath + "\" failed");
         }
         logicalOffset += take;
@@ -179,7 +196,8 @@ void E57Writer::addScan(const E57WriterScan& scan)
         throw E57Exception(ErrorBadAPIArgument, "scan \"" + scan.name + "\" has too many fields for one packet");
 
     uint64_t perPacket = scan.recordCount;
-    if (bitsPerRecord > 0) {
+    if (bitsPerRecord > 0)
+    {
         perPacket = (kMaxPacket - packetHeader - fieldCount - 4) * 8 / bitsPerRecord;
         for (unsigned b : bits)
             if (b > 0)
@@ -192,30 +210,40 @@ void E57Writer::addScan(const E57WriterScan& scan)
     std::vector<double> floats;
     std::vector<int64_t> integers;
     std::vector<uint8_t> packet;
-    for (uint64_t first = 0; bitsPerRecord > 0 && first < scan.recordCount; first += perPacket) {
+    for (uint64_t first = 0; bitsPerRecord > 0 && first < scan.recordCount; first += perPacket)
+    {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(perPacket, scan.recordCount - first));
         const bool last = first + n == scan.recordCount;
         floats.assign(n, 0.0);
         integers.assign(n, 0);
-        for (size_t f = 0; f < fieldCount; ++f) {
+        for (size_t f = 0; f < fieldCount; ++f)
+        {
             const E57WriterField& field = scan.fields[f];
             BitStream& s = streams[f];
             s.bytes.clear();
             scan.values(f, first, n, floats.data(), integers.data());
-            if (field.kind == E57WriterField::Kind::Double) {
+            if (field.kind == E57WriterField::Kind::Double)
+            {
                 s.bytes.resize(n * 8);
-                std::memcpy(s.bytes.data(), floats.data(), n * 8);  // little-endian host
-            } else if (field.kind == E57WriterField::Kind::Float) {
+                std::memcpy(s.bytes.data(), floats.data(), n * 8); // little-endian host
+            }
+            else if (field.kind == E57WriterField::Kind::Float)
+            {
                 s.bytes.resize(n * 4);
-                for (size_t i = 0; i < n; ++i) {
+                for (size_t i = 0; i < n; ++i)
+                {
                     const float v = static_cast<float>(floats[i]);
                     std::memcpy(s.bytes.data() + 4 * i, &v, 4);
                 }
-            } else {
-                for (size_t i = 0; i < n; ++i) {
+            }
+            else
+            {
+                for (size_t i = 0; i < n; ++i)
+                {
                     if (integers[i] < field.minimum || integers[i] > field.maximum)
                         throw E57Exception(ErrorValueOutOfBounds, "field " + field.name + ": value " +
-                                                                      std::to_string(integers[i]) + " is outside its limits");
+                                                                      std::to_string(integers[i]) +
+                                                                      " is outside its limits");
                     s.push(static_cast<uint64_t>(integers[i]) - static_cast<uint64_t>(field.minimum), bits[f]);
                 }
                 if (last)
@@ -223,9 +251,9 @@ void E57Writer::addScan(const E57WriterScan& scan)
             }
         }
         packet.clear();
-        packet.push_back(1);  // data packet
+        packet.push_back(1); // data packet
         packet.push_back(0);
-        Le(packet, 0, 2);  // length, below
+        Le(packet, 0, 2); // length, below
         Le(packet, fieldCount, 2);
         for (const BitStream& s : streams)
             Le(packet, s.bytes.size(), 2);
@@ -236,13 +264,15 @@ void E57Writer::addScan(const E57WriterScan& scan)
         packet[2] = static_cast<uint8_t>(lengthMinus1);
         packet[3] = static_cast<uint8_t>(lengthMinus1 >> 8);
         writeLogical(packet.data(), packet.size());
-        if (m_options.emptyPacketAfterEachDataPacket) {
+        if (m_options.emptyPacketAfterEachDataPacket)
+        {
             const uint8_t empty[4] = {2, 0, 3, 0};
             writeLogical(empty, sizeof empty);
         }
     }
     uint64_t indexPhysical = 0;
-    if (m_options.indexPacket) {
+    if (m_options.indexPacket)
+    {
         indexPhysical = m_logical / kPayload * kPage + m_logical % kPayload;
         uint8_t index[16] = {0, 0, 15, 0};
         writeLogical(index, sizeof index);
@@ -288,23 +318,29 @@ std::string E57Writer::xml() const
     const auto real = [](const std::string& name, double v) {
         return "<" + name + " type=\"Float\">" + Number(v) + "</" + name + ">";
     };
-    for (const ScanRecord& r : m_scans) {
+    for (const ScanRecord& r : m_scans)
+    {
         const E57WriterScan& s = r.scan;
         x += "    <vectorChild type=\"Structure\">\n";
         x += "      <guid type=\"String\">" + Cdata(s.guid) + "</guid>\n";
         x += "      <name type=\"String\">" + Cdata(s.name) + "</name>\n";
-        if (s.hasPose) {
+        if (s.hasPose)
+        {
             const RigidBody& p = s.pose;
             x += "      <pose type=\"Structure\"><rotation type=\"Structure\">" + real("w", p.rotation.w) +
                  real("x", p.rotation.x) + real("y", p.rotation.y) + real("z", p.rotation.z) +
-                 "</rotation><translation type=\"Structure\">" + real("x", p.translation.x) + real("y", p.translation.y) +
-                 real("z", p.translation.z) + "</translation></pose>\n";
+                 "</rotation><translation type=\"Structure\">" + real("x", p.translation.x) +
+                 real("y", p.translation.y) + real("z", p.translation.z) + "</translation></pose>\n";
         }
-        if (s.hasColorLimits) {
+        if (s.hasColorLimits)
+        {
             const ColorLimits& c = s.colorLimits;
-            const bool whole = std::floor(c.colorRedMinimum) == c.colorRedMinimum && std::floor(c.colorRedMaximum) == c.colorRedMaximum &&
-                               std::floor(c.colorGreenMinimum) == c.colorGreenMinimum && std::floor(c.colorGreenMaximum) == c.colorGreenMaximum &&
-                               std::floor(c.colorBlueMinimum) == c.colorBlueMinimum && std::floor(c.colorBlueMaximum) == c.colorBlueMaximum;
+            const bool whole = std::floor(c.colorRedMinimum) == c.colorRedMinimum &&
+                               std::floor(c.colorRedMaximum) == c.colorRedMaximum &&
+                               std::floor(c.colorGreenMinimum) == c.colorGreenMinimum &&
+                               std::floor(c.colorGreenMaximum) == c.colorGreenMaximum &&
+                               std::floor(c.colorBlueMinimum) == c.colorBlueMinimum &&
+                               std::floor(c.colorBlueMaximum) == c.colorBlueMaximum;
             const auto put = [&](const char* n, double v) { return whole ? number(n, v) : real(n, v); };
             x += "      <colorLimits type=\"Structure\">" + put("colorRedMinimum", c.colorRedMinimum) +
                  put("colorRedMaximum", c.colorRedMaximum) + put("colorGreenMinimum", c.colorGreenMinimum) +
@@ -312,25 +348,35 @@ std::string E57Writer::xml() const
                  put("colorBlueMaximum", c.colorBlueMaximum) + "</colorLimits>\n";
         }
         if (s.hasIntensityLimits)
-            x += "      <intensityLimits type=\"Structure\">" + real("intensityMinimum", s.intensityLimits.intensityMinimum) +
+            x += "      <intensityLimits type=\"Structure\">" +
+                 real("intensityMinimum", s.intensityLimits.intensityMinimum) +
                  real("intensityMaximum", s.intensityLimits.intensityMaximum) + "</intensityLimits>\n";
         x += "      <points type=\"CompressedVector\" fileOffset=\"" + std::to_string(r.sectionPhysicalOffset) +
              "\" recordCount=\"" + std::to_string(s.recordCount) + "\">\n        <prototype type=\"Structure\">\n";
-        for (const E57WriterField& f : s.fields) {
+        for (const E57WriterField& f : s.fields)
+        {
             x += "          <" + f.name;
-            switch (f.kind) {
-            case E57WriterField::Kind::Float: x += " type=\"Float\" precision=\"single\"/>\n"; break;
-            case E57WriterField::Kind::Double: x += " type=\"Float\"/>\n"; break;
+            switch (f.kind)
+            {
+            case E57WriterField::Kind::Float:
+                x += " type=\"Float\" precision=\"single\"/>\n";
+                break;
+            case E57WriterField::Kind::Double:
+                x += " type=\"Float\"/>\n";
+                break;
             case E57WriterField::Kind::Integer:
-                x += " type=\"Integer\" minimum=\"" + std::to_string(f.minimum) + "\" maximum=\"" + std::to_string(f.maximum) + "\"/>\n";
+                x += " type=\"Integer\" minimum=\"" + std::to_string(f.minimum) + "\" maximum=\"" +
+                     std::to_string(f.maximum) + "\"/>\n";
                 break;
             case E57WriterField::Kind::ScaledInteger:
                 x += " type=\"ScaledInteger\" minimum=\"" + std::to_string(f.minimum) + "\" maximum=\"" +
-                     std::to_string(f.maximum) + "\" scale=\"" + Number(f.scale) + "\" offset=\"" + Number(f.offset) + "\"/>\n";
+                     std::to_string(f.maximum) + "\" scale=\"" + Number(f.scale) + "\" offset=\"" + Number(f.offset) +
+                     "\"/>\n";
                 break;
             }
         }
-        x += "        </prototype>\n        <codecs type=\"Vector\" allowHeterogeneousChildren=\"1\"/>\n      </points>\n";
+        x += "        </prototype>\n        <codecs type=\"Vector\" allowHeterogeneousChildren=\"1\"/>\n      "
+             "</points>\n";
         x += "    </vectorChild>\n";
     }
     x += "  </data3D>\n  <images2D type=\"Vector\" allowHeterogeneousChildren=\"1\"/>\n</e57Root>\n";
@@ -345,7 +391,8 @@ void E57Writer::close()
     const uint64_t xmlLogical = m_logical;
     const std::string text = xml();
     writeLogical(text.data(), text.size());
-    if (!m_page.empty()) {
+    if (!m_page.empty())
+    {
         const size_t fill = kPayload - m_page.size();
         m_page.resize(kPayload, 0);
         m_logical += fill;
@@ -365,7 +412,8 @@ void E57Writer::close()
     const bool flushed = std::fflush(m_file) == 0;
     const bool closed = std::fclose(m_file) == 0;
     m_file = nullptr;
-    if (!flushed || !closed || std::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
+    if (!flushed || !closed || std::rename(m_tempPath.c_str(), m_path.c_str()) != 0)
+    {
         std::remove(m_tempPath.c_str());
         throw E57Exception(ErrorWriteFailed, "finishing \"" + m_path + "\" failed");
     }
@@ -383,14 +431,16 @@ std::vector<uint8_t> E57LogicalBytes(const std::vector<uint8_t>& physical)
 std::vector<uint8_t> E57PhysicalPages(const std::vector<uint8_t>& logical)
 {
     std::vector<uint8_t> physical;
-    for (size_t p = 0; p < logical.size(); p += kPayload) {
+    for (size_t p = 0; p < logical.size(); p += kPayload)
+    {
         uint8_t page[kPage] = {};
         std::memcpy(page, logical.data() + p, std::min(kPayload, logical.size() - p));
         const uint32_t crc = Crc32c(page, kPayload);
-        page[1020] = uint8_t(crc >> 24), page[1021] = uint8_t(crc >> 16), page[1022] = uint8_t(crc >> 8), page[1023] = uint8_t(crc);
+        page[1020] = uint8_t(crc >> 24), page[1021] = uint8_t(crc >> 16), page[1022] = uint8_t(crc >> 8),
+        page[1023] = uint8_t(crc);
         physical.insert(physical.end(), page, page + kPage);
     }
     return physical;
 }
 
-}  // namespace e57
+} // namespace e57

@@ -4,7 +4,8 @@
 #include "platform/e57/imagefileimpl.h"
 #include "platform/e57/node.h"
 
-namespace e57 {
+namespace e57
+{
 
 ImageFile::ImageFile(const ustring& fname, const ustring& mode, ReadChecksumPolicy checksumPolicy)
 {
@@ -12,9 +13,12 @@ ImageFile::ImageFile(const ustring& fname, const ustring& mode, ReadChecksumPoli
         throw E57Exception(ErrorNotImplemented, "this layer opens E57 files for reading only (use E57Writer)");
     if (mode != "r")
         throw E57Exception(ErrorBadAPIArgument, "open mode \"" + mode + "\" (expected \"r\")");
-    try {
+    try
+    {
         m_impl = std::make_shared<ImageFileImpl>(std::make_unique<PagedFile>(fname, checksumPolicy), fname);
-    } catch (const E57Exception& e) {
+    }
+    catch (const E57Exception& e)
+    {
         if (e.context().find(fname) != std::string::npos)
             throw;
         throw E57Exception(e.errorCode(), fname + ": " + e.context());
@@ -44,4 +48,4 @@ bool ImageFile::extensionsLookupPrefix(const ustring& prefix, ustring& uri) cons
     return m_impl->extensionsLookupPrefix(prefix, uri);
 }
 
-}  // namespace e57
+} // namespace e57

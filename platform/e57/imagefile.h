@@ -6,12 +6,14 @@
 
 #include "platform/e57/e57types.h"
 
-namespace e57 {
+namespace e57
+{
 
 class ImageFileImpl;
 class StructureNode;
 
-class ImageFile {
+class ImageFile
+{
 public:
     // Opens fname with mode "r" (reading is the only mode), verifying page checksums as policy
     // says. Throws E57Exception when the file cannot be opened or is not a sound E57 file.
@@ -38,4 +40,4 @@ private:
     std::shared_ptr<ImageFileImpl> m_impl;
 };
 
-}  // namespace e57
+} // namespace e57

@@ -5,11 +5,23 @@
 #include "platform/e57/e57exception.h"
 #include "platform/e57/xmlsectionparser.h"
 
-namespace e57 {
-namespace {
+namespace e57
+{
+namespace
+{
 
-uint32_t Le32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
-uint64_t Le64(const uint8_t* p) { uint64_t v; std::memcpy(&v, p, 8); return v; }
+uint32_t Le32(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+uint64_t Le64(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
 
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
@@ -24,7 +36,7 @@ bool IsName(const std::string& s, size_t begin, size_t end)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 ImageFileImpl::ImageFileImpl(std::unique_ptr<PagedFile> file, std::string fileName)
     : m_file(std::move(file)), m_fileName(std::move(fileName))
@@ -45,11 +57,12 @@ ImageFileImpl::ImageFileImpl(std::unique_ptr<PagedFile> file, std::string fileNa
     const uint64_t xmlLength = Le64(h + 32);
     const uint64_t pageSize = Le64(h + 40);
     if (pageSize != PagedFile::kPageSize)
-        throw E57Exception(ErrorBadFileLength, "page size " + std::to_string(pageSize) + " in the header (expected 1024)");
+        throw E57Exception(ErrorBadFileLength,
+                           "page size " + std::to_string(pageSize) + " in the header (expected 1024)");
     if (length != m_file->physicalLength())
-        throw E57Exception(ErrorBadFileLength, "the header gives a length of " + std::to_string(length) +
-                                                   " bytes but the file has " + std::to_string(m_file->physicalLength()) +
-                                                   " (truncated or extended file)");
+        throw E57Exception(ErrorBadFileLength,
+                           "the header gives a length of " + std::to_string(length) + " bytes but the file has " +
+                               std::to_string(m_file->physicalLength()) + " (truncated or extended file)");
     const uint64_t xmlLogical = PagedFile::physicalToLogical(xmlOffset, ErrorBadFileLength, "XML section offset");
     if (xmlOffset >= length || xmlLength > m_file->logicalLength() - xmlLogical)
         throw E57Exception(ErrorBadFileLength, "the XML section (offset " + std::to_string(xmlOffset) + ", length " +
@@ -87,7 +100,8 @@ void ImageFileImpl::extensionsAdd(const std::string& prefix, const std::string& 
 bool ImageFileImpl::extensionsLookupPrefix(const std::string& prefix, std::string& uri) const
 {
     for (const auto& [p, u] : m_extensions)
-        if (p == prefix) {
+        if (p == prefix)
+        {
             uri = u;
             return true;
         }
@@ -100,14 +114,16 @@ NodeImpl* ImageFileImpl::resolve(NodeImpl* from, const std::string& path) const
         throw E57Exception(ErrorBadPathName, "empty path name");
     NodeImpl* node = from;
     size_t pos = 0;
-    if (path[0] == '/') {
+    if (path[0] == '/')
+    {
         node = m_root.get();
         pos = 1;
         if (path.size() == 1)
             return node;
     }
     bool undefined = false;
-    while (pos <= path.size()) {
+    while (pos <= path.size())
+    {
         size_t end = path.find('/', pos);
         if (end == std::string::npos)
             end = path.size();
@@ -115,12 +131,16 @@ NodeImpl* ImageFileImpl::resolve(NodeImpl* from, const std::string& path) const
             throw E57Exception(ErrorBadPathName, "\"" + path + "\" has an empty element name");
         const std::string element = path.substr(pos, end - pos);
         const bool isIndex = element.find_first_not_of("0123456789") == std::string::npos;
-        if (!isIndex) {
+        if (!isIndex)
+        {
             const size_t colon = element.find(':');
-            if (colon == std::string::npos) {
+            if (colon == std::string::npos)
+            {
                 if (!IsName(element, 0, element.size()))
                     throw E57Exception(ErrorBadPathName, "\"" + path + "\" holds the invalid name \"" + element + "\"");
-            } else {
+            }
+            else
+            {
                 std::string uri;
                 if (!IsName(element, 0, colon) || !IsName(element, colon + 1, element.size()))
                     throw E57Exception(ErrorBadPathName, "\"" + path + "\" holds the invalid name \"" + element + "\"");
@@ -129,16 +149,22 @@ NodeImpl* ImageFileImpl::resolve(NodeImpl* from, const std::string& path) const
                                                              element.substr(0, colon) + "\"");
             }
         }
-        if (!undefined) {
+        if (!undefined)
+        {
             NodeImpl* next = nullptr;
-            if (node->type == TypeStructure || node->type == TypeVector) {
-                if (isIndex) {
-                    if (element.size() <= 18) {
+            if (node->type == TypeStructure || node->type == TypeVector)
+            {
+                if (isIndex)
+                {
+                    if (element.size() <= 18)
+                    {
                         const uint64_t index = std::stoull(element);
                         if (index < node->children.size())
                             next = node->children[index].get();
                     }
-                } else {
+                }
+                else
+                {
                     next = const_cast<NodeImpl*>(node->findChild(element));
                 }
             }
@@ -157,9 +183,11 @@ std::string ImageFileImpl::pathName(const NodeImpl* node)
     if (node->parent == nullptr)
         return "/";
     std::string path;
-    for (const NodeImpl* n = node; n->parent != nullptr; n = n->parent) {
+    for (const NodeImpl* n = node; n->parent != nullptr; n = n->parent)
+    {
         std::string element = n->name;
-        if (n->parent->type == TypeVector) {
+        if (n->parent->type == TypeVector)
+        {
             const auto& siblings = n->parent->children;
             for (size_t i = 0; i < siblings.size(); ++i)
                 if (siblings[i].get() == n)
@@ -170,4 +198,4 @@ std::string ImageFileImpl::pathName(const NodeImpl* node)
     return path;
 }
 
-}  // namespace e57
+} // namespace e57

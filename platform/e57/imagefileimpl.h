@@ -10,9 +10,11 @@
 #include "platform/e57/nodeimpl.h"
 #include "platform/e57/pagedfile.h"
 
-namespace e57 {
+namespace e57
+{
 
-class ImageFileImpl {
+class ImageFileImpl
+{
 public:
     // Reads and checks the header, then parses the XML section. Throws E57Exception.
     ImageFileImpl(std::unique_ptr<PagedFile> file, std::string fileName);
@@ -40,7 +42,7 @@ private:
     std::unique_ptr<PagedFile> m_file;
     std::string m_fileName;
     std::shared_ptr<NodeImpl> m_root;
-    std::vector<std::pair<std::string, std::string>> m_extensions;  // prefix, URI
+    std::vector<std::pair<std::string, std::string>> m_extensions; // prefix, URI
 };
 
-}  // namespace e57
+} // namespace e57

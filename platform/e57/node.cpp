@@ -4,25 +4,36 @@
 #include "platform/e57/e57exception.h"
 #include "platform/e57/imagefileimpl.h"
 
-namespace e57 {
-namespace {
+namespace e57
+{
+namespace
+{
 
 const char* TypeName(NodeType t)
 {
-    switch (t) {
-    case TypeStructure: return "Structure";
-    case TypeVector: return "Vector";
-    case TypeCompressedVector: return "CompressedVector";
-    case TypeInteger: return "Integer";
-    case TypeScaledInteger: return "ScaledInteger";
-    case TypeFloat: return "Float";
-    case TypeString: return "String";
-    case TypeBlob: return "Blob";
+    switch (t)
+    {
+    case TypeStructure:
+        return "Structure";
+    case TypeVector:
+        return "Vector";
+    case TypeCompressedVector:
+        return "CompressedVector";
+    case TypeInteger:
+        return "Integer";
+    case TypeScaledInteger:
+        return "ScaledInteger";
+    case TypeFloat:
+        return "Float";
+    case TypeString:
+        return "String";
+    case TypeBlob:
+        return "Blob";
     }
     return "unknown";
 }
 
-}  // namespace
+} // namespace
 
 Node::Node(const Node& n, NodeType expected) : m_file(n.m_file), m_impl(n.m_impl)
 {
@@ -55,7 +66,8 @@ Node Node::child(const ustring& path) const
 {
     NodeImpl* found = m_file->resolve(&impl(), path);
     if (found == nullptr)
-        throw E57Exception(ErrorPathUndefined, "\"" + path + "\" is not defined under " + ImageFileImpl::pathName(m_impl));
+        throw E57Exception(ErrorPathUndefined,
+                           "\"" + path + "\" is not defined under " + ImageFileImpl::pathName(m_impl));
     return Node(m_file, found);
 }
 
@@ -76,10 +88,7 @@ int64_t VectorNode::childCount() const { return static_cast<int64_t>(impl().chil
 
 int64_t CompressedVectorNode::childCount() const { return static_cast<int64_t>(impl().count); }
 
-Node CompressedVectorNode::prototype() const
-{
-    return Make(m_file, const_cast<NodeImpl*>(impl().prototype()));
-}
+Node CompressedVectorNode::prototype() const { return Make(m_file, const_cast<NodeImpl*>(impl().prototype())); }
 
 VectorNode CompressedVectorNode::codecs() const
 {
@@ -99,11 +108,20 @@ int64_t IntegerNode::minimum() const { return impl().intMinimum; }
 int64_t IntegerNode::maximum() const { return impl().intMaximum; }
 
 int64_t ScaledIntegerNode::rawValue() const { return impl().intValue; }
-double ScaledIntegerNode::scaledValue() const { return static_cast<double>(impl().intValue) * impl().scale + impl().offset; }
+double ScaledIntegerNode::scaledValue() const
+{
+    return static_cast<double>(impl().intValue) * impl().scale + impl().offset;
+}
 int64_t ScaledIntegerNode::minimum() const { return impl().intMinimum; }
 int64_t ScaledIntegerNode::maximum() const { return impl().intMaximum; }
-double ScaledIntegerNode::scaledMinimum() const { return static_cast<double>(impl().intMinimum) * impl().scale + impl().offset; }
-double ScaledIntegerNode::scaledMaximum() const { return static_cast<double>(impl().intMaximum) * impl().scale + impl().offset; }
+double ScaledIntegerNode::scaledMinimum() const
+{
+    return static_cast<double>(impl().intMinimum) * impl().scale + impl().offset;
+}
+double ScaledIntegerNode::scaledMaximum() const
+{
+    return static_cast<double>(impl().intMaximum) * impl().scale + impl().offset;
+}
 double ScaledIntegerNode::scale() const { return impl().scale; }
 double ScaledIntegerNode::offset() const { return impl().offset; }
 
@@ -114,4 +132,4 @@ double FloatNode::maximum() const { return impl().floatMaximum; }
 
 ustring StringNode::value() const { return impl().stringValue; }
 
-}  // namespace e57
+} // namespace e57

@@ -9,14 +9,16 @@
 #include "platform/e57/e57types.h"
 #include "platform/e57/imagefile.h"
 
-namespace e57 {
+namespace e57
+{
 
 class ImageFileImpl;
 struct NodeImpl;
 class CompressedVectorReader;
 class SourceDestBuffer;
 
-class Node {
+class Node
+{
 public:
     NodeType type() const;
     bool isRoot() const;
@@ -32,7 +34,7 @@ protected:
     Node(std::shared_ptr<ImageFileImpl> file, NodeImpl* impl) : m_file(std::move(file)), m_impl(impl) {}
     Node(const Node& n, NodeType expected);
     static Node Make(std::shared_ptr<ImageFileImpl> file, NodeImpl* impl) { return Node(std::move(file), impl); }
-    NodeImpl& impl() const;  // throws ErrorImageFileNotOpen after the file was closed
+    NodeImpl& impl() const; // throws ErrorImageFileNotOpen after the file was closed
     Node child(const ustring& path) const;
     Node child(int64_t index) const;
     bool defined(const ustring& path) const;
@@ -41,7 +43,8 @@ protected:
     NodeImpl* m_impl;
 };
 
-class StructureNode : public Node {
+class StructureNode : public Node
+{
 public:
     explicit StructureNode(const Node& n) : Node(n, TypeStructure) {}
     int64_t childCount() const;
@@ -50,7 +53,8 @@ public:
     Node get(const ustring& pathName) const { return child(pathName); }
 };
 
-class VectorNode : public Node {
+class VectorNode : public Node
+{
 public:
     explicit VectorNode(const Node& n) : Node(n, TypeVector) {}
     int64_t childCount() const;
@@ -59,7 +63,8 @@ public:
     Node get(const ustring& pathName) const { return child(pathName); }
 };
 
-class CompressedVectorNode : public Node {
+class CompressedVectorNode : public Node
+{
 public:
     explicit CompressedVectorNode(const Node& n) : Node(n, TypeCompressedVector) {}
     // The number of records.
@@ -70,7 +75,8 @@ public:
     CompressedVectorReader reader(const std::vector<SourceDestBuffer>& dbufs) const;
 };
 
-class IntegerNode : public Node {
+class IntegerNode : public Node
+{
 public:
     explicit IntegerNode(const Node& n) : Node(n, TypeInteger) {}
     int64_t value() const;
@@ -78,11 +84,12 @@ public:
     int64_t maximum() const;
 };
 
-class ScaledIntegerNode : public Node {
+class ScaledIntegerNode : public Node
+{
 public:
     explicit ScaledIntegerNode(const Node& n) : Node(n, TypeScaledInteger) {}
     int64_t rawValue() const;
-    double scaledValue() const;  // raw value * scale + offset
+    double scaledValue() const; // raw value * scale + offset
     int64_t minimum() const;
     int64_t maximum() const;
     double scaledMinimum() const;
@@ -91,7 +98,8 @@ public:
     double offset() const;
 };
 
-class FloatNode : public Node {
+class FloatNode : public Node
+{
 public:
     explicit FloatNode(const Node& n) : Node(n, TypeFloat) {}
     double value() const;
@@ -100,10 +108,11 @@ public:
     double maximum() const;
 };
 
-class StringNode : public Node {
+class StringNode : public Node
+{
 public:
     explicit StringNode(const Node& n) : Node(n, TypeString) {}
     ustring value() const;
 };
 
-}  // namespace e57
+} // namespace e57

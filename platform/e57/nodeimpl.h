@@ -10,16 +10,18 @@
 
 #include "platform/e57/e57types.h"
 
-namespace e57 {
+namespace e57
+{
 
-struct NodeImpl {
+struct NodeImpl
+{
     NodeType type = TypeStructure;
-    std::string name;            // element name with its prefix ("nor:normalX"); "" for the root
-    NodeImpl* parent = nullptr;  // owned by the parent through children
+    std::string name;           // element name with its prefix ("nor:normalX"); "" for the root
+    NodeImpl* parent = nullptr; // owned by the parent through children
 
     // Structure and Vector children in file order; CompressedVector holds "prototype" and "codecs".
     std::vector<std::shared_ptr<NodeImpl>> children;
-    std::unordered_map<std::string, size_t> childIndex;  // Structure children by name
+    std::unordered_map<std::string, size_t> childIndex; // Structure children by name
 
     // Integer and ScaledInteger (raw values).
     int64_t intValue = 0;
@@ -46,7 +48,8 @@ struct NodeImpl {
 
     const NodeImpl* findChild(const std::string& childName) const
     {
-        if (type == TypeStructure) {
+        if (type == TypeStructure)
+        {
             auto it = childIndex.find(childName);
             return it == childIndex.end() ? nullptr : children[it->second].get();
         }
@@ -57,4 +60,4 @@ struct NodeImpl {
     }
 };
 
-}  // namespace e57
+} // namespace e57

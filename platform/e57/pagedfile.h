@@ -9,9 +9,11 @@
 #include "platform/e57/e57exception.h"
 #include "platform/e57/e57types.h"
 
-namespace e57 {
+namespace e57
+{
 
-class PagedFile {
+class PagedFile
+{
 public:
     static constexpr uint64_t kPageSize = 1024;
     static constexpr uint64_t kPayloadSize = 1020;
@@ -31,7 +33,10 @@ public:
     // Physical offsets that fall into a checksum field have no logical position: throws code, with
     // `what` naming the offset in the message.
     static uint64_t physicalToLogical(uint64_t physical, ErrorCode code, const char* what);
-    static uint64_t logicalToPhysical(uint64_t logical) { return logical / kPayloadSize * kPageSize + logical % kPayloadSize; }
+    static uint64_t logicalToPhysical(uint64_t logical)
+    {
+        return logical / kPayloadSize * kPageSize + logical % kPayloadSize;
+    }
 
     // Copies n logical bytes starting at logicalOffset to dst. Reading past the end throws
     // ErrorReadFailed; a page whose checksum is checked and wrong throws ErrorBadChecksum.
@@ -43,13 +48,13 @@ private:
     void fillWindow(uint64_t firstPage);
 
     int m_fd = -1;
-    std::vector<uint8_t> m_memory;  // the whole file when read from memory
+    std::vector<uint8_t> m_memory; // the whole file when read from memory
     uint64_t m_physicalLength = 0;
-    uint64_t m_checkStride = 0;     // 0: no page is verified
+    uint64_t m_checkStride = 0; // 0: no page is verified
     std::vector<uint64_t> m_verified;
-    std::vector<uint8_t> m_window;  // a run of whole pages read from the file
+    std::vector<uint8_t> m_window; // a run of whole pages read from the file
     uint64_t m_windowFirstPage = 0;
     uint64_t m_windowPages = 0;
 };
 
-}  // namespace e57
+} // namespace e57

@@ -4,10 +4,12 @@
 
 #include "platform/e57/e57exception.h"
 
-namespace e57 {
+namespace e57
+{
 
-SourceDestBuffer::SourceDestBuffer(ImageFile file, const ustring& pathName, void* b, MemoryRepresentation representation,
-                                   size_t elementSize, size_t capacity, bool doConversion, bool doScaling, size_t stride)
+SourceDestBuffer::SourceDestBuffer(ImageFile file, const ustring& pathName, void* b,
+                                   MemoryRepresentation representation, size_t elementSize, size_t capacity,
+                                   bool doConversion, bool doScaling, size_t stride)
     : m_file(std::move(file)), m_pathName(pathName), m_base(b), m_representation(representation), m_capacity(capacity),
       m_doConversion(doConversion), m_doScaling(doScaling), m_stride(stride)
 {
@@ -22,4 +24,4 @@ SourceDestBuffer::SourceDestBuffer(ImageFile file, const ustring& pathName, void
         throw E57Exception(ErrorBadBuffer, "buffer for \"" + pathName + "\" is larger than memory");
 }
 
-}  // namespace e57
+} // namespace e57

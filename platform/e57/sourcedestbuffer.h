@@ -10,24 +10,37 @@
 #include "platform/e57/e57types.h"
 #include "platform/e57/imagefile.h"
 
-namespace e57 {
+namespace e57
+{
 
-class SourceDestBuffer {
+class SourceDestBuffer
+{
     // The representation of an element type; UString for a type that has none.
     template <typename T>
     static constexpr MemoryRepresentation RepresentationOf()
     {
-        if constexpr (std::is_same_v<T, int8_t>) return Int8;
-        else if constexpr (std::is_same_v<T, uint8_t>) return UInt8;
-        else if constexpr (std::is_same_v<T, int16_t>) return Int16;
-        else if constexpr (std::is_same_v<T, uint16_t>) return UInt16;
-        else if constexpr (std::is_same_v<T, int32_t>) return Int32;
-        else if constexpr (std::is_same_v<T, uint32_t>) return UInt32;
-        else if constexpr (std::is_same_v<T, int64_t>) return Int64;
-        else if constexpr (std::is_same_v<T, bool>) return Bool;
-        else if constexpr (std::is_same_v<T, float>) return Real32;
-        else if constexpr (std::is_same_v<T, double>) return Real64;
-        else return UString;
+        if constexpr (std::is_same_v<T, int8_t>)
+            return Int8;
+        else if constexpr (std::is_same_v<T, uint8_t>)
+            return UInt8;
+        else if constexpr (std::is_same_v<T, int16_t>)
+            return Int16;
+        else if constexpr (std::is_same_v<T, uint16_t>)
+            return UInt16;
+        else if constexpr (std::is_same_v<T, int32_t>)
+            return Int32;
+        else if constexpr (std::is_same_v<T, uint32_t>)
+            return UInt32;
+        else if constexpr (std::is_same_v<T, int64_t>)
+            return Int64;
+        else if constexpr (std::is_same_v<T, bool>)
+            return Bool;
+        else if constexpr (std::is_same_v<T, float>)
+            return Real32;
+        else if constexpr (std::is_same_v<T, double>)
+            return Real64;
+        else
+            return UString;
     }
 
 public:
@@ -38,11 +51,11 @@ public:
     // A value the element type cannot hold is an error, never wrapped. Throws ErrorBadBuffer for a
     // null pointer, a zero capacity or a stride smaller than the element.
     template <typename T>
-        requires(RepresentationOf<T>() != UString)
-    SourceDestBuffer(ImageFile destImageFile, const ustring& pathName, T* b, size_t capacity,
-                     bool doConversion = false, bool doScaling = false, size_t stride = sizeof(T))
-        : SourceDestBuffer(std::move(destImageFile), pathName, static_cast<void*>(b), RepresentationOf<T>(),
-                           sizeof(T), capacity, doConversion, doScaling, stride)
+    requires(RepresentationOf<T>() != UString)
+        SourceDestBuffer(ImageFile destImageFile, const ustring& pathName, T* b, size_t capacity,
+                         bool doConversion = false, bool doScaling = false, size_t stride = sizeof(T))
+        : SourceDestBuffer(std::move(destImageFile), pathName, static_cast<void*>(b), RepresentationOf<T>(), sizeof(T),
+                           capacity, doConversion, doScaling, stride)
     {
     }
 
@@ -69,4 +82,4 @@ private:
     size_t m_stride;
 };
 
-}  // namespace e57
+} // namespace e57

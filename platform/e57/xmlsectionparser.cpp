@@ -19,8 +19,10 @@
 #include "platform/e57/e57exception.h"
 #include "platform/e57/imagefileimpl.h"
 
-namespace e57 {
-namespace {
+namespace e57
+{
+namespace
+{
 
 using namespace xercesc;
 
@@ -34,9 +36,12 @@ void InitialiseXerces()
     static std::once_flag once;
     static bool failed = false;
     std::call_once(once, [] {
-        try {
+        try
+        {
             XMLPlatformUtils::Initialize();
-        } catch (const XMLException&) {
+        }
+        catch (const XMLException&)
+        {
             failed = true;
         }
     });
@@ -98,20 +103,24 @@ double ParseDouble(std::string_view text, const std::string& where, const char* 
         return 0.0;
     double v = 0.0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec == std::errc::result_out_of_range) {
+    if (ec == std::errc::result_out_of_range)
+    {
         // Writers print DBL_MAX with 17 digits, which may round just past it.
         // Tiny values (negative exponent) become 0.
         const auto e = text.find_first_of("eE");
         const bool underflow = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
         const double big = std::numeric_limits<double>::max();
         v = underflow ? 0.0 : (text.front() == '-') ? -big : big;
-    } else if (ec != std::errc() || end != text.data() + text.size()) {
+    }
+    else if (ec != std::errc() || end != text.data() + text.size())
+    {
         Bad(where, std::string(what) + " \"" + std::string(text) + "\" is not a number");
     }
     return v;
 }
 
-class Handler : public DefaultHandler {
+class Handler : public DefaultHandler
+{
 public:
     explicit Handler(uint64_t physicalFileLength) : m_fileLength(physicalFileLength) {}
 
@@ -129,37 +138,56 @@ public:
         node->name = name;
         const std::string type = attribute(attrs, "type");
         const std::string where = path(name);
-        if (type == "Structure") node->type = TypeStructure;
-        else if (type == "Vector") node->type = TypeVector;
-        else if (type == "CompressedVector") node->type = TypeCompressedVector;
-        else if (type == "Integer") node->type = TypeInteger;
-        else if (type == "ScaledInteger") node->type = TypeScaledInteger;
-        else if (type == "Float") node->type = TypeFloat;
-        else if (type == "String") node->type = TypeString;
-        else if (type == "Blob") node->type = TypeBlob;
-        else if (type.empty()) Bad(where, "has no type attribute");
-        else Bad(where, "unknown type \"" + type + "\"");
+        if (type == "Structure")
+            node->type = TypeStructure;
+        else if (type == "Vector")
+            node->type = TypeVector;
+        else if (type == "CompressedVector")
+            node->type = TypeCompressedVector;
+        else if (type == "Integer")
+            node->type = TypeInteger;
+        else if (type == "ScaledInteger")
+            node->type = TypeScaledInteger;
+        else if (type == "Float")
+            node->type = TypeFloat;
+        else if (type == "String")
+            node->type = TypeString;
+        else if (type == "Blob")
+            node->type = TypeBlob;
+        else if (type.empty())
+            Bad(where, "has no type attribute");
+        else
+            Bad(where, "unknown type \"" + type + "\"");
 
-        if (m_stack.empty()) {
+        if (m_stack.empty())
+        {
             if (node->type != TypeStructure)
                 throw E57Exception(ErrorBadXMLFormat, "the XML root is not a structure");
             if (ToUtf8(uri) != E57_V1_0_URI)
-                throw E57Exception(ErrorBadXMLFormat, "the XML root is not in the E57 namespace " + std::string(E57_V1_0_URI));
+                throw E57Exception(ErrorBadXMLFormat,
+                                   "the XML root is not in the E57 namespace " + std::string(E57_V1_0_URI));
             node->name.clear();
             collectNamespaces(attrs);
-        } else {
+        }
+        else
+        {
             NodeImpl* parent = m_stack.back();
-            if (parent->type == TypeStructure) {
+            if (parent->type == TypeStructure)
+            {
                 if (!parent->childIndex.emplace(name, parent->children.size()).second)
                     Bad(where, "is defined twice");
-            } else if (parent->type == TypeCompressedVector) {
+            }
+            else if (parent->type == TypeCompressedVector)
+            {
                 if (name != "prototype" && name != "codecs")
                     Bad(where, "a compressed vector holds only prototype and codecs");
                 if (parent->findChild(name))
                     Bad(where, "is defined twice");
                 if (name == "codecs" && node->type != TypeVector)
                     Bad(where, "codecs must be a vector");
-            } else if (parent->type != TypeVector) {
+            }
+            else if (parent->type != TypeVector)
+            {
                 Bad(where, "a terminal element cannot hold elements");
             }
         }
@@ -178,7 +206,8 @@ public:
         if (m_stack.empty())
             return;
         const NodeType t = m_stack.back()->type;
-        if (t == TypeInteger || t == TypeScaledInteger || t == TypeFloat || t == TypeString) {
+        if (t == TypeInteger || t == TypeScaledInteger || t == TypeFloat || t == TypeString)
+        {
             const std::u16string_view chunk(reinterpret_cast<const char16_t*>(chars), length);
             m_utf16.append(chunk);
             if (m_utf16.size() > (uint64_t(1) << 28))
@@ -191,19 +220,22 @@ public:
         NodeImpl& node = *m_stack.back();
         const std::string where = ImageFileImpl::pathName(&node);
         std::string text;
-        if (!m_utf16.empty()) {
+        if (!m_utf16.empty())
+        {
             m_utf16.push_back(0);
             text = ToUtf8(reinterpret_cast<const XMLCh*>(m_utf16.data()));
             m_utf16.clear();
         }
-        switch (node.type) {
+        switch (node.type)
+        {
         case TypeInteger:
         case TypeScaledInteger:
             // An empty element holds the default 0, or the nearest bound when 0 is outside them.
             node.intValue = Trim(text).empty() ? std::clamp<int64_t>(0, node.intMinimum, node.intMaximum)
                                                : ParseInt(text, where, "value");
             if (node.intValue < node.intMinimum || node.intValue > node.intMaximum)
-                throw E57Exception(ErrorValueOutOfBounds, "element " + where + ": value " + std::to_string(node.intValue) +
+                throw E57Exception(ErrorValueOutOfBounds, "element " + where + ": value " +
+                                                              std::to_string(node.intValue) +
                                                               " is outside its minimum and maximum");
             break;
         case TypeFloat:
@@ -249,7 +281,8 @@ private:
 
     void collectNamespaces(const Attributes& attrs)
     {
-        for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        for (XMLSize_t i = 0; i < attrs.getLength(); ++i)
+        {
             const std::string qn = ToUtf8(attrs.getQName(i));
             if (qn.rfind("xmlns:", 0) == 0)
                 result.namespaces.emplace_back(qn.substr(6), ToUtf8(attrs.getValue(i)));
@@ -268,31 +301,43 @@ private:
             return true;
         };
         std::string v;
-        switch (node.type) {
+        switch (node.type)
+        {
         case TypeInteger:
         case TypeScaledInteger:
-            if (has("minimum", v)) node.intMinimum = ParseInt(v, where, "minimum");
-            if (has("maximum", v)) node.intMaximum = ParseInt(v, where, "maximum");
+            if (has("minimum", v))
+                node.intMinimum = ParseInt(v, where, "minimum");
+            if (has("maximum", v))
+                node.intMaximum = ParseInt(v, where, "maximum");
             if (node.intMinimum > node.intMaximum)
                 Bad(where, "minimum is greater than maximum");
-            if (node.type == TypeScaledInteger) {
-                if (has("scale", v)) node.scale = ParseDouble(v, where, "scale");
-                if (has("offset", v)) node.offset = ParseDouble(v, where, "offset");
+            if (node.type == TypeScaledInteger)
+            {
+                if (has("scale", v))
+                    node.scale = ParseDouble(v, where, "scale");
+                if (has("offset", v))
+                    node.offset = ParseDouble(v, where, "offset");
                 if (!std::isfinite(node.scale) || node.scale == 0.0 || !std::isfinite(node.offset))
                     Bad(where, "scale must be finite and not zero, offset finite");
             }
             break;
         case TypeFloat:
-            if (has("precision", v)) {
-                if (v == "single") node.precision = PrecisionSingle;
-                else if (v != "double") Bad(where, "precision \"" + v + "\" is neither single nor double");
+            if (has("precision", v))
+            {
+                if (v == "single")
+                    node.precision = PrecisionSingle;
+                else if (v != "double")
+                    Bad(where, "precision \"" + v + "\" is neither single nor double");
             }
-            if (node.precision == PrecisionSingle) {
+            if (node.precision == PrecisionSingle)
+            {
                 node.floatMinimum = std::numeric_limits<float>::lowest();
                 node.floatMaximum = std::numeric_limits<float>::max();
             }
-            if (has("minimum", v)) node.floatMinimum = ParseDouble(v, where, "minimum");
-            if (has("maximum", v)) node.floatMaximum = ParseDouble(v, where, "maximum");
+            if (has("minimum", v))
+                node.floatMinimum = ParseDouble(v, where, "minimum");
+            if (has("maximum", v))
+                node.floatMaximum = ParseDouble(v, where, "maximum");
             break;
         case TypeCompressedVector:
         case TypeBlob:
@@ -318,7 +363,7 @@ private:
     std::u16string m_utf16;
 };
 
-}  // namespace
+} // namespace
 
 ParsedXmlSection ParseXmlSection(const char* xml, size_t size, uint64_t physicalFileLength)
 {
@@ -338,13 +383,20 @@ ParsedXmlSection ParseXmlSection(const char* xml, size_t size, uint64_t physical
     parser->setContentHandler(&handler);
     parser->setErrorHandler(&handler);
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml), size, "e57 xml section", false);
-    try {
+    try
+    {
         parser->parse(source);
-    } catch (const E57Exception&) {
+    }
+    catch (const E57Exception&)
+    {
         throw;
-    } catch (const XMLException& e) {
+    }
+    catch (const XMLException& e)
+    {
         throw E57Exception(ErrorXMLParser, ToUtf8(e.getMessage()));
-    } catch (const SAXException& e) {
+    }
+    catch (const SAXException& e)
+    {
         throw E57Exception(ErrorXMLParser, ToUtf8(e.getMessage()));
     }
     if (!handler.result.root)
@@ -352,4 +404,4 @@ ParsedXmlSection ParseXmlSection(const char* xml, size_t size, uint64_t physical
     return std::move(handler.result);
 }
 
-}  // namespace e57
+} // namespace e57

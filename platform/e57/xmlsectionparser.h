@@ -10,11 +10,13 @@
 
 #include "platform/e57/nodeimpl.h"
 
-namespace e57 {
+namespace e57
+{
 
-struct ParsedXmlSection {
+struct ParsedXmlSection
+{
     std::shared_ptr<NodeImpl> root;
-    std::vector<std::pair<std::string, std::string>> namespaces;  // prefix, URI declared on the root
+    std::vector<std::pair<std::string, std::string>> namespaces; // prefix, URI declared on the root
 };
 
 // Throws ErrorXMLParser for XML that is not well formed, ErrorBadXMLFormat for XML that is not an
@@ -22,4 +24,4 @@ struct ParsedXmlSection {
 // sections outside physicalFileLength), ErrorXMLParserInit when Xerces cannot start.
 ParsedXmlSection ParseXmlSection(const char* xml, size_t size, uint64_t physicalFileLength);
 
-}  // namespace e57
+} // namespace e57

@@ -131,7 +131,8 @@ Status DecodeBmp(std::FILE* file, long long fileSize, std::unique_ptr<GpBitmap>&
     }
 
     const std::uint64_t rowBytes = ((std::uint64_t(width) * bits + 31) / 32) * 4;
-    if (dataOffset < kFileHeaderSize + 12 || std::uint64_t(dataOffset) + rowBytes * std::uint64_t(height) > std::uint64_t(fileSize))
+    if (dataOffset < kFileHeaderSize + 12 ||
+        std::uint64_t(dataOffset) + rowBytes * std::uint64_t(height) > std::uint64_t(fileSize))
         return InvalidParameter;
     if (std::fseek(file, static_cast<long>(dataOffset), SEEK_SET) != 0)
         return InvalidParameter;
@@ -208,7 +209,7 @@ bool EncodeBmp(std::FILE* file, GpBitmap& bitmap)
     Put16(info + 14, static_cast<std::uint16_t>(bytes * 8));
     Put32(info + 16, alpha ? kBitFields : kRgb);
     Put32(info + 20, rowBytes * data.Height);
-    Put32(info + 24, 3780);  // 96 dots per inch
+    Put32(info + 24, 3780); // 96 dots per inch
     Put32(info + 28, 3780);
     if (alpha)
     {
@@ -216,7 +217,7 @@ bool EncodeBmp(std::FILE* file, GpBitmap& bitmap)
         Put32(info + 44, 0x0000FF00);
         Put32(info + 48, 0x000000FF);
         Put32(info + 52, 0xFF000000);
-        Put32(info + 56, 0x73524742);  // 'sRGB'
+        Put32(info + 56, 0x73524742); // 'sRGB'
     }
     bool written = std::fwrite(head, 1, offset, file) == offset;
     std::vector<std::uint8_t> row(rowBytes, 0);

@@ -107,7 +107,7 @@ GpStatus GdipGetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders)
         info.FormatDescription = PlaceText(e.formatDescription, cursor);
         info.FilenameExtension = PlaceText(e.filenameExtension, cursor);
         info.MimeType = PlaceText(e.mimeType, cursor);
-        info.Flags = 0x00010007;  // encoder, decoder, supports bitmap, built in
+        info.Flags = 0x00010007; // encoder, decoder, supports bitmap, built in
         info.Version = 1;
         info.SigCount = 0;
         info.SigSize = 0;
@@ -255,8 +255,7 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedData)
     return bitmap->Unlock(*lockedData);
 }
 
-GpStatus GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const CLSID* encoder,
-                             const EncoderParameters*)
+GpStatus GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const CLSID* encoder, const EncoderParameters*)
 {
     if (!image || !filename || !encoder)
         return InvalidParameter;

@@ -64,7 +64,9 @@ constexpr PixelFormat PixelFormat32bppARGB = 0x0026200A;
 // Bytes a pixel of the formats this layer holds; 0 for any other format.
 constexpr UINT GetPixelFormatBytes(PixelFormat format)
 {
-    return format == PixelFormat24bppRGB ? 3 : (format == PixelFormat32bppRGB || format == PixelFormat32bppARGB) ? 4 : 0;
+    return format == PixelFormat24bppRGB                                       ? 3
+           : (format == PixelFormat32bppRGB || format == PixelFormat32bppARGB) ? 4
+                                                                               : 0;
 }
 
 enum ImageLockMode

@@ -107,8 +107,8 @@ Status GpBitmap::Unlock(const BitmapData& data)
         const auto* source = static_cast<const std::uint8_t*>(data.Scan0);
         for (INT y = 0; y < m_LockRect.Height; ++y)
             ConvertPixelRow(source + std::intptr_t(y) * data.Stride, m_LockFormat,
-                            GetRow(std::uint32_t(m_LockRect.Y + y)) + std::size_t(m_LockRect.X) * targetBytes,
-                            m_Format, UINT(m_LockRect.Width));
+                            GetRow(std::uint32_t(m_LockRect.Y + y)) + std::size_t(m_LockRect.X) * targetBytes, m_Format,
+                            UINT(m_LockRect.Width));
     }
     m_LockBuffer.clear();
     m_LockBuffer.shrink_to_fit();

@@ -19,15 +19,24 @@ constexpr stImageEncoder kEncoders[] = {
     {eImageCodec::Bmp,
      {0x557cf400, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}},
      {0xb96b3cab, 0x0728, 0x11d3, {0x9d, 0x7b, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}},
-     L"Built-in BMP Codec", L"BMP", L"*.BMP;*.DIB;*.RLE", L"image/bmp"},
+     L"Built-in BMP Codec",
+     L"BMP",
+     L"*.BMP;*.DIB;*.RLE",
+     L"image/bmp"},
     {eImageCodec::Jpeg,
      {0x557cf401, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}},
      {0xb96b3cae, 0x0728, 0x11d3, {0x9d, 0x7b, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}},
-     L"Built-in JPEG Codec", L"JPEG", L"*.JPG;*.JPEG;*.JPE;*.JFIF", L"image/jpeg"},
+     L"Built-in JPEG Codec",
+     L"JPEG",
+     L"*.JPG;*.JPEG;*.JPE;*.JFIF",
+     L"image/jpeg"},
     {eImageCodec::Png,
      {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}},
      {0xb96b3caf, 0x0728, 0x11d3, {0x9d, 0x7b, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}},
-     L"Built-in PNG Codec", L"PNG", L"*.PNG", L"image/png"},
+     L"Built-in PNG Codec",
+     L"PNG",
+     L"*.PNG",
+     L"image/png"},
 };
 
 void AppendUtf8(std::string& out, char32_t c)
@@ -137,9 +146,15 @@ Status EncodeImageFile(const std::string& path, eImageCodec codec, GpBitmap& bit
     bool written = false;
     switch (codec)
     {
-    case eImageCodec::Bmp: written = EncodeBmp(file, bitmap); break;
-    case eImageCodec::Jpeg: written = EncodeJpeg(file, bitmap); break;
-    case eImageCodec::Png: written = EncodePng(file, bitmap); break;
+    case eImageCodec::Bmp:
+        written = EncodeBmp(file, bitmap);
+        break;
+    case eImageCodec::Jpeg:
+        written = EncodeJpeg(file, bitmap);
+        break;
+    case eImageCodec::Png:
+        written = EncodePng(file, bitmap);
+        break;
     }
     written = written && std::fflush(file) == 0 && !std::ferror(file);
     written = std::fclose(file) == 0 && written;

@@ -25,10 +25,7 @@ struct stJpegErrors
     int warnings;
 };
 
-void OnJpegError(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<stJpegErrors*>(info->err)->jump, 1);
-}
+void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<stJpegErrors*>(info->err)->jump, 1); }
 
 void OnJpegMessage(j_common_ptr info, int level)
 {

@@ -13,12 +13,15 @@
 #include "platform/ply/plybytesource.h"
 #include "platform/ply/plytypes.h"
 
-namespace tinyply {
-namespace {
+namespace tinyply
+{
+namespace
+{
 
 // Where one property's values go: row r of the block starts at base + r * rowBytes + offset. A list
 // without a size hint appends to `grown` and `lengths` instead.
-struct Sink {
+struct Sink
+{
     const PlyRequest* request = nullptr;
     uint8_t* base = nullptr;
     size_t offset = 0;
@@ -27,21 +30,24 @@ struct Sink {
     std::vector<uint32_t>* lengths = nullptr;
 };
 
-struct PropertyPlan {
+struct PropertyPlan
+{
     const PlyProperty* property = nullptr;
     size_t valueSize = 0;
     size_t countSize = 0;
-    std::optional<uint64_t> expectedLength;  // lists: the size hint of a request, if any
+    std::optional<uint64_t> expectedLength; // lists: the size hint of a request, if any
     std::vector<Sink> sinks;
 };
 
-struct ElementPlan {
+struct ElementPlan
+{
     const PlyElement* element = nullptr;
     std::vector<PropertyPlan> properties;
 };
 
 // Variable-length list data gathered while reading, moved into the block at the end.
-struct GrownList {
+struct GrownList
+{
     std::vector<uint8_t> bytes;
     std::vector<uint32_t> lengths;
 };
@@ -63,23 +69,27 @@ struct GrownList {
 uint64_t CheckedMul(uint64_t a, uint64_t b)
 {
     uint64_t product;
-    if (__builtin_mul_overflow(a, b, &product)) return std::numeric_limits<uint64_t>::max();
+    if (__builtin_mul_overflow(a, b, &product))
+        return std::numeric_limits<uint64_t>::max();
     return product;
 }
 
 uint64_t CheckedAdd(uint64_t a, uint64_t b)
 {
     uint64_t sum;
-    if (__builtin_add_overflow(a, b, &sum)) return std::numeric_limits<uint64_t>::max();
+    if (__builtin_add_overflow(a, b, &sum))
+        return std::numeric_limits<uint64_t>::max();
     return sum;
 }
 
 std::vector<ElementPlan> MakePlans(PlyFile::PlyFileImpl& file, std::vector<GrownList>& grown)
 {
     std::vector<ElementPlan> plans(file.elements.size());
-    for (size_t e = 0; e < file.elements.size(); ++e) {
+    for (size_t e = 0; e < file.elements.size(); ++e)
+    {
         plans[e].element = &file.elements[e];
-        for (const PlyProperty& property : file.elements[e].properties) {
+        for (const PlyProperty& property : file.elements[e].properties)
+        {
             PropertyPlan plan;
             plan.property = &property;
             plan.valueSize = detail::TypeSize(property.propertyType);
@@ -87,22 +97,30 @@ std::vector<ElementPlan> MakePlans(PlyFile::PlyFileImpl& file, std::vector<Grown
             plans[e].properties.push_back(plan);
         }
     }
-    for (size_t r = 0; r < file.requests.size(); ++r) {
+    for (size_t r = 0; r < file.requests.size(); ++r)
+    {
         const PlyRequest& request = file.requests[r];
         ElementPlan& plan = plans[request.element];
-        for (size_t k = 0; k < request.properties.size(); ++k) {
+        for (size_t k = 0; k < request.properties.size(); ++k)
+        {
             PropertyPlan& property = plan.properties[request.properties[k]];
             Sink sink;
             sink.request = &request;
-            if (property.property->isList) {
-                if (request.listSizeHint > 0) {
+            if (property.property->isList)
+            {
+                if (request.listSizeHint > 0)
+                {
                     property.expectedLength = request.listSizeHint;
                     sink.rowBytes = request.listSizeHint * property.valueSize;
-                } else {
+                }
+                else
+                {
                     sink.grown = &grown[r].bytes;
                     sink.lengths = &grown[r].lengths;
                 }
-            } else {
+            }
+            else
+            {
                 sink.offset = k * property.valueSize;
                 sink.rowBytes = request.properties.size() * property.valueSize;
             }
@@ -118,32 +136,40 @@ std::vector<ElementPlan> MakePlans(PlyFile::PlyFileImpl& file, std::vector<Grown
 uint64_t LeastBodyBytes(const std::vector<ElementPlan>& plans, bool binary, bool withHints)
 {
     uint64_t least = 0;
-    for (const ElementPlan& plan : plans) {
+    for (const ElementPlan& plan : plans)
+    {
         uint64_t row = 0;
-        for (const PropertyPlan& property : plan.properties) {
+        for (const PropertyPlan& property : plan.properties)
+        {
             const uint64_t items = withHints ? property.expectedLength.value_or(0) : 0;
-            if (binary) {
+            if (binary)
+            {
                 row = CheckedAdd(row, property.property->isList
                                           ? CheckedAdd(property.countSize, CheckedMul(items, property.valueSize))
                                           : property.valueSize);
-            } else {
+            }
+            else
+            {
                 row = CheckedAdd(row, CheckedMul(2, property.property->isList ? CheckedAdd(1, items) : 1));
             }
         }
         least = CheckedAdd(least, CheckedMul(row, plan.element->size));
     }
-    if (!binary && least > 0) --least;  // the last value needs no separator
+    if (!binary && least > 0)
+        --least; // the last value needs no separator
     return least;
 }
 
 void CheckBodyCanHoldHeader(const std::vector<ElementPlan>& plans, bool binary, uint64_t bodyBytes)
 {
     const uint64_t least = LeastBodyBytes(plans, binary, false);
-    if (least > bodyBytes) {
+    if (least > bodyBytes)
+    {
         throw std::runtime_error("PLY body: the header declares at least " + std::to_string(least) +
                                  " bytes of data but the file holds only " + std::to_string(bodyBytes));
     }
-    if (LeastBodyBytes(plans, binary, true) > bodyBytes) {
+    if (LeastBodyBytes(plans, binary, true) > bodyBytes)
+    {
         throw std::runtime_error("PLY body: the file is too short for every requested list to hold the items of "
                                  "its size hint");
     }
@@ -151,14 +177,16 @@ void CheckBodyCanHoldHeader(const std::vector<ElementPlan>& plans, bool binary, 
 
 void AllocateBlocks(std::vector<PlyRequest>& requests, std::vector<ElementPlan>& plans)
 {
-    for (PlyRequest& request : requests) {
+    for (PlyRequest& request : requests)
+    {
         const PlyElement& element = *plans[request.element].element;
         const PropertyPlan& first = plans[request.element].properties[request.properties.front()];
         PlyData& data = *request.data;
         data.t = first.property->propertyType;
         data.isList = first.property->isList;
         data.count = element.size;
-        if (data.isList && request.listSizeHint == 0) {
+        if (data.isList && request.listSizeHint == 0)
+        {
             data.listLengths.reserve(element.size);
             continue;
         }
@@ -166,10 +194,14 @@ void AllocateBlocks(std::vector<PlyRequest>& requests, std::vector<ElementPlan>&
                                               : request.properties.size() * first.valueSize;
         data.buffer = Buffer(size_t(CheckedMul(rowBytes, element.size)));
     }
-    for (ElementPlan& plan : plans) {
-        for (PropertyPlan& property : plan.properties) {
-            for (Sink& sink : property.sinks) {
-                if (sink.grown == nullptr) sink.base = sink.request->data->buffer.get();
+    for (ElementPlan& plan : plans)
+    {
+        for (PropertyPlan& property : plan.properties)
+        {
+            for (Sink& sink : property.sinks)
+            {
+                if (sink.grown == nullptr)
+                    sink.base = sink.request->data->buffer.get();
             }
         }
     }
@@ -178,27 +210,38 @@ void AllocateBlocks(std::vector<PlyRequest>& requests, std::vector<ElementPlan>&
 template <size_t N>
 void CopyRowsOf(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, size_t rows)
 {
-    for (size_t r = 0; r < rows; ++r) std::memcpy(dst + r * dstStride, src + r * srcStride, N);
+    for (size_t r = 0; r < rows; ++r)
+        std::memcpy(dst + r * dstStride, src + r * srcStride, N);
 }
 
 // Copies a field group of `length` bytes from each of `rows` rows; common widths get a fixed-size
 // copy the compiler turns into a few moves.
 void CopyRows(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, size_t rows, size_t length)
 {
-    switch (length) {
-    case 1: return CopyRowsOf<1>(src, srcStride, dst, dstStride, rows);
-    case 2: return CopyRowsOf<2>(src, srcStride, dst, dstStride, rows);
-    case 4: return CopyRowsOf<4>(src, srcStride, dst, dstStride, rows);
-    case 8: return CopyRowsOf<8>(src, srcStride, dst, dstStride, rows);
-    case 12: return CopyRowsOf<12>(src, srcStride, dst, dstStride, rows);
-    case 16: return CopyRowsOf<16>(src, srcStride, dst, dstStride, rows);
-    case 24: return CopyRowsOf<24>(src, srcStride, dst, dstStride, rows);
+    switch (length)
+    {
+    case 1:
+        return CopyRowsOf<1>(src, srcStride, dst, dstStride, rows);
+    case 2:
+        return CopyRowsOf<2>(src, srcStride, dst, dstStride, rows);
+    case 4:
+        return CopyRowsOf<4>(src, srcStride, dst, dstStride, rows);
+    case 8:
+        return CopyRowsOf<8>(src, srcStride, dst, dstStride, rows);
+    case 12:
+        return CopyRowsOf<12>(src, srcStride, dst, dstStride, rows);
+    case 16:
+        return CopyRowsOf<16>(src, srcStride, dst, dstStride, rows);
+    case 24:
+        return CopyRowsOf<24>(src, srcStride, dst, dstStride, rows);
     default:
-        for (size_t r = 0; r < rows; ++r) std::memcpy(dst + r * dstStride, src + r * srcStride, length);
+        for (size_t r = 0; r < rows; ++r)
+            std::memcpy(dst + r * dstStride, src + r * srcStride, length);
     }
 }
 
-struct CopyOp {
+struct CopyOp
+{
     const PlyRequest* request;
     size_t src;
     size_t length;
@@ -210,14 +253,17 @@ struct CopyOp {
 // Host order for `rows` copied field groups, while they are still in the cache.
 void SwapRows(uint8_t* dst, size_t dstStride, size_t rows, size_t length, size_t valueSize)
 {
-    if (dstStride == length) {
+    if (dstStride == length)
+    {
         detail::SwapBytesInPlace(dst, rows * length, valueSize);
         return;
     }
-    for (size_t r = 0; r < rows; ++r) detail::SwapBytesInPlace(dst + r * dstStride, length, valueSize);
+    for (size_t r = 0; r < rows; ++r)
+        detail::SwapBytesInPlace(dst + r * dstStride, length, valueSize);
 }
 
-struct CountCheck {
+struct CountCheck
+{
     const PlyProperty* property;
     size_t offset;
     uint64_t expected;
@@ -229,10 +275,12 @@ void ReadFixedRows(PlyByteSource& source, const ElementPlan& plan, bool bigEndia
     std::vector<CopyOp> ops;
     std::vector<CountCheck> checks;
     size_t rowBytes = 0;
-    for (const PropertyPlan& property : plan.properties) {
+    for (const PropertyPlan& property : plan.properties)
+    {
         size_t fieldOffset = rowBytes;
         size_t fieldBytes = property.valueSize;
-        if (property.property->isList) {
+        if (property.property->isList)
+        {
             checks.push_back({property.property, rowBytes, *property.expectedLength});
             fieldOffset += property.countSize;
             fieldBytes = size_t(*property.expectedLength) * property.valueSize;
@@ -245,14 +293,18 @@ void ReadFixedRows(PlyByteSource& source, const ElementPlan& plan, bool bigEndia
     }
     // Neighbouring fields that land next to each other in one block move as one group.
     std::sort(ops.begin(), ops.end(), [](const CopyOp& a, const CopyOp& b) {
-        if (a.request != b.request) return std::less<const PlyRequest*>()(a.request, b.request);
+        if (a.request != b.request)
+            return std::less<const PlyRequest*>()(a.request, b.request);
         return a.src < b.src;
     });
     std::vector<CopyOp> merged;
-    for (const CopyOp& op : ops) {
-        if (!merged.empty()) {
+    for (const CopyOp& op : ops)
+    {
+        if (!merged.empty())
+        {
             CopyOp& last = merged.back();
-            if (last.request == op.request && last.src + last.length == op.src && last.dst + last.length == op.dst) {
+            if (last.request == op.request && last.src + last.length == op.src && last.dst + last.length == op.dst)
+            {
                 last.length += op.length;
                 continue;
             }
@@ -261,34 +313,43 @@ void ReadFixedRows(PlyByteSource& source, const ElementPlan& plan, bool bigEndia
     }
 
     const uint64_t rows = plan.element->size;
-    if (merged.size() == 1 && checks.empty() && merged[0].length == rowBytes && merged[0].dstStride == rowBytes) {
+    if (merged.size() == 1 && checks.empty() && merged[0].length == rowBytes && merged[0].dstStride == rowBytes)
+    {
         // The rows are the block: read straight into it, in chunks when their bytes need turning.
         const CopyOp& op = merged[0];
         const uint64_t chunk = bigEndian ? std::max<size_t>(1, PlyByteSource::kBlockBytes / rowBytes) : rows;
-        for (uint64_t first = 0; first < rows; first += chunk) {
+        for (uint64_t first = 0; first < rows; first += chunk)
+        {
             const uint64_t n = std::min(chunk, rows - first);
             source.CopyTo(op.dst + first * rowBytes, n * rowBytes);
-            if (bigEndian) detail::SwapBytesInPlace(op.dst + first * rowBytes, n * rowBytes, op.valueSize);
+            if (bigEndian)
+                detail::SwapBytesInPlace(op.dst + first * rowBytes, n * rowBytes, op.valueSize);
         }
         return;
     }
     const size_t rowsPerBlock = std::max<size_t>(1, PlyByteSource::kBlockBytes / rowBytes);
-    for (uint64_t first = 0; first < rows;) {
+    for (uint64_t first = 0; first < rows;)
+    {
         const size_t n = size_t(std::min<uint64_t>(rowsPerBlock, rows - first));
         const uint8_t* block = source.Ensure(n * rowBytes);
-        for (const CountCheck& check : checks) {
+        for (const CountCheck& check : checks)
+        {
             const Type countType = check.property->listType;
-            for (size_t r = 0; r < n; ++r) {
+            for (size_t r = 0; r < n; ++r)
+            {
                 const int64_t length = detail::LoadCount(block + r * rowBytes + check.offset, countType, bigEndian);
-                if (length < 0) FailAt(*plan.element, first + r, *check.property, "negative list length");
+                if (length < 0)
+                    FailAt(*plan.element, first + r, *check.property, "negative list length");
                 if (uint64_t(length) != check.expected)
                     FailLength(*plan.element, first + r, *check.property, length, check.expected);
             }
         }
-        for (const CopyOp& op : merged) {
+        for (const CopyOp& op : merged)
+        {
             uint8_t* dst = op.dst + first * op.dstStride;
             CopyRows(block + op.src, rowBytes, dst, op.dstStride, n, op.length);
-            if (bigEndian) SwapRows(dst, op.dstStride, n, op.length, op.valueSize);
+            if (bigEndian)
+                SwapRows(dst, op.dstStride, n, op.length, op.valueSize);
         }
         source.Advance(n * rowBytes);
         first += n;
@@ -299,10 +360,13 @@ void ReadFixedRows(PlyByteSource& source, const ElementPlan& plan, bool bigEndia
 void ReadVariableRows(PlyByteSource& source, const ElementPlan& plan, bool bigEndian)
 {
     std::vector<uint8_t*> targets;
-    for (uint64_t row = 0; row < plan.element->size; ++row) {
-        for (const PropertyPlan& property : plan.properties) {
+    for (uint64_t row = 0; row < plan.element->size; ++row)
+    {
+        for (const PropertyPlan& property : plan.properties)
+        {
             const PlyProperty& info = *property.property;
-            if (!info.isList) {
+            if (!info.isList)
+            {
                 const uint8_t* value = source.Ensure(property.valueSize);
                 for (const Sink& sink : property.sinks)
                     std::memcpy(sink.base + row * sink.rowBytes + sink.offset, value, property.valueSize);
@@ -311,7 +375,8 @@ void ReadVariableRows(PlyByteSource& source, const ElementPlan& plan, bool bigEn
             }
             const int64_t length = detail::LoadCount(source.Ensure(property.countSize), info.listType, bigEndian);
             source.Advance(property.countSize);
-            if (length < 0) FailAt(*plan.element, row, info, "negative list length");
+            if (length < 0)
+                FailAt(*plan.element, row, info, "negative list length");
             const uint64_t bytes = uint64_t(length) * property.valueSize;
             if (bytes > source.Remaining())
                 FailAt(*plan.element, row, info,
@@ -319,32 +384,45 @@ void ReadVariableRows(PlyByteSource& source, const ElementPlan& plan, bool bigEn
             if (property.expectedLength && uint64_t(length) != *property.expectedLength)
                 FailLength(*plan.element, row, info, length, *property.expectedLength);
             targets.clear();
-            for (const Sink& sink : property.sinks) {
-                if (sink.grown != nullptr) {
+            for (const Sink& sink : property.sinks)
+            {
+                if (sink.grown != nullptr)
+                {
                     const size_t old = sink.grown->size();
                     sink.grown->resize(old + bytes);
                     sink.lengths->push_back(uint32_t(length));
                     targets.push_back(sink.grown->data() + old);
-                } else {
+                }
+                else
+                {
                     targets.push_back(sink.base + row * sink.rowBytes);
                 }
             }
-            if (bytes == 0) continue;
+            if (bytes == 0)
+                continue;
             source.CopyTo(targets.empty() ? nullptr : targets[0], bytes);
-            for (size_t t = 1; t < targets.size(); ++t) std::memcpy(targets[t], targets[0], bytes);
+            for (size_t t = 1; t < targets.size(); ++t)
+                std::memcpy(targets[t], targets[0], bytes);
         }
     }
 }
 
-enum class ParseResult { Ok, Malformed, OutOfRange };
+enum class ParseResult
+{
+    Ok,
+    Malformed,
+    OutOfRange
+};
 
 template <typename T>
 ParseResult ParseInteger(std::string_view token, uint8_t* out)
 {
     T value{};
     const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error == std::errc::result_out_of_range) return ParseResult::OutOfRange;
-    if (error != std::errc() || end != token.data() + token.size()) return ParseResult::Malformed;
+    if (error == std::errc::result_out_of_range)
+        return ParseResult::OutOfRange;
+    if (error != std::errc() || end != token.data() + token.size())
+        return ParseResult::Malformed;
     std::memcpy(out, &value, sizeof value);
     return ParseResult::Ok;
 }
@@ -355,49 +433,69 @@ ParseResult ParseFloating(std::string_view token, uint8_t* out)
     T value{};
     const char* last = token.data() + token.size();
     auto [end, error] = std::from_chars(token.data(), last, value);
-    if (error == std::errc::result_out_of_range && end == last) {
+    if (error == std::errc::result_out_of_range && end == last)
+    {
         // Values too small for T become zero or a subnormal, as a C parser would make them; values
         // too large are out of range.
         long double wide = 0;
         const auto [wideEnd, wideError] = std::from_chars(token.data(), last, wide);
-        if (wideError == std::errc() && wideEnd == last && std::abs(wide) < 1) {
+        if (wideError == std::errc() && wideEnd == last && std::abs(wide) < 1)
+        {
             value = T(wide);
             error = std::errc();
         }
     }
-    if (error == std::errc::result_out_of_range) return ParseResult::OutOfRange;
-    if (error != std::errc() || end != last) return ParseResult::Malformed;
+    if (error == std::errc::result_out_of_range)
+        return ParseResult::OutOfRange;
+    if (error != std::errc() || end != last)
+        return ParseResult::Malformed;
     std::memcpy(out, &value, sizeof value);
     return ParseResult::Ok;
 }
 
 ParseResult ParseAsciiValue(std::string_view token, Type type, uint8_t* out)
 {
-    if (token.size() > 1 && token[0] == '+' && token[1] != '-') token.remove_prefix(1);
-    switch (type) {
-    case Type::INT8: return ParseInteger<int8_t>(token, out);
-    case Type::UINT8: return ParseInteger<uint8_t>(token, out);
-    case Type::INT16: return ParseInteger<int16_t>(token, out);
-    case Type::UINT16: return ParseInteger<uint16_t>(token, out);
-    case Type::INT32: return ParseInteger<int32_t>(token, out);
-    case Type::UINT32: return ParseInteger<uint32_t>(token, out);
-    case Type::FLOAT32: return ParseFloating<float>(token, out);
-    case Type::FLOAT64: return ParseFloating<double>(token, out);
-    case Type::INVALID: break;
+    if (token.size() > 1 && token[0] == '+' && token[1] != '-')
+        token.remove_prefix(1);
+    switch (type)
+    {
+    case Type::INT8:
+        return ParseInteger<int8_t>(token, out);
+    case Type::UINT8:
+        return ParseInteger<uint8_t>(token, out);
+    case Type::INT16:
+        return ParseInteger<int16_t>(token, out);
+    case Type::UINT16:
+        return ParseInteger<uint16_t>(token, out);
+    case Type::INT32:
+        return ParseInteger<int32_t>(token, out);
+    case Type::UINT32:
+        return ParseInteger<uint32_t>(token, out);
+    case Type::FLOAT32:
+        return ParseFloating<float>(token, out);
+    case Type::FLOAT64:
+        return ParseFloating<double>(token, out);
+    case Type::INVALID:
+        break;
     }
     return ParseResult::Malformed;
 }
 
-class AsciiRowReader {
+class AsciiRowReader
+{
 public:
     AsciiRowReader(PlyByteSource& source, const ElementPlan& plan) : source_(source), plan_(plan) {}
 
     void ReadRows()
     {
-        for (row_ = 0; row_ < plan_.element->size; ++row_) {
-            for (const PropertyPlan& property : plan_.properties) {
-                if (property.property->isList) ReadList(property);
-                else ReadScalar(property);
+        for (row_ = 0; row_ < plan_.element->size; ++row_)
+        {
+            for (const PropertyPlan& property : plan_.properties)
+            {
+                if (property.property->isList)
+                    ReadList(property);
+                else
+                    ReadScalar(property);
             }
         }
     }
@@ -406,14 +504,17 @@ private:
     std::string_view NextToken(const PlyProperty& property)
     {
         std::string_view token;
-        if (!source_.NextToken(token)) FailAt(*plan_.element, row_, property, "the file ends before this value");
+        if (!source_.NextToken(token))
+            FailAt(*plan_.element, row_, property, "the file ends before this value");
         return token;
     }
 
     void Parse(std::string_view token, Type type, const PlyProperty& property, uint8_t* out)
     {
-        switch (ParseAsciiValue(token, type, out)) {
-        case ParseResult::Ok: return;
+        switch (ParseAsciiValue(token, type, out))
+        {
+        case ParseResult::Ok:
+            return;
         case ParseResult::OutOfRange:
             FailAt(*plan_.element, row_, property,
                    "value '" + std::string(token) + "' is out of range for " + detail::TypeName(type));
@@ -426,7 +527,8 @@ private:
     void ReadScalar(const PropertyPlan& property)
     {
         const std::string_view token = NextToken(*property.property);
-        if (property.sinks.empty()) return;
+        if (property.sinks.empty())
+            return;
         uint8_t value[8];
         Parse(token, property.property->propertyType, *property.property, value);
         for (const Sink& sink : property.sinks)
@@ -439,21 +541,27 @@ private:
         uint8_t countBytes[8];
         Parse(NextToken(info), info.listType, info, countBytes);
         const int64_t length = detail::LoadCount(countBytes, info.listType, false);
-        if (length < 0) FailAt(*plan_.element, row_, info, "negative list length");
+        if (length < 0)
+            FailAt(*plan_.element, row_, info, "negative list length");
         if (uint64_t(length) > (source_.Remaining() + 1) / 2)
             FailAt(*plan_.element, row_, info,
                    "a list of " + std::to_string(length) + " items runs past the end of the file");
         if (property.expectedLength && uint64_t(length) != *property.expectedLength)
             FailLength(*plan_.element, row_, info, length, *property.expectedLength);
-        for (const Sink& sink : property.sinks) {
-            if (sink.lengths != nullptr) sink.lengths->push_back(uint32_t(length));
+        for (const Sink& sink : property.sinks)
+        {
+            if (sink.lengths != nullptr)
+                sink.lengths->push_back(uint32_t(length));
         }
-        for (int64_t item = 0; item < length; ++item) {
+        for (int64_t item = 0; item < length; ++item)
+        {
             const std::string_view token = NextToken(info);
-            if (property.sinks.empty()) continue;
+            if (property.sinks.empty())
+                continue;
             uint8_t value[8];
             Parse(token, info.propertyType, info, value);
-            for (const Sink& sink : property.sinks) {
+            for (const Sink& sink : property.sinks)
+            {
                 if (sink.grown != nullptr)
                     sink.grown->insert(sink.grown->end(), value, value + property.valueSize);
                 else
@@ -469,7 +577,8 @@ private:
 };
 
 // A stream over bytes already in memory, for bodies of streams that cannot tell their length.
-class MemoryStreamBuffer : public std::streambuf {
+class MemoryStreamBuffer : public std::streambuf
+{
 public:
     explicit MemoryStreamBuffer(std::string& bytes) { setg(bytes.data(), bytes.data(), bytes.data() + bytes.size()); }
 };
@@ -477,11 +586,13 @@ public:
 std::optional<uint64_t> BytesLeftInStream(std::istream& is)
 {
     const std::istream::pos_type start = is.tellg();
-    if (start == std::istream::pos_type(-1)) return std::nullopt;
+    if (start == std::istream::pos_type(-1))
+        return std::nullopt;
     is.seekg(0, std::ios::end);
     const std::istream::pos_type end = is.tellg();
     is.seekg(start);
-    if (end == std::istream::pos_type(-1) || !is || end < start) {
+    if (end == std::istream::pos_type(-1) || !is || end < start)
+    {
         is.clear();
         is.seekg(start);
         return std::nullopt;
@@ -493,7 +604,8 @@ std::string ReadAllOf(std::istream& is)
 {
     std::string bytes;
     constexpr size_t kChunk = size_t(1) << 20;
-    while (is) {
+    while (is)
+    {
         const size_t old = bytes.size();
         bytes.resize(old + kChunk);
         is.read(bytes.data() + old, std::streamsize(kChunk));
@@ -512,29 +624,38 @@ void ReadElements(std::istream& is, uint64_t bodyBytes, PlyFile::PlyFileImpl& fi
     AllocateBlocks(file.requests, plans);
 
     PlyByteSource source(is, bodyBytes);
-    std::vector<bool> swapAfterwards(plans.size(), false);  // fixed rows turn their bytes as they go
-    for (const ElementPlan& plan : plans) {
-        if (plan.properties.empty() || plan.element->size == 0) continue;
-        if (!binary) {
+    std::vector<bool> swapAfterwards(plans.size(), false); // fixed rows turn their bytes as they go
+    for (const ElementPlan& plan : plans)
+    {
+        if (plan.properties.empty() || plan.element->size == 0)
+            continue;
+        if (!binary)
+        {
             AsciiRowReader(source, plan).ReadRows();
             continue;
         }
         const bool fixedRows = std::all_of(plan.properties.begin(), plan.properties.end(), [](const PropertyPlan& p) {
             return !p.property->isList || p.expectedLength.has_value();
         });
-        if (fixedRows) {
+        if (fixedRows)
+        {
             ReadFixedRows(source, plan, bigEndian);
-        } else {
+        }
+        else
+        {
             ReadVariableRows(source, plan, bigEndian);
             swapAfterwards[size_t(&plan - plans.data())] = bigEndian;
         }
     }
 
-    for (size_t r = 0; r < file.requests.size(); ++r) {
+    for (size_t r = 0; r < file.requests.size(); ++r)
+    {
         PlyData& data = *file.requests[r].data;
-        if (data.isList && file.requests[r].listSizeHint == 0) {
+        if (data.isList && file.requests[r].listSizeHint == 0)
+        {
             data.buffer = Buffer(grown[r].bytes.size());
-            if (!grown[r].bytes.empty()) std::memcpy(data.buffer.get(), grown[r].bytes.data(), grown[r].bytes.size());
+            if (!grown[r].bytes.empty())
+                std::memcpy(data.buffer.get(), grown[r].bytes.data(), grown[r].bytes.size());
             data.listLengths = std::move(grown[r].lengths);
         }
         if (swapAfterwards[file.requests[r].element])
@@ -542,21 +663,28 @@ void ReadElements(std::istream& is, uint64_t bodyBytes, PlyFile::PlyFileImpl& fi
     }
 }
 
-}  // namespace
+} // namespace
 
 void ReadPlyBody(std::istream& is, PlyFile::PlyFileImpl& file)
 {
-    try {
-        if (const std::optional<uint64_t> bodyBytes = BytesLeftInStream(is)) {
+    try
+    {
+        if (const std::optional<uint64_t> bodyBytes = BytesLeftInStream(is))
+        {
             ReadElements(is, *bodyBytes, file);
-        } else {
+        }
+        else
+        {
             std::string body = ReadAllOf(is);
             MemoryStreamBuffer buffer(body);
             std::istream memory(&buffer);
             ReadElements(memory, body.size(), file);
         }
-    } catch (...) {
-        for (PlyRequest& request : file.requests) {
+    }
+    catch (...)
+    {
+        for (PlyRequest& request : file.requests)
+        {
             request.data->buffer = Buffer();
             request.data->count = 0;
             request.data->listLengths.clear();
@@ -565,4 +693,4 @@ void ReadPlyBody(std::istream& is, PlyFile::PlyFileImpl& file)
     }
 }
 
-}  // namespace tinyply
+} // namespace tinyply

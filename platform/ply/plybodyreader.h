@@ -5,11 +5,12 @@
 
 #include "platform/ply/plyfileimpl.h"
 
-namespace tinyply {
+namespace tinyply
+{
 
 // Allocates and fills the block of every request of the file from the body at the stream's
 // position. Throws std::runtime_error for a body that does not match the header; every block is
 // then left empty.
 void ReadPlyBody(std::istream& is, PlyFile::PlyFileImpl& file);
 
-}  // namespace tinyply
+} // namespace tinyply

@@ -4,20 +4,19 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace tinyply {
-namespace {
+namespace tinyply
+{
+namespace
+{
 
 [[noreturn]] void Truncated()
 {
     throw std::runtime_error("PLY body: the file ends before the data the header declares");
 }
 
-bool IsSpace(uint8_t c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
-}
+bool IsSpace(uint8_t c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f'; }
 
-}  // namespace
+} // namespace
 
 PlyByteSource::PlyByteSource(std::istream& is, uint64_t bytes)
     : is_(is), streamLeft_(bytes), block_(size_t(std::min<uint64_t>(bytes, kBlockBytes)))
@@ -27,31 +26,38 @@ PlyByteSource::PlyByteSource(std::istream& is, uint64_t bytes)
 void PlyByteSource::ReadFromStream(uint8_t* dst, size_t n)
 {
     is_.read(reinterpret_cast<char*>(dst), std::streamsize(n));
-    if (size_t(is_.gcount()) != n) Truncated();
+    if (size_t(is_.gcount()) != n)
+        Truncated();
     streamLeft_ -= n;
 }
 
 void PlyByteSource::Refill()
 {
-    if (pos_ > 0) {
+    if (pos_ > 0)
+    {
         std::memmove(block_.data(), block_.data() + pos_, end_ - pos_);
         end_ -= pos_;
         pos_ = 0;
     }
     const size_t room = block_.size() - end_;
     const size_t n = size_t(std::min<uint64_t>(room, streamLeft_));
-    if (n == 0) return;
+    if (n == 0)
+        return;
     ReadFromStream(block_.data() + end_, n);
     end_ += n;
 }
 
 const uint8_t* PlyByteSource::Ensure(size_t n)
 {
-    if (end_ - pos_ >= n) return block_.data() + pos_;
-    if (n > Remaining()) Truncated();
-    if (block_.size() < n) {
+    if (end_ - pos_ >= n)
+        return block_.data() + pos_;
+    if (n > Remaining())
+        Truncated();
+    if (block_.size() < n)
+    {
         // Only a row or list larger than a block gets here; n is bounded by the body's own length.
-        if (pos_ > 0) {
+        if (pos_ > 0)
+        {
             std::memmove(block_.data(), block_.data() + pos_, end_ - pos_);
             end_ -= pos_;
             pos_ = 0;
@@ -64,17 +70,22 @@ const uint8_t* PlyByteSource::Ensure(size_t n)
 
 void PlyByteSource::CopyTo(uint8_t* dst, uint64_t n)
 {
-    if (n > Remaining()) Truncated();
+    if (n > Remaining())
+        Truncated();
     const size_t buffered = std::min<uint64_t>(n, end_ - pos_);
-    if (dst != nullptr) std::memcpy(dst, block_.data() + pos_, buffered);
+    if (dst != nullptr)
+        std::memcpy(dst, block_.data() + pos_, buffered);
     pos_ += buffered;
     n -= buffered;
-    if (n == 0) return;
-    if (dst != nullptr) {
+    if (n == 0)
+        return;
+    if (dst != nullptr)
+    {
         ReadFromStream(dst + buffered, size_t(n));
         return;
     }
-    while (n > 0) {
+    while (n > 0)
+    {
         Refill();
         const size_t step = std::min<uint64_t>(n, end_ - pos_);
         pos_ += step;
@@ -84,25 +95,33 @@ void PlyByteSource::CopyTo(uint8_t* dst, uint64_t n)
 
 bool PlyByteSource::NextToken(std::string_view& token)
 {
-    for (;;) {
-        while (pos_ < end_ && IsSpace(block_[pos_])) ++pos_;
-        if (pos_ < end_) break;
-        if (streamLeft_ == 0) return false;
+    for (;;)
+    {
+        while (pos_ < end_ && IsSpace(block_[pos_]))
+            ++pos_;
+        if (pos_ < end_)
+            break;
+        if (streamLeft_ == 0)
+            return false;
         Refill();
     }
     size_t length = 0;
-    for (;;) {
+    for (;;)
+    {
         const size_t start = pos_;
-        while (pos_ < end_ && !IsSpace(block_[pos_])) ++pos_;
+        while (pos_ < end_ && !IsSpace(block_[pos_]))
+            ++pos_;
         const size_t run = pos_ - start;
-        if (length + run > kMaxToken) throw std::runtime_error("PLY body: ASCII value longer than 256 characters");
+        if (length + run > kMaxToken)
+            throw std::runtime_error("PLY body: ASCII value longer than 256 characters");
         std::memcpy(token_ + length, block_.data() + start, run);
         length += run;
-        if (pos_ < end_ || streamLeft_ == 0) break;
+        if (pos_ < end_ || streamLeft_ == 0)
+            break;
         Refill();
     }
     token = std::string_view(token_, length);
     return true;
 }
 
-}  // namespace tinyply
+} // namespace tinyply

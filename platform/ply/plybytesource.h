@@ -7,9 +7,11 @@
 #include <string_view>
 #include <vector>
 
-namespace tinyply {
+namespace tinyply
+{
 
-class PlyByteSource {
+class PlyByteSource
+{
 public:
     // The body is the next `bytes` bytes of the stream.
     PlyByteSource(std::istream& is, uint64_t bytes);
@@ -44,4 +46,4 @@ private:
     char token_[kMaxToken];
 };
 
-}  // namespace tinyply
+} // namespace tinyply

@@ -8,11 +8,12 @@
 #include "platform/ply/plyheaderparser.h"
 #include "platform/ply/plytypes.h"
 
-namespace tinyply {
+namespace tinyply
+{
 
 const std::map<Type, PropertyInfo> PropertyTable = {
-    {Type::INT8, {1, "char"}},     {Type::UINT8, {1, "uchar"}},   {Type::INT16, {2, "short"}},
-    {Type::UINT16, {2, "ushort"}}, {Type::INT32, {4, "int"}},     {Type::UINT32, {4, "uint"}},
+    {Type::INT8, {1, "char"}},     {Type::UINT8, {1, "uchar"}},    {Type::INT16, {2, "short"}},
+    {Type::UINT16, {2, "ushort"}}, {Type::INT32, {4, "int"}},      {Type::UINT32, {4, "uint"}},
     {Type::FLOAT32, {4, "float"}}, {Type::FLOAT64, {8, "double"}}, {Type::INVALID, {0, "INVALID"}},
 };
 
@@ -65,12 +66,15 @@ std::shared_ptr<PlyData> PlyFile::request_properties_from_element(const std::str
 {
     if (impl->state != PlyFileImpl::State::HeaderParsed)
         throw std::logic_error("tinyply: requests need a successfully parsed header and come before read");
-    if (propertyKeys.empty()) throw std::invalid_argument("tinyply: a request needs at least one property key");
+    if (propertyKeys.empty())
+        throw std::invalid_argument("tinyply: a request needs at least one property key");
 
     PlyRequest request;
     request.element = impl->elements.size();
-    for (size_t e = 0; e < impl->elements.size(); ++e) {
-        if (impl->elements[e].name == elementKey) {
+    for (size_t e = 0; e < impl->elements.size(); ++e)
+    {
+        if (impl->elements[e].name == elementKey)
+        {
             request.element = e;
             break;
         }
@@ -79,10 +83,13 @@ std::shared_ptr<PlyData> PlyFile::request_properties_from_element(const std::str
         throw std::invalid_argument("tinyply: element '" + elementKey + "' is not in the header");
     const PlyElement& element = impl->elements[request.element];
 
-    for (const std::string& key : propertyKeys) {
+    for (const std::string& key : propertyKeys)
+    {
         size_t index = element.properties.size();
-        for (size_t p = 0; p < element.properties.size(); ++p) {
-            if (element.properties[p].name == key) {
+        for (size_t p = 0; p < element.properties.size(); ++p)
+        {
+            if (element.properties[p].name == key)
+            {
                 index = p;
                 break;
             }
@@ -93,7 +100,8 @@ std::shared_ptr<PlyData> PlyFile::request_properties_from_element(const std::str
         request.properties.push_back(index);
     }
     const PlyProperty& first = element.properties[request.properties.front()];
-    for (size_t index : request.properties) {
+    for (size_t index : request.properties)
+    {
         const PlyProperty& property = element.properties[index];
         if (property.propertyType != first.propertyType)
             throw std::invalid_argument("tinyply: the properties of one request of element '" + elementKey +
@@ -101,11 +109,13 @@ std::shared_ptr<PlyData> PlyFile::request_properties_from_element(const std::str
         if (property.isList && request.properties.size() > 1)
             throw std::invalid_argument("tinyply: list property '" + property.name + "' must be requested alone");
     }
-    if (first.isList) {
+    if (first.isList)
+    {
         request.listSizeHint = list_size_hint;
-        for (const PlyRequest& other : impl->requests) {
-            if (other.element == request.element && other.properties == request.properties &&
-                other.listSizeHint != 0 && list_size_hint != 0 && other.listSizeHint != list_size_hint)
+        for (const PlyRequest& other : impl->requests)
+        {
+            if (other.element == request.element && other.properties == request.properties && other.listSizeHint != 0 &&
+                list_size_hint != 0 && other.listSizeHint != list_size_hint)
                 throw std::invalid_argument("tinyply: list property '" + first.name +
                                             "' was already requested with another size hint");
         }
@@ -118,18 +128,22 @@ std::shared_ptr<PlyData> PlyFile::request_properties_from_element(const std::str
 }
 
 void PlyFile::add_properties_to_element(const std::string& elementKey, const std::vector<std::string> propertyKeys,
-                                        const Type type, const size_t count, const uint8_t* data,
-                                        const Type listType, const size_t listCount)
+                                        const Type type, const size_t count, const uint8_t* data, const Type listType,
+                                        const size_t listCount)
 {
     if (impl->state != PlyFileImpl::State::Fresh && impl->state != PlyFileImpl::State::Writing)
         throw std::logic_error("tinyply: properties can only be added to a file that is being written");
-    if (propertyKeys.empty()) throw std::invalid_argument("tinyply: adding properties needs at least one key");
-    if (type == Type::INVALID) throw std::invalid_argument("tinyply: invalid property type");
+    if (propertyKeys.empty())
+        throw std::invalid_argument("tinyply: adding properties needs at least one key");
+    if (type == Type::INVALID)
+        throw std::invalid_argument("tinyply: invalid property type");
     const bool isList = listType != Type::INVALID;
-    if (isList) {
+    if (isList)
+    {
         if (!detail::IsIntegerType(listType))
             throw std::invalid_argument("tinyply: the count type of a list must be an integer type");
-        if (propertyKeys.size() != 1) throw std::invalid_argument("tinyply: a list property is added alone");
+        if (propertyKeys.size() != 1)
+            throw std::invalid_argument("tinyply: a list property is added alone");
         if (listCount > detail::MaxCountOfType(listType))
             throw std::invalid_argument("tinyply: list count " + std::to_string(listCount) + " does not fit type " +
                                         detail::TypeName(listType));
@@ -139,23 +153,30 @@ void PlyFile::add_properties_to_element(const std::string& elementKey, const std
     if (__builtin_mul_overflow(count, valuesPerRow, &bytes) ||
         __builtin_mul_overflow(bytes, detail::TypeSize(type), &bytes))
         throw std::invalid_argument("tinyply: the property array of element '" + elementKey + "' is too large");
-    if (bytes > 0 && data == nullptr) throw std::invalid_argument("tinyply: no data for element '" + elementKey + "'");
+    if (bytes > 0 && data == nullptr)
+        throw std::invalid_argument("tinyply: no data for element '" + elementKey + "'");
 
-    for (size_t k = 0; k < propertyKeys.size(); ++k) {
-        for (size_t j = 0; j < k; ++j) {
+    for (size_t k = 0; k < propertyKeys.size(); ++k)
+    {
+        for (size_t j = 0; j < k; ++j)
+        {
             if (propertyKeys[j] == propertyKeys[k])
                 throw std::invalid_argument("tinyply: property '" + propertyKeys[k] + "' given twice");
         }
     }
     size_t e = 0;
-    while (e < impl->elements.size() && impl->elements[e].name != elementKey) ++e;
-    if (e == impl->elements.size()) impl->elements.emplace_back(elementKey, count);
+    while (e < impl->elements.size() && impl->elements[e].name != elementKey)
+        ++e;
+    if (e == impl->elements.size())
+        impl->elements.emplace_back(elementKey, count);
     PlyElement& element = impl->elements[e];
     if (element.size != count)
         throw std::invalid_argument("tinyply: element '" + elementKey + "' has " + std::to_string(element.size) +
                                     " rows, not " + std::to_string(count));
-    for (const std::string& key : propertyKeys) {
-        for (const PlyProperty& property : element.properties) {
+    for (const std::string& key : propertyKeys)
+    {
+        for (const PlyProperty& property : element.properties)
+        {
             if (property.name == key)
                 throw std::invalid_argument("tinyply: element '" + elementKey + "' already has property '" + key + "'");
         }
@@ -166,12 +187,15 @@ void PlyFile::add_properties_to_element(const std::string& elementKey, const std
     group.firstProperty = element.properties.size();
     group.propertyCount = propertyKeys.size();
     group.data = data;
-    for (const std::string& key : propertyKeys) {
-        if (isList) element.properties.emplace_back(listType, type, key, listCount);
-        else element.properties.emplace_back(type, key);
+    for (const std::string& key : propertyKeys)
+    {
+        if (isList)
+            element.properties.emplace_back(listType, type, key, listCount);
+        else
+            element.properties.emplace_back(type, key);
     }
     impl->groups.push_back(group);
     impl->state = PlyFileImpl::State::Writing;
 }
 
-}  // namespace tinyply
+} // namespace tinyply

@@ -44,21 +44,35 @@
 #include <string>
 #include <vector>
 
-namespace tinyply {
+namespace tinyply
+{
 
 static_assert(std::endian::native == std::endian::little, "the PLY layer assumes a little-endian host");
 
-enum class Type : uint8_t { INVALID, INT8, UINT8, INT16, UINT16, INT32, UINT32, FLOAT32, FLOAT64 };
+enum class Type : uint8_t
+{
+    INVALID,
+    INT8,
+    UINT8,
+    INT16,
+    UINT16,
+    INT32,
+    UINT32,
+    FLOAT32,
+    FLOAT64
+};
 
 // Size in bytes and the PLY header name of each type (INVALID: 0 and "INVALID").
-struct PropertyInfo {
+struct PropertyInfo
+{
     int stride = 0;
     std::string str;
 };
 extern const std::map<Type, PropertyInfo> PropertyTable;
 
 // An owned byte block.
-class Buffer {
+class Buffer
+{
 public:
     Buffer() = default;
     // Uninitialised block of size bytes.
@@ -74,7 +88,8 @@ private:
 };
 
 // One requested property group. Rows of several properties are interleaved in the requested order.
-struct PlyData {
+struct PlyData
+{
     Type t = Type::INVALID;
     Buffer buffer;
     size_t count = 0;
@@ -83,7 +98,8 @@ struct PlyData {
     std::vector<uint32_t> listLengths;
 };
 
-struct PlyProperty {
+struct PlyProperty
+{
     PlyProperty() = default;
     PlyProperty(Type type, const std::string& name) : name(name), propertyType(type) {}
     PlyProperty(Type listType, Type itemType, const std::string& name, size_t listCount)
@@ -91,13 +107,14 @@ struct PlyProperty {
     {
     }
     std::string name;
-    Type propertyType = Type::INVALID;  // the item type for a list
+    Type propertyType = Type::INVALID; // the item type for a list
     bool isList = false;
-    Type listType = Type::INVALID;      // the type of a list's count
-    size_t listCount = 0;               // items per row of a written list; 0 for lists read from a file
+    Type listType = Type::INVALID; // the type of a list's count
+    size_t listCount = 0;          // items per row of a written list; 0 for lists read from a file
 };
 
-struct PlyElement {
+struct PlyElement
+{
     PlyElement() = default;
     PlyElement(const std::string& name, size_t count) : name(name), size(count) {}
     std::string name;
@@ -105,7 +122,8 @@ struct PlyElement {
     std::vector<PlyProperty> properties;
 };
 
-class PlyFile {
+class PlyFile
+{
 public:
     PlyFile();
     ~PlyFile();
@@ -148,4 +166,4 @@ private:
     std::unique_ptr<PlyFileImpl> impl;
 };
 
-}  // namespace tinyply
+} // namespace tinyply

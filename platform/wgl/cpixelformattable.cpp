@@ -6,16 +6,16 @@
 #include <optional>
 #include <tuple>
 
-stPixelFormat cPixelFormatTable::MakeFormat(int alphaBits, int depthBits, int stencilBits,
-                                            int samples, bool generic, void* config)
+stPixelFormat cPixelFormatTable::MakeFormat(int alphaBits, int depthBits, int stencilBits, int samples, bool generic,
+                                            void* config)
 {
     stPixelFormat format{};
     PIXELFORMATDESCRIPTOR& pfd = format.descriptor;
     pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
     pfd.nVersion = 1;
-    pfd.dwFlags = generic ? PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI |
-                                PFD_SUPPORT_OPENGL | PFD_GENERIC_FORMAT
-                          : PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.dwFlags =
+        generic ? PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI | PFD_SUPPORT_OPENGL | PFD_GENERIC_FORMAT
+                : PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
     pfd.iPixelType = PFD_TYPE_RGBA;
     pfd.cColorBits = static_cast<BYTE>(24 + alphaBits);
     pfd.cRedBits = 8;
@@ -35,10 +35,7 @@ stPixelFormat cPixelFormatTable::MakeFormat(int alphaBits, int depthBits, int st
     return format;
 }
 
-void cPixelFormatTable::Add(const stPixelFormat& format)
-{
-    m_formats.push_back(format);
-}
+void cPixelFormatTable::Add(const stPixelFormat& format) { m_formats.push_back(format); }
 
 const stPixelFormat* cPixelFormatTable::Get(int index) const
 {
@@ -49,15 +46,15 @@ const stPixelFormat* cPixelFormatTable::Get(int index) const
 
 int cPixelFormatTable::Choose(const PIXELFORMATDESCRIPTOR& wanted) const
 {
-    constexpr DWORD requiredFlags =
-        PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI | PFD_SUPPORT_OPENGL;
+    constexpr DWORD requiredFlags = PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI | PFD_SUPPORT_OPENGL;
     // Per channel: how far below the request (worse), then how far above it.
     auto miss = [](int have, int want) { return std::max(0, want - have); };
     auto excess = [](int have, int want) { return std::max(0, have - want); };
     using tScore = std::tuple<int, int, int, int, int>;
     std::optional<tScore> best;
     int bestIndex = 0;
-    for (int index = 1; index <= Count(); ++index) {
+    for (int index = 1; index <= Count(); ++index)
+    {
         const stPixelFormat& format = m_formats[static_cast<size_t>(index - 1)];
         const PIXELFORMATDESCRIPTOR& have = format.descriptor;
         if (format.samples != 0)
@@ -68,16 +65,13 @@ int cPixelFormatTable::Choose(const PIXELFORMATDESCRIPTOR& wanted) const
             continue;
         if (have.iPixelType != wanted.iPixelType)
             continue;
-        const int missing = miss(have.cColorBits, wanted.cColorBits) +
-                            miss(have.cAlphaBits, wanted.cAlphaBits) +
-                            miss(have.cDepthBits, wanted.cDepthBits) +
-                            miss(have.cStencilBits, wanted.cStencilBits);
-        const tScore score{missing,
-                           excess(have.cDepthBits, wanted.cDepthBits),
-                           excess(have.cStencilBits, wanted.cStencilBits),
-                           excess(have.cColorBits, wanted.cColorBits),
+        const int missing = miss(have.cColorBits, wanted.cColorBits) + miss(have.cAlphaBits, wanted.cAlphaBits) +
+                            miss(have.cDepthBits, wanted.cDepthBits) + miss(have.cStencilBits, wanted.cStencilBits);
+        const tScore score{missing, excess(have.cDepthBits, wanted.cDepthBits),
+                           excess(have.cStencilBits, wanted.cStencilBits), excess(have.cColorBits, wanted.cColorBits),
                            excess(have.cAlphaBits, wanted.cAlphaBits)};
-        if (!best || score < *best) {
+        if (!best || score < *best)
+        {
             best = score;
             bestIndex = index;
         }
@@ -85,36 +79,64 @@ int cPixelFormatTable::Choose(const PIXELFORMATDESCRIPTOR& wanted) const
     return bestIndex;
 }
 
-namespace {
+namespace
+{
 
 // One attribute of a format, as wglGetPixelFormatAttribivARB would give it; false when the
 // attribute is not one this table knows.
 bool FormatAttribute(const stPixelFormat& format, int attribute, int& value)
 {
     const PIXELFORMATDESCRIPTOR& pfd = format.descriptor;
-    switch (attribute) {
-    case WGL_DRAW_TO_WINDOW_ARB: value = (pfd.dwFlags & PFD_DRAW_TO_WINDOW) ? 1 : 0; return true;
-    case WGL_DRAW_TO_BITMAP_ARB: value = (pfd.dwFlags & PFD_DRAW_TO_BITMAP) ? 1 : 0; return true;
-    case WGL_SUPPORT_GDI_ARB: value = (pfd.dwFlags & PFD_SUPPORT_GDI) ? 1 : 0; return true;
-    case WGL_SUPPORT_OPENGL_ARB: value = (pfd.dwFlags & PFD_SUPPORT_OPENGL) ? 1 : 0; return true;
-    case WGL_DOUBLE_BUFFER_ARB: value = (pfd.dwFlags & PFD_DOUBLEBUFFER) ? 1 : 0; return true;
+    switch (attribute)
+    {
+    case WGL_DRAW_TO_WINDOW_ARB:
+        value = (pfd.dwFlags & PFD_DRAW_TO_WINDOW) ? 1 : 0;
+        return true;
+    case WGL_DRAW_TO_BITMAP_ARB:
+        value = (pfd.dwFlags & PFD_DRAW_TO_BITMAP) ? 1 : 0;
+        return true;
+    case WGL_SUPPORT_GDI_ARB:
+        value = (pfd.dwFlags & PFD_SUPPORT_GDI) ? 1 : 0;
+        return true;
+    case WGL_SUPPORT_OPENGL_ARB:
+        value = (pfd.dwFlags & PFD_SUPPORT_OPENGL) ? 1 : 0;
+        return true;
+    case WGL_DOUBLE_BUFFER_ARB:
+        value = (pfd.dwFlags & PFD_DOUBLEBUFFER) ? 1 : 0;
+        return true;
     case WGL_ACCELERATION_ARB:
         value = format.accelerated ? WGL_FULL_ACCELERATION_ARB : WGL_NO_ACCELERATION_ARB;
         return true;
-    case WGL_PIXEL_TYPE_ARB: value = WGL_TYPE_RGBA_ARB; return true;
-    case WGL_COLOR_BITS_ARB: value = pfd.cColorBits; return true;
-    case WGL_ALPHA_BITS_ARB: value = pfd.cAlphaBits; return true;
-    case WGL_DEPTH_BITS_ARB: value = pfd.cDepthBits; return true;
-    case WGL_STENCIL_BITS_ARB: value = pfd.cStencilBits; return true;
-    case WGL_SAMPLE_BUFFERS_ARB: value = format.samples ? 1 : 0; return true;
-    case WGL_SAMPLES_ARB: value = format.samples; return true;
-    default: return false;
+    case WGL_PIXEL_TYPE_ARB:
+        value = WGL_TYPE_RGBA_ARB;
+        return true;
+    case WGL_COLOR_BITS_ARB:
+        value = pfd.cColorBits;
+        return true;
+    case WGL_ALPHA_BITS_ARB:
+        value = pfd.cAlphaBits;
+        return true;
+    case WGL_DEPTH_BITS_ARB:
+        value = pfd.cDepthBits;
+        return true;
+    case WGL_STENCIL_BITS_ARB:
+        value = pfd.cStencilBits;
+        return true;
+    case WGL_SAMPLE_BUFFERS_ARB:
+        value = format.samples ? 1 : 0;
+        return true;
+    case WGL_SAMPLES_ARB:
+        value = format.samples;
+        return true;
+    default:
+        return false;
     }
 }
 
 bool IsMinimumAttribute(int attribute)
 {
-    switch (attribute) {
+    switch (attribute)
+    {
     case WGL_COLOR_BITS_ARB:
     case WGL_ALPHA_BITS_ARB:
     case WGL_DEPTH_BITS_ARB:
@@ -127,10 +149,7 @@ bool IsMinimumAttribute(int attribute)
     }
 }
 
-bool IsEnumAttribute(int attribute)
-{
-    return attribute == WGL_ACCELERATION_ARB || attribute == WGL_PIXEL_TYPE_ARB;
-}
+bool IsEnumAttribute(int attribute) { return attribute == WGL_ACCELERATION_ARB || attribute == WGL_PIXEL_TYPE_ARB; }
 
 bool Fits(int attribute, int have, int want)
 {
@@ -141,10 +160,9 @@ bool Fits(int attribute, int have, int want)
     return (have != 0) == (want != 0);
 }
 
-}  // namespace
+} // namespace
 
-bool cPixelFormatTable::ChooseARB(const int* attributes, const FLOAT* floatAttributes,
-                                  std::vector<int>& formats) const
+bool cPixelFormatTable::ChooseARB(const int* attributes, const FLOAT* floatAttributes, std::vector<int>& formats) const
 {
     formats.clear();
     if (floatAttributes && floatAttributes[0] != 0.0f)
@@ -158,7 +176,8 @@ bool cPixelFormatTable::ChooseARB(const int* attributes, const FLOAT* floatAttri
     // The list is closed by 0; one longer than any sensible list is refused rather than read on.
     constexpr int maxPairs = 256;
     const stPixelFormat sample{};
-    for (int pair = 0; attributes && attributes[2 * pair] != 0; ++pair) {
+    for (int pair = 0; attributes && attributes[2 * pair] != 0; ++pair)
+    {
         int known = 0;
         if (pair == maxPairs || !FormatAttribute(sample, attributes[2 * pair], known))
             return false;
@@ -167,15 +186,18 @@ bool cPixelFormatTable::ChooseARB(const int* attributes, const FLOAT* floatAttri
     // Best first: the fewest samples beyond the request (multisampling costs most), then the
     // fewest bits beyond it, then the lower number.
     std::vector<std::tuple<long, long, int>> ranked;
-    for (int index = 1; index <= Count(); ++index) {
+    for (int index = 1; index <= Count(); ++index)
+    {
         const stPixelFormat& format = m_formats[static_cast<size_t>(index - 1)];
         bool fits = true;
         long wantedSamples = 0;
         long bitSurplus = 0;
-        for (const stRequest& request : requests) {
+        for (const stRequest& request : requests)
+        {
             int have = 0;
             FormatAttribute(format, request.attribute, have);
-            if (!Fits(request.attribute, have, request.value)) {
+            if (!Fits(request.attribute, have, request.value))
+            {
                 fits = false;
                 break;
             }

@@ -8,9 +8,9 @@
 struct stPixelFormat
 {
     PIXELFORMATDESCRIPTOR descriptor;
-    int samples;        // 0 without multisampling
-    bool accelerated;   // the driver's own format; generic (GDI) formats are not
-    void* config;       // the EGLConfig that renders it
+    int samples;      // 0 without multisampling
+    bool accelerated; // the driver's own format; generic (GDI) formats are not
+    void* config;     // the EGLConfig that renders it
 };
 
 class cPixelFormatTable
@@ -19,8 +19,8 @@ public:
     // A format of 8-bit red, green and blue in BGRA order, with alphaBits 0 or 8. Double-buffered
     // driver formats draw to windows; single-buffered generic ones draw to windows and bitmaps and
     // support GDI.
-    static stPixelFormat MakeFormat(int alphaBits, int depthBits, int stencilBits, int samples,
-                                    bool generic, void* config);
+    static stPixelFormat MakeFormat(int alphaBits, int depthBits, int stencilBits, int samples, bool generic,
+                                    void* config);
 
     void Add(const stPixelFormat& format);
     int Count() const { return static_cast<int>(m_formats.size()); }
@@ -33,8 +33,7 @@ public:
     // must be equal, bit counts and samples at least as asked; best first (fewest samples beyond
     // the request, then fewest bits beyond it, then the lower number). False for an attribute not
     // understood or a list without its closing 0 in 256 pairs; the float list must be null or empty.
-    bool ChooseARB(const int* attributes, const FLOAT* floatAttributes,
-                   std::vector<int>& formats) const;
+    bool ChooseARB(const int* attributes, const FLOAT* floatAttributes, std::vector<int>& formats) const;
 
 private:
     std::vector<stPixelFormat> m_formats;

@@ -20,7 +20,8 @@ HGLRC__::~HGLRC__()
 cWGLState::stCurrent::~stCurrent()
 {
     // A thread that ends leaves no context current behind it.
-    if (context) {
+    if (context)
+    {
         cWGLState& state = Get();
         std::lock_guard lock(state.Mutex());
         eglMakeCurrent(state.Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -48,15 +49,15 @@ cWGLState::cWGLState() : m_screen(std::make_shared<HDC__>())
     m_dcs.emplace(m_screen.get(), m_screen);
     // No window system runs here: the surfaceless platform first, then the first render device,
     // then whatever the default display is (which honours EGL_PLATFORM).
-    if (OpenDisplay(eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY,
-                                          nullptr)))
+    if (OpenDisplay(eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)))
         return;
-    auto queryDevices =
-        reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+    auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
     EGLint deviceCount = 0;
-    if (queryDevices && queryDevices(0, nullptr, &deviceCount) && deviceCount > 0) {
+    if (queryDevices && queryDevices(0, nullptr, &deviceCount) && deviceCount > 0)
+    {
         std::vector<EGLDeviceEXT> devices(static_cast<size_t>(deviceCount));
-        if (queryDevices(deviceCount, devices.data(), &deviceCount)) {
+        if (queryDevices(deviceCount, devices.data(), &deviceCount))
+        {
             for (EGLint i = 0; i < deviceCount; ++i)
                 if (OpenDisplay(eglGetPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[i], nullptr)))
                     return;
@@ -73,7 +74,8 @@ bool cWGLState::OpenDisplay(EGLDisplay display)
     EGLint minor = 0;
     if (!eglInitialize(display, &major, &minor))
         return false;
-    if (!eglBindAPI(EGL_OPENGL_API)) {
+    if (!eglBindAPI(EGL_OPENGL_API))
+    {
         eglTerminate(display);
         return false;
     }
@@ -88,9 +90,19 @@ bool cWGLState::OpenDisplay(EGLDisplay display)
 
 void cWGLState::BuildFormats()
 {
-    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                             EGL_COLOR_BUFFER_TYPE, EGL_RGB_BUFFER, EGL_RED_SIZE, 8,
-                             EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+    const EGLint wanted[] = {EGL_SURFACE_TYPE,
+                             EGL_PBUFFER_BIT,
+                             EGL_RENDERABLE_TYPE,
+                             EGL_OPENGL_BIT,
+                             EGL_COLOR_BUFFER_TYPE,
+                             EGL_RGB_BUFFER,
+                             EGL_RED_SIZE,
+                             8,
+                             EGL_GREEN_SIZE,
+                             8,
+                             EGL_BLUE_SIZE,
+                             8,
+                             EGL_NONE};
     EGLint count = 0;
     if (!eglChooseConfig(m_display, wanted, nullptr, 0, &count) || count <= 0)
         return;
@@ -105,17 +117,17 @@ void cWGLState::BuildFormats()
         EGLConfig config;
     };
     std::vector<stKind> kinds;
-    for (EGLConfig config : configs) {
+    for (EGLConfig config : configs)
+    {
         auto attribute = [&](EGLint name) {
             EGLint value = 0;
             eglGetConfigAttrib(m_display, config, name, &value);
             return value;
         };
-        if (attribute(EGL_RED_SIZE) != 8 || attribute(EGL_GREEN_SIZE) != 8 ||
-            attribute(EGL_BLUE_SIZE) != 8 || attribute(EGL_CONFIG_CAVEAT) != EGL_NONE)
+        if (attribute(EGL_RED_SIZE) != 8 || attribute(EGL_GREEN_SIZE) != 8 || attribute(EGL_BLUE_SIZE) != 8 ||
+            attribute(EGL_CONFIG_CAVEAT) != EGL_NONE)
             continue;
-        const stKind kind{attribute(EGL_ALPHA_SIZE), attribute(EGL_DEPTH_SIZE),
-                          attribute(EGL_STENCIL_SIZE),
+        const stKind kind{attribute(EGL_ALPHA_SIZE), attribute(EGL_DEPTH_SIZE), attribute(EGL_STENCIL_SIZE),
                           attribute(EGL_SAMPLE_BUFFERS) ? attribute(EGL_SAMPLES) : 0, config};
         if ((kind.alpha != 0 && kind.alpha != 8) || kind.depth > 32 || kind.stencil > 8)
             continue;
@@ -129,16 +141,14 @@ void cWGLState::BuildFormats()
     // Driver formats without multisampling, then with it, then the generic ones.
     for (const stKind& kind : kinds)
         if (kind.samples == 0)
-            m_formats.Add(cPixelFormatTable::MakeFormat(kind.alpha, kind.depth, kind.stencil, 0,
-                                                        false, kind.config));
+            m_formats.Add(cPixelFormatTable::MakeFormat(kind.alpha, kind.depth, kind.stencil, 0, false, kind.config));
     for (const stKind& kind : kinds)
         if (kind.samples != 0)
-            m_formats.Add(cPixelFormatTable::MakeFormat(kind.alpha, kind.depth, kind.stencil,
-                                                        kind.samples, false, kind.config));
+            m_formats.Add(
+                cPixelFormatTable::MakeFormat(kind.alpha, kind.depth, kind.stencil, kind.samples, false, kind.config));
     for (const stKind& kind : kinds)
         if (kind.samples == 0)
-            m_formats.Add(cPixelFormatTable::MakeFormat(kind.alpha, kind.depth, kind.stencil, 0,
-                                                        true, kind.config));
+            m_formats.Add(cPixelFormatTable::MakeFormat(kind.alpha, kind.depth, kind.stencil, 0, true, kind.config));
 }
 
 HDC__* cWGLState::FindDC(HDC hdc)
@@ -172,8 +182,7 @@ bool cWGLState::PrepareSurface(cDrawable& drawable)
     return true;
 }
 
-bool cWGLState::MakeCurrent(const std::shared_ptr<HDC__>& dc,
-                            const std::shared_ptr<HGLRC__>& context)
+bool cWGLState::MakeCurrent(const std::shared_ptr<HDC__>& dc, const std::shared_ptr<HGLRC__>& context)
 {
     stCurrent& current = Current();
     auto releaseCurrent = [&] {
@@ -183,19 +192,22 @@ bool cWGLState::MakeCurrent(const std::shared_ptr<HDC__>& dc,
         current.context.reset();
         current.dc.reset();
     };
-    if (!context) {
+    if (!context)
+    {
         releaseCurrent();
         return true;
     }
     const std::thread::id self = std::this_thread::get_id();
     const bool busyElsewhere = context->currentOn != std::thread::id() && context->currentOn != self;
     if (busyElsewhere || !dc || !dc->drawable || dc->drawable->pixelFormat != context->pixelFormat ||
-        !PrepareSurface(*dc->drawable)) {
+        !PrepareSurface(*dc->drawable))
+    {
         releaseCurrent();
         return false;
     }
     eglBindAPI(EGL_OPENGL_API);
-    if (!eglMakeCurrent(m_display, dc->drawable->surface, dc->drawable->surface, context->context)) {
+    if (!eglMakeCurrent(m_display, dc->drawable->surface, dc->drawable->surface, context->context))
+    {
         releaseCurrent();
         return false;
     }

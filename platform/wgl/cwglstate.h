@@ -17,26 +17,26 @@ struct cDrawable
 {
     int width = 0;
     int height = 0;
-    int pixelFormat = 0;                    // 0 until SetPixelFormat
-    EGLSurface surface = EGL_NO_SURFACE;    // made at the first wglMakeCurrent
-    bool resized = false;                   // the surface has the old size
+    int pixelFormat = 0;                 // 0 until SetPixelFormat
+    EGLSurface surface = EGL_NO_SURFACE; // made at the first wglMakeCurrent
+    bool resized = false;                // the surface has the old size
 
     ~cDrawable();
 };
 
 struct HDC__
 {
-    std::shared_ptr<cDrawable> drawable;    // null for the screen
-    HWND window = nullptr;                  // the window it belongs to
-    bool ownSurface = false;                // made by headless::CreateSurfaceDC
+    std::shared_ptr<cDrawable> drawable; // null for the screen
+    HWND window = nullptr;               // the window it belongs to
+    bool ownSurface = false;             // made by headless::CreateSurfaceDC
 };
 
 struct HGLRC__
 {
     EGLContext context = EGL_NO_CONTEXT;
     int pixelFormat = 0;
-    bool generic = false;                   // on a GDI format: OpenGL 1.1 only
-    std::thread::id currentOn;              // the thread it is current on, none when not current
+    bool generic = false;      // on a GDI format: OpenGL 1.1 only
+    std::thread::id currentOn; // the thread it is current on, none when not current
 
     ~HGLRC__();
 };

@@ -9,14 +9,15 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 bool IsValidSize(int width, int height)
 {
     return width >= 1 && height >= 1 && width <= MaxSurfaceSide && height <= MaxSurfaceSide;
 }
 
-}  // namespace
+} // namespace
 
 HDC GetDC(HWND hWnd)
 {
@@ -42,11 +43,16 @@ int GetDeviceCaps(HDC hdc, int index)
     std::lock_guard lock(state.Mutex());
     if (!state.FindDC(hdc))
         return 0;
-    switch (index) {
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
-    case LOGPIXELSX: return 96;
-    default: return 0;
+    switch (index)
+    {
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    case LOGPIXELSX:
+        return 96;
+    default:
+        return 0;
     }
 }
 
@@ -87,12 +93,12 @@ int DescribePixelFormat(HDC hdc, int iPixelFormat, UINT nBytes, PIXELFORMATDESCR
     std::lock_guard lock(state.Mutex());
     if (!state.FindDC(hdc))
         return 0;
-    if (ppfd) {
+    if (ppfd)
+    {
         const stPixelFormat* format = state.Formats().Get(iPixelFormat);
         if (!format)
             return 0;
-        std::memcpy(ppfd, &format->descriptor,
-                    std::min<size_t>(nBytes, sizeof(PIXELFORMATDESCRIPTOR)));
+        std::memcpy(ppfd, &format->descriptor, std::min<size_t>(nBytes, sizeof(PIXELFORMATDESCRIPTOR)));
     }
     return state.Formats().Count();
 }
@@ -112,12 +118,10 @@ BOOL SwapBuffers(HDC hdc)
     return TRUE;
 }
 
-namespace headless {
-
-bool IsAvailable()
+namespace headless
 {
-    return cWGLState::Get().IsAvailable();
-}
+
+bool IsAvailable() { return cWGLState::Get().IsAvailable(); }
 
 bool SetWindowSurfaceSize(HWND hWnd, int width, int height)
 {
@@ -126,7 +130,8 @@ bool SetWindowSurfaceSize(HWND hWnd, int width, int height)
     cWGLState& state = cWGLState::Get();
     std::lock_guard lock(state.Mutex());
     std::shared_ptr<HDC__>& dc = state.Windows()[hWnd];
-    if (!dc) {
+    if (!dc)
+    {
         dc = std::make_shared<HDC__>();
         dc->window = hWnd;
         dc->drawable = std::make_shared<cDrawable>();
@@ -201,8 +206,7 @@ bool ReadSurfacePixels(HDC hdc, std::vector<std::uint8_t>& rgba, int& width, int
     std::lock_guard lock(state.Mutex());
     const HDC__* dc = state.FindDC(hdc);
     const cWGLState::stCurrent& current = cWGLState::Current();
-    if (!dc || !dc->drawable || !current.context || !current.dc ||
-        current.dc->drawable != dc->drawable)
+    if (!dc || !dc->drawable || !current.context || !current.dc || current.dc->drawable != dc->drawable)
         return false;
     width = dc->drawable->width;
     height = dc->drawable->height;
@@ -211,10 +215,10 @@ bool ReadSurfacePixels(HDC hdc, std::vector<std::uint8_t>& rgba, int& width, int
 
     // Plain client-memory transfer whatever the caller left set: no pack buffer, tight rows,
     // identity scale and bias.
-    static const auto bindBuffer =
-        reinterpret_cast<PFNGLBINDBUFFERPROC>(eglGetProcAddress("glBindBuffer"));
+    static const auto bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(eglGetProcAddress("glBindBuffer"));
     GLint packBuffer = 0;
-    if (bindBuffer && !current.context->generic) {
+    if (bindBuffer && !current.context->generic)
+    {
         glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
         bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     }
@@ -241,7 +245,8 @@ bool ReadSurfacePixels(HDC hdc, std::vector<std::uint8_t>& rgba, int& width, int
 
     // OpenGL's rows run bottom-up; images run top-down.
     std::vector<std::uint8_t> row(rowBytes);
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    {
         std::uint8_t* a = rgba.data() + rowBytes * static_cast<size_t>(top);
         std::uint8_t* b = rgba.data() + rowBytes * static_cast<size_t>(bottom);
         std::memcpy(row.data(), a, rowBytes);
@@ -251,4 +256,4 @@ bool ReadSurfacePixels(HDC hdc, std::vector<std::uint8_t>& rgba, int& width, int
     return true;
 }
 
-}  // namespace headless
+} // namespace headless

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace headless {
+namespace headless
+{
 
 // True when an EGL display opened and offers pixel formats; everything else fails cleanly otherwise.
 bool IsAvailable();
@@ -31,4 +32,4 @@ bool GetSurfaceSize(HDC hdc, int& width, int& height);
 // current on this device context's drawable; false otherwise. OpenGL state is left as it was.
 bool ReadSurfacePixels(HDC hdc, std::vector<std::uint8_t>& rgba, int& width, int& height);
 
-}  // namespace headless
+} // namespace headless

@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace
+{
 
-BOOL ChoosePixelFormatARB(HDC hdc, const int* piAttribIList, const FLOAT* pfAttribFList,
-                          UINT nMaxFormats, int* piFormats, UINT* nNumFormats)
+BOOL ChoosePixelFormatARB(HDC hdc, const int* piAttribIList, const FLOAT* pfAttribFList, UINT nMaxFormats,
+                          int* piFormats, UINT* nNumFormats)
 {
     cWGLState& state = cWGLState::Get();
     std::lock_guard lock(state.Mutex());
@@ -29,10 +30,7 @@ BOOL ChoosePixelFormatARB(HDC hdc, const int* piAttribIList, const FLOAT* pfAttr
 }
 
 // Offscreen surfaces never wait for a retrace; the interval is accepted and has no effect.
-BOOL SwapIntervalEXT(int interval)
-{
-    return cWGLState::Current().context && interval >= 0 ? TRUE : FALSE;
-}
+BOOL SwapIntervalEXT(int interval) { return cWGLState::Current().context && interval >= 0 ? TRUE : FALSE; }
 
 // Whether the GL dispatch libraries know the name. Mesa hands out a stub for any name that
 // starts with "gl", so eglGetProcAddress alone cannot tell an absent entry point.
@@ -43,7 +41,7 @@ bool IsKnownGLEntryPoint(const char* name)
     return (core && dlsym(core, name)) || (full && dlsym(full, name));
 }
 
-}  // namespace
+} // namespace
 
 HGLRC wglCreateContext(HDC hdc)
 {
@@ -57,8 +55,8 @@ HGLRC wglCreateContext(HDC hdc)
         return nullptr;
     // No version asked: Mesa then gives its newest compatibility profile, as wglCreateContext
     // gives the newest legacy context, with immediate mode and display lists beside shaders.
-    const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                 EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+    const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                 EGL_NONE};
     eglBindAPI(EGL_OPENGL_API);
     EGLContext context = eglCreateContext(state.Display(), format->config, EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT)
@@ -95,22 +93,17 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc)
         return state.MakeCurrent(nullptr, nullptr) ? TRUE : FALSE;
     auto dc = state.DeviceContexts().find(hdc);
     auto rc = state.Contexts().find(hglrc);
-    if (dc == state.DeviceContexts().end() || rc == state.Contexts().end()) {
+    if (dc == state.DeviceContexts().end() || rc == state.Contexts().end())
+    {
         state.MakeCurrent(nullptr, nullptr);
         return FALSE;
     }
     return state.MakeCurrent(dc->second, rc->second) ? TRUE : FALSE;
 }
 
-HGLRC wglGetCurrentContext()
-{
-    return cWGLState::Current().context.get();
-}
+HGLRC wglGetCurrentContext() { return cWGLState::Current().context.get(); }
 
-HDC wglGetCurrentDC()
-{
-    return cWGLState::Current().dc.get();
-}
+HDC wglGetCurrentDC() { return cWGLState::Current().dc.get(); }
 
 PROC wglGetProcAddress(LPCSTR name)
 {

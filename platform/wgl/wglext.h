@@ -24,13 +24,12 @@ constexpr int WGL_NO_ACCELERATION_ARB = 0x2025;
 constexpr int WGL_FULL_ACCELERATION_ARB = 0x2027;
 constexpr int WGL_TYPE_RGBA_ARB = 0x202B;
 
-using PFNWGLCHOOSEPIXELFORMATARBPROC = BOOL (*)(HDC hdc, const int* piAttribIList,
-                                                const FLOAT* pfAttribFList, UINT nMaxFormats,
-                                                int* piFormats, UINT* nNumFormats);
+using PFNWGLCHOOSEPIXELFORMATARBPROC = BOOL (*)(HDC hdc, const int* piAttribIList, const FLOAT* pfAttribFList,
+                                                UINT nMaxFormats, int* piFormats, UINT* nNumFormats);
 using PFNWGLSWAPINTERVALEXTPROC = BOOL (*)(int interval);
 
 using PFNWGLCREATEBUFFERREGIONARBPROC = HANDLE (*)(HDC hDC, int iLayerPlane, UINT uType);
 using PFNWGLDELETEBUFFERREGIONARBPROC = void (*)(HANDLE hRegion);
 using PFNWGLSAVEBUFFERREGIONARBPROC = BOOL (*)(HANDLE hRegion, int x, int y, int width, int height);
-using PFNWGLRESTOREBUFFERREGIONARBPROC = BOOL (*)(HANDLE hRegion, int x, int y, int width,
-                                                  int height, int xSrc, int ySrc);
+using PFNWGLRESTOREBUFFERREGIONARBPROC = BOOL (*)(HANDLE hRegion, int x, int y, int width, int height, int xSrc,
+                                                  int ySrc);

@@ -73,7 +73,9 @@ std::string ObjectBaseName(const wchar_t* name)
 // lock files whatever its environment.
 std::string LockDirectory()
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode))
         return "/dev/shm";
     return "/tmp";
@@ -85,7 +87,9 @@ int OpenLockFile(const std::string& path)
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return -1;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid())
     {
         close(fd);
@@ -115,7 +119,9 @@ public:
             m_Fd = OpenLockFile(path);
             if (m_Fd < 0)
                 return;
-            struct stat locked{}, named{};
+            struct stat locked
+            {
+            }, named{};
             if (Flock(m_Fd, LOCK_EX) == 0 && fstat(m_Fd, &locked) == 0 && stat(path.c_str(), &named) == 0 &&
                 locked.st_ino == named.st_ino && locked.st_dev == named.st_dev)
                 return;
@@ -209,7 +215,7 @@ public:
         existed = false;
         if (NobodyHolds(m_Names.holders))
         {
-            shm_unlink(m_Names.shm.c_str());  // stale: its holders are gone
+            shm_unlink(m_Names.shm.c_str()); // stale: its holders are gone
             if (!create)
             {
                 unlink(m_Names.holders.c_str());
@@ -232,7 +238,9 @@ public:
                 return Fail(ERROR_FILE_NOT_FOUND);
             existed = true;
         }
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (fstat(m_ShmFd, &st) != 0)
             return Fail(ERROR_ACCESS_DENIED);
         m_Size = static_cast<std::uint64_t>(st.st_size);

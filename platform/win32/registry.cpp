@@ -10,11 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // An open key: where it is (the root and the folded names below it) and which key it was, so a
 // key deleted and made again does not come back to life under an old handle.
-struct stOpenKey {
+struct stOpenKey
+{
     eRegistryRoot root = eRegistryRoot::CurrentUser;
     std::vector<std::wstring> path;
     std::uint64_t id = 0;
@@ -22,7 +24,8 @@ struct stOpenKey {
     bool predefined = false; // found again by path alone
 };
 
-struct stRegistryState {
+struct stRegistryState
+{
     std::mutex mutex;
     cRegistryStore store;
     bool opened = false;
@@ -39,15 +42,19 @@ stRegistryState& State()
 
 // Locks the state and brings the store up to date with its file: the file's place comes from the
 // environment and may change between calls (each test names its own).
-class cSession {
+class cSession
+{
 public:
     cSession() : m_State(State()), m_Lock(m_State.mutex)
     {
         const std::filesystem::path file = cRegistryStore::DefaultFile();
-        if (!m_State.opened || file != m_State.store.File()) {
+        if (!m_State.opened || file != m_State.store.File())
+        {
             m_State.store.Open(file);
             m_State.opened = true;
-        } else {
+        }
+        else
+        {
             m_State.store.Refresh();
         }
     }
@@ -66,14 +73,21 @@ bool Predefined(HKEY key, stOpenKey& open)
     open = {};
     open.access = KEY_ALL_ACCESS;
     open.predefined = true;
-    if (key == HKEY_CURRENT_USER) {
+    if (key == HKEY_CURRENT_USER)
+    {
         open.root = eRegistryRoot::CurrentUser;
-    } else if (key == HKEY_LOCAL_MACHINE) {
+    }
+    else if (key == HKEY_LOCAL_MACHINE)
+    {
         open.root = eRegistryRoot::LocalMachine;
-    } else if (key == HKEY_CLASSES_ROOT) {
+    }
+    else if (key == HKEY_CLASSES_ROOT)
+    {
         open.root = eRegistryRoot::LocalMachine;
         open.path = {cRegistryStore::Fold(L"SOFTWARE"), cRegistryStore::Fold(L"Classes")};
-    } else {
+    }
+    else
+    {
         return false;
     }
     return true;
@@ -99,7 +113,8 @@ LSTATUS Describe(stRegistryState& state, HKEY key, stOpenKey& open)
 
 stRegistryKey* Walk(stRegistryKey* key, const std::vector<std::wstring>& folded)
 {
-    for (const std::wstring& name : folded) {
+    for (const std::wstring& name : folded)
+    {
         if (!key)
             return nullptr;
         key = key->FindSubKey(name);
@@ -116,7 +131,8 @@ LSTATUS Resolve(stRegistryState& state, HKEY handle, REGSAM needed, stOpenKey& o
     if ((open.access & needed) != needed)
         return ERROR_ACCESS_DENIED;
     key = Walk(&state.store.Root(open.root), open.path);
-    if (!key || (!open.predefined && key->id != open.id)) {
+    if (!key || (!open.predefined && key->id != open.id))
+    {
         key = nullptr;
         return ERROR_KEY_DELETED;
     }
@@ -134,7 +150,8 @@ LSTATUS SplitPath(LPCWSTR text, std::vector<std::wstring>& names)
         return ERROR_BAD_PATHNAME;
     const std::wstring path(text);
     std::size_t start = 0;
-    while (start < path.size()) {
+    while (start < path.size())
+    {
         const std::size_t end = std::min(path.find(L'\\', start), path.size());
         if (end == start)
             return ERROR_BAD_PATHNAME;
@@ -164,14 +181,12 @@ HKEY NewHandle(stRegistryState& state, stOpenKey open)
     return reinterpret_cast<HKEY>(value);
 }
 
-void Touch(stRegistryKey& key)
-{
-    key.lastWrite = cRegistryStore::Now();
-}
+void Touch(stRegistryKey& key) { key.lastWrite = cRegistryStore::Now(); }
 
 void PutFileTime(std::uint64_t time, PFILETIME out)
 {
-    if (out) {
+    if (out)
+    {
         out->dwLowDateTime = static_cast<DWORD>(time & 0xFFFFFFFFu);
         out->dwHighDateTime = static_cast<DWORD>(time >> 32);
     }
@@ -196,7 +211,8 @@ LSTATUS PutData(const stRegistryValue& value, LPDWORD type, LPBYTE data, LPDWORD
     if (!size)
         return ERROR_SUCCESS;
     const DWORD needed = static_cast<DWORD>(value.data.size());
-    if (data && *size < needed) {
+    if (data && *size < needed)
+    {
         *size = needed;
         return ERROR_MORE_DATA;
     }
@@ -231,7 +247,8 @@ bool Empty(stRegistryKey& key, eRegistryRoot root, std::vector<std::wstring>& pa
 {
     bool complete = true;
     key.values.clear();
-    for (auto& sub : key.subKeys) {
+    for (auto& sub : key.subKeys)
+    {
         path.push_back(sub->folded);
         complete = Empty(*sub, root, path) && complete;
         if (IsProtected(root, path))
@@ -313,17 +330,21 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD dwOpti
             return found;
         if (open.path.size() + names.size() > cRegistryStore::MAX_KEY_DEPTH)
             return ERROR_INVALID_PARAMETER;
-        for (const std::wstring& name : names) {
+        for (const std::wstring& name : names)
+        {
             const std::wstring folded = cRegistryStore::Fold(name);
             stRegistryKey* sub = key->FindSubKey(folded);
-            if (!sub) {
+            if (!sub)
+            {
                 if (!(open.access & KEY_CREATE_SUB_KEY))
                     return ERROR_ACCESS_DENIED;
                 Touch(*key);
                 sub = &key->AddSubKey(name);
                 changed = true;
                 disposition = REG_CREATED_NEW_KEY;
-            } else {
+            }
+            else
+            {
                 disposition = REG_OPENED_EXISTING_KEY;
             }
             open.path.push_back(folded);
@@ -356,7 +377,8 @@ LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHK
     stRegistryKey* key = nullptr;
     if (const LSTATUS status = Resolve(*state, hKey, 0, open, key); status != ERROR_SUCCESS)
         return status;
-    for (const std::wstring& name : Folded(names)) {
+    for (const std::wstring& name : Folded(names))
+    {
         key = key->FindSubKey(name);
         if (!key)
             return ERROR_FILE_NOT_FOUND;
@@ -387,7 +409,8 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, cons
     if (const LSTATUS status = ValueName(lpValueName, name); status != ERROR_SUCCESS)
         return status;
     std::vector<BYTE> data(lpData, lpData + cbData);
-    if (cRegistryStore::IsTextType(dwType)) {
+    if (cRegistryStore::IsTextType(dwType))
+    {
         // Stored as UTF-16, so kept in the form that reads back from the file.
         std::wstring text(cbData / sizeof(wchar_t), L'\0');
         if (!text.empty())
@@ -398,19 +421,21 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, cons
             std::memcpy(data.data(), text.data(), data.size());
     }
 
-    return ModifyKey(hKey, KEY_SET_VALUE, [&](stRegistryState&, stOpenKey&, stRegistryKey& key, bool& changed) -> LSTATUS {
-        const std::wstring folded = cRegistryStore::Fold(name);
-        stRegistryValue* value = key.FindValue(folded);
-        if (!value) {
-            key.values.push_back({name, folded, 0, {}});
-            value = &key.values.back();
-        }
-        value->type = dwType;
-        value->data = std::move(data);
-        Touch(key);
-        changed = true;
-        return ERROR_SUCCESS;
-    });
+    return ModifyKey(hKey, KEY_SET_VALUE,
+                     [&](stRegistryState&, stOpenKey&, stRegistryKey& key, bool& changed) -> LSTATUS {
+                         const std::wstring folded = cRegistryStore::Fold(name);
+                         stRegistryValue* value = key.FindValue(folded);
+                         if (!value)
+                         {
+                             key.values.push_back({name, folded, 0, {}});
+                             value = &key.values.back();
+                         }
+                         value->type = dwType;
+                         value->data = std::move(data);
+                         Touch(key);
+                         changed = true;
+                         return ERROR_SUCCESS;
+                     });
 }
 
 LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
@@ -434,15 +459,15 @@ LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
     std::wstring name;
     if (const LSTATUS status = ValueName(lpValueName, name); status != ERROR_SUCCESS)
         return status;
-    return ModifyKey(hKey, KEY_SET_VALUE,
-                     [&](stRegistryState&, stOpenKey&, stRegistryKey& key, bool& changed) -> LSTATUS {
-        const std::wstring folded = cRegistryStore::Fold(name);
-        if (std::erase_if(key.values, [&](const stRegistryValue& v) { return v.folded == folded; }) == 0)
-            return ERROR_FILE_NOT_FOUND;
-        Touch(key);
-        changed = true;
-        return ERROR_SUCCESS;
-    });
+    return ModifyKey(
+        hKey, KEY_SET_VALUE, [&](stRegistryState&, stOpenKey&, stRegistryKey& key, bool& changed) -> LSTATUS {
+            const std::wstring folded = cRegistryStore::Fold(name);
+            if (std::erase_if(key.values, [&](const stRegistryValue& v) { return v.folded == folded; }) == 0)
+                return ERROR_FILE_NOT_FOUND;
+            Touch(key);
+            changed = true;
+            return ERROR_SUCCESS;
+        });
 }
 
 LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
@@ -477,35 +502,41 @@ LSTATUS RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey)
     if (const LSTATUS status = SplitPath(lpSubKey, names); status != ERROR_SUCCESS)
         return status;
     const REGSAM needed = DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE;
-    return ModifyKey(hKey, needed, [&](stRegistryState&, stOpenKey& open, stRegistryKey& start, bool& changed) -> LSTATUS {
-        stRegistryKey* key = &start;
-        std::vector<std::wstring> path = open.path;
-        stRegistryKey* parent = nullptr;
-        for (const std::wstring& name : Folded(names)) {
-            parent = key;
-            key = key->FindSubKey(name);
-            if (!key)
-                return ERROR_FILE_NOT_FOUND;
-            path.push_back(name);
-        }
-        if (HasValues(*key) && !(open.access & KEY_SET_VALUE))
-            return ERROR_ACCESS_DENIED;
-        changed = true;
-        bool complete = Empty(*key, open.root, path);
-        if (!names.empty()) {
-            if (IsProtected(open.root, path)) {
-                complete = false;
-            } else {
-                parent->RemoveSubKey(path.back());
-                Touch(*parent);
-            }
-        }
-        return complete ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
-    });
+    return ModifyKey(hKey, needed,
+                     [&](stRegistryState&, stOpenKey& open, stRegistryKey& start, bool& changed) -> LSTATUS {
+                         stRegistryKey* key = &start;
+                         std::vector<std::wstring> path = open.path;
+                         stRegistryKey* parent = nullptr;
+                         for (const std::wstring& name : Folded(names))
+                         {
+                             parent = key;
+                             key = key->FindSubKey(name);
+                             if (!key)
+                                 return ERROR_FILE_NOT_FOUND;
+                             path.push_back(name);
+                         }
+                         if (HasValues(*key) && !(open.access & KEY_SET_VALUE))
+                             return ERROR_ACCESS_DENIED;
+                         changed = true;
+                         bool complete = Empty(*key, open.root, path);
+                         if (!names.empty())
+                         {
+                             if (IsProtected(open.root, path))
+                             {
+                                 complete = false;
+                             }
+                             else
+                             {
+                                 parent->RemoveSubKey(path.back());
+                                 Touch(*parent);
+                             }
+                         }
+                         return complete ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+                     });
 }
 
-LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
-                      LPWSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
+LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved, LPWSTR lpClass,
+                      LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
 {
     if (!lpName || !lpcchName || lpReserved || (lpClass && !lpcchClass))
         return ERROR_INVALID_PARAMETER;
@@ -550,7 +581,8 @@ LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD 
             longestKey = std::max(longestKey, sub->name.size());
         std::size_t longestName = 0;
         std::size_t largestData = 0;
-        for (const stRegistryValue& value : key.values) {
+        for (const stRegistryValue& value : key.values)
+        {
             longestName = std::max(longestName, value.name.size());
             largestData = std::max(largestData, value.data.size());
         }

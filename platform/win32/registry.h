@@ -31,7 +31,8 @@ using ULONG_PTR = std::uintptr_t;
 #ifndef ZYLDOR_WIN32_FILETIME_DEFINED
 #define ZYLDOR_WIN32_FILETIME_DEFINED
 // 100-nanosecond intervals since 1 January 1601 (UTC), split in two halves as on Windows.
-struct FILETIME {
+struct FILETIME
+{
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;
 };
@@ -42,7 +43,8 @@ using PFILETIME = FILETIME*;
 #define ZYLDOR_WIN32_SECURITY_ATTRIBUTES_DEFINED
 // Completes the declaration in windows.h. Accepted and ignored by the registry calls: the
 // stand-in has no security descriptors and no handle inheritance.
-struct SECURITY_ATTRIBUTES {
+struct SECURITY_ATTRIBUTES
+{
     DWORD nLength;
     LPVOID lpSecurityDescriptor;
     BOOL bInheritHandle;
@@ -51,9 +53,12 @@ struct SECURITY_ATTRIBUTES {
 
 // Predefined keys, as on 64-bit Windows (the 32-bit value sign-extended). Macros, so that static
 // initialisers in other files may use them.
-#define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<std::intptr_t>(static_cast<LONG>(0x80000000u)))))
-#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<std::intptr_t>(static_cast<LONG>(0x80000001u)))))
-#define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<std::intptr_t>(static_cast<LONG>(0x80000002u)))))
+#define HKEY_CLASSES_ROOT                                                                                              \
+    (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<std::intptr_t>(static_cast<LONG>(0x80000000u)))))
+#define HKEY_CURRENT_USER                                                                                              \
+    (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<std::intptr_t>(static_cast<LONG>(0x80000001u)))))
+#define HKEY_LOCAL_MACHINE                                                                                             \
+    (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<std::intptr_t>(static_cast<LONG>(0x80000002u)))))
 
 // Results beyond those of windows.h (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED,
 // ERROR_INVALID_HANDLE, ERROR_INVALID_PARAMETER).
@@ -99,9 +104,8 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // Creates the sub-key path below hKey (every missing level) or opens it when it exists. lpSubKey
 // must not be null; an empty path opens hKey itself. lpClass, lpSecurityAttributes and Reserved are
 // ignored. *phkResult is null on failure.
-LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
-                        REGSAM samDesired, const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
-                        LPDWORD lpdwDisposition);
+LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions, REGSAM samDesired,
+                        const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult, LPDWORD lpdwDisposition);
 
 // Opens an existing sub-key (null or empty: a new handle to hKey's own key). ERROR_FILE_NOT_FOUND
 // when any level is missing; *phkResult is null on failure.
@@ -112,8 +116,7 @@ LSTATUS RegCloseKey(HKEY hKey);
 
 // Writes a value (KEY_SET_VALUE), replacing any value of that name and type. lpData may be null
 // only when cbData is 0.
-LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
-                       DWORD cbData);
+LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData, DWORD cbData);
 
 // Reads a value (KEY_QUERY_VALUE). lpType, when given, receives the type. With lpData null and
 // lpcbData given, *lpcbData receives the size. With lpData given, lpcbData is required and holds the
@@ -139,8 +142,8 @@ LSTATUS RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey);
 // in wchar_t, terminator included, and receives the name's length without it; a buffer too small
 // gives ERROR_MORE_DATA. ERROR_NO_MORE_ITEMS past the last sub-key. Keys have no class: a class
 // buffer receives empty text. lpReserved must be null.
-LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
-                      LPWSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime);
+LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved, LPWSTR lpClass,
+                      LPDWORD lpcchClass, PFILETIME lpftLastWriteTime);
 
 // The dwIndex-th value in the order the values were first written (KEY_QUERY_VALUE); the name
 // follows RegEnumKeyExW's protocol and the data RegQueryValueExW's.

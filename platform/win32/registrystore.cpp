@@ -14,7 +14,8 @@
 #include <unistd.h>
 #include <unordered_set>
 
-namespace {
+namespace
+{
 
 constexpr char MAGIC[8] = {'Z', 'Y', 'L', 'D', 'R', 'E', 'G', '\0'};
 constexpr std::uint32_t FORMAT_VERSION = 1;
@@ -22,7 +23,8 @@ constexpr std::uint32_t FORMAT_VERSION = 1;
 constexpr std::array<std::uint32_t, 256> MakeCrcTable()
 {
     std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
+    for (std::uint32_t i = 0; i < 256; ++i)
+    {
         std::uint32_t c = i;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
@@ -33,7 +35,8 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable()
 constexpr std::array<std::uint32_t, 256> CRC_TABLE = MakeCrcTable();
 
 // Little-endian output.
-class cWriter {
+class cWriter
+{
 public:
     explicit cWriter(std::vector<std::uint8_t>& out) : m_Out(out) {}
     void U8(std::uint8_t v) { m_Out.push_back(v); }
@@ -50,7 +53,8 @@ public:
     void Text(const std::u16string& text)
     {
         U32(static_cast<std::uint32_t>(text.size()));
-        for (char16_t unit : text) {
+        for (char16_t unit : text)
+        {
             m_Out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
             m_Out.push_back(static_cast<std::uint8_t>(unit >> 8));
         }
@@ -62,7 +66,8 @@ private:
 };
 
 // Little-endian input; every read is checked against the bytes left.
-class cReader {
+class cReader
+{
 public:
     cReader(const std::uint8_t* bytes, std::size_t size) : m_Bytes(bytes), m_Left(size) {}
     std::size_t Left() const { return m_Left; }
@@ -153,23 +158,29 @@ void WriteKey(cWriter& out, int root, const stRegistryKey& key, const std::u16st
     out.U64(key.lastWrite);
     out.Text(path);
     out.U32(static_cast<std::uint32_t>(key.values.size()));
-    for (const stRegistryValue& value : key.values) {
+    for (const stRegistryValue& value : key.values)
+    {
         out.Text(cRegistryStore::ToUtf16(value.name.data(), value.name.size()));
         out.U32(value.type);
-        if (cRegistryStore::IsTextType(value.type)) {
+        if (cRegistryStore::IsTextType(value.type))
+        {
             const std::wstring text = BytesToWide(value.data);
             const std::u16string units = cRegistryStore::ToUtf16(text.data(), text.size());
             out.U32(static_cast<std::uint32_t>(units.size() * 2));
-            for (char16_t unit : units) {
+            for (char16_t unit : units)
+            {
                 out.U8(static_cast<std::uint8_t>(unit & 0xFF));
                 out.U8(static_cast<std::uint8_t>(unit >> 8));
             }
-        } else {
+        }
+        else
+        {
             out.U32(static_cast<std::uint32_t>(value.data.size()));
             out.Bytes(value.data);
         }
     }
-    for (const auto& sub : key.subKeys) {
+    for (const auto& sub : key.subKeys)
+    {
         std::u16string subPath = path;
         if (!subPath.empty())
             subPath += u'\\';
@@ -206,25 +217,30 @@ bool ParseKey(cReader& in, stRegistryTrees& trees, bool (&rootSeen)[REGISTRY_ROO
         return false;
 
     stRegistryKey* key = &trees.roots[root];
-    if (path.empty()) {
+    if (path.empty())
+    {
         if (rootSeen[root])
             return false;
         rootSeen[root] = true;
-    } else {
+    }
+    else
+    {
         // The parent must have come before, and its sub-keys in name order: so each new key
         // appends, and a repeated or out-of-order key is a broken file.
         if (!rootSeen[root])
             return false;
         std::size_t start = 0;
         std::size_t depth = 0;
-        while (true) {
+        while (true)
+        {
             const std::size_t end = std::min(path.find(u'\\', start), path.size());
             const std::size_t length = end - start;
             if (length == 0 || length > cRegistryStore::MAX_KEY_NAME || ++depth > cRegistryStore::MAX_KEY_DEPTH)
                 return false;
             const std::wstring name = cRegistryStore::FromUtf16(path.data() + start, length);
             const std::wstring folded = cRegistryStore::Fold(name);
-            if (end == path.size()) {
+            if (end == path.size())
+            {
                 if (!key->subKeys.empty() && !(key->subKeys.back()->folded < folded))
                     return false;
                 key = &key->AddSubKey(name);
@@ -242,23 +258,27 @@ bool ParseKey(cReader& in, stRegistryTrees& trees, bool (&rootSeen)[REGISTRY_ROO
     if (!in.U32(valueCount))
         return false;
     std::unordered_set<std::wstring> names;
-    for (std::uint32_t i = 0; i < valueCount; ++i) {
+    for (std::uint32_t i = 0; i < valueCount; ++i)
+    {
         std::u16string name;
         std::uint32_t type = 0;
         std::uint32_t length = 0;
-        if (!in.Text(name, cRegistryStore::MAX_VALUE_NAME) || !in.U32(type) || !in.U32(length) ||
-            length > in.Left() || length > cRegistryStore::MAX_VALUE_BYTES)
+        if (!in.Text(name, cRegistryStore::MAX_VALUE_NAME) || !in.U32(type) || !in.U32(length) || length > in.Left() ||
+            length > cRegistryStore::MAX_VALUE_BYTES)
             return false;
         stRegistryValue value;
         value.name = cRegistryStore::FromUtf16(name.data(), name.size());
         value.folded = cRegistryStore::Fold(value.name);
         value.type = type;
-        if (cRegistryStore::IsTextType(type)) {
+        if (cRegistryStore::IsTextType(type))
+        {
             std::u16string units;
             if (length % 2 != 0 || !in.Units(length / 2, units))
                 return false;
             value.data = WideBytes(cRegistryStore::FromUtf16(units.data(), units.size()));
-        } else if (!in.Bytes(length, value.data)) {
+        }
+        else if (!in.Bytes(length, value.data))
+        {
             return false;
         }
         if (!names.insert(value.folded).second)
@@ -270,9 +290,11 @@ bool ParseKey(cReader& in, stRegistryTrees& trees, bool (&rootSeen)[REGISTRY_ROO
 
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size)
 {
-    while (size > 0) {
+    while (size > 0)
+    {
         const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0) {
+        if (written < 0)
+        {
             if (errno == EINTR)
                 continue;
             return false;
@@ -285,7 +307,8 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size)
 
 bool ReadAll(int fd, std::uint8_t* bytes, std::size_t size)
 {
-    while (size > 0) {
+    while (size > 0)
+    {
         const ssize_t got = ::read(fd, bytes, size);
         if (got < 0 && errno == EINTR)
             continue;
@@ -313,8 +336,9 @@ void CreateFolderOf(const std::filesystem::path& file)
 
 stRegistryKey* stRegistryKey::FindSubKey(const std::wstring& foldedName) const
 {
-    const auto it = std::lower_bound(subKeys.begin(), subKeys.end(), foldedName,
-                                     [](const std::unique_ptr<stRegistryKey>& k, const std::wstring& n) { return k->folded < n; });
+    const auto it =
+        std::lower_bound(subKeys.begin(), subKeys.end(), foldedName,
+                         [](const std::unique_ptr<stRegistryKey>& k, const std::wstring& n) { return k->folded < n; });
     return it != subKeys.end() && (*it)->folded == foldedName ? it->get() : nullptr;
 }
 
@@ -325,8 +349,9 @@ stRegistryKey& stRegistryKey::AddSubKey(const std::wstring& subName)
     key->folded = cRegistryStore::Fold(subName);
     key->id = cRegistryStore::NewKeyId();
     key->lastWrite = cRegistryStore::Now();
-    const auto it = std::lower_bound(subKeys.begin(), subKeys.end(), key->folded,
-                                     [](const std::unique_ptr<stRegistryKey>& k, const std::wstring& n) { return k->folded < n; });
+    const auto it =
+        std::lower_bound(subKeys.begin(), subKeys.end(), key->folded,
+                         [](const std::unique_ptr<stRegistryKey>& k, const std::wstring& n) { return k->folded < n; });
     return **subKeys.insert(it, std::move(key));
 }
 
@@ -343,14 +368,12 @@ stRegistryValue* stRegistryKey::FindValue(const std::wstring& foldedName)
     return nullptr;
 }
 
-cRegistryStore::cRegistryStore()
-{
-    AddFixedKeys(m_Trees);
-}
+cRegistryStore::cRegistryStore() { AddFixedKeys(m_Trees); }
 
 std::filesystem::path cRegistryStore::DefaultFile()
 {
-    if (const char* file = std::getenv("ZYLDOR_REGISTRY_FILE"); file && *file) {
+    if (const char* file = std::getenv("ZYLDOR_REGISTRY_FILE"); file && *file)
+    {
         std::string text = file;
         std::replace(text.begin(), text.end(), '\\', '/');
         return text;
@@ -359,10 +382,15 @@ std::filesystem::path cRegistryStore::DefaultFile()
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
         return std::filesystem::path(config) / "zyldor" / "registry.dat";
     std::filesystem::path home;
-    if (const char* env = std::getenv("HOME"); env && *env) {
+    if (const char* env = std::getenv("HOME"); env && *env)
+    {
         home = env;
-    } else {
-        struct passwd entry {};
+    }
+    else
+    {
+        struct passwd entry
+        {
+        };
         struct passwd* found = nullptr;
         std::vector<char> buffer(16384);
         if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
@@ -389,19 +417,22 @@ void cRegistryStore::Refresh()
 LSTATUS cRegistryStore::Modify(const std::function<LSTATUS(bool& changed)>& change)
 {
     int lock = -1;
-    if (!m_File.empty()) {
+    if (!m_File.empty())
+    {
         CreateFolderOf(m_File);
         const std::string lockName = m_File.string() + ".lock";
         lock = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         // Without a lock file (a read-only folder) the write below fails and says so.
         if (lock >= 0)
-            while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+            while (::flock(lock, LOCK_EX) != 0 && errno == EINTR)
+            {
             }
     }
     Refresh();
     bool changed = false;
     LSTATUS status = change(changed);
-    if (changed && !Save()) {
+    if (changed && !Save())
+    {
         Load();
         status = ERROR_CANTWRITE;
     }
@@ -419,8 +450,8 @@ std::uint64_t cRegistryStore::NewKeyId()
 std::uint64_t cRegistryStore::Now()
 {
     // FILETIME counts from 1601; the Unix epoch is 11644473600 seconds later.
-    const auto since1970 = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
+    const auto since1970 =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
     return static_cast<std::uint64_t>(since1970.count() / 100) + 116444736000000000ull;
 }
 
@@ -461,14 +492,20 @@ std::u16string cRegistryStore::ToUtf16(const wchar_t* text, std::size_t count)
 {
     std::u16string units;
     units.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i)
+    {
         const auto c = static_cast<std::uint32_t>(text[i]);
-        if (c < 0x10000) {
+        if (c < 0x10000)
+        {
             units.push_back(static_cast<char16_t>(c));
-        } else if (c <= 0x10FFFF) {
+        }
+        else if (c <= 0x10FFFF)
+        {
             units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
             units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
+        }
+        else
+        {
             units.push_back(u'\uFFFD');
         }
     }
@@ -479,14 +516,18 @@ std::wstring cRegistryStore::FromUtf16(const char16_t* text, std::size_t count)
 {
     std::wstring wide;
     wide.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i)
+    {
         const char16_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+        {
             const std::uint32_t c = 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
                                     (static_cast<std::uint32_t>(text[i + 1]) - 0xDC00);
             wide.push_back(static_cast<wchar_t>(c));
             ++i;
-        } else {
+        }
+        else
+        {
             wide.push_back(static_cast<wchar_t>(unit));
         }
     }
@@ -499,10 +540,7 @@ std::wstring cRegistryStore::Normalise(const wchar_t* text, std::size_t count)
     return FromUtf16(units.data(), units.size());
 }
 
-bool cRegistryStore::IsTextType(DWORD type)
-{
-    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
-}
+bool cRegistryStore::IsTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 std::vector<std::uint8_t> cRegistryStore::Serialise(const stRegistryTrees& trees)
 {
@@ -563,8 +601,11 @@ std::uint32_t cRegistryStore::Crc32(const std::uint8_t* bytes, std::size_t size)
 cRegistryStore::stFileIdentity cRegistryStore::Identify(const std::filesystem::path& file)
 {
     stFileIdentity identity;
-    struct stat st {};
-    if (::stat(file.c_str(), &st) == 0) {
+    struct stat st
+    {
+    };
+    if (::stat(file.c_str(), &st) == 0)
+    {
         identity.exists = true;
         identity.device = st.st_dev;
         identity.inode = st.st_ino;
@@ -579,22 +620,34 @@ void cRegistryStore::Load()
     stRegistryTrees fresh;
     stFileIdentity identity;
     bool damaged = false;
-    if (!m_File.empty()) {
+    if (!m_File.empty())
+    {
         const int fd = ::open(m_File.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
+        if (fd < 0)
+        {
             damaged = errno != ENOENT && errno != ENOTDIR;
             identity = Identify(m_File);
-        } else {
-            struct stat st {};
-            if (::fstat(fd, &st) != 0) {
+        }
+        else
+        {
+            struct stat st
+            {
+            };
+            if (::fstat(fd, &st) != 0)
+            {
                 damaged = true;
-            } else {
+            }
+            else
+            {
                 identity = {true, st.st_dev, st.st_ino, st.st_size, ModifiedNs(st)};
                 // The size is checked before anything is allocated for it.
                 const auto size = static_cast<std::uint64_t>(st.st_size);
-                if (!S_ISREG(st.st_mode) || size > MAX_FILE_BYTES) {
+                if (!S_ISREG(st.st_mode) || size > MAX_FILE_BYTES)
+                {
                     damaged = true;
-                } else {
+                }
+                else
+                {
                     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
                     damaged = !ReadAll(fd, bytes.data(), bytes.size()) || !Parse(bytes.data(), bytes.size(), fresh);
                 }
@@ -620,7 +673,8 @@ bool cRegistryStore::Save()
     if (bytes.size() > MAX_FILE_BYTES)
         return false;
     CreateFolderOf(m_File);
-    if (m_Damaged && Identify(m_File).exists) {
+    if (m_Damaged && Identify(m_File).exists)
+    {
         const std::string aside = m_File.string() + ".bad";
         if (::rename(m_File.c_str(), aside.c_str()) != 0)
             return false;
@@ -630,17 +684,21 @@ bool cRegistryStore::Save()
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st
+    {
+    };
     const bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), m_File.c_str()) != 0) {
+    if (!written || !closed || ::rename(temporary.c_str(), m_File.c_str()) != 0)
+    {
         ::unlink(temporary.c_str());
         return false;
     }
     // Makes the rename itself durable.
     const std::filesystem::path folder = m_File.has_parent_path() ? m_File.parent_path() : std::filesystem::path(".");
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
+    if (dir >= 0)
+    {
         ::fsync(dir);
         ::close(dir);
     }
@@ -652,7 +710,8 @@ bool cRegistryStore::Save()
 void cRegistryStore::AddFixedKeys(stRegistryTrees& trees)
 {
     stRegistryKey* key = &trees.roots[static_cast<int>(eRegistryRoot::LocalMachine)];
-    for (const wchar_t* name : {L"SOFTWARE", L"Classes"}) {
+    for (const wchar_t* name : {L"SOFTWARE", L"Classes"})
+    {
         stRegistryKey* sub = key->FindSubKey(Fold(name));
         key = sub ? sub : &key->AddSubKey(name);
     }

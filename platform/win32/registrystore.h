@@ -34,18 +34,20 @@
 #include <sys/types.h>
 #include <vector>
 
-struct stRegistryValue {
+struct stRegistryValue
+{
     std::wstring name;   // as first written
     std::wstring folded; // name compared without regard to case
     DWORD type = 0;
     std::vector<BYTE> data; // text types hold wchar_t units
 };
 
-struct stRegistryKey {
+struct stRegistryKey
+{
     std::wstring name;
     std::wstring folded;
-    std::uint64_t id = 0;        // tells a re-created key from the one a handle was opened on
-    std::uint64_t lastWrite = 0; // FILETIME
+    std::uint64_t id = 0;                                // tells a re-created key from the one a handle was opened on
+    std::uint64_t lastWrite = 0;                         // FILETIME
     std::vector<std::unique_ptr<stRegistryKey>> subKeys; // sorted by folded name
     std::vector<stRegistryValue> values;                 // in the order first written
 
@@ -57,14 +59,20 @@ struct stRegistryKey {
 };
 
 // The two trees of the store; HKEY_CLASSES_ROOT lives inside the second.
-enum class eRegistryRoot : int { CurrentUser = 0, LocalMachine = 1 };
+enum class eRegistryRoot : int
+{
+    CurrentUser = 0,
+    LocalMachine = 1
+};
 constexpr int REGISTRY_ROOT_COUNT = 2;
 
-struct stRegistryTrees {
+struct stRegistryTrees
+{
     stRegistryKey roots[REGISTRY_ROOT_COUNT];
 };
 
-class cRegistryStore {
+class cRegistryStore
+{
 public:
     cRegistryStore();
 
@@ -110,15 +118,16 @@ public:
     static bool Parse(const std::uint8_t* bytes, std::size_t size, stRegistryTrees& trees);
     static std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size);
 
-    static constexpr std::size_t MAX_KEY_NAME = 255;       // UTF-16 units
-    static constexpr std::size_t MAX_VALUE_NAME = 16383;   // UTF-16 units
+    static constexpr std::size_t MAX_KEY_NAME = 255;     // UTF-16 units
+    static constexpr std::size_t MAX_VALUE_NAME = 16383; // UTF-16 units
     static constexpr std::size_t MAX_KEY_DEPTH = 512;
     static constexpr std::size_t MAX_VALUE_BYTES = 16u << 20;
     static constexpr std::size_t MAX_FILE_BYTES = 64u << 20;
     static constexpr std::size_t HEADER_BYTES = 16;
 
 private:
-    struct stFileIdentity {
+    struct stFileIdentity
+    {
         bool exists = false;
         dev_t device = 0;
         ino_t inode = 0;

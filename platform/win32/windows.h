@@ -38,7 +38,8 @@ constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
 // 16-byte class and interface identifiers, laid out as on Windows.
-struct GUID {
+struct GUID
+{
     std::uint32_t Data1;
     std::uint16_t Data2;
     std::uint16_t Data3;

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/core/interfaces/iglbufferuploader.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 
 inline void FillRoomScan(cVectorPointCloud& cloud, std::uint32_t n, std::uint32_t seed, bool colours = false)
 {

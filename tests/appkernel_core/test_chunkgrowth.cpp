@@ -10,10 +10,10 @@
 #include <string>
 
 #include "appkernel/core/containers/carraytrianglecontainer.h"
-#include "appkernel/core/mesh/cmeshtriangle.h"
-#include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/containers/tchunktable.h"
+#include "appkernel/core/mesh/cmeshtriangle.h"
 #include "appkernel/core/records/tvertex.h"
+#include "appkernel/core/system/parallelfor.h"
 
 namespace
 {
@@ -34,8 +34,8 @@ bool IsDefaultTriangle(const cMeshTriangle& t)
 
 bool IsDefaultVertex(const tVertex<float>& v)
 {
-    return v.x == 0 && v.y == 0 && v.z == 0 && v.flags == 0 && v.nx == 0 && v.ny == 0 && v.nz == 0 &&
-           v.index == 0 && v.deviation == FLT_MAX && v.red == 0 && v.green == 0 && v.blue == 0 && v.alpha == 0;
+    return v.x == 0 && v.y == 0 && v.z == 0 && v.flags == 0 && v.nx == 0 && v.ny == 0 && v.nz == 0 && v.index == 0 &&
+           v.deviation == FLT_MAX && v.red == 0 && v.green == 0 && v.blue == 0 && v.alpha == 0;
 }
 
 template <typename T>

@@ -116,7 +116,7 @@ TEST(ChunkTable, CopyIsWholeAndIndependent)
 
     cArrayVertexContainer source;
     Fill(source, kChunk + 5);
-    source.Resize(kChunk + 2);  // records beyond the count are copied as well
+    source.Resize(kChunk + 2); // records beyond the count are copied as well
     ASSERT_TRUE(copy.CopyFrom(source));
     EXPECT_EQ(copy.GetCount(), kChunk + 2);
     EXPECT_EQ(copy.GetCapacity(), source.GetCapacity());

@@ -176,8 +176,7 @@ TEST(DenseMatrix, LUDecomposeFailures)
     EXPECT_FALSE(cDenseMatrix::LUDecompose(MakeMatrix({{1, 2}, {0, 0}}), LU, sign, index, 0.0));
     // Singular with an exact zero pivot.
     EXPECT_FALSE(cDenseMatrix::LUDecompose(MakeMatrix({{1, 2}, {2, 4}}), LU, sign, index, 0.0));
-    EXPECT_FALSE(
-        cDenseMatrix::LUDecompose(MakeMatrix({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}), LU, sign, index, 1e-10));
+    EXPECT_FALSE(cDenseMatrix::LUDecompose(MakeMatrix({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}), LU, sign, index, 1e-10));
 }
 
 TEST(DenseMatrix, LUBackSubstituteKeepsInputWhenOutputGiven)

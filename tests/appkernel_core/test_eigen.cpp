@@ -166,7 +166,10 @@ TEST_P(SymmetricEigen, BothSolversDecompose)
 INSTANTIATE_TEST_SUITE_P(
     Matrices, SymmetricEigen,
     ::testing::Values(tEigenCase{"OneByOne", [] { return MakeMatrix({{-2.5}}); }},
-                      tEigenCase{"Diagonal", [] { return MakeMatrix({{3, 0, 0}, {0, 1, 0}, {0, 0, 2}}); }},
+                      tEigenCase{"Diagonal",
+                                 [] {
+                                     return MakeMatrix({{3, 0, 0}, {0, 1, 0}, {0, 0, 2}});
+                                 }},
                       tEigenCase{"Zero", [] { return cDenseMatrix(3); }},
                       tEigenCase{"RepeatedEigenvalues", [] { return RotatedDiagonal(2, 2, 5); }},
                       tEigenCase{"TripleEigenvalue", [] { return RotatedDiagonal(4, 4, 4); }},

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr RECT kHuge = {0, 0, 1 << 16, 1 << 16};  // 2^32 pixels: refused
+constexpr RECT kHuge = {0, 0, 1 << 16, 1 << 16}; // 2^32 pixels: refused
 } // namespace
 
 TEST(FrameSnapshot, NewBuffersAreEmpty)

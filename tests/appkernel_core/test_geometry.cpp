@@ -7,11 +7,11 @@
 #include <limits>
 #include <numbers>
 
-#include "appkernel/core/records/colorrgba.h"
 #include "appkernel/core/math/talignedbbox.h"
 #include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/math/tplane.h"
 #include "appkernel/core/math/tvector3.h"
+#include "appkernel/core/records/colorrgba.h"
 #include "appkernel/core/records/tvertex.h"
 
 namespace
@@ -87,7 +87,9 @@ TEST(Vectors, MixedPrecisionArithmetic)
     EXPECT_EQ(tVector3f(0.1f, 0.0f, 0.0f).Add(tVector3d(0.2, 0.0, 0.0)).x, static_cast<float>(double(0.1f) + 0.2));
     EXPECT_EQ(a.DistanceSquared(tVector3d(1, 2, 4)), 1.0);
     EXPECT_EQ(Square(3.0), 9.0);
-    EXPECT_EQ(tVertex<double>::DistanceSquared(tVertex<double>(tVector3d(1, 1, 1)), tVertex<double>(tVector3d(1, 3, 1))), 4.0);
+    EXPECT_EQ(
+        tVertex<double>::DistanceSquared(tVertex<double>(tVector3d(1, 1, 1)), tVertex<double>(tVector3d(1, 3, 1))),
+        4.0);
     EXPECT_TRUE(tVertex<double>::IsUnitLength(tVector3d(0.6, 0.8, 0.0)));
     EXPECT_FALSE(tVertex<double>::IsUnitLength(tVector3d(0.6, 0.8, 0.01)));
 
@@ -105,12 +107,9 @@ TEST(Vectors, UnsetMarker)
         float value;
         bool unset;
     };
-    const Case cases[] = {{FLT_MAX, true},
-                          {std::numeric_limits<float>::quiet_NaN(), true},
-                          {0.0f, false},
-                          {-FLT_MAX, false},
-                          {std::numeric_limits<float>::infinity(), false},
-                          {std::nextafter(FLT_MAX, 0.0f), false}};
+    const Case cases[] = {
+        {FLT_MAX, true},   {std::numeric_limits<float>::quiet_NaN(), true}, {0.0f, false},
+        {-FLT_MAX, false}, {std::numeric_limits<float>::infinity(), false}, {std::nextafter(FLT_MAX, 0.0f), false}};
     for (const Case& c : cases)
         EXPECT_EQ(IsUndefinedFloat(c.value), c.unset) << c.value;
     float f = 1.0f;
@@ -164,7 +163,8 @@ TEST(Boxes, SizesCentreAndCube)
         tVector3f size;
         int axis;
     };
-    const Case axes[] = {{{1.0f, 1.0f, 1.0f}, 2}, {{2.0f, 2.0f, 1.0f}, 1}, {{2.0f, 1.0f, 2.0f}, 2}, {{1.0f, 3.0f, 2.0f}, 1}};
+    const Case axes[] = {
+        {{1.0f, 1.0f, 1.0f}, 2}, {{2.0f, 2.0f, 1.0f}, 1}, {{2.0f, 1.0f, 2.0f}, 2}, {{1.0f, 3.0f, 2.0f}, 1}};
     for (const Case& c : axes)
         EXPECT_EQ(tAlignedBBox<float>(tVector3f(), c.size).GetLongestAxis(), c.axis);
 

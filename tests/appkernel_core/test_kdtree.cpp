@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "appkernel/core/spatial/tkdtree.h"
 #include "appkernel/core/records/tvertex.h"
+#include "appkernel/core/spatial/tkdtree.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "appkernel/core/spatial/stoctantcell.h"
 #include "appkernel/core/containers/tarray.h"
 #include "appkernel/core/records/tframepolyline.h"
 #include "appkernel/core/records/tpolyline.h"
+#include "appkernel/core/spatial/stoctantcell.h"
 
 TEST(OctantCell, CodesOfADepthTwoTree)
 {

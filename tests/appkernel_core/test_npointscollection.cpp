@@ -50,14 +50,14 @@ TEST(NPointsCollection, MergingWeldsWithinTheToleranceAndAveragesByMergeCount)
 {
     cNPointsCollection target;
     tVertex<float>* welded = AddPoint(target, 1, 0, 0, 1);
-    cNPointsCollection::SetMergeCount(*welded, 2);  // the mean of two earlier picks
+    cNPointsCollection::SetMergeCount(*welded, 2); // the mean of two earlier picks
     AddPoint(target, 10, 0, 0, 1);
 
     cNPointsCollection incoming;
-    AddPoint(incoming, 4, 0, 0, 1, tVector3f(1, 0, 0));  // 3 from (1, 0, 0): exactly the tolerance
-    AddPoint(incoming, 10, 0, 0.5f, 0);                   // welds, but is not marked
-    AddPoint(incoming, 50, 0, 0, 1);                      // far from everything: appended
-    AddPoint(incoming, 50.5f, 0, 0, 0);                   // close to the appended one, still appended
+    AddPoint(incoming, 4, 0, 0, 1, tVector3f(1, 0, 0)); // 3 from (1, 0, 0): exactly the tolerance
+    AddPoint(incoming, 10, 0, 0.5f, 0);                 // welds, but is not marked
+    AddPoint(incoming, 50, 0, 0, 1);                    // far from everything: appended
+    AddPoint(incoming, 50.5f, 0, 0, 0);                 // close to the appended one, still appended
     target.MergePoints(incoming, 3.0f);
 
     ASSERT_EQ(target.GetVertexCount(), 4u);

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "appkernel/core/containers/tpointerchunkarray.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
 #include "appkernel/core/system/splitrangebyprocessors.h"
-#include "appkernel/core/containers/tpointerchunkarray.h"
 
 TEST(ProcessorCount, AtLeastTwo)
 {
@@ -117,10 +117,11 @@ TEST(ParallelFor, RangesRunAsTasksAndErrorsReachTheCaller)
         ParallelForRanges(7, 4, [&](std::uint32_t, std::uint32_t, std::uint32_t) { ++ranges; });
         EXPECT_EQ(ranges.load(), 4u);
     }
-    EXPECT_THROW(ParallelFor(10, [](std::uint32_t i) {
-                     if (i == 7)
-                         throw std::runtime_error("range failed");
-                 }),
+    EXPECT_THROW(ParallelFor(10,
+                             [](std::uint32_t i) {
+                                 if (i == 7)
+                                     throw std::runtime_error("range failed");
+                             }),
                  std::runtime_error);
 }
 

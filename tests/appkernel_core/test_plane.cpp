@@ -42,7 +42,8 @@ private:
 TEST(PlaneObject, NewPlaneIsAllZeroAndProjectsNothing)
 {
     cPlane plane;
-    for (double v : {plane.normal.x, plane.normal.z, plane.origin.y, plane.xDirection.x, plane.width, plane.height, plane.d})
+    for (double v :
+         {plane.normal.x, plane.normal.z, plane.origin.y, plane.xDirection.x, plane.width, plane.height, plane.d})
         EXPECT_EQ(v, 0.0);
     const float p[3] = {1.0f, 2.0f, 5.0f};
     double out[3];

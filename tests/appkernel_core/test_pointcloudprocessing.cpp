@@ -5,15 +5,16 @@
 #include <cfloat>
 #include <cmath>
 
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/pointcloud/cpointcloudtree.h"
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
-#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/pointcloud/pointcloudprocessing.h"
 #include "pointcloudbuilders.h"
 
 using namespace pointcloudprocessing;
 
-namespace {
+namespace
+{
 
 // Records the positions reported and answers cancel from the given poll on.
 class cRecordingProgress : public cProcProgressNull
@@ -33,7 +34,7 @@ void FillGrid(cVectorPointCloud& cloud, int n, float spacing, float x0, float z)
             cloud.AddPoint(x0 + i * spacing, j * spacing, z + 0.001f * float((i * 7 + j * 3) % 5));
 }
 
-}  // namespace
+} // namespace
 
 TEST(PointCloudProcessing, FitsAPlaneExactlyThroughFourPoints)
 {
@@ -127,7 +128,7 @@ TEST(PointCloudProcessing, SegmentsClustersByDistance)
 
     // Delete the second region, then restore everything.
     SegmentByDistance(tree, 0.2f, counts, boxes, cancelled, nullptr);
-    const std::uint32_t second = cloud.m_Points[400].label;  // every point is its cell's representative
+    const std::uint32_t second = cloud.m_Points[400].label; // every point is its cell's representative
     MarkSegments(cloud, tree, {second});
     std::uint32_t deleted = 0;
     for (const tVertex<float>& v : cloud.m_Points)

@@ -12,7 +12,8 @@
 #include "appkernel/core/pointcloud/pointcloudsection.h"
 #include "pointcloudbuilders.h"
 
-namespace {
+namespace
+{
 
 // The plane x = 5 with its normal along world x: plane axes (y, z, x).
 tMatrix34d PlaneAtX(double x)
@@ -24,7 +25,7 @@ tMatrix34d PlaneAtX(double x)
     return f;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PointCloudSection, ProjectsTheMarkedVisiblePointsOfTheSlab)
 {
@@ -85,7 +86,7 @@ TEST(PointCloudSection, KeepsTheCaptureDistanceExactlyAndTestsEveryBucketPoint)
     cVectorPointCloud cloud;
     const float c = 0.25f;
     cloud.AddPoint(5.0f + c, 1, 1);                       // exactly at c: kept
-    cloud.AddPoint(std::nextafter(5.0f + c, 9.0f), 1, 2);  // a float step beyond: dropped
+    cloud.AddPoint(std::nextafter(5.0f + c, 9.0f), 1, 2); // a float step beyond: dropped
     cloud.AddPoint(5.0f, 1, 3);                           // selected, not marked: dropped
     cloud.AddPoint(5.0f, 2, 2);                           // the representative of its cell, hidden
     cloud.AddPoint(5.0f, 2, 2);                           // same cell, visible: kept

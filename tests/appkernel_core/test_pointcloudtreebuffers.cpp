@@ -8,7 +8,8 @@
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "pointcloudbuilders.h"
 
-namespace {
+namespace
+{
 
 // Leaves of exactly `perLeaf` points: clusters of coincident points far apart.
 void FillClusters(cVectorPointCloud& cloud, int clusters, int perLeaf)
@@ -35,7 +36,7 @@ protected:
     cPointCloudTree tree;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PointCloudTreeBuffers, ChunksCloseAfterTheLeafThatFillsThem)
 {

@@ -9,11 +9,12 @@
 #include "appkernel/core/containers/tpointsbucketoctree.h"
 #include "appkernel/core/pointcloud/cpointcloudtree.h"
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
-#include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/spatial/pointoctreewalkers.h"
+#include "appkernel/core/system/parallelfor.h"
 #include "pointcloudbuilders.h"
 
-namespace {
+namespace
+{
 
 using tNode = stPointBucketOcTreeNode;
 
@@ -105,7 +106,7 @@ protected:
     cPointCloudTree tree;
 };
 
-}  // namespace
+} // namespace
 
 TEST(PointOctree, CreatesThreeLevelsOnlyOverAValidCube)
 {

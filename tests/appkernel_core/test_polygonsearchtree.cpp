@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numbers>
 #include <cfloat>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -40,10 +40,7 @@ void CollectNodes(const tNode* node, std::vector<const tNode*>& out)
         CollectNodes(child, out);
 }
 
-cUnitVoxel UnitSquare()
-{
-    return cUnitVoxel(tAlignedBBox<double>(tVector3d(0, 0, 0), tVector3d(1, 1, 0)));
-}
+cUnitVoxel UnitSquare() { return cUnitVoxel(tAlignedBBox<double>(tVector3d(0, 0, 0), tVector3d(1, 1, 0))); }
 } // namespace
 
 TEST(SegmentCellTest, Table)
@@ -54,14 +51,14 @@ TEST(SegmentCellTest, Table)
         bool touches;
     };
     const Case cases[] = {
-        {{0.2f, 0.2f, 0}, {0.8f, 0.7f, 0}, true},    // inside
-        {{-1.0f, 0.5f, 0}, {2.0f, 0.5f, 0}, true},   // straight through
-        {{0.5f, 0.5f, 0}, {5.0f, 5.0f, 0}, true},    // one end inside
-        {{1.5f, -1.0f, 0}, {1.5f, 2.0f, 0}, false},  // beside the cell
-        {{-1.0f, 2.0f, 0}, {2.0f, 2.0f, 0}, false},  // above the cell
-        {{0.9f, 1.6f, 0}, {1.6f, 0.9f, 0}, false},   // cuts past the corner
-        {{0.7f, 1.2f, 0}, {1.2f, 0.7f, 0}, true},    // cuts the corner off
-        {{1.0f, -1.0f, 0}, {1.0f, 2.0f, 0}, true},   // along the border x = 1
+        {{0.2f, 0.2f, 0}, {0.8f, 0.7f, 0}, true},     // inside
+        {{-1.0f, 0.5f, 0}, {2.0f, 0.5f, 0}, true},    // straight through
+        {{0.5f, 0.5f, 0}, {5.0f, 5.0f, 0}, true},     // one end inside
+        {{1.5f, -1.0f, 0}, {1.5f, 2.0f, 0}, false},   // beside the cell
+        {{-1.0f, 2.0f, 0}, {2.0f, 2.0f, 0}, false},   // above the cell
+        {{0.9f, 1.6f, 0}, {1.6f, 0.9f, 0}, false},    // cuts past the corner
+        {{0.7f, 1.2f, 0}, {1.2f, 0.7f, 0}, true},     // cuts the corner off
+        {{1.0f, -1.0f, 0}, {1.0f, 2.0f, 0}, true},    // along the border x = 1
         {{-2.0f, 0.5f, 7}, {-1.0f, 0.5f, -3}, false}, // z plays no part
     };
     const cUnitVoxel cell = UnitSquare();

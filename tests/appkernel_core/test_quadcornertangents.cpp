@@ -15,7 +15,7 @@ TEST(QuadCornerTangents, TangentsAreTheEdgesProjectedIntoEachCornersTangentPlane
     EXPECT_EQ(record.corners[3], p3);
     // Along P0-P2 and P1-P3 (both +y): perpendicular to every normal already.
     EXPECT_EQ(record.firstTangents[0], tVector3d(0, 1, 0));
-    EXPECT_EQ(record.firstTangents[1], tVector3d(0, 2, 0));  // scaled by |n|^2 = 2
+    EXPECT_EQ(record.firstTangents[1], tVector3d(0, 2, 0)); // scaled by |n|^2 = 2
     EXPECT_EQ(record.firstTangents[2], tVector3d(0, 1, 0));
     // Along P0-P1 (+x): at P1 the tilted normal leaves (1, 0, -1).
     EXPECT_EQ(record.secondTangents[0], tVector3d(1, 0, 0));

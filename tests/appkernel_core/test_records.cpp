@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "appkernel/core/mesh/cmeshtriangle.h"
 #include "appkernel/core/containers/tflagbitguard.h"
+#include "appkernel/core/mesh/cmeshtriangle.h"
 #include "appkernel/core/records/tvertex.h"
 
 // The vertex record derives from its position type, so offsetof is conditionally supported; g++
@@ -77,9 +77,8 @@ TEST(VertexRecord, FlagTestsFollowTheFlagWord)
         bool visible, selected, marked;
     };
     const Case cases[] = {
-        {0, true, false, false},  {1, false, false, false}, {2, true, true, false},
-        {4, true, false, true},   {5, false, false, false}, {8, false, false, false},
-        {12, false, false, true}, {0x40, true, false, false},
+        {0, true, false, false},  {1, false, false, false}, {2, true, true, false},   {4, true, false, true},
+        {5, false, false, false}, {8, false, false, false}, {12, false, false, true}, {0x40, true, false, false},
     };
     for (const Case& c : cases)
     {
@@ -162,7 +161,10 @@ TEST(FlagBits, NextFreeBitsOfAMask)
         std::uint32_t mask, bits;
     };
     const Case vertexCases[] = {
-        {0x3F, 0x40}, {0x7F, 0x80}, {0xFFFFFFFF, 0}, {0x7FFFFFFF, 0x80000000},
+        {0x3F, 0x40},
+        {0x7F, 0x80},
+        {0xFFFFFFFF, 0},
+        {0x7FFFFFFF, 0x80000000},
         // 0x40 released before 0x80: mask + 1 = 0xC0 collides, 0x180 too, 0x300 is free.
         {0xBF, 0x300},
     };

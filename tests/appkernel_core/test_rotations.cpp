@@ -260,9 +260,12 @@ TEST(Rotations, QuaternionNormalizeAndAxisAngle)
 TEST(Rotations, QuaternionsOfMatricesRoundTrip)
 {
     // Negative traces take the largest-diagonal branch.
-    const tMatrix34d rotations[] = {AxisAngle(0.4, tVector3d(1, 1, 1)), AxisAngle(kPi, AxisX3d),
-                                    AxisAngle(kPi, AxisY3d), AxisAngle(kPi, AxisZ3d),
-                                    AxisAngle(2.9, tVector3d(1, -3, 2)), AxisAngle(3.0, tVector3d(0, 1, 4))};
+    const tMatrix34d rotations[] = {AxisAngle(0.4, tVector3d(1, 1, 1)),
+                                    AxisAngle(kPi, AxisX3d),
+                                    AxisAngle(kPi, AxisY3d),
+                                    AxisAngle(kPi, AxisZ3d),
+                                    AxisAngle(2.9, tVector3d(1, -3, 2)),
+                                    AxisAngle(3.0, tVector3d(0, 1, 4))};
     for (const tMatrix34d& r : rotations)
     {
         tQuaternion q;

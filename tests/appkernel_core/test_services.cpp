@@ -7,9 +7,9 @@
 #include <new>
 #include <vector>
 
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/system/cgdiplusguard.h"
 #include "appkernel/core/system/cimagebuffer.h"
-#include "appkernel/core/interfaces/iprocprogress.h"
 
 TEST(NullProgress, AnswersOfTheNullReporter)
 {

@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "appkernel/core/mesh/cmeshsmoother.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmeshsmoother.h"
 #include "tests/support/meshbuilders.h"
 
 namespace

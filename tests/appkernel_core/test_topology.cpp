@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/interfaces/itriiterator.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "tests/support/meshbuilders.h"
 
@@ -79,7 +79,8 @@ TEST(Topology, TrianglesAcrossCellsAreLinkedAndMarksAreCleared)
 {
     // The diagonal of the square joins opposite corners of the box: its triangles span cells.
     cMesh mesh;
-    BuildMesh(mesh, {{0, 0, 0}, {8, 0, 0}, {8, 8, 8}, {0, 8, 8}, {0.1f, 0.1f, 0.1f}, {0.2f, 0.1f, 0.1f}, {0.1f, 0.2f, 0.1f}},
+    BuildMesh(mesh,
+              {{0, 0, 0}, {8, 0, 0}, {8, 8, 8}, {0, 8, 8}, {0.1f, 0.1f, 0.1f}, {0.2f, 0.1f, 0.1f}, {0.1f, 0.2f, 0.1f}},
               {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}});
     EXPECT_EQ(mesh.GetTriangle(0)->neighbours[2], mesh.GetTriangle(1));
     EXPECT_EQ(mesh.GetTriangle(1)->neighbours[0], mesh.GetTriangle(0));
@@ -152,8 +153,10 @@ TEST(Topology, ClosedSphereLinksConsistentlyAndAlikeOnOneWorker)
         const cMeshTriangle* b = serial.GetTriangle(i);
         for (int k = 0; k < 3; ++k)
         {
-            const long ia = a->neighbours[k] ? long(a->neighbours[k]->corners[0]->index) * 7 + a->neighbourEdges[k] : -1;
-            const long ib = b->neighbours[k] ? long(b->neighbours[k]->corners[0]->index) * 7 + b->neighbourEdges[k] : -1;
+            const long ia =
+                a->neighbours[k] ? long(a->neighbours[k]->corners[0]->index) * 7 + a->neighbourEdges[k] : -1;
+            const long ib =
+                b->neighbours[k] ? long(b->neighbours[k]->corners[0]->index) * 7 + b->neighbourEdges[k] : -1;
             differences += ia != ib;
         }
         differences += a->normal != b->normal;
@@ -212,7 +215,8 @@ TEST(Topology, OneRingOfBoundaryVertexFromTheMiddleOfItsFan)
     EXPECT_TRUE(boundary);
     // From one boundary neighbour to the other, in fan order.
     const std::vector<unsigned> indices = RingIndices(ring);
-    EXPECT_TRUE(indices == (std::vector<unsigned>{6, 5, 4, 3, 2, 1}) || indices == (std::vector<unsigned>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(indices == (std::vector<unsigned>{6, 5, 4, 3, 2, 1}) ||
+                indices == (std::vector<unsigned>{1, 2, 3, 4, 5, 6}));
 
     // From the first triangle of a long open fan the walk stops at 30 ring vertices; from its last
     // one the backward sweep and forward walk list the whole fan.

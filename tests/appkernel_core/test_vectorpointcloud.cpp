@@ -11,7 +11,8 @@
 #include "appkernel/core/system/parallelfor.h"
 #include "pointcloudbuilders.h"
 
-namespace {
+namespace
+{
 
 tMatrix34d Rotation90AboutZ()
 {
@@ -32,7 +33,7 @@ tMatrix34d Translation(double x, double y, double z)
 
 std::uint32_t Colour(const tVertex<float>& v) { return cVectorPointCloud::GetRecordColour(v); }
 
-}  // namespace
+} // namespace
 
 TEST(VectorPointCloud, AnswersItsIdentifiersAndRecordLayout)
 {
@@ -349,7 +350,7 @@ TEST(VectorPointCloud, AFailedUploadIsRetriedOnlyWhenForced)
     cUploaderScope scope(&uploader);
     cVectorPointCloud cloud;
     cloud.AddPoint(1, 2, 3);
-    uploader.failCreatesAfter = 1;  // the vertex buffer succeeds, the index buffer does not
+    uploader.failCreatesAfter = 1; // the vertex buffer succeeds, the index buffer does not
     EXPECT_FALSE(cloud.EnsureGLBuffers(false));
     EXPECT_TRUE(uploader.buffers.empty()) << "no vertex buffer kept without its index buffer";
     EXPECT_EQ(cloud.m_bBuffersValid, 1);

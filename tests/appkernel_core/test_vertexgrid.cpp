@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "appkernel/core/containers/tflagbitguard.h"
 #include "appkernel/core/grid/cvertexgrid.h"
 #include "appkernel/core/interfaces/ipointsiterator.h"
 #include "appkernel/core/interfaces/itriiterator.h"
-#include "appkernel/core/containers/tflagbitguard.h"
 
 namespace
 {

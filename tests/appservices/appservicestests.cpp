@@ -7,7 +7,8 @@
 #include "appservices/createnewguid.h"
 #include "appservices/localise.h"
 
-namespace {
+namespace
+{
 
 TEST(LocaliseTest, TextWithoutTranslationComesBackUnchanged)
 {
@@ -52,4 +53,4 @@ TEST(AnsiTextTest, Windows1252RoundTripAndLimits)
     EXPECT_EQ(WideToAnsi(L"x", ansi, 0), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -8,7 +8,8 @@
 
 #include "tests/appservices/tempregistry.h"
 
-namespace {
+namespace
+{
 
 constexpr const wchar_t* kSub = L"Preferences";
 
@@ -62,9 +63,9 @@ struct stParseCase
 {
     const wchar_t* stored;
     bool found;
-    std::int32_t intValue;     // GetInt, starting from 99
-    std::uint32_t uintValue;   // GetUInt, starting from 99
-    double doubleValue;        // GetDouble, starting from 99
+    std::int32_t intValue;   // GetInt, starting from 99
+    std::uint32_t uintValue; // GetUInt, starting from 99
+    double doubleValue;      // GetDouble, starting from 99
 };
 
 TEST_F(RegistrySettingsTest, TypedReadsParseTheStoredTextAsScanfWould)
@@ -72,11 +73,11 @@ TEST_F(RegistrySettingsTest, TypedReadsParseTheStoredTextAsScanfWould)
     const stParseCase cases[] = {
         {L"-7", true, -7, 4294967289u, -7.0},
         {L"12abc", true, 12, 12u, 12.0},
-        {L"abc", true, 99, 99u, 99.0},   // read but not parsed: variable unchanged, answer true
+        {L"abc", true, 99, 99u, 99.0}, // read but not parsed: variable unchanged, answer true
         {L"", true, 99, 99u, 99.0},
         {L"  42", true, 42, 42u, 42.0},
         {L"+5", true, 5, 5u, 5.0},
-        {L"2147483648", true, 99, 2147483648u, 2147483648.0},  // out of int range: unchanged
+        {L"2147483648", true, 99, 2147483648u, 2147483648.0}, // out of int range: unchanged
         {L"1.5e3", true, 1, 1u, 1500.0},
         {L"\u00e9", true, 99, 99u, 99.0},
     };
@@ -126,19 +127,41 @@ TEST_F(RegistrySettingsTest, NumbersAreWrittenAsText)
 {
     const stWriteCase cases[] = {
         {"int", [](auto& s) { return s.SetInt(kSub, L"v", -7); }, L"-7",
-         [](auto& s) { std::int32_t v = 0; return s.GetInt(kSub, L"v", v) && v == -7; }},
+         [](auto& s) {
+             std::int32_t v = 0;
+             return s.GetInt(kSub, L"v", v) && v == -7;
+         }},
         {"unsigned", [](auto& s) { return s.SetUInt(kSub, L"v", 4000000000u); }, L"4000000000",
-         [](auto& s) { std::uint32_t v = 0; return s.GetUInt(kSub, L"v", v) && v == 4000000000u; }},
+         [](auto& s) {
+             std::uint32_t v = 0;
+             return s.GetUInt(kSub, L"v", v) && v == 4000000000u;
+         }},
         {"long", [](auto& s) { return s.SetLong(kSub, L"v", -2147483647 - 1); }, L"-2147483648",
-         [](auto& s) { LONG v = 0; return s.GetLong(kSub, L"v", v) && v == -2147483647 - 1; }},
+         [](auto& s) {
+             LONG v = 0;
+             return s.GetLong(kSub, L"v", v) && v == -2147483647 - 1;
+         }},
         {"float", [](auto& s) { return s.SetFloat(kSub, L"v", 0.1f); }, L"0.1",
-         [](auto& s) { float v = 0; return s.GetFloat(kSub, L"v", v) && v == 0.1f; }},
+         [](auto& s) {
+             float v = 0;
+             return s.GetFloat(kSub, L"v", v) && v == 0.1f;
+         }},
         // Seven digits keep six significant ones, in exponent form.
         {"double of seven digits", [](auto& s) { return s.SetDouble(kSub, L"v", 1234567.0); }, L"1.23457e+06",
-         [](auto& s) { double v = 0; return s.GetDouble(kSub, L"v", v) && v == 1234570.0; }},
+         [](auto& s) {
+             double v = 0;
+             return s.GetDouble(kSub, L"v", v) && v == 1234570.0;
+         }},
         {"double rounded", [](auto& s) { return s.SetDouble(kSub, L"v", 1.23456789); }, L"1.23457",
-         [](auto& s) { double v = 0; return s.GetDouble(kSub, L"v", v) && v == 1.23457; }},
-        {"rectangle", [](auto& s) { return s.SetRect(kSub, L"v", RECT{10, 20, 110, 70}); }, L"10,20,100,50",
+         [](auto& s) {
+             double v = 0;
+             return s.GetDouble(kSub, L"v", v) && v == 1.23457;
+         }},
+        {"rectangle",
+         [](auto& s) {
+             return s.SetRect(kSub, L"v", RECT{10, 20, 110, 70});
+         },
+         L"10,20,100,50",
          [](auto& s) {
              RECT r = {};
              return s.GetRect(kSub, L"v", r) && r.left == 10 && r.top == 20 && r.right == 110 && r.bottom == 70;
@@ -215,7 +238,7 @@ TEST_F(RegistrySettingsTest, BinaryValuesAndFontRecords)
     EXPECT_EQ(length, 5u);
     EXPECT_EQ(back[4], 5);
     DWORD small = 2;
-    EXPECT_FALSE(m_Store.GetBinary(kSub, L"b", back, &small));  // longer than the buffer: not read
+    EXPECT_FALSE(m_Store.GetBinary(kSub, L"b", back, &small)); // longer than the buffer: not read
     PutText(L"t", L"text");
     length = sizeof(back);
     EXPECT_FALSE(m_Store.GetBinary(kSub, L"t", back, &length));
@@ -232,12 +255,12 @@ TEST_F(RegistrySettingsTest, BinaryValuesAndFontRecords)
     ASSERT_TRUE(m_Store.GetBinary(kSub, L"font", record, &length));
     ASSERT_EQ(length, 96u);
     EXPECT_EQ(record[0], 96);
-    EXPECT_EQ(record[4], 0xF3);  // -13, little-endian
+    EXPECT_EQ(record[4], 0xF3); // -13, little-endian
     EXPECT_EQ(record[20], 700 & 0xFF);
     EXPECT_EQ(record[24], 1);
     EXPECT_EQ(record[31], 34);
     EXPECT_EQ(record[32], 'S');
-    EXPECT_EQ(record[33], 0);  // UTF-16LE
+    EXPECT_EQ(record[33], 0); // UTF-16LE
     EXPECT_EQ(record[34], 'e');
 
     LOGFONTW read = {};
@@ -286,7 +309,7 @@ TEST_F(RegistrySettingsTest, DeletingValuesAndKeys)
     EXPECT_FALSE(m_Store.DeleteKey(L"NoSuchKey"));
 
     EXPECT_TRUE(m_Store.SetInt(L"Language", L"x", 1));
-    EXPECT_TRUE(m_Store.DeleteKey());  // the profile key itself
+    EXPECT_TRUE(m_Store.DeleteKey()); // the profile key itself
     EXPECT_FALSE(m_Store.GetInt(nullptr, L"top", v));
     EXPECT_FALSE(m_Store.GetInt(L"Language", L"x", v));
 }
@@ -305,4 +328,4 @@ TEST_F(RegistrySettingsTest, ValuesSurviveARestart)
     EXPECT_STREQ(text, L"de");
 }
 
-}  // namespace
+} // namespace

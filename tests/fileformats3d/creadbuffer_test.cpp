@@ -24,7 +24,8 @@ TEST(cReadBuffer, FailedLoadEmptiesTheBuffer)
     cReadBuffer buffer;
     ASSERT_TRUE(buffer.LoadFile(folder.Write("data", "abc").c_str()));
     ASSERT_TRUE(buffer.Seek(2));
-    for (const std::filesystem::path& bad : {folder.Path("missing"), folder.Folder()}) {
+    for (const std::filesystem::path& bad : {folder.Path("missing"), folder.Folder()})
+    {
         EXPECT_FALSE(buffer.LoadFile(bad.c_str())) << bad;
         EXPECT_EQ(buffer.GetSize(), 0u);
         EXPECT_EQ(buffer.GetPosition(), 0u);
@@ -37,7 +38,9 @@ TEST(cReadBuffer, FailedLoadEmptiesTheBuffer)
 TEST(cReadBuffer, WidePathsWithEitherSeparator)
 {
     cScratchFolder folder;
-    folder.Write("gr\xc3\xbc\xc3\x9f" "e.bin", "xyz");  // UTF-8 of the name below
+    folder.Write("gr\xc3\xbc\xc3\x9f"
+                 "e.bin",
+                 "xyz"); // UTF-8 of the name below
     const std::wstring path = folder.Folder().wstring() + L"\\gr\u00fc\u00dfe.bin";
     cReadBuffer buffer;
     ASSERT_TRUE(buffer.LoadFile(path.c_str()));
@@ -58,7 +61,7 @@ TEST(cReadBuffer, ReadsAndSeeksStayWithinTheData)
     EXPECT_TRUE(buffer.Read(out, 2));
     EXPECT_EQ(out[1], 2);
     EXPECT_EQ(buffer.GetPosition(), 2u);
-    EXPECT_FALSE(buffer.Read(out, 4));  // only three remain
+    EXPECT_FALSE(buffer.Read(out, 4)); // only three remain
     EXPECT_EQ(buffer.GetPosition(), 2u);
     EXPECT_TRUE(buffer.SkipTwoBytes());
     EXPECT_FALSE(buffer.SkipTwoBytes());
@@ -78,7 +81,7 @@ TEST(cReadBuffer, AttachFreesOwnedContentsAndStartsAtZero)
     ASSERT_TRUE(buffer.LoadFile(folder.Write("data", "0123456789").c_str()));
     ASSERT_TRUE(buffer.Seek(8));
     const unsigned char block[2] = {7, 9};
-    ASSERT_TRUE(buffer.Attach(block, 2));  // the loaded bytes are freed, not leaked
+    ASSERT_TRUE(buffer.Attach(block, 2)); // the loaded bytes are freed, not leaked
     EXPECT_EQ(buffer.GetPosition(), 0u);
     EXPECT_EQ(buffer.GetRemaining(), 2u);
-}  // destroying the buffer leaves the caller's block alone
+} // destroying the buffer leaves the caller's block alone

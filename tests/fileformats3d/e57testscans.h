@@ -45,7 +45,8 @@ inline e57::E57WriterScan MakeE57Scan(const std::vector<stE57TestField>& fields)
     scan.guid = "{test-scan}";
     scan.name = "test";
     scan.recordCount = fields.empty() ? 0 : fields.front().values.size();
-    for (const stE57TestField& f : fields) {
+    for (const stE57TestField& f : fields)
+    {
         e57::E57WriterField w;
         w.name = f.name;
         w.kind = f.kind;
@@ -56,7 +57,8 @@ inline e57::E57WriterScan MakeE57Scan(const std::vector<stE57TestField>& fields)
         scan.fields.push_back(w);
     }
     scan.values = [fields](size_t f, std::uint64_t first, size_t count, double* floats, std::int64_t* integers) {
-        for (size_t k = 0; k < count; ++k) {
+        for (size_t k = 0; k < count; ++k)
+        {
             const double v = fields[f].values[first + k];
             if (fields[f].kind == eE57Kind::Float || fields[f].kind == eE57Kind::Double)
                 floats[k] = v;

@@ -11,7 +11,12 @@
 #include <utility>
 #include <vector>
 
-enum class ePlyEncoding { Ascii, LittleEndian, BigEndian };
+enum class ePlyEncoding
+{
+    Ascii,
+    LittleEndian,
+    BigEndian
+};
 
 struct stPlySpec
 {
@@ -37,14 +42,17 @@ public:
     template <typename T>
     void Put(T value, bool last = false)
     {
-        if (m_Encoding == ePlyEncoding::Ascii) {
+        if (m_Encoding == ePlyEncoding::Ascii)
+        {
             if constexpr (sizeof(T) == 1)
                 m_Text += std::to_string(static_cast<int>(value));
-            else if constexpr (std::is_floating_point_v<T>) {
+            else if constexpr (std::is_floating_point_v<T>)
+            {
                 char buffer[64];
                 std::snprintf(buffer, sizeof buffer, "%.17g", static_cast<double>(value));
                 m_Text += buffer;
-            } else
+            }
+            else
                 m_Text += std::to_string(value);
             m_Text += last ? "\n" : " ";
             return;
@@ -84,12 +92,14 @@ inline std::string MakePly(const stPlySpec& s)
                                                                     : "binary_big_endian";
     const std::string coordinate = s.doubles ? "double" : "float";
     std::string header = "ply\nformat " + std::string(format) + " 1.0\ncomment made by a test\n";
-    header += "element vertex " + std::to_string(s.vertexCount < 0 ? std::int64_t(s.vertices.size()) : s.vertexCount) + "\n";
+    header +=
+        "element vertex " + std::to_string(s.vertexCount < 0 ? std::int64_t(s.vertices.size()) : s.vertexCount) + "\n";
     header += "property " + coordinate + " x\nproperty " + coordinate + " y\nproperty " + coordinate + " z\n";
     if (s.extras)
         header += "property float nx\nproperty float ny\nproperty float nz\n"
                   "property uchar red\nproperty uchar green\nproperty uchar blue\n";
-    if (!s.faceElement.empty()) {
+    if (!s.faceElement.empty())
+    {
         header += "element " + s.faceElement + " " +
                   std::to_string(s.faceCount < 0 ? std::int64_t(s.faces.size()) : s.faceCount) + "\n";
         header += "property list " + s.countType + " " + s.indexType + " vertex_indices\n";
@@ -98,15 +108,18 @@ inline std::string MakePly(const stPlySpec& s)
     }
     header += "end_header\n";
     cPlyBytes body(s.encoding);
-    for (const auto& v : s.vertices) {
-        for (int k = 0; k < 3; ++k) {
+    for (const auto& v : s.vertices)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
             const bool last = k == 2 && !s.extras;
             if (s.doubles)
                 body.Put(v[k], last);
             else
                 body.Put(static_cast<float>(v[k]), last);
         }
-        if (s.extras) {
+        if (s.extras)
+        {
             body.Put(0.0f);
             body.Put(0.0f);
             body.Put(1.0f);
@@ -115,7 +128,8 @@ inline std::string MakePly(const stPlySpec& s)
             body.Put(std::uint8_t(7), true);
         }
     }
-    for (const auto& f : s.faces) {
+    for (const auto& f : s.faces)
+    {
         body.PutTyped(s.countType, static_cast<std::int64_t>(f.size()), f.empty() && !s.extras);
         for (size_t k = 0; k < f.size(); ++k)
             body.PutTyped(s.indexType, f[k], k + 1 == f.size() && !s.extras);

@@ -13,7 +13,8 @@ inline std::vector<tTriple> TrianglesOf(cMesh& mesh)
 {
     mesh.IndexVertices();
     std::vector<tTriple> out;
-    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i) {
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+    {
         const cMeshTriangle& t = *mesh.GetTriangle(i);
         out.push_back({t.corners[0]->index, t.corners[1]->index, t.corners[2]->index});
     }
@@ -23,7 +24,8 @@ inline std::vector<tTriple> TrianglesOf(cMesh& mesh)
 inline std::vector<std::array<float, 3>> PositionsOf(const cMesh& mesh)
 {
     std::vector<std::array<float, 3>> out;
-    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i) {
+    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+    {
         const tVertex<float>& v = *mesh.GetVertex(i);
         out.push_back({v.x, v.y, v.z});
     }

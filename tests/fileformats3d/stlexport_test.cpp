@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "tests/fileformats3d/stltestfiles.h"
 
-namespace {
+namespace
+{
 
 // A finished mesh over the given points and triangles.
 void BuildMesh(cMesh& mesh, const std::vector<std::array<float, 3>>& points,
@@ -25,7 +26,8 @@ void BuildMesh(cMesh& mesh, const std::vector<std::array<float, 3>>& points,
 // A closed tetrahedron whose coordinates print exactly with three decimals.
 void Tetrahedron(cMesh& mesh)
 {
-    BuildMesh(mesh, {{0, 0, 0}, {2.5f, 0, 0}, {0, 1.25f, 0}, {0, 0, -0.125f}}, {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}});
+    BuildMesh(mesh, {{0, 0, 0}, {2.5f, 0, 0}, {0, 1.25f, 0}, {0, 0, -0.125f}},
+              {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}});
 }
 
 float FloatAt(const std::string& bytes, size_t offset)
@@ -59,7 +61,7 @@ TEST(STLExport, BinaryLayout)
     uint32_t count;
     std::memcpy(&count, bytes.data() + 80, 4);
     EXPECT_EQ(count, 1u);
-    const float expected[12] = {0, 0, 1, 0, 0, 0, 20, 0, 0, 0, 20, 0};  // unit face normal, scaled corners
+    const float expected[12] = {0, 0, 1, 0, 0, 0, 20, 0, 0, 0, 20, 0}; // unit face normal, scaled corners
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(FloatAt(bytes, 84 + 4 * i), expected[i]) << i;
     EXPECT_EQ(bytes.substr(132, 2), "\x20\x20");
@@ -74,16 +76,15 @@ TEST(STLExport, AsciiLayout)
     cSTLFile stl;
     stl.SetScale(1000.0f);
     ASSERT_TRUE(stl.ExportSTLFile(&mesh, path.wstring().c_str(), false, nullptr)) << stl.GetError();
-    EXPECT_EQ(ReadAll(path),
-              "solid unnamed\r\n"
-              "\tfacet normal 0.000 0.000 1.000\r\n"
-              "\t\touter loop\r\n"
-              "\t\t\tvertex 1.000 0.000 12.500\r\n"
-              "\t\t\tvertex 2.000 0.000 12.500\r\n"
-              "\t\t\tvertex 1.000 1.000 12.500\r\n"
-              "\t\tendloop\r\n"
-              "\tendfacet\r\n"
-              "endsolid unnamed");
+    EXPECT_EQ(ReadAll(path), "solid unnamed\r\n"
+                             "\tfacet normal 0.000 0.000 1.000\r\n"
+                             "\t\touter loop\r\n"
+                             "\t\t\tvertex 1.000 0.000 12.500\r\n"
+                             "\t\t\tvertex 2.000 0.000 12.500\r\n"
+                             "\t\t\tvertex 1.000 1.000 12.500\r\n"
+                             "\t\tendloop\r\n"
+                             "\tendfacet\r\n"
+                             "endsolid unnamed");
 }
 
 TEST(STLExport, EmptyAndHiddenMeshes)
@@ -121,12 +122,17 @@ TEST(STLExport, RoundTrip)
         const char* name;
         std::function<bool(cSTLFile&, const std::wstring&)> write;
     } cases[] = {
-        {"binary", [&](cSTLFile& s, const std::wstring& p) { return s.ExportSTLFile(&mesh, p.c_str(), true, nullptr); }},
-        {"ascii", [&](cSTLFile& s, const std::wstring& p) { return s.ExportSTLFile(&mesh, p.c_str(), false, nullptr); }},
-        {"meshes", [&](cSTLFile& s, const std::wstring& p) { return s.WriteBinarySTLMeshes({&mesh}, p.c_str(), false, nullptr); }},
-        {"iterator", [&](cSTLFile& s, const std::wstring& p) { return s.WriteBinarySTLFromIterator(&mesh, p.c_str(), nullptr); }},
+        {"binary",
+         [&](cSTLFile& s, const std::wstring& p) { return s.ExportSTLFile(&mesh, p.c_str(), true, nullptr); }},
+        {"ascii",
+         [&](cSTLFile& s, const std::wstring& p) { return s.ExportSTLFile(&mesh, p.c_str(), false, nullptr); }},
+        {"meshes", [&](cSTLFile& s,
+                       const std::wstring& p) { return s.WriteBinarySTLMeshes({&mesh}, p.c_str(), false, nullptr); }},
+        {"iterator",
+         [&](cSTLFile& s, const std::wstring& p) { return s.WriteBinarySTLFromIterator(&mesh, p.c_str(), nullptr); }},
     };
-    for (const stCase& c : cases) {
+    for (const stCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const std::wstring path = folder.Path(c.name).wstring();
         cSTLFile stl;
@@ -138,7 +144,8 @@ TEST(STLExport, RoundTrip)
         std::vector<tPolyline<tVertex<float>>> loops;
         EXPECT_EQ(back.GetBoundaryPolylines(loops, false), 0u);
         for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
-            for (int k = 0; k < 3; ++k) {
+            for (int k = 0; k < 3; ++k)
+            {
                 const tVertex<float>* a = mesh.GetTriangle(i)->corners[k];
                 const tVertex<float>* b = back.GetTriangle(i)->corners[k];
                 EXPECT_TRUE(a->x == b->x && a->y == b->y && a->z == b->z) << i << " " << k;
@@ -158,7 +165,7 @@ TEST(STLExport, FailureKeepsTheTarget)
     EXPECT_EQ(stl.GetError(), "cancelled");
     EXPECT_FALSE(stl.ExportSTLFile(&mesh, path.wstring().c_str(), false, &cancel));
     EXPECT_EQ(ReadAll(path), "previous contents");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Folder()), {}), 1);  // no leftovers
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Folder()), {}), 1); // no leftovers
 
     EXPECT_FALSE(stl.ExportSTLFile(&mesh, folder.Path("no/such/folder.stl").wstring().c_str(), true, nullptr));
     EXPECT_NE(stl.GetError().find("cannot be created"), std::string::npos);
@@ -173,7 +180,8 @@ TEST(STLExport, SeveralMeshesInOneFile)
     b.GetTriangle(0)->flags |= cMeshTriangle::FlagHidden;
     cScratchFolder folder;
     cSTLFile stl;
-    for (bool skip : {false, true}) {
+    for (bool skip : {false, true})
+    {
         const auto path = folder.Path("both.stl");
         ASSERT_TRUE(stl.WriteBinarySTLMeshes({&a, &b}, path.wstring().c_str(), skip, nullptr));
         const std::string bytes = ReadAll(path);

@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "tests/fileformats3d/stltestfiles.h"
 
-namespace {
+namespace
+{
 
 // Two facets sharing the edge (1,0,0)-(0,1,0).
 const std::vector<stTestFacet> kTwoFacets = {
@@ -27,11 +28,14 @@ bool Import(cSTLFile& stl, cMesh& mesh, const std::filesystem::path& path, IProc
 void ExpectConsistentLinks(cMesh& mesh)
 {
     unsigned boundaryEdges = 0;
-    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i) {
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+    {
         cMeshTriangle* t = mesh.GetTriangle(i);
-        for (int e = 0; e < 3; ++e) {
+        for (int e = 0; e < 3; ++e)
+        {
             cMeshTriangle* n = t->neighbours[e];
-            if (!n) {
+            if (!n)
+            {
                 EXPECT_EQ(t->neighbourEdges[e], cMeshTriangle::NoNeighbourEdge);
                 ++boundaryEdges;
                 continue;
@@ -52,7 +56,8 @@ std::vector<stTestFacet> Torus(int nu, int nv)
 {
     std::vector<std::array<float, 3>> p(static_cast<size_t>(nu) * nv);
     for (int i = 0; i < nu; ++i)
-        for (int j = 0; j < nv; ++j) {
+        for (int j = 0; j < nv; ++j)
+        {
             const double u = 2 * std::numbers::pi * i / nu, v = 2 * std::numbers::pi * j / nv;
             p[i * nv + j] = {static_cast<float>((100 + 30 * std::cos(v)) * std::cos(u)),
                              static_cast<float>((100 + 30 * std::cos(v)) * std::sin(u)),
@@ -65,7 +70,8 @@ std::vector<stTestFacet> Torus(int nu, int nv)
         return stTestFacet{{{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, {c[0], c[1], c[2]}}};
     };
     for (int i = 0; i < nu; ++i)
-        for (int j = 0; j < nv; ++j) {
+        for (int j = 0; j < nv; ++j)
+        {
             facets.push_back(facet(at(i, j), at(i + 1, j), at(i + 1, j + 1)));
             facets.push_back(facet(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
         }
@@ -83,14 +89,13 @@ public:
 // Every reader welds shared corners, finishes the mesh and links it.
 TEST(STLImport, ReadsEachForm)
 {
-    const char* asciiCrLfTabs =
-        "solid two\r\n"
-        "\tfacet normal 0 0 1\r\n\t\touter loop\r\n"
-        "\t\t\tvertex\t0 0 0\r\n\t\t\tvertex 1.0\t0.0  0e0\r\n\t\t\tvertex +0 1 -0\r\n"
-        "\t\tendloop\r\n\tendfacet\r\n"
-        "  facet normal 0 0 1\n    OUTER LOOP\n"
-        "      VERTEX 1 0 0\n      vertex 1 1 0\n      vertex 0 1 0\n    endloop\n  endfacet\n"
-        "endsolid two";  // no final line end
+    const char* asciiCrLfTabs = "solid two\r\n"
+                                "\tfacet normal 0 0 1\r\n\t\touter loop\r\n"
+                                "\t\t\tvertex\t0 0 0\r\n\t\t\tvertex 1.0\t0.0  0e0\r\n\t\t\tvertex +0 1 -0\r\n"
+                                "\t\tendloop\r\n\tendfacet\r\n"
+                                "  facet normal 0 0 1\n    OUTER LOOP\n"
+                                "      VERTEX 1 0 0\n      vertex 1 1 0\n      vertex 0 1 0\n    endloop\n  endfacet\n"
+                                "endsolid two"; // no final line end
     struct stCase
     {
         const char* name;
@@ -106,7 +111,8 @@ TEST(STLImport, ReadsEachForm)
         {"ascii-long-preamble", "solid " + std::string(400, 'x') + "\n" + std::string(asciiCrLfTabs).substr(11), true},
     };
     cScratchFolder folder;
-    for (const stCase& c : cases) {
+    for (const stCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         cSTLFile stl;
         stl.SetUseParallelReader(c.parallel);
@@ -138,7 +144,8 @@ TEST(STLImport, RefusesBadFiles)
         {"short", std::string(50, '\x01'), "too short for a binary STL"},
         {"header-only-no-count", std::string(83, '\0'), "too short"},
         {"zero-facets", BinaryStl({}), "holds no facets"},
-        {"count-beyond-size", BinaryStl(kTwoFacets, 3), "truncated: the header announces 3 facets but the file holds 2"},
+        {"count-beyond-size", BinaryStl(kTwoFacets, 3),
+         "truncated: the header announces 3 facets but the file holds 2"},
         {"cut-in-a-record", two.substr(0, two.size() - 20), "truncated"},
         {"count-below-size", BinaryStl(kTwoFacets, 1), "announces 1 facet but the file holds 2"},
         {"huge-count", BinaryStl(kTwoFacets, 0xFFFFFFFF), "truncated"},
@@ -148,24 +155,29 @@ TEST(STLImport, RefusesBadFiles)
         {"ascii-cut-in-a-facet", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n",
          "ends inside a facet"},
         {"ascii-empty", "solid empty\nendsolid empty\n", "holds no facets"},
-        {"ascii-nan", "solid a\nfacet normal 0 0 1\nouter loop\nvertex nan 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
-                      "endloop\nendfacet\nendsolid a\n", "no usable facets"},
+        {"ascii-nan",
+         "solid a\nfacet normal 0 0 1\nouter loop\nvertex nan 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+         "endloop\nendfacet\nendsolid a\n",
+         "no usable facets"},
         {"ascii-missing-vertex",
          "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
          "facet normal 0 0 1\nouter loop\nvertex 5 5 5\nvertex 6 5 5\nbroken\nendloop\nendfacet\nendsolid a\n",
-         nullptr},  // the broken facet is dropped, the good one kept
+         nullptr}, // the broken facet is dropped, the good one kept
         {"text", "hello, this is not a mesh at all\n", "too short"},
         {"binary-solid-header-truncated", BinaryStl(kTwoFacets, 5, "solid part"), "truncated"},
     };
     cScratchFolder folder;
-    for (const stCase& c : cases) {
+    for (const stCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
-        for (bool parallel : {true, false}) {
+        for (bool parallel : {true, false})
+        {
             cSTLFile stl;
             stl.SetUseParallelReader(parallel);
             cMesh mesh;
             const bool ok = Import(stl, mesh, folder.Write(c.name, c.bytes));
-            if (!c.error) {
+            if (!c.error)
+            {
                 EXPECT_TRUE(ok) << stl.GetError();
                 EXPECT_EQ(mesh.GetTriangleCount(), 1u);
                 EXPECT_EQ(stl.GetSkippedFacetCount(), 1u);
@@ -195,11 +207,12 @@ TEST(STLImport, WeldsOnTheMicroGrid)
         float x1, x2;
         unsigned vertices;
     } cases[] = {
-        {0.1000002f, 0.1000004f, 4},  // both 100000 millionths: one vertex
-        {0.1000004f, 0.1000006f, 5},  // 100000 and 100001: two
+        {0.1000002f, 0.1000004f, 4}, // both 100000 millionths: one vertex
+        {0.1000004f, 0.1000006f, 5}, // 100000 and 100001: two
     };
     cScratchFolder folder;
-    for (const stCase& c : cases) {
+    for (const stCase& c : cases)
+    {
         // Two facets meeting at the corner x1 / x2.
         const std::vector<stTestFacet> facets = {{{{c.x1, 0, 0}, {1, 1, 0}, {0, 1, 0}}},
                                                  {{{c.x2, 0, 0}, {1, -1, 0}, {1, 1, 0}}}};
@@ -208,9 +221,10 @@ TEST(STLImport, WeldsOnTheMicroGrid)
         std::snprintf(x2, sizeof x2, "%.9g", c.x2);
         const std::string ascii = std::string("solid w\nfacet normal 0 0 1\nouter loop\nvertex ") + x1 +
                                   " 0 0\nvertex 1 1 0\nvertex 0 1 0\nendloop\nendfacet\n"
-                                  "facet normal 0 0 1\nouter loop\nvertex " + x2 +
-                                  " 0 0\nvertex 1 -1 0\nvertex 1 1 0\nendloop\nendfacet\nendsolid w\n";
-        for (const std::string& bytes : {BinaryStl(facets), ascii}) {
+                                  "facet normal 0 0 1\nouter loop\nvertex " +
+                                  x2 + " 0 0\nvertex 1 -1 0\nvertex 1 1 0\nendloop\nendfacet\nendsolid w\n";
+        for (const std::string& bytes : {BinaryStl(facets), ascii})
+        {
             cSTLFile stl;
             cMesh mesh;
             ASSERT_TRUE(Import(stl, mesh, folder.Write("weld.stl", bytes))) << stl.GetError();
@@ -232,7 +246,8 @@ TEST(STLImport, ZeroAreaFacets)
     const std::vector<stTestFacet> facets = {{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}}};
     cScratchFolder folder;
     const auto path = folder.Write("flat.stl", BinaryStl(facets));
-    for (bool parallel : {true, false}) {
+    for (bool parallel : {true, false})
+    {
         cSTLFile stl;
         stl.SetUseParallelReader(parallel);
         cMesh mesh;
@@ -246,9 +261,10 @@ TEST(STLImport, CancelLeavesAnEmptyMesh)
     cScratchFolder folder;
     const std::string ascii = "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
                               "endloop\nendfacet\nendsolid a\n";
-    for (const std::string& bytes : {ascii, BinaryStl(kTwoFacets)}) {
+    for (const std::string& bytes : {ascii, BinaryStl(kTwoFacets)})
+    {
         cSTLFile stl;
-        stl.SetUseParallelReader(false);  // the parallel reader runs to the end once started
+        stl.SetUseParallelReader(false); // the parallel reader runs to the end once started
         cCancellingProgress cancel;
         cMesh mesh;
         EXPECT_FALSE(Import(stl, mesh, folder.Write("c.stl", bytes), &cancel));
@@ -259,7 +275,7 @@ TEST(STLImport, CancelLeavesAnEmptyMesh)
 
 TEST(STLImport, FromMemory)
 {
-    const std::string two = BinaryStl(kTwoFacets);  // 184 bytes: below the format test's 300
+    const std::string two = BinaryStl(kTwoFacets); // 184 bytes: below the format test's 300
     const auto* data = reinterpret_cast<const unsigned char*>(two.data());
     cSTLFile stl;
     cMesh mesh;
@@ -294,7 +310,7 @@ TEST(STLImport, MillionFacetsParallelAndSequential)
     EXPECT_TRUE(parallel.IsTopologyValid());
     ExpectConsistentLinks(parallel);
     std::vector<tPolyline<tVertex<float>>> loops;
-    EXPECT_EQ(parallel.GetBoundaryPolylines(loops, false), 0u);  // closed
+    EXPECT_EQ(parallel.GetBoundaryPolylines(loops, false), 0u); // closed
 
     stl.SetUseParallelReader(false);
     cMesh sequential;
@@ -304,7 +320,8 @@ TEST(STLImport, MillionFacetsParallelAndSequential)
     EXPECT_GE(sequential.GetVertexCount(), parallel.GetVertexCount());
     EXPECT_LE(sequential.GetVertexCount(), parallel.GetVertexCount() + parallel.GetVertexCount() / 10000);
     for (unsigned i = 0; i < parallel.GetTriangleCount(); ++i)
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 3; ++k)
+        {
             const tVertex<float>* a = parallel.GetTriangle(i)->corners[k];
             const tVertex<float>* b = sequential.GetTriangle(i)->corners[k];
             ASSERT_TRUE(a->x == b->x && a->y == b->y && a->z == b->z) << "triangle " << i;
@@ -366,8 +383,8 @@ TEST(STLImport, ParallelReaderContract)
     EXPECT_EQ(mesh.GetVertexCount(), 0u);
 
     cRecordingProgress progress;
-    ASSERT_TRUE(stl.ReadBinarySTLParallel(&mesh, folder.Write("two.stl", BinaryStl(kTwoFacets)).wstring().c_str(),
-                                          &progress));
+    ASSERT_TRUE(
+        stl.ReadBinarySTLParallel(&mesh, folder.Write("two.stl", BinaryStl(kTwoFacets)).wstring().c_str(), &progress));
     EXPECT_EQ(progress.steps, 2u);
     EXPECT_EQ(progress.nextSteps, 1u);
     EXPECT_EQ(progress.last, 2.0);

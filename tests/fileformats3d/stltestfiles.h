@@ -25,7 +25,8 @@ inline std::string BinaryStl(const std::vector<stTestFacet>& facets, int64_t cou
     std::memcpy(bytes.data(), header.data(), std::min<size_t>(header.size(), 80));
     const uint32_t n = count < 0 ? static_cast<uint32_t>(facets.size()) : static_cast<uint32_t>(count);
     std::memcpy(bytes.data() + 80, &n, 4);
-    for (const stTestFacet& f : facets) {
+    for (const stTestFacet& f : facets)
+    {
         char record[50] = {};
         std::memcpy(record + 12, f.corners, 36);
         bytes.append(record, 50);

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
-#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/casciipointfile.h"
 #include "appkernel/fileformatslib/3d/pointfileentries.h"
 #include "tests/fileformats3d/stltestfiles.h"

@@ -11,19 +11,20 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/fileformatslib/3d/e57pointcloudreader.h"
 #include "tests/fileformats3d/e57testscans.h"
 #include "tests/fileformats3d/stltestfiles.h"
 
-namespace {
+namespace
+{
 
 struct stExpectedPoint
 {
     float x, y, z;
     std::uint8_t r = 0, g = 0, b = 0;
-    std::optional<double> deviation = std::nullopt;  // unset: FLT_MAX
+    std::optional<double> deviation = std::nullopt; // unset: FLT_MAX
     float nx = 0, ny = 0, nz = 0;
 };
 
@@ -31,7 +32,7 @@ struct stImportCase
 {
     const char* name;
     std::vector<std::vector<stE57TestField>> scans;
-    std::vector<e57::RigidBody> poses;  // one per scan when given
+    std::vector<e57::RigidBody> poses; // one per scan when given
     std::vector<std::optional<e57::ColorLimits>> colourLimits;
     double unit;
     std::vector<stExpectedPoint> expected;
@@ -71,62 +72,124 @@ std::vector<stImportCase> ImportCases()
     const auto three = Cartesian({1, 2, 3}, {0, 0, 0}, {0, 0, 0});
     return {
         {"CartesianInvalidStates",
-         {With(three, {IntegerField("cartesianInvalidState", {0, 1, 2}, 0, 2)})}, {}, {}, 1.0,
-         {{1, 0, 0}}, false},
+         {With(three, {IntegerField("cartesianInvalidState", {0, 1, 2}, 0, 2)})},
+         {},
+         {},
+         1.0,
+         {{1, 0, 0}},
+         false},
         {"SphericalRangeAzimuthElevation",
          {{RealField("sphericalRange", {2, 3}), RealField("sphericalAzimuth", {kPi / 2, 0}),
            RealField("sphericalElevation", {0, kPi / 2}), IntegerField("sphericalInvalidState", {0, 1}, 0, 2)}},
-         {}, {}, 1.0, {{0, 0, -2}}, false},
+         {},
+         {},
+         1.0,
+         {{0, 0, -2}},
+         false},
         {"SphericalWithoutElevation",
-         {{RealField("sphericalRange", {2}), RealField("sphericalAzimuth", {0})}}, {}, {}, 1.0, {{2, 0, 0}}, false},
+         {{RealField("sphericalRange", {2}), RealField("sphericalAzimuth", {0})}},
+         {},
+         {},
+         1.0,
+         {{2, 0, 0}},
+         false},
         {"MillimetresAndAxisMap", {one}, {}, {}, 0.001, {{0.001f, 0.003f, -0.002f}}, false},
         {"ScaledIntegerCoordinates",
          {{{"cartesianX", eE57Kind::ScaledInteger, {1000}, -5000, 5000, 0.001, 0},
            {"cartesianY", eE57Kind::ScaledInteger, {-2000}, -5000, 5000, 0.001, 0},
            {"cartesianZ", eE57Kind::ScaledInteger, {3}, 0, 10, 0.5, 10}}},
-         {}, {}, 1.0, {{1, 11.5f, 2}}, false},
-        {"PoseHalfTurnAboutZWithTranslation", {Cartesian({1}, {0}, {0})}, {Pose(0, 0, 0, 1, 10, 0, 0)}, {}, 1.0,
-         {{9, 0, 0}}, false},
+         {},
+         {},
+         1.0,
+         {{1, 11.5f, 2}},
+         false},
+        {"PoseHalfTurnAboutZWithTranslation",
+         {Cartesian({1}, {0}, {0})},
+         {Pose(0, 0, 0, 1, 10, 0, 0)},
+         {},
+         1.0,
+         {{9, 0, 0}},
+         false},
         {"PoseQuaternionIsNormalised", {one}, {Pose(2, 0, 0, 0, 0, 0, 0)}, {}, 1.0, {{1, 3, -2}}, false},
-        {"PoseQuarterTurnAboutXThenUnit", {one}, {Pose(std::sqrt(0.5), std::sqrt(0.5), 0, 0, 0, 0, 1)}, {}, 10.0,
+        {"PoseQuarterTurnAboutXThenUnit",
+         {one},
+         {Pose(std::sqrt(0.5), std::sqrt(0.5), 0, 0, 0, 0, 1)},
+         {},
+         10.0,
          // (1, 2, 3) turned about X: (1, -3, 2), translated: (1, -3, 3), times 10.
-         {{10, 30, 30}}, false},
-        {"RedOnlyWithLimits", {With(one, {IntegerField("colorRed", {200}, 0, 255)})}, {}, {Limits(0, 255)}, 1.0,
-         {{1, 3, -2, 200, 0, 0}}, true},
+         {{10, 30, 30}},
+         false},
+        {"RedOnlyWithLimits",
+         {With(one, {IntegerField("colorRed", {200}, 0, 255)})},
+         {},
+         {Limits(0, 255)},
+         1.0,
+         {{1, 3, -2, 200, 0, 0}},
+         true},
         {"SixteenBitColourWithoutLimits",
          {With(Cartesian({1, 2}, {0, 0}, {0, 0}),
                {IntegerField("colorRed", {65535, 32768}, 0, 65535), IntegerField("colorGreen", {0, 0}, 0, 65535),
                 IntegerField("colorBlue", {32768, 65535}, 0, 65535)})},
-         {}, {}, 1.0, {{1, 0, 0, 255, 0, 127}, {2, 0, 0, 127, 0, 255}}, true},
+         {},
+         {},
+         1.0,
+         {{1, 0, 0, 255, 0, 127}, {2, 0, 0, 127, 0, 255}},
+         true},
         {"ColourLimitsOfZeroRange",
          {With(one, {IntegerField("colorRed", {12}, 0, 255), IntegerField("colorGreen", {10}, 0, 255),
                      IntegerField("colorBlue", {11}, 0, 255)})},
-         {}, {Limits(10, 10)}, 1.0, {{1, 3, -2, 254, 0, 255}}, true},
+         {},
+         {Limits(10, 10)},
+         1.0,
+         {{1, 3, -2, 254, 0, 255}},
+         true},
         {"FloatColourWithFloatLimits",
          {With(one, {RealField("colorRed", {0.5}), RealField("colorGreen", {1.0}), RealField("colorBlue", {0.0})})},
-         {}, {e57::ColorLimits{0, 1.5, 0, 1, 0, 1}}, 1.0, {{1, 3, -2, 85, 255, 0}}, true},
+         {},
+         {e57::ColorLimits{0, 1.5, 0, 1, 0, 1}},
+         1.0,
+         {{1, 3, -2, 85, 255, 0}},
+         true},
         {"IntensityOnlyBecomesGrey",
-         {With(three, {RealField("intensity", {10, 20, 30})})}, {}, {}, 1.0,
-         {{1, 0, 0, 0, 0, 0, 10}, {2, 0, 0, 127, 127, 127, 20}, {3, 0, 0, 255, 255, 255, 30}}, true},
+         {With(three, {RealField("intensity", {10, 20, 30})})},
+         {},
+         {},
+         1.0,
+         {{1, 0, 0, 0, 0, 0, 10}, {2, 0, 0, 127, 127, 127, 20}, {3, 0, 0, 255, 255, 255, 30}},
+         true},
         {"InvalidIntensityIsUnsetAndBlack",
          {With(three, {RealField("intensity", {10, 99, 30}), IntegerField("isIntensityInvalid", {0, 1, 0}, 0, 1)})},
-         {}, {}, 1.0, {{1, 0, 0, 0, 0, 0, 10}, {2, 0, 0}, {3, 0, 0, 255, 255, 255, 30}}, true},
+         {},
+         {},
+         1.0,
+         {{1, 0, 0, 0, 0, 0, 10}, {2, 0, 0}, {3, 0, 0, 255, 255, 255, 30}},
+         true},
         {"ColourAndIntensity",
          {With(Cartesian({1, 2}, {0, 0}, {0, 0}),
                {RealField("intensity", {0.25, 0.75}), IntegerField("colorRed", {1, 2}, 0, 255),
                 IntegerField("colorGreen", {3, 4}, 0, 255), IntegerField("colorBlue", {5, 6}, 0, 255)})},
-         {}, {Limits(0, 255)}, 1.0, {{1, 0, 0, 1, 3, 5, 0.25}, {2, 0, 0, 2, 4, 6, 0.75}}, true},
+         {},
+         {Limits(0, 255)},
+         1.0,
+         {{1, 0, 0, 1, 3, 5, 0.25}, {2, 0, 0, 2, 4, 6, 0.75}},
+         true},
         {"NormalsAreUnitAndMapped",
          {With(Cartesian({1, 2, 3}, {0, 0, 0}, {0, 0, 0}),
                {RealField("nor:normalX", {0, 0, 3}), RealField("nor:normalY", {0, 0, 4}),
                 RealField("nor:normalZ", {2, 0, 0})})},
-         {Pose(0, 0, 0, 1, 0, 0, 0)}, {}, 1.0,
+         {Pose(0, 0, 0, 1, 0, 0, 0)},
+         {},
+         1.0,
          // The pose turns the points, never the normals.
-         {{-1, 0, 0, 0, 0, 0, {}, 0, 1, 0}, {-2, 0, 0}, {-3, 0, 0, 0, 0, 0, {}, 0.6f, 0, -0.8f}}, false},
+         {{-1, 0, 0, 0, 0, 0, {}, 0, 1, 0}, {-2, 0, 0}, {-3, 0, 0, 0, 0, 0, {}, 0.6f, 0, -0.8f}},
+         false},
         {"SeveralScansInFileOrder",
          {Cartesian({1}, {0}, {0}), Cartesian({2, 3}, {0, 0}, {0, 0}), Cartesian({4}, {0}, {0})},
-         {Pose(1, 0, 0, 0, 0, 0, 0), Pose(1, 0, 0, 0, 0, 0, 5), Pose(1, 0, 0, 0, 0, 0, 0)}, {}, 1.0,
-         {{1, 0, 0}, {2, 5, 0}, {3, 5, 0}, {4, 0, 0}}, false},
+         {Pose(1, 0, 0, 0, 0, 0, 0), Pose(1, 0, 0, 0, 0, 0, 5), Pose(1, 0, 0, 0, 0, 0, 0)},
+         {},
+         1.0,
+         {{1, 0, 0}, {2, 5, 0}, {3, 5, 0}, {4, 0, 0}},
+         false},
     };
 }
 
@@ -139,13 +202,16 @@ TEST_P(E57ImportCases, RecordsAreBuiltAsTheFileSays)
     const stImportCase& c = GetParam();
     cScratchFolder folder;
     std::vector<e57::E57WriterScan> scans;
-    for (size_t s = 0; s < c.scans.size(); ++s) {
+    for (size_t s = 0; s < c.scans.size(); ++s)
+    {
         e57::E57WriterScan scan = MakeE57Scan(c.scans[s]);
-        if (s < c.poses.size()) {
+        if (s < c.poses.size())
+        {
             scan.hasPose = true;
             scan.pose = c.poses[s];
         }
-        if (s < c.colourLimits.size() && c.colourLimits[s]) {
+        if (s < c.colourLimits.size() && c.colourLimits[s])
+        {
             scan.hasColorLimits = true;
             scan.colorLimits = *c.colourLimits[s];
         }
@@ -158,7 +224,8 @@ TEST_P(E57ImportCases, RecordsAreBuiltAsTheFileSays)
     ASSERT_TRUE(r.ok) << r.error;
     const cVectorPointCloud& cloud = *r.cloud;
     ASSERT_EQ(cloud.m_Points.size(), c.expected.size());
-    for (size_t i = 0; i < c.expected.size(); ++i) {
+    for (size_t i = 0; i < c.expected.size(); ++i)
+    {
         SCOPED_TRACE("point " + std::to_string(i));
         const stExpectedPoint& e = c.expected[i];
         const tVertex<float>& v = cloud.m_Points[i];
@@ -179,14 +246,18 @@ TEST_P(E57ImportCases, RecordsAreBuiltAsTheFileSays)
     EXPECT_EQ(cloud.m_bHasColours != 0, c.hasColours);
     EXPECT_EQ(cloud.m_bHasNormals, 0);
     EXPECT_EQ(cloud.m_bBoxValid, 0);
-    if (c.hasColours) {
+    if (c.hasColours)
+    {
         ASSERT_EQ(cloud.m_Colours.size(), cloud.m_Points.size());
         for (size_t i = 0; i < cloud.m_Points.size(); ++i)
             EXPECT_EQ(cloud.m_Colours[i], cVectorPointCloud::GetRecordColour(cloud.m_Points[i]));
-    } else {
+    }
+    else
+    {
         EXPECT_TRUE(cloud.m_Colours.empty());
     }
-    if (c.scans.size() == 1) {
+    if (c.scans.size() == 1)
+    {
         EXPECT_EQ(r.reference.x, cloud.m_Points[0].x);
         EXPECT_EQ(r.reference.z, cloud.m_Points[0].z);
     }
@@ -201,13 +272,14 @@ INSTANTIATE_TEST_SUITE_P(E57Import, E57ImportCases, testing::ValuesIn(ImportCase
 TEST(E57Import, ColoursAcrossScans)
 {
     cScratchFolder folder;
-    e57::E57WriterScan coloured = MakeE57Scan(
-        With(Cartesian({1, 2}, {0, 0}, {0, 0}), {IntegerField("colorRed", {100, 200}, 0, 255),
-                                                 IntegerField("colorGreen", {1, 2}, 0, 255),
-                                                 IntegerField("colorBlue", {3, 4}, 0, 255)}));
+    e57::E57WriterScan coloured =
+        MakeE57Scan(With(Cartesian({1, 2}, {0, 0}, {0, 0}),
+                         {IntegerField("colorRed", {100, 200}, 0, 255), IntegerField("colorGreen", {1, 2}, 0, 255),
+                          IntegerField("colorBlue", {3, 4}, 0, 255)}));
     coloured.hasColorLimits = true;
     coloured.colorLimits = Limits(0, 255);
-    const e57::E57WriterScan grey = MakeE57Scan(With(Cartesian({3, 4}, {0, 0}, {0, 0}), {RealField("intensity", {5, 7})}));
+    const e57::E57WriterScan grey =
+        MakeE57Scan(With(Cartesian({3, 4}, {0, 0}, {0, 0}), {RealField("intensity", {5, 7})}));
     const e57::E57WriterScan plain = MakeE57Scan(Cartesian({5}, {0}, {0}));
     const e57::E57WriterScan allInvalid =
         MakeE57Scan(With(Cartesian({6}, {0}, {0}), {IntegerField("cartesianInvalidState", {2}, 0, 2)}));
@@ -218,11 +290,12 @@ TEST(E57Import, ColoursAcrossScans)
     ASSERT_TRUE(r.ok) << r.error;
     const cVectorPointCloud& cloud = *r.cloud;
     ASSERT_EQ(cloud.GetCount(), 5u);
-    const std::uint32_t expected[] = {cVectorPointCloud::PackColour(100, 1, 3, 0), cVectorPointCloud::PackColour(200, 2, 4, 0),
-                                      cVectorPointCloud::PackColour(0, 0, 0, 0),
-                                      cVectorPointCloud::PackColour(255, 255, 255, 0), 0};
+    const std::uint32_t expected[] = {
+        cVectorPointCloud::PackColour(100, 1, 3, 0), cVectorPointCloud::PackColour(200, 2, 4, 0),
+        cVectorPointCloud::PackColour(0, 0, 0, 0), cVectorPointCloud::PackColour(255, 255, 255, 0), 0};
     ASSERT_EQ(cloud.m_Colours.size(), 5u);
-    for (size_t i = 0; i < 5; ++i) {
+    for (size_t i = 0; i < 5; ++i)
+    {
         EXPECT_EQ(cVectorPointCloud::GetRecordColour(cloud.m_Points[i]), expected[i]) << i;
         EXPECT_EQ(cloud.m_Colours[i], expected[i]) << i;
     }
@@ -256,7 +329,8 @@ TEST(E57Import, FilesWithoutPointsReadAsEmptyClouds)
         {"no points", {noPoints}, pointsRemoved},
         {"no coordinates", {noCoordinates}, {}},
     };
-    for (auto& c : cases) {
+    for (auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const auto path = folder.Path("empty.e57");
         WriteE57(path, c.scans, c.options);
@@ -285,7 +359,7 @@ TEST(E57Import, BadFilesFailClearly)
     {
         const char* name;
         std::string bytes;
-        const char* reason;  // a word the message holds
+        const char* reason; // a word the message holds
     };
     std::vector<stBad> cases;
     auto written = [&](const char* name, std::vector<e57::E57WriterScan> scans, e57::E57WriterOptions options,
@@ -294,22 +368,26 @@ TEST(E57Import, BadFilesFailClearly)
         WriteE57(path, scans, std::move(options));
         cases.push_back({name, ReadAll(path), reason});
     };
-    written("no guid", {sound}, filtered("  <guid type=\"String\"><!\\[CDATA\\[\\{0[-0]*\\}\\]\\]></guid>\n", ""), "guid");
+    written("no guid", {sound}, filtered("  <guid type=\"String\"><!\\[CDATA\\[\\{0[-0]*\\}\\]\\]></guid>\n", ""),
+            "guid");
     written("data3D not a vector", {sound},
             filtered("<data3D type=\"Vector\" allowHeterogeneousChildren=\"1\">([\\s\\S]*)</data3D>",
-                     "<data3D type=\"Structure\">$1</data3D>"), "data3D");
+                     "<data3D type=\"Structure\">$1</data3D>"),
+            "data3D");
     written("more records than packets", {sound}, filtered("recordCount=\"3\"", "recordCount=\"4\""), "records");
     written("record count past the file", {sound}, filtered("recordCount=\"3\"", "recordCount=\"1000000000000\""),
             "records");
     // Constant fields take no bits, so only the file's size bounds their record count.
-    e57::E57WriterScan constant = MakeE57Scan({IntegerField("cartesianX", {1}, 1, 1), IntegerField("cartesianY", {1}, 1, 1),
-                                               IntegerField("cartesianZ", {1}, 1, 1)});
+    e57::E57WriterScan constant =
+        MakeE57Scan({IntegerField("cartesianX", {1}, 1, 1), IntegerField("cartesianY", {1}, 1, 1),
+                     IntegerField("cartesianZ", {1}, 1, 1)});
     written("constant fields with millions of records", {constant},
             filtered("recordCount=\"1\"", "recordCount=\"10000000\""), "more than the file can hold");
     e57::E57WriterScan posed = sound;
     posed.hasPose = true;
-    written("translation not a float", {posed}, filtered("<translation type=\"Structure\"><x type=\"Float\">[^<]*</x>",
-                                                         "<translation type=\"Structure\"><x type=\"Integer\">0</x>"),
+    written("translation not a float", {posed},
+            filtered("<translation type=\"Structure\"><x type=\"Float\">[^<]*</x>",
+                     "<translation type=\"Structure\"><x type=\"Integer\">0</x>"),
             "");
     written("points not a compressed vector", {sound},
             filtered("<points type=\"CompressedVector\"[^>]*>[\\s\\S]*</points>", "<points type=\"Structure\"/>"), "");
@@ -322,7 +400,8 @@ TEST(E57Import, BadFilesFailClearly)
     cases.push_back({"not E57 at all", std::string(2048, 'x'), ""});
     cases.push_back({"header only", soundBytes.substr(0, 1024), ""});
 
-    for (const stBad& c : cases) {
+    for (const stBad& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const stE57Import r = ImportE57(folder.Write("bad.e57", c.bytes));
         EXPECT_FALSE(r.ok);
@@ -339,7 +418,11 @@ class cRecordingProgress : public cProcProgressNull
 {
 public:
     void SetPosition(double position) override { positions.push_back(position); }
-    void SetMessage(unsigned, const wchar_t* format, ...) override { ++messages; (void)format; }
+    void SetMessage(unsigned, const wchar_t* format, ...) override
+    {
+        ++messages;
+        (void)format;
+    }
     std::vector<double> positions;
     int messages = 0;
 };
@@ -351,7 +434,8 @@ TEST(E57Import, LargeScanArrivesInBlocksWithProgress)
     const std::uint64_t count = 1'100'000;
     e57::E57WriterScan scan;
     scan.recordCount = count;
-    for (const char* name : {"cartesianX", "cartesianY", "cartesianZ"}) {
+    for (const char* name : {"cartesianX", "cartesianY", "cartesianZ"})
+    {
         e57::E57WriterField f;
         f.name = name;
         f.kind = eE57Kind::Float;
@@ -413,7 +497,8 @@ TEST(E57Import, SharedFiles)
     ASSERT_TRUE(integers.ok) << integers.error;
     ASSERT_EQ(doubles.cloud->GetCount(), 30571u);
     ASSERT_EQ(integers.cloud->GetCount(), doubles.cloud->GetCount());
-    for (size_t i = 0; i < doubles.cloud->m_Points.size(); ++i) {
+    for (size_t i = 0; i < doubles.cloud->m_Points.size(); ++i)
+    {
         const tVertex<float>& a = doubles.cloud->m_Points[i];
         const tVertex<float>& b = integers.cloud->m_Points[i];
         ASSERT_NEAR(a.x, b.x, 1e-5f) << i;
@@ -429,7 +514,8 @@ TEST(E57Import, SharedFiles)
     ASSERT_EQ(cubeFloat.cloud->GetCount(), cubeDouble.cloud->GetCount());
     EXPECT_TRUE(cubeDouble.cloud->HasColourArray());
     std::vector<std::uint32_t> distinct;
-    for (size_t i = 0; i < cubeDouble.cloud->m_Points.size(); ++i) {
+    for (size_t i = 0; i < cubeDouble.cloud->m_Points.size(); ++i)
+    {
         const std::uint32_t c = cubeDouble.cloud->m_Colours[i];
         ASSERT_EQ(c, cubeFloat.cloud->m_Colours[i]) << i;
         ASSERT_NEAR(cubeDouble.cloud->m_Points[i].x, cubeFloat.cloud->m_Points[i].x, 1e-6f) << i;
@@ -440,12 +526,15 @@ TEST(E57Import, SharedFiles)
     std::sort(distinct.begin(), distinct.end());
     EXPECT_EQ(distinct, (std::vector<std::uint32_t>{0x0000FFu, 0x00FF00u, 0xFF0000u}));
 
-    for (const char* name : {"ZeroPoints.e57", "empty.e57"}) {
+    for (const char* name : {"ZeroPoints.e57", "empty.e57"})
+    {
         const stE57Import r = ImportE57(folder / name);
         EXPECT_TRUE(r.ok) << name << ": " << r.error;
         EXPECT_EQ(r.cloud->GetCount(), 0u) << name;
     }
-    for (const auto& [name, reason] : {std::pair{"bad-crc.e57", "checksum"}, std::pair{"InvalidCVHeader.e57", "header"}}) {
+    for (const auto& [name, reason] :
+         {std::pair{"bad-crc.e57", "checksum"}, std::pair{"InvalidCVHeader.e57", "header"}})
+    {
         const stE57Import r = ImportE57(folder / name);
         EXPECT_FALSE(r.ok) << name;
         EXPECT_NE(r.error.find(reason), std::string::npos) << name << ": " << r.error;

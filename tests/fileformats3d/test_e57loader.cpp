@@ -10,15 +10,20 @@
 #include "tests/fileformats3d/e57testscans.h"
 #include "tests/fileformats3d/stltestfiles.h"
 
-namespace {
+namespace
+{
 
 TEST(E57FileInformation, CountsWithSpaces)
 {
     const std::pair<std::uint64_t, const wchar_t*> cases[] = {
-        {0, L"0"},         {7, L"7"},
-        {999, L"999"},     {1000, L"1 000"},
-        {3500, L"3 500"},  {123456, L"123 456"},
-        {1234567, L"1 234 567"}, {5000000000ull, L"5 000 000 000"},
+        {0, L"0"},
+        {7, L"7"},
+        {999, L"999"},
+        {1000, L"1 000"},
+        {3500, L"3 500"},
+        {123456, L"123 456"},
+        {1234567, L"1 234 567"},
+        {5000000000ull, L"5 000 000 000"},
         {std::numeric_limits<std::uint64_t>::max(), L"18 446 744 073 709 551 615"},
     };
     for (const auto& [count, text] : cases)
@@ -49,14 +54,19 @@ TEST(E57FileInformation, ScansAndPointTotals)
         const wchar_t* total;
     } cases[] = {
         {"no scan", {}, "ASTM E57 3D Imaging Data File", true, 0, L"0"},
-        {"two scans", {MakeE57Scan(Points(1000)), MakeE57Scan(Points(2500))}, "ASTM E57 3D Imaging Data File", true, 2,
+        {"two scans",
+         {MakeE57Scan(Points(1000)), MakeE57Scan(Points(2500))},
+         "ASTM E57 3D Imaging Data File",
+         true,
+         2,
          L"3 500"},
         {"invalid points count", {MakeE57Scan(Points(1200, true))}, "ASTM E57 3D Imaging Data File", true, 1, L"1 200"},
         {"longer format name", {MakeE57Scan(Points(3))}, "ASTM E57 3D Imaging Data File, revised", true, 1, L"3"},
         {"other format name", {MakeE57Scan(Points(3))}, "Some Point Format", false, 0, L""},
         {"short format name", {MakeE57Scan(Points(3))}, "ASTM", false, 0, L""},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         e57::E57WriterOptions options;
         options.formatName = c.formatName;
@@ -64,7 +74,8 @@ TEST(E57FileInformation, ScansAndPointTotals)
         WriteE57(path, c.scans, options);
         const E57FileInfo info = E57Loader::Open(path.wstring().c_str());
         EXPECT_EQ(info.ok, c.ok) << info.error;
-        if (!c.ok) {
+        if (!c.ok)
+        {
             EXPECT_FALSE(info.error.empty());
             continue;
         }
@@ -80,7 +91,9 @@ TEST(E57FileInformation, BadFilesAreRefused)
     EXPECT_FALSE(E57Loader::Open(folder.Write("empty.e57", "").wstring().c_str()).ok);
     EXPECT_FALSE(E57Loader::Open(folder.Write("text.e57", std::string(1024, 'a')).wstring().c_str()).ok);
     e57::E57WriterOptions broken;
-    broken.xmlFilter = [](std::string xml) { return std::regex_replace(xml, std::regex("recordCount=\"3\""), "recordCount=\"-3\""); };
+    broken.xmlFilter = [](std::string xml) {
+        return std::regex_replace(xml, std::regex("recordCount=\"3\""), "recordCount=\"-3\"");
+    };
     const auto path = folder.Path("negative.e57");
     WriteE57(path, {MakeE57Scan(Points(3))}, broken);
     EXPECT_FALSE(E57Loader::Open(path.wstring().c_str()).ok);

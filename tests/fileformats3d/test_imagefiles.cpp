@@ -72,7 +72,7 @@ TEST_F(ImageFiles, TheLastExtensionChoosesTheEncoder)
         const char* name;
         bool saved;
     } cases[] = {
-        {"a.JPEG", true}, {"a.jpg", true}, {"a.tiff", false}, {"noextension", false},
+        {"a.JPEG", true},   {"a.jpg", true},  {"a.tiff", false}, {"noextension", false},
         {"a.bmp.x", false}, {"a.gif", false}, {"a.tif", false},
     };
     for (const auto& c : cases)

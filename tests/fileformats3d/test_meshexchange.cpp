@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/meshexchangefile.h"
 #include "tests/fileformats3d/stltestfiles.h"
 

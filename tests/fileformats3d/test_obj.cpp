@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/fileformatslib/3d/objreader.h"
 #include "tests/fileformats3d/scantestmesh.h"
 #include "tests/fileformats3d/stltestfiles.h"
 
-namespace {
+namespace
+{
 
 const std::string kFourVertices = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
 
@@ -57,12 +58,16 @@ std::vector<stOBJCase> Cases()
 {
     return {
         {"quad", kFourVertices + "f 1 2 3 4\n", 4, kQuad},
-        {"corner forms", kFourVertices + "vt 0 0\nvn 0 0 1\nf 1/1/1 2/2/2 3/3/3\nf 1/1 3/3 4/4\nf 1//1 2//1 4//1\n", 4,
+        {"corner forms",
+         kFourVertices + "vt 0 0\nvn 0 0 1\nf 1/1/1 2/2/2 3/3/3\nf 1/1 3/3 4/4\nf 1//1 2//1 4//1\n",
+         4,
          {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}}},
         {"pentagon", Vertices(5) + Polygon(5), 5, Fan(5)},
         {"20-gon fans all corners", Vertices(20) + Polygon(20), 20, Fan(20)},
         {"relative corners", kFourVertices + "f -3 -2 -1\n", 4, {{1, 2, 3}}},
-        {"relative count from the face", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf -3 -2 -1\nv 0 1 0\nf 1 3 -1\n", 4,
+        {"relative count from the face",
+         "v 0 0 0\nv 1 0 0\nv 1 1 0\nf -3 -2 -1\nv 0 1 0\nf 1 3 -1\n",
+         4,
          {{0, 1, 2}, {0, 2, 3}}},
         {"positive then relative", kFourVertices + "f 1 2 3 -1\n", 4, kQuad},
         {"repeated corner", kFourVertices + "f 1 1 2\nf 1 2 2 3 4\n", 4, kQuad},
@@ -73,10 +78,14 @@ std::vector<stOBJCase> Cases()
         {"face before its vertices", "f 1 2 3\n" + kFourVertices, 4, {{0, 1, 2}}, true, std::vector<tTriple>{}},
         {"tabs and upper-case keywords", "v\t0 0 0\n\tv 1\t0 0\nV 1 1 0\nv 0 1 0\nF 1 2 3\n\tf\t1\t3\t4\n", 4, kQuad},
         {"other records change nothing",
-         "# scan\nmtllib a.mtl\no part\ng side\ns 1\nusemtl red\n" + kFourVertices + "vt 0.5 0.5\nvn 0 0 1\nl 1 2\nf 1 2 3\n",
-         4, {{0, 1, 2}}},
+         "# scan\nmtllib a.mtl\no part\ng side\ns 1\nusemtl red\n" + kFourVertices +
+             "vt 0.5 0.5\nvn 0 0 1\nl 1 2\nf 1 2 3\n",
+         4,
+         {{0, 1, 2}}},
         {"colour behind the position", "v 0 0 0 1 0 0\nv 1 0 0 1 0 0\nv 0 1 0 1 0 0\nf 1 2 3\n", 3, {{0, 1, 2}}},
-        {"CR LF", "v 0 0 0\r\nv 1 0 0\r\nv 1 1 0\r\nv 0 1 0\r\nf 1 2 3 4\r\nf 1/1 2/2 3/3\r\n", 4,
+        {"CR LF",
+         "v 0 0 0\r\nv 1 0 0\r\nv 1 1 0\r\nv 0 1 0\r\nf 1 2 3 4\r\nf 1/1 2/2 3/3\r\n",
+         4,
          {{0, 1, 2}, {0, 2, 3}, {0, 1, 2}}},
         {"byte-order mark", "\xEF\xBB\xBFv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", 3, {{0, 1, 2}}},
         {"empty file", "", 0, {}},
@@ -92,7 +101,8 @@ std::vector<stOBJCase> Cases()
 TEST(OBJImport, CaseTable)
 {
     cScratchFolder folder;
-    for (const stOBJCase& c : Cases()) {
+    for (const stOBJCase& c : Cases())
+    {
         SCOPED_TRACE(c.name);
         const std::wstring path = folder.Write("case.obj", c.text).wstring();
         {
@@ -139,14 +149,16 @@ TEST(OBJImport, SlicesMergeInFileOrder)
 {
     std::string text = Vertices(50);
     std::vector<tTriple> expected;
-    for (unsigned i = 0; i + 2 < 50; ++i) {
+    for (unsigned i = 0; i + 2 < 50; ++i)
+    {
         text.append("f ").append(std::to_string(i + 1)).append(" ").append(std::to_string(i + 2));
         text.append(" ").append(std::to_string(i + 3)).append("\n");
         expected.push_back({i, i + 1, i + 2});
     }
     cScratchFolder folder;
     const std::wstring path = folder.Write("strip.obj", text).wstring();
-    for (unsigned workers : {1u, 0u}) {
+    for (unsigned workers : {1u, 0u})
+    {
         cParallelWorkerLimit limit(workers);
         cMesh mesh;
         ASSERT_TRUE(ReadOBJFast(&mesh, path.c_str(), nullptr));
@@ -182,7 +194,7 @@ TEST(OBJImport, CharacterRoutines)
     const char* p = ParseFloatField(text.data(), end, f);
     EXPECT_EQ(f, -150.0f);
     EXPECT_EQ(*p, 'x');
-    EXPECT_EQ(ParseFloatField(p, end, f), p);  // nothing converts: the position stays
+    EXPECT_EQ(ParseFloatField(p, end, f), p); // nothing converts: the position stays
     std::int64_t i = 0;
     p = ParseIntField(p + 1, end, i);
     EXPECT_EQ(i, 7);

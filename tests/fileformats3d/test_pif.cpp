@@ -77,7 +77,7 @@ void FillGrid(cVertexGrid& grid, std::uint32_t columns, std::uint32_t rows)
             tVertex<float>& v = *grid.GetGridVertex(c, r);
             v.x = float(c);
             v.y = float(r) * 0.5f;
-            v.z = float(c + r);  // the first sample lies at z = 0
+            v.z = float(c + r); // the first sample lies at z = 0
             v.flags = 0;
         }
 }

@@ -7,17 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/pointcloud/cpointcloud.h"
-#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/cplyfile.h"
 #include "tests/fileformats3d/plytestfiles.h"
 #include "tests/fileformats3d/scantestmesh.h"
 #include "tests/fileformats3d/stltestfiles.h"
 
-namespace {
+namespace
+{
 
-enum class eReader { Tinyply, Direct };
+enum class eReader
+{
+    Tinyply,
+    Direct
+};
 
 bool Read(eReader reader, cMesh& mesh, const std::filesystem::path& path, IProcProgress* progress = nullptr)
 {
@@ -36,7 +41,8 @@ stPlySpec WavyGrid(int n)
         for (int j = 0; j < n; ++j)
             s.vertices.push_back({i / 7.0, j / 3.0, std::sin(i * 0.37) * std::cos(j * 0.21)});
     for (int i = 0; i + 1 < n; ++i)
-        for (int j = 0; j + 1 < n; ++j) {
+        for (int j = 0; j + 1 < n; ++j)
+        {
             const std::int64_t a = i * n + j, b = a + n;
             s.faces.push_back({a, b, b + 1});
             s.faces.push_back({a, b + 1, a + 1});
@@ -67,7 +73,8 @@ void ExpectSameMeshInEveryEncoding(stPlySpec spec, const std::vector<std::array<
     for (ePlyEncoding encoding : {ePlyEncoding::Ascii, ePlyEncoding::LittleEndian, ePlyEncoding::BigEndian})
         for (bool doubles : {false, true})
             for (bool extras : {false, true})
-                for (eReader reader : {eReader::Tinyply, eReader::Direct}) {
+                for (eReader reader : {eReader::Tinyply, eReader::Direct})
+                {
                     SCOPED_TRACE(testing::Message() << "encoding " << int(encoding) << " doubles " << doubles
                                                     << " extras " << extras << " reader " << int(reader));
                     spec.encoding = encoding;
@@ -76,7 +83,8 @@ void ExpectSameMeshInEveryEncoding(stPlySpec spec, const std::vector<std::array<
                     const auto path = folder.Write("mesh.ply", MakePly(spec));
                     cMesh mesh;
                     const bool read = Read(reader, mesh, path);
-                    if (reader == eReader::Direct && encoding == ePlyEncoding::BigEndian) {
+                    if (reader == eReader::Direct && encoding == ePlyEncoding::BigEndian)
+                    {
                         EXPECT_FALSE(read);
                         continue;
                     }
@@ -85,7 +93,8 @@ void ExpectSameMeshInEveryEncoding(stPlySpec spec, const std::vector<std::array<
                     EXPECT_EQ(TrianglesOf(mesh), triangles);
                     EXPECT_TRUE(mesh.IsTopologyValid());
                     // Normals come from the mesh, never from the file; colours are not taken over.
-                    if (mesh.GetVertexCount() > 0) {
+                    if (mesh.GetVertexCount() > 0)
+                    {
                         EXPECT_EQ(mesh.GetVertex(0)->red, 0);
                     }
                 }
@@ -135,7 +144,8 @@ TEST(PLYImport, DoublePositionsRoundToTheNearestFloat)
     s.faces = {{0, 1, 2}};
     cScratchFolder folder;
     const auto path = folder.Write("d.ply", MakePly(s));
-    for (eReader reader : {eReader::Tinyply, eReader::Direct}) {
+    for (eReader reader : {eReader::Tinyply, eReader::Direct})
+    {
         cMesh mesh;
         ASSERT_TRUE(Read(reader, mesh, path));
         EXPECT_EQ(PositionsOf(mesh)[0], (std::array<float, 3>{0.1f, float(1.0 / 3.0), 1e-30f}));
@@ -169,24 +179,38 @@ TEST(PLYImport, FansStripsAndPoints)
     const stCase cases[] = {
         {"binary quad", make(ePlyEncoding::LittleEndian, {{0, 1, 3, 2}}), {{0, 1, 3}, {0, 3, 2}}, true, true},
         {"ascii quad", make(ePlyEncoding::Ascii, {{0, 1, 3, 2}}), {{0, 1, 3}, {0, 3, 2}}, true, true},
-        {"mixed corner counts", make(ePlyEncoding::LittleEndian, {{0, 1, 2}, {1, 3, 4, 2}, {5, 6, 7, 3, 1}, {0, 1, 2}}),
-         {{0, 1, 2}, {1, 3, 4}, {1, 4, 2}, {5, 6, 7}, {5, 7, 3}, {5, 3, 1}, {0, 1, 2}}, true, true},
+        {"mixed corner counts",
+         make(ePlyEncoding::LittleEndian, {{0, 1, 2}, {1, 3, 4, 2}, {5, 6, 7, 3, 1}, {0, 1, 2}}),
+         {{0, 1, 2}, {1, 3, 4}, {1, 4, 2}, {5, 6, 7}, {5, 7, 3}, {5, 3, 1}, {0, 1, 2}},
+         true,
+         true},
         {"binary strips", make(ePlyEncoding::LittleEndian, {{0, 1, 2, 3, 4}, {0, 1, 2, -1, 5, 6, 7}}, "tristrips"),
          strips, true, true},
         {"ascii strips", make(ePlyEncoding::Ascii, {{0, 1, 2, 3, 4}, {0, 1, 2, -1, 5, 6, 7}}, "tristrips"), strips,
          true, false},
-        {"face naming a vertex twice", make(ePlyEncoding::LittleEndian, {{0, 0, 1}, {1, 3, 2}}), {{1, 3, 2}}, true, true},
-        {"index beyond the vertices", make(ePlyEncoding::LittleEndian, {{0, 1, 8}, {1, 3, 2}, {0, -1, 2}}), {{1, 3, 2}},
-         true, true},
-        {"ascii index beyond the vertices", make(ePlyEncoding::Ascii, {{0, 1, 99}, {1, 3, 2}, {0, -1, 2}}), {{1, 3, 2}},
-         true, true},
+        {"face naming a vertex twice",
+         make(ePlyEncoding::LittleEndian, {{0, 0, 1}, {1, 3, 2}}),
+         {{1, 3, 2}},
+         true,
+         true},
+        {"index beyond the vertices",
+         make(ePlyEncoding::LittleEndian, {{0, 1, 8}, {1, 3, 2}, {0, -1, 2}}),
+         {{1, 3, 2}},
+         true,
+         true},
+        {"ascii index beyond the vertices",
+         make(ePlyEncoding::Ascii, {{0, 1, 99}, {1, 3, 2}, {0, -1, 2}}),
+         {{1, 3, 2}},
+         true,
+         true},
         {"ascii short faces skipped", make(ePlyEncoding::Ascii, {{0, 1}, {1, 3, 2}}), {{1, 3, 2}}, true, true},
         {"face count 0: points only", pointsOnly, {}, true, true},
         {"no second element", noSecondElement, {}, false, false},
     };
     cScratchFolder folder;
     for (const stCase& c : cases)
-        for (eReader reader : {eReader::Tinyply, eReader::Direct}) {
+        for (eReader reader : {eReader::Tinyply, eReader::Direct})
+        {
             SCOPED_TRACE(testing::Message() << c.name << (reader == eReader::Tinyply ? " tinyply" : " direct"));
             cMesh mesh;
             const bool read = Read(reader, mesh, folder.Write("case.ply", MakePly(c.spec)));
@@ -223,7 +247,7 @@ TEST(PLYImport, DirectReaderPointsAndHeaderFields)
     ASSERT_TRUE(ply.ReadPoints(&points));
     EXPECT_EQ(points.GetVertexCount(), 9u);
     EXPECT_FLOAT_EQ(points.GetBoundingBox().max.y, float(2 / 3.0));
-    EXPECT_FALSE(ply.ReadPoints(&points));  // the file is closed after a read
+    EXPECT_FALSE(ply.ReadPoints(&points)); // the file is closed after a read
 }
 
 // Header lines the direct reader accepts and refuses; tinyply reads what is valid PLY.
@@ -252,20 +276,26 @@ TEST(PLYImport, DirectReaderHeaderRules)
         {"over-long word", file("ply\nformat ascii 1.0\ncomment " + std::string(400, 'w') + "\n"), true},
         {"integer coordinates",
          "ply\nformat ascii 1.0\nelement vertex 3\nproperty int x\nproperty int y\nproperty int z\n"
-         "element face 1\nproperty list uchar int vertex_indices\nend_header\n" + body, false},
+         "element face 1\nproperty list uchar int vertex_indices\nend_header\n" +
+             body,
+         false},
         {"16-bit indices",
          "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
-         "element face 1\nproperty list uchar short vertex_indices\nend_header\n" + body, false},
+         "element face 1\nproperty list uchar short vertex_indices\nend_header\n" +
+             body,
+         false},
         {"no end_header", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n", false},
         {"empty file", "", false},
     };
     cScratchFolder folder;
-    for (const stCase& c : cases) {
+    for (const stCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const auto path = folder.Write("h.ply", c.text);
         cPLYFile ply;
         EXPECT_EQ(ply.Open(path.wstring().c_str()), c.direct) << ply.GetError();
-        if (!c.direct) {
+        if (!c.direct)
+        {
             EXPECT_FALSE(ply.GetError().empty());
             EXPECT_EQ(ply.GetVertexCount(), 0u);
             EXPECT_EQ(ply.GetFormat(), cPLYFile::FormatNone);
@@ -291,7 +321,7 @@ TEST(PLYImport, TruncatedAndHostileFilesFail)
     longList.countType = "uint";
     longList.faces.push_back({0, 1, 2});
     std::string longListText = MakePly(longList);
-    longListText.replace(longListText.size() - 16, 4, std::string("\xff\xff\xff\x7f", 4));  // last count huge
+    longListText.replace(longListText.size() - 16, 4, std::string("\xff\xff\xff\x7f", 4)); // last count huge
     struct stCase
     {
         const char* name;
@@ -305,7 +335,8 @@ TEST(PLYImport, TruncatedAndHostileFilesFail)
     };
     cScratchFolder folder;
     for (const stCase& c : cases)
-        for (eReader reader : {eReader::Tinyply, eReader::Direct}) {
+        for (eReader reader : {eReader::Tinyply, eReader::Direct})
+        {
             SCOPED_TRACE(testing::Message() << c.name << (reader == eReader::Tinyply ? " tinyply" : " direct"));
             cMesh mesh;
             EXPECT_FALSE(Read(reader, mesh, folder.Write("t.ply", c.text)));
@@ -322,7 +353,8 @@ TEST(PLYImport, DirectReaderCancelClearsTheMesh)
 {
     stPlySpec s = WavyGrid(5);
     cScratchFolder folder;
-    for (ePlyEncoding e : {ePlyEncoding::Ascii, ePlyEncoding::LittleEndian}) {
+    for (ePlyEncoding e : {ePlyEncoding::Ascii, ePlyEncoding::LittleEndian})
+    {
         s.encoding = e;
         cCancellingProgress cancel;
         cMesh mesh;
@@ -342,7 +374,7 @@ TEST(PLYImport, ReadPLYLineAlwaysTerminates)
     ASSERT_TRUE(ReadPLYLine(file, line, sizeof line));
     EXPECT_STREQ(line, "short\r");
     ASSERT_TRUE(ReadPLYLine(file, line, sizeof line));
-    EXPECT_EQ(std::string(line), std::string(15, 'x'));  // the rest of the long line is skipped
+    EXPECT_EQ(std::string(line), std::string(15, 'x')); // the rest of the long line is skipped
     ASSERT_TRUE(ReadPLYLine(file, line, sizeof line));
     EXPECT_STREQ(line, "next");
     ASSERT_TRUE(ReadPLYLine(file, line, sizeof line));
@@ -384,7 +416,8 @@ TEST(PLYExport, WritesBinaryLittleEndianAndReadsBack)
 TEST(PLYExport, SeveralMeshesAndEmptyOnes)
 {
     cMesh a, b, points;
-    for (cMesh* m : {&a, &b}) {
+    for (cMesh* m : {&a, &b})
+    {
         for (const auto& v : kSquare)
             m->AddVertex(v[0], v[1], v[2], false, 1e-5f);
         m->AddTriangle(0u, 1u, 2u);

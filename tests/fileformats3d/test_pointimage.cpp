@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/system/cimagememallocator.h"
 #include "appkernel/core/grid/cpointimage.h"
+#include "appkernel/core/system/cimagememallocator.h"
 
-namespace {
+namespace
+{
 
 class cCountingAllocator : public cImageMemAllocator
 {
@@ -41,7 +42,9 @@ TEST(PointImage, StridesAndSizes)
     EXPECT_EQ(grid.GetStride(), 80u);
     EXPECT_EQ(grid.GetPixel(2, 0) - grid.GetPixel(0, 0), 6);
     ASSERT_TRUE(grid.Allocate(3, 2, 16));
-    EXPECT_EQ(reinterpret_cast<unsigned char*>(grid.GetPixel(0, 1)) - reinterpret_cast<unsigned char*>(grid.GetPixel(0, 0)), 80);
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(grid.GetPixel(0, 1)) -
+                  reinterpret_cast<unsigned char*>(grid.GetPixel(0, 0)),
+              80);
     ASSERT_TRUE(grid.Allocate(0, 7, 0));
     EXPECT_FALSE(grid.HasData());
     EXPECT_EQ(grid.GetHeight(), 7u);
@@ -64,11 +67,11 @@ TEST(PointImage, SameByteSizeKeepsTheMemory)
         EXPECT_EQ(allocator.frees, 1);
         EXPECT_EQ(grid.GetWidth(), 0u);
         EXPECT_EQ(grid.GetStride(), 0u);
-        grid.Free();  // an empty grid only zeroes its sizes
+        grid.Free(); // an empty grid only zeroes its sizes
         EXPECT_EQ(allocator.frees, 1);
         ASSERT_TRUE(grid.Allocate(2, 2, 0));
     }
-    EXPECT_EQ(allocator.frees, 2);  // the destructor releases through the allocator
+    EXPECT_EQ(allocator.frees, 2); // the destructor releases through the allocator
 }
 
 TEST(PointImage, RefusesWhatCannotBeHad)

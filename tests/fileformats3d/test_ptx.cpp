@@ -10,14 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/grid/cpointimage.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/ptxreader.h"
 #include "tests/fileformats3d/scantestmesh.h"
 #include "tests/fileformats3d/stltestfiles.h"
 
-namespace {
+namespace
+{
 
 using tPoint = std::array<double, 3>;
 using tRows = std::array<double, 16>;
@@ -27,7 +28,7 @@ struct stPtxScan
 {
     unsigned width;
     unsigned height;
-    std::vector<tPoint> points;  // in file order
+    std::vector<tPoint> points; // in file order
     tRows rows = kIdentityRows;
     int fields = 4;
 };
@@ -42,12 +43,14 @@ std::string Number(double v)
 std::string PtxText(const std::vector<stPtxScan>& scans, bool finalLineFeed = false)
 {
     std::string text;
-    for (const stPtxScan& s : scans) {
+    for (const stPtxScan& s : scans)
+    {
         text += std::to_string(s.width) + "\n" + std::to_string(s.height) + "\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n";
         for (int r = 0; r < 4; ++r)
             text += Number(s.rows[4 * r]) + " " + Number(s.rows[4 * r + 1]) + " " + Number(s.rows[4 * r + 2]) + " " +
                     Number(s.rows[4 * r + 3]) + "\n";
-        for (const tPoint& p : s.points) {
+        for (const tPoint& p : s.points)
+        {
             text += Number(p[0]) + " " + Number(p[1]) + " " + Number(p[2]) + " 0.5";
             text += s.fields == 7 ? " 10 20 30\n" : "\n";
         }
@@ -62,7 +65,8 @@ std::string PtxText(const std::vector<stPtxScan>& scans, bool finalLineFeed = fa
 stPtxScan FacingGrid(unsigned width, unsigned height, bool swapped = false)
 {
     stPtxScan s{width, height, {}};
-    for (unsigned k = 0; k < width * height; ++k) {
+    for (unsigned k = 0; k < width * height; ++k)
+    {
         const unsigned x = swapped ? k / height : k % width, y = swapped ? k % height : k / width;
         s.points.push_back({double(x), double(y), -10.0});
     }
@@ -79,8 +83,8 @@ stRead Read(const std::filesystem::path& path, cMesh& mesh, double maxViewAngle 
             bool swapped = false, double unitScale = 1, IProcProgress* progress = nullptr)
 {
     stRead r;
-    r.result = ReadPTXFile(path.wstring().c_str(), unitScale, maxViewAngle, maxEdge, swapped, 1, &mesh, progress,
-                           &r.error);
+    r.result =
+        ReadPTXFile(path.wstring().c_str(), unitScale, maxViewAngle, maxEdge, swapped, 1, &mesh, progress, &r.error);
     return r;
 }
 
@@ -88,7 +92,8 @@ stRead Read(const std::filesystem::path& path, cMesh& mesh, double maxViewAngle 
 std::array<float, 3> Place(const tRows& rows, const tPoint& p, double unitScale = 1)
 {
     std::array<float, 3> out;
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < 3; ++c)
+    {
         const double q[3] = {float(p[0] * unitScale), float(p[1] * unitScale), float(p[2] * unitScale)};
         out[c] = float(rows[c] * q[0] + rows[4 + c] * q[1] + rows[8 + c] * q[2] + rows[12 + c] * unitScale);
     }
@@ -123,8 +128,8 @@ TEST(PTXImport, SharedScansArePlacedWithoutMissingPoints)
         cMesh mesh;
         const stRead r = Read(folder / "complex-transform.ptx", mesh, 90);
         ASSERT_TRUE(r.result) << r.error;
-        const tRows rows = {0.999979, -0.003604, -0.005365, 0,        0.003613,  0.999992, 0.001630, 0,
-                            0.005359, -0.001650, 0.999984,  0,        -3.028748, -3.819741, -1.384333, 1};
+        const tRows rows = {0.999979, -0.003604, -0.005365, 0, 0.003613,  0.999992,  0.001630,  0,
+                            0.005359, -0.001650, 0.999984,  0, -3.028748, -3.819741, -1.384333, 1};
         const std::vector<tPoint> measured = {{-0.005630, 0.645218, -0.440506},
                                               {-0.005630, 0.646835, -0.440475},
                                               {-0.005600, 0.650467, -0.441879},
@@ -159,7 +164,8 @@ TEST(PTXImport, SharedScansArePlacedWithoutMissingPoints)
 TEST(PTXImport, GridOrderAndWinding)
 {
     cScratchFolder folder;
-    for (bool swapped : {false, true}) {
+    for (bool swapped : {false, true})
+    {
         SCOPED_TRACE(swapped ? "swapped" : "normal");
         cMesh mesh;
         const stRead r = Read(folder.Write("g.ptx", PtxText({FacingGrid(4, 3, swapped)})), mesh, 85, -FLT_MAX, swapped);
@@ -169,10 +175,13 @@ TEST(PTXImport, GridOrderAndWinding)
         EXPECT_EQ(PositionsOf(mesh)[4], (std::array<float, 3>{1, 1, -10}));
         const auto triangles = TrianglesOf(mesh);
         ASSERT_EQ(triangles.size(), 12u);
-        if (swapped) {
+        if (swapped)
+        {
             EXPECT_EQ(triangles[0], (tTriple{0, 3, 1}));
             EXPECT_EQ(triangles[1], (tTriple{1, 3, 4}));
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(triangles[0], (tTriple{0, 1, 3}));
             EXPECT_EQ(triangles[1], (tTriple{1, 4, 3}));
         }
@@ -191,8 +200,7 @@ TEST(PTXImport, FiltersAndScans)
         const stRead r = Read(folder.Write("two.ptx", PtxText({FacingGrid(2, 2), second}, true)), mesh);
         ASSERT_TRUE(r.result) << r.error;
         EXPECT_EQ(mesh.GetVertexCount(), 8u);
-        EXPECT_EQ(TrianglesOf(mesh),
-                  (std::vector<tTriple>{{0, 1, 2}, {1, 3, 2}, {4, 5, 6}, {5, 7, 6}}));
+        EXPECT_EQ(TrianglesOf(mesh), (std::vector<tTriple>{{0, 1, 2}, {1, 3, 2}, {4, 5, 6}, {5, 7, 6}}));
         EXPECT_EQ(PositionsOf(mesh)[4], (std::array<float, 3>{100, 0, -10}));
     }
     {
@@ -271,16 +279,19 @@ TEST(PTXImport, BadFilesFailClearly)
         {"width x height beyond the file", sized("2147483647", "2147483647"), false},
         {"beyond 32 bits", sized("99999999999999999999", "2"), false},
         {"matrix cut short", header.substr(0, header.size() - 8), false},
-        {"matrix value unreadable", "2\n2\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 x 0 0\n0 0 1 0\n0 0 0 1\n0 0 -1 1\n", false},
+        {"matrix value unreadable", "2\n2\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 x 0 0\n0 0 1 0\n0 0 0 1\n0 0 -1 1\n",
+         false},
         {"two blanks in the first point", header + "0  0 -10 0.5\n0 1 -10 0.5\n1 0 -10 0.5\n1 1 -10 0.5", false},
         {"tabs in the first point", header + "0\t0\t-10\t0.5\n0 1 -10 0.5\n1 0 -10 0.5\n1 1 -10 0.5", false},
-        {"first point line too long", header + "0 0 -10 0." + std::string(300, '5') + "\n0 1 -10 0.5\n1 0 -10 0.5\n1 1 -10 0.5", false},
+        {"first point line too long",
+         header + "0 0 -10 0." + std::string(300, '5') + "\n0 1 -10 0.5\n1 0 -10 0.5\n1 1 -10 0.5", false},
         {"first point without line feed", header + "0 0 -10 0.5", false},
         {"unreadable later point", header + "0 0 -10 0.5\n0 1 -10 0.5\n1 x -10 0.5\n1 1 -10 0.5\n", false},
         {"points missing", header + "0 0 -10 0.5\n0 1 -10 0.5\n1 0 -10 0.5\n", false},
     };
     cScratchFolder folder;
-    for (const stCase& c : cases) {
+    for (const stCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         cMesh mesh;
         const stRead r = Read(folder.Write("bad.ptx", c.text), mesh);
@@ -312,8 +323,8 @@ TEST(PTXImport, ReportsEachScan)
     } progress;
     cScratchFolder folder;
     cMesh mesh;
-    ASSERT_TRUE(Read(folder.Write("two.ptx", PtxText({FacingGrid(2, 4), FacingGrid(2, 2)})), mesh, 85, -FLT_MAX,
-                     false, 1, &progress)
+    ASSERT_TRUE(Read(folder.Write("two.ptx", PtxText({FacingGrid(2, 4), FacingGrid(2, 2)})), mesh, 85, -FLT_MAX, false,
+                     1, &progress)
                     .result);
     EXPECT_EQ(progress.messages, (std::vector<std::wstring>{L"Loading scan 1", L"Loading scan 2"}));
     EXPECT_EQ(progress.positions, (std::vector<double>{0, 25, 50, 75, 0, 50}));
@@ -324,7 +335,8 @@ TEST(PTXImport, TriangulatesAGridWithAStep)
     cPointImage grid;
     ASSERT_TRUE(grid.Allocate(5, 5, 4));
     for (unsigned x = 0; x < 5; ++x)
-        for (unsigned y = 0; y < 5; ++y) {
+        for (unsigned y = 0; y < 5; ++y)
+        {
             double* e = grid.GetPixel(x, y);
             e[0] = x;
             e[1] = y;

@@ -11,7 +11,8 @@
 #include "appkernel/fileformatslib/3d/ptxpointcloud.h"
 #include "tests/fileformats3d/stltestfiles.h"
 
-namespace {
+namespace
+{
 
 // A scan header with an identity scanner frame and the given placement rows (row-vector form).
 std::string Header(unsigned width, unsigned height, const std::string& rows = "1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n")
@@ -75,9 +76,10 @@ TEST(PTXPointCloud, ThinningKeepsTheFirstPointAndEveryStepAfterIt)
     for (int k = 1; k <= 7; ++k)
         text += std::to_string(k) + " 0 0 0.5\n";
     const auto path = folder.Write("row.ptx", text);
-    for (const auto& [step, expected] : {std::pair{1, std::vector<float>{1, 2, 3, 4, 5, 6, 7}},
-                                         std::pair{3, std::vector<float>{1, 2, 5}},
-                                         std::pair{0, std::vector<float>{1, 2, 3, 4, 5, 6, 7}}}) {
+    for (const auto& [step, expected] :
+         {std::pair{1, std::vector<float>{1, 2, 3, 4, 5, 6, 7}}, std::pair{3, std::vector<float>{1, 2, 5}},
+          std::pair{0, std::vector<float>{1, 2, 3, 4, 5, 6, 7}}})
+    {
         stPTXRead r;
         Read(path, r, 1.0, step);
         ASSERT_TRUE(r.ok) << r.error;
@@ -127,7 +129,8 @@ TEST(PTXPointCloud, BadFilesFailClearly)
         {"second scan truncated", Header(1, 1) + "1 2 3 0.5\n" + Header(2, 1) + "1 2 3 0.5\n", false, 1},
         {"garbage after a scan", Header(1, 1) + "1 2 3 0.5\nnot a header", true, 1},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         stPTXRead r;
         Read(folder.Write("bad.ptx", c.text), r);
@@ -153,7 +156,8 @@ TEST(PTXPointCloud, SharedFiles)
     Read(folder / "multiple-and-transform.ptx", twoScans);
     ASSERT_TRUE(twoScans.ok) << twoScans.error;
     ASSERT_EQ(twoScans.cloud.GetCount(), 8u);
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i)
+    {
         const tVertex<float>& placed = twoScans.cloud.m_Points[i];
         const tVertex<float>& given = twoScans.cloud.m_Points[i + 4];
         EXPECT_NEAR(placed.x, given.x, 0.05f) << i;

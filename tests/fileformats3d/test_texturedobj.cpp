@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "appkernel/core/system/cgdiplusguard.h"
 #include "appkernel/core/mesh/ctexturedmesh.h"
+#include "appkernel/core/system/cgdiplusguard.h"
 #include "appkernel/fileformatslib/3d/cobjfile.h"
 #include "appkernel/fileformatslib/3d/cobjwriter.h"
 #include "appkernel/fileformatslib/3d/imagefiles.h"
@@ -85,7 +85,7 @@ const std::string kTriangleVertices = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 
 
 TEST_F(TexturedObj, WrittenFilesReadBackWithMaterialsCoordinatesAndPixels)
 {
-    cNamingTextures textures;  // outlives the mesh, which releases its textures when it goes
+    cNamingTextures textures; // outlives the mesh, which releases its textures when it goes
     cTexturedMesh mesh;
     BuildTexturedStrip(mesh);
     mesh.SetTextureManager(&textures);
@@ -200,14 +200,14 @@ TEST_F(TexturedObj, MaterialLibrariesAndMissingTextures)
     ASSERT_TRUE(SaveImageFile(image, m_Folder.Path("tex one.png").wstring().c_str()));
     ASSERT_TRUE(SaveImageFile(image, m_Folder.Path("abs.png").wstring().c_str()));
     const std::string absolute = (std::filesystem::path("/elsewhere/sub") / "abs.png").string();
-    Write("lib.mtl",
-          "newmtl plain\nKd 1 1 1\n"
-          "newmtl Textured\nmap_Kd tex one.png\nmap_Kd ignored.png\n"
-          "Newmtl wrong\nmap_Kd tex one.png\n"
-          "newmtl lower\nmap_kd tex one.png\n"
-          "newmtl missing\nmap_Kd nothere.png\n"
-          "newmtl escaping\nmap_Kd ../abs.png\n"
-          "newmtl absolute\nmap_Kd " + absolute + "\n");
+    Write("lib.mtl", "newmtl plain\nKd 1 1 1\n"
+                     "newmtl Textured\nmap_Kd tex one.png\nmap_Kd ignored.png\n"
+                     "Newmtl wrong\nmap_Kd tex one.png\n"
+                     "newmtl lower\nmap_kd tex one.png\n"
+                     "newmtl missing\nmap_Kd nothere.png\n"
+                     "newmtl escaping\nmap_Kd ../abs.png\n"
+                     "newmtl absolute\nmap_Kd " +
+                         absolute + "\n");
     cTexturedMesh mesh;
     EXPECT_EQ(Load(mesh, "usemtl Textured\nmtllib lib.mtl and more\n" + kTriangleVertices +
                              "usemtl textured\nf 1/1 2/2 3/3\nusemtl plain\nf 2/2 4/1 3/3\n"),
@@ -282,7 +282,7 @@ TEST_F(TexturedObj, NumbersIgnoreTheUsersLocale)
             break;
     if (!german)
         GTEST_SKIP() << "no German locale installed";
-    cNamingTextures textures;  // outlives the mesh, which releases its textures when it goes
+    cNamingTextures textures; // outlives the mesh, which releases its textures when it goes
     cTexturedMesh mesh;
     BuildTexturedStrip(mesh);
     mesh.SetTextureManager(&textures);

@@ -24,8 +24,5 @@ struct tFitSamples
         v = CrossProduct(n, u);
     }
 
-    static tFitPoint Point(const tVector3d& p, const tVector3d& normal = {})
-    {
-        return tFitPoint{p, normal, true, 0.0};
-    }
+    static tFitPoint Point(const tVector3d& p, const tVector3d& normal = {}) { return tFitPoint{p, normal, true, 0.0}; }
 };

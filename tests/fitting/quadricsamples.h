@@ -50,8 +50,8 @@ struct tQuadricSamples : tFitSamples
 
     // count random points of the cone (apex, unit axis into the cone, half-angle) between the
     // distances near and far from the apex along the axis, over the angles [0, sector].
-    std::deque<tFitPoint> Cone(const tVector3d& apex, const tVector3d& axis, double halfAngle, double near,
-                               double far, double sector, int count, double sigma)
+    std::deque<tFitPoint> Cone(const tVector3d& apex, const tVector3d& axis, double halfAngle, double near, double far,
+                               double sector, int count, double sigma)
     {
         std::deque<tFitPoint> points;
         for (int i = 0; i < count; ++i)

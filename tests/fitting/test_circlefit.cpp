@@ -4,18 +4,18 @@
 #include <cmath>
 #include <string>
 
-#include "fitting/ccirclefit.h"
 #include "fitsamples.h"
+#include "fitting/ccirclefit.h"
 
 namespace
 {
 struct tCircleCase
 {
     const char* name;
-    tVector3d normal;  // unit
+    tVector3d normal; // unit
     tVector3d centre;
     double radius;
-    double arc;  // covered angle, radians
+    double arc; // covered angle, radians
     double noise;
     double tolerance;
 };
@@ -30,8 +30,8 @@ void FillCircle(cCircleFit& fit, const tCircleCase& c, unsigned seed, int count)
     {
         const double angle = samples.Uniform(0.0, c.arc);
         const double r = c.radius + samples.Noise(c.noise);
-        const tVector3d p = c.centre + u * (r * std::cos(angle)) + v * (r * std::sin(angle)) +
-                            c.normal * samples.Noise(c.noise);
+        const tVector3d p =
+            c.centre + u * (r * std::cos(angle)) + v * (r * std::sin(angle)) + c.normal * samples.Noise(c.noise);
         fit.AddPoint(p.x, p.y, p.z, 0, 0, 0);
     }
 }

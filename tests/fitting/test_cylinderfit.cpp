@@ -288,7 +288,7 @@ TEST(CylinderFit, ResidualStatistics)
     for (int i = 0; i < 4; ++i)
         points.push_back(S::Point(S::OnAxis({0, 0, 0}, {0, 0, 1}, i, i * 1.7, 2.0 + offsets[i])));
     cNewCylinderFit fit(points);
-    const tVector3d point(0, 0, 0), axis(0, 0, 5);  // normalised by the statistics
+    const tVector3d point(0, 0, 0), axis(0, 0, 5); // normalised by the statistics
     uint64_t count = 0;
     EXPECT_NEAR(fit.GetSquaredResidualSum(point, axis, 2.0, &count), 0.2, 1e-12);
     EXPECT_EQ(count, 4u);

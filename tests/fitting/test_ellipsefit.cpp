@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "appkernel/core/math/cdensematrix.h"
+#include "fitsamples.h"
 #include "fitting/cellipsefit.h"
 #include "fitting/fitellipsedirect.h"
-#include "fitsamples.h"
 
 namespace
 {
 // Points on the ellipse with semi-axes a, b rotated by angle about centre (in the plane z = zValue).
-void FillEllipse(cEllipseFit& fit, double cx, double cy, double a, double b, double angle, double noise,
-                 double arc, unsigned seed, int count, double zValue = 0.0)
+void FillEllipse(cEllipseFit& fit, double cx, double cy, double a, double b, double angle, double noise, double arc,
+                 unsigned seed, int count, double zValue = 0.0)
 {
     tFitSamples samples(seed);
     const double c = std::cos(angle), s = std::sin(angle);
@@ -63,7 +63,7 @@ TEST(EllipseFit, CircleAndOtherAxes)
     ASSERT_TRUE(circle.Fit(2, centre, direction, a, b));
     EXPECT_NEAR(a, 3.0, 1e-9);
     EXPECT_NEAR(b, 3.0, 1e-9);
-    EXPECT_NEAR(direction.Length(), 1.0, 1e-12);  // any direction of a circle
+    EXPECT_NEAR(direction.Length(), 1.0, 1e-12); // any direction of a circle
 
     // Axis 0: the plane of (y, z).
     cEllipseFit yz;

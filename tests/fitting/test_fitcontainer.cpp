@@ -3,8 +3,8 @@
 #include <cfloat>
 #include <deque>
 
-#include "fitting/cfitcontainer.h"
 #include "fitsamples.h"
+#include "fitting/cfitcontainer.h"
 
 TEST(FitContainer, ConstructionFromDequeActivatesCopies)
 {
@@ -82,7 +82,7 @@ TEST(FitContainer, PrincipalAxesAndDistanceRange)
     EXPECT_NEAR(a.Length(), 1.0, 1e-12);
     fit.GetPlaneDistanceRange({0, 0, 1}, -4.0, lo, hi);
     EXPECT_GE(lo, -0.1);
-    EXPECT_EQ(hi, 2.0);  // the inactive point counts
+    EXPECT_EQ(hi, 2.0); // the inactive point counts
 }
 
 TEST(FitContainer, BorrowedPointsAreFittedInPlaceAndHandedBack)
@@ -101,6 +101,6 @@ TEST(FitContainer, BorrowedPointsAreFittedInPlaceAndHandedBack)
     EXPECT_EQ(fit.GetPointCount(), 1u);
     EXPECT_EQ(fit.GetCentroid(), tVector3d(100.0, 100.0, 100.0));
     fit.BorrowPoints(mine);
-    fit.Reset();  // hands the caller's points back untouched
+    fit.Reset(); // hands the caller's points back untouched
     EXPECT_EQ(mine.size(), 2u);
 }

@@ -6,7 +6,8 @@
 
 #include "fitting/fitplanetopoints.h"
 
-namespace {
+namespace
+{
 
 std::deque<tFitPoint> Points(std::initializer_list<tVector3d> positions)
 {

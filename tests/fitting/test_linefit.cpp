@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "fitting/clinefit.h"
 #include "fitsamples.h"
+#include "fitting/clinefit.h"
 
 namespace
 {
@@ -13,7 +13,7 @@ struct tLineCase
 {
     const char* name;
     tVector3d point;
-    tVector3d direction;  // unit
+    tVector3d direction; // unit
     double halfLength, noise;
     double angleTolerance, positionTolerance;
 };

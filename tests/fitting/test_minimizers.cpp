@@ -139,8 +139,7 @@ TEST_P(Minimisers, SimplexAndStepReachTheMinimum)
 
 INSTANTIATE_TEST_SUITE_P(Problems, Minimisers,
                          ::testing::Values(tProblem{"Rosenbrock", Rosenbrock, {-1.2, 1.0}, {1.0, 1.0}, 0.0, 1e-3},
-                                           tProblem{"Quadratic", Quadratic, {0, 0, 0, 0}, {1, -2, 0.5, 10}, 3.0,
-                                                    1e-3}),
+                                           tProblem{"Quadratic", Quadratic, {0, 0, 0, 0}, {1, -2, 0.5, 10}, 3.0, 1e-3}),
                          [](const ::testing::TestParamInfo<tProblem>& info) { return std::string(info.param.name); });
 
 TEST(RunNelderMead, RejectsBadArguments)

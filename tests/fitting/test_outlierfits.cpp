@@ -4,11 +4,11 @@
 #include <cfloat>
 #include <cmath>
 
+#include "fitsamples.h"
 #include "fitting/ccirclefit.h"
 #include "fitting/clinefit.h"
 #include "fitting/cplanefit.h"
 #include "fitting/cspherefit.h"
-#include "fitsamples.h"
 
 TEST(PlaneFitOutliers, RejectionRecoversThePlane)
 {
@@ -79,7 +79,7 @@ TEST(SphereFitOutliers, RejectionAndSingleParameterFits)
     double rms = 0.0;
     ASSERT_TRUE(fit.FitCentreForRadius(c, 10.0, true, rms));
     EXPECT_LT((c - centre).Length(), 0.2);
-    EXPECT_GT(rms, 0.1);  // the outliers are still in
+    EXPECT_GT(rms, 0.1); // the outliers are still in
     ASSERT_TRUE(fit.FitWithRadiusRejectingOutliers(c, 10.0, 0.02));
     EXPECT_LT((c - centre).Length(), 0.01);
 
@@ -96,7 +96,7 @@ TEST(LineFitOutliers, RefineAndDeactivateFarPoints)
         fit.AddPoint(i, 0.0, 0.0, 0, 0, 0);
     fit.AddPoint(5, 3.0, 0.0, 0, 0, 0);
     EXPECT_EQ(fit.DeactivateFarPoints({0, 0, 0}, {1, 0, 0}, 1.0), 1u);
-    EXPECT_EQ(fit.GetPointCount(), 21u);  // the count field stays
+    EXPECT_EQ(fit.GetPointCount(), 21u); // the count field stays
     EXPECT_FALSE(fit.GetPoints().back().active);
     tVector3d a(0.0, 0.1, 0.0), d(1.0, 0.05, 0.0);
     ASSERT_TRUE(fit.Refine(a, d, true));

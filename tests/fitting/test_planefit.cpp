@@ -4,16 +4,16 @@
 #include <cmath>
 #include <string>
 
+#include "fitsamples.h"
 #include "fitting/cplanefit.h"
 #include "fitting/fitplanebyeigenvector.h"
-#include "fitsamples.h"
 
 namespace
 {
 struct tPlaneCase
 {
     const char* name;
-    tVector3d normal;  // unit; the samples' normals point this way
+    tVector3d normal; // unit; the samples' normals point this way
     tVector3d origin;
     double extentU, extentV, noise;
     double angleTolerance, offsetTolerance;
@@ -46,7 +46,7 @@ TEST_P(PlaneFitRecovers, KnownPlaneFromNoisySamples)
     double d = 0.0;
     ASSERT_TRUE(fit.FitPlane(n, d));
     EXPECT_NEAR(n.Length(), 1.0, 1e-12);
-    EXPECT_GT(n.Dot(c.normal), 0.0);  // oriented with the point normals
+    EXPECT_GT(n.Dot(c.normal), 0.0); // oriented with the point normals
     EXPECT_LT(CrossProduct(n, c.normal).Length(), c.angleTolerance);
     EXPECT_NEAR(d, -c.normal.Dot(c.origin), c.offsetTolerance);
     const double rms = fit.GetRMS(n, d);

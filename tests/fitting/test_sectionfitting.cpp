@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fitting/sectionfitting.h"
 #include "fitsamples.h"
+#include "fitting/sectionfitting.h"
 
 namespace
 {
@@ -29,7 +29,7 @@ tMatrix34d SectionFrame()
 // Local section points spread over `pieces` polylines of the same frame, stored as world points.
 template <typename TVertex>
 tPolylineCollection<tFramePolyline<TVertex>> MakeSections(const std::vector<tVector3d>& local, int pieces = 3,
-                                                         std::uint32_t flags = 0)
+                                                          std::uint32_t flags = 0)
 {
     const tMatrix34d frame = SectionFrame();
     tPolylineCollection<tFramePolyline<TVertex>> collection;
@@ -48,7 +48,7 @@ tPolylineCollection<tFramePolyline<TVertex>> MakeSections(const std::vector<tVec
 struct tLineCase
 {
     const char* name;
-    tVector3d a, b;  // true segment ends (local, z = 0)
+    tVector3d a, b; // true segment ends (local, z = 0)
     int count;
     double noise, endTolerance;
 };
@@ -102,12 +102,11 @@ TEST_P(SectionLineFit, RecoversKnownSegment)
     EXPECT_NEAR(rmsDouble, rms, 0.1 * c.noise + 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, SectionLineFit,
-    ::testing::Values(tLineCase{"Long", {-40, 10, 0}, {60, -20, 0}, 400, 0.05, 0.2},
-                      tLineCase{"Vertical", {3, -5, 0}, {3, 5, 0}, 100, 0.01, 0.04},
-                      tLineCase{"Short", {1, 1, 0}, {1.5, 1.2, 0}, 30, 0.002, 0.01}),
-    [](const ::testing::TestParamInfo<tLineCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, SectionLineFit,
+                         ::testing::Values(tLineCase{"Long", {-40, 10, 0}, {60, -20, 0}, 400, 0.05, 0.2},
+                                           tLineCase{"Vertical", {3, -5, 0}, {3, 5, 0}, 100, 0.01, 0.04},
+                                           tLineCase{"Short", {1, 1, 0}, {1.5, 1.2, 0}, 30, 0.002, 0.01}),
+                         [](const ::testing::TestParamInfo<tLineCase>& info) { return std::string(info.param.name); });
 
 TEST(SectionLineFit, FlattenDropsTheOffPlaneSpread)
 {
@@ -149,8 +148,8 @@ TEST(SectionLineFit, DegenerateInputs)
     EXPECT_LT((s - tVector3d(1, 2, 0)).Length(), 1e-4);
     EXPECT_LT((e - tVector3d(4, 6, 0)).Length(), 1e-4);
 
-    const std::vector<std::vector<tVector3d>> failing = {{}, {{1, 2, 0}}, {{3, 3, 0}, {3, 3, 0}},
-                                                         {{3, 3, 0}, {3, 3, 0}, {3, 3, 0}, {3, 3, 0}}};
+    const std::vector<std::vector<tVector3d>> failing = {
+        {}, {{1, 2, 0}}, {{3, 3, 0}, {3, 3, 0}}, {{3, 3, 0}, {3, 3, 0}, {3, 3, 0}, {3, 3, 0}}};
     for (const auto& points : failing)
     {
         s = kUnset;
@@ -169,7 +168,7 @@ struct tArcCase
 {
     const char* name;
     tVector3d centre;
-    double radius, from, to;  // angles in radians, counterclockwise
+    double radius, from, to; // angles in radians, counterclockwise
     int count;
     double noise, centreTolerance, endTolerance;
 };
@@ -235,8 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       tArcCase{"Half", {-3, 2, 0}, 8.0, 0.3, 0.3 + M_PI, 200, 0.01, 0.01, 0.05},
                       tArcCase{"ThreeQuarters", {0, 0, 0}, 2.0, -1.0, -1.0 + 1.5 * M_PI, 150, 0.002, 0.002, 0.01},
                       // 20 degrees of a radius 50 arc: the radius is poorly determined by the noise.
-                      tArcCase{"ShortArc", {5, 5, 0}, 50.0, 1.0, 1.0 + 20.0 * M_PI / 180.0, 200, 0.002, 0.3,
-                               0.05}),
+                      tArcCase{"ShortArc", {5, 5, 0}, 50.0, 1.0, 1.0 + 20.0 * M_PI / 180.0, 200, 0.002, 0.3, 0.05}),
     [](const ::testing::TestParamInfo<tArcCase>& info) { return std::string(info.param.name); });
 
 TEST(SectionArcFit, ThreePointsAreTheArcAndFailuresLeaveOutputs)
@@ -282,7 +280,7 @@ TEST(SectionEllipseFit, RecoversKnownEllipse)
     tVector3d c, d;
     double fa = 0.0, fb = 0.0;
     const double rms = FitEllipseToPoints(MakeSections<tVertex<float>>(local), c, d, fa, fb, false);
-    EXPECT_LT(rms, 0.01);  // algebraic residual, about 2 noise / b
+    EXPECT_LT(rms, 0.01); // algebraic residual, about 2 noise / b
     EXPECT_LT((c - centre).Length(), 0.01);
     EXPECT_NEAR(fa, a, 0.02);
     EXPECT_NEAR(fb, b, 0.02);
@@ -292,8 +290,8 @@ TEST(SectionEllipseFit, RecoversKnownEllipse)
 TEST(SectionEllipseFit, TooFewOrNoEllipseLeavesOutputs)
 {
     const std::vector<std::vector<tVector3d>> failing = {
-        {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},                        // four points
-        {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 0}, {5, 5, 0}}};  // a line
+        {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},                      // four points
+        {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 0}, {5, 5, 0}}}; // a line
     for (const auto& points : failing)
     {
         tVector3d c = kUnset, d = kUnset;

@@ -3,9 +3,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "fitsamples.h"
 #include "fitting/fitcontainerpoints.h"
 #include "fitting/sectionplanefitting.h"
-#include "fitsamples.h"
 
 namespace
 {
@@ -122,8 +122,8 @@ TEST(SectionArcInPlane, RecoversArc)
     for (int i = 0; i < 400; ++i)
     {
         const double t = -M_PI / 3 + (2 * M_PI / 3) * i / 399.0;
-        AddFitPoint(fit, centre + (u * std::cos(t) + v * std::sin(t)) * (radius + s.Noise(0.005)) +
-                             kAxis * s.Noise(0.005));
+        AddFitPoint(fit,
+                    centre + (u * std::cos(t) + v * std::sin(t)) * (radius + s.Noise(0.005)) + kAxis * s.Noise(0.005));
     }
     const tVector3d ends[2] = {centre + (u * 0.5 - v * std::sqrt(0.75)) * radius,
                                centre + (u * 0.5 + v * std::sqrt(0.75)) * radius};

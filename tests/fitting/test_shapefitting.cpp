@@ -4,10 +4,10 @@
 #include <cfloat>
 #include <cmath>
 
+#include "fitsamples.h"
 #include "fitting/fitcontainerpoints.h"
 #include "fitting/meshregionpoints.h"
 #include "fitting/shapefitting.h"
-#include "fitsamples.h"
 
 namespace
 {
@@ -39,8 +39,7 @@ void FillRectangle(cFitContainer& fit, unsigned seed, int count, double hw, doub
     }
     for (int i = 4; i < count; ++i)
     {
-        const tVector3d p =
-            kCentre + u * s.Uniform(-hw, hw) + v * s.Uniform(-hh, hh) + kNormal * s.Noise(noise);
+        const tVector3d p = kCentre + u * s.Uniform(-hw, hw) + v * s.Uniform(-hh, hh) + kNormal * s.Noise(noise);
         fit.AddPoint(p.x, p.y, p.z, pointNormal.x, pointNormal.y, pointNormal.z);
     }
 }
@@ -113,7 +112,7 @@ TEST(FitPlaneInPlane, KeepsTheGivenPlane)
 {
     cFitContainer fit;
     FillRectangle(fit, 5, 500, 3.0, 1.0, 0.0, -kNormal);
-    const double d = -kNormal.Dot(kCentre) - 0.5;  // half a unit off the points
+    const double d = -kNormal.Dot(kCentre) - 0.5; // half a unit off the points
     cPlane plane;
     ASSERT_TRUE(FitPlaneInPlane(fit, plane, nullptr, kNormal, d, 0.0));
     EXPECT_GT(tVector3d(plane.normal).Dot(-kNormal), 0.999999);
@@ -234,7 +233,7 @@ TEST(FitContainerPoints, AddMeshRegionPoints)
     mesh.GetTriangle(1)->SetRegion(7);
     mesh.GetTriangle(2)->SetRegion(9);
     mesh.GetTriangle(3)->SetRegion(9);
-    mesh.GetVertex(5)->SetMarked();  // a stale mark outside the regions
+    mesh.GetVertex(5)->SetMarked(); // a stale mark outside the regions
     mesh.GetVertex(0)->nz = 1.0f;
 
     cFitContainer fit;
@@ -248,6 +247,6 @@ TEST(FitContainerPoints, AddMeshRegionPoints)
         EXPECT_FALSE(mesh.GetVertex(i)->flags & tVertex<float>::FlagMark) << i;
 
     mesh.GetVertex(4)->SetInvalid(true);
-    EXPECT_EQ(AddMeshRegionPoints(fit, {0, 3}, mesh), 5u);  // all but the invalid vertex
+    EXPECT_EQ(AddMeshRegionPoints(fit, {0, 3}, mesh), 5u); // all but the invalid vertex
     EXPECT_EQ(AddMeshRegionPoints(fit, {}, mesh), 0u);
 }

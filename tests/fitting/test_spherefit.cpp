@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "fitting/cspherefit.h"
 #include "fitsamples.h"
+#include "fitting/cspherefit.h"
 
 namespace
 {
@@ -14,7 +14,7 @@ struct tSphereCase
     const char* name;
     tVector3d centre;
     double radius;
-    double capAngle;  // half angle of the sampled cap about +z, radians (pi: the whole sphere)
+    double capAngle; // half angle of the sampled cap about +z, radians (pi: the whole sphere)
     double noise;
     double tolerance;
 };
@@ -56,14 +56,15 @@ TEST_P(SphereFitRecovers, KnownSphereFromNoisySamples)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spheres, SphereFitRecovers,
-    ::testing::Values(tSphereCase{"ExactRadius10", {1, 2, 3}, 10.0, M_PI, 0.0, 1e-9},
-                      tSphereCase{"ExactFarAway", {5e3, -4e3, 2e3}, 25.0, M_PI, 0.0, 1e-7},
-                      tSphereCase{"NoisyWhole", {-3, 0, 7}, 50.0, M_PI, 0.05, 0.02},
-                      tSphereCase{"NoisyHemisphere", {0, 0, 0}, 5.0, M_PI / 2, 0.01, 0.01},
-                      tSphereCase{"FlatCap", {10, 10, 10}, 100.0, 0.3, 0.01, 1.0}),
-    [](const ::testing::TestParamInfo<tSphereCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Spheres, SphereFitRecovers,
+                         ::testing::Values(tSphereCase{"ExactRadius10", {1, 2, 3}, 10.0, M_PI, 0.0, 1e-9},
+                                           tSphereCase{"ExactFarAway", {5e3, -4e3, 2e3}, 25.0, M_PI, 0.0, 1e-7},
+                                           tSphereCase{"NoisyWhole", {-3, 0, 7}, 50.0, M_PI, 0.05, 0.02},
+                                           tSphereCase{"NoisyHemisphere", {0, 0, 0}, 5.0, M_PI / 2, 0.01, 0.01},
+                                           tSphereCase{"FlatCap", {10, 10, 10}, 100.0, 0.3, 0.01, 1.0}),
+                         [](const ::testing::TestParamInfo<tSphereCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(SphereFit, FourPointsAndFailures)
 {
@@ -118,7 +119,7 @@ TEST(SphereFit, RefineModesAndConstraints)
     ASSERT_TRUE(fit.Refine(centre, radius, 0));
     EXPECT_NEAR(radius, 10.0, 0.01);
     for (size_t i = 0; i < before.size(); ++i)
-        ASSERT_LT((fit.GetPoints()[i].position - before[i].position).Length(), 1e-13);  // shifted back
+        ASSERT_LT((fit.GetPoints()[i].position - before[i].position).Length(), 1e-13); // shifted back
 
     // Nothing free: the caller's values stay.
     const bool noneFree[4] = {false, false, false, false};

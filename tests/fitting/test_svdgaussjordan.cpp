@@ -26,7 +26,7 @@ TEST(SolveGaussJordan, SolvesAndSwapsPastZeroPivots)
 {
     stNormalEquations system(4);
     system.A = RandomMatrix(4, 1);
-    system.A(0, 0) = 0.0;  // the first column's pivot has to come from a later row
+    system.A(0, 0) = 0.0; // the first column's pivot has to come from a later row
     const double expected[4] = {1.5, -2.0, 0.25, 3.0};
     for (uint32_t i = 0; i < 4; ++i)
     {
@@ -99,7 +99,7 @@ TEST(SolveBySVD, SingularSystemGivesLeastNormSolution)
     for (uint32_t i = 0; i < 3; ++i)
         for (uint32_t j = 0; j < 3; ++j)
             A(i, j) = t[i] * t[j] - (i == j ? 1.0 : 0.0);
-    const double c[3] = {0.8, 0.0, -0.36};  // perpendicular to t
+    const double c[3] = {0.8, 0.0, -0.36}; // perpendicular to t
     cDenseVector b(3);
     for (uint32_t i = 0; i < 3; ++i)
         for (uint32_t j = 0; j < 3; ++j)

@@ -8,28 +8,33 @@ using namespace e57;
 using namespace e57test;
 using Kind = E57WriterField::Kind;
 
-namespace {
+namespace
+{
 
-struct RoundTripCase {
+struct RoundTripCase
+{
     const char* name;
     std::vector<E57WriterField> fields;
     uint64_t records;
-    size_t recordsPerPacket;  // 0: full packets
-    size_t capacity;          // block size of the reads
+    size_t recordsPerPacket; // 0: full packets
+    size_t capacity;         // block size of the reads
     bool emptyAndIndexPackets;
 };
 
 std::vector<RoundTripCase> Cases()
 {
-    const auto xyz = [](Kind k) { return std::vector<E57WriterField>{Field("cartesianX", k), Field("cartesianY", k), Field("cartesianZ", k)}; };
+    const auto xyz = [](Kind k) {
+        return std::vector<E57WriterField>{Field("cartesianX", k), Field("cartesianY", k), Field("cartesianZ", k)};
+    };
     auto cartesianDouble = xyz(Kind::Double);
     cartesianDouble.push_back(Field("cartesianInvalidState", Kind::Integer, 0, 2));
-    auto scaled = std::vector<E57WriterField>{Field("cartesianX", Kind::ScaledInteger, -1000000, 1000000, 0.001, 10.0),
-                                              Field("cartesianY", Kind::ScaledInteger, -2147483648LL, 2147483647LL, 1e-6),
-                                              Field("cartesianZ", Kind::ScaledInteger, 0, 4095, 0.5, -3.0)};
-    auto spherical = std::vector<E57WriterField>{Field("sphericalRange", Kind::Double), Field("sphericalAzimuth", Kind::Float),
-                                                 Field("sphericalElevation", Kind::Float),
-                                                 Field("sphericalInvalidState", Kind::Integer, 0, 1)};
+    auto scaled =
+        std::vector<E57WriterField>{Field("cartesianX", Kind::ScaledInteger, -1000000, 1000000, 0.001, 10.0),
+                                    Field("cartesianY", Kind::ScaledInteger, -2147483648LL, 2147483647LL, 1e-6),
+                                    Field("cartesianZ", Kind::ScaledInteger, 0, 4095, 0.5, -3.0)};
+    auto spherical = std::vector<E57WriterField>{
+        Field("sphericalRange", Kind::Double), Field("sphericalAzimuth", Kind::Float),
+        Field("sphericalElevation", Kind::Float), Field("sphericalInvalidState", Kind::Integer, 0, 1)};
     auto colour = xyz(Kind::Float);
     colour.push_back(Field("intensity", Kind::Float));
     colour.push_back(Field("isIntensityInvalid", Kind::Integer, 0, 1));
@@ -40,10 +45,13 @@ std::vector<RoundTripCase> Cases()
     normals.push_back(Field("nor:normalX", Kind::Float));
     normals.push_back(Field("nor:normalY", Kind::Float));
     normals.push_back(Field("nor:normalZ", Kind::Float));
-    auto oddWidths = std::vector<E57WriterField>{Field("a", Kind::Integer, -5, 1000), Field("b", Kind::Integer, 7, 7),
-                                                 Field("c", Kind::Integer, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()),
-                                                 Field("d", Kind::Integer, -3, 3), Field("e", Kind::ScaledInteger, 0, (1LL << 33) - 1, 0.25),
-                                                 Field("f", Kind::Integer, 100, 1LL << 62)};
+    auto oddWidths = std::vector<E57WriterField>{
+        Field("a", Kind::Integer, -5, 1000),
+        Field("b", Kind::Integer, 7, 7),
+        Field("c", Kind::Integer, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()),
+        Field("d", Kind::Integer, -3, 3),
+        Field("e", Kind::ScaledInteger, 0, (1LL << 33) - 1, 0.25),
+        Field("f", Kind::Integer, 100, 1LL << 62)};
     return {
         {"CartesianDoubleWithInvalidState", cartesianDouble, 30571, 0, 1 << 20, false},
         {"CartesianFloat", xyz(Kind::Float), 10000, 0, 4096, false},
@@ -58,7 +66,9 @@ std::vector<RoundTripCase> Cases()
     };
 }
 
-class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+class RoundTrip : public ::testing::TestWithParam<RoundTripCase>
+{
+};
 
 TEST_P(RoundTrip, ReadsBackEveryValue)
 {
@@ -77,7 +87,8 @@ TEST_P(RoundTrip, ReadsBackEveryValue)
     std::vector<std::vector<double>> reals(n, std::vector<double>(c.capacity));
     std::vector<std::vector<int64_t>> raws(n, std::vector<int64_t>(c.capacity));
     std::vector<SourceDestBuffer> buffers;
-    for (size_t f = 0; f < n; ++f) {
+    for (size_t f = 0; f < n; ++f)
+    {
         if (c.fields[f].kind == Kind::Integer || c.fields[f].kind == Kind::ScaledInteger)
             buffers.emplace_back(file, c.fields[f].name, raws[f].data(), c.capacity, false, false);
         else
@@ -85,10 +96,12 @@ TEST_P(RoundTrip, ReadsBackEveryValue)
     }
     CompressedVectorReader reader = points.reader(buffers);
     uint64_t total = 0;
-    for (unsigned got; (got = reader.read()) > 0; total += got) {
+    for (unsigned got; (got = reader.read()) > 0; total += got)
+    {
         ASSERT_LE(got, c.capacity);
         for (size_t f = 0; f < n; ++f)
-            for (unsigned k = 0; k < got; ++k) {
+            for (unsigned k = 0; k < got; ++k)
+            {
                 const uint64_t i = total + k;
                 const E57WriterField& field = c.fields[f];
                 if (field.kind == Kind::Double)
@@ -100,7 +113,7 @@ TEST_P(RoundTrip, ReadsBackEveryValue)
             }
     }
     EXPECT_EQ(total, c.records);
-    EXPECT_EQ(reader.read(), 0u);  // past the record count
+    EXPECT_EQ(reader.read(), 0u); // past the record count
     EXPECT_EQ(reader.read(), 0u);
     reader.close();
     EXPECT_FALSE(reader.isOpen());
@@ -124,10 +137,11 @@ TEST(CompressedVectorReader, ScalesAndConvertsAsRequested)
                                                    SourceDestBuffer(file, "i", converted.data(), 500, true),
                                                    SourceDestBuffer(file, "d", truncated.data(), 500, true)});
     ASSERT_EQ(reader.read(), 500u);
-    CompressedVectorReader rawReader = points.reader({SourceDestBuffer(file, "x", raw.data(), 500),
-                                                      SourceDestBuffer(file, "d", narrow.data(), 500)});
+    CompressedVectorReader rawReader =
+        points.reader({SourceDestBuffer(file, "x", raw.data(), 500), SourceDestBuffer(file, "d", narrow.data(), 500)});
     ASSERT_EQ(rawReader.read(), 500u);
-    for (uint64_t i = 0; i < 500; ++i) {
+    for (uint64_t i = 0; i < 500; ++i)
+    {
         const int64_t x = IntegerValue(fields[0], 0, i);
         EXPECT_EQ(raw[i], x);
         EXPECT_DOUBLE_EQ(scaled[i], double(x) * 0.5 + 100.0);
@@ -149,11 +163,14 @@ TEST(CompressedVectorReader, RefusesConversionsTheBufferDoesNotAllow)
     std::vector<int64_t> wide(300);
     std::vector<int64_t> wide2(300);
     const auto code = [&](std::vector<SourceDestBuffer> buffers, bool read) {
-        try {
+        try
+        {
             CompressedVectorReader r = points.reader(buffers);
             if (read)
                 r.read();
-        } catch (const E57Exception& e) {
+        }
+        catch (const E57Exception& e)
+        {
             return e.errorCode();
         }
         return Success;
@@ -163,8 +180,9 @@ TEST(CompressedVectorReader, RefusesConversionsTheBufferDoesNotAllow)
     EXPECT_EQ(code({SourceDestBuffer(file, "s", wide.data(), 300, false, true)}, false), ErrorConversionRequired);
     EXPECT_EQ(code({SourceDestBuffer(file, "i", small.data(), 300)}, true), ErrorValueNotRepresentable);
     EXPECT_EQ(code({SourceDestBuffer(file, "nothere", d.data(), 300)}, false), ErrorPathUndefined);
-    EXPECT_EQ(code({SourceDestBuffer(file, "i", wide.data(), 300), SourceDestBuffer(file, "i", wide2.data(), 300)}, false),
-              ErrorBufferDuplicatePathName);
+    EXPECT_EQ(
+        code({SourceDestBuffer(file, "i", wide.data(), 300), SourceDestBuffer(file, "i", wide2.data(), 300)}, false),
+        ErrorBufferDuplicatePathName);
     EXPECT_EQ(code({SourceDestBuffer(file, "i", wide.data(), 300), SourceDestBuffer(file, "d", d.data(), 200)}, false),
               ErrorBufferSizeMismatch);
     EXPECT_EQ(code({}, false), ErrorBadAPIArgument);
@@ -182,11 +200,15 @@ TEST(CompressedVectorReader, RefusesDoublesTooLargeForFloat)
     const std::string path = WriteFile("huge.e57", {scan});
     ImageFile file(path, "r");
     std::vector<float> f(10);
-    CompressedVectorReader r = CompressedVectorNode(file.root().get("/data3D/0/points")).reader({SourceDestBuffer(file, "d", f.data(), 10)});
-    try {
+    CompressedVectorReader r =
+        CompressedVectorNode(file.root().get("/data3D/0/points")).reader({SourceDestBuffer(file, "d", f.data(), 10)});
+    try
+    {
         r.read();
         FAIL() << "no exception";
-    } catch (const E57Exception& e) {
+    }
+    catch (const E57Exception& e)
+    {
         EXPECT_EQ(e.errorCode(), ErrorReal64TooLarge);
     }
 }
@@ -194,9 +216,11 @@ TEST(CompressedVectorReader, RefusesDoublesTooLargeForFloat)
 TEST(CompressedVectorReader, SeveralScansWithPosesAndStrides)
 {
     std::vector<E57WriterScan> scans;
-    for (int s = 0; s < 3; ++s) {
-        E57WriterScan scan = Scan("scan" + std::to_string(s), {Field("cartesianX", Kind::Double), Field("cartesianY", Kind::Double)},
-                                  1000u * (s + 1));
+    for (int s = 0; s < 3; ++s)
+    {
+        E57WriterScan scan =
+            Scan("scan" + std::to_string(s), {Field("cartesianX", Kind::Double), Field("cartesianY", Kind::Double)},
+                 1000u * (s + 1));
         scan.hasPose = true;
         scan.pose.rotation = {0.0, 0.0, 0.0, 1.0};
         scan.pose.translation = {10.0 * s, 0.0, -1.5};
@@ -206,7 +230,8 @@ TEST(CompressedVectorReader, SeveralScansWithPosesAndStrides)
     ImageFile file(path, "r");
     const VectorNode data3D(file.root().get("data3D"));
     ASSERT_EQ(data3D.childCount(), 3);
-    for (int s = 0; s < 3; ++s) {
+    for (int s = 0; s < 3; ++s)
+    {
         const StructureNode scan(data3D.get(s));
         EXPECT_EQ(StringNode(scan.get("name")).value(), "scan" + std::to_string(s));
         EXPECT_EQ(FloatNode(scan.get("pose/rotation/z")).value(), 1.0);
@@ -219,7 +244,8 @@ TEST(CompressedVectorReader, SeveralScansWithPosesAndStrides)
                                                   SourceDestBuffer(file, "cartesianY", &xy[1], 256, false, false, 16)});
         uint64_t total = 0;
         for (unsigned got; (got = r.read()) > 0; total += got)
-            for (unsigned k = 0; k < got; ++k) {
+            for (unsigned k = 0; k < got; ++k)
+            {
                 ASSERT_EQ(xy[2 * k], FloatValue(0, total + k));
                 ASSERT_EQ(xy[2 * k + 1], FloatValue(1, total + k));
             }
@@ -227,4 +253,4 @@ TEST(CompressedVectorReader, SeveralScansWithPosesAndStrides)
     }
 }
 
-}  // namespace
+} // namespace

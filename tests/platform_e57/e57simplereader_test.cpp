@@ -6,21 +6,26 @@ using namespace e57;
 using namespace e57test;
 using Kind = E57WriterField::Kind;
 
-namespace {
+namespace
+{
 
 TEST(SimpleReader, ReadsRootScanHeadersAndSizes)
 {
-    E57WriterScan a = Scan("first", {Field("cartesianX", Kind::Double), Field("cartesianY", Kind::Double),
-                                     Field("cartesianZ", Kind::Double), Field("cartesianInvalidState", Kind::Integer, 0, 2),
-                                     Field("intensity", Kind::Float), Field("rowIndex", Kind::Integer, 0, 99),
-                                     Field("columnIndex", Kind::Integer, 0, 9)}, 1000);
+    E57WriterScan a =
+        Scan("first",
+             {Field("cartesianX", Kind::Double), Field("cartesianY", Kind::Double), Field("cartesianZ", Kind::Double),
+              Field("cartesianInvalidState", Kind::Integer, 0, 2), Field("intensity", Kind::Float),
+              Field("rowIndex", Kind::Integer, 0, 99), Field("columnIndex", Kind::Integer, 0, 9)},
+             1000);
     a.hasPose = true;
     a.pose.rotation = {0.5, 0.5, 0.5, 0.5};
     a.pose.translation = {4, 5, 6};
     a.hasIntensityLimits = true;
     a.intensityLimits = {0.0, 0.5};
-    E57WriterScan b = Scan("second", {Field("sphericalRange", Kind::Float), Field("colorRed", Kind::Integer, 0, 255),
-                                      Field("nor:normalX", Kind::Float)}, 2500);
+    E57WriterScan b = Scan("second",
+                           {Field("sphericalRange", Kind::Float), Field("colorRed", Kind::Integer, 0, 255),
+                            Field("nor:normalX", Kind::Float)},
+                           2500);
     b.hasColorLimits = true;
     b.colorLimits = {0, 255, 0, 255, 0, 255};
     E57WriterOptions options;
@@ -44,7 +49,8 @@ TEST(SimpleReader, ReadsRootScanHeadersAndSizes)
     EXPECT_EQ(h.pose.translation.z, 6.0);
     EXPECT_EQ(h.intensityLimits.intensityMaximum, 0.5);
     EXPECT_EQ(h.pointCount, 1000);
-    EXPECT_TRUE(h.pointFields.cartesianXField && h.pointFields.cartesianInvalidStateField && h.pointFields.intensityField);
+    EXPECT_TRUE(h.pointFields.cartesianXField && h.pointFields.cartesianInvalidStateField &&
+                h.pointFields.intensityField);
     EXPECT_FALSE(h.pointFields.sphericalRangeField || h.pointFields.colorRedField || h.pointFields.normalXField);
     int64_t rows, columns, points, groups, counts;
     bool byColumn;
@@ -80,4 +86,4 @@ TEST(SimpleReader, NoScansAndBadFiles)
     EXPECT_THROW(Reader(TempFile("missing.e57")), E57Exception);
 }
 
-}  // namespace
+} // namespace

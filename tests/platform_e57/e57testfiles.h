@@ -16,10 +16,12 @@
 #include "platform/e57/e57format.h"
 #include "platform/e57/e57writer.h"
 
-namespace e57test {
+namespace e57test
+{
 
 // Removes the test program's temporary folder when the program ends.
-struct TempDirCleanup {
+struct TempDirCleanup
+{
     std::filesystem::path path;
     ~TempDirCleanup()
     {
@@ -58,7 +60,8 @@ inline int64_t IntegerValue(const e57::E57WriterField& field, size_t f, uint64_t
 inline e57::E57ValueSource DeterministicValues(std::vector<e57::E57WriterField> fields)
 {
     return [fields](size_t f, uint64_t first, size_t count, double* floats, int64_t* integers) {
-        for (size_t k = 0; k < count; ++k) {
+        for (size_t k = 0; k < count; ++k)
+        {
             const auto& field = fields[f];
             if (field.kind == e57::E57WriterField::Kind::Float || field.kind == e57::E57WriterField::Kind::Double)
                 floats[k] = FloatValue(f, first + k);
@@ -119,26 +122,32 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
 inline e57::ErrorCode OpenAndReadAll(const std::string& path, e57::ReadChecksumPolicy policy = e57::ChecksumAll,
                                      std::string* message = nullptr)
 {
-    try {
+    try
+    {
         e57::ImageFile file(path, "r", policy);
         const e57::StructureNode root = file.root();
         if (!root.isDefined("/data3D"))
             return e57::Success;
         const e57::VectorNode scans(root.get("/data3D"));
-        for (int64_t s = 0; s < scans.childCount(); ++s) {
+        for (int64_t s = 0; s < scans.childCount(); ++s)
+        {
             const e57::CompressedVectorNode points(e57::StructureNode(scans.get(s)).get("points"));
             const e57::StructureNode proto(points.prototype());
             std::vector<std::vector<double>> values(static_cast<size_t>(proto.childCount()), std::vector<double>(997));
             std::vector<e57::SourceDestBuffer> buffers;
             for (int64_t f = 0; f < proto.childCount(); ++f)
-                buffers.emplace_back(file, proto.get(f).elementName(), values[static_cast<size_t>(f)].data(), 997, true, true);
+                buffers.emplace_back(file, proto.get(f).elementName(), values[static_cast<size_t>(f)].data(), 997, true,
+                                     true);
             e57::CompressedVectorReader reader = points.reader(buffers);
-            while (reader.read() > 0) {
+            while (reader.read() > 0)
+            {
             }
             reader.close();
         }
         file.close();
-    } catch (const e57::E57Exception& e) {
+    }
+    catch (const e57::E57Exception& e)
+    {
         if (message)
             *message = e.what();
         return e.errorCode();
@@ -146,4 +155,4 @@ inline e57::ErrorCode OpenAndReadAll(const std::string& path, e57::ReadChecksumP
     return e57::Success;
 }
 
-}  // namespace e57test
+} // namespace e57test

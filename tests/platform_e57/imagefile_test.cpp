@@ -5,12 +5,15 @@ using namespace e57;
 using namespace e57test;
 using Kind = E57WriterField::Kind;
 
-namespace {
+namespace
+{
 
 std::string TreeFile()
 {
-    E57WriterScan scan = Scan("tree", {Field("cartesianX", Kind::ScaledInteger, -100, 100, 0.25, 1.0),
-                                       Field("nor:normalX", Kind::Float), Field("colorRed", Kind::Integer, 0, 255)}, 10);
+    E57WriterScan scan = Scan("tree",
+                              {Field("cartesianX", Kind::ScaledInteger, -100, 100, 0.25, 1.0),
+                               Field("nor:normalX", Kind::Float), Field("colorRed", Kind::Integer, 0, 255)},
+                              10);
     scan.hasPose = true;
     scan.pose.translation = {1.0, 2.0, 3.0};
     scan.hasColorLimits = true;
@@ -20,9 +23,12 @@ std::string TreeFile()
 
 E57Exception Caught(const std::function<void()>& f)
 {
-    try {
+    try
+    {
         f();
-    } catch (const E57Exception& e) {
+    }
+    catch (const E57Exception& e)
+    {
         return e;
     }
     return E57Exception(Success, "nothing thrown");
@@ -82,7 +88,8 @@ TEST(ImageFile, NamespacePrefixesMustBeDeclared)
 
     ImageFile withNormals(TreeFile(), "r");
     EXPECT_TRUE(withNormals.extensionsLookupPrefix("nor", uri));
-    EXPECT_TRUE(StructureNode(CompressedVectorNode(withNormals.root().get("/data3D/0/points")).prototype()).isDefined("nor:normalX"));
+    EXPECT_TRUE(StructureNode(CompressedVectorNode(withNormals.root().get("/data3D/0/points")).prototype())
+                    .isDefined("nor:normalX"));
 }
 
 TEST(ImageFile, WrongUseThrowsWithItsCode)
@@ -106,8 +113,9 @@ TEST(ImageFile, WrongUseThrowsWithItsCode)
     EXPECT_EQ(Caught([&] { reader.read(); }).errorCode(), ErrorReaderNotOpen);
 
     ImageFile other(TreeFile(), "r");
-    EXPECT_EQ(Caught([&] { points.reader({SourceDestBuffer(other, "cartesianX", x.data(), 4, false, true)}); }).errorCode(),
-              ErrorDifferentDestImageFile);
+    EXPECT_EQ(
+        Caught([&] { points.reader({SourceDestBuffer(other, "cartesianX", x.data(), 4, false, true)}); }).errorCode(),
+        ErrorDifferentDestImageFile);
 
     file.close();
     EXPECT_FALSE(file.isOpen());
@@ -138,4 +146,4 @@ TEST(ImageFile, ReadsFromMemory)
     EXPECT_EQ(reader.read(), 0u);
 }
 
-}  // namespace
+} // namespace

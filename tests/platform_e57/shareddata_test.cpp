@@ -7,7 +7,8 @@
 using namespace e57;
 using namespace e57test;
 
-namespace {
+namespace
+{
 
 std::string Shared(const std::string& name)
 {
@@ -15,12 +16,13 @@ std::string Shared(const std::string& name)
     return std::filesystem::exists(path) ? path.string() : std::string();
 }
 
-#define SHARED_FILE(var, name)                        \
-    const std::string var = Shared(name);             \
-    if (var.empty())                                  \
-        GTEST_SKIP() << name << " is not available"
+#define SHARED_FILE(var, name)                                                                                         \
+    const std::string var = Shared(name);                                                                              \
+    if (var.empty())                                                                                                   \
+    GTEST_SKIP() << name << " is not available"
 
-struct Cloud {
+struct Cloud
+{
     std::vector<double> x, y, z;
     std::vector<int8_t> invalid;
     std::vector<double> red, green, blue;
@@ -42,20 +44,23 @@ Cloud ReadScan(const std::string& path, size_t block)
     const bool hasColour = proto.isDefined("colorRed");
     if (hasInvalid)
         buffers.emplace_back(file, "cartesianInvalidState", inv.data(), block, true);
-    if (hasColour) {
+    if (hasColour)
+    {
         buffers.emplace_back(file, "colorRed", r.data(), block, true);
         buffers.emplace_back(file, "colorGreen", g.data(), block, true);
         buffers.emplace_back(file, "colorBlue", b.data(), block, true);
     }
     CompressedVectorReader reader = points.reader(buffers);
     Cloud c;
-    for (unsigned got; (got = reader.read()) > 0;) {
+    for (unsigned got; (got = reader.read()) > 0;)
+    {
         c.x.insert(c.x.end(), x.begin(), x.begin() + got);
         c.y.insert(c.y.end(), y.begin(), y.begin() + got);
         c.z.insert(c.z.end(), z.begin(), z.begin() + got);
         if (hasInvalid)
             c.invalid.insert(c.invalid.end(), inv.begin(), inv.begin() + got);
-        if (hasColour) {
+        if (hasColour)
+        {
             c.red.insert(c.red.end(), r.begin(), r.begin() + got);
             c.green.insert(c.green.end(), g.begin(), g.begin() + got);
             c.blue.insert(c.blue.end(), b.begin(), b.begin() + got);
@@ -75,25 +80,29 @@ TEST(SharedData, BunnyDoubleAndInt32GiveTheSamePoints)
     ASSERT_EQ(a.x.size(), 30571u);
     ASSERT_EQ(b.x.size(), 30571u);
     double worst = 0.0;
-    for (size_t i = 0; i < a.x.size(); ++i) {
+    for (size_t i = 0; i < a.x.size(); ++i)
+    {
         worst = std::max({worst, std::fabs(a.x[i] - b.x[i]), std::fabs(a.y[i] - b.y[i]), std::fabs(a.z[i] - b.z[i])});
         ASSERT_EQ(a.invalid[i], b.invalid[i]);
     }
-    EXPECT_LE(worst, 1e-6);  // the scaled integers' resolution
+    EXPECT_LE(worst, 1e-6); // the scaled integers' resolution
     EXPECT_GE(a.x[0], -0.0947);
     EXPECT_LE(a.x[0], 0.0611);
 }
 
 TEST(SharedData, ColouredCubesGiveColours)
 {
-    for (const char* name : {"ColouredCubeDouble.e57", "ColouredCubeFloat.e57"}) {
+    for (const char* name : {"ColouredCubeDouble.e57", "ColouredCubeFloat.e57"})
+    {
         SHARED_FILE(path, name);
         const Cloud c = ReadScan(path, 4096);
         ASSERT_EQ(c.x.size(), 7680u) << name;
         double low = 255, high = 0;
-        for (size_t i = 0; i < c.x.size(); ++i) {
+        for (size_t i = 0; i < c.x.size(); ++i)
+        {
             ASSERT_LE(std::fabs(c.x[i]), 0.5);
-            for (double v : {c.red[i], c.green[i], c.blue[i]}) {
+            for (double v : {c.red[i], c.green[i], c.blue[i]})
+            {
                 low = std::min(low, v);
                 high = std::max(high, v);
             }
@@ -154,4 +163,4 @@ TEST(SharedData, SimpleReaderCountsPoints)
     EXPECT_EQ(points, 30571);
 }
 
-}  // namespace
+} // namespace

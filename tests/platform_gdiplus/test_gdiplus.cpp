@@ -291,8 +291,8 @@ TEST_F(GdiplusTest, ReadsPalettedAndTopDownBitmaps)
     std::string file = BmpHeader(3, 2, 8, 54 + 8);
     Put32(file, 46, 2);
     file += std::string("\x10\x20\x30\x00\xA0\xB0\xC0\x00", 8);
-    file += std::string("\x00\x01\x00\x00", 4);  // bottom row
-    file += std::string("\x01\x01\x01\x00", 4);  // top row
+    file += std::string("\x00\x01\x00\x00", 4); // bottom row
+    file += std::string("\x01\x01\x01\x00", 4); // top row
     Bitmap paletted(Write("p.bmp", file).c_str());
     ASSERT_EQ(paletted.GetLastStatus(), Ok);
     BitmapData data;
@@ -344,7 +344,7 @@ TEST_F(GdiplusTest, DamagedAndHostileFilesFailClearly)
     {
         const char* name;
         std::string content;
-        Status status;  // Ok: any failure
+        Status status; // Ok: any failure
     } cases[] = {
         {"truncated.png", bytes.substr(0, bytes.size() / 2), InvalidParameter},
         {"huge.png", huge, Ok},

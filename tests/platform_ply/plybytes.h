@@ -16,23 +16,34 @@ template <typename T>
 std::vector<T> Values(const tinyply::PlyData& data)
 {
     std::vector<T> values(data.buffer.size_bytes() / sizeof(T));
-    if (!values.empty()) std::memcpy(values.data(), data.buffer.get_const(), data.buffer.size_bytes());
+    if (!values.empty())
+        std::memcpy(values.data(), data.buffer.get_const(), data.buffer.size_bytes());
     return values;
 }
 
-enum class Encoding { Ascii, LittleEndian, BigEndian };
+enum class Encoding
+{
+    Ascii,
+    LittleEndian,
+    BigEndian
+};
 
 inline const char* EncodingName(Encoding encoding)
 {
-    switch (encoding) {
-    case Encoding::Ascii: return "ascii";
-    case Encoding::LittleEndian: return "binary_little_endian";
-    case Encoding::BigEndian: return "binary_big_endian";
+    switch (encoding)
+    {
+    case Encoding::Ascii:
+        return "ascii";
+    case Encoding::LittleEndian:
+        return "binary_little_endian";
+    case Encoding::BigEndian:
+        return "binary_big_endian";
     }
     return "";
 }
 
-class PlyBytes {
+class PlyBytes
+{
 public:
     // headerLines: everything between the format line and "end_header", each line ending in '\n'.
     PlyBytes(Encoding encoding, const std::string& headerLines) : encoding_(encoding)
@@ -43,23 +54,34 @@ public:
     PlyBytes& Value(tinyply::Type type, double value)
     {
         using tinyply::Type;
-        switch (type) {
-        case Type::INT8: return Put(int8_t(value));
-        case Type::UINT8: return Put(uint8_t(value));
-        case Type::INT16: return Put(int16_t(value));
-        case Type::UINT16: return Put(uint16_t(value));
-        case Type::INT32: return Put(int32_t(value));
-        case Type::UINT32: return Put(uint32_t(value));
-        case Type::FLOAT32: return Put(float(value));
-        case Type::FLOAT64: return Put(value);
-        case Type::INVALID: break;
+        switch (type)
+        {
+        case Type::INT8:
+            return Put(int8_t(value));
+        case Type::UINT8:
+            return Put(uint8_t(value));
+        case Type::INT16:
+            return Put(int16_t(value));
+        case Type::UINT16:
+            return Put(uint16_t(value));
+        case Type::INT32:
+            return Put(int32_t(value));
+        case Type::UINT32:
+            return Put(uint32_t(value));
+        case Type::FLOAT32:
+            return Put(float(value));
+        case Type::FLOAT64:
+            return Put(value);
+        case Type::INVALID:
+            break;
         }
         return *this;
     }
 
     PlyBytes& EndRow()
     {
-        if (encoding_ == Encoding::Ascii) bytes_ += '\n';
+        if (encoding_ == Encoding::Ascii)
+            bytes_ += '\n';
         pendingSpace_ = false;
         return *this;
     }
@@ -70,18 +92,25 @@ private:
     template <typename T>
     PlyBytes& Put(T value)
     {
-        if (encoding_ == Encoding::Ascii) {
-            if (pendingSpace_) bytes_ += ' ';
-            if constexpr (sizeof(T) == 1) bytes_ += std::to_string(int(value));
-            else if constexpr (std::is_floating_point_v<T>) bytes_ += FloatText(value);
-            else bytes_ += std::to_string(value);
+        if (encoding_ == Encoding::Ascii)
+        {
+            if (pendingSpace_)
+                bytes_ += ' ';
+            if constexpr (sizeof(T) == 1)
+                bytes_ += std::to_string(int(value));
+            else if constexpr (std::is_floating_point_v<T>)
+                bytes_ += FloatText(value);
+            else
+                bytes_ += std::to_string(value);
             pendingSpace_ = true;
             return *this;
         }
         char raw[sizeof(T)];
         std::memcpy(raw, &value, sizeof(T));
-        if (encoding_ == Encoding::BigEndian) {
-            for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(raw[i], raw[sizeof(T) - 1 - i]);
+        if (encoding_ == Encoding::BigEndian)
+        {
+            for (size_t i = 0; i < sizeof(T) / 2; ++i)
+                std::swap(raw[i], raw[sizeof(T) - 1 - i]);
         }
         bytes_.append(raw, sizeof(T));
         return *this;

@@ -12,12 +12,14 @@
 using tinyply::PlyFile;
 using tinyply::Type;
 
-namespace {
+namespace
+{
 
-struct BrokenCase {
+struct BrokenCase
+{
     const char* name;
     std::string bytes;
-    const char* message;  // a fragment of the expected message
+    const char* message; // a fragment of the expected message
 };
 
 std::string Binary(const std::string& headerLines, const std::string& body)
@@ -30,7 +32,8 @@ std::string Ascii(const std::string& headerLines, const std::string& body)
     return "ply\nformat ascii 1.0\n" + headerLines + "end_header\n" + body;
 }
 
-const std::string kTriangle = "element vertex 3\nproperty float x\nelement face 1\nproperty list uchar int vertex_indices\n";
+const std::string kTriangle =
+    "element vertex 3\nproperty float x\nelement face 1\nproperty list uchar int vertex_indices\n";
 const std::string kVertices = "element vertex 3\nproperty float x\n";
 
 std::vector<BrokenCase> BrokenCases()
@@ -54,10 +57,16 @@ std::vector<BrokenCase> BrokenCases()
         {"HugeElementCount", Binary("element vertex 1000000000000000\nproperty float x\n", "abcd"), "declares"},
         {"CountOverflowsBytes", Binary("element vertex 18446744073709551615\nproperty double x\n", ""), "declares"},
         {"TruncatedBinary", Binary(kVertices, std::string(11, '\0')), "declares"},
-        {"TruncatedList", Binary(kTriangle, std::string(12, '\0') + "\x03" + std::string(8, '\0')), "runs past the end"},
-        {"HugeListCount", Binary("element face 1\nproperty list uint uchar v\n", "\xff\xff\xff\x7f" "abc"),
+        {"TruncatedList", Binary(kTriangle, std::string(12, '\0') + "\x03" + std::string(8, '\0')),
          "runs past the end"},
-        {"NegativeListCount", Binary("element face 1\nproperty list char uchar v\n", "\xff" "abc"), "negative"},
+        {"HugeListCount",
+         Binary("element face 1\nproperty list uint uchar v\n", "\xff\xff\xff\x7f"
+                                                                "abc"),
+         "runs past the end"},
+        {"NegativeListCount",
+         Binary("element face 1\nproperty list char uchar v\n", "\xff"
+                                                                "abc"),
+         "negative"},
         {"AsciiMalformedNumber", Ascii(kVertices, "1.5 1.2.3 4\n"), "is not a float"},
         {"AsciiIntegerAsFloat", Ascii("element vertex 1\nproperty uchar red\n", "1.0\n"), "is not a uchar"},
         {"AsciiByteOutOfRange", Ascii("element vertex 1\nproperty uchar red\n", "300\n"), "out of range"},
@@ -70,23 +79,29 @@ std::vector<BrokenCase> BrokenCases()
     };
 }
 
-class BrokenFiles : public ::testing::TestWithParam<BrokenCase> {};
+class BrokenFiles : public ::testing::TestWithParam<BrokenCase>
+{
+};
 
 TEST_P(BrokenFiles, FailWithAClearMessage)
 {
     std::istringstream in(GetParam().bytes);
     PlyFile file;
-    try {
+    try
+    {
         file.parse_header(in);
         // Ask for everything the header offers, so the body reader walks every path.
         std::vector<std::shared_ptr<tinyply::PlyData>> blocks;
-        for (const tinyply::PlyElement& element : file.get_elements()) {
+        for (const tinyply::PlyElement& element : file.get_elements())
+        {
             for (const tinyply::PlyProperty& property : element.properties)
                 blocks.push_back(file.request_properties_from_element(element.name, {property.name}));
         }
         file.read(in);
         FAIL() << "accepted";
-    } catch (const std::runtime_error& error) {
+    }
+    catch (const std::runtime_error& error)
+    {
         EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << error.what();
     }
 }
@@ -105,8 +120,9 @@ TEST(BrokenFiles, ABadHeaderBlocksLaterRequestsAndReads)
 
 TEST(BrokenFiles, TinyValuesAndSignsInAsciiAreAccepted)
 {
-    std::istringstream in(Ascii("element vertex 1\nproperty float x\nproperty float y\nproperty int i\nproperty double d\n",
-                                "1e-50 +2.5 +7 -0.0\r\n"));
+    std::istringstream in(
+        Ascii("element vertex 1\nproperty float x\nproperty float y\nproperty int i\nproperty double d\n",
+              "1e-50 +2.5 +7 -0.0\r\n"));
     PlyFile file;
     file.parse_header(in);
     const auto xy = file.request_properties_from_element("vertex", {"x", "y"});
@@ -121,4 +137,4 @@ TEST(BrokenFiles, TinyValuesAndSignsInAsciiAreAccepted)
     EXPECT_EQ(integer, 7);
 }
 
-}  // namespace
+} // namespace

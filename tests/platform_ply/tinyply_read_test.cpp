@@ -16,22 +16,23 @@ using tinyply::PlyData;
 using tinyply::PlyFile;
 using tinyply::Type;
 
-namespace {
+namespace
+{
 
 // A vertex element with a byte colour between the coordinates and a double after them, and a face
 // element whose list is followed by a scalar, so neither element is a plain copy of the file.
 std::string MixedFile(Encoding encoding)
 {
-    PlyBytes ply(encoding,
-                 "comment made by hand\n"
-                 "obj_info sample\n"
-                 "element vertex 4\n"
-                 "property float x\nproperty float y\nproperty uchar red\nproperty float z\n"
-                 "property double quality\n"
-                 "element face 2\n"
-                 "property list uchar int vertex_indices\nproperty short flags\n");
+    PlyBytes ply(encoding, "comment made by hand\n"
+                           "obj_info sample\n"
+                           "element vertex 4\n"
+                           "property float x\nproperty float y\nproperty uchar red\nproperty float z\n"
+                           "property double quality\n"
+                           "element face 2\n"
+                           "property list uchar int vertex_indices\nproperty short flags\n");
     const float coords[4][3] = {{0, 0, 0}, {1.5f, 0, 0}, {0, -2.25f, 0}, {0, 0, 3e-5f}};
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < 4; ++v)
+    {
         ply.Value(Type::FLOAT32, coords[v][0]).Value(Type::FLOAT32, coords[v][1]).Value(Type::UINT8, 200 + v);
         ply.Value(Type::FLOAT32, coords[v][2]).Value(Type::FLOAT64, 0.1 * v).EndRow();
     }
@@ -42,7 +43,9 @@ std::string MixedFile(Encoding encoding)
     return ply.Bytes();
 }
 
-class ReadEncodings : public ::testing::TestWithParam<Encoding> {};
+class ReadEncodings : public ::testing::TestWithParam<Encoding>
+{
+};
 
 TEST_P(ReadEncodings, MixedFileYieldsTheSameValuesInEveryEncoding)
 {
@@ -88,9 +91,11 @@ TEST_P(ReadEncodings, ListsWithoutHintMayVaryInLength)
 {
     PlyBytes ply(GetParam(), "element face 3\nproperty list uchar uint vertex_indices\nproperty list int float tex\n");
     const std::vector<std::vector<uint32_t>> lists = {{0, 1, 2, 3}, {}, {4, 5, 6}};
-    for (const auto& list : lists) {
+    for (const auto& list : lists)
+    {
         ply.Value(Type::UINT8, double(list.size()));
-        for (uint32_t index : list) ply.Value(Type::UINT32, index);
+        for (uint32_t index : list)
+            ply.Value(Type::UINT32, index);
         ply.Value(Type::INT32, 2).Value(Type::FLOAT32, 0.5).Value(Type::FLOAT32, 0.25).EndRow();
     }
     std::istringstream in(ply.Bytes());
@@ -107,22 +112,28 @@ TEST_P(ReadEncodings, ListsWithoutHintMayVaryInLength)
 // indices of every later face, and the blocks are left empty.
 TEST_P(ReadEncodings, ListLongerOrShorterThanTheHintFailsTheRead)
 {
-    for (const int badLength : {4, 2, 0}) {
-        PlyBytes ply(GetParam(), "element vertex 1\nproperty float x\nelement face 2\nproperty list uchar int vertex_indices\n");
+    for (const int badLength : {4, 2, 0})
+    {
+        PlyBytes ply(GetParam(),
+                     "element vertex 1\nproperty float x\nelement face 2\nproperty list uchar int vertex_indices\n");
         ply.Value(Type::FLOAT32, 1).EndRow();
         ply.Value(Type::UINT8, 3).Value(Type::INT32, 0).Value(Type::INT32, 0).Value(Type::INT32, 0).EndRow();
         ply.Value(Type::UINT8, badLength);
-        for (int i = 0; i < badLength; ++i) ply.Value(Type::INT32, 0);
+        for (int i = 0; i < badLength; ++i)
+            ply.Value(Type::INT32, 0);
         ply.EndRow();
         std::istringstream in(ply.Bytes());
         PlyFile file;
         file.parse_header(in);
         const auto x = file.request_properties_from_element("vertex", {"x"});
         const auto faces = file.request_properties_from_element("face", {"vertex_indices"}, 3);
-        try {
+        try
+        {
             file.read(in);
             ADD_FAILURE() << "a list of " << badLength << " items was accepted with hint 3";
-        } catch (const std::runtime_error& error) {
+        }
+        catch (const std::runtime_error& error)
+        {
             EXPECT_NE(std::string(error.what()).find("size hint"), std::string::npos) << error.what();
         }
         EXPECT_EQ(faces->count, 0u);
@@ -168,14 +179,16 @@ TEST(PlyRequests, ElementsWithoutRowsOrPropertiesCostNothing)
 }
 
 // A stream that cannot seek or tell its length, like a pipe.
-class ForwardOnlyBuffer : public std::streambuf {
+class ForwardOnlyBuffer : public std::streambuf
+{
 public:
     explicit ForwardOnlyBuffer(const std::string& bytes) : bytes_(bytes) {}
 
 protected:
     int_type underflow() override
     {
-        if (position_ >= bytes_.size()) return traits_type::eof();
+        if (position_ >= bytes_.size())
+            return traits_type::eof();
         // Hand out small slices so reads cross slice boundaries.
         const size_t n = std::min<size_t>(7, bytes_.size() - position_);
         char* start = const_cast<char*>(bytes_.data()) + position_;
@@ -191,7 +204,8 @@ private:
 
 TEST(PlyStreams, ReadsFromAStreamThatCannotSeek)
 {
-    for (const Encoding encoding : {Encoding::Ascii, Encoding::BigEndian}) {
+    for (const Encoding encoding : {Encoding::Ascii, Encoding::BigEndian})
+    {
         const std::string bytes = MixedFile(encoding);
         ForwardOnlyBuffer buffer(bytes);
         std::istream in(&buffer);
@@ -206,7 +220,8 @@ TEST(PlyStreams, ReadsFromAStreamThatCannotSeek)
 TEST(PlySampleMesh, BunnyHasItsVerticesAndFaces)
 {
     const std::filesystem::path path = std::filesystem::path(ZYLDOR_SHARED_DATA) / "mesh" / "bunny.ply";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "sample mesh not present";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "sample mesh not present";
     std::ifstream in(path, std::ios::binary);
     PlyFile file;
     ASSERT_TRUE(file.parse_header(in));
@@ -220,8 +235,10 @@ TEST(PlySampleMesh, BunnyHasItsVerticesAndFaces)
     ASSERT_EQ(faces->count, 9999u);
     const std::vector<int32_t> indices = Values<int32_t>(*faces);
     ASSERT_EQ(indices.size(), 9999u * 3);
-    for (int32_t index : indices) ASSERT_TRUE(index >= 0 && index < 5055) << index;
-    for (float coordinate : Values<float>(*vertices)) ASSERT_TRUE(std::isfinite(coordinate));
+    for (int32_t index : indices)
+        ASSERT_TRUE(index >= 0 && index < 5055) << index;
+    for (float coordinate : Values<float>(*vertices))
+        ASSERT_TRUE(std::isfinite(coordinate));
 }
 
-}  // namespace
+} // namespace

@@ -14,9 +14,11 @@ using tinyply::PlyData;
 using tinyply::PlyFile;
 using tinyply::Type;
 
-namespace {
+namespace
+{
 
-struct RoundTripCase {
+struct RoundTripCase
+{
     bool binary;
     Type position;
     Type listCount;
@@ -29,7 +31,9 @@ std::string CaseName(const RoundTripCase& c)
            tinyply::PropertyTable.at(c.listCount).str + "_" + tinyply::PropertyTable.at(c.index).str;
 }
 
-class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+class RoundTrip : public ::testing::TestWithParam<RoundTripCase>
+{
+};
 
 template <typename Real>
 std::vector<Real> RandomReals(size_t n, uint32_t seed)
@@ -37,7 +41,8 @@ std::vector<Real> RandomReals(size_t n, uint32_t seed)
     std::mt19937 random(seed);
     std::uniform_real_distribution<Real> value(Real(-1000), Real(1000));
     std::vector<Real> values(n);
-    for (Real& v : values) v = value(random) * Real(1e-3) * Real(random() % 7 == 0 ? 1e-30 : 1);
+    for (Real& v : values)
+        v = value(random) * Real(1e-3) * Real(random() % 7 == 0 ? 1e-30 : 1);
     return values;
 }
 
@@ -50,7 +55,8 @@ void CheckRoundTrip(const RoundTripCase& c)
     const std::vector<float> normals = RandomReals<float>(kVertices * 3, 2);
     std::vector<uint32_t> faces(kFaces * 3);
     std::mt19937 random(3);
-    for (uint32_t& index : faces) index = random() % kVertices;
+    for (uint32_t& index : faces)
+        index = random() % kVertices;
 
     PlyFile out;
     out.add_properties_to_element("vertex", {"x", "y", "z"}, c.position, kVertices,
@@ -82,13 +88,15 @@ void CheckRoundTrip(const RoundTripCase& c)
     EXPECT_EQ(Values<Real>(*xyz), positions);
     EXPECT_EQ(Values<float>(*n), normals);
     EXPECT_EQ(f->count, kFaces);
-    EXPECT_EQ(Values<uint32_t>(*f), faces);  // int and uint indices share their bit patterns here
+    EXPECT_EQ(Values<uint32_t>(*f), faces); // int and uint indices share their bit patterns here
 }
 
 TEST_P(RoundTrip, WrittenValuesReadBackExactly)
 {
-    if (GetParam().position == Type::FLOAT32) CheckRoundTrip<float>(GetParam());
-    else CheckRoundTrip<double>(GetParam());
+    if (GetParam().position == Type::FLOAT32)
+        CheckRoundTrip<float>(GetParam());
+    else
+        CheckRoundTrip<double>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RoundTrip,
@@ -169,12 +177,12 @@ TEST(PlyWrite, FailingStreamIsLeftFailedWithoutThrowing)
 {
     const float values[3] = {1, 2, 3};
     PlyFile out;
-    out.add_properties_to_element("vertex", {"x", "y", "z"}, Type::FLOAT32, 1,
-                                  reinterpret_cast<const uint8_t*>(values), Type::INVALID, 0);
+    out.add_properties_to_element("vertex", {"x", "y", "z"}, Type::FLOAT32, 1, reinterpret_cast<const uint8_t*>(values),
+                                  Type::INVALID, 0);
     std::ostringstream stream;
     stream.setstate(std::ios::badbit);
     EXPECT_NO_THROW(out.write(stream, true));
     EXPECT_FALSE(stream.good());
 }
 
-}  // namespace
+} // namespace

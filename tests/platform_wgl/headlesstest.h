@@ -44,7 +44,8 @@ protected:
     {
         HDC dc = headless::CreateSurfaceDC(width, height);
         m_dcs.push_back(dc);
-        if (format != 0) {
+        if (format != 0)
+        {
             EXPECT_TRUE(SetPixelFormat(dc, format, nullptr));
         }
         return dc;

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <thread>
 
-namespace {
+namespace
+{
 
 class ContextTest : public HeadlessTest
 {
@@ -99,14 +100,13 @@ TEST_F(ContextTest, ProcAddressesOnlyForWhatIsOffered)
     for (const char* offered : {"glGenBuffers", "glMapBuffer", "glGenVertexArrays", "glCreateShader",
                                 "glUniformMatrix4fv", "wglChoosePixelFormatARB", "wglSwapIntervalEXT"})
         EXPECT_NE(wglGetProcAddress(offered), nullptr) << offered;
-    for (const char* absent : {"wglCreateBufferRegionARB", "wglDeleteBufferRegionARB",
-                               "wglSaveBufferRegionARB", "wglRestoreBufferRegionARB",
-                               "glNoSuchEntryPointXYZ", "wglGetExtensionsStringARB", "", "eglGetDisplay"})
+    for (const char* absent :
+         {"wglCreateBufferRegionARB", "wglDeleteBufferRegionARB", "wglSaveBufferRegionARB", "wglRestoreBufferRegionARB",
+          "glNoSuchEntryPointXYZ", "wglGetExtensionsStringARB", "", "eglGetDisplay"})
         EXPECT_EQ(wglGetProcAddress(absent), nullptr) << absent;
     EXPECT_EQ(wglGetProcAddress(nullptr), nullptr);
 
-    auto swapInterval =
-        reinterpret_cast<PFNWGLSWAPINTERVALEXTPROC>(wglGetProcAddress("wglSwapIntervalEXT"));
+    auto swapInterval = reinterpret_cast<PFNWGLSWAPINTERVALEXTPROC>(wglGetProcAddress("wglSwapIntervalEXT"));
     ASSERT_NE(swapInterval, nullptr);
     EXPECT_TRUE(swapInterval(0));
     EXPECT_FALSE(swapInterval(-1));
@@ -210,4 +210,4 @@ TEST_F(ContextTest, SurfaceSizesAreChecked)
     EXPECT_FALSE(headless::ReadSurfacePixels(dc, pixels, width, height)) << "nothing current";
 }
 
-}  // namespace
+} // namespace

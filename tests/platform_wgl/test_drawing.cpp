@@ -5,7 +5,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 using tRGBA = std::array<int, 4>;
 
@@ -57,7 +58,8 @@ TEST_F(DrawingTest, ImmediateModeTriangleOverClearColour)
     EXPECT_EQ(Pixel(40, 20), (tRGBA{0, 0, 255, 255})) << "just beyond the diagonal";
 
     // A swap keeps the frame readable through either buffer, as the frame caches expect.
-    for (GLenum buffer : {GL_FRONT, GL_BACK}) {
+    for (GLenum buffer : {GL_FRONT, GL_BACK})
+    {
         std::uint8_t rgba[4] = {};
         glReadBuffer(buffer);
         glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -110,8 +112,8 @@ TEST_F(DrawingTest, Glsl330ShaderDraws)
     auto useProgram = reinterpret_cast<PFNGLUSEPROGRAMPROC>(wglGetProcAddress("glUseProgram"));
     auto deleteProgram = reinterpret_cast<PFNGLDELETEPROGRAMPROC>(wglGetProcAddress("glDeleteProgram"));
     auto deleteShader = reinterpret_cast<PFNGLDELETESHADERPROC>(wglGetProcAddress("glDeleteShader"));
-    ASSERT_TRUE(createShader && shaderSource && compileShader && getShaderiv && createProgram &&
-                attachShader && linkProgram && useProgram && deleteProgram && deleteShader);
+    ASSERT_TRUE(createShader && shaderSource && compileShader && getShaderiv && createProgram && attachShader &&
+                linkProgram && useProgram && deleteProgram && deleteShader);
 
     // Compatibility GLSL: the fixed-function vertex input beside a 3.30 fragment output.
     const char* vertex = "#version 330 compatibility\nvoid main() { gl_Position = gl_Vertex; }\n";
@@ -120,7 +122,8 @@ TEST_F(DrawingTest, Glsl330ShaderDraws)
     GLuint program = createProgram();
     GLuint shaders[2] = {createShader(GL_VERTEX_SHADER), createShader(GL_FRAGMENT_SHADER)};
     const char* sources[2] = {vertex, fragment};
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
+    {
         shaderSource(shaders[i], 1, &sources[i], nullptr);
         compileShader(shaders[i]);
         GLint compiled = 0;
@@ -167,4 +170,4 @@ TEST_F(DrawingTest, ReadBackLeavesPixelStateAlone)
     EXPECT_EQ(readBuffer, GL_FRONT);
 }
 
-}  // namespace
+} // namespace

@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 PIXELFORMATDESCRIPTOR Describe(HDC dc, int format)
 {
@@ -25,7 +26,8 @@ TEST_F(PixelFormatTest, TableListsDriverFormatsBeforeGenericOnes)
     const int count = DescribePixelFormat(dc, 1, 0, nullptr);
     ASSERT_GT(count, 0);
     bool seenGeneric = false;
-    for (int format = 1; format <= count; ++format) {
+    for (int format = 1; format <= count; ++format)
+    {
         const PIXELFORMATDESCRIPTOR pfd = Describe(dc, format);
         SCOPED_TRACE(format);
         EXPECT_EQ(pfd.nSize, sizeof(PIXELFORMATDESCRIPTOR));
@@ -40,11 +42,14 @@ TEST_F(PixelFormatTest, TableListsDriverFormatsBeforeGenericOnes)
         EXPECT_EQ(pfd.cBlueShift, 0);
         EXPECT_EQ(pfd.cColorBits, 24 + pfd.cAlphaBits);
         const bool generic = pfd.dwFlags & PFD_GENERIC_FORMAT;
-        if (generic) {
+        if (generic)
+        {
             seenGeneric = true;
             EXPECT_EQ(pfd.dwFlags & (PFD_SUPPORT_GDI | PFD_DRAW_TO_BITMAP | PFD_DOUBLEBUFFER),
                       PFD_SUPPORT_GDI | PFD_DRAW_TO_BITMAP);
-        } else {
+        }
+        else
+        {
             EXPECT_FALSE(seenGeneric) << "a driver format after the generic ones";
             EXPECT_TRUE(pfd.dwFlags & PFD_DOUBLEBUFFER);
             EXPECT_FALSE(pfd.dwFlags & PFD_SUPPORT_GDI);
@@ -93,7 +98,8 @@ TEST_F(PixelFormatTest, ChoosePixelFormatMatchesTheDescriptor)
         {bitmap, 24, 24, 0, PFD_SUPPORT_GDI | PFD_GENERIC_FORMAT},
         {depthOnly, 32, 16, 0, PFD_DOUBLEBUFFER},
     };
-    for (const stCase& c : cases) {
+    for (const stCase& c : cases)
+    {
         const int format = ChoosePixelFormat(dc, &c.wanted);
         ASSERT_GT(format, 0);
         const PIXELFORMATDESCRIPTOR pfd = Describe(dc, format);
@@ -127,18 +133,32 @@ class ARBPixelFormatTest : public HeadlessTest
 };
 
 // The renderer's request: accelerated, double-buffered, 24-bit depth, 8-bit stencil, 4 samples.
-const int RendererAttributes[] = {WGL_DRAW_TO_WINDOW_ARB, 1, WGL_SUPPORT_OPENGL_ARB, 1,
-                                  WGL_DOUBLE_BUFFER_ARB, 1, WGL_PIXEL_TYPE_ARB, WGL_TYPE_RGBA_ARB,
-                                  WGL_COLOR_BITS_ARB, 32, WGL_DEPTH_BITS_ARB, 24,
-                                  WGL_STENCIL_BITS_ARB, 8, WGL_ACCELERATION_ARB,
-                                  WGL_FULL_ACCELERATION_ARB, WGL_SAMPLE_BUFFERS_ARB, 1,
-                                  WGL_SAMPLES_ARB, 4, 0};
+const int RendererAttributes[] = {WGL_DRAW_TO_WINDOW_ARB,
+                                  1,
+                                  WGL_SUPPORT_OPENGL_ARB,
+                                  1,
+                                  WGL_DOUBLE_BUFFER_ARB,
+                                  1,
+                                  WGL_PIXEL_TYPE_ARB,
+                                  WGL_TYPE_RGBA_ARB,
+                                  WGL_COLOR_BITS_ARB,
+                                  32,
+                                  WGL_DEPTH_BITS_ARB,
+                                  24,
+                                  WGL_STENCIL_BITS_ARB,
+                                  8,
+                                  WGL_ACCELERATION_ARB,
+                                  WGL_FULL_ACCELERATION_ARB,
+                                  WGL_SAMPLE_BUFFERS_ARB,
+                                  1,
+                                  WGL_SAMPLES_ARB,
+                                  4,
+                                  0};
 
 TEST_F(ARBPixelFormatTest, ChooserGivesAMultisampledFormat)
 {
     HDC probe = MakeCurrentSurface(32, 32);
-    auto choose = reinterpret_cast<PFNWGLCHOOSEPIXELFORMATARBPROC>(
-        wglGetProcAddress("wglChoosePixelFormatARB"));
+    auto choose = reinterpret_cast<PFNWGLCHOOSEPIXELFORMATARBPROC>(wglGetProcAddress("wglChoosePixelFormatARB"));
     ASSERT_NE(choose, nullptr);
     int format = 0;
     UINT count = 0;
@@ -166,8 +186,7 @@ TEST_F(ARBPixelFormatTest, ChooserGivesAMultisampledFormat)
 TEST_F(ARBPixelFormatTest, ChooserRefusesWhatItDoesNotKnow)
 {
     HDC dc = MakeCurrentSurface(8, 8);
-    auto choose = reinterpret_cast<PFNWGLCHOOSEPIXELFORMATARBPROC>(
-        wglGetProcAddress("wglChoosePixelFormatARB"));
+    auto choose = reinterpret_cast<PFNWGLCHOOSEPIXELFORMATARBPROC>(wglGetProcAddress("wglChoosePixelFormatARB"));
     ASSERT_NE(choose, nullptr);
     int formats[4] = {};
     UINT count = 99;
@@ -196,4 +215,4 @@ TEST_F(ARBPixelFormatTest, ChooserRefusesWhatItDoesNotKnow)
         EXPECT_TRUE(Describe(dc, formats[i]).dwFlags & PFD_SUPPORT_GDI);
 }
 
-}  // namespace
+} // namespace

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // 1: RGBA d24 s8, 2: RGB d16, 3: RGBA d32, 4: RGBA d24 s8 x4 samples, 5: generic RGB d24.
 cPixelFormatTable SmallTable()
@@ -44,8 +45,8 @@ TEST(PixelFormatTableTest, ChoosePrefersWhatMeetsTheRequestThenTheClosest)
         {Wanted(window, 32, 24, 8), 1},
         {Wanted(window, 24, 16, 0), 2},
         {Wanted(window, 32, 32, 0), 3},
-        {Wanted(window, 32, 32, 8), 1},  // nothing has both: one short of depth beats no stencil
-        {Wanted(window, 0, 0, 0), 2},    // the least beyond the request
+        {Wanted(window, 32, 32, 8), 1}, // nothing has both: one short of depth beats no stencil
+        {Wanted(window, 0, 0, 0), 2},   // the least beyond the request
         {Wanted(PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL, 24, 24, 0), 5},
         {Wanted(PFD_SUPPORT_GDI | PFD_DOUBLEBUFFER, 24, 24, 0), 0},
     };
@@ -84,4 +85,4 @@ TEST(PixelFormatTableTest, ChooseARBFiltersAndRanks)
     EXPECT_FALSE(table.ChooseARB(endless.data(), nullptr, formats));
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -53,7 +54,8 @@ void WriteFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
 }
 
 // Each test has its own store file in its own folder, and starts as a fresh process would.
-class RegistryTest : public ::testing::Test {
+class RegistryTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -75,8 +77,9 @@ protected:
     static HKEY Create(HKEY parent, const wchar_t* path, REGSAM access = KEY_ALL_ACCESS, DWORD* disposition = nullptr)
     {
         HKEY key = nullptr;
-        EXPECT_EQ(RegCreateKeyExW(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, disposition),
-                  Status(ERROR_SUCCESS))
+        EXPECT_EQ(
+            RegCreateKeyExW(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, disposition),
+            Status(ERROR_SUCCESS))
             << "creating " << Narrow(path);
         return key;
     }
@@ -115,7 +118,8 @@ protected:
     fs::path m_File;
 };
 
-struct stTypedCase {
+struct stTypedCase
+{
     const char* label;
     DWORD type;
     std::vector<BYTE> data;
@@ -150,7 +154,8 @@ TEST_F(RegistryTest, TypedValuesReadBackAsWrittenBeforeAndAfterARestart)
 {
     const std::vector<stTypedCase> cases = TypedCases();
     HKEY key = Create(HKEY_CURRENT_USER, L"SOFTWARE\\NELMAR\\Zyldor For Solidworks\\Preferences");
-    for (std::size_t i = 0; i < cases.size(); ++i) {
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
         const std::wstring name = L"value" + std::to_wstring(i);
         ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, cases[i].type, cases[i].data.data(),
                                  static_cast<DWORD>(cases[i].data.size())),
@@ -159,11 +164,13 @@ TEST_F(RegistryTest, TypedValuesReadBackAsWrittenBeforeAndAfterARestart)
     }
     ASSERT_EQ(RegCloseKey(key), Status(ERROR_SUCCESS));
 
-    for (int pass = 0; pass < 2; ++pass) {
-        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\NELMAR\\Zyldor For Solidworks\\Preferences", 0,
-                                KEY_READ, &key),
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\NELMAR\\Zyldor For Solidworks\\Preferences", 0, KEY_READ,
+                                &key),
                   Status(ERROR_SUCCESS));
-        for (std::size_t i = 0; i < cases.size(); ++i) {
+        for (std::size_t i = 0; i < cases.size(); ++i)
+        {
             SCOPED_TRACE(std::string(cases[i].label) + (pass ? " after a restart" : ""));
             const std::wstring name = L"value" + std::to_wstring(i);
             DWORD type = 99;
@@ -262,7 +269,8 @@ TEST_F(RegistryTest, NamesCompareWithoutRegardToCaseAndKeepTheirCase)
     SetText(key, L"TITLE", L"second");
     RegCloseKey(key);
 
-    const struct {
+    const struct
+    {
         const wchar_t* key;
         const wchar_t* value;
     } spellings[] = {{L"software\\Nelmar\\zyldor", L"title"}, {L"SOFTWARE\\NELMAR\\ZYLDOR\\", L"TiTlE"}};
@@ -283,14 +291,16 @@ TEST_F(RegistryTest, NamesCompareWithoutRegardToCaseAndKeepTheirCase)
     RegCloseKey(key);
 
     // Beyond ASCII too, as Windows folds them; but different letters stay different.
-    const struct {
+    const struct
+    {
         const wchar_t* created;
         const wchar_t* opened;
         bool same;
-    } letters[] = {{L"Ärger", L"äRGER", true},      {L"Привет", L"ПРИВЕТ", true}, {L"Łódź", L"ŁÓDŹ", true},
-                   {L"σ", L"Σ", true},              {L"ÿ", L"Ÿ", true},           {L"a", L"b", false},
-                   {L"straße", L"STRASSE", false}};
-    for (const auto& letter : letters) {
+    } letters[] = {
+        {L"Ärger", L"äRGER", true}, {L"Привет", L"ПРИВЕТ", true}, {L"Łódź", L"ŁÓDŹ", true},      {L"σ", L"Σ", true},
+        {L"ÿ", L"Ÿ", true},         {L"a", L"b", false},          {L"straße", L"STRASSE", false}};
+    for (const auto& letter : letters)
+    {
         HKEY made = Create(HKEY_CURRENT_USER, (std::wstring(L"Letters\\") + letter.created).c_str());
         RegCloseKey(made);
         HKEY found = nullptr;
@@ -324,7 +334,8 @@ TEST_F(RegistryTest, EnumerationsAndKeyInformation)
     EXPECT_EQ(largest, 4 * sizeof(wchar_t));
 
     std::vector<std::wstring> keys;
-    for (DWORD i = 0;; ++i) {
+    for (DWORD i = 0;; ++i)
+    {
         wchar_t name[64];
         DWORD length = 64;
         FILETIME written{};
@@ -348,7 +359,8 @@ TEST_F(RegistryTest, EnumerationsAndKeyInformation)
 
     std::vector<std::wstring> names;
     std::vector<DWORD> types;
-    for (DWORD i = 0;; ++i) {
+    for (DWORD i = 0;; ++i)
+    {
         wchar_t name[64];
         DWORD nameLength = 64;
         DWORD type = 0;
@@ -454,7 +466,8 @@ TEST_F(RegistryTest, DeletingValuesKeysAndTrees)
 TEST_F(RegistryTest, BadArgumentsAndPaths)
 {
     HKEY key = nullptr;
-    const struct {
+    const struct
+    {
         const wchar_t* path;
         LSTATUS status;
     } paths[] = {
@@ -464,7 +477,8 @@ TEST_F(RegistryTest, BadArgumentsAndPaths)
         {L"Trailing\\", Status(ERROR_SUCCESS)},
         {L"", Status(ERROR_SUCCESS)},
     };
-    for (const auto& path : paths) {
+    for (const auto& path : paths)
+    {
         EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.path, 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr),
                   path.status)
             << Narrow(path.path);
@@ -524,9 +538,9 @@ TEST_F(RegistryTest, ComRegistrationLayoutSurvivesARestartAndUnregisters)
 
     RegResetStandIn();
     EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Classes\\zdforsw.swaddin\\CurVer", nullptr), L"ZDForSW.SwAddin.1");
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + clsid + L"\\InprocServer32").c_str(),
-                   L"ThreadingModel"),
-              L"Both");
+    EXPECT_EQ(
+        Text(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + clsid + L"\\InprocServer32").c_str(), L"ThreadingModel"),
+        L"Both");
     const std::wstring addInPath = std::wstring(L"SOFTWARE\\SolidWorks\\AddIns\\") + clsid;
     EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, addInPath.c_str(), L"Title"), L"ZYLDOR");
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, addInPath.c_str(), 0, KEY_READ, &addIn), Status(ERROR_SUCCESS));
@@ -556,7 +570,8 @@ void InChild(const std::function<void()>& body)
 {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) {
+    if (child == 0)
+    {
         body();
         ::_exit(0);
     }
@@ -593,7 +608,8 @@ TEST_F(RegistryTest, ProcessesAndThreadsWritingAtOnceLoseNothing)
     constexpr int WRITERS = 3;
     constexpr int VALUES = 20;
     auto write = [](int writer) {
-        for (int i = 0; i < VALUES; ++i) {
+        for (int i = 0; i < VALUES; ++i)
+        {
             HKEY key = nullptr;
             const std::wstring path = L"Busy\\writer" + std::to_wstring(writer);
             if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
@@ -610,7 +626,8 @@ TEST_F(RegistryTest, ProcessesAndThreadsWritingAtOnceLoseNothing)
         return true;
     };
     std::vector<pid_t> children;
-    for (int writer = 0; writer < WRITERS; ++writer) {
+    for (int writer = 0; writer < WRITERS; ++writer)
+    {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0)
@@ -626,7 +643,8 @@ TEST_F(RegistryTest, ProcessesAndThreadsWritingAtOnceLoseNothing)
         });
     for (std::thread& thread : threads)
         thread.join();
-    for (pid_t child : children) {
+    for (pid_t child : children)
+    {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -634,11 +652,12 @@ TEST_F(RegistryTest, ProcessesAndThreadsWritingAtOnceLoseNothing)
     EXPECT_EQ(failures.load(), 0);
 
     RegResetStandIn();
-    for (int writer = 0; writer < 2 * WRITERS; ++writer) {
+    for (int writer = 0; writer < 2 * WRITERS; ++writer)
+    {
         HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (L"Busy\\writer" + std::to_wstring(writer)).c_str(), 0, KEY_READ,
-                                &key),
-                  Status(ERROR_SUCCESS));
+        ASSERT_EQ(
+            RegOpenKeyExW(HKEY_CURRENT_USER, (L"Busy\\writer" + std::to_wstring(writer)).c_str(), 0, KEY_READ, &key),
+            Status(ERROR_SUCCESS));
         DWORD values = 0;
         RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
                          nullptr);
@@ -654,10 +673,12 @@ TEST_F(RegistryTest, TheFileIsReplacedWholeNeverSeenHalfWritten)
     RegCloseKey(key);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) {
+    if (child == 0)
+    {
         HKEY writer = nullptr;
         RegOpenKeyExW(HKEY_CURRENT_USER, L"Atomic", 0, KEY_SET_VALUE, &writer);
-        for (int i = 0; i < 150; ++i) {
+        for (int i = 0; i < 150; ++i)
+        {
             const std::vector<BYTE> bytes(std::size_t(200 + 37 * i), static_cast<BYTE>(i));
             RegSetValueExW(writer, (L"blob" + std::to_wstring(i % 7)).c_str(), 0, REG_BINARY, bytes.data(),
                            static_cast<DWORD>(bytes.size()));
@@ -666,7 +687,8 @@ TEST_F(RegistryTest, TheFileIsReplacedWholeNeverSeenHalfWritten)
     }
     int reads = 0;
     int broken = 0;
-    for (int status = 0; ::waitpid(child, &status, WNOHANG) == 0; ++reads) {
+    for (int status = 0; ::waitpid(child, &status, WNOHANG) == 0; ++reads)
+    {
         const std::vector<std::uint8_t> bytes = ReadFile(m_File);
         stRegistryTrees trees;
         if (!cRegistryStore::Parse(bytes.data(), bytes.size(), trees))
@@ -697,7 +719,8 @@ TEST_F(RegistryTest, AWriteThatCannotBeSavedFailsAndIsUndone)
 
 // Damaged or foreign store files: each is set aside unread, never crashes, never costs a huge
 // allocation, and the store goes on empty.
-struct stDamageCase {
+struct stDamageCase
+{
     const char* label;
     std::function<std::vector<std::uint8_t>(std::vector<std::uint8_t>)> damage;
 };
@@ -722,18 +745,45 @@ std::vector<stDamageCase> DamageCases()
     return {
         {"empty file", [](Bytes_) { return Bytes_{}; }},
         {"foreign text", [](Bytes_) { return Bytes_{'[', 'S', 'e', 't', 't', 'i', 'n', 'g', 's', ']', '\n'}; }},
-        {"truncated", [](Bytes_ b) { b.resize(b.size() / 2); return b; }},
-        {"one bit flipped", [](Bytes_ b) { b[b.size() / 2] ^= 0x10; return b; }},
-        {"newer version", [](Bytes_ b) { PutU32(b, 8, 2); return b; }},
-        {"key count far beyond the file", [](Bytes_ b) { PutU32(b, 16, 0xFFFFFFFFu); SetCrc(b); return b; }},
-        {"bytes after the last key", [](Bytes_ b) { b.push_back(0); SetCrc(b); return b; }},
+        {"truncated",
+         [](Bytes_ b) {
+             b.resize(b.size() / 2);
+             return b;
+         }},
+        {"one bit flipped",
+         [](Bytes_ b) {
+             b[b.size() / 2] ^= 0x10;
+             return b;
+         }},
+        {"newer version",
+         [](Bytes_ b) {
+             PutU32(b, 8, 2);
+             return b;
+         }},
+        {"key count far beyond the file",
+         [](Bytes_ b) {
+             PutU32(b, 16, 0xFFFFFFFFu);
+             SetCrc(b);
+             return b;
+         }},
+        {"bytes after the last key",
+         [](Bytes_ b) {
+             b.push_back(0);
+             SetCrc(b);
+             return b;
+         }},
         {"path length beyond the file",
          [](Bytes_ b) {
              PutU32(b, 16 + 4 + 1 + 8, 0x7FFFFFFFu); // the first key's path length
              SetCrc(b);
              return b;
          }},
-        {"root number out of range", [](Bytes_ b) { b[16 + 4] = 7; SetCrc(b); return b; }},
+        {"root number out of range",
+         [](Bytes_ b) {
+             b[16 + 4] = 7;
+             SetCrc(b);
+             return b;
+         }},
     };
 }
 
@@ -749,7 +799,8 @@ TEST_F(RegistryTest, ADamagedStoreFileIsSetAsideAndTheStoreStartsEmpty)
         ASSERT_TRUE(cRegistryStore::Parse(good.data(), good.size(), trees));
     }
 
-    for (const stDamageCase& damage : DamageCases()) {
+    for (const stDamageCase& damage : DamageCases())
+    {
         SCOPED_TRACE(damage.label);
         RegResetStandIn();
         fs::remove(m_Folder / "registry.dat.bad");
@@ -795,7 +846,8 @@ TEST(RegistryStore, FileLocationFollowsTheEnvironment)
     EXPECT_EQ(cRegistryStore::DefaultFile(), fs::path("/home/someone/.config/zyldor/registry.dat"));
 
     const char* names[3] = {"ZYLDOR_REGISTRY_FILE", "XDG_CONFIG_HOME", "HOME"};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         if (saved[i])
             ::setenv(names[i], keep[i].c_str(), 1);
         else

@@ -210,4 +210,4 @@ TEST(EdgeChaining, UndirectedWalkOfALongMixedChain)
     for (unsigned i = 0; i < 200; ++i)
         EXPECT_EQ(p.vertices[i].x, float(ascending ? i : 199 - i));
 }
-}  // namespace
+} // namespace

@@ -50,12 +50,12 @@ TEST(GeometryUtilities, ProjectionsAndClosestPoints)
     ExpectVector(foot, 1, 2, 1);
 
     tVector3d q1(7, 7, 7), q2(8, 8, 8);
-    EXPECT_FALSE(ClosestPointsOfTwoLines(tVector3d(), tVector3d(1, 0, 0), tVector3d(0, 1, 0), tVector3d(2, 0, 0),
-                                         q1, q2, FLT_EPSILON));
+    EXPECT_FALSE(ClosestPointsOfTwoLines(tVector3d(), tVector3d(1, 0, 0), tVector3d(0, 1, 0), tVector3d(2, 0, 0), q1,
+                                         q2, FLT_EPSILON));
     ExpectVector(q1, 7, 7, 7);
     ExpectVector(q2, 8, 8, 8);
-    EXPECT_TRUE(ClosestPointsOfTwoLines(tVector3d(), tVector3d(1, 0, 0), tVector3d(3, 1, 1), tVector3d(0, 0, 1),
-                                        q1, q2, FLT_EPSILON));
+    EXPECT_TRUE(ClosestPointsOfTwoLines(tVector3d(), tVector3d(1, 0, 0), tVector3d(3, 1, 1), tVector3d(0, 0, 1), q1, q2,
+                                        FLT_EPSILON));
     ExpectVector(q1, 3, 0, 0);
     ExpectVector(q2, 3, 1, 0);
 
@@ -220,4 +220,4 @@ TEST(NumericOperations, DoubleImage)
     EXPECT_FALSE(image.SetSize(0x40000000u, 4));
     EXPECT_EQ(image.GetByteSize(), 0u);
 }
-}  // namespace
+} // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <numbers>
+#include <set>
 
 #include "meshfixtures.h"
 #include "polylines/meshboundaryloops.h"
@@ -208,4 +208,4 @@ TEST(MeshRegionMarks, MarksOnlyTheLabelsTriangles)
     EXPECT_EQ(marked, 4u);
     EXPECT_EQ(GetTriangleMarkMask(), 4);
 }
-}  // namespace
+} // namespace

@@ -153,10 +153,10 @@ TEST(MeshPicking, PointIsTheCentreOfTheVerticesInTheAperture)
     // Vertices x in {1, 2} (0.2 .. 2.2 around the offset) and y in {0, 1, 2}.
     EXPECT_FLOAT_EQ(p.x, 1.5f);
     EXPECT_FLOAT_EQ(p.y, 1.0f);
-    grid->GetVertex(6)->SetVisible(false);  // (1, 1)
+    grid->GetVertex(6)->SetVisible(false); // (1, 1)
     PickMeshPoint(p, *grid, tMatrix34d(), tVector3f(1, 1, 0), 0.5f, 0.5f, 16);
     EXPECT_EQ(p.x, FLT_MAX);
     EXPECT_EQ(p.y, 0.0f);
     EXPECT_EQ(p.z, 0.0f);
 }
-}  // namespace
+} // namespace

@@ -49,7 +49,7 @@ struct stPlaneCase
     tVector3d origin;
     tVector3d normal;
     double length;
-    double area;  // signed, seen from the side the normal points to
+    double area; // signed, seen from the side the normal points to
 };
 
 // Test names carry the case; the parameter prints as its name too.
@@ -230,4 +230,4 @@ TEST(MeshPlaneSection, StaleIndexWordsAreSkippedNotRead)
     ASSERT_EQ(out.GetSize(), 1u);
     EXPECT_LT(GetLength(out[0]), 2.0);
 }
-}  // namespace
+} // namespace

@@ -178,4 +178,4 @@ TEST(UndefinedPoint, MarkerInXOnly)
     ASSERT_EQ(v.size(), 1u);
     EXPECT_TRUE(IsUndefinedPoint(v[0]));
 }
-}  // namespace
+} // namespace

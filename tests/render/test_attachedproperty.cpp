@@ -3,7 +3,8 @@
 #include "render/getorcreateproperty.h"
 #include "scene/cmeshobject.h"
 
-namespace {
+namespace
+{
 
 class cCountedProperty : public IAttachedProperty
 {
@@ -62,4 +63,4 @@ TEST(AttachedProperty, UncountedPropertiesIgnoreCounting)
     EXPECT_EQ(plain.GetName(), L"Plain");
 }
 
-}  // namespace
+} // namespace

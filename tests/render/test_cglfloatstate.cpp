@@ -2,7 +2,8 @@
 
 #include "render/cglfloatstate.h"
 
-namespace {
+namespace
+{
 
 int setterCalls = 0;
 
@@ -77,4 +78,4 @@ TEST_F(GLFloatStateTest, NestedGuardsRestoreInTurn)
     EXPECT_EQ(PointSize(), 2.0f);
 }
 
-}  // namespace
+} // namespace

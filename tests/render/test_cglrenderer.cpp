@@ -12,7 +12,8 @@
 #include "scene/cmeshobject.h"
 #include "testmeshes.h"
 
-namespace {
+namespace
+{
 
 constexpr double kTolerance = 1e-6;
 
@@ -55,7 +56,7 @@ void AxisRotation(const double axis[3], double angle, double r[3][3])
             r[i][j] = m[i][j];
 }
 
-using tRotations = std::vector<std::pair<int, double>>;  // axis 0/1/2 of the frame itself, angle
+using tRotations = std::vector<std::pair<int, double>>; // axis 0/1/2 of the frame itself, angle
 
 // Turns about the frame's own axes compose on the right; the standard view is their inverse.
 tMatrix34d ExpectedStandardView(const tRotations& turns, bool invert)
@@ -308,18 +309,30 @@ TEST_F(GLRendererTest, StandardViewsMatchTheTable)
 {
     const double q = 1.5707963705062866, h = 3.1415927410125732, e = 0.7853981852531433, t = 2.356194496154785,
                  s = 1.0471975803375244, f = 4.188790321350098, k = 0.6108652353286743;
-    const tRotations table[17] = {{{2, q}, {0, q}},  {{2, -q}, {0, q}}, {},
-                                  {{1, h}},          {{0, q}},          {{0, -q}, {2, h}},
-                                  {{2, -e}, {0, s}}, {{2, e}, {0, s}},  {{2, -t}, {0, s}},
-                                  {{2, t}, {0, s}},  {{2, -e}, {0, -f}}, {{2, e}, {0, -f}},
-                                  {{2, -t}, {0, -f}}, {{2, t}, {0, -f}}, {},
-                                  {{1, k}, {0, -k}}, {{0, h}}};
+    const tRotations table[17] = {{{2, q}, {0, q}},
+                                  {{2, -q}, {0, q}},
+                                  {},
+                                  {{1, h}},
+                                  {{0, q}},
+                                  {{0, -q}, {2, h}},
+                                  {{2, -e}, {0, s}},
+                                  {{2, e}, {0, s}},
+                                  {{2, -t}, {0, s}},
+                                  {{2, t}, {0, s}},
+                                  {{2, -e}, {0, -f}},
+                                  {{2, e}, {0, -f}},
+                                  {{2, -t}, {0, -f}},
+                                  {{2, t}, {0, -f}},
+                                  {},
+                                  {{1, k}, {0, -k}},
+                                  {{0, h}}};
     for (int view = 0; view < 17; ++view)
     {
         SCOPED_TRACE(view);
         tMatrix34d m;
         m_Renderer->GetStandardViewRotation(m, nullptr, view, false);
-        const tMatrix34d expected = view == 14 ? *m_Renderer->GetBaseRotation() : ExpectedStandardView(table[view], true);
+        const tMatrix34d expected =
+            view == 14 ? *m_Renderer->GetBaseRotation() : ExpectedStandardView(table[view], true);
         ExpectMatrixNear(m, expected, 1e-12);
         // What OpenGL gets: with the view centre at the origin the model-view is the rotation.
         m_Renderer->SetViewBox(tVector3d(-1, -1, -1), tVector3d(1, 1, 1), false);
@@ -529,4 +542,4 @@ TEST_F(GLRendererTest, CentreMarkerAndBackground)
     EXPECT_GT(bottom[1], 240);
 }
 
-}  // namespace
+} // namespace

@@ -3,7 +3,8 @@
 
 #include "glrenderertest.h"
 
-namespace {
+namespace
+{
 
 class PixelTransferTest : public GLRendererTest
 {
@@ -45,7 +46,7 @@ TEST_F(PixelTransferTest, AlphaBiasOneScaleZeroReadsOpaque)
 {
     Fill(0.2f, 0.4f, 0.6f, 0.0f, 1.0);
     stColourBuffer image;
-    const RECT area{-10, -10, 20, 12};  // clipped to the viewport
+    const RECT area{-10, -10, 20, 12}; // clipped to the viewport
     m_Renderer->ReadColourPixels(&image, &area, GL_BACK, 1.0f, 0.0f);
     EXPECT_EQ(image.rect.left, 0);
     EXPECT_EQ(image.rect.right, 20);
@@ -113,7 +114,7 @@ TEST_F(PixelTransferTest, PartAndPixelListsDrawWhereTheyLie)
 
 TEST_F(PixelTransferTest, ReadPixelColourOfTopDownPoints)
 {
-    DrawPattern(0, kHeight - 1, 1, kHeight);  // only the top-left pixel is red
+    DrawPattern(0, kHeight - 1, 1, kHeight); // only the top-left pixel is red
     const POINT topLeft{0, 0}, below{0, 1};
     EXPECT_EQ(m_Renderer->ReadPixelColour(&topLeft, kHeight), 0x0000FFu);
     EXPECT_EQ(m_Renderer->ReadPixelColour(&below, kHeight), 0x00FF00u);
@@ -156,9 +157,9 @@ TEST_F(PixelTransferTest, TexturesFromImages)
             for (std::uint32_t c = 0; c < w; ++c)
             {
                 std::uint8_t* px = image.GetRow(r) + c * 3;
-                px[0] = std::uint8_t(10 * c);  // blue
+                px[0] = std::uint8_t(10 * c); // blue
                 px[1] = std::uint8_t(100 + r);
-                px[2] = 200;  // red
+                px[2] = 200; // red
             }
         const std::uint32_t name = m_Renderer->CreateTexture(&image);
         ASSERT_NE(name, 0xFFFFFFFFu);
@@ -193,4 +194,4 @@ TEST_F(PixelTransferTest, InformationTexts)
     EXPECT_EQ(version.substr(version.size() - 2), L"\r\n");
 }
 
-}  // namespace
+} // namespace

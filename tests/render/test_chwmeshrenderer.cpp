@@ -7,7 +7,8 @@
 #include "scene/cmeshobject.h"
 #include "testmeshes.h"
 
-namespace {
+namespace
+{
 
 class HWMeshRendererTest : public RenderContextTest
 {
@@ -22,7 +23,7 @@ protected:
 
     void TearDown() override
     {
-        m_Object.reset();  // its renderer's buffers die with the context current
+        m_Object.reset(); // its renderer's buffers die with the context current
         RenderContextTest::TearDown();
     }
 
@@ -74,8 +75,9 @@ TEST_F(HWMeshRendererTest, ListsFollowTheTriangleFlags)
     EXPECT_EQ(renderer->GetCount(cHWMeshRenderer::ListVisibleVertices), 9u);
     EXPECT_EQ(renderer->GetCount(cHWMeshRenderer::ListWireframe), 0u);
     const cMeshTriangle* first = Mesh().GetTriangle(0);
-    EXPECT_EQ(Indices(renderer->GetIndexBuffer(cHWMeshRenderer::ListSelected)),
-              (std::vector<std::uint32_t>{first->corners[0]->index, first->corners[1]->index, first->corners[2]->index}));
+    EXPECT_EQ(
+        Indices(renderer->GetIndexBuffer(cHWMeshRenderer::ListSelected)),
+        (std::vector<std::uint32_t>{first->corners[0]->index, first->corners[1]->index, first->corners[2]->index}));
     // Boundary edges of the visible triangles only, two indices each.
     std::uint32_t boundary = 0;
     for (unsigned i = 0; i < Mesh().GetTriangleCount(); ++i)
@@ -277,4 +279,4 @@ TEST_F(HWMeshRendererTest, DrawsTheLists)
     glDisable(GL_LIGHTING);
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,8 @@
 #include "scene/cmeshobject.h"
 #include "testmeshes.h"
 
-namespace {
+namespace
+{
 
 class MeshGLRendererTest : public RenderContextTest
 {
@@ -153,7 +154,7 @@ TEST_F(MeshGLRendererTest, PointsPassColoursStepAndFacing)
     const ColorRGBA front(0.5f, 0.25f, 0.1f, 1.0f), selection(0.2f, 0.5f, 0.6f, 1.0f);
     options.SetFrontColor(&front);
     options.SetSelectionColor(&selection);
-    stObjectDrawParams params;  // view direction 0: unlit, brightened, no facing test
+    stObjectDrawParams params; // view direction 0: unlit, brightened, no facing test
     bool completed = false;
     EXPECT_EQ(m_Renderer.Draw(&params, UINT_MAX, &completed), 0u);
     EXPECT_TRUE(completed);
@@ -224,4 +225,4 @@ TEST_F(MeshGLRendererTest, BoxEdges)
     glEnable(GL_DEPTH_TEST);
 }
 
-}  // namespace
+} // namespace

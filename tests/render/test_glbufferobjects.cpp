@@ -6,7 +6,8 @@
 #include "render/cvertexlayout.h"
 #include "render/glbufferobjects.h"
 
-namespace {
+namespace
+{
 
 using GLBufferObjectsTest = RenderContextTest;
 
@@ -62,8 +63,7 @@ TEST_F(GLBufferObjectsTest, MapWritesTheVertexBuffer)
     std::memset(mapped, 9, 96);
     UnmapVertexBuffer(&buffer);
     EXPECT_EQ(Binding(GL_ARRAY_BUFFER_BINDING), 0);
-    static const auto getSubData =
-        reinterpret_cast<PFNGLGETBUFFERSUBDATAPROC>(wglGetProcAddress("glGetBufferSubData"));
+    static const auto getSubData = reinterpret_cast<PFNGLGETBUFFERSUBDATAPROC>(wglGetProcAddress("glGetBufferSubData"));
     buffer.Bind(true);
     getSubData(GL_ARRAY_BUFFER, 0, 96, bytes.data());
     buffer.Bind(false);
@@ -130,4 +130,4 @@ TEST(GLTypeSize, Table)
     EXPECT_EQ(GLTypeSize(GL_SHORT), 0u);
 }
 
-}  // namespace
+} // namespace

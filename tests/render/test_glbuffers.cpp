@@ -5,7 +5,8 @@
 #include <array>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 class GLBuffersTest : public RenderContextTest
 {
@@ -41,7 +42,8 @@ TEST_F(GLBuffersTest, CreateUploadsAndUnbinds)
 {
     const auto data = Bytes(96, 1);
     for (auto [target, binding] : {std::pair{GL_ARRAY_BUFFER, GL_ARRAY_BUFFER_BINDING},
-                                   std::pair{GL_ELEMENT_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER_BINDING}}) {
+                                   std::pair{GL_ELEMENT_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER_BINDING}})
+    {
         const GLuint id = CreateGLBuffer(0, data.data(), 96, target);
         ASSERT_NE(id, 0u);
         EXPECT_EQ(Binding(binding), 0);
@@ -114,7 +116,8 @@ TEST_F(GLBuffersTest, BuffersDrawAndRefill)
     // Two triangles covering the drawable.
     std::array<stRecord, 4> vertices{};
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i)
+    {
         vertices[i].position[0] = corners[i][0];
         vertices[i].position[1] = corners[i][1];
         const std::uint8_t green[4] = {0, 255, 0, 255};
@@ -159,4 +162,4 @@ TEST_F(GLBuffersTest, BuffersDrawAndRefill)
     glDeleteBuffers(1, &indexBuffer);
 }
 
-}  // namespace
+} // namespace

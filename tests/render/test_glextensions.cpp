@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <utility>
 
-namespace {
+namespace
+{
 
 // Every pointer of the table, to check all of them at once.
 std::vector<std::pair<const char*, const void*>> Table()
@@ -88,4 +89,4 @@ TEST_F(GLExtensionsTest, ReloadingOverwritesTheWholeTable)
         EXPECT_NE(pointer, nullptr) << name;
 }
 
-}  // namespace
+} // namespace

@@ -2,7 +2,8 @@
 
 #include "render/glstateguards.h"
 
-namespace {
+namespace
+{
 
 using GLStateGuardsTest = RenderContextTest;
 
@@ -150,4 +151,4 @@ TEST_F(GLStateGuardsTest, PixelRecords)
     EXPECT_EQ(GetFloat(GL_ALPHA_SCALE), 1.0f);
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,8 @@
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "render/cglbufferuploader.h"
 
-namespace {
+namespace
+{
 
 template <typename T>
 std::vector<T> ReadBuffer(GLuint name)
@@ -81,7 +82,7 @@ protected:
     cPointCloudTree m_Tree;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PointCloudBuffersTest, CloudBuffersHoldAllRecordsAndDrawOnlyVisiblePoints)
 {

@@ -11,7 +11,8 @@
 #include "render/writepngfile.h"
 #include "testmeshes.h"
 
-namespace {
+namespace
+{
 
 class RenderImageTest : public ::testing::Test
 {
@@ -128,8 +129,8 @@ TEST_F(RenderImageTest, PNGFileHoldsTheImage)
     ASSERT_EQ(std::fread(header, 1, sizeof(header), file), sizeof(header));
     std::fclose(file);
     EXPECT_EQ(png_sig_cmp(header, 0, 8), 0);
-    EXPECT_EQ(header[19], 40);  // IHDR width, big-endian
-    EXPECT_EQ(header[23], 30);  // IHDR height
+    EXPECT_EQ(header[19], 40); // IHDR width, big-endian
+    EXPECT_EQ(header[23], 30); // IHDR height
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
     std::filesystem::remove(path);
 }
@@ -168,4 +169,4 @@ TEST_F(RenderImageTest, EmptyMeshGivesTheBackgroundOnly)
     EXPECT_EQ(rgba.size(), 16u * 16u * 4u);
 }
 
-}  // namespace
+} // namespace

@@ -5,7 +5,8 @@
 #include "scene/csceneobjectcontainer.h"
 #include "tests/scene/testobjects.h"
 
-namespace {
+namespace
+{
 
 // Records the container's events as (index, object).
 class cContainerLog
@@ -53,9 +54,9 @@ TEST(SceneObjectContainerTest, InsertPositionsAndAddedEvents)
     cTestObject stranger;
     c.Add(a);
     c.Add(nullptr);
-    c.Insert(b, a);          // after the last: at the end
+    c.Insert(b, a); // after the last: at the end
     c.Insert(first, nullptr);
-    c.Insert(last, &stranger);  // not held: at the end
+    c.Insert(last, &stranger); // not held: at the end
     EXPECT_EQ(Order(c), (std::vector<ISceneObject*>{first, a, b, last}));
     EXPECT_EQ(log.events, (tEvents{{0, a}, {0, b}, {0, first}, {0, last}}));
     EXPECT_EQ(c.GetMap().size(), 4u);
@@ -181,4 +182,4 @@ TEST(SceneObjectContainerTest, MoveAllToHandsOverGroupsFirst)
     EXPECT_EQ(targetLog.events, (tEvents{{3, loose}}));
 }
 
-}  // namespace
+} // namespace

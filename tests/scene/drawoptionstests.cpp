@@ -4,7 +4,8 @@
 #include "scene/cvaluehistogram.h"
 #include "scene/stclippingbox.h"
 
-namespace {
+namespace
+{
 
 TEST(DrawOptionsTest, Defaults)
 {
@@ -26,7 +27,7 @@ TEST(DrawOptionsTest, Defaults)
 
 TEST(DrawOptionsTest, ColoursAndFlags)
 {
-    EXPECT_EQ(ColorRGBAFromCOLORREF(0x00FF8000), ColorRGBA(0, 128 / 255.0f, 1, 1));  // red is the low byte
+    EXPECT_EQ(ColorRGBAFromCOLORREF(0x00FF8000), ColorRGBA(0, 128 / 255.0f, 1, 1)); // red is the low byte
     cDrawOptions d;
     d.SetSixthColor(nullptr);
     EXPECT_EQ(*d.GetSixthColor(), ColorRGBA(0, 0, 0, 0));
@@ -98,8 +99,10 @@ struct stDragCase
 TEST(MoveBoxFaceTest, DragTable)
 {
     const double c75 = std::cos(75.0 * M_PI / 180.0);
-    const float d75[3] = {static_cast<float>(std::cos(75.0 * M_PI / 180.0)), static_cast<float>(std::sin(75.0 * M_PI / 180.0)), 0};
-    const float d85[3] = {static_cast<float>(std::cos(85.0 * M_PI / 180.0)), static_cast<float>(std::sin(85.0 * M_PI / 180.0)), 0};
+    const float d75[3] = {static_cast<float>(std::cos(75.0 * M_PI / 180.0)),
+                          static_cast<float>(std::sin(75.0 * M_PI / 180.0)), 0};
+    const float d85[3] = {static_cast<float>(std::cos(85.0 * M_PI / 180.0)),
+                          static_cast<float>(std::sin(85.0 * M_PI / 180.0)), 0};
     const stDragCase cases[] = {
         {"zero drag", 1, {0, 0, 0}, false, 2.0, 0.0},
         {"no face", 0, {1, 0, 0}, false, 2.0, 0.0},
@@ -141,4 +144,4 @@ TEST(MoveBoxFaceTest, DragIsTakenInTheBoxAxes)
     EXPECT_FALSE(MoveBoxFace(box, nullptr));
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,8 @@
 #include "scene/tevent.h"
 #include "scene/tsafeptr.h"
 
-namespace {
+namespace
+{
 
 struct stSource
 {
@@ -60,7 +61,7 @@ TEST(ReferenceCountTest, SafePointerKeepsWhatItHolds)
     {
         tSafePtr<cRCObject<cTracked>> a(object);
         EXPECT_EQ(object->GetReferenceCount(), 1u);
-        a = object;  // the same object: stays alive
+        a = object; // the same object: stays alive
         EXPECT_EQ(object->GetReferenceCount(), 1u);
         tSafePtr<cRCObject<cTracked>> b = a;
         EXPECT_EQ(object->GetReferenceCount(), 2u);
@@ -109,7 +110,7 @@ TEST(EventTest, SubscribingTwiceNotifiesOnce)
     tTestEvent event;
     stSource source;
     cActingObserver a;
-    event.Fire(&source);  // nobody listens
+    event.Fire(&source); // nobody listens
     event.Subscribe(&a);
     event.Subscribe(&a);
     event.Subscribe(nullptr);
@@ -127,8 +128,11 @@ TEST(EventTest, FiringSurvivesChangesOfTheListDuringNotification)
     tTestEvent event;
     stSource source;
     cActingObserver first, second, third, late;
-    first.action = [&] { event.Unsubscribe(&second); };        // removes the next one
-    third.action = [&] { event.Unsubscribe(&third); event.Subscribe(&late); };
+    first.action = [&] { event.Unsubscribe(&second); }; // removes the next one
+    third.action = [&] {
+        event.Unsubscribe(&third);
+        event.Subscribe(&late);
+    };
     event.Subscribe(&first);
     event.Subscribe(&second);
     event.Subscribe(&third);
@@ -136,7 +140,7 @@ TEST(EventTest, FiringSurvivesChangesOfTheListDuringNotification)
     EXPECT_EQ(first.calls, 1);
     EXPECT_EQ(second.calls, 0);
     EXPECT_EQ(third.calls, 1);
-    EXPECT_EQ(late.calls, 0);  // subscribed during the firing: heard from the next one
+    EXPECT_EQ(late.calls, 0); // subscribed during the firing: heard from the next one
     event.Fire(&source);
     EXPECT_EQ(first.calls, 2);
     EXPECT_EQ(third.calls, 1);
@@ -211,4 +215,4 @@ TEST(EventTest, DelegatesCallTheirHandlerOnlyWhenComplete)
     EXPECT_EQ(receiver.args.size(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -4,7 +4,8 @@
 
 #include "scene/chvnscene.h"
 
-namespace {
+namespace
+{
 
 // A renderer that hands out texture numbers and records the calls.
 class cFakeRenderer : public ISceneTextureRenderer
@@ -62,7 +63,7 @@ bool IsGrey(const cEnvironmentMapping& map, std::uint32_t x, std::uint32_t y)
 bool IsColour(const cEnvironmentMapping& map, std::uint32_t x, std::uint32_t y)
 {
     const std::uint8_t* p = map.PixelAddress(x, y);
-    return p[0] == 30 && p[1] == 20 && p[2] == 10;  // blue, green, red
+    return p[0] == 30 && p[1] == 20 && p[2] == 10; // blue, green, red
 }
 
 TEST(EnvironmentMappingTest, HorizontalStripes)
@@ -78,7 +79,7 @@ TEST(EnvironmentMappingTest, HorizontalStripes)
         EXPECT_TRUE(IsGrey(map, 500, y)) << y;
     for (std::uint32_t y : {64u, 127u, 1023u})
         EXPECT_TRUE(IsColour(map, 0, y)) << y;
-    EXPECT_EQ(map.GetTexture(), ISceneTextureRenderer::kNoTexture);  // no renderer
+    EXPECT_EQ(map.GetTexture(), ISceneTextureRenderer::kNoTexture); // no renderer
 }
 
 TEST(EnvironmentMappingTest, VerticalStripesCarryTheFlagAcrossRows)
@@ -98,7 +99,7 @@ TEST(EnvironmentMappingTest, VerticalStripesCarryTheFlagAcrossRows)
     EXPECT_TRUE(IsColour(map, 0, 1));
     EXPECT_TRUE(IsGrey(map, 0, 2));
     EXPECT_TRUE(IsColour(map, 100, 0));
-    EXPECT_TRUE(IsGrey(map, 1023, 0));  // the eleventh stripe
+    EXPECT_TRUE(IsGrey(map, 1023, 0)); // the eleventh stripe
     EXPECT_TRUE(IsColour(map, 1023, 1));
 }
 
@@ -107,19 +108,19 @@ TEST(EnvironmentMappingTest, TexturesFollowTheRenderer)
     cEnvironmentMapping map;
     cFakeRenderer renderer;
     map.SetRenderer(&renderer);
-    EXPECT_EQ(map.GetTexture(), ISceneTextureRenderer::kNoTexture);  // no image yet
+    EXPECT_EQ(map.GetTexture(), ISceneTextureRenderer::kNoTexture); // no image yet
     map.MakeStripes(32, false, 1, 2, 3);
     EXPECT_EQ(map.GetTexture(), 1u);
     EXPECT_EQ(renderer.makeCurrentCalls, 1);
     EXPECT_EQ(renderer.releaseCalls, 1);
-    map.MakeStripes(16, true, 1, 2, 3);  // rebuilt: the old texture goes
+    map.MakeStripes(16, true, 1, 2, 3); // rebuilt: the old texture goes
     EXPECT_EQ(map.GetTexture(), 2u);
     EXPECT_EQ(renderer.deleted, std::vector<std::uint32_t>{1});
 
     cFakeRenderer second;
     map.SetRenderer(&second);
     EXPECT_EQ(renderer.deleted, (std::vector<std::uint32_t>{1, 2}));
-    EXPECT_EQ(map.GetTexture(), 1u);  // the second renderer's first
+    EXPECT_EQ(map.GetTexture(), 1u); // the second renderer's first
     map.ReleaseTexture();
     EXPECT_EQ(map.GetTexture(), ISceneTextureRenderer::kNoTexture);
     EXPECT_EQ(second.deleted, std::vector<std::uint32_t>{1});
@@ -136,4 +137,4 @@ TEST(EnvironmentMappingTest, TexturesFollowTheRenderer)
     map.SetRenderer(nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,8 @@
 #include "scene/csubmeshesproperty.h"
 #include "tests/scene/testobjects.h"
 
-namespace {
+namespace
+{
 
 constexpr std::uint32_t kHidden = tVertex<float>::FlagHidden;
 constexpr std::uint32_t kSelected = tVertex<float>::FlagSelected;
@@ -58,7 +59,7 @@ TEST(MeshObjectDefaultsTest, NewObject)
     cObjectEventCounter state;
     object.GetEvent(ISceneObject::EventStateChanged)->Subscribe(&state);
     EXPECT_FALSE(object.HasSelection());
-    EXPECT_EQ(state.senders.size(), 1u);  // the first call recomputes
+    EXPECT_EQ(state.senders.size(), 1u); // the first call recomputes
     EXPECT_FALSE(object.HasSelection());
     EXPECT_EQ(state.senders.size(), 1u);
     EXPECT_STREQ(cMeshObject::GetHardwareRendererKey(), L"MeshSmoothHardwareRenderer");
@@ -85,13 +86,14 @@ TEST(MeshObjectDefaultsTest, IdentifierQueryReachesThePayload)
 TEST_F(MeshObjectTest, UpdateStatusDerivesVertexFlagsFromTriangles)
 {
     cMesh& mesh = *m_Object.GetMesh();
-    mesh.GetVertex(4)->flags = kSelected;             // stale: must end hidden and unselected
-    mesh.GetVertex(5)->flags = kHidden;               // stale: must end visible
-    mesh.GetVertex(6)->flags = kSelected;             // unused: hidden
-    mesh.GetVertex(1)->flags = tVertex<float>::FlagMark;  // other bits stay
+    mesh.GetVertex(4)->flags = kSelected;                // stale: must end hidden and unselected
+    mesh.GetVertex(5)->flags = kHidden;                  // stale: must end visible
+    mesh.GetVertex(6)->flags = kSelected;                // unused: hidden
+    mesh.GetVertex(1)->flags = tVertex<float>::FlagMark; // other bits stay
 
     m_Object.UpdateStatus();
-    const std::uint32_t expected[7] = {kSelected, kSelected | tVertex<float>::FlagMark, kSelected, 0, kHidden, 0, kHidden};
+    const std::uint32_t expected[7] = {kSelected, kSelected | tVertex<float>::FlagMark, kSelected, 0, kHidden, 0,
+                                       kHidden};
     for (unsigned i = 0; i < 7; ++i)
         EXPECT_EQ(Flags(i), expected[i]) << "vertex " << i;
     EXPECT_TRUE(m_Object.IsStatusValid());
@@ -100,7 +102,7 @@ TEST_F(MeshObjectTest, UpdateStatusDerivesVertexFlagsFromTriangles)
     EXPECT_EQ(m_Object.GetVisibleTriangleCount(), 2u);
     EXPECT_EQ(m_State.senders.size(), 1u);
     EXPECT_TRUE(m_Data.senders.empty());
-    EXPECT_EQ(mesh.GetTriangle(1)->flags, kTriHidden | kTriSelected);  // triangle flags untouched
+    EXPECT_EQ(mesh.GetTriangle(1)->flags, kTriHidden | kTriSelected); // triangle flags untouched
 
     cHWMeshRendererProperty* renderer =
         dynamic_cast<cHWMeshRendererProperty*>(m_Object.GetProperty(L"MeshSmoothHardwareRenderer"));
@@ -176,7 +178,7 @@ TEST_F(MeshObjectTest, TransformMovesVerticesAndMarksTheRendererDirty)
     renderer->ClearRebuild();
     m_Object.Transform(&m);
     EXPECT_TRUE(renderer->NeedsVertexRebuild());
-    EXPECT_EQ(m_Object.GetHardwareRenderer(), renderer);  // created once
+    EXPECT_EQ(m_Object.GetHardwareRenderer(), renderer); // created once
     const tAlignedBBox<float>* box = m_Object.GetBoundingBox();
     ASSERT_NE(box, nullptr);
     EXPECT_FLOAT_EQ(box->min.x, 20.0f);
@@ -222,7 +224,7 @@ TEST_F(MeshObjectTest, RendererFactoryAndSubMeshRecords)
     EXPECT_EQ(fresh->layout[1].byteOffset, 16u);
     EXPECT_EQ(fresh->stride, 48u);
     EXPECT_TRUE(fresh->refreshVertices && fresh->refreshIndices);
-    EXPECT_EQ(laidOut->layout.size(), 1u);  // kept
+    EXPECT_EQ(laidOut->layout.size(), 1u); // kept
     EXPECT_EQ(laidOut->stride, 32u);
     EXPECT_TRUE(laidOut->refreshVertices && laidOut->refreshIndices);
 
@@ -257,7 +259,7 @@ TEST_F(MeshObjectTest, PicksGoToTheInstalledPickers)
 {
     const float offset[3] = {0, 0, 0};
     tMatrix34d view;
-    EXPECT_EQ(m_Object.PickVertex(view, offset, 1, 2, 3, 4).x, FLT_MAX);  // none installed
+    EXPECT_EQ(m_Object.PickVertex(view, offset, 1, 2, 3, 4).x, FLT_MAX); // none installed
     EXPECT_EQ(m_Object.PickPoint(&view, offset, 1, 1).x, FLT_MAX);
 
     cMeshObject::SetPickers({&FakePickVertex, &FakePickPoint});
@@ -266,7 +268,7 @@ TEST_F(MeshObjectTest, PicksGoToTheInstalledPickers)
     EXPECT_EQ(g_PickedView.e[11], 7.0);
     EXPECT_TRUE(g_PickedCull);
     m_Object.PickVertex(view, offset, 1.5f, 2, -1, 4);
-    EXPECT_FALSE(g_PickedCull);  // a negative width switches culling off
+    EXPECT_FALSE(g_PickedCull); // a negative width switches culling off
     EXPECT_EQ(m_Object.PickPoint(&view, offset, 0.25f, 1).x, 0.25f);
     EXPECT_EQ(g_PickedRanges, 2u);
 
@@ -285,4 +287,4 @@ TEST_F(MeshObjectTest, UpdateDataRefreshesTheMesh)
     EXPECT_EQ(m_Object.GetMesh()->GetVertex(5)->index, 5u);
 }
 
-}  // namespace
+} // namespace

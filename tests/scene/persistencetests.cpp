@@ -5,10 +5,11 @@
 #include <string>
 
 #include "scene/cmeshobject.h"
-#include "tests/scene/teststreams.h"
 #include "tests/scene/testobjects.h"
+#include "tests/scene/teststreams.h"
 
-namespace {
+namespace
+{
 
 std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at)
 {
@@ -47,7 +48,7 @@ TEST(SceneObjectRecordTest, SaveWritesThe504ByteRecord)
     ASSERT_TRUE(o.Save(&stream, 0, 0));
     const std::vector<std::uint8_t>& b = stream.m_Bytes;
     ASSERT_EQ(b.size(), 504u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data())), "Scan \xe9");  // Windows-1252
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data())), "Scan \xe9"); // Windows-1252
     for (std::size_t i = 6; i < 128; ++i)
         EXPECT_EQ(b[i], 0) << i;
     EXPECT_EQ(U32At(b, 128), 0x80000001u);
@@ -59,13 +60,13 @@ TEST(SceneObjectRecordTest, SaveWritesThe504ByteRecord)
     EXPECT_EQ(U32At(b, 148), 0xA1B2C3D4u);
     EXPECT_EQ(U32At(b, 152), 0x11223344u);
     EXPECT_EQ(b[167], 0x0F);
-    EXPECT_EQ(FloatAt(b, 168), 0.1f);  // front
+    EXPECT_EQ(FloatAt(b, 168), 0.1f); // front
     EXPECT_EQ(FloatAt(b, 180), 0.4f);
-    EXPECT_EQ(FloatAt(b, 184), 0.5f);  // back
-    EXPECT_EQ(FloatAt(b, 204), 1.0f);  // line (green) before selection
-    EXPECT_EQ(FloatAt(b, 216), 1.0f);  // selection (red)
+    EXPECT_EQ(FloatAt(b, 184), 0.5f); // back
+    EXPECT_EQ(FloatAt(b, 204), 1.0f); // line (green) before selection
+    EXPECT_EQ(FloatAt(b, 216), 1.0f); // selection (red)
     EXPECT_EQ(FloatAt(b, 220), 0.0f);
-    EXPECT_EQ(FloatAt(b, 240), 1.0f);  // sixth (blue)
+    EXPECT_EQ(FloatAt(b, 240), 1.0f); // sixth (blue)
     EXPECT_EQ(FloatAt(b, 244), 0.5f);
     for (std::size_t i = 248; i < 504; ++i)
         EXPECT_EQ(b[i], 0) << i;
@@ -187,7 +188,7 @@ TEST(SceneObjectTextTest, SaveAndLoadTheTextKeys)
     cObjectEventCounter state;
     loaded.GetEvent(ISceneObject::EventStateChanged)->Subscribe(&state);
     store.m_Wide[L"FILE_NAME"] = L"ignored.stl";
-    EXPECT_FALSE(loaded.LoadTxt(&store));  // false in every case
+    EXPECT_FALSE(loaded.LoadTxt(&store)); // false in every case
     EXPECT_STREQ(loaded.GetTitle(), L"Part scan");
     EXPECT_TRUE(GuidEquals(*loaded.GetGroupGUID(), kGroupGuid));
     EXPECT_EQ(state.senders.size(), 2u);
@@ -215,4 +216,4 @@ TEST(SceneObjectTextTest, SaveAndLoadTheTextKeys)
     EXPECT_STREQ(plain.GetTitle(), L"");
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,8 @@
 #include "scene/crcobject.h"
 #include "tests/scene/testobjects.h"
 
-namespace {
+namespace
+{
 
 GUID MakeGuid(std::uint32_t n) { return GUID{n, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}}; }
 
@@ -52,7 +53,7 @@ TEST(SceneObjectTest, NewObjectDefaults)
     EXPECT_EQ(miss.flags, tVertex<float>::FlagInvalid);
     EXPECT_EQ(miss.deviation, FLT_MAX);
     EXPECT_EQ(a.GetEvent(2), nullptr);
-    a.FireEvent(2);  // ignored
+    a.FireEvent(2); // ignored
 }
 
 // Which event an operation fires, from a given state.
@@ -104,7 +105,12 @@ TEST(SceneObjectTest, EventTableOfStateOperations)
         {"SetTag", V, [](ISceneObject& o) { o.SetTag(5); }, 0, V},
         {"SetModified", V, [](ISceneObject& o) { o.SetModified(true); }, 0, V},
         {"AddDependency", V, [](ISceneObject& o) { o.AddDependency(MakeGuid(1)); }, 0, V},
-        {"Transform without payload", V, [](ISceneObject& o) { tMatrix34d m; o.Transform(&m); }, 0, V},
+        {"Transform without payload", V,
+         [](ISceneObject& o) {
+             tMatrix34d m;
+             o.Transform(&m);
+         },
+         0, V},
     };
     for (const stEventCase& c : cases)
     {
@@ -115,12 +121,18 @@ TEST(SceneObjectTest, EventTableOfStateOperations)
         for (std::uint32_t bit = 1; bit <= ISceneObject::StateRelayed; bit <<= 1)
             if (c.stateBefore & bit)
             {
-                if (bit == ISceneObject::StateVisible) object.Show();
-                if (bit == ISceneObject::StateSelected) object.Select();
-                if (bit == ISceneObject::StateFlag04) object.SetFlag04();
-                if (bit == ISceneObject::StateStored) object.SetFlag08();
-                if (bit == ISceneObject::StateFlag10) object.SetFlag10();
-                if (bit == ISceneObject::StateFlag20) object.SetFlag20();
+                if (bit == ISceneObject::StateVisible)
+                    object.Show();
+                if (bit == ISceneObject::StateSelected)
+                    object.Select();
+                if (bit == ISceneObject::StateFlag04)
+                    object.SetFlag04();
+                if (bit == ISceneObject::StateStored)
+                    object.SetFlag08();
+                if (bit == ISceneObject::StateFlag10)
+                    object.SetFlag10();
+                if (bit == ISceneObject::StateFlag20)
+                    object.SetFlag20();
             }
         ASSERT_EQ(object.GetState(), c.stateBefore);
         stEventCounts counts(object);
@@ -213,11 +225,11 @@ TEST(SceneObjectTest, PropertiesAreHeldByCountedReference)
         EXPECT_EQ(o.AddProperty(nullptr, true), nullptr);
         EXPECT_EQ(o.AddProperty(first, false), first);
         EXPECT_EQ(first->GetReferenceCount(), 1u);
-        second->AddRef();  // the caller's reference
+        second->AddRef(); // the caller's reference
         EXPECT_EQ(o.AddProperty(second, false), nullptr);
         EXPECT_EQ(o.GetProperty(L"PointEvaluator"), first);
         EXPECT_EQ(o.AddProperty(second, true), second);
-        EXPECT_EQ(deaths, 1);  // the map held the first one's last reference
+        EXPECT_EQ(deaths, 1); // the map held the first one's last reference
         second->Release();
         EXPECT_EQ(deaths, 1);
         EXPECT_TRUE(o.HasProperty(L"PointEvaluator"));
@@ -229,7 +241,7 @@ TEST(SceneObjectTest, PropertiesAreHeldByCountedReference)
         EXPECT_EQ(deaths, 2);
         o.AddProperty(new cRCObject<cMortal>(L"VGSolidCache", &deaths), false);
     }
-    EXPECT_EQ(deaths, 4);  // the object's destruction released the rest
+    EXPECT_EQ(deaths, 4); // the object's destruction released the rest
 }
 
 TEST(SceneObjectTest, DependencySets)
@@ -239,7 +251,7 @@ TEST(SceneObjectTest, DependencySets)
     o.AddDependency(MakeGuid(2));
     o.AddDependency(MakeGuid(1));
     EXPECT_EQ(o.GetDependencies().size(), 2u);
-    EXPECT_EQ(o.GetDependencies().begin()->Data1, 1u);  // byte order
+    EXPECT_EQ(o.GetDependencies().begin()->Data1, 1u); // byte order
     EXPECT_FALSE(o.RemoveDependency(MakeGuid(7)));
     EXPECT_TRUE(o.RemoveDependency(MakeGuid(2)));
     o.SetDependencies(o.GetDependencies());
@@ -260,9 +272,9 @@ TEST(SceneObjectTest, LinkedObjectIsOwned)
     std::vector<std::wstring> log;
     {
         auto* owner = new cTestObject(&log, L"owner");
-        owner->SetLinkedObject(owner);  // itself: never deleted twice
+        owner->SetLinkedObject(owner); // itself: never deleted twice
         owner->SetLinkedObject(new cTestObject(&log, L"a"));
-        owner->SetLinkedObject(owner->GetLinkedObject());  // the same one: kept
+        owner->SetLinkedObject(owner->GetLinkedObject()); // the same one: kept
         EXPECT_TRUE(log.empty());
         owner->SetLinkedObject(new cTestObject(&log, L"b"));
         EXPECT_EQ(log, std::vector<std::wstring>{L"~a"});
@@ -285,4 +297,4 @@ TEST(SceneObjectTest, IdentifierQuery)
     EXPECT_NE(GetSceneObjectGroup(&g), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,8 @@
 #include "scene/csceneobjectiterator.h"
 #include "tests/scene/testobjects.h"
 
-namespace {
+namespace
+{
 
 using tEvents = std::vector<std::uint32_t>;
 using tLog = std::vector<std::wstring>;
@@ -40,12 +41,12 @@ TEST_F(BaseSceneTest, RelaysTheFiveEventsAndMarksTheObjects)
     cTestObject* a = Add(L"a");
     EXPECT_TRUE(a->HasFlag40());
     a->ClearState();
-    a->Select();                 // state
+    a->Select(); // state
     tMatrix34d m;
     auto* p = new cPayloadObject;
     EXPECT_TRUE(m_Scene.AddObject(p));
     p->SetFlag40State(false);
-    p->Transform(&m);           // data
+    p->Transform(&m); // data
     EXPECT_TRUE(p->HasFlag40());
     EXPECT_TRUE(m_Scene.RemoveObject(p));
     delete p;
@@ -87,7 +88,7 @@ TEST_F(BaseSceneTest, DeletingDeliversDependantsFirst)
     cTestObject* keeper = Add(L"keeper");
     base->AddDependant(*d1->GetGUID());
     base->AddDependant(*d2->GetGUID());
-    base->AddDependant(GUID{0xDEAD, 0, 0, {}});  // no such object: skipped
+    base->AddDependant(GUID{0xDEAD, 0, 0, {}}); // no such object: skipped
     d1->AddDependant(*leaf->GetGUID());
     d1->AddDependency(*base->GetGUID());
     leaf->AddDependency(*d1->GetGUID());
@@ -165,7 +166,7 @@ TEST_F(BaseSceneTest, InsertRemoveDetachAndClear)
     cTestObject stranger;
     EXPECT_FALSE(m_Scene.InsertObject(nullptr, nullptr));
     EXPECT_FALSE(m_Scene.AddObject(nullptr));
-    EXPECT_FALSE(m_Scene.AddObject(a));  // already in the scene
+    EXPECT_FALSE(m_Scene.AddObject(a)); // already in the scene
     EXPECT_FALSE(m_Scene.InsertObject(a, nullptr));
     EXPECT_TRUE(m_Scene.InsertObject(first, nullptr));
     EXPECT_TRUE(m_Scene.InsertObject(last, &stranger));
@@ -179,7 +180,7 @@ TEST_F(BaseSceneTest, InsertRemoveDetachAndClear)
     EXPECT_FALSE(m_Scene.RemoveObject(nullptr));
     EXPECT_TRUE(m_Scene.RemoveObject(a));
     EXPECT_EQ(m_Scene.FindByGUID(*a->GetGUID()), nullptr);
-    a->Select();  // no longer heard
+    a->Select(); // no longer heard
     delete a;
 
     // Objects sharing a GUID: removing the one found makes the other one found.
@@ -194,7 +195,7 @@ TEST_F(BaseSceneTest, InsertRemoveDetachAndClear)
     m_Scene.DetachAll();
     EXPECT_EQ(m_Log.Events(), (tEvents{4}));
     EXPECT_EQ(m_Scene.GetObjectCount(), 0u);
-    EXPECT_EQ(m_Deaths, (tLog{L"~a", L"~twin"}));  // the detached two belong to the test
+    EXPECT_EQ(m_Deaths, (tLog{L"~a", L"~twin"})); // the detached two belong to the test
     first->Select();
     m_Log.entries.clear();
     m_Scene.DetachAll();
@@ -246,7 +247,7 @@ TEST_F(BaseSceneTest, BoxesAndPicking)
     group->m_Box = tAlignedBBox<float>({-9, -9, -9}, {9, 9, 9});
     m_Scene.AddObject(group);
     m_Scene.GetBoundingBox(box, nullptr);
-    EXPECT_EQ(box.min.x, -2.0f);  // groups do not count
+    EXPECT_EQ(box.min.x, -2.0f); // groups do not count
     m_Scene.ShowOnly(a);
     EXPECT_TRUE(a->IsVisible());
     EXPECT_FALSE(b->IsVisible());
@@ -258,7 +259,7 @@ TEST_F(BaseSceneTest, BoxesAndPicking)
 
     // Picking among visible objects.
     tVector3f centre;
-    const tMatrix34d view;  // depth is z
+    const tMatrix34d view; // depth is z
     const float reference[3] = {0, 0, 0};
     EXPECT_FALSE(m_Scene.PickCentre(&view, reference, 1, 1, centre));
     EXPECT_EQ(centre.x, 0.0f);
@@ -280,7 +281,7 @@ TEST_F(BaseSceneTest, BoxesAndPicking)
     b->m_PickVertex = tVertex<float>(5, 0, 2);
     EXPECT_EQ(m_Scene.PickNearestVertex(hit, view, reference, 0, 0, 1, 1, vertex), b);
     EXPECT_EQ(vertex.x, 5.0f);
-    b->m_PickVertex = tVertex<float>(5, 0, 1);  // a tie keeps the earlier object
+    b->m_PickVertex = tVertex<float>(5, 0, 1); // a tie keeps the earlier object
     m_Scene.PickNearestVertex(hit, view, reference, 0, 0, 1, 1, vertex);
     EXPECT_EQ(hit, a);
     a->Hide();
@@ -357,4 +358,4 @@ TEST_F(BaseSceneTest, IteratorAndMerge)
     EXPECT_EQ(m_Scene.MergeFrom(&m_Scene.GetContainer()), 0u);
 }
 
-}  // namespace
+} // namespace

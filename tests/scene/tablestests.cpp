@@ -6,7 +6,8 @@
 #include "scene/cbase3dscene.h"
 #include "tests/appservices/tempregistry.h"
 
-namespace {
+namespace
+{
 
 constexpr const wchar_t* kColours = L"Preferences\\Display\\HVNColours";
 
@@ -29,9 +30,9 @@ TEST_F(SceneTablesTest, ColoursRoundTripThroughTheRegistryAndARestart)
         cColourTable& table = scene.GetColourTable();
         EXPECT_EQ(table.GetSubKey(), kColours);
         RegisterTwo(table);
-        EXPECT_EQ(*table.FindColour(9), 0x1E756Fu);  // initial until loaded
+        EXPECT_EQ(*table.FindColour(9), 0x1E756Fu); // initial until loaded
         table.LoadColours();
-        EXPECT_EQ(*table.FindColour(9), 0x31BBB0u);  // absent: the default, not the initial value
+        EXPECT_EQ(*table.FindColour(9), 0x31BBB0u); // absent: the default, not the initial value
         *table.FindColour(1) = 0x123456;
         table.SaveColours();
     }
@@ -45,7 +46,7 @@ TEST_F(SceneTablesTest, ColoursRoundTripThroughTheRegistryAndARestart)
     scene.GetColourTable().LoadColours();
     EXPECT_EQ(*scene.GetColourTable().FindColour(1), 0x123456u);
     EXPECT_EQ(*scene.GetColourTable().FindColour(9), 0x31BBB0u);
-    EXPECT_EQ(scene.GetColourTable().FindColour(42), scene.GetColourTable().FindColour(1));  // unknown: first
+    EXPECT_EQ(scene.GetColourTable().FindColour(42), scene.GetColourTable().FindColour(1)); // unknown: first
 }
 
 TEST_F(SceneTablesTest, ColourTextsAndMissingStore)
@@ -56,8 +57,8 @@ TEST_F(SceneTablesTest, ColourTextsAndMissingStore)
     table.SetSubKey(kColours);
     RegisterTwo(table);
     table.LoadColours();
-    EXPECT_EQ(*table.FindColour(1), 0x0000FFu);  // pure red
-    EXPECT_EQ(*table.FindColour(9), 0x31BBB0u);  // not a number: the default
+    EXPECT_EQ(*table.FindColour(1), 0x0000FFu); // pure red
+    EXPECT_EQ(*table.FindColour(9), 0x31BBB0u); // not a number: the default
 
     cColourTable detached(nullptr);
     EXPECT_EQ(detached.FindColour(1), nullptr);
@@ -105,7 +106,7 @@ TEST_F(SceneTablesTest, SettingsTableRoundTripsEveryKindAcrossARestart)
         table.Save();
     }
     std::int32_t probe = 0;
-    EXPECT_FALSE(m_Store.GetInt(L"Preferences", L"Unknown", probe));  // kind 8 is skipped
+    EXPECT_FALSE(m_Store.GetInt(L"Preferences", L"Unknown", probe)); // kind 8 is skipped
     wchar_t text[cRegistrySettings::kTextChars];
     ASSERT_TRUE(m_Store.GetString(L"Preferences\\Freeform", L"Double", text));
     EXPECT_STREQ(text, L"1.23457");
@@ -131,7 +132,7 @@ TEST_F(SceneTablesTest, SettingsTableRoundTripsEveryKindAcrossARestart)
     EXPECT_EQ(loaded.l, 2000000000);
     EXPECT_EQ(loaded.u, 4000000000u);
     EXPECT_EQ(loaded.f, 0.25f);
-    EXPECT_EQ(loaded.d, 1.23457);  // six significant digits
+    EXPECT_EQ(loaded.d, 1.23457); // six significant digits
     EXPECT_EQ(loaded.bytes[0], 9);
     EXPECT_EQ(loaded.bytes[5], 4);
     EXPECT_STREQ(loaded.text, L"Zyldor");
@@ -151,7 +152,7 @@ TEST_F(SceneTablesTest, SettingsThatDoNotReadLeaveTheirVariables)
     EXPECT_EQ(values.l, 2000000000);
     EXPECT_EQ(values.u, 4000000000u);
     EXPECT_EQ(values.i, -12);
-    EXPECT_EQ(values.d, 1.23456789);  // missing
+    EXPECT_EQ(values.d, 1.23456789); // missing
     EXPECT_STREQ(values.text, L"Zyldor");
 
     // A binary value longer than the variable is not read.
@@ -167,4 +168,4 @@ TEST_F(SceneTablesTest, SettingsThatDoNotReadLeaveTheirVariables)
     EXPECT_EQ(values.i, -12);
 }
 
-}  // namespace
+} // namespace

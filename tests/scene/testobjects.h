@@ -39,7 +39,10 @@ public:
     }
     GUID GetTypeGUID() override { return ClassId; }
     const tAlignedBBox<float>* GetBoundingBox() override { return &m_Box; }
-    tVertex<float> PickVertex(const tMatrix34d&, const float*, float, float, double, double) override { return m_PickVertex; }
+    tVertex<float> PickVertex(const tMatrix34d&, const float*, float, float, double, double) override
+    {
+        return m_PickVertex;
+    }
     tVector3f PickPoint(const tMatrix34d*, const float*, float, float) override { return m_PickPoint; }
 
     tAlignedBBox<float> m_Box;

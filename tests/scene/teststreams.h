@@ -45,7 +45,8 @@ public:
     std::uint64_t Tell() override { return m_Position; }
     bool Seek(std::uint64_t position, bool fromStart) override
     {
-        const std::uint64_t target = fromStart ? position : m_Bytes.size() - std::min<std::uint64_t>(position, m_Bytes.size());
+        const std::uint64_t target =
+            fromStart ? position : m_Bytes.size() - std::min<std::uint64_t>(position, m_Bytes.size());
         if (target > m_Bytes.size())
             return false;
         m_Position = static_cast<std::size_t>(target);

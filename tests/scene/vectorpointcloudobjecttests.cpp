@@ -10,7 +10,8 @@
 #include "tests/scene/testobjects.h"
 #include "tests/scene/teststreams.h"
 
-namespace {
+namespace
+{
 
 class VectorPointCloudObjectTest : public ::testing::Test
 {
@@ -27,7 +28,7 @@ protected:
     cObjectEventCounter m_State;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(VectorPointCloudObjectTest, StartsWithItsDrawOptionsAndAnswersQueries)
 {
@@ -123,7 +124,8 @@ TEST_F(VectorPointCloudObjectTest, BrightnessAndSelectionColours)
     AddPoints(1);
     m_Object.UpdateDisplayColours();
     EXPECT_EQ(cVectorPointCloud::GetRecordColour(Cloud().m_Points[0]), cVectorPointCloud::PackColour(255, 229, 0, 255));
-    EXPECT_EQ(cVectorPointCloud::GetRecordColour(Cloud().m_Points[1]), cVectorPointCloud::PackColour(121, 122, 130, 255));
+    EXPECT_EQ(cVectorPointCloud::GetRecordColour(Cloud().m_Points[1]),
+              cVectorPointCloud::PackColour(121, 122, 130, 255));
     EXPECT_EQ(Cloud().m_bBuffersValid, 0);
 }
 
@@ -187,7 +189,7 @@ TEST_F(VectorPointCloudObjectTest, SectionsAndProcessingGoThroughTheTree)
     AddPoints(1000);
     m_Object.RebuildPointTree();
     Cloud().MarkAll();
-    tMatrix34d frame;  // the plane z = 0
+    tMatrix34d frame; // the plane z = 0
     tFramePolylineCollection sections;
     m_Object.SectionByPlane(frame, sections, 0.5f);
     ASSERT_EQ(sections.GetSize(), 1u);

@@ -9,7 +9,8 @@
 
 #include "scenebuilders.h"
 
-namespace {
+namespace
+{
 
 // One mesh (hidden triangles 1 and 2, selected 4), its selection state and a point cloud with
 // colours, normals and flags: nine records in table order 4, 21, 22, 31, 1.
@@ -42,10 +43,7 @@ struct stSample
     // The mesh record's fields.
     std::uint32_t MeshIdentity() const { return Start(0) + 120 + 4 + 2 * GetWord(bytes, Start(0) + 120); }
     std::uint32_t MeshVertexCount() const { return MeshIdentity() + 28; }
-    std::uint32_t MeshTriangleCount() const
-    {
-        return MeshVertexCount() + 4 + 12 * GetWord(bytes, MeshVertexCount());
-    }
+    std::uint32_t MeshTriangleCount() const { return MeshVertexCount() + 4 + 12 * GetWord(bytes, MeshVertexCount()); }
     std::uint32_t CloudPointCount() const
     {
         const std::uint32_t name = Start(4) + 160;
@@ -94,7 +92,11 @@ std::vector<stDamage> Damages()
         {"no count", [](auto& b) { b.resize(146); }, cXLPFile::ResultReadFailed, 0, 0, 0},
         {"count past the end", [](auto& b) { SetWord(b, 144, 0xFFFFFFFF); }, cXLPFile::ResultReadFailed, 0, 0, 0},
         {"table cut", [](auto& b) { b.resize(148 + 8 * 3); }, cXLPFile::ResultReadFailed, 0, 0, 0},
-        {"unknown kinds 0 and 8", [](auto& b) { SetWord(b, 148 + 8 * 2, 0); SetWord(b, 148 + 8 * 3, 8); },
+        {"unknown kinds 0 and 8",
+         [](auto& b) {
+             SetWord(b, 148 + 8 * 2, 0);
+             SetWord(b, 148 + 8 * 3, 8);
+         },
          cXLPFile::ResultUnknownRecords, 1, 1, 0},
         {"record past the end", [](auto& b) { SetWord(b, 148 + 4 * 8 + 4, std::uint32_t(b.size() + 40)); },
          cXLPFile::ResultReadFailed, 1, 0, 1},
@@ -126,7 +128,11 @@ std::vector<stDamage> Damages()
          cXLPFile::ResultReadFailed, 1, 0, 1},
         {"source path past the end", [&s](auto& b) { SetWord(b, s.CloudPointCount() - 96 - 4, 0xFFFFFFFFu); },
          cXLPFile::ResultReadFailed, 1, 0, 1},
-        {"flag count above the points", [&s](auto& b) { SetWord(b, s.CloudFlagCount(), 21); b.push_back(1); },
+        {"flag count above the points",
+         [&s](auto& b) {
+             SetWord(b, s.CloudFlagCount(), 21);
+             b.push_back(1);
+         },
          cXLPFile::ResultOK, 1, 1, 1},
         {"flag block cut", [](auto& b) { b.resize(b.size() - 3); }, cXLPFile::ResultOK, 1, 1, 1},
         {"tree section cut", [&s](auto& b) { b[s.Start(4) + 61] = 1; }, cXLPFile::ResultOK, 1, 1, 1},
@@ -137,7 +143,7 @@ std::vector<stDamage> Damages()
     };
 }
 
-}  // namespace
+} // namespace
 
 TEST_P(DamagedStream, IsRefusedWithItsResult)
 {
@@ -184,7 +190,7 @@ TEST(DamagedStreams, EveryTruncationIsRefusedOrKeepsWhatWasWhole)
         else if (length < flagBlock)
             EXPECT_EQ(result, cXLPFile::ResultReadFailed) << length;
         else
-            EXPECT_EQ(result, cXLPFile::ResultOK) << length;  // only point flags are missing
+            EXPECT_EQ(result, cXLPFile::ResultOK) << length; // only point flags are missing
     }
 }
 

@@ -10,7 +10,8 @@
 #include "scenebuilders.h"
 #include "streams/utf16text.h"
 
-namespace {
+namespace
+{
 
 constexpr GUID kMissingParent = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
 
@@ -190,7 +191,7 @@ void ExpectReferenceRead(stReferenceScene& ref, cBase3DScene& read)
     }
     EXPECT_EQ(b.m_Points[3].flags, tVertex<float>::FlagSelected);
     EXPECT_EQ(b.m_Points[4].flags, tVertex<float>::FlagHidden);
-    EXPECT_EQ(b.m_Points[5].flags, tVertex<float>::FlagHidden);  // hidden by flag 1 comes back as 8
+    EXPECT_EQ(b.m_Points[5].flags, tVertex<float>::FlagHidden); // hidden by flag 1 comes back as 8
     EXPECT_EQ(b.m_Points[6].flags, tVertex<float>::FlagSelected | tVertex<float>::FlagHidden);
     EXPECT_EQ(b.m_Points[7].flags, 0u);
 
@@ -222,7 +223,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path)
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace
+} // namespace
 
 TEST(SceneStream, RoundTripThroughMemoryKeepsEverything)
 {
@@ -342,11 +343,11 @@ TEST(SceneStream, EmptyMeshRecordLayout)
     EXPECT_EQ(GetWord(bytes, 164), 22u);
 
     EXPECT_EQ(GetWord(bytes, start), 4u);
-    EXPECT_EQ(GetWord(bytes, start + 4), 1u);  // record identifier
-    EXPECT_EQ(GetWord(bytes, start + 8), 0u);  // parent identifier
+    EXPECT_EQ(GetWord(bytes, start + 4), 1u); // record identifier
+    EXPECT_EQ(GetWord(bytes, start + 8), 0u); // parent identifier
     EXPECT_EQ(std::memcmp(bytes.data() + start + 12, mesh->GetGUID(), 16), 0);
     EXPECT_EQ(GetWord(bytes, start + 28), 0x000080FFu);
-    EXPECT_EQ(bytes[start + 32], 1);  // shown
+    EXPECT_EQ(bytes[start + 32], 1); // shown
     EXPECT_EQ(GetWord(bytes, start + 120), 2u);
     EXPECT_EQ(bytes[start + 124], 'A');
     EXPECT_EQ(bytes[start + 126], 'b');
@@ -415,7 +416,7 @@ TEST(SceneStream, ReadAppliesDisplayColoursButKeepsTheStoredFrontColour)
         &calls);
     std::uint8_t units, vmajor, vminor, vbuild;
     ASSERT_EQ(file.ReadScene(&read, units, vmajor, vminor, vbuild), cXLPFile::ResultOK);
-    EXPECT_EQ(calls, 4);  // meshes and point clouds
+    EXPECT_EQ(calls, 4); // meshes and point clouds
     cMeshObject* mesh = ObjectsOf<cMeshObject>(read)[0];
     EXPECT_NEAR(mesh->GetDrawOptions()->GetFrontColor()->b, 0.6f, 0.5f / 255);
     EXPECT_EQ(mesh->GetDrawOptions()->GetBackColor()->r, 1.0f);
@@ -476,7 +477,7 @@ TEST(SceneStream, LinkedCloudWithItsPointsLoadedIsStoredWithThem)
     source->m_Path = L"/scans/a.ptx";
     scene.AddObject(cloud);
     const std::vector<std::uint8_t> bytes = WriteToBytes(scene);
-    EXPECT_EQ(source->m_Linked, 0u);  // stored with the document from now on
+    EXPECT_EQ(source->m_Linked, 0u); // stored with the document from now on
 
     cBase3DScene read(nullptr);
     ASSERT_EQ(ReadFromBytes(bytes, read), cXLPFile::ResultOK);

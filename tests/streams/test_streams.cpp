@@ -19,7 +19,7 @@ TEST(MemoryBinStream, ReadsWritesSeeksAndReportsShortReads)
     ASSERT_TRUE(stream.Write(text, 6, nullptr));
     EXPECT_EQ(stream.Tell(), 6u);
     ASSERT_TRUE(stream.Seek(2, true));
-    ASSERT_TRUE(stream.Write("XY", 2, nullptr));  // overwrites in place
+    ASSERT_TRUE(stream.Write("XY", 2, nullptr)); // overwrites in place
     EXPECT_EQ(stream.GetBytes().size(), 6u);
     ASSERT_TRUE(stream.Seek(1, false));
     char c = 0;
@@ -32,7 +32,7 @@ TEST(MemoryBinStream, ReadsWritesSeeksAndReportsShortReads)
     ASSERT_TRUE(stream.Rewind());
     char buffer[10] = {};
     std::uint32_t done = 99;
-    EXPECT_FALSE(stream.Read(buffer, 10, &done));  // past the end: the bytes there, and false
+    EXPECT_FALSE(stream.Read(buffer, 10, &done)); // past the end: the bytes there, and false
     EXPECT_EQ(done, 6u);
     EXPECT_EQ(std::string(buffer, 6), "abXYef");
 
@@ -46,12 +46,12 @@ TEST(MemoryTxtStream, SectionsAndValues)
 {
     cMemoryTxtStream stream;
     EXPECT_EQ(stream.GetSectionName(), L"root");
-    EXPECT_TRUE(stream.CloseSection());  // stays at the top
+    EXPECT_TRUE(stream.CloseSection()); // stays at the top
     EXPECT_EQ(stream.GetSectionName(), L"root");
     EXPECT_TRUE(stream.WriteValue(L"Key", L"top"));
     EXPECT_TRUE(stream.OpenSection(L"Display"));
     EXPECT_TRUE(stream.WriteValue(L"Key", L"first"));
-    EXPECT_TRUE(stream.WriteValue(L"Key", L"second"));  // replaces
+    EXPECT_TRUE(stream.WriteValue(L"Key", L"second")); // replaces
     EXPECT_TRUE(stream.OpenSection(L"Inner"));
     EXPECT_TRUE(stream.WriteValue(L"Deep", L"1"));
     EXPECT_TRUE(stream.ToRoot());
@@ -128,10 +128,10 @@ TEST(XLPFile, FileStreamOperations)
     cXLPFile file(wide.c_str(), false);
     ASSERT_TRUE(file.IsOpen());
     char buffer[4] = {};
-    ASSERT_TRUE(file.Seek(3, false));  // back from the end
+    ASSERT_TRUE(file.Seek(3, false)); // back from the end
     ASSERT_TRUE(file.Read(buffer, 3, nullptr));
     EXPECT_EQ(std::string(buffer, 3), "789");
-    EXPECT_FALSE(file.IsEOF());  // never reported
+    EXPECT_FALSE(file.IsEOF()); // never reported
     EXPECT_FALSE(file.Read(buffer, 1, nullptr));
     ASSERT_TRUE(file.Rewind());
     EXPECT_EQ(file.Tell(), 0u);
@@ -147,10 +147,10 @@ TEST(XLPFile, StorageStreamReadsExactlyAndSeeksFromTheStart)
     cMemoryBinStream storage("abcdef", 6);
     cXLPFile file(&storage);
     char buffer[8];
-    ASSERT_TRUE(file.Seek(4, false));  // a storage stream always seeks from the start
+    ASSERT_TRUE(file.Seek(4, false)); // a storage stream always seeks from the start
     ASSERT_TRUE(file.Read(buffer, 2, nullptr));
     EXPECT_EQ(std::string(buffer, 2), "ef");
     ASSERT_TRUE(file.Rewind());
-    EXPECT_FALSE(file.Read(buffer, 8, nullptr));  // fewer bytes than asked
+    EXPECT_FALSE(file.Read(buffer, 8, nullptr)); // fewer bytes than asked
     EXPECT_FALSE(file.IsEOF());
 }

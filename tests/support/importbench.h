@@ -103,4 +103,4 @@ void TimeFinishMesh(benchmark::State& state, const std::filesystem::path& path, 
     }
 }
 
-}  // namespace importbench
+} // namespace importbench

@@ -9,7 +9,8 @@
 #include "scene/cbase3dscene.h"
 #include "tools/cli/fileformats.h"
 
-namespace {
+namespace
+{
 
 std::string ListExtensions(bool readable)
 {
@@ -27,7 +28,8 @@ cModelFile::~cModelFile() = default;
 
 const char* cModelFile::GetKindName(eKind kind)
 {
-    switch (kind) {
+    switch (kind)
+    {
     case eKind::Mesh:
         return "mesh";
     case eKind::PointCloud:
@@ -42,7 +44,8 @@ bool cModelFile::Import(const std::string& path, IProcProgress* progress)
 {
     m_Error.clear();
     const stFileFormat* format = FindFileFormat(path);
-    if (!format || !format->import) {
+    if (!format || !format->import)
+    {
         m_Error = "unknown file type (readable: " + ListExtensions(true) + ")";
         return false;
     }
@@ -53,7 +56,8 @@ bool cModelFile::Export(const std::string& path, bool ascii, IProcProgress* prog
 {
     m_Error.clear();
     const stFileFormat* format = FindFileFormat(path);
-    if (!format || !format->write) {
+    if (!format || !format->write)
+    {
         m_Error = "cannot write this file type (writable: " + ListExtensions(false) + ")";
         return false;
     }
@@ -84,15 +88,9 @@ void cModelFile::SetScene(std::unique_ptr<cBase3DScene> scene)
     m_Kind = eKind::Scene;
 }
 
-uint64_t cModelFile::GetVertexCount() const
-{
-    return m_Mesh ? m_Mesh->GetVertexCount() : 0;
-}
+uint64_t cModelFile::GetVertexCount() const { return m_Mesh ? m_Mesh->GetVertexCount() : 0; }
 
-uint64_t cModelFile::GetTriangleCount() const
-{
-    return m_Mesh ? m_Mesh->GetTriangleCount() : 0;
-}
+uint64_t cModelFile::GetTriangleCount() const { return m_Mesh ? m_Mesh->GetTriangleCount() : 0; }
 
 uint64_t cModelFile::GetBoundaryLoopCount() const
 {
@@ -102,10 +100,7 @@ uint64_t cModelFile::GetBoundaryLoopCount() const
     return m_Mesh->GetBoundaryPolylines(loops, false);
 }
 
-uint64_t cModelFile::GetPointCount() const
-{
-    return m_PointCloud ? m_PointCloud->GetCount() : 0;
-}
+uint64_t cModelFile::GetPointCount() const { return m_PointCloud ? m_PointCloud->GetCount() : 0; }
 
 tAlignedBBox<float> cModelFile::GetBoundingBox() const
 {

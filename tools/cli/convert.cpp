@@ -13,7 +13,8 @@ int RunConvert(int argc, char** argv)
     bool ascii = false;
     const char* files[2] = {nullptr, nullptr};
     int count = 0;
-    for (int i = 0; i < argc; ++i) {
+    for (int i = 0; i < argc; ++i)
+    {
         if (std::strcmp(argv[i], "--ascii") == 0)
             ascii = true;
         else if (count < 2)
@@ -21,7 +22,8 @@ int RunConvert(int argc, char** argv)
         else
             count = 3;
     }
-    if (count != 2) {
+    if (count != 2)
+    {
         std::fprintf(stderr, "usage: zyldor convert IN OUT [--ascii]\n");
         return 1;
     }
@@ -36,7 +38,8 @@ int RunConvert(int argc, char** argv)
     progress.Begin(true);
     const bool written = model.Export(files[1], ascii, &progress);
     progress.End();
-    if (!written) {
+    if (!written)
+    {
         PrintFileError(files[1], model.GetError());
         return 1;
     }

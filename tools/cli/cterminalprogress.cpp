@@ -8,7 +8,8 @@
 
 #include "appkernel/fileformatslib/3d/filepath.h"
 
-namespace {
+namespace
+{
 
 constexpr int kBarWidth = 30;
 
@@ -24,10 +25,7 @@ std::string FormatWide(const wchar_t* format, va_list args)
 
 cTerminalProgress::cTerminalProgress() : m_Terminal(isatty(STDERR_FILENO) == 1) {}
 
-cTerminalProgress::~cTerminalProgress()
-{
-    ClearLine();
-}
+cTerminalProgress::~cTerminalProgress() { ClearLine(); }
 
 void cTerminalProgress::Begin(bool reset)
 {
@@ -119,16 +117,16 @@ void cTerminalProgress::Draw(bool force)
         return;
     m_LastDraw = now;
     const int filled = static_cast<int>(m_Percent * kBarWidth / 100.0 + 0.5);
-    std::fprintf(stderr, "\r%s [%.*s%.*s] %3d%%\033[K", m_Title.c_str(), filled,
-                 "##############################", kBarWidth - filled, "..............................",
-                 static_cast<int>(m_Percent + 0.5));
+    std::fprintf(stderr, "\r%s [%.*s%.*s] %3d%%\033[K", m_Title.c_str(), filled, "##############################",
+                 kBarWidth - filled, "..............................", static_cast<int>(m_Percent + 0.5));
     std::fflush(stderr);
     m_Shown = true;
 }
 
 void cTerminalProgress::ClearLine()
 {
-    if (m_Shown) {
+    if (m_Shown)
+    {
         std::fprintf(stderr, "\r\033[K");
         std::fflush(stderr);
         m_Shown = false;

@@ -7,7 +7,8 @@
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/command.h"
 
-namespace {
+namespace
+{
 
 // The build writes the sample beside the program, in sample/.
 std::filesystem::path SamplePath()
@@ -21,13 +22,15 @@ std::filesystem::path SamplePath()
 
 int RunDemo(int argc, char**)
 {
-    if (argc != 0) {
+    if (argc != 0)
+    {
         std::fprintf(stderr, "usage: zyldor demo\n");
         return 1;
     }
     const std::string path = SamplePath().string();
     std::printf("version: %s\n", ZYLDOR_VERSION);
-    if (!std::filesystem::is_regular_file(path)) {
+    if (!std::filesystem::is_regular_file(path))
+    {
         PrintFileError(path, "the bundled sample is missing (build the target \"sample\")");
         return 1;
     }

@@ -2,8 +2,8 @@
 // then every scan into one point cloud in the preselected unit (metres, factor 1), not offset.
 #include <memory>
 
-#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/fileformatslib/3d/e57loader.h"
 #include "appkernel/fileformatslib/3d/e57pointcloudreader.h"
 #include "tools/cli/cmodelfile.h"
@@ -12,7 +12,8 @@
 bool ImportE57(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error)
 {
     const E57FileInfo info = E57Loader::Open(path.c_str());
-    if (!info.ok) {
+    if (!info.ok)
+    {
         error = "Failed to open E57 file. (" + info.error + ")";
         return false;
     }

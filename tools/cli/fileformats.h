@@ -19,8 +19,7 @@ struct stFileFormat
     // Fill the model from the file; false with the reason in error. Null when not readable.
     bool (*import)(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error);
     // Write the model; false with the reason in error. Null when not writable.
-    bool (*write)(cModelFile& model, const std::wstring& path, bool ascii, IProcProgress* progress,
-                  std::string& error);
+    bool (*write)(cModelFile& model, const std::wstring& path, bool ascii, IProcProgress* progress, std::string& error);
 };
 
 const std::vector<stFileFormat>& GetFileFormats();

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
-#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/system/processorcount.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "scene/cbase3dscene.h"
@@ -19,7 +19,8 @@
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/fileformats.h"
 
-namespace {
+namespace
+{
 
 const char* DescribeReadResult(std::uint32_t result)
 {
@@ -87,7 +88,7 @@ unsigned CountTriangles(cMesh& mesh, bool hidden)
     return n;
 }
 
-}  // namespace
+} // namespace
 
 bool ImportHVN(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error)
 {

@@ -6,16 +6,19 @@
 
 int RunInfo(int argc, char** argv)
 {
-    if (argc < 1) {
+    if (argc < 1)
+    {
         std::fprintf(stderr, "usage: zyldor info FILE...\n");
         return 1;
     }
     int status = 0;
     bool first = true;
-    for (int i = 0; i < argc; ++i) {
+    for (int i = 0; i < argc; ++i)
+    {
         cModelFile model;
         double seconds = 0.0;
-        if (!ImportWithProgress(argv[i], model, seconds)) {
+        if (!ImportWithProgress(argv[i], model, seconds))
+        {
             status = 1;
             continue;
         }

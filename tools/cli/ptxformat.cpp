@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <memory>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/ptxreader.h"
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/fileformats.h"

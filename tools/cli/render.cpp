@@ -12,7 +12,8 @@
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/command.h"
 
-namespace {
+namespace
+{
 
 int Usage()
 {
@@ -48,7 +49,8 @@ cMesh* FindMesh(cModelFile& model)
 bool RenderModelToPNG(cModelFile& model, const std::string& png, const stMeshImageOptions& options, std::string& error)
 {
     cMesh* mesh = FindMesh(model);
-    if (!mesh) {
+    if (!mesh)
+    {
         error = "holds no mesh to draw (point clouds are not drawn by this command yet)";
         return false;
     }
@@ -62,24 +64,31 @@ int RunRender(int argc, char** argv)
     const std::string path = argv[0];
     std::string png;
     stMeshImageOptions options;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
             return Usage();
         const char* value = argv[++i];
         if (arg == "--png")
             png = value;
-        else if (arg == "--size") {
-            if (!ParseSize(value, options.width, options.height)) {
+        else if (arg == "--size")
+        {
+            if (!ParseSize(value, options.width, options.height))
+            {
                 std::fprintf(stderr, "zyldor: bad size '%s' (expected WxH, e.g. 800x600)\n", value);
                 return 1;
             }
-        } else if (arg == "--view") {
-            if (!ParseStandardView(value, options.view)) {
+        }
+        else if (arg == "--view")
+        {
+            if (!ParseStandardView(value, options.view))
+            {
                 std::fprintf(stderr, "zyldor: unknown view '%s' (iso, front, top or right)\n", value);
                 return 1;
             }
-        } else
+        }
+        else
             return Usage();
     }
     if (png.empty())
@@ -90,7 +99,8 @@ int RunRender(int argc, char** argv)
     if (!ImportWithProgress(path, model, seconds))
         return 1;
     std::string error;
-    if (!RenderModelToPNG(model, png, options, error)) {
+    if (!RenderModelToPNG(model, png, options, error))
+    {
         PrintFileError(png, error);
         return 1;
     }

@@ -1,8 +1,8 @@
 // STL through the system's reader and writer.
 #include <memory>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/fileformats.h"
@@ -13,7 +13,8 @@ bool ImportSTL(cModelFile& model, const std::wstring& path, IProcProgress* progr
     cSTLFile stl;
     if (progress)
         progress->SetTitle(L"Loading mesh ...");
-    if (!stl.ImportSTLFile(mesh.get(), path.c_str(), progress)) {
+    if (!stl.ImportSTLFile(mesh.get(), path.c_str(), progress))
+    {
         error = stl.GetError();
         return false;
     }
@@ -23,14 +24,16 @@ bool ImportSTL(cModelFile& model, const std::wstring& path, IProcProgress* progr
 
 bool ExportSTL(cModelFile& model, const std::wstring& path, bool ascii, IProcProgress* progress, std::string& error)
 {
-    if (!model.GetMesh()) {
+    if (!model.GetMesh())
+    {
         error = "holds no mesh to write as STL";
         return false;
     }
     cSTLFile stl;
     if (progress)
         progress->SetTitle(L"Exporting...");
-    if (!stl.ExportSTLFile(model.GetMesh(), path.c_str(), !ascii, progress)) {
+    if (!stl.ExportSTLFile(model.GetMesh(), path.c_str(), !ascii, progress))
+    {
         error = stl.GetError();
         return false;
     }

@@ -7,7 +7,8 @@
 #include "tools/cli/cterminalprogress.h"
 #include "tools/cli/fileformats.h"
 
-namespace {
+namespace
+{
 
 // Shortest text that reads back as the same float, in the C locale.
 std::string FloatText(float v)
@@ -41,13 +42,18 @@ void PrintSummary(const std::string& path, const cModelFile& model, double secon
 {
     std::printf("file: %s\n", path.c_str());
     std::printf("kind: %s\n", cModelFile::GetKindName(model.GetKind()));
-    if (model.GetKind() == cModelFile::eKind::Mesh) {
+    if (model.GetKind() == cModelFile::eKind::Mesh)
+    {
         std::printf("vertices: %llu\n", static_cast<unsigned long long>(model.GetVertexCount()));
         std::printf("triangles: %llu\n", static_cast<unsigned long long>(model.GetTriangleCount()));
         std::printf("boundary loops: %llu\n", static_cast<unsigned long long>(model.GetBoundaryLoopCount()));
-    } else if (model.GetKind() == cModelFile::eKind::PointCloud) {
+    }
+    else if (model.GetKind() == cModelFile::eKind::PointCloud)
+    {
         std::printf("points: %llu\n", static_cast<unsigned long long>(model.GetPointCount()));
-    } else if (model.GetKind() == cModelFile::eKind::Scene) {
+    }
+    else if (model.GetKind() == cModelFile::eKind::Scene)
+    {
         PrintHVNSceneObjects(*model.GetScene());
     }
     const tAlignedBBox<float> box = model.GetBoundingBox();

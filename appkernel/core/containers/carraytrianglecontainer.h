@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "appkernel/core/mesh/cmeshtriangle.h"
-#include "appkernel/core/interfaces/itrianglecontainer.h"
 #include "appkernel/core/containers/tcountedchunktable.h"
+#include "appkernel/core/interfaces/itrianglecontainer.h"
+#include "appkernel/core/mesh/cmeshtriangle.h"
 
 class cArrayTriangleContainer final : public ITriangleContainer
 {
@@ -20,10 +20,7 @@ public:
     cArrayTriangleContainer(const cArrayTriangleContainer&) = delete;
     cArrayTriangleContainer& operator=(const cArrayTriangleContainer&) = delete;
 
-    static cArrayTriangleContainer* AsArray(ITriangleContainer* c)
-    {
-        return dynamic_cast<cArrayTriangleContainer*>(c);
-    }
+    static cArrayTriangleContainer* AsArray(ITriangleContainer* c) { return dynamic_cast<cArrayTriangleContainer*>(c); }
 
     cMeshTriangle* Triangle(std::uint32_t i) const { return m_Records.Record(i); }
     const tChunks& GetChunks() const { return m_Records.GetChunks(); }

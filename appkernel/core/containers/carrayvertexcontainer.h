@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "appkernel/core/interfaces/ivertexcontainer.h"
 #include "appkernel/core/containers/tcountedchunktable.h"
+#include "appkernel/core/interfaces/ivertexcontainer.h"
 #include "appkernel/core/records/tvertex.h"
 
 class cArrayVertexContainer final : public IVertexContainer

@@ -22,10 +22,7 @@ class tListChunkAllocator
     };
 
 public:
-    explicit tListChunkAllocator(unsigned nodesPerChunk = 1024)
-        : m_NodesPerChunk(nodesPerChunk ? nodesPerChunk : 1)
-    {
-    }
+    explicit tListChunkAllocator(unsigned nodesPerChunk = 1024) : m_NodesPerChunk(nodesPerChunk ? nodesPerChunk : 1) {}
     virtual ~tListChunkAllocator() { Clear(); }
     tListChunkAllocator(const tListChunkAllocator&) = delete;
     tListChunkAllocator& operator=(const tListChunkAllocator&) = delete;
@@ -71,10 +68,7 @@ private:
         std::memcpy(&next, static_cast<void*>(node), sizeof(next));
         return next;
     }
-    static void SetNextFree(TNode* node, TNode* next)
-    {
-        std::memcpy(static_cast<void*>(node), &next, sizeof(next));
-    }
+    static void SetNextFree(TNode* node, TNode* next) { std::memcpy(static_cast<void*>(node), &next, sizeof(next)); }
 
     bool AddChunk()
     {

@@ -26,10 +26,10 @@
 #include <map>
 #include <vector>
 
-#include "appkernel/core/spatial/cunitvoxel.h"
-#include "appkernel/core/math/talignedbbox.h"
 #include "appkernel/core/containers/tarray.h"
+#include "appkernel/core/math/talignedbbox.h"
 #include "appkernel/core/records/tvertex.h"
+#include "appkernel/core/spatial/cunitvoxel.h"
 
 // The element policy: a pointer to a tVertex<float> whose position is widened to double.
 struct cVertexComparator
@@ -45,16 +45,19 @@ struct cVertexComparator
         return dx * dx + dy * dy + dz * dz;
     }
     static double Distance(const tVertex<float>* v, const tVector3d& p) { return std::sqrt(SquaredDistance(v, p)); }
-    static tVector3d GetPosition(const tVertex<float>* v) { return tVector3d(double(v->x), double(v->y), double(v->z)); }
+    static tVector3d GetPosition(const tVertex<float>* v)
+    {
+        return tVector3d(double(v->x), double(v->y), double(v->z));
+    }
     static bool IsVisible(const tVertex<float>* v) { return v->IsVisible(); }
     static bool IsInvalid(const tVertex<float>* v) { return v->IsInvalid(); }
 };
 
 struct stPointBucketOcTreeNode
 {
-    static constexpr std::uint8_t FlagLeaf = 1;     // no child yet
-    static constexpr std::uint8_t FlagVisible = 2;  // the own bucket holds a visible point
-    static constexpr std::uint8_t FlagMarked = 8;   // visibility out of date (set by MarkSubtree)
+    static constexpr std::uint8_t FlagLeaf = 1;    // no child yet
+    static constexpr std::uint8_t FlagVisible = 2; // the own bucket holds a visible point
+    static constexpr std::uint8_t FlagMarked = 8;  // visibility out of date (set by MarkSubtree)
 
     std::uint8_t flags = FlagLeaf;
     std::array<stPointBucketOcTreeNode*, 8> children{};
@@ -448,8 +451,8 @@ public:
     // and radius FLT_MAX.
     using tNeighbourMap = std::multimap<double, TElement>;
     static constexpr std::size_t NeighbourCount = 16;
-    static void FindNearestRepresentatives(const tNode* n, std::int32_t level, const tVector3d& q,
-                                           tNeighbourMap& found, double& radius)
+    static void FindNearestRepresentatives(const tNode* n, std::int32_t level, const tVector3d& q, tNeighbourMap& found,
+                                           double& radius)
     {
         const double r0 = radius;
         if (r0 < FLT_MAX && IsOutside(n->cell, q, r0))
@@ -483,8 +486,8 @@ public:
     static bool IsOutside(const cUnitVoxel& cell, const tVector3d& q, double d)
     {
         const tAlignedBBox<double>& b = cell.GetBox();
-        return b.min.x - d > q.x || q.x > b.max.x + d || b.min.y - d > q.y || q.y > b.max.y + d ||
-               b.min.z - d > q.z || q.z > b.max.z + d;
+        return b.min.x - d > q.x || q.x > b.max.x + d || b.min.y - d > q.y || q.y > b.max.y + d || b.min.z - d > q.z ||
+               q.z > b.max.z + d;
     }
     static unsigned OctantOf(const tVector3d& p, const tVector3d& c)
     {

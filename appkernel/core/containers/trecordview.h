@@ -10,16 +10,14 @@ template <typename TRecord>
 class tRecordView
 {
 public:
-    explicit tRecordView(const IVertexContainer& c)
-        requires std::is_same_v<TRecord, tVertex<float>>
+    explicit tRecordView(const IVertexContainer& c) requires std::is_same_v<TRecord, tVertex<float>>
         : m_Container(const_cast<IVertexContainer*>(&c)), m_Count(c.GetCount())
     {
         if (const cArrayVertexContainer* a = cArrayVertexContainer::AsArray(&c))
             m_Table = a->GetChunks().GetTable();
         m_Get = [](void* p, unsigned i) { return static_cast<IVertexContainer*>(p)->GetVertex(i); };
     }
-    explicit tRecordView(const ITriangleContainer& c)
-        requires std::is_same_v<TRecord, cMeshTriangle>
+    explicit tRecordView(const ITriangleContainer& c) requires std::is_same_v<TRecord, cMeshTriangle>
         : m_Container(const_cast<ITriangleContainer*>(&c)), m_Count(c.GetCount())
     {
         if (cArrayTriangleContainer* a = cArrayTriangleContainer::AsArray(const_cast<ITriangleContainer*>(&c)))
@@ -28,10 +26,7 @@ public:
     }
 
     unsigned GetCount() const { return m_Count; }
-    TRecord& operator[](unsigned i) const
-    {
-        return m_Table ? m_Table[i >> 14][i & 0x3fff] : *m_Get(m_Container, i);
-    }
+    TRecord& operator[](unsigned i) const { return m_Table ? m_Table[i >> 14][i & 0x3fff] : *m_Get(m_Container, i); }
 
 private:
     TRecord* const* m_Table = nullptr;

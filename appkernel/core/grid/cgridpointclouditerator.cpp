@@ -65,7 +65,10 @@ const tVertex<float>* cGridPointCloudIterator::Current() const
     return AtEnd() ? nullptr : m_Grid->GetGridVertex(m_Column, m_Row);
 }
 
-tVertex<float>* cGridPointCloudIterator::Current() { return AtEnd() ? nullptr : m_Grid->GetGridVertex(m_Column, m_Row); }
+tVertex<float>* cGridPointCloudIterator::Current()
+{
+    return AtEnd() ? nullptr : m_Grid->GetGridVertex(m_Column, m_Row);
+}
 
 double* cGridPointCloudIterator::GetPosition(double out[3]) const
 {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "appkernel/core/mesh/cmeshtriangle.h"
 #include "appkernel/core/interfaces/itriiterator.h"
+#include "appkernel/core/mesh/cmeshtriangle.h"
 
 class cVertexGrid;
 

@@ -8,10 +8,7 @@
 
 cPointImage::cPointImage(cImageMemAllocator* allocator) : m_Allocator(allocator) {}
 
-cPointImage::~cPointImage()
-{
-    Free();
-}
+cPointImage::~cPointImage() { Free(); }
 
 void cPointImage::SetShape(unsigned width, unsigned height, unsigned alignment, std::uint32_t stride)
 {
@@ -28,24 +25,30 @@ bool cPointImage::Allocate(unsigned width, unsigned height, unsigned alignment)
     if (alignment != 0 && stride % alignment != 0)
         stride += alignment - stride % alignment;
     const std::uint64_t size = stride * height;
-    if (stride > std::numeric_limits<std::uint32_t>::max() || size > std::numeric_limits<std::uint32_t>::max()) {
+    if (stride > std::numeric_limits<std::uint32_t>::max() || size > std::numeric_limits<std::uint32_t>::max())
+    {
         Free();
         return false;
     }
-    if (size == GetByteSize() && (m_Data || size == 0)) {
+    if (size == GetByteSize() && (m_Data || size == 0))
+    {
         SetShape(width, height, alignment, static_cast<std::uint32_t>(stride));
         return true;
     }
     Free();
-    if (size == 0) {
+    if (size == 0)
+    {
         SetShape(width, height, alignment, static_cast<std::uint32_t>(stride));
         return true;
     }
     void* memory = nullptr;
-    try {
+    try
+    {
         memory = m_Allocator ? m_Allocator->Allocate(static_cast<std::uint32_t>(size))
                              : ::operator new(static_cast<std::size_t>(size), std::nothrow);
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         memory = nullptr;
     }
     if (!memory)
@@ -57,7 +60,8 @@ bool cPointImage::Allocate(unsigned width, unsigned height, unsigned alignment)
 
 void cPointImage::Free()
 {
-    if (m_Data) {
+    if (m_Data)
+    {
         if (m_Allocator)
             m_Allocator->Free(m_Data);
         else

@@ -40,8 +40,7 @@ public:
     }
     const double* GetPixel(unsigned x, unsigned y) const
     {
-        return reinterpret_cast<const double*>(m_Data + std::uint64_t(y) * m_Stride +
-                                               std::uint64_t(x) * ElementSize);
+        return reinterpret_cast<const double*>(m_Data + std::uint64_t(y) * m_Stride + std::uint64_t(x) * ElementSize);
     }
 
 private:

@@ -5,11 +5,11 @@
 #include <new>
 
 #include "appkernel/core/containers/carrayvertexcontainer.h"
+#include "appkernel/core/containers/tflagbitguard.h"
 #include "appkernel/core/grid/cgridpointclouditerator.h"
 #include "appkernel/core/grid/cgridtriiterator.h"
-#include "appkernel/core/pointcloud/cpointclouditerator.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
-#include "appkernel/core/containers/tflagbitguard.h"
+#include "appkernel/core/pointcloud/cpointclouditerator.h"
 
 namespace
 {

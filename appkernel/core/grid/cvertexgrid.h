@@ -5,10 +5,10 @@
 #include <numbers>
 #include <vector>
 
+#include "appkernel/core/containers/tarray.h"
+#include "appkernel/core/interfaces/itopology.h"
 #include "appkernel/core/mesh/cmeshtriangle.h"
 #include "appkernel/core/pointcloud/cpointcloud.h"
-#include "appkernel/core/interfaces/itopology.h"
-#include "appkernel/core/containers/tarray.h"
 
 class IProcProgress;
 
@@ -138,10 +138,7 @@ public:
 private:
     // The edge limit the mode gives.
     void DeriveMaxEdgeLength();
-    bool IsDefined(std::uint32_t column, std::uint32_t row) const
-    {
-        return !GetGridVertex(column, row)->IsInvalid();
-    }
+    bool IsDefined(std::uint32_t column, std::uint32_t row) const { return !GetGridVertex(column, row)->IsInvalid(); }
 
     std::uint32_t m_Step = 1;
     std::uint32_t m_Columns = 0;

@@ -2,9 +2,9 @@
 // instead of stored links.
 #include <vector>
 
-#include "appkernel/core/mesh/cedgecollection.h"
-#include "appkernel/core/grid/cvertexgrid.h"
 #include "appkernel/core/containers/tflagbitguard.h"
+#include "appkernel/core/grid/cvertexgrid.h"
+#include "appkernel/core/mesh/cedgecollection.h"
 
 namespace
 {
@@ -35,7 +35,8 @@ unsigned cVertexGrid::GetTrianglesAroundPoint(std::uint32_t column, std::uint32_
     {
         if (cell[0] < 0 || cell[1] < 0 || cell[0] + s >= m_Columns || cell[1] + s >= m_Rows)
             continue;
-        const unsigned n = TriangulateCell(std::uint32_t(cell[0]), std::uint32_t(cell[1]), std::uint32_t(s), limit, triangles);
+        const unsigned n =
+            TriangulateCell(std::uint32_t(cell[0]), std::uint32_t(cell[1]), std::uint32_t(s), limit, triangles);
         for (unsigned i = 0; i < n; ++i)
         {
             const cMeshTriangle& t = triangles[i];
@@ -114,7 +115,9 @@ unsigned cVertexGrid::GetBoundaryVertices(std::deque<tVertex<float>*>& out)
             tVertex<float>* P = GetGridVertex(std::uint32_t(c), std::uint32_t(r));
             if (P->IsInvalid())
                 continue;
-            const auto at = [&](std::uint64_t i, std::uint64_t j) { return GetGridVertex(std::uint32_t(i), std::uint32_t(j)); };
+            const auto at = [&](std::uint64_t i, std::uint64_t j) {
+                return GetGridVertex(std::uint32_t(i), std::uint32_t(j));
+            };
             const tVertex<float>* L = at(c - s, r);
             const tVertex<float>* R = at(c + s, r);
             const tVertex<float>* U = at(c, r - s);

@@ -2,17 +2,19 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 
 std::atomic<IGLBufferUploader*> g_Uploader{nullptr};
 
-}  // namespace
+} // namespace
 
 IGLBufferUploader* GetGLBufferUploader() { return g_Uploader.load(); }
 
 void SetGLBufferUploader(IGLBufferUploader* uploader) { g_Uploader.store(uploader); }
 
-namespace glbuffers {
+namespace glbuffers
+{
 
 void Release(std::uint32_t& name)
 {
@@ -32,4 +34,4 @@ void Refill(std::uint32_t& name, const void* data, std::uint64_t bytes, bool ele
         name = uploader->CreateBuffer(data, bytes, elements);
 }
 
-}  // namespace glbuffers
+} // namespace glbuffers

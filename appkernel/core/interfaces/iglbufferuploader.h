@@ -30,11 +30,12 @@ void SetGLBufferUploader(IGLBufferUploader* uploader);
 
 // Buffer name handling shared by the display buffers, following the refill rule of the renderer:
 // refill in place when the size matches, otherwise replace the buffer by a new one.
-namespace glbuffers {
+namespace glbuffers
+{
 
 // Deletes the buffer (when the name is not 0) and zeroes the name.
 void Release(std::uint32_t& name);
 // name holds the data afterwards (refilled, or a new buffer replacing the old one), or is 0.
 void Refill(std::uint32_t& name, const void* data, std::uint64_t bytes, bool elements);
 
-}  // namespace glbuffers
+} // namespace glbuffers

@@ -3,8 +3,8 @@
 #include <deque>
 #include <vector>
 
-#include "appkernel/core/interfaces/ibase.h"
 #include "appkernel/core/containers/tarray.h"
+#include "appkernel/core/interfaces/ibase.h"
 #include "appkernel/core/records/tpolyline.h"
 #include "appkernel/core/records/tvertex.h"
 

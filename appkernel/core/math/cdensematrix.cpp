@@ -151,8 +151,7 @@ void cDenseMatrix::Transpose()
             std::swap((*this)(i, j), (*this)(j, i));
 }
 
-bool cDenseMatrix::LUDecompose(const cDenseMatrix& A, cDenseMatrix& LU, double& sign, uint32_t* index,
-                               double tolerance)
+bool cDenseMatrix::LUDecompose(const cDenseMatrix& A, cDenseMatrix& LU, double& sign, uint32_t* index, double tolerance)
 {
     const uint32_t n = A.m_n;
     if (n == 0)

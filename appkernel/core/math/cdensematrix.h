@@ -61,8 +61,7 @@ public:
     // null, receives n row-permutation entries. False when A is empty, the allocation fails, a row's
     // largest magnitude or a pivot is not above the tolerance; LU is then meaningless.
     // On success LU holds L strictly below the diagonal (unit diagonal implied) and U on and above it.
-    static bool LUDecompose(const cDenseMatrix& A, cDenseMatrix& LU, double& sign, uint32_t* index,
-                            double tolerance);
+    static bool LUDecompose(const cDenseMatrix& A, cDenseMatrix& LU, double& sign, uint32_t* index, double tolerance);
     // Solves L U x = P b in place in b (n values). When out is given, out receives the solution and
     // b keeps its input values.
     static void LUBackSubstitute(const cDenseMatrix& LU, const uint32_t* index, double* b, double* out);
@@ -71,8 +70,7 @@ public:
     // column k of E is the eigenvector of values[k]; with sortDescending the values come out from
     // largest to smallest (on ties the later index first) with their columns. False when an
     // eigenvalue does not converge in 30 iterations; E and values are then unchanged.
-    static bool EigenTridiagonalQL(const cDenseMatrix& A, cDenseMatrix& E, cDenseVector& values,
-                                   bool sortDescending);
+    static bool EigenTridiagonalQL(const cDenseMatrix& A, cDenseMatrix& E, cDenseVector& values, bool sortDescending);
     // The same by classical Jacobi rotations (largest off-diagonal pivot, at most 1000 rotations);
     // always completes.
     static bool EigenJacobi(const cDenseMatrix& A, cDenseMatrix& E, cDenseVector& values, bool sortDescending);
@@ -87,8 +85,7 @@ public:
     {
         return EigenTridiagonalQL(A, E, values, sortDescending);
     }
-    static bool EigenDecomposeJacobi(const cDenseMatrix& A, cDenseMatrix& E, cDenseVector& values,
-                                     bool sortDescending)
+    static bool EigenDecomposeJacobi(const cDenseMatrix& A, cDenseMatrix& E, cDenseVector& values, bool sortDescending)
     {
         return EigenJacobi(A, E, values, sortDescending);
     }

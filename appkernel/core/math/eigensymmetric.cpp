@@ -217,8 +217,7 @@ bool EigenDecomposeSymmetric(const cDenseMatrix& a, cDenseMatrix& vectors, doubl
     return DecomposeQL(a, vectors, values, sortDescending);
 }
 
-bool cDenseMatrix::EigenTridiagonalQL(const cDenseMatrix& A, cDenseMatrix& E, cDenseVector& values,
-                                      bool sortDescending)
+bool cDenseMatrix::EigenTridiagonalQL(const cDenseMatrix& A, cDenseMatrix& E, cDenseVector& values, bool sortDescending)
 {
     std::vector<double> d(A.GetSize());
     cDenseMatrix Z;

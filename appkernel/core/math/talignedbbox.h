@@ -29,18 +29,24 @@ struct tAlignedBBox
     // min <= max on each axis and every bound strictly inside (-max, max): an empty box is not valid.
     constexpr bool IsValid() const
     {
-        return min.x <= max.x && min.y <= max.y && min.z <= max.z && min.x > -kMax && min.y > -kMax &&
-               min.z > -kMax && max.x < kMax && max.y < kMax && max.z < kMax;
+        return min.x <= max.x && min.y <= max.y && min.z <= max.z && min.x > -kMax && min.y > -kMax && min.z > -kMax &&
+               max.x < kMax && max.y < kMax && max.z < kMax;
     }
 
     constexpr void AddPoint(const tPoint& p)
     {
-        if (p.x < min.x) min.x = p.x;
-        if (p.y < min.y) min.y = p.y;
-        if (p.z < min.z) min.z = p.z;
-        if (p.x > max.x) max.x = p.x;
-        if (p.y > max.y) max.y = p.y;
-        if (p.z > max.z) max.z = p.z;
+        if (p.x < min.x)
+            min.x = p.x;
+        if (p.y < min.y)
+            min.y = p.y;
+        if (p.z < min.z)
+            min.z = p.z;
+        if (p.x > max.x)
+            max.x = p.x;
+        if (p.y > max.y)
+            max.y = p.y;
+        if (p.z > max.z)
+            max.z = p.z;
     }
     constexpr void AddDoublePoint(const tVector3d& p)
     {

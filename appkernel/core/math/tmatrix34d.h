@@ -358,9 +358,15 @@ struct tMatrix34d
             h = Zero3d;
             switch (direction.MinAbsComponentIndex())
             {
-            case 0: h.x = 1.0; break;
-            case 1: h.y = 1.0; break;
-            default: h.z = 1.0; break;
+            case 0:
+                h.x = 1.0;
+                break;
+            case 1:
+                h.y = 1.0;
+                break;
+            default:
+                h.z = 1.0;
+                break;
             }
         }
         tVector3d ax = CrossProduct(h, dir);

@@ -18,7 +18,7 @@ struct tVector3f
     constexpr tVector3f() = default;
     // From any three numbers (floats, doubles, integers), each narrowed to float.
     template <typename A, typename B, typename C>
-        requires std::is_arithmetic_v<A> && std::is_arithmetic_v<B> && std::is_arithmetic_v<C>
+    requires std::is_arithmetic_v<A> && std::is_arithmetic_v<B> && std::is_arithmetic_v<C>
     constexpr tVector3f(A ax, B ay, C az)
         : x(static_cast<float>(ax)), y(static_cast<float>(ay)), z(static_cast<float>(az))
     {
@@ -45,10 +45,7 @@ struct tVector3f
         return dx * dx + dy * dy + dz * dz;
     }
     double Length() const { return std::sqrt(LengthSquared()); }
-    constexpr double Dot(const tVector3f& o) const
-    {
-        return double(x) * o.x + double(y) * o.y + double(z) * o.z;
-    }
+    constexpr double Dot(const tVector3f& o) const { return double(x) * o.x + double(y) * o.y + double(z) * o.z; }
     constexpr double DistanceSquared(const tVector3d& p) const;
 
     // The length is formed in float; shorter than DBL_EPSILON leaves the vector as it is.
@@ -88,7 +85,7 @@ struct tVector3d
     constexpr tVector3d() = default;
     // From any three numbers (floats, doubles, integers), widened to double.
     template <typename A, typename B, typename C>
-        requires std::is_arithmetic_v<A> && std::is_arithmetic_v<B> && std::is_arithmetic_v<C>
+    requires std::is_arithmetic_v<A> && std::is_arithmetic_v<B> && std::is_arithmetic_v<C>
     constexpr tVector3d(A ax, B ay, C az)
         : x(static_cast<double>(ax)), y(static_cast<double>(ay)), z(static_cast<double>(az))
     {
@@ -192,10 +189,7 @@ constexpr tVector3f& tVector3f::operator=(const tVector3d& d)
     return *this;
 }
 constexpr tVector3f tVector3f::Add(const tVector3d& d) const { return {x + d.x, y + d.y, z + d.z}; }
-constexpr tVector3f tVector3f::Subtract(const tVector3d& d) const
-{
-    return {x - d.x, y - d.y, z - d.z};
-}
+constexpr tVector3f tVector3f::Subtract(const tVector3d& d) const { return {x - d.x, y - d.y, z - d.z}; }
 constexpr double tVector3f::DistanceSquared(const tVector3d& p) const
 {
     const double dx = x - p.x, dy = y - p.y, dz = z - p.z;
@@ -230,14 +224,8 @@ constexpr tVector3d CrossProduct(const tVector3f& a, const tVector3f& b)
 {
     return CrossProduct(tVector3d(a), tVector3d(b));
 }
-constexpr tVector3d CrossProduct(const tVector3d& a, const tVector3f& b)
-{
-    return CrossProduct(a, tVector3d(b));
-}
-constexpr tVector3d CrossProduct(const tVector3f& a, const tVector3d& b)
-{
-    return CrossProduct(tVector3d(a), b);
-}
+constexpr tVector3d CrossProduct(const tVector3d& a, const tVector3f& b) { return CrossProduct(a, tVector3d(b)); }
+constexpr tVector3d CrossProduct(const tVector3f& a, const tVector3d& b) { return CrossProduct(tVector3d(a), b); }
 constexpr tVector3d& CrossProduct3d(tVector3d& out, const tVector3d& a, const tVector3d& b)
 {
     out = CrossProduct(a, b);
@@ -250,10 +238,7 @@ constexpr double SquaredDistance(const tVector3f& a, const tVector3f& b)
     return dx * dx + dy * dy + dz * dz;
 }
 inline double Distance(const tVector3f& a, const tVector3f& b) { return std::sqrt(SquaredDistance(a, b)); }
-constexpr double DotFloatPoint(const tVector3d& v, const tVector3f& p)
-{
-    return v.x * p.x + v.y * p.y + v.z * p.z;
-}
+constexpr double DotFloatPoint(const tVector3d& v, const tVector3f& p) { return v.x * p.x + v.y * p.y + v.z * p.z; }
 template <typename T>
 constexpr T Square(T x)
 {
@@ -267,9 +252,15 @@ inline tVector3d GetLeastAlignedAxisVector(const tVector3d& v)
     tVector3d e;
     switch (GetLeastAlignedAxis(v))
     {
-    case 0: e.x = 1.0; break;
-    case 1: e.y = 1.0; break;
-    default: e.z = 1.0; break;
+    case 0:
+        e.x = 1.0;
+        break;
+    case 1:
+        e.y = 1.0;
+        break;
+    default:
+        e.z = 1.0;
+        break;
     }
     return e;
 }
@@ -283,10 +274,7 @@ constexpr tVector3d TriangleNormal(const tVector3f& p0, const tVector3f& p1, con
 }
 
 // FLT_MAX in a float means "no value". NaN counts as unset too; infinity does not.
-inline bool IsUndefinedFloat(float value)
-{
-    return std::isnan(value) || std::fabs(value - FLT_MAX) < FLT_EPSILON;
-}
+inline bool IsUndefinedFloat(float value) { return std::isnan(value) || std::fabs(value - FLT_MAX) < FLT_EPSILON; }
 inline void SetUndefinedFloat(float& value) { value = FLT_MAX; }
 
 inline constexpr tVector3d AxisX3d{1.0, 0.0, 0.0};

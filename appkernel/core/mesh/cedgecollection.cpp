@@ -1,7 +1,7 @@
 #include "appkernel/core/mesh/cedgecollection.h"
 
-#include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/pointcloud/cpointcloud.h"
 
 bool cEdgeCollection::AddEdge(std::uint32_t first, std::uint32_t second, std::uint64_t payload, unsigned tag)
 {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "appkernel/core/containers/carraytrianglecontainer.h"
+#include "appkernel/core/containers/trecordview.h"
 #include "appkernel/core/mesh/cmeshtriiterator.h"
 #include "appkernel/core/pointcloud/cpointclouditerator.h"
 #include "appkernel/core/system/parallelfor.h"
-#include "appkernel/core/containers/trecordview.h"
 
 namespace
 {

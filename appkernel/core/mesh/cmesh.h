@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "appkernel/core/mesh/cmeshtriangle.h"
-#include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/core/interfaces/itopology.h"
 #include "appkernel/core/interfaces/itrianglecontainer.h"
+#include "appkernel/core/mesh/cmeshtriangle.h"
+#include "appkernel/core/pointcloud/cpointcloud.h"
 
 class IProcProgress;
 
@@ -106,8 +106,8 @@ public:
     // Walks the fan around the vertex at a corner of a triangle and lists the one-ring in fan order.
     // Pair i of the corner list locates ring vertex i (a triangle and the vertex's corner in it).
     using tCornerList = std::vector<std::pair<cMeshTriangle*, unsigned char>>;
-    unsigned GetVertexOneRing(unsigned char corner, cMeshTriangle* start, bool& boundary,
-                              tArray<tVertex<float>*>& ring, tCornerList* corners);
+    unsigned GetVertexOneRing(unsigned char corner, cMeshTriangle* start, bool& boundary, tArray<tVertex<float>*>& ring,
+                              tCornerList* corners);
 
     // Regions
     unsigned GrowRegion(cMeshTriangle* seed, std::uint8_t mask);

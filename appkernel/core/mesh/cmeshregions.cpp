@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/containers/tflagbitguard.h"
 #include "appkernel/core/containers/trecordview.h"
+#include "appkernel/core/mesh/cmesh.h"
 
 namespace
 {
@@ -130,7 +130,8 @@ void cMesh::CollectRegionBorder(cMeshTriangle* seed, std::list<RegionBorderEdge>
     WalkRegionBorder(*this, seed, border);
 }
 
-unsigned cMesh::CollectAllRegionBorders(std::map<std::uint32_t, std::list<RegionBorderEdge>>& borders, std::uint8_t mask)
+unsigned cMesh::CollectAllRegionBorders(std::map<std::uint32_t, std::list<RegionBorderEdge>>& borders,
+                                        std::uint8_t mask)
 {
     borders.clear();
     SetTriangleMarks();

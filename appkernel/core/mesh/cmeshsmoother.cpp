@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/containers/tflagbitguard.h"
 #include "appkernel/core/containers/trecordview.h"
+#include "appkernel/core/interfaces/iprocprogress.h"
 
 namespace
 {
@@ -267,8 +267,7 @@ void cMeshSmoother::BilateralStep(cMesh& mesh, const cPointCloud* reference, uns
     const tVector3f moved(p.x - n.x * shift, p.y - n.y * shift, p.z - n.z * shift);
     if (reference && displacementLimit != FLT_MAX &&
         !(v.index < reference->GetVertexCount() &&
-          SquaredDistance(reference->GetVertex(v.index)->GetPosition(), moved) <
-              displacementLimit * displacementLimit))
+          SquaredDistance(reference->GetVertex(v.index)->GetPosition(), moved) < displacementLimit * displacementLimit))
         return WriteMarker(v);
     WriteNewPosition(v, moved.x, moved.y, moved.z);
 }

@@ -15,8 +15,8 @@
 // The calls borrow a vertex flag bit (and the vertex and triangle scratch marks) for their
 // duration; the flag-bit allocator takes no lock, so smoothing runs on one thread at a time.
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/containers/tarray.h"
+#include "appkernel/core/mesh/cmesh.h"
 
 class IProcProgress;
 
@@ -56,8 +56,8 @@ public:
     void TriangleCentroidStep(cMesh& mesh, unsigned char corner, cMeshTriangle* triangle, double displacementLimit,
                               double sigmaDistance, double sigmaHeight);
     // Adds one triangle's weighted centroid to sum (three doubles) and its weight to weightSum.
-    static void AccumulateTriangle(const cMeshTriangle& triangle, const tVector3f& p, double sum[3],
-                                   double& weightSum, double sigmaDistance, double sigmaHeight);
+    static void AccumulateTriangle(const cMeshTriangle& triangle, const tVector3f& p, double sum[3], double& weightSum,
+                                   double sigmaDistance, double sigmaHeight);
 
     // Umbrella step corrected by the mean of the neighbours' umbrella displacements, written
     // straight into the positions of the selected vertices, max(1, passes) times. With vertex

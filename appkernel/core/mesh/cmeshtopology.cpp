@@ -5,12 +5,12 @@
 #include <new>
 #include <vector>
 
-#include "appkernel/core/mesh/cedgecollection.h"
-#include "appkernel/core/mesh/cmesh.h"
-#include "appkernel/core/system/parallelfor.h"
-#include "appkernel/core/spatial/stoctantcell.h"
 #include "appkernel/core/containers/tflagbitguard.h"
 #include "appkernel/core/containers/trecordview.h"
+#include "appkernel/core/mesh/cedgecollection.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/spatial/stoctantcell.h"
+#include "appkernel/core/system/parallelfor.h"
 
 namespace
 {

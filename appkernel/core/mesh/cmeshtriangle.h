@@ -10,9 +10,9 @@
 struct cMeshTriangle
 {
     static constexpr std::uint8_t FlagSelected = 1;
-    static constexpr std::uint8_t FlagHidden = 2;  // hidden or removed; never counts as selected
+    static constexpr std::uint8_t FlagHidden = 2; // hidden or removed; never counts as selected
     static constexpr std::uint8_t FlagMark = 4;
-    static constexpr std::uint8_t InitialUsedFlags = 7;  // 8 to 128 are handed out by TakeFlagBit
+    static constexpr std::uint8_t InitialUsedFlags = 7; // 8 to 128 are handed out by TakeFlagBit
     static constexpr std::uint32_t NoRegion = 0xFFFFFF;
     static constexpr std::uint8_t NoNeighbourEdge = 0xFF;
 
@@ -25,8 +25,8 @@ struct cMeshTriangle
     std::uint32_t region;
     std::uint8_t neighbourEdges[3];
     std::uint8_t flags;
-    std::uint8_t degenerate;   // 1 when the face normal could not be computed
-    std::uint8_t hiddenEdges;  // bit i: edge i is not drawn in wireframe
+    std::uint8_t degenerate;  // 1 when the face normal could not be computed
+    std::uint8_t hiddenEdges; // bit i: edge i is not drawn in wireframe
 
     // Only the normal, the region word (no region, label 0) and the degenerate byte are set: new
     // container chunks are filled this way and every other field is written by whoever adds the

@@ -17,10 +17,7 @@ bool EqualNoCase(const wchar_t* a, const wchar_t* b)
 
 cTexturedMesh::cTexturedMesh() = default;
 
-cTexturedMesh::~cTexturedMesh()
-{
-    ClearTextures();
-}
+cTexturedMesh::~cTexturedMesh() { ClearTextures(); }
 
 void* cTexturedMesh::QueryInterface0(const GUID& id)
 {

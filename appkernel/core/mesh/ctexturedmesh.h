@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <deque>
 
-#include "appkernel/core/mesh/cmesh.h"
-#include "appkernel/core/interfaces/itexturemanager.h"
-#include "appkernel/core/mesh/stexturematerial.h"
 #include "appkernel/core/containers/tarray.h"
+#include "appkernel/core/interfaces/itexturemanager.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/mesh/stexturematerial.h"
 
 // Texture coordinates of one textured triangle's corners and the triangle's index in the mesh.
 struct stTexturedTriangle

@@ -2,10 +2,7 @@
 
 namespace
 {
-double RoundedToFloat(double value)
-{
-    return static_cast<float>(value);
-}
+double RoundedToFloat(double value) { return static_cast<float>(value); }
 tVector3d RoundedToFloat(const tVector3d& v)
 {
     return tVector3d(RoundedToFloat(v.x), RoundedToFloat(v.y), RoundedToFloat(v.z));
@@ -25,9 +22,9 @@ tVector3d ProjectEdgeTangent(const tVector3d& n, const tVector3d& e)
     return RoundedToFloat(CrossProduct(side, n));
 }
 
-void SetQuadCornerTangents(stQuadCornerTangents& record, const tVector3d& p0, const tVector3d& n0,
-                           const tVector3d& p1, const tVector3d& n1, const tVector3d& p2, const tVector3d& n2,
-                           const tVector3d& p3, const tVector3d& n3)
+void SetQuadCornerTangents(stQuadCornerTangents& record, const tVector3d& p0, const tVector3d& n0, const tVector3d& p1,
+                           const tVector3d& n1, const tVector3d& p2, const tVector3d& n2, const tVector3d& p3,
+                           const tVector3d& n3)
 {
     record.corners[0] = p0;
     record.corners[1] = p1;

@@ -31,6 +31,6 @@ tVector3d ProjectEdgeTangent(const tVector3d& n, const tVector3d& e);
 
 // Stores the corners, then the tangents along the first and the second direction; at the two ends
 // of an edge both tangents point from the edge's first corner to its second.
-void SetQuadCornerTangents(stQuadCornerTangents& record, const tVector3d& p0, const tVector3d& n0,
-                           const tVector3d& p1, const tVector3d& n1, const tVector3d& p2, const tVector3d& n2,
-                           const tVector3d& p3, const tVector3d& n3);
+void SetQuadCornerTangents(stQuadCornerTangents& record, const tVector3d& p0, const tVector3d& n0, const tVector3d& p1,
+                           const tVector3d& n1, const tVector3d& p2, const tVector3d& n2, const tVector3d& p3,
+                           const tVector3d& n3);

@@ -25,12 +25,11 @@ void SideOrder(const tTriangleF& t, int order[3]) { t.SortEdgesByLength(order[0]
 bool Transform(const tTriangleF& a, const int ia[3], const tTriangleF& b, const int ib[3], tMatrix34d& out)
 {
     return ComputeTriangleTransform(out, Position(a.corners[ia[0]]), Position(a.corners[ia[1]]),
-                                    Position(a.corners[ia[2]]), Position(b.corners[ib[0]]),
-                                    Position(b.corners[ib[1]]), Position(b.corners[ib[2]]));
+                                    Position(a.corners[ia[2]]), Position(b.corners[ib[0]]), Position(b.corners[ib[1]]),
+                                    Position(b.corners[ib[2]]));
 }
 
-bool NormalsNotOpposed(const tTriangleF& a, const int ia[3], const tTriangleF& b, const int ib[3],
-                       const tMatrix34d& t)
+bool NormalsNotOpposed(const tTriangleF& a, const int ia[3], const tTriangleF& b, const int ib[3], const tMatrix34d& t)
 {
     for (int k = 0; k < 3; ++k)
         if (t.RotateVector(Normal(a.corners[ia[k]])).Dot(Normal(b.corners[ib[k]])) < 0.0)
@@ -39,8 +38,8 @@ bool NormalsNotOpposed(const tTriangleF& a, const int ia[3], const tTriangleF& b
 }
 
 // Product of (1 - d_k / e) over the corner pairs, 0 when a mapped corner lies beyond e.
-double DistanceScore(const tTriangleF& a, const int ia[3], const tTriangleF& b, const int ib[3],
-                     const tMatrix34d& t, double e)
+double DistanceScore(const tTriangleF& a, const int ia[3], const tTriangleF& b, const int ib[3], const tMatrix34d& t,
+                     double e)
 {
     double score = 1.0;
     for (int k = 0; k < 3; ++k)
@@ -121,8 +120,7 @@ void cNPointsCollection::MergePointsTransformed(const cNPointsCollection& other,
     MergeFrom(other, &transformation, tolerance);
 }
 
-void cNPointsCollection::MergeFrom(const cNPointsCollection& other, const tMatrix34d* transformation,
-                                   float tolerance)
+void cNPointsCollection::MergeFrom(const cNPointsCollection& other, const tMatrix34d* transformation, float tolerance)
 {
     // Keep one mark per existing point, so that appended marks line up with their points.
     m_Marks.resize(GetVertexCount(), 0);
@@ -196,8 +194,7 @@ unsigned cNPointsCollection::BuildTriangles()
                 const tVector3f ab = b->GetPosition() - a->GetPosition();
                 const tVector3f ac = c->GetPosition() - a->GetPosition();
                 const tVector3d cross = CrossProduct(ab, ac);
-                tVector3f normal(static_cast<float>(cross.x), static_cast<float>(cross.y),
-                                 static_cast<float>(cross.z));
+                tVector3f normal(static_cast<float>(cross.x), static_cast<float>(cross.y), static_cast<float>(cross.z));
                 normal.Normalize();
                 stTriangleEntry entry;
                 if (a->GetNormal().Dot(normal) < 0.0)

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/core/records/ttriangle.h"
 
 struct stTriangleEntry
@@ -54,8 +54,8 @@ public:
     // Similarity of two triangles in [0, 1] (0: no match) and the transformation from A onto B:
     // corners paired by side length, sizes within the tolerance, normals within about 45 degrees,
     // mapped corners within the tolerance; only scores above 0.5 count.
-    double ScoreTriangleMatch(const tTriangle<tVertex<float>>& a, const tTriangle<tVertex<float>>& b,
-                              double tolerance, tMatrix34d& transformation) const;
+    double ScoreTriangleMatch(const tTriangle<tVertex<float>>& a, const tTriangle<tVertex<float>>& b, double tolerance,
+                              tMatrix34d& transformation) const;
     // Fit of A onto B in [0, 1] (0: no match), corners paired through sides whose ends are marked
     // (A's marks from this collection, B's from otherMarks), normals not opposed.
     double ScoreTriangleCorrespondence(const tTriangle<tVertex<float>>& a, const tTriangle<tVertex<float>>& b,

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "appkernel/core/containers/carrayvertexcontainer.h"
+#include "appkernel/core/containers/trecordview.h"
 #include "appkernel/core/pointcloud/cpointclouditerator.h"
 #include "appkernel/core/system/parallelfor.h"
-#include "appkernel/core/containers/trecordview.h"
 
 namespace
 {
@@ -24,10 +24,7 @@ bool IsIdentityPlacement(const tMatrix34d& m)
 
 cPointCloud::cPointCloud() : m_Vertices(new cArrayVertexContainer) {}
 
-cPointCloud::cPointCloud(const cPointCloud& other) : m_Vertices(new cArrayVertexContainer)
-{
-    Assign(other);
-}
+cPointCloud::cPointCloud(const cPointCloud& other) : m_Vertices(new cArrayVertexContainer) { Assign(other); }
 
 cPointCloud::~cPointCloud()
 {
@@ -113,8 +110,8 @@ tAlignedBBox<float>& cPointCloud::ComputeBox(tAlignedBBox<float>& out, const tMa
     const cVertexChunkView view(*m_Vertices);
     const unsigned n = view.GetCount();
     const unsigned step = n < 16 ? 1 : n >> 3;
-    const std::uint32_t rejected = filter == 0 ? tVertex<float>::FlagInvalid
-                                               : (tVertex<float>::FlagInvalid | tVertex<float>::FlagHidden);
+    const std::uint32_t rejected =
+        filter == 0 ? tVertex<float>::FlagInvalid : (tVertex<float>::FlagInvalid | tVertex<float>::FlagHidden);
     tAlignedBBox<float> slices[kBoxSlices];
     ParallelForRanges(kBoxSlices, kBoxSlices, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
         const unsigned begin = std::min(k * step, n);

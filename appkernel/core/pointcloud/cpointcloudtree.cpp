@@ -4,13 +4,14 @@
 #include <array>
 #include <numeric>
 
+#include "appkernel/core/interfaces/iglbufferuploader.h"
 #include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
-#include "appkernel/core/interfaces/iglbufferuploader.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
 
-namespace {
+namespace
+{
 
 // How often a filling worker looks at the stop request.
 constexpr std::uint32_t kStopPollInterval = 1u << 20;
@@ -60,7 +61,7 @@ void SortBuckets(stPointBucketOcTreeNode* cell)
             SortBuckets(child);
 }
 
-}  // namespace
+} // namespace
 
 cPointCloudTree::cPointCloudTree(IBase* owner, std::uint64_t chunkSize)
     : m_ChunkSize(std::max(chunkSize, MinimumChunkSize)), m_pOwner(owner)
@@ -394,7 +395,8 @@ void cPointCloudTree::UpdateGLBuffers()
             for (std::uint32_t count : visible)
                 visibleTotal += count;
             std::vector<tVertex<float>> chunk;
-            chunk.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(m_ChunkSize + m_uiLargestLeaf, visibleTotal)));
+            chunk.reserve(
+                static_cast<std::size_t>(std::min<std::uint64_t>(m_ChunkSize + m_uiLargestLeaf, visibleTotal)));
             std::vector<std::uint64_t> starts(leafCount);
             shown = true;
             bool failed = false;

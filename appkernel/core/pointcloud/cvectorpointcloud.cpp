@@ -7,7 +7,8 @@
 #include "appkernel/core/interfaces/iglbufferuploader.h"
 #include "appkernel/core/system/splitrangebyprocessors.h"
 
-namespace {
+namespace
+{
 
 constexpr bool IsInsideFloatRange(double c) { return c > -FLT_MAX && c < FLT_MAX; }
 
@@ -28,7 +29,7 @@ tMatrix34d Translation(const tVector3f& v)
     return t;
 }
 
-}  // namespace
+} // namespace
 
 cVectorPointCloud::cVectorPointCloud(std::uint32_t count, bool hasNormals, bool hasColours)
 {
@@ -212,8 +213,8 @@ std::uint32_t cVectorPointCloud::AddPoint(const tVector3f& position, const tVect
     return GetCount();
 }
 
-std::uint32_t cVectorPointCloud::AddPoint(const tVertex<float>& record, std::uint8_t r, std::uint8_t g,
-                                          std::uint8_t b, std::uint8_t a)
+std::uint32_t cVectorPointCloud::AddPoint(const tVertex<float>& record, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                          std::uint8_t a)
 {
     m_Points.push_back(record);
     m_Colours.push_back(PackColour(r, g, b, a));

@@ -3,17 +3,19 @@
 #include <cfloat>
 #include <cmath>
 
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/math/cdensematrix.h"
 #include "appkernel/core/math/clinearsystem.h"
 #include "appkernel/core/pointcloud/cpointcloudtree.h"
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
-#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/spatial/pointoctreewalkers.h"
 #include "appkernel/core/system/splitrangebyprocessors.h"
 
-namespace pointcloudprocessing {
+namespace pointcloudprocessing
+{
 
-namespace {
+namespace
+{
 
 using tNode = stPointBucketOcTreeNode;
 
@@ -29,19 +31,23 @@ bool IsCandidate(const tVertex<float>* u, const tVertex<float>* q, bool labelled
     return u && u != q && !u->IsInvalid() && ((u->label != Unassigned) == labelled);
 }
 
-std::int32_t TreeLevel(const cPointCloudTree& tree) { return static_cast<std::int32_t>(tree.GetOctree().GetMaxDepth()); }
+std::int32_t TreeLevel(const cPointCloudTree& tree)
+{
+    return static_cast<std::int32_t>(tree.GetOctree().GetMaxDepth());
+}
 
 // Runs body(cell) for the work cells, cut into processor ranges.
 template <typename Body>
 void ForEachCell(const std::vector<tNode*>& cells, Body&& body)
 {
-    ParallelForRanges(static_cast<std::uint32_t>(cells.size()), [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-        for (std::uint32_t i = begin; i < end; ++i)
-            body(cells[i]);
-    });
+    ParallelForRanges(static_cast<std::uint32_t>(cells.size()),
+                      [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+                          for (std::uint32_t i = begin; i < end; ++i)
+                              body(cells[i]);
+                      });
 }
 
-}  // namespace
+} // namespace
 
 std::vector<stPointBucketOcTreeNode*> GatherWorkCells(const cPointCloudTree& tree)
 {
@@ -243,8 +249,8 @@ void FindNearestRepresentativeByLabel(const stPointBucketOcTreeNode* cell, std::
 }
 
 void GrowRegion(const stPointBucketOcTreeNode* cell, std::int32_t level, const tVertex<float>* v,
-                tPointerChunkArray<tVertex<float>>& work, double r, std::uint64_t& processed,
-                std::uint32_t& runCount, tAlignedBBox<float>& runBox, IProcProgress* progress)
+                tPointerChunkArray<tVertex<float>>& work, double r, std::uint64_t& processed, std::uint32_t& runCount,
+                tAlignedBBox<float>& runBox, IProcProgress* progress)
 {
     if (tPointCloudOcTree::IsOutside(cell->cell, Position(v), r))
         return;
@@ -432,4 +438,4 @@ void CopyVisiblePoints(const cVectorPointCloud& source, cVectorPointCloud& targe
     target.InvalidateBoundingBox();
 }
 
-}  // namespace pointcloudprocessing
+} // namespace pointcloudprocessing

@@ -13,14 +13,15 @@
 #include <set>
 #include <vector>
 
-#include "appkernel/core/containers/tpointsbucketoctree.h"
 #include "appkernel/core/containers/tpointerchunkarray.h"
+#include "appkernel/core/containers/tpointsbucketoctree.h"
 
 class cVectorPointCloud;
 class cPointCloudTree;
 class IProcProgress;
 
-namespace pointcloudprocessing {
+namespace pointcloudprocessing
+{
 
 constexpr std::uint32_t Unassigned = 0xFFFFFFFFu;
 
@@ -49,8 +50,8 @@ void FindNearestRepresentativeByLabel(const stPointBucketOcTreeNode* cell, std::
 // Gives v's label to every unassigned representative within r of v below cell, pushing each onto
 // the work list and counting it into the run.
 void GrowRegion(const stPointBucketOcTreeNode* cell, std::int32_t level, const tVertex<float>* v,
-                tPointerChunkArray<tVertex<float>>& work, double r, std::uint64_t& processed,
-                std::uint32_t& runCount, tAlignedBBox<float>& runBox, IProcProgress* progress);
+                tPointerChunkArray<tVertex<float>>& work, double r, std::uint64_t& processed, std::uint32_t& runCount,
+                tAlignedBBox<float>& runBox, IProcProgress* progress);
 // Labels the representatives by regions grown within radius: one run per seed (its count and box);
 // a seed within radius of an earlier region joins its label. Answers the number of labels;
 // cancelled when the progress asked to stop (labels and runs so far are kept).
@@ -64,4 +65,4 @@ void ClipToBox(cVectorPointCloud& cloud, const tAlignedBBox<float>& box);
 // Appends the visible points of source (with their colours) to target, in index order.
 void CopyVisiblePoints(const cVectorPointCloud& source, cVectorPointCloud& target);
 
-}  // namespace pointcloudprocessing
+} // namespace pointcloudprocessing

@@ -9,14 +9,15 @@
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
 
-namespace {
+namespace
+{
 
 struct stSectionContext
 {
-    tMatrix34d G;          // world to plane
-    tMatrix34d F;          // plane to world
-    tMatrix34d placement;  // cloud to world
-    tMatrix34d M;          // cloud to plane
+    tMatrix34d G;         // world to plane
+    tMatrix34d F;         // plane to world
+    tMatrix34d placement; // cloud to world
+    tMatrix34d M;         // cloud to plane
     float c;
 };
 
@@ -47,7 +48,7 @@ void SectionCell(const stPointBucketOcTreeNode* cell, const stSectionContext& s,
     }
 }
 
-}  // namespace
+} // namespace
 
 void SectionPointCloudByPlane(const cVectorPointCloud& cloud, const cPointCloudTree& tree, const tMatrix34d& frame,
                               tFramePolylineCollection& collection, float captureDistance)

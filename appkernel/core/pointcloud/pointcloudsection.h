@@ -4,15 +4,16 @@
 // against the slab by their bounding spheres; only the buckets of cells the slab may touch are
 // tested, in parallel over the cells below the root's children.
 
-#include "appkernel/core/records/tframepolyline.h"
 #include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/records/tframepolyline.h"
 #include "appkernel/core/records/tpolylinecollection.h"
 #include "appkernel/core/records/tvertex.h"
 
 class cVectorPointCloud;
 class cPointCloudTree;
 
-using tFramePolylineCollection = tGeomCollection<tFramePolyline<tVertex<float>>, std::vector<tFramePolyline<tVertex<float>>>>;
+using tFramePolylineCollection =
+    tGeomCollection<tFramePolyline<tVertex<float>>, std::vector<tFramePolyline<tVertex<float>>>>;
 
 // frame: the plane's placement (plane to world; the plane is its local z = 0), inverted as a rigid
 // transform. Appends one frame polyline (frame set, flag byte 1) holding the section, in cell order

@@ -57,7 +57,7 @@ struct tVertex : t3DPoint<T>
     using tPoint = t3DPoint<T>;
 
     // Fixed flag bits; 16 and 32 are reserved, 64 and up are handed out by TakeFlagBit.
-    static constexpr std::uint32_t FlagInvalid = 1;  // deleted, or the empty result of a pick
+    static constexpr std::uint32_t FlagInvalid = 1; // deleted, or the empty result of a pick
     static constexpr std::uint32_t FlagSelected = 2;
     static constexpr std::uint32_t FlagMark = 4;
     static constexpr std::uint32_t FlagHidden = 8;
@@ -69,8 +69,7 @@ struct tVertex : t3DPoint<T>
     T nz = 0;
     // One word, two readings: the record's position in its container (point sets renumber it) or
     // a region label (all ones = unassigned) in the point-cloud algorithms.
-    union
-    {
+    union {
         std::uint32_t index = 0;
         std::uint32_t label;
     };

@@ -62,7 +62,8 @@ void c2DPolygonSearchTree::Build(const tPolylineCollection<tFramePolyline<tVerte
         const std::size_t segments = polyline.vertices.size() - 1;
         for (std::size_t i = 0; i < segments; ++i)
         {
-            cInspectionSegment& s = m_Segments.emplace_back(&polyline, &polyline.vertices[i], &polyline.vertices[i + 1]);
+            cInspectionSegment& s =
+                m_Segments.emplace_back(&polyline, &polyline.vertices[i], &polyline.vertices[i + 1]);
             s.position = cInspectionSegment::PositionFlag(i, segments);
         }
     }

@@ -9,10 +9,10 @@
 
 #include <vector>
 
-#include "appkernel/core/spatial/pointertolinesegmentcomparator.h"
-#include "appkernel/core/spatial/tbucketoctreeex.h"
 #include "appkernel/core/records/tframepolyline.h"
 #include "appkernel/core/records/tpolylinecollection.h"
+#include "appkernel/core/spatial/pointertolinesegmentcomparator.h"
+#include "appkernel/core/spatial/tbucketoctreeex.h"
 
 class c2DPolygonSearchTree
 {

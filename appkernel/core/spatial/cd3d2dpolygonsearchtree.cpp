@@ -22,7 +22,7 @@ void cD3D2DPolygonSearchTree::Build(tPolyline<tVertex<double>>& polyline)
     if (n < 2)
         return;
     tAlignedBBox<float> box;
-    bool numbers = true;  // NaN would touch every cell (see c2DPolygonSearchTree::Build)
+    bool numbers = true; // NaN would touch every cell (see c2DPolygonSearchTree::Build)
     for (const tVertex<double>& p : polyline.vertices)
     {
         box.AddPoint(tVector3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));

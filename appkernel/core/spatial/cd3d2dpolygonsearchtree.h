@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "appkernel/core/records/tpolyline.h"
 #include "appkernel/core/spatial/pointertolinesegmentcomparator.h"
 #include "appkernel/core/spatial/tbucketoctreeex.h"
-#include "appkernel/core/records/tpolyline.h"
 
 class cD3D2DPolygonSearchTree
 {

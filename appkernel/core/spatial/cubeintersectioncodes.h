@@ -14,12 +14,18 @@ inline std::uint32_t FacePlaneCode(const tVector3d& p)
 {
     constexpr double h = 0.5 + FLT_EPSILON;
     std::uint32_t code = 0;
-    if (p.x > h) code |= 0x01;
-    if (p.x < -h) code |= 0x02;
-    if (p.y > h) code |= 0x04;
-    if (p.y < -h) code |= 0x08;
-    if (p.z > h) code |= 0x10;
-    if (p.z < -h) code |= 0x20;
+    if (p.x > h)
+        code |= 0x01;
+    if (p.x < -h)
+        code |= 0x02;
+    if (p.y > h)
+        code |= 0x04;
+    if (p.y < -h)
+        code |= 0x08;
+    if (p.z > h)
+        code |= 0x10;
+    if (p.z < -h)
+        code |= 0x20;
     return code;
 }
 
@@ -28,18 +34,30 @@ inline std::uint32_t EdgeBevelCode(const tVector3d& p)
 {
     constexpr double t = 1.0 + FLT_EPSILON;
     std::uint32_t code = 0;
-    if (p.x + p.y > t) code |= 0x001;
-    if (p.x - p.y > t) code |= 0x002;
-    if (-p.x + p.y > t) code |= 0x004;
-    if (-p.x - p.y > t) code |= 0x008;
-    if (p.x + p.z > t) code |= 0x010;
-    if (p.x - p.z > t) code |= 0x020;
-    if (-p.x + p.z > t) code |= 0x040;
-    if (-p.x - p.z > t) code |= 0x080;
-    if (p.y + p.z > t) code |= 0x100;
-    if (p.y - p.z > t) code |= 0x200;
-    if (-p.y + p.z > t) code |= 0x400;
-    if (-p.y - p.z > t) code |= 0x800;
+    if (p.x + p.y > t)
+        code |= 0x001;
+    if (p.x - p.y > t)
+        code |= 0x002;
+    if (-p.x + p.y > t)
+        code |= 0x004;
+    if (-p.x - p.y > t)
+        code |= 0x008;
+    if (p.x + p.z > t)
+        code |= 0x010;
+    if (p.x - p.z > t)
+        code |= 0x020;
+    if (-p.x + p.z > t)
+        code |= 0x040;
+    if (-p.x - p.z > t)
+        code |= 0x080;
+    if (p.y + p.z > t)
+        code |= 0x100;
+    if (p.y - p.z > t)
+        code |= 0x200;
+    if (-p.y + p.z > t)
+        code |= 0x400;
+    if (-p.y - p.z > t)
+        code |= 0x800;
     return code;
 }
 
@@ -48,14 +66,22 @@ inline std::uint32_t CornerBevelCode(const tVector3d& p)
 {
     constexpr double t = 1.5 + FLT_EPSILON;
     std::uint32_t code = 0;
-    if (p.x + p.y + p.z > t) code |= 0x01;
-    if (p.x + p.y - p.z > t) code |= 0x02;
-    if (p.x - p.y + p.z > t) code |= 0x04;
-    if (p.x - p.y - p.z > t) code |= 0x08;
-    if (-p.x + p.y + p.z > t) code |= 0x10;
-    if (-p.x + p.y - p.z > t) code |= 0x20;
-    if (-p.x - p.y + p.z > t) code |= 0x40;
-    if (-p.x - p.y - p.z > t) code |= 0x80;
+    if (p.x + p.y + p.z > t)
+        code |= 0x01;
+    if (p.x + p.y - p.z > t)
+        code |= 0x02;
+    if (p.x - p.y + p.z > t)
+        code |= 0x04;
+    if (p.x - p.y - p.z > t)
+        code |= 0x08;
+    if (-p.x + p.y + p.z > t)
+        code |= 0x10;
+    if (-p.x + p.y - p.z > t)
+        code |= 0x20;
+    if (-p.x - p.y + p.z > t)
+        code |= 0x40;
+    if (-p.x - p.y - p.z > t)
+        code |= 0x80;
     return code;
 }
 
@@ -73,12 +99,18 @@ inline std::uint32_t CheckPointOnFaces(const tVector3d& p1, const tVector3d& p2,
 inline bool CheckLine(const tVector3d& p1, const tVector3d& p2, std::uint32_t code)
 {
     const tVector3d d = p2 - p1;
-    if ((code & 0x01) && CheckPointOnFaces(p1, p2, (0.5 - p1.x) / d.x, 0x3e) == 0) return true;
-    if ((code & 0x02) && CheckPointOnFaces(p1, p2, (-0.5 - p1.x) / d.x, 0x3d) == 0) return true;
-    if ((code & 0x04) && CheckPointOnFaces(p1, p2, (0.5 - p1.y) / d.y, 0x3b) == 0) return true;
-    if ((code & 0x08) && CheckPointOnFaces(p1, p2, (-0.5 - p1.y) / d.y, 0x37) == 0) return true;
-    if ((code & 0x10) && CheckPointOnFaces(p1, p2, (0.5 - p1.z) / d.z, 0x2f) == 0) return true;
-    if ((code & 0x20) && CheckPointOnFaces(p1, p2, (-0.5 - p1.z) / d.z, 0x1f) == 0) return true;
+    if ((code & 0x01) && CheckPointOnFaces(p1, p2, (0.5 - p1.x) / d.x, 0x3e) == 0)
+        return true;
+    if ((code & 0x02) && CheckPointOnFaces(p1, p2, (-0.5 - p1.x) / d.x, 0x3d) == 0)
+        return true;
+    if ((code & 0x04) && CheckPointOnFaces(p1, p2, (0.5 - p1.y) / d.y, 0x3b) == 0)
+        return true;
+    if ((code & 0x08) && CheckPointOnFaces(p1, p2, (-0.5 - p1.y) / d.y, 0x37) == 0)
+        return true;
+    if ((code & 0x10) && CheckPointOnFaces(p1, p2, (0.5 - p1.z) / d.z, 0x2f) == 0)
+        return true;
+    if ((code & 0x20) && CheckPointOnFaces(p1, p2, (-0.5 - p1.z) / d.z, 0x1f) == 0)
+        return true;
     return false;
 }
 

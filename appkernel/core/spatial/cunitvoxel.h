@@ -17,8 +17,8 @@ public:
     void SetBox(const tAlignedBBox<double>& box)
     {
         m_Box = box;
-        m_Centre = tVector3d((box.min.x + box.max.x) * 0.5, (box.min.y + box.max.y) * 0.5,
-                             (box.min.z + box.max.z) * 0.5);
+        m_Centre =
+            tVector3d((box.min.x + box.max.x) * 0.5, (box.min.y + box.max.y) * 0.5, (box.min.z + box.max.z) * 0.5);
         const auto reciprocal = [](double side) { return side > 0.0 ? 1.0 / side : 0.0; };
         m_Reciprocal = tVector3d(reciprocal(box.max.x - box.min.x), reciprocal(box.max.y - box.min.y),
                                  reciprocal(box.max.z - box.min.z));

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "appkernel/core/spatial/cunitvoxel.h"
 #include "appkernel/core/records/tpolyline.h"
 #include "appkernel/core/records/tvertex.h"
+#include "appkernel/core/spatial/cunitvoxel.h"
 
 // Segment i of a polyline: points i and i + 1. The position flag is 1 for the first segment of its
 // polyline (also when it is the only one), 2 for the last and 0 otherwise.

@@ -8,14 +8,15 @@
 
 #include "appkernel/core/containers/tpointsbucketoctree.h"
 
-namespace pointoctree {
+namespace pointoctree
+{
 
 inline bool IsAtLevel(const stPointBucketOcTreeNode* cell, std::int32_t level)
 {
     return cell->level >= level || cell->IsLeaf();
 }
 
-}  // namespace pointoctree
+} // namespace pointoctree
 
 // Every qualifying cell that has a representative, and the same below it.
 inline void CollectNodes(stPointBucketOcTreeNode* cell, std::int32_t level, std::vector<stPointBucketOcTreeNode*>& out)

@@ -3,8 +3,8 @@
 // the triangle's box as it was when the record was made (it is not updated when vertices move;
 // the tree is rebuilt instead).
 
-#include "appkernel/core/mesh/cmeshtriangle.h"
 #include "appkernel/core/math/talignedbbox.h"
+#include "appkernel/core/mesh/cmeshtriangle.h"
 
 class PointToTriangleComparator
 {

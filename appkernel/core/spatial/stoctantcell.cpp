@@ -2,10 +2,7 @@
 
 namespace
 {
-float Midpoint(float lo, float hi)
-{
-    return static_cast<float>(static_cast<double>(lo + hi) * 0.5);
-}
+float Midpoint(float lo, float hi) { return static_cast<float>(static_cast<double>(lo + hi) * 0.5); }
 } // namespace
 
 stOctantCell::stOctantCell(const tAlignedBBox<float>& cellBox) : box(cellBox)

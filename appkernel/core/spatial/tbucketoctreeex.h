@@ -16,10 +16,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "appkernel/core/containers/tarray.h"
+#include "appkernel/core/math/talignedbbox.h"
 #include "appkernel/core/spatial/cunitvoxel.h"
 #include "appkernel/core/system/parallelfor.h"
-#include "appkernel/core/math/talignedbbox.h"
-#include "appkernel/core/containers/tarray.h"
 
 // The empty per-node payload.
 struct stBOTNEmpty

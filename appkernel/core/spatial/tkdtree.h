@@ -162,7 +162,7 @@ private:
         unsigned begin;
         unsigned end;
         tNode* parent;
-        unsigned depth;  // of the parent
+        unsigned depth; // of the parent
     };
 
     // Links nodes 1 .. n - 1 below the root exactly as inserting them one by one in index order

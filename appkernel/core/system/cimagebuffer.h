@@ -15,8 +15,7 @@ class tImageBuffer
 public:
     static_assert(BytesPerPixel == 3 || BytesPerPixel == 4);
 
-    explicit tImageBuffer(cImageMemAllocator* allocator = &cImageMemAllocator::GetDefault())
-        : m_pAllocator(allocator)
+    explicit tImageBuffer(cImageMemAllocator* allocator = &cImageMemAllocator::GetDefault()) : m_pAllocator(allocator)
     {
     }
     ~tImageBuffer() { Release(); }

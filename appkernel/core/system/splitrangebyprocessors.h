@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "appkernel/core/math/talignedbbox.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
-#include "appkernel/core/math/talignedbbox.h"
 
 struct stRangeBox
 {

@@ -9,7 +9,8 @@
 
 #ifndef ZYLDOR_WIN32_RECT_DEFINED
 #define ZYLDOR_WIN32_RECT_DEFINED
-struct RECT {
+struct RECT
+{
     LONG left;
     LONG top;
     LONG right;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
-#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 
 namespace
@@ -62,8 +62,7 @@ struct stReadTotals
 // The shared read loop: lines from the start of the data, progress by bytes read, each line
 // handed to parse. threshold: progress is reported when the byte count modulo the step is below it.
 template <typename tClear, typename tParse>
-stReadTotals ReadLines(cAsciiPointFile& file, IProcProgress* progress, long long threshold, tClear clear,
-                       tParse parse)
+stReadTotals ReadLines(cAsciiPointFile& file, IProcProgress* progress, long long threshold, tClear clear, tParse parse)
 {
     stReadTotals totals;
     clear();
@@ -185,10 +184,7 @@ void cAsciiPointFile::Abandon()
         Close();
 }
 
-bool cAsciiPointFile::WriteLine(const char* text)
-{
-    return m_Stream && text && std::fputs(text, m_Stream) >= 0;
-}
+bool cAsciiPointFile::WriteLine(const char* text) { return m_Stream && text && std::fputs(text, m_Stream) >= 0; }
 
 bool cAsciiPointFile::ReadLine(char* buffer, int size)
 {
@@ -310,21 +306,23 @@ bool ParseAsciiPointLine(const cAsciiPointFile& file, const char* line, cVectorP
 
 void ReadAsciiPoints(cAsciiPointFile& file, cPointCloud& cloud, IProcProgress* progress)
 {
-    ReadLines(file, progress, 33, [&] { cloud.Clear(); },
-              [&](const char* line) { return ParseAsciiPointLine(file, line, cloud); });
+    ReadLines(
+        file, progress, 33, [&] { cloud.Clear(); },
+        [&](const char* line) { return ParseAsciiPointLine(file, line, cloud); });
 }
 
 void ReadAsciiPointsWithNormals(cAsciiPointFile& file, cPointCloud& cloud, IProcProgress* progress)
 {
-    ReadLines(file, progress, 63, [&] { cloud.Clear(); },
-              [&](const char* line) { return ParseAsciiPointNormalLine(file, line, cloud); });
+    ReadLines(
+        file, progress, 63, [&] { cloud.Clear(); },
+        [&](const char* line) { return ParseAsciiPointNormalLine(file, line, cloud); });
 }
 
 void ReadAsciiPoints(cAsciiPointFile& file, cVectorPointCloud& cloud, IProcProgress* progress)
 {
-    const stReadTotals totals = ReadLines(file, progress, 33, [&] { cloud.Clear(); }, [&](const char* line) {
-        return ParseAsciiPointLine(file, line, cloud, 0xFFFFFFFFu);
-    });
+    const stReadTotals totals = ReadLines(
+        file, progress, 33, [&] { cloud.Clear(); },
+        [&](const char* line) { return ParseAsciiPointLine(file, line, cloud, 0xFFFFFFFFu); });
     if (!totals.cancelled && file.m_Stream)
     {
         cloud.m_bHasColours = 1;
@@ -338,11 +336,11 @@ bool ReadAsciiPointLines(stAsciiPointFile& file, cPointCloud* cloud, IProcProgre
     if (!cloud)
         return false;
     const bool six = file.m_SixColumns;
-    const stReadTotals totals = ReadLines(file, progress, six ? 63 : 33, [&] { cloud->Clear(); },
-                                          [&](const char* line) {
-                                              return six ? ParseAsciiPointNormalLine(file, line, *cloud)
-                                                         : ParseAsciiPointLine(file, line, *cloud);
-                                          });
+    const stReadTotals totals = ReadLines(
+        file, progress, six ? 63 : 33, [&] { cloud->Clear(); },
+        [&](const char* line) {
+            return six ? ParseAsciiPointNormalLine(file, line, *cloud) : ParseAsciiPointLine(file, line, *cloud);
+        });
     return !totals.cancelled && totals.taken > 0;
 }
 

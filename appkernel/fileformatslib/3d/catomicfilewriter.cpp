@@ -4,10 +4,7 @@
 
 #include "appkernel/fileformatslib/3d/filepath.h"
 
-cAtomicFileWriter::~cAtomicFileWriter()
-{
-    Abandon();
-}
+cAtomicFileWriter::~cAtomicFileWriter() { Abandon(); }
 
 bool cAtomicFileWriter::Open(const wchar_t* path)
 {
@@ -38,7 +35,8 @@ bool cAtomicFileWriter::Commit()
     const bool flushed = std::fflush(m_File) == 0 && !std::ferror(m_File);
     const bool closed = std::fclose(m_File) == 0;
     m_File = nullptr;
-    if (m_Failed || !flushed || !closed || std::rename(m_Temporary.c_str(), m_Target.c_str()) != 0) {
+    if (m_Failed || !flushed || !closed || std::rename(m_Temporary.c_str(), m_Target.c_str()) != 0)
+    {
         std::remove(m_Temporary.c_str());
         m_Temporary.clear();
         return false;
@@ -49,11 +47,13 @@ bool cAtomicFileWriter::Commit()
 
 void cAtomicFileWriter::Abandon()
 {
-    if (m_File) {
+    if (m_File)
+    {
         std::fclose(m_File);
         m_File = nullptr;
     }
-    if (!m_Temporary.empty()) {
+    if (!m_Temporary.empty())
+    {
         std::remove(m_Temporary.c_str());
         m_Temporary.clear();
     }

@@ -18,25 +18,25 @@ void cGridVertexMap::Reserve(uint32_t n)
             Insert(slot.grid, slot.index, inserted);
 }
 
-void cGridVertexMap::Grow()
-{
-    Reserve(static_cast<uint32_t>(m_Slots.size()));
-}
+void cGridVertexMap::Grow() { Reserve(static_cast<uint32_t>(m_Slots.size())); }
 
 uint32_t cGridVertexMap::Insert(const int64_t grid[3], uint32_t index, bool& inserted)
 {
     if (2ull * (m_Count + 1) > m_Slots.size())
         Grow();
     uint64_t i = SlotHash(grid) & m_Mask;
-    for (;;) {
+    for (;;)
+    {
         stSlot& slot = m_Slots[i];
-        if (!slot.used) {
+        if (!slot.used)
+        {
             slot = stSlot{{grid[0], grid[1], grid[2]}, index, 1};
             ++m_Count;
             inserted = true;
             return index;
         }
-        if (slot.grid[0] == grid[0] && slot.grid[1] == grid[1] && slot.grid[2] == grid[2]) {
+        if (slot.grid[0] == grid[0] && slot.grid[1] == grid[1] && slot.grid[2] == grid[2])
+        {
             inserted = false;
             return slot.index;
         }

@@ -18,10 +18,7 @@ public:
 
     // Inserts the key unless an equal one is there; answers the index stored with the key found or
     // inserted (the key's own index when inserted).
-    uint32_t Insert(const stGridVertexKey& key, bool& inserted)
-    {
-        return Insert(key.grid, key.index, inserted);
-    }
+    uint32_t Insert(const stGridVertexKey& key, bool& inserted) { return Insert(key.grid, key.index, inserted); }
     uint32_t Insert(const int64_t grid[3], uint32_t index, bool& inserted);
 
     uint32_t GetCount() const { return m_Count; }

@@ -1,14 +1,14 @@
 #include "appkernel/fileformatslib/3d/cobjfile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cwctype>
-#include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "appkernel/core/system/cgdiplusguard.h"
-#include "appkernel/core/mesh/ctexturedmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/ctexturedmesh.h"
+#include "appkernel/core/system/cgdiplusguard.h"
 #include "appkernel/fileformatslib/3d/ctextlinereader.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "appkernel/fileformatslib/3d/imagefiles.h"

@@ -3,9 +3,9 @@
 #include <cwctype>
 #include <vector>
 
-#include "appkernel/core/system/cgdiplusguard.h"
-#include "appkernel/core/mesh/ctexturedmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/ctexturedmesh.h"
+#include "appkernel/core/system/cgdiplusguard.h"
 #include "appkernel/fileformatslib/3d/cobjfile.h"
 #include "appkernel/fileformatslib/3d/cobjwriter.h"
 #include "appkernel/fileformatslib/3d/imagefiles.h"

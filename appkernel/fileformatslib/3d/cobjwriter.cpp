@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/catomicfilewriter.h"
 
 namespace

@@ -14,7 +14,8 @@
 #include "appkernel/fileformatslib/3d/plytristrip.h"
 #include "platform/ply/tinyply.h"
 
-namespace {
+namespace
+{
 
 constexpr float kNoMergeTolerance = 1e-5f;
 constexpr std::int64_t kNoIndex = -1;
@@ -46,9 +47,12 @@ private:
 std::int64_t GetIndex(const tinyply::PlyData& block, size_t i)
 {
     const std::uint8_t* p = block.buffer.get_const();
-    switch (block.t) {
-    case tinyply::Type::INT8: return reinterpret_cast<const std::int8_t*>(p)[i] < 0 ? kNoIndex : reinterpret_cast<const std::int8_t*>(p)[i];
-    case tinyply::Type::UINT8: return p[i];
+    switch (block.t)
+    {
+    case tinyply::Type::INT8:
+        return reinterpret_cast<const std::int8_t*>(p)[i] < 0 ? kNoIndex : reinterpret_cast<const std::int8_t*>(p)[i];
+    case tinyply::Type::UINT8:
+        return p[i];
     case tinyply::Type::INT16: {
         std::int16_t v;
         std::memcpy(&v, p + 2 * i, 2);
@@ -69,7 +73,8 @@ std::int64_t GetIndex(const tinyply::PlyData& block, size_t i)
         std::memcpy(&v, p + 4 * i, 4);
         return v;
     }
-    default: return kNoIndex;
+    default:
+        return kNoIndex;
     }
 }
 
@@ -83,9 +88,12 @@ bool IsIntegerType(tinyply::Type t)
 std::shared_ptr<tinyply::PlyData> Request(tinyply::PlyFile& file, const std::string& element,
                                           const std::vector<std::string>& keys, std::uint32_t listSizeHint)
 {
-    try {
+    try
+    {
         return file.request_properties_from_element(element, keys, listSizeHint);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         return nullptr;
     }
 }
@@ -97,7 +105,8 @@ void ForEachListRow(const tinyply::PlyData& block, std::uint32_t hint, Body&& bo
 {
     const size_t itemCount = block.buffer.size_bytes() / static_cast<size_t>(tinyply::PropertyTable.at(block.t).stride);
     size_t first = 0;
-    for (size_t r = 0; r < block.count; ++r) {
+    for (size_t r = 0; r < block.count; ++r)
+    {
         if (hint == 0 && r >= block.listLengths.size())
             return;
         const size_t length = hint ? hint : block.listLengths[r];
@@ -116,7 +125,8 @@ void AddFacesOfType(cMesh& mesh, const tinyply::PlyData& faces, std::uint32_t hi
     std::vector<tVertex<float>*> corners;
     ForEachListRow(faces, hint, [&](size_t first, size_t length) {
         corners.clear();
-        for (size_t k = 0; k < length; ++k) {
+        for (size_t k = 0; k < length; ++k)
+        {
             T index;
             std::memcpy(&index, items + (first + k) * sizeof(T), sizeof(T));
             // Negative indices and indices at or beyond the vertex count leave the face out.
@@ -131,14 +141,28 @@ void AddFacesOfType(cMesh& mesh, const tinyply::PlyData& faces, std::uint32_t hi
 
 void AddFaces(cMesh& mesh, const tinyply::PlyData& faces, std::uint32_t hint)
 {
-    switch (faces.t) {
-    case tinyply::Type::INT8: AddFacesOfType<std::int8_t>(mesh, faces, hint); break;
-    case tinyply::Type::UINT8: AddFacesOfType<std::uint8_t>(mesh, faces, hint); break;
-    case tinyply::Type::INT16: AddFacesOfType<std::int16_t>(mesh, faces, hint); break;
-    case tinyply::Type::UINT16: AddFacesOfType<std::uint16_t>(mesh, faces, hint); break;
-    case tinyply::Type::INT32: AddFacesOfType<std::int32_t>(mesh, faces, hint); break;
-    case tinyply::Type::UINT32: AddFacesOfType<std::uint32_t>(mesh, faces, hint); break;
-    default: break;
+    switch (faces.t)
+    {
+    case tinyply::Type::INT8:
+        AddFacesOfType<std::int8_t>(mesh, faces, hint);
+        break;
+    case tinyply::Type::UINT8:
+        AddFacesOfType<std::uint8_t>(mesh, faces, hint);
+        break;
+    case tinyply::Type::INT16:
+        AddFacesOfType<std::int16_t>(mesh, faces, hint);
+        break;
+    case tinyply::Type::UINT16:
+        AddFacesOfType<std::uint16_t>(mesh, faces, hint);
+        break;
+    case tinyply::Type::INT32:
+        AddFacesOfType<std::int32_t>(mesh, faces, hint);
+        break;
+    case tinyply::Type::UINT32:
+        AddFacesOfType<std::uint32_t>(mesh, faces, hint);
+        break;
+    default:
+        break;
     }
 }
 
@@ -147,7 +171,8 @@ void AddStrips(cMesh& mesh, const tinyply::PlyData& strips)
     std::vector<std::uint32_t> entries;
     ForEachListRow(strips, 0, [&](size_t first, size_t length) {
         entries.resize(length);
-        for (size_t k = 0; k < length; ++k) {
+        for (size_t k = 0; k < length; ++k)
+        {
             const std::int64_t v = GetIndex(strips, first + k);
             // Signed types store the restart as -1; every other negative names no vertex either.
             entries[k] = v < 0 ? PlyStripRestart : static_cast<std::uint32_t>(v);
@@ -160,7 +185,8 @@ template <typename T>
 void AddPositions(cMesh& mesh, const tinyply::PlyData& positions)
 {
     const std::uint8_t* p = positions.buffer.get_const();
-    for (size_t i = 0; i < positions.count; ++i, p += 3 * sizeof(T)) {
+    for (size_t i = 0; i < positions.count; ++i, p += 3 * sizeof(T))
+    {
         T xyz[3];
         std::memcpy(xyz, p, sizeof xyz);
         mesh.AddVertex(xyz[0], xyz[1], xyz[2], false, kNoMergeTolerance);
@@ -169,15 +195,9 @@ void AddPositions(cMesh& mesh, const tinyply::PlyData& positions)
 
 } // namespace
 
-cPLYFile::~cPLYFile()
-{
-    Close();
-}
+cPLYFile::~cPLYFile() { Close(); }
 
-void cPLYFile::Close()
-{
-    CloseFile();
-}
+void cPLYFile::Close() { CloseFile(); }
 
 bool cPLYFile::CloseFile()
 {
@@ -203,11 +223,13 @@ bool cPLYFile::ImportPLYFile(cMesh* mesh, const wchar_t* path, IProcProgress*)
     // Most scans hold triangles only: the promise of three corners a face lets tinyply take the
     // face block in one piece. When a face has another corner count that read fails, and the file
     // is read again with lists of any length.
-    for (const std::uint32_t faceHint : {3u, 0u}) {
+    for (const std::uint32_t faceHint : {3u, 0u})
+    {
         std::ifstream stream(nativePath, std::ios::binary);
         if (!path || !stream.good())
             return Fail("cannot be opened");
-        try {
+        try
+        {
             tinyply::PlyFile file;
             file.parse_header(stream);
             const auto positions = Request(file, "vertex", {"x", "y", "z"}, 0);
@@ -223,9 +245,12 @@ bool cPLYFile::ImportPLYFile(cMesh* mesh, const wchar_t* path, IProcProgress*)
                 return Fail("no faces: the file holds only points");
             if ((faces && !IsIntegerType(faces->t)) || (strips && !IsIntegerType(strips->t)))
                 return Fail("face indices are not integers");
-            try {
+            try
+            {
                 file.read(stream);
-            } catch (const std::exception&) {
+            }
+            catch (const std::exception&)
+            {
                 if (faces && faceHint != 0)
                     continue;
                 throw;
@@ -243,7 +268,9 @@ bool cPLYFile::ImportPLYFile(cMesh* mesh, const wchar_t* path, IProcProgress*)
                 AddStrips(*mesh, *strips);
             mesh->FinishMesh(true);
             return true;
-        } catch (const std::exception& e) {
+        }
+        catch (const std::exception& e)
+        {
             return Fail(e.what());
         }
     }
@@ -255,28 +282,33 @@ bool cPLYFile::WriteMeshes(const std::vector<cMesh*>& meshes, const wchar_t* pat
     m_Error.clear();
     std::uint64_t vertexTotal = 0, triangleTotal = 0;
     for (const cMesh* mesh : meshes)
-        if (mesh) {
+        if (mesh)
+        {
             vertexTotal += mesh->GetVertexCount();
             triangleTotal += mesh->GetTriangleCount();
         }
     if (vertexTotal > std::numeric_limits<std::uint32_t>::max())
         return Fail("too many vertices for 32-bit face indices");
-    try {
+    try
+    {
         std::vector<float> positions, normals;
         std::vector<std::uint32_t> faces;
         positions.reserve(3 * vertexTotal);
         normals.reserve(3 * vertexTotal);
         faces.reserve(3 * triangleTotal);
         std::uint32_t offset = 0;
-        for (cMesh* mesh : meshes) {
+        for (cMesh* mesh : meshes)
+        {
             if (!mesh)
                 continue;
-            for (unsigned i = 0; i < mesh->GetVertexCount(); ++i) {
+            for (unsigned i = 0; i < mesh->GetVertexCount(); ++i)
+            {
                 const tVertex<float>& v = *mesh->GetVertex(i);
                 positions.insert(positions.end(), {v.x * m_Scale, v.y * m_Scale, v.z * m_Scale});
                 normals.insert(normals.end(), {v.nx, v.ny, v.nz});
             }
-            for (unsigned i = 0; i < mesh->GetTriangleCount(); ++i) {
+            for (unsigned i = 0; i < mesh->GetTriangleCount(); ++i)
+            {
                 const cMeshTriangle& t = *mesh->GetTriangle(i);
                 for (const tVertex<float>* corner : t.corners)
                     faces.push_back(corner->index + offset);
@@ -290,14 +322,13 @@ bool cPLYFile::WriteMeshes(const std::vector<cMesh*>& meshes, const wchar_t* pat
         tinyply::PlyFile file;
         const size_t vertexCount = positions.size() / 3;
         file.add_properties_to_element("vertex", {"x", "y", "z"}, tinyply::Type::FLOAT32, vertexCount,
-                                       reinterpret_cast<const std::uint8_t*>(positions.data()),
-                                       tinyply::Type::INVALID, 0);
+                                       reinterpret_cast<const std::uint8_t*>(positions.data()), tinyply::Type::INVALID,
+                                       0);
         file.add_properties_to_element("vertex", {"nx", "ny", "nz"}, tinyply::Type::FLOAT32, vertexCount,
-                                       reinterpret_cast<const std::uint8_t*>(normals.data()),
-                                       tinyply::Type::INVALID, 0);
+                                       reinterpret_cast<const std::uint8_t*>(normals.data()), tinyply::Type::INVALID,
+                                       0);
         file.add_properties_to_element("face", {"vertex_indices"}, tinyply::Type::UINT32, faces.size() / 3,
-                                       reinterpret_cast<const std::uint8_t*>(faces.data()), tinyply::Type::UINT8,
-                                       3);
+                                       reinterpret_cast<const std::uint8_t*>(faces.data()), tinyply::Type::UINT8, 3);
         file.get_comments().push_back(ExportComment);
         cAtomicWriterStreamBuf buffer(writer);
         std::ostream stream(&buffer);
@@ -306,7 +337,9 @@ bool cPLYFile::WriteMeshes(const std::vector<cMesh*>& meshes, const wchar_t* pat
         if (!stream.good() || !writer.Commit())
             return Fail("could not be written");
         return true;
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         return Fail(e.what());
     }
 }

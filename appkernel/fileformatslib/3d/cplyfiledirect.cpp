@@ -9,12 +9,13 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "appkernel/fileformatslib/3d/plytristrip.h"
 
-namespace {
+namespace
+{
 
 constexpr float kNoMergeTolerance = 1e-5f;
 // Header lines hold at most 299 characters; ASCII body lines 299 (float) or 599 (double, faces).
@@ -35,7 +36,8 @@ struct stHeaderWords
     explicit stHeaderWords(const char* line)
     {
         const char* p = line;
-        while (count < kMaxWords) {
+        while (count < kMaxWords)
+        {
             while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\v' || *p == '\f')
                 ++p;
             const char* start = p;
@@ -66,7 +68,8 @@ struct stHeaderWords
     bool IsNumber(int i) const
     {
         double value;
-        return i < count && std::from_chars(words[i].c_str(), words[i].c_str() + words[i].size(), value).ec == std::errc();
+        return i < count &&
+               std::from_chars(words[i].c_str(), words[i].c_str() + words[i].size(), value).ec == std::errc();
     }
 };
 
@@ -98,10 +101,7 @@ std::uint32_t ListCountSize(const std::string& name)
     return size == 8 || NameIn(name, {"float", "float32"}) ? 0 : size;
 }
 
-bool IsIndexType(const std::string& name)
-{
-    return NameIn(name, {"int", "uint", "int32", "uint32"});
-}
+bool IsIndexType(const std::string& name) { return NameIn(name, {"int", "uint", "int32", "uint32"}); }
 
 std::uint32_t CoordinateSize(const std::string& name)
 {
@@ -155,7 +155,8 @@ private:
         m_Begin = 0;
         if (n > m_Block.size())
             m_Block.resize(n);
-        while (m_End < n) {
+        while (m_End < n)
+        {
             const size_t got = std::fread(m_Block.data() + m_End, 1, m_Block.size() - m_End, m_File);
             if (got == 0)
                 return false;
@@ -229,7 +230,8 @@ void AddFan(cMesh& mesh, const unsigned char* indices, std::uint32_t n, std::uin
             std::vector<std::uint32_t>& corners)
 {
     corners.resize(n);
-    for (std::uint32_t k = 0; k < n; ++k) {
+    for (std::uint32_t k = 0; k < n; ++k)
+    {
         corners[k] = GetUnsigned(indices + 4 * size_t(k), 4);
         if (corners[k] >= vertexCount)
             return;
@@ -246,7 +248,8 @@ bool ReadPLYLine(std::FILE* file, char* buffer, size_t capacity)
         return false;
     size_t n = 0;
     bool any = false;
-    for (int c; (c = getc_unlocked(file)) != EOF;) {
+    for (int c; (c = getc_unlocked(file)) != EOF;)
+    {
         any = true;
         if (c == '\n')
             break;
@@ -288,12 +291,14 @@ bool cPLYFile::Open(const wchar_t* path)
     m_File = OpenFile(path, "rb");
     if (!m_File)
         return Fail("cannot be opened");
-    if (!IsRegularFile(m_File)) {
+    if (!IsRegularFile(m_File))
+    {
         CloseFile();
         return Fail("is not a regular file");
     }
     std::setvbuf(m_File, nullptr, _IOFBF, size_t(1) << 20);
-    if (!ReadHeader()) {
+    if (!ReadHeader())
+    {
         CloseFile();
         ClearHeader();
         return false;
@@ -349,13 +354,15 @@ bool cPLYFile::ReadHeader()
 
     std::uint32_t extraVertexBytes = 0;
     bool stopped = false;
-    while (!stopped) {
+    while (!stopped)
+    {
         if (!next())
             return RefuseHeader(ended);
         const stHeaderWords words(line);
         if (words.count < 2)
             break;
-        if (words.Is(0, "property")) {
+        if (words.Is(0, "property"))
+        {
             const std::uint32_t size = TypeSize(words.words[1]);
             if (size == 0)
                 return RefuseHeader("the vertex property type " + words.words[1] + " is not read");
@@ -380,7 +387,8 @@ bool cPLYFile::ReadHeader()
             return RefuseHeader("the vertex_indices list is not of 32-bit indices with an integer count");
     }
     std::uint32_t extraFaceBytes = 0;
-    for (;;) {
+    for (;;)
+    {
         if (!next())
             return RefuseHeader(ended);
         const stHeaderWords words(line);
@@ -393,7 +401,8 @@ bool cPLYFile::ReadHeader()
             return RefuseHeader("the face property type " + words.words[1] + " is not read");
         extraFaceBytes += size;
     }
-    while (!stHeaderWords(line).Is(0, "end_header")) {
+    while (!stHeaderWords(line).Is(0, "end_header"))
+    {
         if (!next())
             return RefuseHeader("no end_header");
         if (stHeaderWords(line).count == 0)
@@ -416,29 +425,36 @@ bool cPLYFile::ReadBinaryVertices(cPointCloud* points, IProcProgress& progress)
     if (!points || !m_File)
         return Fail("no file or point set");
     const size_t recordSize = 3 * size_t(m_CoordinateSize) + m_ExtraVertexBytes;
-    if (std::uint64_t(m_VertexCount) * recordSize > GetRemainingBytes()) {
+    if (std::uint64_t(m_VertexCount) * recordSize > GetRemainingBytes())
+    {
         points->Clear();
         return Fail("truncated: the header announces " + std::to_string(m_VertexCount) +
                     " vertices, more than the file holds");
     }
     cItemReporter reporter(progress, m_VertexCount);
     cBlockReader block(m_File);
-    for (std::uint32_t i = 0; i < m_VertexCount; ++i) {
+    for (std::uint32_t i = 0; i < m_VertexCount; ++i)
+    {
         const unsigned char* p = block.Take(recordSize);
-        if (!p) {
+        if (!p)
+        {
             points->Clear();
             return Fail("truncated in the vertices");
         }
-        if (m_CoordinateSize == 4) {
+        if (m_CoordinateSize == 4)
+        {
             float xyz[3];
             std::memcpy(xyz, p, sizeof xyz);
             points->AddVertex(xyz[0], xyz[1], xyz[2], false, kNoMergeTolerance);
-        } else {
+        }
+        else
+        {
             double xyz[3];
             std::memcpy(xyz, p, sizeof xyz);
             points->AddVertex(xyz[0], xyz[1], xyz[2], false, kNoMergeTolerance);
         }
-        if (!reporter.Report(i)) {
+        if (!reporter.Report(i))
+        {
             points->Clear();
             return Fail("cancelled");
         }
@@ -453,30 +469,37 @@ bool cPLYFile::ReadAsciiVertices(cPointCloud* points, IProcProgress& progress)
     cItemReporter reporter(progress, m_VertexCount);
     char line[kLongLineSize];
     const size_t capacity = m_CoordinateSize == 4 ? kShortLineSize : kLongLineSize;
-    for (std::uint32_t i = 0; i < m_VertexCount; ++i) {
-        if (!ReadPLYLine(m_File, line, capacity)) {
+    for (std::uint32_t i = 0; i < m_VertexCount; ++i)
+    {
+        if (!ReadPLYLine(m_File, line, capacity))
+        {
             points->Clear();
             return Fail("truncated in the vertices");
         }
         const char* p = line;
         const char* end = line + std::strlen(line);
         bool ok;
-        if (m_CoordinateSize == 4) {
+        if (m_CoordinateSize == 4)
+        {
             float xyz[3];
             ok = ParseNumber(p, end, xyz[0]) && ParseNumber(p, end, xyz[1]) && ParseNumber(p, end, xyz[2]);
             if (ok)
                 points->AddVertex(xyz[0], xyz[1], xyz[2], false, kNoMergeTolerance);
-        } else {
+        }
+        else
+        {
             double xyz[3];
             ok = ParseNumber(p, end, xyz[0]) && ParseNumber(p, end, xyz[1]) && ParseNumber(p, end, xyz[2]);
             if (ok)
                 points->AddVertex(xyz[0], xyz[1], xyz[2], false, kNoMergeTolerance);
         }
-        if (!ok) {
+        if (!ok)
+        {
             points->Clear();
             return Fail("vertex " + std::to_string(i) + " does not start with three numbers");
         }
-        if (!reporter.Report(i)) {
+        if (!reporter.Report(i))
+        {
             points->Clear();
             return Fail("cancelled");
         }
@@ -518,12 +541,15 @@ bool cPLYFile::ReadBinaryFaces(cMesh* mesh, IProcProgress& progress)
     if (first == 2)
         return Fail("the first face has fewer than three corners");
     cItemReporter reporter(progress, m_FaceCount);
-    for (std::uint32_t i = 1; i < m_FaceCount; ++i) {
-        if (readFace() == 1) {
+    for (std::uint32_t i = 1; i < m_FaceCount; ++i)
+    {
+        if (readFace() == 1)
+        {
             mesh->Clear();
             return Fail("truncated in face " + std::to_string(i));
         }
-        if (!reporter.Report(i)) {
+        if (!reporter.Report(i))
+        {
             mesh->Clear();
             return Fail("cancelled");
         }
@@ -538,7 +564,8 @@ bool cPLYFile::ReadBinaryTriStrips(cMesh* mesh, IProcProgress& progress)
     std::uint64_t left = GetRemainingBytes();
     cBlockReader block(m_File);
     std::vector<std::uint32_t> entries;
-    for (std::uint32_t s = 0; s < m_FaceCount; ++s) {
+    for (std::uint32_t s = 0; s < m_FaceCount; ++s)
+    {
         const unsigned char* count = left >= m_ListCountSize ? block.Take(m_ListCountSize) : nullptr;
         if (!count)
             return Fail("truncated in strip " + std::to_string(s));
@@ -556,7 +583,8 @@ bool cPLYFile::ReadBinaryTriStrips(cMesh* mesh, IProcProgress& progress)
         entries.resize(n);
         for (std::uint32_t k = 0; k < n; ++k)
             entries[k] = GetUnsigned(record + 4 * size_t(k), 4);
-        if (!AddTriStrip(*mesh, entries.data(), n, &progress)) {
+        if (!AddTriStrip(*mesh, entries.data(), n, &progress))
+        {
             mesh->Clear();
             return Fail("cancelled");
         }
@@ -572,7 +600,8 @@ bool cPLYFile::ReadAsciiFaces(cMesh* mesh, IProcProgress& progress)
     cItemReporter reporter(progress, m_FaceCount);
     char line[kLongLineSize];
     std::vector<std::int64_t> corners;
-    for (std::uint32_t i = 0; i < m_FaceCount; ++i) {
+    for (std::uint32_t i = 0; i < m_FaceCount; ++i)
+    {
         if (!ReadPLYLine(m_File, line, sizeof line))
             return Fail("truncated in face " + std::to_string(i));
         const char* p = line;
@@ -585,7 +614,8 @@ bool cPLYFile::ReadAsciiFaces(cMesh* mesh, IProcProgress& progress)
         // A face without a count and three indices adds nothing; the faces after it still count.
         if (corners.size() >= 3)
             AddFan(*mesh, corners);
-        if (!reporter.Report(i)) {
+        if (!reporter.Report(i))
+        {
             mesh->Clear();
             return Fail("cancelled");
         }
@@ -616,21 +646,26 @@ bool cPLYFile::ReadAsciiBody(cMesh* mesh, IProcProgress& progress)
 bool cPLYFile::ReadMesh(cMesh* mesh, IProcProgress* progress)
 {
     m_Error.clear();
-    if (!mesh || !m_File) {
+    if (!mesh || !m_File)
+    {
         CloseFile();
         return Fail("no file or mesh");
     }
     IProcProgress& nullReporter = cProcProgressNull::Default();
     bool result;
-    if (m_FaceCount == 0) {
-        if (m_VertexCount == 0) {
+    if (m_FaceCount == 0)
+    {
+        if (m_VertexCount == 0)
+        {
             CloseFile();
             return Fail("the file holds no vertices");
         }
         mesh->Reset();
         result = IsBinary() ? ReadBinaryVertices(mesh, nullReporter) : ReadAsciiVertices(mesh, nullReporter);
         mesh->Refresh();
-    } else {
+    }
+    else
+    {
         IProcProgress& reporter = progress ? *progress : nullReporter;
         mesh->Reset();
         result = IsBinary() ? ReadBinaryBody(mesh, reporter) : ReadAsciiBody(mesh, reporter);
@@ -646,7 +681,8 @@ bool cPLYFile::ReadMesh(cMesh* mesh, IProcProgress* progress)
 bool cPLYFile::ReadPoints(cPointCloud* points)
 {
     m_Error.clear();
-    if (!points || !m_File || m_VertexCount == 0) {
+    if (!points || !m_File || m_VertexCount == 0)
+    {
         CloseFile();
         return Fail("no file, point set or vertices");
     }

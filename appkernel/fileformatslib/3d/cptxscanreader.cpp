@@ -9,7 +9,8 @@
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appservices/localise.h"
 
-namespace {
+namespace
+{
 
 // The first point line of a scan holds at most 255 characters.
 constexpr size_t kMaxFirstLine = 255;
@@ -17,10 +18,7 @@ constexpr size_t kMaxFirstLine = 255;
 constexpr size_t kNumberLookahead = 256;
 constexpr size_t kBlockSize = size_t(1) << 20;
 
-bool IsSpace(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 } // namespace
 
@@ -38,7 +36,8 @@ cPTXScanReader::eHeader cPTXScanReader::ReadScanHeader(int scan, double unitScal
     const std::string where = "scan " + std::to_string(scan) + ": ";
     double values[28];
     for (double& v : values)
-        if (!ReadNumber(v)) {
+        if (!ReadNumber(v))
+        {
             error = where + "the scanner position, axes or placement cannot be read";
             return eHeader::Failed;
         }
@@ -51,12 +50,14 @@ cPTXScanReader::eHeader cPTXScanReader::ReadScanHeader(int scan, double unitScal
         header.placement.At(c, 3) *= unitScale;
 
     std::string line;
-    if (!SkipSpaces() || !ReadLine(line, kMaxFirstLine)) {
+    if (!SkipSpaces() || !ReadLine(line, kMaxFirstLine))
+    {
         error = where + "the first point line is missing, unfinished or too long";
         return eHeader::Failed;
     }
     const int fields = 1 + static_cast<int>(std::count(line.begin(), line.end(), ' '));
-    if (fields != 4 && fields != 7) {
+    if (fields != 4 && fields != 7)
+    {
         error = where + "the points have " + std::to_string(fields) + " fields, not 4 or 7";
         return eHeader::Failed;
     }
@@ -64,8 +65,8 @@ cPTXScanReader::eHeader cPTXScanReader::ReadScanHeader(int scan, double unitScal
     // Every further point takes at least one character per field and a separator.
     const std::uint64_t pointCount = std::uint64_t(width) * std::uint64_t(height);
     const std::uint64_t left = m_FileSize - std::min(m_FileSize, GetConsumed());
-    if (width > 0xFFFFFFFFL || height > 0xFFFFFFFFL ||
-        pointCount - 1 > (left + 1) / std::uint64_t(2 * fields - 1)) {
+    if (width > 0xFFFFFFFFL || height > 0xFFFFFFFFL || pointCount - 1 > (left + 1) / std::uint64_t(2 * fields - 1))
+    {
         error = where + "the header announces " + std::to_string(width) + " x " + std::to_string(height) +
                 " points, more than the file holds";
         return eHeader::Failed;
@@ -74,12 +75,14 @@ cPTXScanReader::eHeader cPTXScanReader::ReadScanHeader(int scan, double unitScal
     // The first point is read with the same conversions as the rest.
     std::FILE* stream = fmemopen(line.data(), line.size(), "rb");
     bool firstRead = false;
-    if (stream) {
+    if (stream)
+    {
         cPTXScanReader lineReader(stream, line.size());
         firstRead = lineReader.ReadPoint(fields, header.first);
         std::fclose(stream);
     }
-    if (!firstRead) {
+    if (!firstRead)
+    {
         error = where + "the first point cannot be read";
         return eHeader::Failed;
     }
@@ -120,10 +123,13 @@ bool cPTXScanReader::ReadInt(long& out)
     if (p < end && (*p == '+' || *p == '-'))
         negative = *p++ == '-';
     int base = 10;
-    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && std::isxdigit(static_cast<unsigned char>(p[2]))) {
+    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && std::isxdigit(static_cast<unsigned char>(p[2])))
+    {
         base = 16;
         p += 2;
-    } else if (p < end && *p == '0') {
+    }
+    else if (p < end && *p == '0')
+    {
         base = 8;
     }
     unsigned long value = 0;
@@ -155,12 +161,14 @@ bool cPTXScanReader::ReadNumber(T& out)
 // Skips white space; false (and at end) when the file ends first.
 bool cPTXScanReader::SkipSpaces()
 {
-    for (;;) {
+    for (;;)
+    {
         while (m_Begin < m_End && IsSpace(m_Block[m_Begin]))
             ++m_Begin;
         if (m_Begin < m_End)
             return true;
-        if (!Fill()) {
+        if (!Fill())
+        {
             m_AtEnd = true;
             return false;
         }
@@ -172,8 +180,10 @@ bool cPTXScanReader::SkipSpaces()
 bool cPTXScanReader::ReadLine(std::string& line, size_t maxLength)
 {
     line.clear();
-    for (;;) {
-        if (m_Begin == m_End && !Fill()) {
+    for (;;)
+    {
+        if (m_Begin == m_End && !Fill())
+        {
             m_AtEnd = true;
             return false;
         }

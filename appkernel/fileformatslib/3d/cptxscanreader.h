@@ -32,16 +32,16 @@ public:
         unsigned width = 0;
         unsigned height = 0;
         tMatrix34d placement;
-        int fields = 0;  // 4 or 7
+        int fields = 0; // 4 or 7
         stPoint first;
         std::uint64_t GetPointCount() const { return std::uint64_t(width) * height; }
     };
 
     enum class eHeader
     {
-        Read,     // a whole header and the first point
-        NoScan,   // no positive width and height: where a file normally ends
-        Failed,   // a broken header; the reason is in the error text
+        Read,   // a whole header and the first point
+        NoScan, // no positive width and height: where a file normally ends
+        Failed, // a broken header; the reason is in the error text
     };
 
     // Reads from an open file of fileSize bytes (not owned), from its current position.

@@ -12,7 +12,8 @@
 
 #include "appkernel/fileformatslib/3d/filepath.h"
 
-namespace {
+namespace
+{
 
 // Large files are read in parallel parts: the copies out of the system's file cache (and the first
 // touches of the new pages) then run on several cores.
@@ -22,7 +23,8 @@ constexpr unsigned kMaxReadThreads = 8;
 size_t ReadPart(int fd, unsigned char* data, size_t begin, size_t end)
 {
     size_t done = begin;
-    while (done < end) {
+    while (done < end)
+    {
         const ssize_t got = pread(fd, data + done, end - done, static_cast<off_t>(done));
         if (got <= 0)
             break;
@@ -40,14 +42,16 @@ size_t ReadWhole(std::FILE* file, unsigned char* data, size_t size)
     const size_t part = size / threads;
     std::vector<size_t> got(threads, 0);
     std::vector<std::thread> readers;
-    for (unsigned t = 0; t < threads; ++t) {
+    for (unsigned t = 0; t < threads; ++t)
+    {
         const size_t begin = t * part, end = t + 1 == threads ? size : begin + part;
         readers.emplace_back([&, t, begin, end] { got[t] = ReadPart(fileno(file), data, begin, end); });
     }
     for (std::thread& reader : readers)
         reader.join();
     size_t done = 0;
-    for (unsigned t = 0; t < threads; ++t) {
+    for (unsigned t = 0; t < threads; ++t)
+    {
         done += got[t];
         const size_t expected = (t + 1 == threads ? size : (t + 1) * part) - t * part;
         if (got[t] != expected)
@@ -58,10 +62,7 @@ size_t ReadWhole(std::FILE* file, unsigned char* data, size_t size)
 
 } // namespace
 
-cReadBuffer::~cReadBuffer()
-{
-    Clear();
-}
+cReadBuffer::~cReadBuffer() { Clear(); }
 
 int cReadBuffer::Clear()
 {
@@ -96,19 +97,22 @@ bool cReadBuffer::LoadNativeFile(const char* nativePath)
     if (!file)
         return false;
     // A directory opens on this system but has no contents to read.
-    if (!IsRegularFile(file) || std::fseek(file, 0, SEEK_END) != 0) {
+    if (!IsRegularFile(file) || std::fseek(file, 0, SEEK_END) != 0)
+    {
         std::fclose(file);
         return false;
     }
     const long length = std::ftell(file);
     if (length < 0 || static_cast<unsigned long long>(length) > std::numeric_limits<size_t>::max() ||
-        std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fseek(file, 0, SEEK_SET) != 0)
+    {
         std::fclose(file);
         return false;
     }
     const size_t size = static_cast<size_t>(length);
     unsigned char* data = new (std::nothrow) unsigned char[size ? size : 1];
-    if (!data) {
+    if (!data)
+    {
         std::fclose(file);
         return false;
     }

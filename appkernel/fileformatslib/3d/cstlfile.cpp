@@ -10,31 +10,30 @@
 
 #include <sys/stat.h>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/math/tvector3.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/cgridvertexmap.h"
 #include "appkernel/fileformatslib/3d/ctextlinereader.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 
-namespace {
+namespace
+{
 
 // Tolerance of the welding appends: 1e-4 for the sequential binary readers, 1e-5 (unused) for
 // appends that do not weld.
 constexpr float kMergeTolerance = 1e-4f;
 constexpr float kNoMergeTolerance = 1e-5f;
 
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Position of a lower-case word in the text, in any letter case; npos when absent.
 size_t FindWord(std::string_view text, std::string_view word)
 {
     if (word.size() > text.size())
         return std::string_view::npos;
-    for (size_t i = 0; i + word.size() <= text.size(); ++i) {
+    for (size_t i = 0; i + word.size() <= text.size(); ++i)
+    {
         size_t k = 0;
         while (k < word.size() && LowerAscii(text[i + k]) == word[k])
             ++k;
@@ -44,15 +43,13 @@ size_t FindWord(std::string_view text, std::string_view word)
     return std::string_view::npos;
 }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // "outer" and "loop" separated by blanks, anywhere in the line.
 bool HasOuterLoop(std::string_view line)
 {
-    for (size_t at = FindWord(line, "outer"); at != std::string_view::npos;) {
+    for (size_t at = FindWord(line, "outer"); at != std::string_view::npos;)
+    {
         size_t i = at + 5;
         const size_t blanks = i;
         while (i < line.size() && IsBlank(line[i]))
@@ -126,13 +123,10 @@ uint32_t GetLittleEndian32(const unsigned char* p)
 
 void GetFacet(const unsigned char* record, stSTLFacet& facet)
 {
-    std::memcpy(&facet, record, sizeof facet);  // the records are little-endian, as this machine
+    std::memcpy(&facet, record, sizeof facet); // the records are little-endian, as this machine
 }
 
-std::string FacetCountText(uint64_t n)
-{
-    return std::to_string(n) + (n == 1 ? " facet" : " facets");
-}
+std::string FacetCountText(uint64_t n) { return std::to_string(n) + (n == 1 ? " facet" : " facets"); }
 
 // What a binary file of this size with this header count holds; empty when consistent.
 std::string CheckBinaryLayout(uint64_t size, uint32_t count)
@@ -145,8 +139,8 @@ std::string CheckBinaryLayout(uint64_t size, uint32_t count)
                FacetCountText(room) + " (" + std::to_string(size) + " bytes)";
     // Fewer than one record of trailing bytes is tolerated; more means the count is wrong.
     if (room > count)
-        return "the header announces " + FacetCountText(count) + " but the file holds " + FacetCountText(room) +
-               " (" + std::to_string(size) + " bytes)";
+        return "the header announces " + FacetCountText(count) + " but the file holds " + FacetCountText(room) + " (" +
+               std::to_string(size) + " bytes)";
     return {};
 }
 
@@ -181,12 +175,14 @@ bool cSTLFile::ImportSTLFile(cMesh* mesh, const wchar_t* path, IProcProgress* pr
     if (!file)
         return Fail(std::strerror(errno));
     struct stat info;
-    if (fstat(fileno(file), &info) != 0) {
+    if (fstat(fileno(file), &info) != 0)
+    {
         const int error = errno;
         std::fclose(file);
         return Fail(std::strerror(error));
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (!S_ISREG(info.st_mode))
+    {
         std::fclose(file);
         return Fail(S_ISDIR(info.st_mode) ? "is a directory" : "is not a regular file");
     }
@@ -212,18 +208,24 @@ bool cSTLFile::ImportSTLFile(cMesh* mesh, const wchar_t* path, IProcProgress* pr
         return ReadBinaryFileSequential(mesh, path, &reporter);
     };
     bool read;
-    if (ascii || (!binaryProblem.empty() && startsWithSolid)) {
+    if (ascii || (!binaryProblem.empty() && startsWithSolid))
+    {
         // Text, or a text file whose first facet lies beyond the format test's reach.
         read = ReadASCIIFile(mesh, path, &reporter);
         // A binary file whose header happens to name "solid", "facet" and "vertex" reads as text
         // without a facet; its size tells it is binary after all.
-        if (read && mesh->GetTriangleCount() == 0 && m_SkippedFacets == 0 && binaryProblem.empty() && count > 0) {
+        if (read && mesh->GetTriangleCount() == 0 && m_SkippedFacets == 0 && binaryProblem.empty() && count > 0)
+        {
             mesh->Reset();
             read = readBinary();
         }
-    } else if (!binaryProblem.empty()) {
+    }
+    else if (!binaryProblem.empty())
+    {
         read = Fail(binaryProblem);
-    } else {
+    }
+    else
+    {
         read = readBinary();
     }
     // A failed or empty read leaves no stray vertices behind.
@@ -233,7 +235,8 @@ bool cSTLFile::ImportSTLFile(cMesh* mesh, const wchar_t* path, IProcProgress* pr
     mesh->FinishMesh(true);
     if (!read)
         return false;
-    if (empty) {
+    if (empty)
+    {
         // Binary bytes read as text: a damaged binary file whose header starts with "solid".
         if (m_SkippedFacets == 0 && !binaryProblem.empty() && !LooksLikeText(head, headSize))
             return Fail(binaryProblem);
@@ -272,7 +275,8 @@ bool cSTLFile::ReadASCIISTL(cMesh* mesh, std::FILE* file, IProcProgress* progres
     IProcProgress& reporter = ProgressOrNull(progress);
     const long start = std::ftell(file);
     uint64_t size = 0;
-    if (start >= 0 && std::fseek(file, 0, SEEK_END) == 0) {
+    if (start >= 0 && std::fseek(file, 0, SEEK_END) == 0)
+    {
         const long end = std::ftell(file);
         size = end > start ? static_cast<uint64_t>(end - start) : 0;
         std::fseek(file, start, SEEK_SET);
@@ -293,9 +297,11 @@ bool cSTLFile::ReadASCIISTL(cMesh* mesh, std::FILE* file, IProcProgress* progres
         reporter.SetPosition(static_cast<double>(reader.GetBytesRead()));
         return reporter.Poll() == IProcProgress::PollCancelled;
     };
-    while (reader.ReadLine(line)) {
+    while (reader.ReadLine(line))
+    {
         ++lineNumber;
-        if (cancelled()) {
+        if (cancelled())
+        {
             mesh->Clear();
             return Fail("cancelled");
         }
@@ -305,8 +311,10 @@ bool cSTLFile::ReadASCIISTL(cMesh* mesh, std::FILE* file, IProcProgress* progres
         // with a missing or unreadable vertex line is dropped rather than borrowing the corner of
         // the facet before it.
         ResetFacet(facet);
-        for (int k = 0; k < 3; ++k) {
-            if (!reader.ReadLine(line)) {
+        for (int k = 0; k < 3; ++k)
+        {
+            if (!reader.ReadLine(line))
+            {
                 mesh->Clear();
                 return Fail("ends inside a facet (line " + std::to_string(lineNumber) + ")");
             }
@@ -316,7 +324,8 @@ bool cSTLFile::ReadASCIISTL(cMesh* mesh, std::FILE* file, IProcProgress* progres
                 continue;
             const char* p = line.data() + at + 6;
             const char* end = line.data() + line.size();
-            for (int axis = 0; axis < 3 && ParseFloat(p, end, facet.corners[k][axis]); ++axis) {
+            for (int axis = 0; axis < 3 && ParseFloat(p, end, facet.corners[k][axis]); ++axis)
+            {
             }
         }
         if (!AddGridWeldedFacet(mesh, map, facet))
@@ -331,7 +340,8 @@ bool cSTLFile::AddGridWeldedFacet(cMesh* mesh, cGridVertexMap& map, const stSTLF
     if (!IsFiniteFacet(facet) || IsDegenerateFacet(facet, DBL_EPSILON))
         return false;
     tVertex<float>* corners[3];
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3; ++k)
+    {
         const float* c = facet.corners[k];
         const stGridVertexKey key(c[0], c[1], c[2], mesh->GetVertexCount());
         bool inserted;
@@ -347,8 +357,8 @@ bool cSTLFile::AddMergedFacet(cMesh* mesh, const stSTLFacet& facet)
         return false;
     tVertex<float>* corners[3];
     for (int k = 0; k < 3; ++k)
-        corners[k] = mesh->AddVertex(facet.corners[k][0], facet.corners[k][1], facet.corners[k][2], true,
-                                     kMergeTolerance);
+        corners[k] =
+            mesh->AddVertex(facet.corners[k][0], facet.corners[k][1], facet.corners[k][2], true, kMergeTolerance);
     return mesh->AddTriangle(corners[0], corners[1], corners[2]) != nullptr;
 }
 
@@ -370,13 +380,16 @@ bool cSTLFile::ReadBinarySTLSequential(cMesh* mesh, std::FILE* file, IProcProgre
     std::vector<unsigned char> block(kBlockFacets * FacetSize);
     uint32_t inBlock = 0, blockFacets = 0;
     stSTLFacet facet;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (inBlock == blockFacets) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (inBlock == blockFacets)
+        {
             const uint32_t wanted = std::min(kBlockFacets, count - i);
             const size_t got = std::fread(block.data(), 1, wanted * FacetSize, file);
             blockFacets = static_cast<uint32_t>(got / FacetSize);
             inBlock = 0;
-            if (blockFacets == 0) {
+            if (blockFacets == 0)
+            {
                 mesh->EndVertexMerging();
                 return Fail("truncated: the header announces " + FacetCountText(count) + " but the file holds " +
                             FacetCountText(i));
@@ -385,9 +398,11 @@ bool cSTLFile::ReadBinarySTLSequential(cMesh* mesh, std::FILE* file, IProcProgre
         GetFacet(block.data() + inBlock++ * FacetSize, facet);
         if (!AddMergedFacet(mesh, facet))
             ++m_SkippedFacets;
-        if (i % step == 0) {
+        if (i % step == 0)
+        {
             reporter.SetPosition(i);
-            if (reporter.Poll() == IProcProgress::PollCancelled) {
+            if (reporter.Poll() == IProcProgress::PollCancelled)
+            {
                 mesh->EndVertexMerging();
                 mesh->Clear();
                 return Fail("cancelled");
@@ -422,7 +437,8 @@ bool cSTLFile::ImportSTLFromMemory(cMesh* mesh, const unsigned char* data, uint3
     IProcProgress* previous = mesh->SetProgress(&reporter);
     mesh->FinishMesh(true);
     mesh->SetProgress(previous);
-    if (mesh->GetTriangleCount() == 0) {
+    if (mesh->GetTriangleCount() == 0)
+    {
         mesh->Reset();
         return Fail(m_SkippedFacets ? "holds no usable facets" : "holds no facets");
     }
@@ -436,13 +452,16 @@ bool cSTLFile::ReadBinaryMemorySequential(cMesh* mesh, const unsigned char* reco
     const uint64_t step = std::max<uint64_t>(1, count / 20);
     mesh->BeginVertexMerging();
     stSTLFacet facet;
-    for (uint64_t i = 0; i < count; ++i) {
+    for (uint64_t i = 0; i < count; ++i)
+    {
         GetFacet(records + i * FacetSize, facet);
         if (!AddMergedFacet(mesh, facet))
             ++m_SkippedFacets;
-        if (i % step == 0) {
+        if (i % step == 0)
+        {
             progress->SetPosition(static_cast<double>(i));
-            if (progress->Poll() == IProcProgress::PollCancelled) {
+            if (progress->Poll() == IProcProgress::PollCancelled)
+            {
                 mesh->EndVertexMerging();
                 mesh->Clear();
                 return Fail("cancelled");

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/interfaces/itriiterator.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/catomicfilewriter.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 
-namespace {
+namespace
+{
 
 constexpr unsigned kReportEvery = 1500;
 constexpr unsigned kMeshesReportEvery = 5000;
@@ -22,7 +23,7 @@ constexpr size_t kBlockFacets = 4096;
 
 void PutFloats(unsigned char* out, const float* v, int n)
 {
-    std::memcpy(out, v, sizeof(float) * n);  // little-endian, as this machine
+    std::memcpy(out, v, sizeof(float) * n); // little-endian, as this machine
 }
 
 // "STL_File", 72 zero bytes, the facet count.
@@ -42,7 +43,8 @@ void FacetNormal(const float corners[3][3], float normal[3])
                  vz = double(corners[2][2]) - corners[0][2];
     const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
     const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (!(length > 0) || !std::isfinite(length)) {
+    if (!(length > 0) || !std::isfinite(length))
+    {
         normal[0] = normal[1] = normal[2] = 0.0f;
         return;
     }
@@ -53,7 +55,8 @@ void FacetNormal(const float corners[3][3], float normal[3])
 
 void ScaledCorners(const cMeshTriangle& triangle, double scale, float corners[3][3])
 {
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3; ++k)
+    {
         const tVertex<float>* v = triangle.corners[k];
         corners[k][0] = static_cast<float>(v->x * scale);
         corners[k][1] = static_cast<float>(v->y * scale);
@@ -72,7 +75,8 @@ void AppendFixed3(std::string& out, double v)
 void AppendTriple(std::string& out, const char* prefix, const float v[3])
 {
     out += prefix;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         if (i)
             out += ' ';
         AppendFixed3(out, v[i]);
@@ -161,7 +165,8 @@ bool cSTLFile::WriteBinarySTL(cMesh* mesh, const wchar_t* path, IProcProgress* p
     PutHeader(header, CountWritten(mesh, m_SkipHidden));
     file.Write(header, sizeof header);
     cFacetBlockWriter block(file);
-    for (unsigned i = 0; i < n; ++i) {
+    for (unsigned i = 0; i < n; ++i)
+    {
         const cMeshTriangle& triangle = *mesh->GetTriangle(i);
         if (m_SkipHidden && triangle.IsHidden())
             continue;
@@ -186,7 +191,8 @@ bool cSTLFile::WriteASCIISTL(cMesh* mesh, const wchar_t* path, IProcProgress* pr
     if (!file.Open(path))
         return Fail(std::string("cannot be created: ") + std::strerror(errno));
     std::string text = "solid unnamed\r\n";
-    for (unsigned i = 0; i < n; ++i) {
+    for (unsigned i = 0; i < n; ++i)
+    {
         const cMeshTriangle& triangle = *mesh->GetTriangle(i);
         if (m_SkipHidden && triangle.IsHidden())
             continue;
@@ -199,7 +205,8 @@ bool cSTLFile::WriteASCIISTL(cMesh* mesh, const wchar_t* path, IProcProgress* pr
         for (const auto& corner : corners)
             AppendTriple(text, "\t\t\tvertex ", corner);
         text += "\t\tendloop\r\n\tendfacet\r\n";
-        if (text.size() > (1u << 20)) {
+        if (text.size() > (1u << 20))
+        {
             file.Write(text);
             text.clear();
         }
@@ -231,11 +238,13 @@ bool cSTLFile::WriteBinarySTLMeshes(const std::vector<cMesh*>& meshes, const wch
     file.Write(header, sizeof header);
     reporter.SetRange(0, static_cast<double>(total));
     cFacetBlockWriter block(file);
-    for (cMesh* mesh : meshes) {
+    for (cMesh* mesh : meshes)
+    {
         if (!mesh)
             continue;
         const unsigned n = mesh->GetTriangleCount();
-        for (unsigned i = 0; i < n; ++i) {
+        for (unsigned i = 0; i < n; ++i)
+        {
             const cMeshTriangle& triangle = *mesh->GetTriangle(i);
             if (skipHidden && triangle.IsHidden())
                 continue;
@@ -274,7 +283,8 @@ bool cSTLFile::WriteBinarySTLFromIterator(cMesh* mesh, const wchar_t* path, IPro
     file.Write(header, sizeof header);
     cFacetBlockWriter block(file);
     uint32_t i = 0;
-    for (iterator->Reset(); !iterator->IsDone(); iterator->Next(), ++i) {
+    for (iterator->Reset(); !iterator->IsDone(); iterator->Next(), ++i)
+    {
         const cMeshTriangle& triangle = *iterator->GetCurrent();
         unsigned char* out = block.Next();
         float corners[3][3];

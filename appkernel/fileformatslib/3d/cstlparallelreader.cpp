@@ -4,26 +4,27 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <exception>
+#include <memory>
 #include <numeric>
 #include <thread>
 #include <vector>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/math/talignedbbox.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/spatial/stoctantcell.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
-#include "appkernel/core/spatial/stoctantcell.h"
-#include "appkernel/core/math/talignedbbox.h"
 #include "appkernel/fileformatslib/3d/cgridvertexmap.h"
 #include "appkernel/fileformatslib/3d/creadbuffer.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "appkernel/fileformatslib/3d/stgridvertexkey.h"
 
-namespace {
+namespace
+{
 
-constexpr uint32_t kCellCount = 512;  // an octant tree of depth 2 below its root
+constexpr uint32_t kCellCount = 512; // an octant tree of depth 2 below its root
 constexpr uint16_t kSkippedFacet = 0xFFFF;
 // Corner ids (3 per facet) must fit 32 bits.
 constexpr uint64_t kMaxFacets = 0xFFFFFFFFull / 3;
@@ -77,16 +78,19 @@ bool cSTLFile::ReadBinarySTLParallel(cMesh* mesh, const wchar_t* path, IProcProg
         return false;
     // A file too large for the work arrays (or a machine out of threads) is left to the sequential
     // reader, which streams it.
-    try {
+    try
+    {
         return ReadBinaryBufferParallel(mesh, buffer.GetData(), buffer.GetSize(), &ProgressOrNull(progress), &buffer);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         mesh->Reset();
         return false;
     }
 }
 
-bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, uint64_t size,
-                                        IProcProgress* progress, cReadBuffer* release)
+bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, uint64_t size, IProcProgress* progress,
+                                        cReadBuffer* release)
 {
     // The count is checked against the size: a short or misdetected file is left to the
     // sequential reader, which stops at its last whole record.
@@ -117,15 +121,18 @@ bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, 
     std::vector<tAlignedBBox<float>> boxes(parts);
     ParallelForRanges(count, parts, [&](uint32_t k, uint32_t begin, uint32_t end) {
         tAlignedBBox<float> box;
-        for (uint32_t i = begin; i < end; ++i) {
+        for (uint32_t i = begin; i < end; ++i)
+        {
             const unsigned char* record = records.first + uint64_t(i) * FacetSize;
-            if (!IsFiniteRecord(record)) {
+            if (!IsFiniteRecord(record))
+            {
                 codes[3 * uint64_t(i)] = kSkippedFacet;
                 continue;
             }
             codes[3 * uint64_t(i)] = 0;
             float corner[3];
-            for (uint32_t c = 0; c < 3; ++c) {
+            for (uint32_t c = 0; c < 3; ++c)
+            {
                 std::memcpy(corner, record + 12 + 12 * c, 12);
                 box.AddPoint({corner[0], corner[1], corner[2]});
             }
@@ -134,7 +141,8 @@ bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, 
     });
     tAlignedBBox<float> box;
     for (const tAlignedBBox<float>& b : boxes)
-        if (b.min.x <= b.max.x) {
+        if (b.min.x <= b.max.x)
+        {
             box.AddPoint(b.min);
             box.AddPoint(b.max);
         }
@@ -146,14 +154,16 @@ bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, 
     std::vector<uint32_t> rangeCounts(uint64_t(parts) * kCellCount, 0);
     ParallelForRanges(count, parts, [&](uint32_t k, uint32_t begin, uint32_t end) {
         uint32_t* counts = rangeCounts.data() + uint64_t(k) * kCellCount;
-        for (uint32_t i = begin; i < end; ++i) {
+        for (uint32_t i = begin; i < end; ++i)
+        {
             if (codes[3 * uint64_t(i)] == kSkippedFacet)
                 continue;
-            for (uint32_t c = 0; c < 3; ++c) {
+            for (uint32_t c = 0; c < 3; ++c)
+            {
                 float p[3];
                 records.GetCorner(3 * i + c, p);
-                const int code = root.FindCellCode(GridPosition(p[0]), GridPosition(p[1]), GridPosition(p[2]),
-                                                   FLT_EPSILON, 0);
+                const int code =
+                    root.FindCellCode(GridPosition(p[0]), GridPosition(p[1]), GridPosition(p[2]), FLT_EPSILON, 0);
                 codes[3 * uint64_t(i) + c] = static_cast<uint16_t>(code);
                 ++counts[code];
             }
@@ -166,9 +176,11 @@ bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, 
     std::vector<uint64_t> rangeOffsets(uint64_t(parts) * kCellCount);
     {
         uint64_t offset = 0;
-        for (uint32_t cell = 0; cell < kCellCount; ++cell) {
+        for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        {
             cellStart[cell] = offset;
-            for (uint32_t k = 0; k < parts; ++k) {
+            for (uint32_t k = 0; k < parts; ++k)
+            {
                 rangeOffsets[uint64_t(k) * kCellCount + cell] = offset;
                 offset += rangeCounts[uint64_t(k) * kCellCount + cell];
             }
@@ -178,10 +190,12 @@ bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, 
     std::unique_ptr<stCellCorner[]> corners(new stCellCorner[cellStart[kCellCount]]);
     ParallelForRanges(count, parts, [&](uint32_t k, uint32_t begin, uint32_t end) {
         uint64_t* offsets = rangeOffsets.data() + uint64_t(k) * kCellCount;
-        for (uint32_t i = begin; i < end; ++i) {
+        for (uint32_t i = begin; i < end; ++i)
+        {
             if (codes[3 * uint64_t(i)] == kSkippedFacet)
                 continue;
-            for (uint32_t c = 0; c < 3; ++c) {
+            for (uint32_t c = 0; c < 3; ++c)
+            {
                 stCellCorner& entry = corners[offsets[codes[3 * uint64_t(i) + c]]++];
                 records.GetCorner(3 * i + c, entry.position);
                 entry.corner = 3 * i + c;
@@ -191,7 +205,7 @@ bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, 
     rangeOffsets = {};
     rangeCounts = {};
     if (release)
-        release->Clear();  // every position has been copied out of the file's bytes
+        release->Clear(); // every position has been copied out of the file's bytes
 
     // 4. Weld each cell on its own task, the largest cells first. A corner's local index is the
     //    number of distinct grid points its cell had met before it; the first corner of each new
@@ -212,7 +226,8 @@ bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, 
         stCellCorner* list = corners.get() + cellStart[cell];
         const uint64_t n = cellStart[cell + 1] - cellStart[cell];
         cGridVertexMap map(static_cast<uint32_t>(n / 4));
-        for (uint64_t j = 0; j < n; ++j) {
+        for (uint64_t j = 0; j < n; ++j)
+        {
             const stCellCorner entry = list[j];
             const stGridVertexKey key(entry.position[0], entry.position[1], entry.position[2], map.GetCount());
             bool inserted;
@@ -228,14 +243,16 @@ bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, 
     //    the triangles in file order.
     std::vector<uint32_t> cellBase(kCellCount, 0);
     uint64_t vertexCount = 0;
-    for (uint32_t cell = 0; cell < kCellCount; ++cell) {
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+    {
         cellBase[cell] = static_cast<uint32_t>(vertexCount);
         vertexCount += cellPoints[cell];
     }
     reserving.join();
     mesh->Reserve(static_cast<unsigned>(mesh->GetVertexCount() + vertexCount), triangleRoom);
     std::vector<tVertex<float>*> vertices(vertexCount);
-    for (uint32_t cell = 0; cell < kCellCount; ++cell) {
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+    {
         const stCellCorner* points = corners.get() + cellStart[cell];
         for (uint32_t i = 0; i < cellPoints[cell]; ++i)
             vertices[cellBase[cell] + i] = mesh->AddVertex(double(points[i].position[0]), double(points[i].position[1]),
@@ -246,14 +263,18 @@ bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, 
     progress->NextStep();
     progress->SetRange(0, count);
     const uint32_t step = std::max<uint32_t>(1, count / 5);
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         const uint64_t c = 3 * uint64_t(i);
-        if (codes[c] == kSkippedFacet) {
+        if (codes[c] == kSkippedFacet)
+        {
             ++m_SkippedFacets;
-        } else if (!mesh->AddTriangle(vertices[cellBase[codes[c]] + local[c]],
-                                      vertices[cellBase[codes[c + 1]] + local[c + 1]],
-                                      vertices[cellBase[codes[c + 2]] + local[c + 2]])) {
-            ++m_SkippedFacets;  // its corners welded into fewer than three vertices
+        }
+        else if (!mesh->AddTriangle(vertices[cellBase[codes[c]] + local[c]],
+                                    vertices[cellBase[codes[c + 1]] + local[c + 1]],
+                                    vertices[cellBase[codes[c + 2]] + local[c + 2]]))
+        {
+            ++m_SkippedFacets; // its corners welded into fewer than three vertices
         }
         if (i % step == 0)
             progress->SetPosition(i + 1);

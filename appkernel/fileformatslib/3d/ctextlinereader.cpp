@@ -18,11 +18,13 @@ bool cTextLineReader::ReadLine(std::string_view& line)
 {
     m_Line.clear();
     bool any = false;
-    for (;;) {
-        if (m_Begin == m_End && !Fill()) {
+    for (;;)
+    {
+        if (m_Begin == m_End && !Fill())
+        {
             if (!any)
                 return false;
-            break;  // the last line has no line end
+            break; // the last line has no line end
         }
         any = true;
         const char* start = m_Block.data() + m_Begin;
@@ -31,7 +33,8 @@ bool cTextLineReader::ReadLine(std::string_view& line)
         const size_t taken = newline ? static_cast<size_t>(newline - start) : available;
         m_BytesRead += taken + (newline ? 1 : 0);
         m_Begin += taken + (newline ? 1 : 0);
-        if (newline && m_Line.empty()) {
+        if (newline && m_Line.empty())
+        {
             // The usual case: the whole line sits in the block and is handed out in place.
             line = std::string_view(start, taken < MaxLineLength ? taken : MaxLineLength);
             if (!line.empty() && line.back() == '\r' && taken <= MaxLineLength)

@@ -6,21 +6,22 @@
 #include <iostream>
 #include <limits>
 #include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <typeinfo>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <vector>
 
-#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
-#include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/math/tquaternion.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/system/parallelfor.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "appservices/localise.h"
 
-namespace {
+namespace
+{
 
 constexpr size_t kBlockRecords = size_t(1) << 20;
 constexpr const char* kNormalsPrefix = "nor";
@@ -32,7 +33,7 @@ constexpr std::uint64_t kConstantRecordAllowance = 65536;
 // One array per requested field, each with room for a block; an empty array reads as 0.
 struct stE57PointBuffers
 {
-    std::vector<double> x, y, z;  // cartesian X, Y, Z or spherical range, azimuth, elevation
+    std::vector<double> x, y, z; // cartesian X, Y, Z or spherical range, azimuth, elevation
     std::vector<std::int8_t> invalidState;
     std::vector<double> normalX, normalY, normalZ;
     std::vector<double> intensity;
@@ -107,11 +108,13 @@ struct stBlockConverter
         const double *bx = x, *by = y, *bz = z;
         const std::int8_t* skip = invalid;
         double iMax = intensityMaximum, iMin = intensityMinimum;
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < count; ++i)
+        {
             if (skip && skip[i] != 0)
                 continue;
             double px = bx ? bx[i] : 0.0, py = by ? by[i] : 0.0, pz = bz ? bz[i] : 0.0;
-            if constexpr (Spherical) {
+            if constexpr (Spherical)
+            {
                 const double range = px, azimuth = py, elevation = pz;
                 const double planar = range * std::cos(elevation);
                 px = planar * std::cos(azimuth);
@@ -122,15 +125,18 @@ struct stBlockConverter
             const double Y = (m10 * px + m11 * py + m12 * pz + m13) * factor;
             const double Z = (m20 * px + m21 * py + m22 * pz + m23) * factor;
             tVertex<float>& v = out.emplace_back(static_cast<float>(X), static_cast<float>(Z), static_cast<float>(-Y));
-            if constexpr (Colour) {
+            if constexpr (Colour)
+            {
                 v.red = red.At(i);
                 v.green = green.At(i);
                 v.blue = blue.At(i);
             }
-            if constexpr (Normals) {
+            if constexpr (Normals)
+            {
                 double a = normalX ? normalX[i] : 0.0, b = normalY ? normalY[i] : 0.0, c = normalZ ? normalZ[i] : 0.0;
                 const double length = std::sqrt(a * a + b * b + c * c);
-                if (length >= DBL_EPSILON) {
+                if (length >= DBL_EPSILON)
+                {
                     a /= length;
                     b /= length;
                     c /= length;
@@ -139,8 +145,10 @@ struct stBlockConverter
                 v.ny = static_cast<float>(c);
                 v.nz = static_cast<float>(-b);
             }
-            if constexpr (Intensity) {
-                if (!(intensityInvalid && intensityInvalid[i] == 1)) {
+            if constexpr (Intensity)
+            {
+                if (!(intensityInvalid && intensityInvalid[i] == 1))
+                {
                     const double value = intensity[i];
                     iMax = std::max(iMax, value);
                     iMin = std::min(iMin, value);
@@ -155,14 +163,22 @@ struct stBlockConverter
     static tConvert Choose(bool spherical, bool colour, bool normals, bool intensity)
     {
         static constexpr tConvert table[16] = {
-            &stBlockConverter::Convert<false, false, false, false>, &stBlockConverter::Convert<false, false, false, true>,
-            &stBlockConverter::Convert<false, false, true, false>,  &stBlockConverter::Convert<false, false, true, true>,
-            &stBlockConverter::Convert<false, true, false, false>,  &stBlockConverter::Convert<false, true, false, true>,
-            &stBlockConverter::Convert<false, true, true, false>,   &stBlockConverter::Convert<false, true, true, true>,
-            &stBlockConverter::Convert<true, false, false, false>,  &stBlockConverter::Convert<true, false, false, true>,
-            &stBlockConverter::Convert<true, false, true, false>,   &stBlockConverter::Convert<true, false, true, true>,
-            &stBlockConverter::Convert<true, true, false, false>,   &stBlockConverter::Convert<true, true, false, true>,
-            &stBlockConverter::Convert<true, true, true, false>,    &stBlockConverter::Convert<true, true, true, true>,
+            &stBlockConverter::Convert<false, false, false, false>,
+            &stBlockConverter::Convert<false, false, false, true>,
+            &stBlockConverter::Convert<false, false, true, false>,
+            &stBlockConverter::Convert<false, false, true, true>,
+            &stBlockConverter::Convert<false, true, false, false>,
+            &stBlockConverter::Convert<false, true, false, true>,
+            &stBlockConverter::Convert<false, true, true, false>,
+            &stBlockConverter::Convert<false, true, true, true>,
+            &stBlockConverter::Convert<true, false, false, false>,
+            &stBlockConverter::Convert<true, false, false, true>,
+            &stBlockConverter::Convert<true, false, true, false>,
+            &stBlockConverter::Convert<true, false, true, true>,
+            &stBlockConverter::Convert<true, true, false, false>,
+            &stBlockConverter::Convert<true, true, false, true>,
+            &stBlockConverter::Convert<true, true, true, false>,
+            &stBlockConverter::Convert<true, true, true, true>,
         };
         return table[(spherical ? 8 : 0) | (colour ? 4 : 0) | (normals ? 2 : 0) | (intensity ? 1 : 0)];
     }
@@ -170,7 +186,8 @@ struct stBlockConverter
 
 double ReadNumber(const e57::Node& node)
 {
-    switch (node.type()) {
+    switch (node.type())
+    {
     case e57::TypeScaledInteger:
         return e57::ScaledIntegerNode(node).scaledValue();
     case e57::TypeFloat:
@@ -183,7 +200,8 @@ double ReadNumber(const e57::Node& node)
 // A prototype field's declared limits, scaled for a scaled integer; false for a kind without any.
 bool DeclaredLimits(const e57::Node& field, double& minimum, double& maximum)
 {
-    switch (field.type()) {
+    switch (field.type())
+    {
     case e57::TypeInteger: {
         const e57::IntegerNode n(field);
         minimum = static_cast<double>(n.minimum());
@@ -231,8 +249,10 @@ public:
             return;
         const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
         const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1);
-        const std::uint32_t pages = static_cast<std::uint32_t>(std::min<std::uintptr_t>((end - begin) / kPage, UINT32_MAX));
-        try {
+        const std::uint32_t pages =
+            static_cast<std::uint32_t>(std::min<std::uintptr_t>((end - begin) / kPage, UINT32_MAX));
+        try
+        {
             m_Thread = std::thread([begin, pages] {
                 ParallelForRanges(pages, [&](std::uint32_t, std::uint32_t first, std::uint32_t last) {
                     if (last > first)
@@ -240,7 +260,9 @@ public:
                                   MADV_POPULATE_WRITE);
                 });
             });
-        } catch (const std::system_error&) {
+        }
+        catch (const std::system_error&)
+        {
             // No thread: the pages are taken as they are written.
         }
     }
@@ -266,8 +288,10 @@ void SetError(std::string* error, std::string message)
 
 bool HasE57Child(const e57::Node& node, const char* name)
 {
-    try {
-        switch (node.type()) {
+    try
+    {
+        switch (node.type())
+        {
         case e57::TypeStructure: {
             const e57::StructureNode s(node);
             if (!s.isDefined(name))
@@ -285,7 +309,9 @@ bool HasE57Child(const e57::Node& node, const char* name)
         default:
             return false;
         }
-    } catch (const e57::E57Exception& e) {
+    }
+    catch (const e57::E57Exception& e)
+    {
         // Counts as absent; the report goes to the diagnostic stream, never into a command's output.
         e.report(nullptr, 0, nullptr, std::cerr);
         return false;
@@ -297,13 +323,15 @@ void ReadE57Pose(const e57::StructureNode& scan, tMatrix34d& pose)
     if (!scan.isDefined("pose"))
         return;
     const e57::StructureNode p(scan.get("pose"));
-    if (p.isDefined("rotation")) {
+    if (p.isDefined("rotation"))
+    {
         const e57::StructureNode r(p.get("rotation"));
         const tQuaternion q(e57::FloatNode(r.get("x")).value(), e57::FloatNode(r.get("y")).value(),
                             e57::FloatNode(r.get("z")).value(), e57::FloatNode(r.get("w")).value());
         q.ToMatrix(pose);
     }
-    if (p.isDefined("translation")) {
+    if (p.isDefined("translation"))
+    {
         const e57::StructureNode t(p.get("translation"));
         pose.At(0, 3) = e57::FloatNode(t.get("x")).value();
         pose.At(1, 3) = e57::FloatNode(t.get("y")).value();
@@ -330,11 +358,14 @@ void GetE57PointFields(const e57::StructureNode& scan, const e57::StructureNode&
     f.colorGreen = prototype.isDefined("colorGreen");
     f.colorBlue = prototype.isDefined("colorBlue");
 
-    if (scan.isDefined("colorLimits")) {
+    if (scan.isDefined("colorLimits"))
+    {
         const e57::StructureNode limits(scan.get("colorLimits"));
-        if (limits.isDefined("colorRedMaximum")) {
+        if (limits.isDefined("colorRedMaximum"))
+        {
             const e57::NodeType kind = limits.get("colorRedMaximum").type();
-            if (kind == e57::TypeScaledInteger || kind == e57::TypeFloat || kind == e57::TypeInteger) {
+            if (kind == e57::TypeScaledInteger || kind == e57::TypeFloat || kind == e57::TypeInteger)
+            {
                 // All six are read as the kind of the red maximum; another kind is an error of the
                 // file, a missing one stays 0.
                 auto read = [&](const char* name, double& out) {
@@ -343,7 +374,8 @@ void GetE57PointFields(const e57::StructureNode& scan, const e57::StructureNode&
                     const e57::Node n = limits.get(name);
                     if (n.type() != kind)
                         throw e57::E57Exception(e57::ErrorBadNodeDowncast,
-                                                std::string("colorLimits/") + name + " is not of the kind of colorRedMaximum");
+                                                std::string("colorLimits/") + name +
+                                                    " is not of the kind of colorRedMaximum");
                     out = ReadNumber(n);
                 };
                 read("colorRedMinimum", f.redMinimum);
@@ -405,7 +437,8 @@ bool ReadE57Scan(const e57::Node& scanNode, double unitFactor, cVectorPointCloud
     const e57::ImageFile file = scan.destImageFile();
     stE57PointBuffers buffers;
     std::vector<e57::SourceDestBuffer> requests;
-    if (cartesian) {
+    if (cartesian)
+    {
         if (fields.cartesianX)
             Request(requests, file, "cartesianX", buffers.x, block);
         if (fields.cartesianY)
@@ -414,7 +447,9 @@ bool ReadE57Scan(const e57::Node& scanNode, double unitFactor, cVectorPointCloud
             Request(requests, file, "cartesianZ", buffers.z, block);
         if (fields.cartesianInvalidState)
             Request(requests, file, "cartesianInvalidState", buffers.invalidState, block);
-    } else {
+    }
+    else
+    {
         if (fields.sphericalRange)
             Request(requests, file, "sphericalRange", buffers.x, block);
         if (fields.sphericalAzimuth)
@@ -432,7 +467,8 @@ bool ReadE57Scan(const e57::Node& scanNode, double unitFactor, cVectorPointCloud
         Request(requests, file, "nor:normalZ", buffers.normalZ, block);
     const bool hasNormals = fields.normalX || fields.normalY || fields.normalZ;
     const bool hasIntensity = fields.intensity;
-    if (hasIntensity) {
+    if (hasIntensity)
+    {
         Request(requests, file, "intensity", buffers.intensity, block);
         if (fields.isIntensityInvalid)
             Request(requests, file, "isIntensityInvalid", buffers.isIntensityInvalid, block);
@@ -477,7 +513,8 @@ bool ReadE57Scan(const e57::Node& scanNode, double unitFactor, cVectorPointCloud
     const auto convert = stBlockConverter::Choose(!cartesian, hasColour, hasNormals, hasIntensity);
 
     std::uint64_t read = 0;
-    for (unsigned k; (k = reader.read()) > 0;) {
+    for (unsigned k; (k = reader.read()) > 0;)
+    {
         (converter.*convert)(k, out);
         read += k;
         if (reporting)
@@ -493,9 +530,11 @@ bool ReadE57Scan(const e57::Node& scanNode, double unitFactor, cVectorPointCloud
     // A scan with intensity but no colour shows its intensity as grey over its own range; records
     // of earlier scans keep their colours.
     bool scanHasColour = hasColour;
-    if (hasIntensity && !hasColour) {
+    if (hasIntensity && !hasColour)
+    {
         const double range = intensityMaximum - intensityMinimum;
-        for (size_t j = first; j < out.size(); ++j) {
+        for (size_t j = first; j < out.size(); ++j)
+        {
             tVertex<float>& v = out[j];
             v.red = v.green = v.blue = ByteOf((v.deviation - intensityMinimum) * 255.0 / range);
         }
@@ -503,7 +542,8 @@ bool ReadE57Scan(const e57::Node& scanNode, double unitFactor, cVectorPointCloud
     }
     if (scanHasColour)
         target->m_bHasColours = 1;
-    if (target->m_bHasColours) {
+    if (target->m_bHasColours)
+    {
         std::vector<std::uint32_t>& colours = target->m_Colours;
         const size_t from = std::min(colours.size(), first);
         colours.resize(out.size());
@@ -520,20 +560,24 @@ bool ReadE57File(const wchar_t* path, double unitFactor, cVectorPointCloud* targ
     referencePoint.x = FLT_MAX;
     if (error)
         error->clear();
-    if (!target) {
+    if (!target)
+    {
         SetError(error, "no point cloud to read into");
         return false;
     }
     IProcProgress& reporter = ProgressOrNull(progress);
     const std::string native = NativePath(path);
     struct stat info;
-    if (::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    {
         SetError(error, "cannot be opened");
         return false;
     }
-    try {
+    try
+    {
         e57::ImageFile file(native, "r", e57::ChecksumSparse);
-        if (!file.isOpen()) {
+        if (!file.isOpen())
+        {
             SetError(error, "cannot be opened");
             return false;
         }
@@ -553,33 +597,43 @@ bool ReadE57File(const wchar_t* path, double unitFactor, cVectorPointCloud* targ
             file.extensionsAdd(kNormalsPrefix, kNormalsUri);
         const e57::StructureNode root = file.root();
         for (const char* name : {"formatName", "guid", "versionMajor", "versionMinor"})
-            if (!HasE57Child(root, name)) {
+            if (!HasE57Child(root, name))
+            {
                 SetError(error, std::string("the root has no \"") + name + "\": not an E57 file");
                 return false;
             }
         if (!root.isDefined("/data3D"))
             return true;
         const e57::Node data3DNode = root.get("/data3D");
-        if (data3DNode.type() != e57::TypeVector) {
+        if (data3DNode.type() != e57::TypeVector)
+        {
             SetError(error, "\"/data3D\" is not a vector");
             return false;
         }
         const e57::VectorNode data3D(data3DNode);
         const std::int64_t scans = data3D.childCount();
-        reporter.SetStepCount(static_cast<unsigned>(std::min<std::int64_t>(scans, std::numeric_limits<unsigned>::max())));
+        reporter.SetStepCount(
+            static_cast<unsigned>(std::min<std::int64_t>(scans, std::numeric_limits<unsigned>::max())));
         std::uint64_t recordBudget = static_cast<std::uint64_t>(info.st_size) * 8 + kConstantRecordAllowance;
-        for (std::int64_t i = 0; i < scans; ++i) {
+        for (std::int64_t i = 0; i < scans; ++i)
+        {
             reporter.SetMessage(0, L"%ls", ScanMessage(i + 1, scans).c_str());
             ReadE57Scan(data3D.get(i), unitFactor, target, referencePoint, progress, recordBudget);
             reporter.SetPosition(100);
             reporter.NextStep();
         }
         return true;
-    } catch (const e57::E57Exception& e) {
+    }
+    catch (const e57::E57Exception& e)
+    {
         SetError(error, e.what());
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         SetError(error, "not enough memory for the points");
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         SetError(error, e.what());
     }
     return false;

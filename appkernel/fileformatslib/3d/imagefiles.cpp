@@ -124,7 +124,8 @@ bool SaveImageFile(const cImageBuffer& image, const wchar_t* path)
         return false;
     GpBitmap* bitmap = nullptr;
     if (GdipCreateBitmapFromScan0(INT(image.GetWidth()), INT(image.GetHeight()), 0, PixelFormat24bppRGB, nullptr,
-                                  &bitmap) != Ok || !bitmap)
+                                  &bitmap) != Ok ||
+        !bitmap)
         return false;
     bool saved = false;
     const Rect rect(0, 0, INT(image.GetWidth()), INT(image.GetHeight()));

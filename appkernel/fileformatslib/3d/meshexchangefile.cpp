@@ -3,8 +3,8 @@
 #include <cfloat>
 #include <cstring>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/creadbuffer.h"
 
 namespace

@@ -7,15 +7,16 @@
 #include <new>
 #include <typeinfo>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
 #include "appkernel/fileformatslib/3d/creadbuffer.h"
 #include "appkernel/fileformatslib/3d/ctextlinereader.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 
-namespace {
+namespace
+{
 
 // Appends never weld; the tolerance is the conventional one of non-welding appends.
 constexpr float kNoMergeTolerance = 1e-5f;
@@ -24,26 +25,14 @@ constexpr size_t kInitialFaceLines = 1000000;
 constexpr std::uint64_t kScanReportInterval = 256;
 constexpr std::uint64_t kLineReportInterval = 500;
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool IsLineEnd(char c)
-{
-    return c == '\n' || c == '\r';
-}
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
-bool IsWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Progress calls are skipped for the do-nothing reporter, recognised by its class.
-bool IsNullReporter(IProcProgress& progress)
-{
-    return typeid(progress) == typeid(cProcProgressNull);
-}
+bool IsNullReporter(IProcProgress& progress) { return typeid(progress) == typeid(cProcProgressNull); }
 
 const char* SkipUtf8ByteOrderMark(const char* p, const char* end)
 {
@@ -69,13 +58,15 @@ bool ParseFaceCorners(const char* p, const char* end, std::uint32_t before, std:
                       std::vector<std::uint32_t>& corners)
 {
     corners.clear();
-    for (;;) {
+    for (;;)
+    {
         p = SkipSpaces(p, end);
         if (p >= end || IsLineEnd(*p))
             return true;
         std::int64_t value = 0;
         const char* behind = ParseIntField(p, end, value);
-        if (behind == p) {
+        if (behind == p)
+        {
             // Digits that do not convert overflow: an index beyond any vertex.
             const char* digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
             return !(digits < end && *digits >= '0' && *digits <= '9');
@@ -132,7 +123,8 @@ std::uint64_t CountNewlines(const char* p, const char* end)
 {
     // Blocks with a 32-bit counter let the compiler count many bytes at once.
     std::uint64_t n = 0;
-    while (p < end) {
+    while (p < end)
+    {
         const char* block = p + std::min<std::ptrdiff_t>(end - p, std::ptrdiff_t(1) << 16);
         std::uint32_t count = 0;
         for (; p < block; ++p)
@@ -161,10 +153,7 @@ std::string_view NextToken(std::string_view& line)
     return token;
 }
 
-bool LoadTextFile(const wchar_t* path, cReadBuffer& buffer)
-{
-    return buffer.LoadFile(path);
-}
+bool LoadTextFile(const wchar_t* path, cReadBuffer& buffer) { return buffer.LoadFile(path); }
 
 void ScanOBJBuffer(const char* text, const char* end, cMesh& mesh, std::vector<stOBJFaceLine>& faces,
                    std::atomic<std::uint64_t>& lines, std::uint64_t newlineCount, IProcProgress& progress)
@@ -172,17 +161,22 @@ void ScanOBJBuffer(const char* text, const char* end, cMesh& mesh, std::vector<s
     const bool report = !IsNullReporter(progress);
     std::uint64_t count = lines.load();
     const char* p = SkipUtf8ByteOrderMark(text, end);
-    while (p < end) {
+    while (p < end)
+    {
         p = SkipSpaces(p, end);
-        if (end - p >= 2 && IsBlank(p[1])) {
+        if (end - p >= 2 && IsBlank(p[1]))
+        {
             const char keyword = static_cast<char>(p[0] | 0x20);
-            if (keyword == 'v') {
+            if (keyword == 'v')
+            {
                 float x = 0, y = 0, z = 0;
                 const char* q = ParseFloatField(p + 2, end, x);
                 q = ParseFloatField(q, end, y);
                 p = ParseFloatField(q, end, z);
                 mesh.AddVertex(x, y, z, false, kNoMergeTolerance);
-            } else if (keyword == 'f') {
+            }
+            else if (keyword == 'f')
+            {
                 faces.push_back({p + 2, mesh.GetVertexCount()});
                 p += 2;
             }
@@ -191,7 +185,8 @@ void ScanOBJBuffer(const char* text, const char* end, cMesh& mesh, std::vector<s
         p = newline ? static_cast<const char*>(newline) + 1 : end;
         ++count;
         if (report && count % kScanReportInterval == 0 && newlineCount > 0)
-            progress.SetPosition(static_cast<float>(100.0f * static_cast<float>(count) / static_cast<float>(newlineCount)));
+            progress.SetPosition(
+                static_cast<float>(100.0f * static_cast<float>(count) / static_cast<float>(newlineCount)));
     }
     lines.store(count);
 }
@@ -202,7 +197,8 @@ void ParseOBJFaceRange(const std::vector<stOBJFaceLine>& faces, size_t first, si
     if (out.capacity() < 2 * (last - first))
         out.reserve(2 * (last - first));
     std::vector<std::uint32_t> corners;
-    for (size_t i = first; i < last; ++i) {
+    for (size_t i = first; i < last; ++i)
+    {
         const stOBJFaceLine& face = faces[i];
         if (face.text >= end)
             continue;
@@ -216,7 +212,8 @@ bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress)
     if (!mesh)
         return false;
     IProcProgress& reporter = ProgressOrNull(progress);
-    try {
+    try
+    {
         cReadBuffer buffer;
         if (!LoadTextFile(path, buffer))
             return ReadOBJLines(mesh, path, reporter);
@@ -247,14 +244,17 @@ bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress)
             total += slice.size();
         if (total <= 0xFFFFFFFFu)
             mesh->ReserveTriangles(static_cast<unsigned>(total));
-        for (auto& slice : slices) {
+        for (auto& slice : slices)
+        {
             for (const stTriangleIndices& t : slice)
                 mesh->AddTriangle(t.corners[0], t.corners[1], t.corners[2]);
             slice = {};
         }
         mesh->FinishMesh(true);
         return true;
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         return false;
     }
 }
@@ -264,7 +264,8 @@ bool ParseOBJFaceLine(std::string_view rest, cMesh& mesh)
     const std::uint32_t vertexCount = mesh.GetVertexCount();
     std::vector<std::uint32_t> corners;
     bool valid = true;
-    for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
+    for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest))
+    {
         // The vertex field; texture and normal fields are not used. An empty field counts as 0.
         const size_t slash = token.find('/');
         const std::string_view field = token.substr(0, slash);
@@ -273,7 +274,8 @@ bool ParseOBJFaceLine(std::string_view rest, cMesh& mesh)
         const auto result = std::from_chars(start, field.data() + field.size(), value, 10);
         if (result.ec == std::errc::invalid_argument && slash == std::string_view::npos)
             return false;
-        if (result.ec == std::errc::result_out_of_range) {
+        if (result.ec == std::errc::result_out_of_range)
+        {
             valid = false;
             continue;
         }
@@ -300,7 +302,8 @@ bool ParseOBJVertexLine(std::string_view rest, cMesh& mesh)
     float xyz[3];
     const char* p = rest.data();
     const char* end = p + rest.size();
-    for (float& v : xyz) {
+    for (float& v : xyz)
+    {
         while (p < end && IsWhiteSpace(*p))
             ++p;
         const char* behind = ParseFloatField(p, end, v);
@@ -318,20 +321,23 @@ bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress)
     std::FILE* file = OpenFile(path, "rb");
     if (!file)
         return false;
-    if (!IsRegularFile(file)) {
+    if (!IsRegularFile(file))
+    {
         std::fclose(file);
         return false;
     }
     const bool report = !IsNullReporter(progress);
     bool ok = true;
-    try {
+    try
+    {
         std::uint64_t count = 0;
         {
             cTextLineReader counter(file);
             for (std::string_view line; counter.ReadLine(line);)
                 ++count;
         }
-        if (std::fseek(file, 0, SEEK_SET) != 0) {
+        if (std::fseek(file, 0, SEEK_SET) != 0)
+        {
             std::fclose(file);
             return false;
         }
@@ -340,7 +346,8 @@ bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress)
 
         cTextLineReader reader(file);
         std::uint64_t number = 0;
-        for (std::string_view line; reader.ReadLine(line); ++number) {
+        for (std::string_view line; reader.ReadLine(line); ++number)
+        {
             if (report && number % kLineReportInterval == 0)
                 progress.SetPosition(static_cast<double>(number));
             if (number == 0 && line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF")
@@ -355,7 +362,9 @@ bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress)
             else if (k == 'v' && !ParseOBJVertexLine(rest, *mesh))
                 ok = false;
         }
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         std::fclose(file);
         return false;
     }

@@ -148,7 +148,8 @@ bool ReadPIF(cVertexGrid& grid, IProcProgress* progress, std::FILE** file)
     const std::uint64_t colourBytes = header.colourChannels == 3 ? 3 : header.colourChannels == 1 ? 1 : 0;
     // The header must not announce more than the file holds, so that a lying size costs nothing.
     const long long remaining = ok ? RemainingBytes(*file) : -1;
-    ok = ok && columns >= 0 && rows >= 0 && remaining >= 0 && samples * (12 + colourBytes) <= std::uint64_t(remaining) &&
+    ok = ok && columns >= 0 && rows >= 0 && remaining >= 0 &&
+         samples * (12 + colourBytes) <= std::uint64_t(remaining) &&
          grid.SetSize(std::uint32_t(columns), std::uint32_t(rows), true);
 
     IProcProgress* reporter = progress;
@@ -237,7 +238,8 @@ bool WritePIFStream(const cVertexGrid& grid, std::FILE* file)
         for (std::uint32_t c = 0; c < grid.GetColumns(); ++c)
         {
             const tVertex<float>& v = *grid.GetGridVertex(c, r);
-            const float placedX = float(v.x * placement.e[0] + v.y * placement.e[1] + v.z * placement.e[2] + placement.e[3]);
+            const float placedX =
+                float(v.x * placement.e[0] + v.y * placement.e[1] + v.z * placement.e[2] + placement.e[3]);
             const bool unset = IsUndefinedFloat(placedX);
             std::uint8_t* p = row.data() + 12 * std::size_t(c);
             ToBigEndian(unset ? nan : v.x, p);

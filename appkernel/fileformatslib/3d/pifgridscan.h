@@ -19,7 +19,7 @@ struct stPIFHeader
     std::uint8_t raw[8];
     std::int32_t word200;
     std::int32_t word204;
-    float noDataZ;           // a sample whose z equals it has no data
+    float noDataZ; // a sample whose z equals it has no data
     std::int32_t columns;
     std::int32_t rows;
     std::int32_t pointBlockSize;
@@ -28,7 +28,7 @@ struct stPIFHeader
     float float232;
     std::uint32_t word236;
     double matrix[16];
-    std::int32_t colourChannels;  // 3 (RGB) or 1 (grey) bytes per sample follow the points
+    std::int32_t colourChannels; // 3 (RGB) or 1 (grey) bytes per sample follow the points
     std::uint32_t words372[5];
     std::uint32_t reserved392[30];
 };

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
 
 bool AddTriStrip(cMesh& mesh, const std::uint32_t* entries, size_t n, IProcProgress* progress)
 {
@@ -11,13 +11,16 @@ bool AddTriStrip(cMesh& mesh, const std::uint32_t* entries, size_t n, IProcProgr
     if (progress)
         progress->SetRange(0, static_cast<double>(n));
     bool odd = false;
-    for (size_t k = 2; k < n;) {
-        if (progress && k % step == 0) {
+    for (size_t k = 2; k < n;)
+    {
+        if (progress && k % step == 0)
+        {
             progress->SetPosition(static_cast<double>(k));
             if (progress->Poll() == IProcProgress::PollCancelled)
                 return false;
         }
-        if (entries[k] == PlyStripRestart) {
+        if (entries[k] == PlyStripRestart)
+        {
             k += 3;
             odd = false;
             continue;

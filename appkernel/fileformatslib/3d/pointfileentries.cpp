@@ -1,7 +1,7 @@
 #include "appkernel/fileformatslib/3d/pointfileentries.h"
 
-#include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/core/grid/cvertexgrid.h"
+#include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/fileformatslib/3d/casciipointfile.h"
 #include "appkernel/fileformatslib/3d/catomicfilewriter.h"
 #include "appkernel/fileformatslib/3d/filepath.h"

@@ -7,12 +7,13 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/fileformatslib/3d/cptxscanreader.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 
-namespace {
+namespace
+{
 
 // The low byte of a value truncated to an integer, as a "%d" conversion keeps it; 0 for a value
 // no int can hold.
@@ -40,12 +41,15 @@ void AddMeasured(cVectorPointCloud& cloud, const cPTXScanReader::stPoint& p, int
     tVertex<float> record(static_cast<float>(m.At(0, 0) * x + m.At(0, 1) * y + m.At(0, 2) * z + m.At(0, 3)),
                           static_cast<float>(m.At(1, 0) * x + m.At(1, 1) * y + m.At(1, 2) * z + m.At(1, 3)),
                           static_cast<float>(m.At(2, 0) * x + m.At(2, 1) * y + m.At(2, 2) * z + m.At(2, 3)));
-    if (fields == 7) {
+    if (fields == 7)
+    {
         record.red = LowByte(p.colour[0]);
         record.green = LowByte(p.colour[1]);
         record.blue = LowByte(p.colour[2]);
         cloud.AddPoint(record, record.red, record.green, record.blue, 255);
-    } else {
+    }
+    else
+    {
         const std::uint8_t i = LowByte(static_cast<double>(p.intensity) * 255.0);
         cloud.AddPoint(record, i, i, i, 255);
     }
@@ -70,10 +74,12 @@ bool ReadPTXPointCloud(const wchar_t* path, double unitScale, int step, cVectorP
         return Fail(error, "is not a regular file");
 
     cPTXScanReader reader(file.get(), static_cast<std::uint64_t>(info.st_size));
-    for (int scan = 1; !reader.AtEnd(); ++scan) {
+    for (int scan = 1; !reader.AtEnd(); ++scan)
+    {
         cPTXScanReader::stScanHeader header;
         std::string reason;
-        switch (reader.ReadScanHeader(scan, unitScale, header, reason)) {
+        switch (reader.ReadScanHeader(scan, unitScale, header, reason))
+        {
         case cPTXScanReader::eHeader::Failed:
             return Fail(error, reason);
         case cPTXScanReader::eHeader::NoScan:
@@ -93,7 +99,8 @@ bool ReadPTXPointCloud(const wchar_t* path, double unitScale, int step, cVectorP
         scanCloud.Reserve(static_cast<std::uint32_t>((pointCount - 1) / keepEvery + 1));
         AddMeasured(scanCloud, header.first, header.fields, unitScale, header.placement);
         cPTXScanReader::stPoint point;
-        for (std::uint64_t k = 0; k + 1 < pointCount; ++k) {
+        for (std::uint64_t k = 0; k + 1 < pointCount; ++k)
+        {
             if (!reader.ReadPoint(header.fields, point))
                 return Fail(error, "scan " + std::to_string(scan) + ": point " + std::to_string(k + 2) + " of " +
                                        std::to_string(pointCount) + " cannot be read");

@@ -8,29 +8,24 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "appkernel/core/system/cimagememallocator.h"
-#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/grid/cpointimage.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/math/tvector3.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/cimagememallocator.h"
 #include "appkernel/fileformatslib/3d/cptxscanreader.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 
-namespace {
+namespace
+{
 
 constexpr float kNoMergeTolerance = 1e-5f;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 
-bool IsUnmeasured(double x, double y, double z)
-{
-    return x * x + y * y + z * z < FLT_EPSILON;
-}
+bool IsUnmeasured(double x, double y, double z) { return x * x + y * y + z * z < FLT_EPSILON; }
 
-tVector3d Position(const tVertex<float>& v)
-{
-    return tVector3d(v.x, v.y, v.z);
-}
+tVector3d Position(const tVertex<float>& v) { return tVector3d(v.x, v.y, v.z); }
 
 void NormaliseIfLong(tVector3d& v)
 {
@@ -57,23 +52,28 @@ void TriangulatePointGrid(const cPointImage& grid, cMesh* mesh, double maxViewAn
     const unsigned width = grid.GetWidth(), height = grid.GetHeight();
     const unsigned rowsPerColumn = (height + s - 1) / s;
     for (unsigned x = 0; x < width; x += s)
-        for (unsigned y = 0; y < height; y += s) {
+        for (unsigned y = 0; y < height; y += s)
+        {
             const double* p = grid.GetPixel(x, y);
             mesh->AddVertex(p[0], p[1], p[2], false, kNoMergeTolerance);
         }
     auto vertexAt = [&](unsigned x, unsigned y) { return mesh->GetVertex((x / s) * rowsPerColumn + y / s); };
     for (unsigned y = 0; y + 1 < height; y += s)
-        for (unsigned x = 0; x + 1 < width; x += s) {
+        for (unsigned x = 0; x + 1 < width; x += s)
+        {
             if (std::uint64_t(y) + s >= height || std::uint64_t(x) + s >= width)
                 continue;
             tVertex<float>* P = vertexAt(x, y);
             tVertex<float>* Q = vertexAt(x, y + s);
             tVertex<float>* R = vertexAt(x + s, y);
             tVertex<float>* S = vertexAt(x + s, y + s);
-            if (swapRowsColumns) {
+            if (swapRowsColumns)
+            {
                 mesh->AddTriangle(P, R, Q);
                 mesh->AddTriangle(Q, R, S);
-            } else {
+            }
+            else
+            {
                 mesh->AddTriangle(P, Q, R);
                 mesh->AddTriangle(Q, S, R);
             }
@@ -84,10 +84,12 @@ void TriangulatePointGrid(const cPointImage& grid, cMesh* mesh, double maxViewAn
     double edgeSum = 0;
     std::uint64_t edgeCount = 0;
     const unsigned triangleCount = mesh->GetTriangleCount();
-    for (unsigned i = 0; i < triangleCount; ++i) {
+    for (unsigned i = 0; i < triangleCount; ++i)
+    {
         cMeshTriangle& t = *mesh->GetTriangle(i);
         const tVector3d p0 = Position(*t.corners[0]), p1 = Position(*t.corners[1]), p2 = Position(*t.corners[2]);
-        if (IsUnmeasured(p0.x, p0.y, p0.z) || IsUnmeasured(p1.x, p1.y, p1.z) || IsUnmeasured(p2.x, p2.y, p2.z)) {
+        if (IsUnmeasured(p0.x, p0.y, p0.z) || IsUnmeasured(p1.x, p1.y, p1.z) || IsUnmeasured(p2.x, p2.y, p2.z))
+        {
             t.flags &= ~cMeshTriangle::FlagMark;
             continue;
         }
@@ -96,7 +98,8 @@ void TriangulatePointGrid(const cPointImage& grid, cMesh* mesh, double maxViewAn
         NormaliseIfLong(toScanner);
         tVector3d normal = CrossProduct(p1 - p0, p2 - p0);
         NormaliseIfLong(normal);
-        if (std::fabs(normal.Dot(toScanner)) < cosLimit) {
+        if (std::fabs(normal.Dot(toScanner)) < cosLimit)
+        {
             t.flags &= ~cMeshTriangle::FlagMark;
             continue;
         }
@@ -106,7 +109,8 @@ void TriangulatePointGrid(const cPointImage& grid, cMesh* mesh, double maxViewAn
     const double meanEdge = edgeCount ? edgeSum / static_cast<double>(edgeCount) : 0.0;
     const double limit = maxEdgeLength > 0 ? maxEdgeLength : 2.0 * meanEdge;
     const double limitSquared = limit * limit;
-    for (unsigned i = 0; i < triangleCount; ++i) {
+    for (unsigned i = 0; i < triangleCount; ++i)
+    {
         cMeshTriangle& t = *mesh->GetTriangle(i);
         const tVector3d p0 = Position(*t.corners[0]), p1 = Position(*t.corners[1]), p2 = Position(*t.corners[2]);
         if ((p0 - p1).LengthSquared() > limitSquared || (p1 - p2).LengthSquared() > limitSquared ||
@@ -118,8 +122,8 @@ void TriangulatePointGrid(const cPointImage& grid, cMesh* mesh, double maxViewAn
     }
 }
 
-bool ReadPTXFile(const wchar_t* path, double unitScale, double maxViewAngle, double maxEdgeLength,
-                 bool swapRowsColumns, unsigned step, cMesh* target, IProcProgress* progress, std::string* error)
+bool ReadPTXFile(const wchar_t* path, double unitScale, double maxViewAngle, double maxEdgeLength, bool swapRowsColumns,
+                 unsigned step, cMesh* target, IProcProgress* progress, std::string* error)
 {
     if (error)
         error->clear();
@@ -134,16 +138,20 @@ bool ReadPTXFile(const wchar_t* path, double unitScale, double maxViewAngle, dou
         return Fail(error, "is not a regular file");
 
     cPTXScanReader reader(file.get(), static_cast<std::uint64_t>(info.st_size));
-    for (int scan = 1; !reader.AtEnd(); ++scan) {
+    for (int scan = 1; !reader.AtEnd(); ++scan)
+    {
         cPTXScanReader::stScanHeader header;
         std::string problem;
-        switch (reader.ReadScanHeader(scan, unitScale, header, problem)) {
+        switch (reader.ReadScanHeader(scan, unitScale, header, problem))
+        {
         case cPTXScanReader::eHeader::NoScan:
             if (target->GetTriangleCount() > 0)
                 return true;
             return Fail(error, scan == 1 ? "no scan header" : "nothing was kept of the scans");
-        case cPTXScanReader::eHeader::Failed: return Fail(error, problem);
-        case cPTXScanReader::eHeader::Read: break;
+        case cPTXScanReader::eHeader::Failed:
+            return Fail(error, problem);
+        case cPTXScanReader::eHeader::Read:
+            break;
         }
         const std::string where = "scan " + std::to_string(scan) + ": ";
         cPTXScanReader::ReportScan(reporter, scan);
@@ -154,8 +162,8 @@ bool ReadPTXFile(const wchar_t* path, double unitScale, double maxViewAngle, dou
 
         cPointImage grid(&cImageMemAllocator::GetDefault());
         if (!grid.Allocate(w, h, 4))
-            return Fail(error, where + "no memory for a grid of " + std::to_string(w) + " x " + std::to_string(h) +
-                                   " points");
+            return Fail(error,
+                        where + "no memory for a grid of " + std::to_string(w) + " x " + std::to_string(h) + " points");
         auto store = [&](unsigned x, unsigned y) {
             double* e = grid.GetPixel(x, y);
             e[0] = static_cast<float>(point.x * unitScale);
@@ -163,16 +171,20 @@ bool ReadPTXFile(const wchar_t* path, double unitScale, double maxViewAngle, dou
             e[2] = static_cast<float>(point.z * unitScale);
         };
         store(0, 0);
-        for (std::uint64_t k = 1; k < pointCount; ++k) {
+        for (std::uint64_t k = 1; k < pointCount; ++k)
+        {
             if (!reader.ReadPoint(header.fields, point))
                 return Fail(error, where + "point " + std::to_string(k + 1) + " of " + std::to_string(pointCount) +
                                        " cannot be read");
-            if (swapRowsColumns) {
+            if (swapRowsColumns)
+            {
                 const unsigned x = static_cast<unsigned>(k / h), y = static_cast<unsigned>(k % h);
                 store(x, y);
                 if (y == h - 1)
                     reporter.SetPosition(static_cast<float>(100.0f * static_cast<float>(x) / static_cast<float>(w)));
-            } else {
+            }
+            else
+            {
                 const unsigned x = static_cast<unsigned>(k % w), y = static_cast<unsigned>(k / w);
                 store(x, y);
                 if (x == w - 1)
@@ -185,7 +197,8 @@ bool ReadPTXFile(const wchar_t* path, double unitScale, double maxViewAngle, dou
         grid.Free();
         const unsigned base = target->GetVertexCount();
         unsigned appended = 0;
-        for (unsigned i = 0; i < scanMesh.GetVertexCount(); ++i) {
+        for (unsigned i = 0; i < scanMesh.GetVertexCount(); ++i)
+        {
             tVertex<float>& v = *scanMesh.GetVertex(i);
             if ((v.flags & (tVertex<float>::FlagInvalid | tVertex<float>::FlagMark)) != tVertex<float>::FlagMark)
                 continue;
@@ -198,7 +211,8 @@ bool ReadPTXFile(const wchar_t* path, double unitScale, double maxViewAngle, dou
                 return Fail(error, where + "no memory for the mesh");
             v.index = base + appended++;
         }
-        for (unsigned i = 0; i < scanMesh.GetTriangleCount(); ++i) {
+        for (unsigned i = 0; i < scanMesh.GetTriangleCount(); ++i)
+        {
             const cMeshTriangle& t = *scanMesh.GetTriangle(i);
             if (t.flags & cMeshTriangle::FlagMark)
                 target->AddTriangle(t.corners[0]->index, t.corners[1]->index, t.corners[2]->index);

@@ -25,9 +25,8 @@ class IProcProgress;
 // 4 or 7 fields, a grid larger than the rest of the file could hold, a point that cannot be read,
 // or grid memory that cannot be had; scans completed before stay in the target, and error (when
 // given) says why.
-bool ReadPTXFile(const wchar_t* path, double unitScale, double maxViewAngle, double maxEdgeLength,
-                 bool swapRowsColumns, unsigned step, cMesh* target, IProcProgress* progress,
-                 std::string* error = nullptr);
+bool ReadPTXFile(const wchar_t* path, double unitScale, double maxViewAngle, double maxEdgeLength, bool swapRowsColumns,
+                 unsigned step, cMesh* target, IProcProgress* progress, std::string* error = nullptr);
 
 // Builds the scan mesh of a grid into an empty mesh: a vertex for every step-th grid point, column
 // by column (with step 1 grid point (x, y) is vertex x * height + y), two triangles per cell. Marks

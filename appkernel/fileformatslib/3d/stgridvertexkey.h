@@ -48,7 +48,8 @@ struct stGridVertexKey
     {
         uint64_t bits = static_cast<uint64_t>(value);
         uint64_t hash = 0xcbf29ce484222325ull;
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 8; ++i)
+        {
             hash ^= bits & 0xFF;
             hash *= 0x100000001b3ull;
             bits >>= 8;
