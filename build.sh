@@ -3,6 +3,7 @@
 #   ./build.sh demo   build and run `zyldor demo` on the bundled sample scan
 #   ./build.sh test   build and run every test
 # Environment: ZYLDOR_SANITIZE=1 builds with AddressSanitizer and UBSan (in build-asan/);
+#              ZYLDOR_WERROR=1 treats compiler warnings as errors;
 #              ZYLDOR_BUILD_DIR overrides the build folder.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -10,7 +11,7 @@ cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           googletest libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
           libxerces-c-dev libpng-dev libjpeg-dev zlib1g-dev libcairo2-dev
-          libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0)
+          libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 clang-format)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,8 +19,13 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    log=${TMPDIR:-/tmp}/zyldor-packages.log
+    echo "Installing ${#missing[@]} packages: ${missing[*]}"
+    if ! { apt-get update && DEBIAN_FRONTEND=noninteractive \
+             apt-get install -y --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+      echo "Installing the packages failed; the package manager's output is in $log" >&2
+      exit 1
+    fi
   else
     echo "Missing packages. Run as root, then run this again:" >&2
     echo "  apt-get install -y ${missing[*]}" >&2
@@ -35,6 +41,9 @@ if [ "$sanitize" = 1 ]; then
 else
   build=${ZYLDOR_BUILD_DIR:-build}
   extra=()
+fi
+if [ "${ZYLDOR_WERROR:-0}" = 1 ]; then
+  extra+=(-DZYLDOR_WERROR=ON)
 fi
 jobs=$(nproc)
 

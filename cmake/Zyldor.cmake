@@ -4,6 +4,9 @@
 add_library(zyldor_options INTERFACE)
 target_include_directories(zyldor_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(zyldor_options INTERFACE -Wall -Wextra)
+if(ZYLDOR_WERROR)
+  target_compile_options(zyldor_options INTERFACE -Werror)
+endif()
 # g++'s straight-line vectorizer (seen in 12.2) folds a pair of double -> float -> double
 # conversions into a plain copy at -O2, dropping the float rounding that much of the geometry code
 # relies on.
