@@ -22,7 +22,8 @@ void* ST_CPlane::QueryInterface0(const GUID& identifier)
         return static_cast<ST_IGeometry*>(this);
     if (identifier == IBase::ClassId)
         return static_cast<IBase*>(this);
-    return nullptr;
+    // The plane record is aggregated: what the shape does not answer, its plane may.
+    return m_Plane.QueryInterface0(identifier);
 }
 
 const void* ST_CPlane::QueryInterface1(const GUID& identifier) const

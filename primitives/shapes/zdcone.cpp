@@ -61,6 +61,9 @@ bool ZD_Cone::MergeWith(cMesh&, const ST_IGeometry&)
 double ZD_Cone::DistanceToPoint(const tVector3d& p, double maxDistance) const
 {
     const tVector3d& d = m_Cone.direction;
+    // A cone without an axis (never set) has no surface to measure from.
+    if (d.Length() < DBL_EPSILON)
+        return FLT_MAX;
     const tVector3d q = p - m_Cone.apex;
     double distance;
     if (q.Dot(d) >= 0.0)

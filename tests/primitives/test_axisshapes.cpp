@@ -428,6 +428,8 @@ TEST(Cone, DistanceEnlargeMergeAndTrim)
     EXPECT_NEAR(cone.DistanceToPoint({0.5, 0, 2}, 10.0), -1.5 * std::sqrt(0.5), 1e-12);
     EXPECT_EQ(cone.DistanceToPoint({2, 0, 1}, 0.5), double(FLT_MAX));
 
+    EXPECT_EQ(ZD_Cone().DistanceToPoint({1, 2, 3}, 10.0), double(FLT_MAX)); // never set: no axis
+
     EXPECT_TRUE(cone.Enlarge(0.5));
     ZD_Cone other;
     SetReference(other);

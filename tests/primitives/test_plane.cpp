@@ -229,6 +229,10 @@ TEST(Plane, DirectionQueriesAndPartners)
     EXPECT_FALSE(plane.AcceptsPartner1(&sphere));
     EXPECT_FALSE(plane.AcceptsPartner1(nullptr));
     EXPECT_FALSE(ST_CPlane().AcceptsPartner1(&other));
+    // The shape answers for its aggregated plane record, and the record for the shape.
+    EXPECT_EQ(plane.Query(cPlane::ClassId), static_cast<const void*>(&plane.GetPlane()));
+    const IBase& record = plane.GetPlane();
+    EXPECT_EQ(record.Query(ZD_Plane::ClassId), static_cast<const void*>(&plane));
 }
 
 // Two plane patches of one 4 x 2 grid in z = 0: the left half coloured 1, the right half 2.
