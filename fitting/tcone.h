@@ -17,6 +17,11 @@ struct tCone
     T startOffset = 0;
     T length = 0;
 
+    constexpr tCone() = default;
+    // The record from a point, an axis (normalised, left as it is when shorter than DBL_EPSILON)
+    // and the three scalars in their order: half-angle, start offset, length.
+    tCone(const t3DPoint<T>& a, const t3DPoint<T>& axis, T angle, T offset, T l) { Set(a, axis, angle, offset, l); }
+
     // Stores all five; the direction is normalised (left as it is when shorter than DBL_EPSILON).
     void Set(const t3DPoint<T>& a, const t3DPoint<T>& axis, T angle, T offset, T l)
     {

@@ -32,8 +32,9 @@ bool ParseSize(const char* text, int& width, int& height)
     return h.ec == std::errc() && h.ptr == end;
 }
 
-// The mesh to draw: the model's own, or the first mesh of a scene.
-cMesh* FindMesh(cModelFile& model)
+} // namespace
+
+cMesh* FindModelMesh(cModelFile& model)
 {
     if (cMesh* mesh = model.GetMesh())
         return mesh;
@@ -44,11 +45,9 @@ cMesh* FindMesh(cModelFile& model)
     return nullptr;
 }
 
-} // namespace
-
 bool RenderModelToPNG(cModelFile& model, const std::string& png, const stMeshImageOptions& options, std::string& error)
 {
-    cMesh* mesh = FindMesh(model);
+    cMesh* mesh = FindModelMesh(model);
     if (!mesh)
     {
         error = "holds no mesh to draw (point clouds are not drawn by this command yet)";
