@@ -102,9 +102,13 @@ bool ST_CSubDSurface::RebuildMirroredHalf()
         {
             const std::array<cSubDVertex*, 4> c = f->GetCorners();
             cSubDVertex* t[4];
+            bool mirrorable = true;
             for (int k = 0; k < 4; ++k)
-                t[k] = c[k]->GetTwin() ? c[k]->GetTwin()->AsVertex() : c[k];
-            cSubDFace* g = AddFace(t[1], t[0], t[3], t[2]);
+            {
+                t[k] = c[k]->GetTwin() ? c[k]->GetTwin()->AsVertex() : nullptr;
+                mirrorable = mirrorable && t[k];
+            }
+            cSubDFace* g = mirrorable ? AddFace(t[1], t[0], t[3], t[2]) : nullptr;
             if (!g)
                 continue;
             f->m_mirrored = 0;

@@ -80,3 +80,26 @@ inline std::vector<cSubDVertex*> BuildFan(ST_CSubDSurface& s, int n, bool closed
     v.insert(v.end(), f.begin(), f.end());
     return v;
 }
+
+// The plane x = 0 as a symmetry plane.
+inline cPlane PlaneX0()
+{
+    cPlane plane;
+    plane.Set(tVector3d(0.0, 0.0, 0.0), tVector3d(1.0, 0.0, 0.0), tVector3d(0.0, 1.0, 0.0), 1.0, 1.0);
+    return plane;
+}
+
+// The half x <= 0 of the cube [-1, 1]^3, open on the plane x = 0 whose four vertices carry the
+// on-plane flag; vertices in the cube's bit order with bit 0 meaning x = 0.
+inline std::vector<cSubDVertex*> BuildHalfCube(ST_CSubDSurface& s)
+{
+    std::vector<cSubDVertex*> v;
+    for (int i = 0; i < 8; ++i)
+        v.push_back(AddPoint(s, i & 1 ? 0.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f));
+    for (int i = 1; i < 8; i += 2)
+        v[i]->SetOnSymmetryPlane();
+    const int quads[5][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}};
+    for (const auto& q : quads)
+        AddFace(s, v, q[0], q[1], q[2], q[3]);
+    return v;
+}
