@@ -35,8 +35,7 @@ cSubDVertex* ST_CSubDSurface::AddVertex(const tVertex<float>& point, bool merge,
             m_vertices.Remove(v);
             return standing;
         }
-        if (m_newVertices)
-            m_newVertices->push_back(v);
+        RecordNewVertex(v);
         return v;
     }
     if (merge)

@@ -39,6 +39,8 @@ void ST_CSubDSurface::Reset()
     m_vertices.RemoveAll();
     m_faces.RemoveAll();
     m_edges.RemoveAll();
+    // Index keys read their vertices live; none of them may outlive the cage.
+    m_mergeSet.Clear();
     m_suspendedFixed.clear();
     m_workingCopy.reset();
     m_newVertices.reset();
@@ -278,8 +280,7 @@ cSubDVertex* ST_CSubDSurface::AppendVertex(const tVertex<float>& point)
         return nullptr;
     v->Reset();
     v->AssignPoint(point);
-    if (m_newVertices)
-        m_newVertices->push_back(v);
+    RecordNewVertex(v);
     return v;
 }
 
@@ -293,6 +294,14 @@ cSubDFace* ST_CSubDSurface::AppendFace()
     return f;
 }
 
+void ST_CSubDSurface::RecordNewVertex(cSubDVertex* vertex)
+{
+    if (!m_newVertices)
+        return;
+    vertex->m_id = static_cast<std::uint32_t>(m_newVertices->size());
+    m_newVertices->push_back(vertex);
+}
+
 void ST_CSubDSurface::ForgetTwinOf(ST_ISubDElement* element)
 {
     ST_ISubDElement* twin = element->GetTwin();
@@ -304,6 +313,8 @@ void ST_CSubDSurface::RemoveVertexNode(cSubDVertex* vertex)
 {
     ForgetTwinOf(vertex);
     m_suspendedFixed.erase(vertex);
+    if (m_newVertices && vertex->m_id < m_newVertices->size() && (*m_newVertices)[vertex->m_id] == vertex)
+        (*m_newVertices)[vertex->m_id] = nullptr;
     m_vertices.Remove(vertex);
 }
 

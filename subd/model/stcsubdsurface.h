@@ -109,7 +109,9 @@ public:
     void InvalidateClosed() { m_closedState = -1; }
     // First edge in list order from a to b (direction matters), or null.
     cSubDEdge* FindEdge(const cSubDVertex* a, const cSubDVertex* b) const;
-    // The table of vertices made while a load is in progress.
+    // The table of vertices made while a load is in progress, by creation order (each vertex's
+    // m_id is its entry). A vertex removed while the table is present leaves a null entry, so a
+    // reader never reaches a recycled vertex through it.
     void BeginNewVertices() { m_newVertices = std::make_unique<std::vector<cSubDVertex*>>(); }
     void EndNewVertices() { m_newVertices.reset(); }
     cSubDVertex* GetNewVertex(std::uint32_t i) const;
@@ -181,6 +183,7 @@ protected:
     // A reset vertex at the tail of the vertex list holding the record, recorded in the load table.
     cSubDVertex* AppendVertex(const tVertex<float>& point);
     cSubDFace* AppendFace();
+    void RecordNewVertex(cSubDVertex* vertex);
     // Unlinks a vertex, an edge or a face from its list. A partner whose twin link names the
     // element loses that link, and a vertex leaves the suspended-fixed set.
     void RemoveVertexNode(cSubDVertex* vertex);

@@ -157,6 +157,28 @@ TEST(MirrorSymmetry, RefusedImageFacesLeaveNoDanglingTwins)
     EXPECT_FALSE(s.RemoveOrphans());
 }
 
+// While a loader's vertex table is open, a vertex the rebuild deletes leaves a null entry rather
+// than a pointer to a node that the next vertex reuses.
+TEST(MirrorSymmetry, LoadTableNeverNamesARemovedVertex)
+{
+    cTestSubDSurface s;
+    s.BeginNewVertices();
+    BuildHalfCube(s);
+    AddPoint(s, -5, 0, 0);
+    s.SetSymmetryPlane(PlaneX0());
+    s.RebuildMirroredHalf();
+    ASSERT_EQ(s.GetNewVertexCount(), 13u);
+    EXPECT_EQ(s.GetNewVertex(8), nullptr);
+    for (std::uint32_t i = 0; i < s.GetNewVertexCount(); ++i)
+    {
+        if (i != 8)
+        {
+            EXPECT_TRUE(s.GetVertices().Contains(s.GetNewVertex(i))) << i;
+        }
+    }
+    ExpectMirroredHalfSound(s);
+}
+
 TEST(MirrorSymmetry, WithoutAPlaneRebuildOnlyDropsMirroredElements)
 {
     cTestSubDSurface s;
