@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "primitives/shapes/stigeometry.h"
+#include "primitives/shapes/shapeutilities.h"
 
 void TransformRecord(tSphere<double>& sphere, const tMatrix34d& m) { sphere.centre = m.TransformPoint(sphere.centre); }
 

@@ -74,7 +74,7 @@ void ST_CCone::Transform(const tMatrix34d& m) { TransformRecord(m_Cone, m); }
 void ST_CCone::GetDescription(std::wstring& out) const
 {
     const tVector3d& d = m_Cone.direction;
-    out = DescribeWithRMS(FormatLocalised(L"Direction: %.5f, %.5f, %.5f", d.x, d.y, d.z));
+    out = DescribeWithRMS(*this, FormatLocalised(L"Direction: %.5f, %.5f, %.5f", d.x, d.y, d.z));
 }
 
 void ST_CCone::GetTypeName(std::wstring& out) const { out = Localise(L"CONE"); }

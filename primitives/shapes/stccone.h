@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fitting/tcone.h"
-#include "primitives/shapes/stigeometry.h"
+#include "primitives/shapes/shapeutilities.h"
 
 class ST_CCone : public virtual IBaseAggregate, public ST_IGeometry
 {

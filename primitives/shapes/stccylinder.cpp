@@ -96,8 +96,8 @@ void ST_CCylinder::Transform(const tMatrix34d& m) { TransformRecord(m_Cylinder, 
 void ST_CCylinder::GetDescription(std::wstring& out) const
 {
     const tVector3d& d = m_Cylinder.direction;
-    out = DescribeWithRMS(FormatLocalised(L"Radius: %.5f", double(float(m_Cylinder.radius))) + L"\n" +
-                          FormatLocalised(L"Direction: %.5f, %.5f, %.5f", d.x, d.y, d.z));
+    out = DescribeWithRMS(*this, FormatLocalised(L"Radius: %.5f", double(float(m_Cylinder.radius))) + L"\n" +
+                                     FormatLocalised(L"Direction: %.5f, %.5f, %.5f", d.x, d.y, d.z));
 }
 
 void ST_CCylinder::GetTypeName(std::wstring& out) const { out = Localise(L"CYLINDER"); }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fitting/tcylinder.h"
-#include "primitives/shapes/stigeometry.h"
+#include "primitives/shapes/shapeutilities.h"
 
 class cMesh;
 

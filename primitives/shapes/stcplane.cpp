@@ -154,7 +154,7 @@ void ST_CPlane::Transform(const tMatrix34d& m)
 void ST_CPlane::GetDescription(std::wstring& out) const
 {
     const tVector3d& n = m_Plane.normal;
-    out = DescribeWithRMS(FormatLocalised(L"Normal: %.5f, %.5f, %.5f", n.x, n.y, n.z));
+    out = DescribeWithRMS(*this, FormatLocalised(L"Normal: %.5f, %.5f, %.5f", n.x, n.y, n.z));
 }
 
 void ST_CPlane::GetTypeName(std::wstring& out) const { out = Localise(L"PLANE"); }

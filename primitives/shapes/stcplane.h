@@ -6,7 +6,7 @@
 // through tPlane<double>::Set, which normalises n, makes X perpendicular to it and recomputes d.
 
 #include "appkernel/core/math/cplane.h"
-#include "primitives/shapes/stigeometry.h"
+#include "primitives/shapes/shapeutilities.h"
 
 class cMesh;
 

@@ -40,8 +40,8 @@ void ST_CSphere::Transform(const tMatrix34d& m) { TransformRecord(m_Sphere, m); 
 void ST_CSphere::GetDescription(std::wstring& out) const
 {
     const tVector3d& c = m_Sphere.centre;
-    out = DescribeWithRMS(FormatLocalised(L"Radius: %.5f", double(float(m_Sphere.radius))) + L"\n" +
-                          FormatLocalised(L"Center: %.5f, %.5f, %.5f", c.x, c.y, c.z));
+    out = DescribeWithRMS(*this, FormatLocalised(L"Radius: %.5f", double(float(m_Sphere.radius))) + L"\n" +
+                                     FormatLocalised(L"Center: %.5f, %.5f, %.5f", c.x, c.y, c.z));
 }
 
 void ST_CSphere::GetTypeName(std::wstring& out) const { out = Localise(L"SPHERE"); }

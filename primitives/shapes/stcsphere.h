@@ -4,7 +4,7 @@
 // onto a world axis and merge spheres.
 
 #include "fitting/tsphere.h"
-#include "primitives/shapes/stigeometry.h"
+#include "primitives/shapes/shapeutilities.h"
 
 class cMesh;
 

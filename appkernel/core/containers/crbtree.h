@@ -88,6 +88,48 @@ public:
         return node;
     }
 
+    // Unique insertion under a strict "before" predicate, as an ordered set does it: descend left
+    // when the key is before the node's key, right otherwise; the key just before the insertion
+    // point (the last node left by a right turn) decides. When that key is not before the new key
+    // it stands for it (inserted = false); otherwise the new key is linked in. Null, with the tree
+    // unchanged, when no node can be had.
+    template <typename TBefore>
+    tNode* InsertUnique(const TKey& key, TBefore before, bool& inserted)
+    {
+        inserted = false;
+        tNode* parent = &m_Nil;
+        tNode* predecessor = &m_Nil;
+        bool goLeft = false;
+        for (tNode* cur = m_Root; cur != &m_Nil;)
+        {
+            parent = cur;
+            goLeft = before(key, cur->key);
+            if (!goLeft)
+                predecessor = cur;
+            cur = goLeft ? cur->left : cur->right;
+        }
+        if (predecessor != &m_Nil && !before(predecessor->key, key))
+            return predecessor;
+        tNode* node = m_Pool.Allocate();
+        if (!node)
+            return nullptr;
+        node->key = key;
+        node->left = node->right = &m_Nil;
+        node->parent = parent;
+        if (parent == &m_Nil)
+            m_Root = node;
+        else if (goLeft)
+            parent->left = node;
+        else
+            parent->right = node;
+        ++m_Count;
+        inserted = true;
+        node->colour = 0;
+        InsertFixup(node);
+        m_LastInserted = node;
+        return node;
+    }
+
     // The node whose key compares equal, or the sentinel.
     tNode* Find(const TKey& key)
     {

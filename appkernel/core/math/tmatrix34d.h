@@ -271,6 +271,37 @@ struct tMatrix34d
         axis.Normalize();
     }
 
+    // Rows of R <- a right-handed orthonormal frame whose third row is n (normalised unless shorter
+    // than DBL_EPSILON); the first row is seeded from the y axis, or from the x axis when n leans
+    // more towards y than towards x. t stays.
+    void SetRotationFromNormal(tVector3d n)
+    {
+        if (n.Length() >= DBL_EPSILON)
+            n.Normalize();
+        tVector3d row0, row1;
+        if (std::fabs(n.y) > std::fabs(n.x))
+        {
+            row1 = CrossProduct(n, tVector3d(1.0, 0.0, 0.0));
+            row1.Normalize();
+            row0 = CrossProduct(row1, n);
+            row0.Normalize();
+        }
+        else
+        {
+            row0 = CrossProduct(tVector3d(0.0, 1.0, 0.0), n);
+            row0.Normalize();
+            row1 = CrossProduct(n, row0);
+            row1.Normalize();
+        }
+        const tVector3d rows[3] = {row0, row1, n};
+        for (int r = 0; r < 3; ++r)
+        {
+            e[r * 4] = rows[r].x;
+            e[r * 4 + 1] = rows[r].y;
+            e[r * 4 + 2] = rows[r].z;
+        }
+    }
+
     // R <- the nearest rotation (the orthogonal factor of its polar decomposition); when that
     // fails, the rotation of R's quaternion. t stays.
     void Orthonormalize();

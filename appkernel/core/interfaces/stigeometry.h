@@ -27,7 +27,12 @@ public:
     ~ST_IGeometry() override = default;
 
     // Empties the seed list, index -1, RMS 0.
-    virtual void Reset();
+    virtual void Reset()
+    {
+        m_SeedTriangles.clear();
+        m_Index = -1;
+        m_RMS = 0.0;
+    }
     virtual bool IsValid() const = 0;
     virtual bool HasDirection() const = 0;
     virtual bool HasCentre() const = 0;
@@ -71,28 +76,8 @@ public:
     std::vector<std::uint32_t>& GetSeedTriangles() { return m_SeedTriangles; }
     const std::vector<std::uint32_t>& GetSeedTriangles() const { return m_SeedTriangles; }
 
-protected:
-    // "RMS: %.5f" with the RMS narrowed to float (never translated) followed by the lines of the
-    // translated formats, each given its arguments; lines are joined by line feeds.
-    std::wstring DescribeWithRMS(const std::wstring& lines) const;
-
 private:
     double m_RMS = 0.0;
     std::int32_t m_Index = -1;
     std::vector<std::uint32_t> m_SeedTriangles;
 };
-
-// v (flag set) or (d x v) x v (flag clear): the shared rule of the axis shapes' direction queries.
-tVector3d DirectionAcrossAxis(const tVector3d& d, const tVector3d& v, bool keepV);
-
-// The translated format filled with the numbers (printf rules, "%.5f" fields).
-std::wstring FormatLocalised(const wchar_t* format, double a);
-std::wstring FormatLocalised(const wchar_t* format, double a, double b, double c);
-
-// An orthonormal right-handed rotation whose row `axis` is v normalised, the two other rows taken
-// from the world axes that follow it (made perpendicular to v), so that R v points along world axis
-// `axis`; v along that axis gives the identity. The translation is zero.
-void SetRotationWithRow(tMatrix34d& m, int axis, const tVector3d& v);
-
-// True when a and b (as floats) are within FLT_EPSILON of each other in squared distance.
-bool NearlySameDirection(const tVector3f& a, const tVector3f& b);

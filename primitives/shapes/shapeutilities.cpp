@@ -1,20 +1,13 @@
-#include "primitives/shapes/stigeometry.h"
+#include "primitives/shapes/shapeutilities.h"
 
 #include <cwchar>
 
 #include "appservices/localise.h"
 
-void ST_IGeometry::Reset()
-{
-    m_SeedTriangles.clear();
-    m_Index = -1;
-    m_RMS = 0.0;
-}
-
-std::wstring ST_IGeometry::DescribeWithRMS(const std::wstring& lines) const
+std::wstring DescribeWithRMS(const ST_IGeometry& shape, const std::wstring& lines)
 {
     wchar_t text[64];
-    std::swprintf(text, 64, L"RMS: %.5f", double(float(m_RMS)));
+    std::swprintf(text, 64, L"RMS: %.5f", double(float(shape.GetRMS())));
     return std::wstring(text) + L"\n" + lines;
 }
 

@@ -1,0 +1,110 @@
+#pragma once
+// A vertex of the SubD control cage: its cage position, its incident edges (their count is the
+// valence), the limit point and cache the rebuild writes (an empty cache means the vertex is
+// dirty), the slide direction of edge extrusions and loop insertions, the on-plane flag of mirror
+// symmetry and the vertex ring: the faces around the vertex in walking order with their
+// neighbour vertices, rebuilt from scratch by BuildRing. The ring vectors keep their storage.
+
+#include <cfloat>
+#include <cstdint>
+#include <vector>
+
+#include "appkernel/core/math/tvector3.h"
+#include "appkernel/core/records/tvertex.h"
+#include "subd/cage/stisubdelement.h"
+
+class cSubDVertex : public ST_ISubDElement
+{
+public:
+    static constexpr std::uint32_t SymmetryOnPlane = 1;
+
+    cSubDVertex() = default;
+    explicit cSubDVertex(const tVertex<float>& point) : m_point(point) {}
+
+    // Clears edges, limit cache, boundary and symmetry flags, slide data and ring tangents, then
+    // the base fields; position, limit point and ring contents stay.
+    void Reset() override;
+    cSubDVertex* AsVertex() override { return this; }
+    cSubDEdge* AsEdge() override { return nullptr; }
+    cSubDFace* AsFace() override { return nullptr; }
+
+    const std::vector<cSubDEdge*>& GetEdges() const { return m_edges; }
+    void ClearEdges() { m_edges.clear(); }
+    void AddEdge(cSubDEdge* edge) { m_edges.push_back(edge); }
+    std::uint32_t GetEdgeCount() const { return static_cast<std::uint32_t>(m_edges.size()); }
+    // Rebuilds the edge list without the edge, the others in their order.
+    void RemoveEdge(const cSubDEdge* edge);
+
+    tVertex<float>* GetLimitPoint() { return &m_limitPoint; }
+    void ClearLimitCache() { m_limitCache.clear(); }
+    const tVector3f& GetLimitCacheItem(std::uint32_t i) const { return m_limitCache[i]; }
+    bool HasLimitCache() const { return !m_limitCache.empty(); }
+    const tVector3f& GetLastLimitCacheItem() const { return m_limitCache.back(); }
+    // Index of the last item; all ones when the cache is empty.
+    std::uint32_t GetLastLimitCacheIndex() const { return static_cast<std::uint32_t>(m_limitCache.size()) - 1u; }
+
+    void SetOnSymmetryPlane() { m_symmetryFlags |= SymmetryOnPlane; }
+    void ClearOnSymmetryPlane() { m_symmetryFlags &= ~SymmetryOnPlane; }
+    bool IsOnSymmetryPlane() const { return HasSymmetryFlag(1); }
+    // Flag n is bit n - 1.
+    bool HasSymmetryFlag(unsigned n) const { return n >= 1 && n <= 32 && (m_symmetryFlags >> (n - 1)) & 1u; }
+
+    bool IsIrregularBoundary() const { return m_irregularBoundary != 0; }
+    // A boundary edge and more than 3 edges.
+    void UpdateIrregularBoundary();
+    bool IsBoundaryVertex() const;
+    // With a boundary edge: more than 3 edges; otherwise: valence not 4.
+    bool IsExtraordinary() const;
+    bool HasCreaseEdge() const;
+    void CollectCreaseEdges(std::vector<cSubDEdge*>& out) const;
+    void CollectBoundaryEdges(std::vector<cSubDEdge*>& out, const cSubDEdge* except) const;
+    void CollectRegionBorderEdges(std::vector<cSubDEdge*>& out, const cSubDEdge* except) const;
+    std::uint32_t CountEdgesWithState(std::uint32_t mask) const;
+    bool HasFaceInRegion(std::int32_t region, const cSubDFace* except) const;
+
+    // Copies position, edges, crease and state.
+    void AssignFrom(const cSubDVertex& other);
+    // New position record, no edges, crease and state 0.
+    void AssignPoint(const tVertex<float>& record);
+    // The normal becomes the normalised sum of the vectors to the far ends of the edges.
+    void SetNormalFromEdges();
+
+    // Whether a slide direction is set (x neither NaN nor within FLT_EPSILON of FLT_MAX).
+    bool HasDirection() const;
+
+    // Fills the ring record from the incident edges and faces.
+    void BuildRing();
+    // True when the faces around the vertex do not form one fan.
+    bool IsNonManifold() const;
+    // The edge continuing the given incident edge straight through a regular interior vertex.
+    cSubDEdge* GetOppositeEdge(const cSubDEdge* edge) const;
+    // Unit sum of the directions from the far ends of the two-face edges to this vertex.
+    tVector3f GetAverageEdgeDirection() const;
+    void OffsetLimitPoint(const tVector3f& offset);
+
+    tVertex<float> m_point;
+    tVector3f m_direction{FLT_MAX, 0.0f, 0.0f};
+    float m_directionValue = 1.0f;
+    std::uint8_t m_directionFlag = 0;
+    std::uint32_t m_symmetryFlags = 0;
+    std::vector<cSubDEdge*> m_edges;
+    tVertex<float> m_limitPoint;
+    std::vector<tVector3f> m_limitCache;
+    std::uint8_t m_irregularBoundary = 0;
+
+    std::vector<cSubDFace*> m_ringFaces;
+    std::vector<std::uint32_t> m_ringCorners;
+    std::uint32_t m_ringFaceCount = 0;
+    std::vector<cSubDVertex*> m_ringEdgeVertices;
+    std::vector<cSubDVertex*> m_ringDiagonalVertices;
+    std::uint8_t m_ringOnBoundary = 0;
+    std::uint8_t m_ringIrregular = 0;
+    std::uint32_t m_ringValence = 0;
+    cSubDEdge* m_firstBoundaryEdge = nullptr;
+    cSubDEdge* m_lastBoundaryEdge = nullptr;
+    std::uint32_t m_firstBoundaryEdgeStartsHere = 0;
+    std::uint32_t m_lastBoundaryEdgeStartsHere = 0;
+    tVector3d m_tangentA;
+    tVector3d m_tangentB;
+    std::vector<cSubDEdge*> m_creaseEdges;
+};

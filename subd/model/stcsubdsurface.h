@@ -1,0 +1,197 @@
+#pragma once
+// The freeform subdivision surface: the control cage held in element lists (vertices, edges,
+// faces), the symmetry plane and its reflection, cached derived data and the tessellation
+// settings, on the shape interface. Element pointers stay valid until the element's own node is
+// removed; removal is O(1). Every topology change sets m_closedState to -1 and every geometry or
+// visibility change clears m_bboxValid.
+//
+// Cage invariants after every public operation: each edge has two end vertices and is listed once
+// by each; two vertices share at most one edge; an edge has at most two faces, slot 1 used only
+// with slot 0, and the slot/position back-links agree; a face's edge k joins corner k to corner
+// k+1 with m_edgeReversed telling the edge's direction. Faceless edges and edgeless vertices may
+// exist between steps; RemoveOrphans sweeps them.
+//
+// Mirror symmetry: with a plane set, the primary half (m_mirrored 0) is edited and the mirrored
+// half is regenerated from it by RebuildMirroredHalf; vertices on the plane are their own twins.
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "appkernel/core/containers/tdoublelinklist.h"
+#include "appkernel/core/interfaces/stigeometry.h"
+#include "appkernel/core/math/cplane.h"
+#include "appkernel/core/math/talignedbbox.h"
+#include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/records/tpolylinecollection.h"
+#include "subd/cage/csubdedge.h"
+#include "subd/cage/csubdface.h"
+#include "subd/cage/csubdvertex.h"
+#include "subd/cage/cvertexpositionindex.h"
+
+class ST_CSubDSurface : public ST_IGeometry, public virtual IBaseAggregate
+{
+public:
+    // {105D8957-EE73-45BD-9B16-E798BBFC55E7}
+    static constexpr GUID ClassId = {0x105D8957, 0xEE73, 0x45BD, {0x9B, 0x16, 0xE7, 0x98, 0xBB, 0xFC, 0x55, 0xE7}};
+    static constexpr unsigned ElementsPerChunk = 128;
+
+    ST_CSubDSurface();
+    ST_CSubDSurface(const ST_CSubDSurface&) = delete;
+    ST_CSubDSurface& operator=(const ST_CSubDSurface&) = delete;
+    ~ST_CSubDSurface() override;
+
+    // Shape interface: fixed answers of a freeform surface.
+    void Reset() override;
+    bool IsValid() const override { return true; }
+    bool HasDirection() const override { return false; }
+    bool HasCentre() const override { return false; }
+    void GetDirection(tVector3d& out) const override { out = tVector3d(); }
+    void GetCentre(tVector3d& out) const override { out = tVector3d(); }
+    // Cached box of the visible cage vertices.
+    void GetBoundingBox(tAlignedBBox<float>& out) const override;
+    std::uint32_t GetHandleCount() const override { return 0; }
+    void GetHandles(tVector3d*, tVector3d*) const override {}
+    void DragHandle(std::uint32_t, double) override {}
+    bool MatchesFilter(std::uint32_t) const override { return false; }
+    void GetLocalFrame(tMatrix34d&, int, int, bool) const override {}
+    // Moves every cage vertex and regenerates the mirrored half; answers the rebuild's result.
+    // Moves every vertex and rebuilds the mirrored half.
+    void Transform(const tMatrix34d& matrix) override;
+    std::uint8_t GetCapabilityMask() const override { return 0; }
+    void GetDescription(std::wstring&) const override {}
+    void GetTypeName(std::wstring&) const override {}
+    bool Enlarge(double) override { return false; }
+    void GetDirectionAcross(tVector3d& out, const tVector3d&, bool) const override { out = tVector3d(); }
+    void GetDirectionAlong(tVector3d& out, const tVector3d&, bool) const override { out = tVector3d(); }
+    void GetAxisDirection(tVector3d& out) const override { out = tVector3d(); }
+    void GetAxisPoint(tVector3d& out) const override { out = tVector3d(); }
+    bool IsDevelopable() const override { return false; }
+
+    void* QueryInterface0(const GUID& identifier) override;
+    const void* QueryInterface1(const GUID& identifier) const override;
+
+    // Box of the visible cage positions, computed on every call.
+    virtual tAlignedBBox<float> GetVisibleBounds() const;
+    // A new, empty surface of the same concrete class, owned by the caller.
+    virtual std::unique_ptr<ST_CSubDSurface> CreateEmptyLike() const = 0;
+    // The display tessellation of one face patch; called concurrently for different faces.
+    virtual std::unique_ptr<ISubDFaceDisplay> CreateFaceDisplay(
+        const cImageMem& patch, std::uint32_t meshQuality,
+        tPolylineCollection<tPolyline<tVertex<float>>>& polylines) = 0;
+    // Unit normals at the four corners of a control grid; zero for an empty grid.
+    virtual void GetPatchCornerNormals(const cPointImage& grid, tVector3f normals[4]) const;
+    virtual bool ComputeClosed();
+    virtual bool IsClosed() { return ComputeClosed(); }
+
+    tDoubleLinkList<cSubDVertex>& GetVertices() { return m_vertices; }
+    tDoubleLinkList<cSubDEdge>& GetEdges() { return m_edges; }
+    tDoubleLinkList<cSubDFace>& GetFaces() { return m_faces; }
+    const tDoubleLinkList<cSubDVertex>& GetVertices() const { return m_vertices; }
+    const tDoubleLinkList<cSubDEdge>& GetEdges() const { return m_edges; }
+    const tDoubleLinkList<cSubDFace>& GetFaces() const { return m_faces; }
+    cMesh& GetDisplayMesh() { return m_displayMesh; }
+    const cPlane& GetSymmetryPlane() const { return m_symmetryPlane; }
+    bool HasSymmetryPlane() const;
+    const tMatrix34d& GetMirrorTransform() const { return m_mirrorTransform; }
+    tVector3f& MirrorPoint(const tVector3f& point, tVector3f& out) const;
+    void SetMeshQuality(std::uint32_t level) { m_meshQuality = level; }
+    std::uint32_t GetMeshQuality() const { return m_meshQuality; }
+    void Invalidate()
+    {
+        m_bboxValid = 0;
+        m_closedState = -1;
+    }
+    void InvalidateClosed() { m_closedState = -1; }
+    // First edge in list order from a to b (direction matters), or null.
+    cSubDEdge* FindEdge(const cSubDVertex* a, const cSubDVertex* b) const;
+    // The table of vertices made while a load is in progress, by creation order (each vertex's
+    // m_id is its entry). A vertex removed while the table is present leaves a null entry, so a
+    // reader never reaches a recycled vertex through it.
+    void BeginNewVertices() { m_newVertices = std::make_unique<std::vector<cSubDVertex*>>(); }
+    void EndNewVertices() { m_newVertices.reset(); }
+    cSubDVertex* GetNewVertex(std::uint32_t i) const;
+    std::uint32_t GetNewVertexCount() const;
+    void BeginMerge();
+    void EndMerge();
+    bool IsMergeActive() const { return m_mergeSetActive != 0; }
+    void ClearDirections();
+    ST_CSubDSurface* CreateWorkingCopy();
+    ST_CSubDSurface* GetWorkingCopy() const { return m_workingCopy.get(); }
+    std::unique_ptr<ST_CSubDSurface> ReleaseWorkingCopy() { return std::move(m_workingCopy); }
+    void DeleteWorkingCopy() { m_workingCopy.reset(); }
+    // Makes this surface an equal, independent cage (list order, orientation and links kept).
+    // The source's edge copy links serve as scratch.
+    ST_CSubDSurface& CopyFrom(ST_CSubDSurface& other);
+    // Adds copies of another cage's vertices and faces, built as AddFace builds them.
+    void AppendCopyOf(ST_CSubDSurface& other);
+
+    // Cage construction.
+    cSubDVertex* AddVertex(const tVertex<float>& point, bool merge, float tolerance);
+    cSubDEdge* AddEdge(cSubDVertex* start, cSubDVertex* end);
+    // A new face over four corners, reusing the edges that join consecutive corners; null, with
+    // the cage untouched, when an edge would get a third face.
+    cSubDFace* AddFace(cSubDVertex* c0, cSubDVertex* c1, cSubDVertex* c2, cSubDVertex* c3);
+    bool AddQuad(const tVertex<float>& p0, const tVertex<float>& p1, const tVertex<float>& p2, const tVertex<float>& p3,
+                 float tolerance);
+    // Deletes every faceless edge, then every edgeless vertex; whether anything went.
+    bool RemoveOrphans();
+    // Reverses the corner order of every face.
+    void ReverseOrientation();
+    // Deletes an edge without faces, and the end vertices it leaves without edges.
+    void RemoveEdge(cSubDEdge* edge);
+    // Gives one of two fans meeting at a pinched vertex a vertex of its own and closes the gap
+    // between them with a quad; the new vertex, or null when nothing changed.
+    cSubDVertex* SplitVertex(cSubDVertex* v, cSubDEdge* edgeA, cSubDEdge* edgeB, double factor);
+    // Face-ring steps: to the face across the edge after (or before) position index of face.
+    static void StepToNextFace(cSubDEdge*& edge, cSubDFace*& face, int& index);
+    static void StepToPreviousFace(cSubDEdge*& edge, cSubDFace*& face, int& index);
+    static bool NextEdgeLeaves(const cSubDVertex* vertex, const cSubDEdge* edge);
+
+    // Mirror symmetry.
+    void SetSymmetryPlane(const cPlane& plane);
+    void RemoveMirroredHalf();
+    // Always false.
+    bool RebuildMirroredHalf();
+    void RemoveSymmetry(bool keepMirrored);
+    void PlaceOnSymmetryPlane();
+
+    std::uint8_t m_patchLayoutFlag = 0;
+    std::int32_t m_patchJoinMode = 0;
+    std::int32_t m_closedState = -1;
+    std::set<cSubDVertex*> m_suspendedFixed;
+    std::unique_ptr<std::vector<cSubDVertex*>> m_newVertices;
+    std::vector<cSubDFace*> m_dirtyFaces;
+    std::vector<cSubDVertex*> m_dirtyVertices;
+    std::int32_t m_stage = 0;
+    std::unique_ptr<ST_CSubDSurface> m_workingCopy;
+    cMesh m_displayMesh;
+    mutable tAlignedBBox<float> m_bbox;
+    mutable std::uint8_t m_bboxValid = 1;
+    std::uint32_t m_regionCount = 0;
+    std::uint32_t m_meshQuality = 3;
+    cVertexPositionIndex m_mergeSet;
+    std::uint8_t m_mergeSetActive = 0;
+    cPlane m_symmetryPlane;
+    tMatrix34d m_mirrorTransform;
+
+protected:
+    // A reset vertex at the tail of the vertex list holding the record, recorded in the load table.
+    cSubDVertex* AppendVertex(const tVertex<float>& point);
+    cSubDFace* AppendFace();
+    void RecordNewVertex(cSubDVertex* vertex);
+    // Unlinks a vertex, an edge or a face from its list. A partner whose twin link names the
+    // element loses that link, and a vertex leaves the suspended-fixed set.
+    void RemoveVertexNode(cSubDVertex* vertex);
+    void RemoveEdgeNode(cSubDEdge* edge);
+    void RemoveFaceNode(cSubDFace* face);
+
+    tDoubleLinkList<cSubDVertex> m_vertices{ElementsPerChunk};
+    tDoubleLinkList<cSubDEdge> m_edges{ElementsPerChunk};
+    tDoubleLinkList<cSubDFace> m_faces{ElementsPerChunk};
+
+private:
+    void ForgetTwinOf(ST_ISubDElement* element);
+};

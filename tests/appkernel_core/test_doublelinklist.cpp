@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "appkernel/core/containers/tdoublelinklist.h"
+
+namespace
+{
+struct stItem
+{
+    static inline int constructed = 0;
+    stItem() { ++constructed; }
+    int value = 0;
+    std::string text;
+};
+
+std::vector<int> Values(const tDoubleLinkList<stItem>& list)
+{
+    std::vector<int> out;
+    for (const stItem& item : list)
+        out.push_back(item.value);
+    return out;
+}
+
+TEST(DoubleLinkList, KeepsInsertionOrderAndReusesTheLastRemovedNodeAsItWasLeft)
+{
+    tDoubleLinkList<stItem> list(4);
+    std::vector<stItem*> items;
+    for (int i = 0; i < 6; ++i)
+    {
+        stItem* item = list.AddNewElement();
+        item->value = i;
+        items.push_back(item);
+    }
+    EXPECT_EQ(Values(list), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_TRUE(list.Remove(items[2]));
+    EXPECT_TRUE(list.Remove(items[0]));
+    EXPECT_FALSE(list.Remove(items[0]));
+    EXPECT_EQ(list.GetCount(), 4u);
+    EXPECT_EQ(Values(list), (std::vector<int>{1, 3, 4, 5}));
+    // Last removed, first handed out; the element is not reset and goes to the tail.
+    stItem* again = list.AddNewElement();
+    EXPECT_EQ(again, items[0]);
+    EXPECT_EQ(again->value, 0);
+    EXPECT_EQ(list.AddNewElement(), items[2]);
+    EXPECT_EQ(Values(list), (std::vector<int>{1, 3, 4, 5, 0, 2}));
+    EXPECT_EQ(list.GetTail()->element.value, 2);
+}
+
+TEST(DoubleLinkList, RemoveNodeContinuesTheWalkAndForeignElementsAreRefused)
+{
+    tDoubleLinkList<stItem> list(3), other(3);
+    for (int i = 0; i < 5; ++i)
+        list.AddNewElement()->value = i;
+    stItem* foreign = other.AddNewElement();
+    EXPECT_FALSE(list.Contains(foreign));
+    EXPECT_FALSE(list.Remove(foreign));
+    for (auto* node = list.GetHead(); node;)
+        node = node->element.value % 2 ? list.RemoveNode(node) : node->next;
+    EXPECT_EQ(Values(list), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(list.GetHead()->prev, nullptr);
+    EXPECT_EQ(list.GetTail()->next, nullptr);
+}
+
+TEST(DoubleLinkList, ElementsAreMadeOncePerChunkAndRemoveAllKeepsThem)
+{
+    stItem::constructed = 0;
+    tDoubleLinkList<stItem> list(8);
+    std::vector<stItem*> first;
+    for (int i = 0; i < 10; ++i)
+    {
+        first.push_back(list.AddNewElement());
+        first.back()->text = "kept";
+    }
+    EXPECT_EQ(stItem::constructed, 16);
+    list.RemoveAll();
+    EXPECT_EQ(list.GetCount(), 0u);
+    EXPECT_EQ(list.GetHead(), nullptr);
+    // All nodes free again, chunk by chunk in array order.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(list.AddNewElement(), first[i]);
+    EXPECT_EQ(first[3]->text, "kept");
+    EXPECT_EQ(stItem::constructed, 16);
+    list.Clear();
+    EXPECT_EQ(list.GetCount(), 0u);
+    EXPECT_NE(list.AddNewElement(), nullptr);
+}
+} // namespace
