@@ -104,6 +104,7 @@ BOOL UnmapViewOfFile(LPCVOID baseAddress);
 
 // The families of calls, each in its own header; they include this one for the basics above.
 #include "platform/win32/files.h"
+#include "platform/win32/globalmemory.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/module.h"
 #include "platform/win32/registry.h"
