@@ -47,7 +47,8 @@ public:
     HRESULT Unadvise(DWORD cookie) override;
 
     // Calls dispid on every sink with the arguments in declaration order (they are passed last-
-    // first, as dispatch expects). Returns the result of the last sink called (S_OK when none);
+    // first, as dispatch expects; the values stay the caller's). Returns the result of the last sink
+    // called (S_OK when none);
     // *lastResult, when given, receives that sink's result value.
     HRESULT Fire(DISPID dispid, std::vector<VARIANT> arguments, VARIANT* lastResult = nullptr);
     std::size_t SinkCount() const { return m_Sinks.size(); }

@@ -81,7 +81,7 @@ constexpr GUID GuidFromText(const char (&text)[37])
     return g;
 }
 
-constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+inline constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 using LPCLSID = CLSID*;
 
 // The identifier of an interface type: ZYLDOR_DECLARE_IID declares IID_<Interface> and a function
