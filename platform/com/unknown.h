@@ -88,7 +88,7 @@ using LPCLSID = CLSID*;
 // that argument-dependent lookup finds from the interface type, in the interface's own namespace.
 #define ZYLDOR_DECLARE_IID(Interface, text)                                                                            \
     inline constexpr IID IID_##Interface = GuidFromText(text);                                                         \
-    constexpr const IID& ZyldorInterfaceId(const Interface*) { return IID_##Interface; }
+    [[maybe_unused]] constexpr const IID& ZyldorInterfaceId(const Interface*) { return IID_##Interface; }
 #define __uuidof(Interface)                                                                                            \
     (ZyldorInterfaceId(static_cast<const std::remove_cv_t<std::remove_pointer_t<Interface>>*>(nullptr)))
 
