@@ -267,7 +267,6 @@ HRESULT Register(HKEY parent, const std::vector<stScriptKey>& keys)
         if (k.flag == stScriptKey::ForceRemove || k.flag == stScriptKey::Delete)
         {
             RegDeleteTreeW(parent, k.name.c_str());
-            RegDeleteKeyW(parent, k.name.c_str());
             if (k.flag == stScriptKey::Delete)
                 continue;
         }
@@ -295,10 +294,11 @@ void Unregister(HKEY parent, const std::vector<stScriptKey>& keys)
             RegDeleteValueW(parent, k.name.c_str());
             continue;
         }
+        if (k.flag == stScriptKey::Delete)
+            continue; // deleted when registering
         if (k.flag == stScriptKey::ForceRemove)
         {
             RegDeleteTreeW(parent, k.name.c_str());
-            RegDeleteKeyW(parent, k.name.c_str());
             continue;
         }
         HKEY key = nullptr;
@@ -310,7 +310,7 @@ void Unregister(HKEY parent, const std::vector<stScriptKey>& keys)
                          nullptr);
         RegCloseKey(key);
         if (k.flag != stScriptKey::NoRemove && subKeys == 0)
-            RegDeleteTreeW(parent, k.name.c_str()), RegDeleteKeyW(parent, k.name.c_str());
+            RegDeleteTreeW(parent, k.name.c_str());
     }
 }
 

@@ -187,7 +187,7 @@ public:
     {
         if (vt == VT_VARIANT)
             return VariantCopy(&m_Value, &argument);
-        if (argument.vt == (VT_ERROR) && vt != VT_ERROR)
+        if (argument.vt == VT_ERROR && vt != VT_ERROR) // a missing optional argument
             return DISP_E_TYPEMISMATCH;
         return VariantChangeType(&m_Value, &argument, 0, vt);
     }
