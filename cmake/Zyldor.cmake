@@ -18,6 +18,10 @@ if(ZYLDOR_SANITIZE)
                                                   -fno-sanitize-recover=undefined)
   target_link_options(zyldor_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(ZYLDOR_SANITIZE_THREAD)
+  target_compile_options(zyldor_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(zyldor_options INTERFACE -fsanitize=thread)
+endif()
 if(ZYLDOR_FUZZERS)
   # Undefined behaviour stops the run, so libFuzzer keeps the input as a finding.
   target_compile_options(zyldor_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined

@@ -55,6 +55,6 @@ BOOL CloseHandle(HANDLE handle)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    delete object;
+    object->Close();
     return TRUE;
 }

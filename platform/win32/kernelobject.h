@@ -17,4 +17,8 @@ public:
     static cKernelObject* FromHandle(HANDLE handle);
     // As FromHandle, and unregisters it at once, so two closes of one handle delete it only once.
     static cKernelObject* TakeHandle(HANDLE handle);
+
+    // CloseHandle's last step, after the handle was taken: deletes the object, unless it must
+    // live on while something still uses it (a wait under way).
+    virtual void Close() { delete this; }
 };

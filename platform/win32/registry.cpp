@@ -1,6 +1,7 @@
 #include "platform/win32/registry.h"
 
 #include "platform/win32/registrystore.h"
+#include "platform/win32/textconvert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -156,7 +157,7 @@ LSTATUS SplitPath(LPCWSTR text, std::vector<std::wstring>& names)
         if (end == start)
             return ERROR_BAD_PATHNAME;
         std::wstring name = cRegistryStore::Normalise(path.data() + start, end - start);
-        if (cRegistryStore::ToUtf16(name.data(), name.size()).size() > cRegistryStore::MAX_KEY_NAME)
+        if (WideToUtf16Units(name.data(), name.size()).size() > cRegistryStore::MAX_KEY_NAME)
             return ERROR_INVALID_PARAMETER;
         names.push_back(std::move(name));
         start = end + 1;
@@ -167,9 +168,8 @@ LSTATUS SplitPath(LPCWSTR text, std::vector<std::wstring>& names)
 LSTATUS ValueName(LPCWSTR text, std::wstring& name)
 {
     name = text ? cRegistryStore::Normalise(text, std::wcslen(text)) : std::wstring();
-    return cRegistryStore::ToUtf16(name.data(), name.size()).size() > cRegistryStore::MAX_VALUE_NAME
-               ? ERROR_INVALID_PARAMETER
-               : ERROR_SUCCESS;
+    return WideToUtf16Units(name.data(), name.size()).size() > cRegistryStore::MAX_VALUE_NAME ? ERROR_INVALID_PARAMETER
+                                                                                              : ERROR_SUCCESS;
 }
 
 HKEY NewHandle(stRegistryState& state, stOpenKey open)

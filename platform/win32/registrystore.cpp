@@ -1,5 +1,7 @@
 #include "platform/win32/registrystore.h"
 
+#include "platform/win32/textconvert.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -160,12 +162,12 @@ void WriteKey(cWriter& out, int root, const stRegistryKey& key, const std::u16st
     out.U32(static_cast<std::uint32_t>(key.values.size()));
     for (const stRegistryValue& value : key.values)
     {
-        out.Text(cRegistryStore::ToUtf16(value.name.data(), value.name.size()));
+        out.Text(WideToUtf16Units(value.name.data(), value.name.size()));
         out.U32(value.type);
         if (cRegistryStore::IsTextType(value.type))
         {
             const std::wstring text = BytesToWide(value.data);
-            const std::u16string units = cRegistryStore::ToUtf16(text.data(), text.size());
+            const std::u16string units = WideToUtf16Units(text.data(), text.size());
             out.U32(static_cast<std::uint32_t>(units.size() * 2));
             for (char16_t unit : units)
             {
@@ -184,7 +186,7 @@ void WriteKey(cWriter& out, int root, const stRegistryKey& key, const std::u16st
         std::u16string subPath = path;
         if (!subPath.empty())
             subPath += u'\\';
-        subPath += cRegistryStore::ToUtf16(sub->name.data(), sub->name.size());
+        subPath += WideToUtf16Units(sub->name.data(), sub->name.size());
         WriteKey(out, root, *sub, subPath);
     }
 }
@@ -237,7 +239,7 @@ bool ParseKey(cReader& in, stRegistryTrees& trees, bool (&rootSeen)[REGISTRY_ROO
             const std::size_t length = end - start;
             if (length == 0 || length > cRegistryStore::MAX_KEY_NAME || ++depth > cRegistryStore::MAX_KEY_DEPTH)
                 return false;
-            const std::wstring name = cRegistryStore::FromUtf16(path.data() + start, length);
+            const std::wstring name = Utf16UnitsToWide(path.data() + start, length);
             const std::wstring folded = cRegistryStore::Fold(name);
             if (end == path.size())
             {
@@ -267,7 +269,7 @@ bool ParseKey(cReader& in, stRegistryTrees& trees, bool (&rootSeen)[REGISTRY_ROO
             length > cRegistryStore::MAX_VALUE_BYTES)
             return false;
         stRegistryValue value;
-        value.name = cRegistryStore::FromUtf16(name.data(), name.size());
+        value.name = Utf16UnitsToWide(name.data(), name.size());
         value.folded = cRegistryStore::Fold(value.name);
         value.type = type;
         if (cRegistryStore::IsTextType(type))
@@ -275,7 +277,7 @@ bool ParseKey(cReader& in, stRegistryTrees& trees, bool (&rootSeen)[REGISTRY_ROO
             std::u16string units;
             if (length % 2 != 0 || !in.Units(length / 2, units))
                 return false;
-            value.data = WideBytes(cRegistryStore::FromUtf16(units.data(), units.size()));
+            value.data = WideBytes(Utf16UnitsToWide(units.data(), units.size()));
         }
         else if (!in.Bytes(length, value.data))
         {
@@ -488,56 +490,10 @@ std::wstring cRegistryStore::Fold(const std::wstring& name)
     return folded;
 }
 
-std::u16string cRegistryStore::ToUtf16(const wchar_t* text, std::size_t count)
-{
-    std::u16string units;
-    units.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const auto c = static_cast<std::uint32_t>(text[i]);
-        if (c < 0x10000)
-        {
-            units.push_back(static_cast<char16_t>(c));
-        }
-        else if (c <= 0x10FFFF)
-        {
-            units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        }
-        else
-        {
-            units.push_back(u'\uFFFD');
-        }
-    }
-    return units;
-}
-
-std::wstring cRegistryStore::FromUtf16(const char16_t* text, std::size_t count)
-{
-    std::wstring wide;
-    wide.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const char16_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-        {
-            const std::uint32_t c = 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
-                                    (static_cast<std::uint32_t>(text[i + 1]) - 0xDC00);
-            wide.push_back(static_cast<wchar_t>(c));
-            ++i;
-        }
-        else
-        {
-            wide.push_back(static_cast<wchar_t>(unit));
-        }
-    }
-    return wide;
-}
-
 std::wstring cRegistryStore::Normalise(const wchar_t* text, std::size_t count)
 {
-    const std::u16string units = ToUtf16(text, count);
-    return FromUtf16(units.data(), units.size());
+    const std::u16string units = WideToUtf16Units(text, count);
+    return Utf16UnitsToWide(units.data(), units.size());
 }
 
 bool cRegistryStore::IsTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }

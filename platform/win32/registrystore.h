@@ -106,8 +106,6 @@ public:
     // Names and text as the store keeps them.
     static wchar_t FoldChar(wchar_t c);
     static std::wstring Fold(const std::wstring& name);
-    static std::u16string ToUtf16(const wchar_t* text, std::size_t count);
-    static std::wstring FromUtf16(const char16_t* text, std::size_t count);
     // The text as it reads back from the file: surrogate pairs joined, invalid code points made U+FFFD.
     static std::wstring Normalise(const wchar_t* text, std::size_t count);
     static bool IsTextType(DWORD type);

@@ -1,5 +1,6 @@
 #pragma once
-// The basic Windows types and constants the system's code is written against.
+// The basic Windows types and constants the system's code is written against, and (at the end)
+// every family of Win32 calls of the stand-in, so that including this one header is enough.
 #include <cstddef>
 #include <cstdint>
 
@@ -7,9 +8,12 @@ using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
 using UINT = unsigned int;
+using INT = int;
 using BOOL = int;
 using LONG = std::int32_t;
 using ULONG = std::uint32_t;
+using SHORT = std::int16_t;
+using USHORT = std::uint16_t;
 using LONGLONG = std::int64_t;
 using ULONGLONG = std::uint64_t;
 using HRESULT = std::int32_t;
@@ -17,7 +21,10 @@ using WCHAR = wchar_t;
 using LPCWSTR = const wchar_t*;
 using LPWSTR = wchar_t*;
 using LPCSTR = const char*;
+using LPSTR = char*;
 using LPVOID = void*;
+using PVOID = void*;
+using LPDWORD = DWORD*;
 using LPCVOID = const void*;
 using SIZE_T = std::size_t;
 using HANDLE = void*;
@@ -94,3 +101,14 @@ HANDLE OpenFileMappingW(DWORD desiredAccess, BOOL inheritHandle, LPCWSTR name);
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD fileOffsetHigh, DWORD fileOffsetLow,
                      SIZE_T numberOfBytesToMap);
 BOOL UnmapViewOfFile(LPCVOID baseAddress);
+
+// The families of calls, each in its own header; they include this one for the basics above.
+#include "platform/win32/files.h"
+#include "platform/win32/globalmemory.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/module.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/shell.h"
+#include "platform/win32/synch.h"
+#include "platform/win32/textconvert.h"
+#include "platform/win32/thread.h"
