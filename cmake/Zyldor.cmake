@@ -24,6 +24,11 @@ if(ZYLDOR_SANITIZE)
   target_compile_options(zyldor_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                   -fno-sanitize-recover=undefined)
   target_link_options(zyldor_options INTERFACE -fsanitize=address,undefined)
+  # With the sanitizers' instrumentation g++ (12) reports maybe-uninitialized members inside
+  # libstdc++'s <regex> that no path leaves uninitialized; the plain build keeps the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(zyldor_options INTERFACE -Wno-maybe-uninitialized)
+  endif()
 endif()
 if(ZYLDOR_FUZZERS)
   # Undefined behaviour stops the run, so libFuzzer keeps the input as a finding.
