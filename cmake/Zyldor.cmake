@@ -13,10 +13,22 @@ endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(zyldor_options INTERFACE -fno-tree-slp-vectorize)
 endif()
+# ZYLDOR_ASSERT (appkernel/core/system/zyldorassert.h) checks in the builds made to find faults:
+# Debug, sanitizer and fuzz builds. Release and RelWithDebInfo compile it out.
+if(ZYLDOR_SANITIZE OR ZYLDOR_FUZZERS)
+  target_compile_definitions(zyldor_options INTERFACE ZYLDOR_ASSERTIONS=1)
+else()
+  target_compile_definitions(zyldor_options INTERFACE $<$<CONFIG:Debug>:ZYLDOR_ASSERTIONS=1>)
+endif()
 if(ZYLDOR_SANITIZE)
   target_compile_options(zyldor_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                   -fno-sanitize-recover=undefined)
   target_link_options(zyldor_options INTERFACE -fsanitize=address,undefined)
+  # With the sanitizers' instrumentation g++ (12) reports maybe-uninitialized members inside
+  # libstdc++'s <regex> that no path leaves uninitialized; the plain build keeps the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(zyldor_options INTERFACE -Wno-maybe-uninitialized)
+  endif()
 endif()
 if(ZYLDOR_SANITIZE_THREAD)
   target_compile_options(zyldor_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)

@@ -76,6 +76,19 @@ struct tAxisPlaneObjective
     int mode;
 };
 
+// Residual functions of a point against the circle about centre (in world coordinates) of the
+// given radius: in the plane of frame (its z = 0), or in the plane across the axis.
+auto InFrame(const tMatrix34d& frame, const tVector3d& centre, double radius)
+{
+    const tVector3d fc = frame.TransformPoint(centre);
+    return [frame, fc, radius](const tVector3d& p) { return InFrameDistance(frame, p, fc) - radius; };
+}
+
+auto InAxisPlane(int axis, const tVector3d& centre, double radius)
+{
+    return [axis, centre, radius](const tVector3d& p) { return InPlaneDistance(p, centre, axis) - radius; };
+}
+
 double AxisPlaneObjective(const cDenseVector& x, void* context)
 {
     const auto* o = static_cast<const tAxisPlaneObjective*>(context);
@@ -176,21 +189,7 @@ double ConstrainedObjective(const cDenseVector& x, void* context)
     tVector3d n, c;
     double r = 0.0;
     o->Build(x, n, c, r);
-    const tMatrix34d frame = AxisToZFrame(n, o->centroid);
-    const tVector3d fc = frame.TransformPoint(c);
-    double sum = 0.0;
-    uint64_t count = 0;
-    for (tFitPoint& p : o->fit->GetPoints())
-    {
-        const double residual = InFrameDistance(frame, p.position, fc) - r;
-        p.value = residual;
-        if (p.active)
-        {
-            sum += std::fabs(residual);
-            ++count;
-        }
-    }
-    return count ? sum / static_cast<double>(count) : FLT_MAX;
+    return StoreResidualsMeanAbs(o->fit->GetPoints(), InFrame(AxisToZFrame(n, o->centroid), c, r));
 }
 // The directions seen at the smallest and the largest signed angle, both counted from zero.
 struct tAngleExtremes
@@ -688,18 +687,7 @@ uint64_t cCircleFit::ActivateByValue(double threshold)
 
 double cCircleFit::GetMeanResidualInAxisPlane(int axis, const tVector3d& centre, double radius)
 {
-    double sum = 0.0;
-    uint64_t count = 0;
-    for (tFitPoint& p : GetPoints())
-    {
-        p.value = InPlaneDistance(p.position, centre, axis) - radius;
-        if (p.active)
-        {
-            sum += std::fabs(p.value);
-            ++count;
-        }
-    }
-    return count ? sum / static_cast<double>(count) : FLT_MAX;
+    return StoreResidualsMeanAbs(GetPoints(), InAxisPlane(axis, centre, radius));
 }
 
 void cCircleFit::GetResidualRange(const tVector3d& normal, const tVector3d& centre, double radius, double& smallest,
@@ -720,87 +708,33 @@ void cCircleFit::GetResidualRange(const tVector3d& normal, const tVector3d& cent
 double cCircleFit::GetSquaredResidualSum(const tMatrix34d& frame, const tVector3d& centre, double radius,
                                          uint64_t& count) const
 {
-    const tVector3d fc = frame.TransformPoint(centre);
-    double sum = 0.0;
-    count = 0;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            const double r = InFrameDistance(frame, p.position, fc) - radius;
-            sum += r * r;
-            ++count;
-        }
-    return sum;
+    return SumWithCount(SumSquaredResiduals(GetPoints(), InFrame(frame, centre, radius)), &count);
 }
 
 double cCircleFit::GetSquaredResidualSumInAxisPlane(int axis, const tVector3d& centre, double radius,
                                                     uint64_t& count) const
 {
-    double sum = 0.0;
-    count = 0;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            const double r = InPlaneDistance(p.position, centre, axis) - radius;
-            sum += r * r;
-            ++count;
-        }
-    return sum;
+    return SumWithCount(SumSquaredResiduals(GetPoints(), InAxisPlane(axis, centre, radius)), &count);
 }
 
 double cCircleFit::GetMeanAbsResidual(const tMatrix34d& frame, const tVector3d& centre, double radius) const
 {
-    const tVector3d fc = frame.TransformPoint(centre);
-    double sum = 0.0;
-    uint64_t count = 0;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            sum += std::fabs(InFrameDistance(frame, p.position, fc) - radius);
-            ++count;
-        }
-    return count ? sum / static_cast<double>(count) : FLT_MAX;
+    return MeanAbsResidual(GetPoints(), InFrame(frame, centre, radius));
 }
 
 double cCircleFit::GetMeanAbsResidualInAxisPlane(int axis, const tVector3d& centre, double radius) const
 {
-    double sum = 0.0;
-    uint64_t count = 0;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            sum += std::fabs(InPlaneDistance(p.position, centre, axis) - radius);
-            ++count;
-        }
-    return count ? sum / static_cast<double>(count) : FLT_MAX;
+    return MeanAbsResidual(GetPoints(), InAxisPlane(axis, centre, radius));
 }
 
-double cCircleFit::GetRMS(const tVector3d& normal, const tVector3d& centre, double radius) const
+tResidualSum cCircleFit::SquaredResiduals(const tVector3d& normal, const tVector3d& centre, double radius) const
 {
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(AxisToZFrame(normal, centre), centre, radius, k);
-    return RmsOf(sum, k);
+    return SumSquaredResiduals(GetPoints(), InFrame(AxisToZFrame(normal, centre), centre, radius));
 }
 
 double cCircleFit::GetRMSInAxisPlane(int axis, const tVector3d& centre, double radius) const
 {
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSumInAxisPlane(axis, centre, radius, k);
-    return RmsOf(sum, k);
-}
-
-double cCircleFit::GetStdDeviation(const tVector3d& normal, const tVector3d& centre, double radius) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(AxisToZFrame(normal, centre), centre, radius, k);
-    return StdDeviationOf(sum, k);
-}
-
-double cCircleFit::GetStdError(const tVector3d& normal, const tVector3d& centre, double radius) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(AxisToZFrame(normal, centre), centre, radius, k);
-    return StdErrorOf(sum, k);
+    return RmsOf(SumSquaredResiduals(GetPoints(), InAxisPlane(axis, centre, radius)));
 }
 
 int cCircleFit::GetWorkingAxis() const

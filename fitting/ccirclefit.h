@@ -6,13 +6,14 @@
 #include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
+#include "fitting/residualstatistics.h"
 
 // Circle fit in a coordinate plane, in a given plane or freely in space: a direct estimate (the
 // circumcircle of three points or an algebraic circle) refined by the simplex. The residual of a
 // point is its in-plane distance from the centre minus the radius. A coordinate plane of axis a
 // (0 x, 1 y, 2 z) is spanned by the axes (a + 1) mod 3 and (a + 2) mod 3; centres found in it have
 // their a-coordinate 0.
-class cCircleFit : public cFitContainer
+class cCircleFit : public cFitContainer, public tResidualFigures<cCircleFit, const tVector3d&, const tVector3d&, double>
 {
 public:
     // Refinement objectives; any other mode skips the refinement.
@@ -74,10 +75,9 @@ public:
 
     // Measures over the active points; FLT_MAX when none is active (and for the deviations when
     // fewer than two are).
-    double GetRMS(const tVector3d& normal, const tVector3d& centre, double radius) const;
     double GetRMSInAxisPlane(int axis, const tVector3d& centre, double radius) const;
-    double GetStdDeviation(const tVector3d& normal, const tVector3d& centre, double radius) const;
-    double GetStdError(const tVector3d& normal, const tVector3d& centre, double radius) const;
+    // The sum of squared residuals over the active points, and their number.
+    tResidualSum SquaredResiduals(const tVector3d& normal, const tVector3d& centre, double radius) const;
     double GetSquaredResidualSum(const tMatrix34d& frame, const tVector3d& centre, double radius,
                                  uint64_t& count) const;
     double GetSquaredResidualSumInAxisPlane(int axis, const tVector3d& centre, double radius, uint64_t& count) const;

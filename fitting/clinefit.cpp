@@ -177,48 +177,15 @@ double cLineFit::GetExtents(const tVector3d& a, const tVector3d& d, tVector3d& s
 
 double cLineFit::GetMeanDistance(const tVector3d& a, const tVector3d& d) const
 {
-    double sum = 0.0;
-    uint64_t k = 0;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            sum += Distance(p.position, a, d);
-            ++k;
-        }
-    return k ? sum / static_cast<double>(k) : FLT_MAX;
+    return MeanAbsResidual(GetPoints(), [&](const tVector3d& p) { return Distance(p, a, d); });
+}
+
+tResidualSum cLineFit::SquaredResiduals(const tVector3d& a, const tVector3d& d) const
+{
+    return SumSquaredResiduals(GetPoints(), [&](const tVector3d& p) { return Distance(p, a, d); });
 }
 
 double cLineFit::GetSquaredResidualSum(const tVector3d& a, const tVector3d& d, uint64_t& count) const
 {
-    double sum = 0.0;
-    count = 0;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            const double r = Distance(p.position, a, d);
-            sum += r * r;
-            ++count;
-        }
-    return sum;
-}
-
-double cLineFit::GetRMS(const tVector3d& a, const tVector3d& d) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(a, d, k);
-    return RmsOf(sum, k);
-}
-
-double cLineFit::GetStdDeviation(const tVector3d& a, const tVector3d& d) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(a, d, k);
-    return StdDeviationOf(sum, k);
-}
-
-double cLineFit::GetStdError(const tVector3d& a, const tVector3d& d) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(a, d, k);
-    return StdErrorOf(sum, k);
+    return SumWithCount(SquaredResiduals(a, d), &count);
 }

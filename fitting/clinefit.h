@@ -5,10 +5,11 @@
 
 #include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
+#include "fitting/residualstatistics.h"
 
 // Straight-line fit: a point a and a unit direction d, always in canonical form (|d| = 1, a the
 // point of the line nearest the origin). The distance of p is |w - d (w . d)| with w = p - a.
-class cLineFit : public cFitContainer
+class cLineFit : public cFitContainer, public tResidualFigures<cLineFit, const tVector3d&, const tVector3d&>
 {
 public:
     cLineFit() = default;
@@ -26,10 +27,9 @@ public:
     double GetExtents(const tVector3d& a, const tVector3d& d, tVector3d& start, tVector3d& end) const;
 
     double GetMeanDistance(const tVector3d& a, const tVector3d& d) const;
+    // The sum of squared residuals over the active points, and their number.
+    tResidualSum SquaredResiduals(const tVector3d& a, const tVector3d& d) const;
     double GetSquaredResidualSum(const tVector3d& a, const tVector3d& d, uint64_t& count) const;
-    double GetRMS(const tVector3d& a, const tVector3d& d) const;
-    double GetStdDeviation(const tVector3d& a, const tVector3d& d) const;
-    double GetStdError(const tVector3d& a, const tVector3d& d) const;
 
     // The simplex refinement of FitActive from the caller's line, in the plane z = 0 when planar.
     bool Refine(tVector3d& a, tVector3d& d, bool planar);

@@ -82,59 +82,24 @@ double SimplexObjective(const cDenseVector& x, void* context)
 }
 } // namespace
 
-double cNewConeFit::GetSquaredResidualSum(const tVector3d& apex, const tVector3d& direction, double angle,
-                                          uint64_t* count) const
+tResidualSum cNewConeFit::SquaredResiduals(const tVector3d& apex, const tVector3d& direction, double angle) const
 {
     const tVector3d d = Normalised(direction);
     const double tanAngle = std::tan(angle);
-    double sum = 0.0;
-    uint64_t k = 0;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            const double r = Residual(p.position, apex, d, tanAngle);
-            sum += r * r;
-            ++k;
-        }
-    if (count)
-        *count = k;
-    return sum;
+    return SumSquaredResiduals(GetPoints(), [&](const tVector3d& p) { return Residual(p, apex, d, tanAngle); });
 }
 
-double cNewConeFit::GetRMS(const tVector3d& apex, const tVector3d& direction, double angle) const
+double cNewConeFit::GetSquaredResidualSum(const tVector3d& apex, const tVector3d& direction, double angle,
+                                          uint64_t* count) const
 {
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(apex, direction, angle, &k);
-    return RmsOf(sum, k);
-}
-
-double cNewConeFit::GetStdDeviation(const tVector3d& apex, const tVector3d& direction, double angle) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(apex, direction, angle, &k);
-    return StdDeviationOf(sum, k);
-}
-
-double cNewConeFit::GetStdError(const tVector3d& apex, const tVector3d& direction, double angle) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(apex, direction, angle, &k);
-    return StdErrorOf(sum, k);
+    return SumWithCount(SquaredResiduals(apex, direction, angle), count);
 }
 
 double cNewConeFit::GetMeanDeviation(const tVector3d& apex, const tVector3d& direction, double angle) const
 {
     const tVector3d d = Normalised(direction);
     const double tanAngle = std::tan(angle);
-    double sum = 0.0;
-    uint64_t k = 0;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            sum += std::fabs(Residual(p.position, apex, d, tanAngle));
-            ++k;
-        }
-    return k ? sum / static_cast<double>(k) : FLT_MAX;
+    return MeanAbsResidual(GetPoints(), [&](const tVector3d& p) { return Residual(p, apex, d, tanAngle); });
 }
 
 bool cNewConeFit::GetAxialRange(const tVector3d& apex, const tVector3d& direction, double& lo, double& hi) const

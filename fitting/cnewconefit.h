@@ -5,6 +5,7 @@
 
 #include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
+#include "fitting/residualstatistics.h"
 
 // Which values a constrained cone fit holds, three bytes in this order (not the cylinder's order).
 struct stConeFitFlags
@@ -22,7 +23,8 @@ struct stConeFitFlags
 // principal directions; apex and angle from the points' spread about each axis; every refinement
 // is a simplex. The fitter holds only its points, translated by minus the centroid and back
 // during each refinement; the fits mark every point active.
-class cNewConeFit : public cFitContainer
+class cNewConeFit : public cFitContainer,
+                    public tResidualFigures<cNewConeFit, const tVector3d&, const tVector3d&, double>
 {
 public:
     cNewConeFit() = default;
@@ -44,14 +46,12 @@ public:
     // The distance from the apex to the nearer end of that extent; 0 without active points.
     double GetStartOffset(const tVector3d& apex, const tVector3d& direction) const;
 
-    // Residual statistics over the active points; the direction is normalised first.
+    // Residual statistics over the active points (GetRMS, GetStdDeviation and GetStdError from
+    // tResidualFigures); the direction is normalised first.
+    // The sum of squared residuals over the active points, and their number.
+    tResidualSum SquaredResiduals(const tVector3d& apex, const tVector3d& direction, double angle) const;
     double GetSquaredResidualSum(const tVector3d& apex, const tVector3d& direction, double angle,
                                  uint64_t* count) const;
-    // sqrt(SSE / k); FLT_MAX without active points.
-    double GetRMS(const tVector3d& apex, const tVector3d& direction, double angle) const;
-    // sqrt(SSE / (k - 1)) and that over sqrt(k); FLT_MAX below two active points.
-    double GetStdDeviation(const tVector3d& apex, const tVector3d& direction, double angle) const;
-    double GetStdError(const tVector3d& apex, const tVector3d& direction, double angle) const;
     // Mean |residual|; FLT_MAX without active points.
     double GetMeanDeviation(const tVector3d& apex, const tVector3d& direction, double angle) const;
 

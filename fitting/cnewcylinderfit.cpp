@@ -17,6 +17,12 @@
 
 namespace
 {
+
+// Distance of p from the axis through point along the unit direction d.
+double AxisDistance(const tVector3d& p, const tVector3d& point, const tVector3d& d)
+{
+    return CrossProduct(p - point, d).Length();
+}
 constexpr int kMinimumPoints = 9;
 
 using namespace axisfit;
@@ -161,57 +167,24 @@ bool IsUsableCylinder(const tVector3d& point, const tVector3d& direction, double
 }
 } // namespace
 
+tResidualSum cNewCylinderFit::SquaredResiduals(const tVector3d& point, const tVector3d& direction, double radius) const
+{
+    const tVector3d d = Normalised(direction);
+    return SumSquaredResiduals(GetPoints(), [&](const tVector3d& p) { return AxisDistance(p, point, d) - radius; });
+}
+
 double cNewCylinderFit::GetSquaredResidualSum(const tVector3d& point, const tVector3d& direction, double radius,
                                               uint64_t* count) const
 {
-    const tVector3d d = Normalised(direction);
-    double sum = 0.0;
-    uint64_t k = 0;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            const double r = CrossProduct(p.position - point, d).Length() - radius;
-            sum += r * r;
-            ++k;
-        }
-    if (count)
-        *count = k;
-    return sum;
+    return SumWithCount(SquaredResiduals(point, direction, radius), count);
 }
 
-double cNewCylinderFit::GetRMS(const tVector3d& point, const tVector3d& direction, double radius) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(point, direction, radius, &k);
-    return RmsOf(sum, k);
-}
-
-double cNewCylinderFit::GetStdDeviation(const tVector3d& point, const tVector3d& direction, double radius) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(point, direction, radius, &k);
-    return StdDeviationOf(sum, k);
-}
-
-double cNewCylinderFit::GetStdError(const tVector3d& point, const tVector3d& direction, double radius) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(point, direction, radius, &k);
-    return StdErrorOf(sum, k);
-}
-
+// 0 rather than FLT_MAX without active points, as the cylinder fit always answered.
 double cNewCylinderFit::GetMeanDeviation(const tVector3d& point, const tVector3d& direction, double radius) const
 {
     const tVector3d d = Normalised(direction);
-    double sum = 0.0;
-    uint64_t k = 0;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            sum += std::fabs(CrossProduct(p.position - point, d).Length() - radius);
-            ++k;
-        }
-    return k ? sum / static_cast<double>(k) : 0.0;
+    return MeanAbsResidual(
+        GetPoints(), [&](const tVector3d& p) { return AxisDistance(p, point, d) - radius; }, 0.0);
 }
 
 bool cNewCylinderFit::GetAxialRange(const tVector3d& point, const tVector3d& direction, double& lo, double& hi) const
@@ -340,17 +313,11 @@ double cNewCylinderFit::EvaluateAxisCandidate(const tVector3d& t, const tVector3
     const tVector3d axisPoint = centroid + c;
     if (!IsFinite(axisPoint) || !IsFinite(dir))
         return FLT_MAX;
-    double sum = 0.0;
-    uint64_t k = 0;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            sum += CrossProduct(p.position - axisPoint, dir).Length();
-            ++k;
-        }
-    if (k == 0)
+    // The mean distance from the axis is the radius; -1 says there is no active point.
+    const double r = MeanAbsResidual(
+        GetPoints(), [&](const tVector3d& p) { return AxisDistance(p, axisPoint, dir); }, -1.0);
+    if (r < 0.0)
         return FLT_MAX;
-    const double r = sum / static_cast<double>(k);
     const tVector3d foot = Foot(centroid, axisPoint, dir);
     const double score = GetMeanDeviation(foot, dir, r);
     if (!(score < FLT_MAX))

@@ -5,6 +5,7 @@
 
 #include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
+#include "fitting/residualstatistics.h"
 
 // Which values a constrained cylinder fit holds, three bytes in this order.
 struct stCylinderFitFlags
@@ -20,7 +21,8 @@ struct stCylinderFitFlags
 // all parameters (Levenberg-Marquardt) and ends with a simplex refinement of the sum of squares.
 // The fitter holds only its points; every refinement translates them by minus the centroid and
 // back, so one object serves one fit at a time. The fits mark every point active.
-class cNewCylinderFit : public cFitContainer
+class cNewCylinderFit : public cFitContainer,
+                        public tResidualFigures<cNewCylinderFit, const tVector3d&, const tVector3d&, double>
 {
 public:
     cNewCylinderFit() = default;
@@ -41,15 +43,13 @@ public:
     // L (1 + margin) without moving anything.
     double GetLength(const tVector3d& point, const tVector3d& direction, double margin) const;
 
-    // Residual statistics over the active points; the direction is normalised first.
+    // Residual statistics over the active points (GetRMS, GetStdDeviation and GetStdError from
+    // tResidualFigures); the direction is normalised first.
+    // The sum of squared residuals over the active points, and their number.
+    tResidualSum SquaredResiduals(const tVector3d& point, const tVector3d& direction, double radius) const;
     // count (when given) receives the number of active points; 0 and 0 for none.
     double GetSquaredResidualSum(const tVector3d& point, const tVector3d& direction, double radius,
                                  uint64_t* count) const;
-    // sqrt(SSE / k); FLT_MAX without active points.
-    double GetRMS(const tVector3d& point, const tVector3d& direction, double radius) const;
-    // sqrt(SSE / (k - 1)) and that over sqrt(k); FLT_MAX below two active points.
-    double GetStdDeviation(const tVector3d& point, const tVector3d& direction, double radius) const;
-    double GetStdError(const tVector3d& point, const tVector3d& direction, double radius) const;
     // Mean |residual|; 0 without active points.
     double GetMeanDeviation(const tVector3d& point, const tVector3d& direction, double radius) const;
 

@@ -7,6 +7,7 @@
 #include "appkernel/core/math/cdensematrix.h"
 #include "appkernel/core/math/cdensevector.h"
 #include "appkernel/core/math/clinearsystem.h"
+#include "fitting/fitcontainerpoints.h"
 #include "fitting/fitplanebyeigenvector.h"
 #include "fitting/minimizesimplex.h"
 #include "fitting/residualstatistics.h"
@@ -22,15 +23,7 @@ double MeanAbsoluteDistanceObjective(const cDenseVector& x, void* context)
     const double inv = 1.0 / std::sqrt(s);
     const tVector3d n(x[0] * inv, x[1] * inv, x[2] * inv);
     const double d = x[3] * inv;
-    double sum = 0.0;
-    uint64_t count = 0;
-    for (const tFitPoint& p : fit->GetPoints())
-        if (p.active)
-        {
-            sum += std::fabs(n.Dot(p.position) + d);
-            ++count;
-        }
-    return count ? sum / static_cast<double>(count) : FLT_MAX;
+    return GetMeanPlaneDistance(*fit, n, d);
 }
 
 // Fixed components clamped to [-1, 1]; a fixed component at +-1 fixes the other two at 0;
@@ -272,19 +265,7 @@ bool cPlaneFit::FitAlongDirection(const tVector3d& n, double d, tVector3d& centr
 
 double cPlaneFit::StoreResiduals(const tVector3d& n, double d)
 {
-    double sum = 0.0;
-    uint64_t k = 0;
-    for (tFitPoint& p : GetPoints())
-    {
-        const double r = n.Dot(p.position) + d;
-        p.value = r * r;
-        if (p.active)
-        {
-            sum += p.value;
-            ++k;
-        }
-    }
-    return StdDeviationOf(sum, k);
+    return StdDeviationOf(StoreSquaredResiduals(GetPoints(), [&](const tVector3d& p) { return n.Dot(p) + d; }));
 }
 
 bool cPlaneFit::RejectionPasses(tVector3d& n, double& d, double tolerance, int growthLimit)
@@ -355,37 +336,12 @@ bool cPlaneFit::FitNormalForOffset(tVector3d& n, double c)
     return true;
 }
 
+tResidualSum cPlaneFit::SquaredResiduals(const tVector3d& n, double d) const
+{
+    return SumSquaredResiduals(GetPoints(), [&](const tVector3d& p) { return n.Dot(p) + d; });
+}
+
 double cPlaneFit::GetSquaredResidualSum(const tVector3d& n, double d, uint64_t& count) const
 {
-    double sum = 0.0;
-    count = 0;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            const double r = n.Dot(p.position) + d;
-            sum += r * r;
-            ++count;
-        }
-    return sum;
-}
-
-double cPlaneFit::GetRMS(const tVector3d& n, double d) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(n, d, k);
-    return RmsOf(sum, k);
-}
-
-double cPlaneFit::GetStdDeviation(const tVector3d& n, double d) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(n, d, k);
-    return StdDeviationOf(sum, k);
-}
-
-double cPlaneFit::GetStdError(const tVector3d& n, double d) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(n, d, k);
-    return StdErrorOf(sum, k);
+    return SumWithCount(SquaredResiduals(n, d), &count);
 }

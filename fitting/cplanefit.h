@@ -5,11 +5,12 @@
 
 #include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
+#include "fitting/residualstatistics.h"
 
 // Plane fit n . p + d = 0 (n unit length) of the container's points, and the rectangle that bounds
 // them in that plane. Every fit returns false instead of throwing; outputs are written only on
 // success unless stated otherwise.
-class cPlaneFit : public cFitContainer
+class cPlaneFit : public cFitContainer, public tResidualFigures<cPlaneFit, const tVector3d&, double>
 {
 public:
     cPlaneFit() = default;
@@ -47,11 +48,11 @@ public:
     // the origin). False with fewer than 3 points or a degenerate system.
     bool FitNormalForOffset(tVector3d& n, double c);
 
-    // Residual measures over the active points (residual n . p + d).
+    // Residual measures over the active points (residual n . p + d; the figures GetRMS,
+    // GetStdDeviation and GetStdError from tResidualFigures).
+    // The sum of squared residuals over the active points, and their number.
+    tResidualSum SquaredResiduals(const tVector3d& n, double d) const;
     double GetSquaredResidualSum(const tVector3d& n, double d, uint64_t& count) const;
-    double GetRMS(const tVector3d& n, double d) const;
-    double GetStdDeviation(const tVector3d& n, double d) const;
-    double GetStdError(const tVector3d& n, double d) const;
 
 private:
     // Stores every point's squared residual as its value; returns the standard deviation of the

@@ -216,21 +216,12 @@ bool cSphereFit::FitConstrained(tVector3d& centre, double& radius, const bool fr
 
 uint64_t cSphereFit::RejectByResiduals(const tVector3d& centre, double radius)
 {
-    double sum = 0.0;
-    uint64_t k = 0;
-    for (tFitPoint& p : GetPoints())
-    {
-        const double r = (p.position - centre).Length() - radius;
-        p.value = r * r;
-        if (p.active)
-        {
-            sum += p.value;
-            ++k;
-        }
-    }
+    const tResidualSum squares =
+        StoreSquaredResiduals(GetPoints(), [&](const tVector3d& p) { return (p - centre).Length() - radius; });
+    const uint64_t k = squares.count;
     if (k == 0)
         return 0;
-    const double mean = sum / static_cast<double>(k);
+    const double mean = squares.sum / static_cast<double>(k);
     double spread = 0.0;
     for (const tFitPoint& p : GetPoints())
         if (p.active)
@@ -356,50 +347,17 @@ bool cSphereFit::FitRadiusForCentre(const tVector3d& centre, double& radius)
     return true;
 }
 
+tResidualSum cSphereFit::SquaredResiduals(const tVector3d& centre, double radius) const
+{
+    return SumSquaredResiduals(GetPoints(), [&](const tVector3d& p) { return (p - centre).Length() - radius; });
+}
+
 double cSphereFit::GetSquaredResidualSum(const tVector3d& centre, double radius, uint64_t& count) const
 {
-    double sum = 0.0;
-    count = 0;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            const double r = (p.position - centre).Length() - radius;
-            sum += r * r;
-            ++count;
-        }
-    return sum;
+    return SumWithCount(SquaredResiduals(centre, radius), &count);
 }
 
 double cSphereFit::GetMeanAbsoluteResidual(const tVector3d& centre, double radius) const
 {
-    double sum = 0.0;
-    uint64_t count = 0;
-    for (const tFitPoint& p : GetPoints())
-        if (p.active)
-        {
-            sum += std::fabs((p.position - centre).Length() - radius);
-            ++count;
-        }
-    return count ? sum / static_cast<double>(count) : FLT_MAX;
-}
-
-double cSphereFit::GetRMS(const tVector3d& centre, double radius) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(centre, radius, k);
-    return RmsOf(sum, k);
-}
-
-double cSphereFit::GetStdDeviation(const tVector3d& centre, double radius) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(centre, radius, k);
-    return StdDeviationOf(sum, k);
-}
-
-double cSphereFit::GetStdError(const tVector3d& centre, double radius) const
-{
-    uint64_t k = 0;
-    const double sum = GetSquaredResidualSum(centre, radius, k);
-    return StdErrorOf(sum, k);
+    return MeanAbsResidual(GetPoints(), [&](const tVector3d& p) { return (p - centre).Length() - radius; });
 }

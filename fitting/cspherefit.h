@@ -5,9 +5,10 @@
 
 #include "appkernel/core/math/tvector3.h"
 #include "fitting/cfitcontainer.h"
+#include "fitting/residualstatistics.h"
 
 // Sphere fit (centre c, radius r; residual |p - c| - r): an algebraic start refined by the simplex.
-class cSphereFit : public cFitContainer
+class cSphereFit : public cFitContainer, public tResidualFigures<cSphereFit, const tVector3d&, double>
 {
 public:
     // Refinement objectives.
@@ -41,10 +42,9 @@ public:
     // The mean distance of all points from the centre; false without points.
     bool FitRadiusForCentre(const tVector3d& centre, double& radius);
 
+    // The sum of squared residuals over the active points, and their number.
+    tResidualSum SquaredResiduals(const tVector3d& centre, double radius) const;
     double GetSquaredResidualSum(const tVector3d& centre, double radius, uint64_t& count) const;
-    double GetRMS(const tVector3d& centre, double radius) const;
-    double GetStdDeviation(const tVector3d& centre, double radius) const;
-    double GetStdError(const tVector3d& centre, double radius) const;
 
     // Mean |residual| of the active points; FLT_MAX when none is active.
     double GetMeanAbsoluteResidual(const tVector3d& centre, double radius) const;

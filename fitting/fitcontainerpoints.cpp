@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "fitting/residualstatistics.h"
+
 void AddFitPoint(cFitContainer& container, double x, double y, double z) { container.AddPoint(x, y, z, 1.0, 0.0, 0.0); }
 
 void AddFitPoint(cFitContainer& container, const tVector3d& position)
@@ -17,13 +19,5 @@ void AddFitPoint(cFitContainer& container, const tVector3f& position, const tVec
 
 double GetMeanPlaneDistance(const cFitContainer& container, const tVector3d& n, double d)
 {
-    double sum = 0.0;
-    uint64_t count = 0;
-    for (const tFitPoint& p : container.GetPoints())
-        if (p.active)
-        {
-            sum += std::fabs(n.Dot(p.position) + d);
-            ++count;
-        }
-    return count ? sum / static_cast<double>(count) : FLT_MAX;
+    return MeanAbsResidual(container.GetPoints(), [&](const tVector3d& p) { return n.Dot(p) + d; });
 }

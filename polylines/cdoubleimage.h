@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "appkernel/core/system/cimagememallocator.h"
+#include "appkernel/core/system/zyldorassert.h"
 
 class cDoubleImage
 {
@@ -26,9 +27,10 @@ public:
     std::uint32_t GetHeight() const { return m_Height; }
     std::uint32_t GetStride() const { return m_Stride; }
     std::uint32_t GetByteSize() const { return m_Height * m_Stride; }
-    // x and y must lie inside the table.
+    // x and y must lie inside the table (asserted).
     double* GetPixel(std::uint32_t x, std::uint32_t y)
     {
+        ZYLDOR_ASSERT(x < m_Width && y < m_Height);
         return reinterpret_cast<double*>(*m_DataField + std::uint64_t(y) * m_Stride + std::uint64_t(x) * m_ElementSize);
     }
 

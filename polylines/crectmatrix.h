@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "appkernel/core/system/zyldorassert.h"
 class cRectMatrix
 {
 public:
@@ -17,9 +18,9 @@ public:
     bool IsValid() const { return m_Data != nullptr; }
     std::uint32_t GetRowCount() const { return m_Rows; }
     std::uint32_t GetColumnCount() const { return m_Columns; }
-    // Row i must be below the row count.
-    double* GetRow(std::uint32_t i) { return m_Data + std::uint64_t(i) * m_Columns; }
-    const double* GetRow(std::uint32_t i) const { return m_Data + std::uint64_t(i) * m_Columns; }
+    // Row i must be below the row count (asserted).
+    double* GetRow(std::uint32_t i) { return m_Data + std::uint64_t(Checked(i)) * m_Columns; }
+    const double* GetRow(std::uint32_t i) const { return m_Data + std::uint64_t(Checked(i)) * m_Columns; }
 
     // False, the matrix unchanged, when a row index is out of range or no scratch row can be had.
     bool SwapRows(std::uint32_t i, std::uint32_t j);
@@ -27,6 +28,12 @@ public:
     void AddScaledRow(std::uint32_t source, double factor, std::uint32_t target);
 
 private:
+    std::uint32_t Checked(std::uint32_t i) const
+    {
+        ZYLDOR_ASSERT(i < m_Rows);
+        return i;
+    }
+
     std::uint32_t m_Rows = 0;
     std::uint32_t m_Columns = 0;
     double* m_Data = nullptr;

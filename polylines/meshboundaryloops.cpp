@@ -6,6 +6,7 @@
 
 #include "appkernel/core/containers/tflagbitguard.h"
 #include "appkernel/core/mesh/cedgecollection.h"
+#include "appkernel/core/system/zyldorassert.h"
 #include "polylines/edgechaining.h"
 #include "polylines/polylineoperations.h"
 
@@ -17,9 +18,12 @@ void EnsureTopology(cMesh& mesh)
         mesh.BuildTopology();
 }
 
-// The edge of triangle t (index i) from corner k to the next corner.
-void AddTriangleEdge(cEdgeCollection& edges, cMeshTriangle& t, std::uint32_t i, int k)
+// The edge of triangle t (index i) of mesh from corner k to the next corner, named by the corners'
+// index words, which must be their positions (asserted).
+void AddTriangleEdge(const cMesh& mesh, cEdgeCollection& edges, cMeshTriangle& t, std::uint32_t i, int k)
 {
+    ZYLDOR_ASSERT(mesh.GetVertex(t.corners[k]->index) == t.corners[k]);
+    ZYLDOR_ASSERT(mesh.GetVertex(t.corners[(k + 1) % 3]->index) == t.corners[(k + 1) % 3]);
     edges.AddEdge(t.corners[k]->index, t.corners[(k + 1) % 3]->index,
                   static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&t)), i & 0xFFu);
 }
@@ -32,7 +36,7 @@ void CollectEdges(cMesh& mesh, cEdgeCollection& edges, TFilter take)
         cMeshTriangle& t = *mesh.GetTriangle(i);
         for (int k = 0; k < 3; ++k)
             if (take(t, k))
-                AddTriangleEdge(edges, t, i, k);
+                AddTriangleEdge(mesh, edges, t, i, k);
     }
 }
 

@@ -2,7 +2,8 @@
 // Boundary loops of a mesh: the open edges (or the rim of the marked triangles, or the edges
 // between selected vertices) collected into an edge set and chained into polylines. Each builder
 // empties its output first, rebuilds the neighbour links when they are not current, and answers
-// the number of polylines it produced. The vertices' index words must be their positions.
+// the number of polylines it produced. The vertices' index words must be their positions
+// (asserted).
 //
 // A boundary-vertex loop holds each vertex once (no repeated start); its records carry the triangle
 // that owns the edge leaving the vertex and, in the index word, that triangle's index mod 256.

@@ -10,6 +10,7 @@
 #include "appkernel/core/records/tpolyline.h"
 #include "appkernel/core/records/tpolylinecollection.h"
 #include "appkernel/core/records/tvertex.h"
+#include "appkernel/core/system/zyldorassert.h"
 
 // No vertices, an empty box not marked valid, word 0; tag, active and points-only flags stay.
 template <typename TVertex>
@@ -38,10 +39,11 @@ void ClearFramePolyline(tFramePolyline<TVertex>& p)
     p.ResetFrame();
 }
 
-// The polyline must not be empty.
+// The polyline must not be empty (asserted).
 template <typename TVertex>
 TVertex& GetLastVertex(tPolyline<TVertex>& p)
 {
+    ZYLDOR_ASSERT(!p.vertices.empty());
     return p.vertices.back();
 }
 template <typename TVertex>

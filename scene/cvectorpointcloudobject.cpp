@@ -6,6 +6,7 @@
 
 #include "appkernel/core/pointcloud/pointcloudprocessing.h"
 #include "appkernel/core/system/splitrangebyprocessors.h"
+#include "appkernel/core/system/zyldorassert.h"
 
 namespace
 {
@@ -285,6 +286,7 @@ tVector3f cVectorPointCloudObject::PickPoint(const tMatrix34d* view, const float
 void cVectorPointCloudObject::SectionByPlane(const tMatrix34d& frame, tFramePolylineCollection& collection,
                                              float captureDistance)
 {
+    ZYLDOR_ASSERT(IsTreeReady());
     if (const cVectorPointCloud* cloud = GetCloud())
         SectionPointCloudByPlane(*cloud, m_Tree, frame, collection, captureDistance);
 }

@@ -103,7 +103,8 @@ public:
     cPointCloudTree& GetTree() { return m_Tree; }
 
     // Appends the section of the marked visible points within captureDistance of the plane of
-    // frame (plane to world) to the collection; the tree must be ready and match the points.
+    // frame (plane to world) to the collection; the tree must be ready (asserted) and match the
+    // points.
     void SectionByPlane(const tMatrix34d& frame, tFramePolylineCollection& collection, float captureDistance);
 
     void EstimateNormals(IProcProgress* progress);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "appkernel/core/containers/tchunktable.h"
+#include "appkernel/core/system/zyldorassert.h"
 
 // Chunked array: element i lives in chunk i >> 13 at slot i & 8191. Chunks never move once
 // allocated, so element addresses stay valid while the array grows (only the chunk table is
@@ -69,9 +70,19 @@ public:
         return m_Table.Element(i);
     }
 
-    T& GetLast() { return (*this)[m_Count - 1]; }
-    // Takes the last element off (stack use); the array must not be empty.
-    T Pop() { return (*this)[--m_Count]; }
+    // The array must not be empty (asserted).
+    T& GetLast()
+    {
+        ZYLDOR_ASSERT(m_Count > 0);
+        return (*this)[m_Count - 1];
+    }
+    // Takes the last element off (stack use).
+    T Pop()
+    {
+        T last = GetLast();
+        --m_Count;
+        return last;
+    }
 
     // Releases every chunk and the table; no element remains, so the count is 0 as well.
     void Clear() { Free(); }

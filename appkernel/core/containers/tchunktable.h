@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/system/zyldorassert.h"
 
 template <typename T, unsigned Shift>
 class tChunkTable
@@ -36,9 +37,18 @@ public:
     T* const* GetTable() const { return m_pTable; }
     std::uint32_t GetChunkCount() const { return m_ChunkCount; }
     std::uint32_t GetCapacity() const { return m_Capacity; }
-    T* GetChunk(std::uint32_t c) const { return m_pTable[c]; }
-    // No range test: i must lie below the capacity.
-    T* Element(std::uint32_t i) const { return m_pTable[i >> Shift] + (i & SlotMask); }
+    // c must lie below the chunk count (asserted).
+    T* GetChunk(std::uint32_t c) const
+    {
+        ZYLDOR_ASSERT(c < m_ChunkCount);
+        return m_pTable[c];
+    }
+    // i must lie below the capacity (asserted; no test in release builds, this is the hot path).
+    T* Element(std::uint32_t i) const
+    {
+        ZYLDOR_ASSERT(i < m_Capacity);
+        return m_pTable[i >> Shift] + (i & SlotMask);
+    }
 
     // Frees every chunk and the table: table null, chunk count and capacity 0.
     void Free()

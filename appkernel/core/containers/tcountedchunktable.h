@@ -16,7 +16,7 @@ public:
     const tChunks& GetChunks() const { return m_Chunks; }
     std::uint32_t GetCount() const { return m_Count; }
     std::uint32_t GetCapacity() const { return m_Chunks.GetCapacity(); }
-    // No range test: i must lie below the capacity.
+    // i must lie below the capacity (asserted by the chunk table).
     T* Record(std::uint32_t i) const { return m_Chunks.Element(i); }
     T* Last() const { return m_Count ? Record(m_Count - 1) : nullptr; }
 

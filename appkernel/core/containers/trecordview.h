@@ -2,10 +2,11 @@
 
 #include "appkernel/core/containers/carraytrianglecontainer.h"
 #include "appkernel/core/containers/carrayvertexcontainer.h"
+#include "appkernel/core/system/zyldorassert.h"
 
 // Record access for hot loops: straight through the chunk table when the container is one of the
 // array containers, through the virtual interface otherwise. The count is taken at construction;
-// the loop must not add or remove records meanwhile.
+// the loop must not add or remove records meanwhile, and indices stay below it (asserted).
 template <typename TRecord>
 class tRecordView
 {
@@ -26,7 +27,11 @@ public:
     }
 
     unsigned GetCount() const { return m_Count; }
-    TRecord& operator[](unsigned i) const { return m_Table ? m_Table[i >> 14][i & 0x3fff] : *m_Get(m_Container, i); }
+    TRecord& operator[](unsigned i) const
+    {
+        ZYLDOR_ASSERT(i < m_Count);
+        return m_Table ? m_Table[i >> 14][i & 0x3fff] : *m_Get(m_Container, i);
+    }
 
 private:
     TRecord* const* m_Table = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "appkernel/core/system/zyldorassert.h"
 class cImageMemAllocator;
 
 // A two-dimensional grid of 3D points stored like an image: rows of fixed-size elements of three
@@ -33,13 +34,15 @@ public:
     std::uint32_t GetByteSize() const { return m_Stride * m_Height; }
     bool HasData() const { return m_Data != nullptr; }
 
-    // The three doubles of element (x, y); no range test.
+    // The three doubles of element (x, y), which must lie inside the grid (asserted).
     double* GetPixel(unsigned x, unsigned y)
     {
+        ZYLDOR_ASSERT(x < m_Width && y < m_Height);
         return reinterpret_cast<double*>(m_Data + std::uint64_t(y) * m_Stride + std::uint64_t(x) * ElementSize);
     }
     const double* GetPixel(unsigned x, unsigned y) const
     {
+        ZYLDOR_ASSERT(x < m_Width && y < m_Height);
         return reinterpret_cast<const double*>(m_Data + std::uint64_t(y) * m_Stride + std::uint64_t(x) * ElementSize);
     }
 

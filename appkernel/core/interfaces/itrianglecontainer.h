@@ -11,7 +11,7 @@ class ITriangleContainer
 public:
     virtual ~ITriangleContainer() = default;
 
-    // Address of record i; no range test.
+    // Address of record i; i must lie below the capacity (asserted, not tested in release builds).
     virtual const cMeshTriangle* GetTriangle(unsigned i) const = 0;
     virtual cMeshTriangle* GetTriangle(unsigned i) = 0;
     // Record count - 1, or null when empty.

@@ -13,7 +13,7 @@ class IVertexContainer
 public:
     virtual ~IVertexContainer() = default;
 
-    // Address of record i; no range test.
+    // Address of record i; i must lie below the capacity (asserted, not tested in release builds).
     virtual const tVertex<float>* GetVertex(unsigned i) const = 0;
     virtual tVertex<float>* GetVertex(unsigned i) = 0;
     virtual unsigned GetCount() const = 0;

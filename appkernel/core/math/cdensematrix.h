@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "appkernel/core/math/cdensevector.h"
+#include "appkernel/core/system/zyldorassert.h"
 
 class cLinearSystem;
 
@@ -33,10 +34,11 @@ public:
     bool IsValid() const { return m_data != nullptr; }
     double* GetData() { return m_data; }
     const double* GetData() const { return m_data; }
-    double* GetRow(uint32_t i) { return m_data + static_cast<std::size_t>(i) * m_n; }
-    const double* GetRow(uint32_t i) const { return m_data + static_cast<std::size_t>(i) * m_n; }
-    double& operator()(uint32_t i, uint32_t j) { return m_data[static_cast<std::size_t>(i) * m_n + j]; }
-    double operator()(uint32_t i, uint32_t j) const { return m_data[static_cast<std::size_t>(i) * m_n + j]; }
+    // Row i and element (i, j) lie inside the matrix (asserted).
+    double* GetRow(uint32_t i) { return m_data + Offset(i, 0); }
+    const double* GetRow(uint32_t i) const { return m_data + Offset(i, 0); }
+    double& operator()(uint32_t i, uint32_t j) { return m_data[Offset(i, j)]; }
+    double operator()(uint32_t i, uint32_t j) const { return m_data[Offset(i, j)]; }
 
     void ScaleColumn(uint32_t j, double factor);
     // Largest |A(i, j)| over the column; 0 for an empty matrix.
@@ -99,6 +101,11 @@ public:
 
 private:
     void Release();
+    std::size_t Offset(uint32_t i, uint32_t j) const
+    {
+        ZYLDOR_ASSERT(i < m_n && j < m_n);
+        return static_cast<std::size_t>(i) * m_n + j;
+    }
 
     uint32_t m_n = 0;
     double* m_data = nullptr;

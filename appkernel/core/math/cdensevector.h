@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "appkernel/core/system/zyldorassert.h"
 // A vector of doubles: the right-hand side of the dense systems and the parameter vector of the
 // minimisers. Copies are deep; the element storage always holds exactly GetSize() values.
 class cDenseVector
@@ -24,11 +25,11 @@ public:
     }
     void SetZero() { m_elements.assign(m_elements.size(), 0.0); }
 
-    // Address of element i; i must be below GetSize().
-    double* GetAt(uint32_t i) { return &m_elements[i]; }
-    const double* GetAt(uint32_t i) const { return &m_elements[i]; }
-    double& operator[](uint32_t i) { return m_elements[i]; }
-    double operator[](uint32_t i) const { return m_elements[i]; }
+    // Address of element i; i must be below GetSize() (asserted).
+    double* GetAt(uint32_t i) { return &(*this)[i]; }
+    const double* GetAt(uint32_t i) const { return &m_elements[Checked(i)]; }
+    double& operator[](uint32_t i) { return m_elements[Checked(i)]; }
+    double operator[](uint32_t i) const { return m_elements[Checked(i)]; }
 
     double* GetData() { return m_elements.data(); }
     const double* GetData() const { return m_elements.data(); }
@@ -45,5 +46,11 @@ public:
     }
 
 private:
+    uint32_t Checked(uint32_t i) const
+    {
+        ZYLDOR_ASSERT(i < m_elements.size());
+        return i;
+    }
+
     std::vector<double> m_elements;
 };

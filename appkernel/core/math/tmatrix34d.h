@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "appkernel/core/math/tvector3.h"
+#include "appkernel/core/system/zyldorassert.h"
 
 struct tMatrix34d
 {
@@ -41,9 +42,10 @@ struct tMatrix34d
                 target.e[r * 4 + c] = e[r * 4 + c];
     }
 
-    // out = a * b as affine maps (b applied first). out must not alias a or b.
+    // out = a * b as affine maps (b applied first). out must not alias a or b (asserted).
     static constexpr tMatrix34d& Multiply(const tMatrix34d& a, tMatrix34d& out, const tMatrix34d& b)
     {
+        ZYLDOR_ASSERT(&out != &a && &out != &b);
         for (int r = 0; r < 3; ++r)
         {
             for (int c = 0; c < 4; ++c)
@@ -157,9 +159,10 @@ struct tMatrix34d
     void RotateAroundAxisZ(double angle) { RotateAxisAngle(angle, GetAxisZ()); }
 
     // this <- Rodrigues(axis, angle) * this, translation included: the whole placement turns about
-    // the world origin. The axis must be unit.
+    // the world origin. The axis must be unit (asserted to float precision).
     void RotateAboutOrigin(const tVector3d& axis, double angle)
     {
+        ZYLDOR_ASSERT(std::fabs(axis.LengthSquared() - 1.0) < 1e-6);
         tMatrix34d rotation;
         double r[3][3];
         Rodrigues(axis, angle, r);

@@ -19,6 +19,7 @@
 
 #include "appkernel/core/containers/tarray.h"
 #include "appkernel/core/containers/titerator.h"
+#include "appkernel/core/system/zyldorassert.h"
 
 template <typename TVertex>
 struct stKDTreeNode
@@ -216,9 +217,10 @@ private:
         return deepest;
     }
 
-    // Uniform in [0, n), n >= 1 (splitmix64 steps).
+    // Uniform in [0, n), n >= 1 (asserted; splitmix64 steps).
     unsigned DrawIndex(unsigned n)
     {
+        ZYLDOR_ASSERT(n >= 1);
         std::uint64_t z = (m_RandomState += 0x9E3779B97F4A7C15ULL);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;

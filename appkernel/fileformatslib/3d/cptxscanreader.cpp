@@ -5,8 +5,11 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <sys/stat.h>
+#include <utility>
 
-#include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/fileformatslib/3d/filepath.h"
 #include "appservices/localise.h"
 
 namespace
@@ -224,4 +227,47 @@ bool cPTXScanReader::Fill()
         m_FileEnded = true;
     m_End += got;
     return got > 0;
+}
+
+bool ReadPTXScans(
+    const wchar_t* path, double unitScale, IProcProgress& progress, const std::function<bool()>& keptAny,
+    const char* nothingKept,
+    const std::function<bool(cPTXScanReader&, const cPTXScanReader::stScanHeader&, std::string&)>& readScan,
+    std::string* error)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenFile(path, "rb"), &std::fclose);
+    if (!file)
+        return FailPTX(error, "cannot be opened");
+    struct stat info;
+    if (!IsRegularFile(file.get()) || fstat(fileno(file.get()), &info) != 0)
+        return FailPTX(error, "is not a regular file");
+
+    cPTXScanReader reader(file.get(), static_cast<std::uint64_t>(info.st_size));
+    for (int scan = 1; !reader.AtEnd(); ++scan)
+    {
+        cPTXScanReader::stScanHeader header;
+        std::string problem;
+        switch (reader.ReadScanHeader(scan, unitScale, header, problem))
+        {
+        case cPTXScanReader::eHeader::NoScan:
+            if (keptAny())
+                return true;
+            return FailPTX(error, scan == 1 ? "no scan header" : nothingKept);
+        case cPTXScanReader::eHeader::Failed:
+            return FailPTX(error, problem);
+        case cPTXScanReader::eHeader::Read:
+            break;
+        }
+        cPTXScanReader::ReportScan(progress, scan);
+        if (!readScan(reader, header, problem))
+            return FailPTX(error, "scan " + std::to_string(scan) + ": " + problem);
+    }
+    return true;
+}
+
+bool FailPTX(std::string* error, std::string message)
+{
+    if (error)
+        *error = std::move(message);
+    return false;
 }

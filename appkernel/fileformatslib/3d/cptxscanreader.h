@@ -1,7 +1,7 @@
 #pragma once
 // The scans of a PTX file as both PTX readers (the mesh and the point-cloud form) see them: the
 // text read as scanf would read it, the scan header up to and including the first point line, and
-// the point lines after it.
+// the point lines after it. ReadPTXScans is the walk over a whole file that both readers share.
 //
 // Scan header: width and height ("%i"), the scanner position and three axes (read and not used),
 // four matrix rows in row-vector form (row r fills column r of the placement; rows 0 to 2 the
@@ -10,12 +10,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/math/tmatrix34d.h"
-
-class IProcProgress;
 
 class cPTXScanReader
 {
@@ -52,6 +52,30 @@ public:
     eHeader ReadScanHeader(int scan, double unitScale, stScanHeader& header, std::string& error);
     // The next point line in the scan's layout; false when it cannot be read.
     bool ReadPoint(int fields, stPoint& p);
+    // Points 1 to count - 1 of the scan (point 0 came with the header), each to take(k, point) in
+    // file order; the progress moves at the end of every grid row, or of every column when the
+    // points run column by column. False, with the reason in error, when a point cannot be read.
+    template <typename Take>
+    bool ReadScanPoints(const stScanHeader& header, bool columnByColumn, IProcProgress& progress, Take&& take,
+                        std::string& error)
+    {
+        const std::uint64_t count = header.GetPointCount();
+        const unsigned lineLength = columnByColumn ? header.height : header.width;
+        const unsigned lines = columnByColumn ? header.width : header.height;
+        stPoint point;
+        for (std::uint64_t k = 1; k < count; ++k)
+        {
+            if (!ReadPoint(header.fields, point))
+            {
+                error = "point " + std::to_string(k + 1) + " of " + std::to_string(count) + " cannot be read";
+                return false;
+            }
+            take(k, point);
+            if ((k + 1) % lineLength == 0)
+                progress.SetPosition(100.0f * static_cast<float>(k / lineLength) / static_cast<float>(lines));
+        }
+        return true;
+    }
     bool AtEnd() const { return m_AtEnd; }
 
     // "Loading scan %d" through the translation, the number put in place of its "%d" (a translated
@@ -80,3 +104,17 @@ private:
     bool m_FileEnded = false;
     bool m_AtEnd = false;
 };
+
+// Reads the PTX file at path scan by scan. Each scan is announced through progress and handed,
+// header read, to readScan, which reads its points and answers false with a reason in problem
+// (the text gets the scan's number in front). The file ends well at a place where no further scan
+// header starts, provided keptAny() says the scans yielded something (else nothingKept is the
+// error). The error is cleared first. False, error set (when given), for a file that cannot be opened, a broken scan header or
+// a failed scan; scans completed before stay with the caller.
+bool ReadPTXScans(
+    const wchar_t* path, double unitScale, IProcProgress& progress, const std::function<bool()>& keptAny,
+    const char* nothingKept,
+    const std::function<bool(cPTXScanReader&, const cPTXScanReader::stScanHeader&, std::string&)>& readScan,
+    std::string* error);
+// Stores message in error (when given) and answers false.
+bool FailPTX(std::string* error, std::string message);

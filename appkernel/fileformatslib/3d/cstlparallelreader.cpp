@@ -67,6 +67,203 @@ float GridPosition(float v)
     return static_cast<float>(static_cast<double>(std::llround(scaled)) / stGridVertexKey::GridScale);
 }
 
+// Calls f(i, c) for every corner c of every facet i of [begin, end) that was not left out.
+template <typename F>
+void ForKeptCorners(const uint16_t* codes, uint32_t begin, uint32_t end, F&& f)
+{
+    for (uint32_t i = begin; i < end; ++i)
+        if (codes[3 * uint64_t(i)] != kSkippedFacet)
+            for (uint32_t c = 0; c < 3; ++c)
+                f(i, c);
+}
+
+// The work of the stages, read from the facets in parts ranges. The arrays are left uninitialised:
+// every entry is written before it is read, and the pages are first touched by the tasks that fill
+// them, in parallel.
+struct stWeldWork
+{
+    stWeldWork(const unsigned char* firstRecord, uint32_t facets, uint32_t ranges)
+        : records{firstRecord}, count(facets), parts(ranges)
+    {
+    }
+
+    stFacetRecords records;
+    uint32_t count;
+    uint32_t parts;
+    // Per corner its cell code; kSkippedFacet on the first corner of a facet that is left out.
+    std::unique_ptr<uint16_t[]> codes{new uint16_t[uint64_t(count) * 3]};
+    // Per corner its index among the distinct grid points of its cell.
+    std::unique_ptr<uint32_t[]> local{new uint32_t[uint64_t(count) * 3]};
+    // The corners cell by cell (cell c from cellStart[c]); after welding each cell's list opens
+    // with its points in local order.
+    std::unique_ptr<stCellCorner[]> corners;
+    std::vector<uint64_t> cellStart = std::vector<uint64_t>(kCellCount + 1, 0);
+    std::vector<uint32_t> cellPoints = std::vector<uint32_t>(kCellCount, 0);
+};
+
+// 1. Box of the usable facets; facets with a non-finite coordinate are marked and left out.
+tAlignedBBox<float> BoundUsableFacets(stWeldWork& w)
+{
+    std::vector<tAlignedBBox<float>> boxes(w.parts);
+    ParallelForRanges(w.count, w.parts, [&](uint32_t k, uint32_t begin, uint32_t end) {
+        tAlignedBBox<float> box;
+        for (uint32_t i = begin; i < end; ++i)
+        {
+            const unsigned char* record = w.records.first + uint64_t(i) * cSTLFile::FacetSize;
+            if (!IsFiniteRecord(record))
+            {
+                w.codes[3 * uint64_t(i)] = kSkippedFacet;
+                continue;
+            }
+            w.codes[3 * uint64_t(i)] = 0;
+            float corner[3];
+            for (uint32_t c = 0; c < 3; ++c)
+            {
+                std::memcpy(corner, record + 12 + 12 * c, 12);
+                box.AddPoint({corner[0], corner[1], corner[2]});
+            }
+        }
+        boxes[k] = box;
+    });
+    tAlignedBBox<float> box;
+    for (const tAlignedBBox<float>& b : boxes)
+        if (b.min.x <= b.max.x)
+        {
+            box.AddPoint(b.min);
+            box.AddPoint(b.max);
+        }
+    return box;
+}
+
+// 2. Cell code of every corner; answers per range how many corners each cell receives.
+std::vector<uint32_t> CodeCorners(stWeldWork& w, const tAlignedBBox<float>& box)
+{
+    stOctantCell root(box);
+    root.Subdivide(2);
+    std::vector<uint32_t> rangeCounts(uint64_t(w.parts) * kCellCount, 0);
+    ParallelForRanges(w.count, w.parts, [&](uint32_t k, uint32_t begin, uint32_t end) {
+        uint32_t* counts = rangeCounts.data() + uint64_t(k) * kCellCount;
+        ForKeptCorners(w.codes.get(), begin, end, [&](uint32_t i, uint32_t c) {
+            float p[3];
+            w.records.GetCorner(3 * i + c, p);
+            const int code =
+                root.FindCellCode(GridPosition(p[0]), GridPosition(p[1]), GridPosition(p[2]), FLT_EPSILON, 0);
+            w.codes[3 * uint64_t(i) + c] = static_cast<uint16_t>(code);
+            ++counts[code];
+        });
+    });
+    return rangeCounts;
+}
+
+// 3. The corners listed cell by cell, in file order within each cell (a stable counting sort),
+//    each with its position, so that each cell task reads only its own corners, in sequence.
+void ListCornersByCell(stWeldWork& w, const std::vector<uint32_t>& rangeCounts)
+{
+    std::vector<uint64_t> rangeOffsets(uint64_t(w.parts) * kCellCount);
+    uint64_t offset = 0;
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+    {
+        w.cellStart[cell] = offset;
+        for (uint32_t k = 0; k < w.parts; ++k)
+        {
+            rangeOffsets[uint64_t(k) * kCellCount + cell] = offset;
+            offset += rangeCounts[uint64_t(k) * kCellCount + cell];
+        }
+    }
+    w.cellStart[kCellCount] = offset;
+    w.corners.reset(new stCellCorner[offset]);
+    ParallelForRanges(w.count, w.parts, [&](uint32_t k, uint32_t begin, uint32_t end) {
+        uint64_t* offsets = rangeOffsets.data() + uint64_t(k) * kCellCount;
+        ForKeptCorners(w.codes.get(), begin, end, [&](uint32_t i, uint32_t c) {
+            stCellCorner& entry = w.corners[offsets[w.codes[3 * uint64_t(i) + c]]++];
+            w.records.GetCorner(3 * i + c, entry.position);
+            entry.corner = 3 * i + c;
+        });
+    });
+}
+
+// 4. Weld each cell on its own task, the largest cells first. A corner's local index is the
+//    number of distinct grid points its cell had met before it; the first corner of each new
+//    point is copied over the consumed front of the cell's list, which so ends up holding the
+//    cell's points in local order.
+void WeldCells(stWeldWork& w)
+{
+    std::vector<uint32_t> cells;
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        if (w.cellStart[cell + 1] > w.cellStart[cell])
+            cells.push_back(cell);
+    std::stable_sort(cells.begin(), cells.end(), [&](uint32_t a, uint32_t b) {
+        return w.cellStart[a + 1] - w.cellStart[a] > w.cellStart[b + 1] - w.cellStart[b];
+    });
+    const uint32_t cellTasks = static_cast<uint32_t>(cells.size());
+    ParallelForRanges(cellTasks, cellTasks, [&](uint32_t k, uint32_t, uint32_t) {
+        const uint32_t cell = cells[k];
+        stCellCorner* list = w.corners.get() + w.cellStart[cell];
+        const uint64_t n = w.cellStart[cell + 1] - w.cellStart[cell];
+        cGridVertexMap map(static_cast<uint32_t>(n / 4));
+        for (uint64_t j = 0; j < n; ++j)
+        {
+            const stCellCorner entry = list[j];
+            const stGridVertexKey key(entry.position[0], entry.position[1], entry.position[2], map.GetCount());
+            bool inserted;
+            const uint32_t index = map.Insert(key, inserted);
+            if (inserted)
+                list[index] = entry;
+            w.local[entry.corner] = index;
+        }
+        w.cellPoints[cell] = map.GetCount();
+    });
+}
+
+// 5. Vertices cell by cell in ascending code, each at the first corner of its grid point; then
+//    the triangles in file order. Answers the facets skipped: left out, or welded into fewer than
+//    three vertices. The mesh has room for the triangles (triangleRoom) already.
+uint64_t AddWeldedMesh(stWeldWork& w, cMesh* mesh, unsigned triangleRoom, IProcProgress* progress)
+{
+    std::vector<uint32_t> cellBase(kCellCount, 0);
+    uint64_t vertexCount = 0;
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+    {
+        cellBase[cell] = static_cast<uint32_t>(vertexCount);
+        vertexCount += w.cellPoints[cell];
+    }
+    mesh->Reserve(static_cast<unsigned>(mesh->GetVertexCount() + vertexCount), triangleRoom);
+    std::vector<tVertex<float>*> vertices(vertexCount);
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+    {
+        const stCellCorner* points = w.corners.get() + w.cellStart[cell];
+        for (uint32_t i = 0; i < w.cellPoints[cell]; ++i)
+            vertices[cellBase[cell] + i] = mesh->AddVertex(double(points[i].position[0]), double(points[i].position[1]),
+                                                           double(points[i].position[2]), false, 1e-5f);
+    }
+    w.corners.reset();
+
+    progress->NextStep();
+    progress->SetRange(0, w.count);
+    const uint32_t step = std::max<uint32_t>(1, w.count / 5);
+    const uint16_t* codes = w.codes.get();
+    const uint32_t* local = w.local.get();
+    uint64_t skipped = 0;
+    for (uint32_t i = 0; i < w.count; ++i)
+    {
+        const uint64_t c = 3 * uint64_t(i);
+        if (codes[c] == kSkippedFacet)
+        {
+            ++skipped;
+        }
+        else if (!mesh->AddTriangle(vertices[cellBase[codes[c]] + local[c]],
+                                    vertices[cellBase[codes[c + 1]] + local[c + 1]],
+                                    vertices[cellBase[codes[c + 2]] + local[c + 2]]))
+        {
+            ++skipped; // its corners welded into fewer than three vertices
+        }
+        if (i % step == 0)
+            progress->SetPosition(i + 1);
+    }
+    progress->SetPosition(w.count);
+    return skipped;
+}
+
 } // namespace
 
 bool cSTLFile::ReadBinarySTLParallel(cMesh* mesh, const wchar_t* path, IProcProgress* progress)
@@ -100,8 +297,6 @@ bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, 
     std::memcpy(&count, data + 80, 4);
     if (count > (size - HeaderSize) / FacetSize || count > kMaxFacets)
         return false;
-    const stFacetRecords records{data + HeaderSize};
-    const uint32_t parts = ProcessorCount;
 
     progress->SetRange(0, count);
     progress->SetStepCount(2);
@@ -114,171 +309,14 @@ bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, 
     const unsigned triangleRoom = static_cast<unsigned>(mesh->GetTriangleCount() + count);
     std::jthread reserving([mesh, triangleRoom] { mesh->ReserveTriangles(triangleRoom); });
 
-    // The work arrays are left uninitialised: every entry is written before it is read, and the
-    // pages are first touched by the tasks that fill them, in parallel.
-    // 1. Box of the usable facets; facets with a non-finite coordinate are marked and left out.
-    const std::unique_ptr<uint16_t[]> codes(new uint16_t[uint64_t(count) * 3]);
-    std::vector<tAlignedBBox<float>> boxes(parts);
-    ParallelForRanges(count, parts, [&](uint32_t k, uint32_t begin, uint32_t end) {
-        tAlignedBBox<float> box;
-        for (uint32_t i = begin; i < end; ++i)
-        {
-            const unsigned char* record = records.first + uint64_t(i) * FacetSize;
-            if (!IsFiniteRecord(record))
-            {
-                codes[3 * uint64_t(i)] = kSkippedFacet;
-                continue;
-            }
-            codes[3 * uint64_t(i)] = 0;
-            float corner[3];
-            for (uint32_t c = 0; c < 3; ++c)
-            {
-                std::memcpy(corner, record + 12 + 12 * c, 12);
-                box.AddPoint({corner[0], corner[1], corner[2]});
-            }
-        }
-        boxes[k] = box;
-    });
-    tAlignedBBox<float> box;
-    for (const tAlignedBBox<float>& b : boxes)
-        if (b.min.x <= b.max.x)
-        {
-            box.AddPoint(b.min);
-            box.AddPoint(b.max);
-        }
+    stWeldWork work(data + HeaderSize, count, ProcessorCount);
+    const tAlignedBBox<float> box = BoundUsableFacets(work);
     progress->SetPosition(count);
-
-    // 2. Cell code of every corner, and per range how many corners each cell receives.
-    stOctantCell root(box);
-    root.Subdivide(2);
-    std::vector<uint32_t> rangeCounts(uint64_t(parts) * kCellCount, 0);
-    ParallelForRanges(count, parts, [&](uint32_t k, uint32_t begin, uint32_t end) {
-        uint32_t* counts = rangeCounts.data() + uint64_t(k) * kCellCount;
-        for (uint32_t i = begin; i < end; ++i)
-        {
-            if (codes[3 * uint64_t(i)] == kSkippedFacet)
-                continue;
-            for (uint32_t c = 0; c < 3; ++c)
-            {
-                float p[3];
-                records.GetCorner(3 * i + c, p);
-                const int code =
-                    root.FindCellCode(GridPosition(p[0]), GridPosition(p[1]), GridPosition(p[2]), FLT_EPSILON, 0);
-                codes[3 * uint64_t(i) + c] = static_cast<uint16_t>(code);
-                ++counts[code];
-            }
-        }
-    });
-
-    // 3. The corners listed cell by cell, in file order within each cell (a stable counting sort),
-    //    each with its position, so that each cell task reads only its own corners, in sequence.
-    std::vector<uint64_t> cellStart(kCellCount + 1, 0);
-    std::vector<uint64_t> rangeOffsets(uint64_t(parts) * kCellCount);
-    {
-        uint64_t offset = 0;
-        for (uint32_t cell = 0; cell < kCellCount; ++cell)
-        {
-            cellStart[cell] = offset;
-            for (uint32_t k = 0; k < parts; ++k)
-            {
-                rangeOffsets[uint64_t(k) * kCellCount + cell] = offset;
-                offset += rangeCounts[uint64_t(k) * kCellCount + cell];
-            }
-        }
-        cellStart[kCellCount] = offset;
-    }
-    std::unique_ptr<stCellCorner[]> corners(new stCellCorner[cellStart[kCellCount]]);
-    ParallelForRanges(count, parts, [&](uint32_t k, uint32_t begin, uint32_t end) {
-        uint64_t* offsets = rangeOffsets.data() + uint64_t(k) * kCellCount;
-        for (uint32_t i = begin; i < end; ++i)
-        {
-            if (codes[3 * uint64_t(i)] == kSkippedFacet)
-                continue;
-            for (uint32_t c = 0; c < 3; ++c)
-            {
-                stCellCorner& entry = corners[offsets[codes[3 * uint64_t(i) + c]]++];
-                records.GetCorner(3 * i + c, entry.position);
-                entry.corner = 3 * i + c;
-            }
-        }
-    });
-    rangeOffsets = {};
-    rangeCounts = {};
+    ListCornersByCell(work, CodeCorners(work, box));
     if (release)
         release->Clear(); // every position has been copied out of the file's bytes
-
-    // 4. Weld each cell on its own task, the largest cells first. A corner's local index is the
-    //    number of distinct grid points its cell had met before it; the first corner of each new
-    //    point is copied over the consumed front of the cell's list, which so ends up holding the
-    //    cell's points in local order.
-    std::vector<uint32_t> cells;
-    for (uint32_t cell = 0; cell < kCellCount; ++cell)
-        if (cellStart[cell + 1] > cellStart[cell])
-            cells.push_back(cell);
-    std::stable_sort(cells.begin(), cells.end(), [&](uint32_t a, uint32_t b) {
-        return cellStart[a + 1] - cellStart[a] > cellStart[b + 1] - cellStart[b];
-    });
-    const std::unique_ptr<uint32_t[]> local(new uint32_t[uint64_t(count) * 3]);
-    std::vector<uint32_t> cellPoints(kCellCount, 0);
-    const uint32_t cellTasks = static_cast<uint32_t>(cells.size());
-    ParallelForRanges(cellTasks, cellTasks, [&](uint32_t k, uint32_t, uint32_t) {
-        const uint32_t cell = cells[k];
-        stCellCorner* list = corners.get() + cellStart[cell];
-        const uint64_t n = cellStart[cell + 1] - cellStart[cell];
-        cGridVertexMap map(static_cast<uint32_t>(n / 4));
-        for (uint64_t j = 0; j < n; ++j)
-        {
-            const stCellCorner entry = list[j];
-            const stGridVertexKey key(entry.position[0], entry.position[1], entry.position[2], map.GetCount());
-            bool inserted;
-            const uint32_t index = map.Insert(key, inserted);
-            if (inserted)
-                list[index] = entry;
-            local[entry.corner] = index;
-        }
-        cellPoints[cell] = map.GetCount();
-    });
-
-    // 5. Vertices cell by cell in ascending code, each at the first corner of its grid point; then
-    //    the triangles in file order.
-    std::vector<uint32_t> cellBase(kCellCount, 0);
-    uint64_t vertexCount = 0;
-    for (uint32_t cell = 0; cell < kCellCount; ++cell)
-    {
-        cellBase[cell] = static_cast<uint32_t>(vertexCount);
-        vertexCount += cellPoints[cell];
-    }
+    WeldCells(work);
     reserving.join();
-    mesh->Reserve(static_cast<unsigned>(mesh->GetVertexCount() + vertexCount), triangleRoom);
-    std::vector<tVertex<float>*> vertices(vertexCount);
-    for (uint32_t cell = 0; cell < kCellCount; ++cell)
-    {
-        const stCellCorner* points = corners.get() + cellStart[cell];
-        for (uint32_t i = 0; i < cellPoints[cell]; ++i)
-            vertices[cellBase[cell] + i] = mesh->AddVertex(double(points[i].position[0]), double(points[i].position[1]),
-                                                           double(points[i].position[2]), false, 1e-5f);
-    }
-    corners.reset();
-
-    progress->NextStep();
-    progress->SetRange(0, count);
-    const uint32_t step = std::max<uint32_t>(1, count / 5);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const uint64_t c = 3 * uint64_t(i);
-        if (codes[c] == kSkippedFacet)
-        {
-            ++m_SkippedFacets;
-        }
-        else if (!mesh->AddTriangle(vertices[cellBase[codes[c]] + local[c]],
-                                    vertices[cellBase[codes[c + 1]] + local[c + 1]],
-                                    vertices[cellBase[codes[c + 2]] + local[c + 2]]))
-        {
-            ++m_SkippedFacets; // its corners welded into fewer than three vertices
-        }
-        if (i % step == 0)
-            progress->SetPosition(i + 1);
-    }
-    progress->SetPosition(count);
+    m_SkippedFacets += AddWeldedMesh(work, mesh, triangleRoom, progress);
     return true;
 }

@@ -41,12 +41,72 @@ struct stE57PointBuffers
     std::vector<double> red, green, blue;
 };
 
+// The point fields the reader knows, in the order they are requested: the prototype's name, the
+// flag GetE57PointFields sets when the prototype defines it, the buffer it is read into (values or
+// states), and the positions it serves (the cartesian or the spherical ones, or any). A field with
+// needs is requested only beside that field.
+enum class eFieldUse
+{
+    Cartesian,
+    Spherical,
+    Always,
+};
+
+struct stFieldEntry
+{
+    const char* name;
+    bool stE57PointFields::*present;
+    eFieldUse use;
+    std::vector<double> stE57PointBuffers::*values;
+    std::vector<std::int8_t> stE57PointBuffers::*states;
+    bool stE57PointFields::*needs;
+};
+
+// Short names for the member pointers of the table.
+using F = stE57PointFields;
+using B = stE57PointBuffers;
+constexpr stFieldEntry kPointFields[] = {
+    {"cartesianX", &F::cartesianX, eFieldUse::Cartesian, &B::x, nullptr, nullptr},
+    {"cartesianY", &F::cartesianY, eFieldUse::Cartesian, &B::y, nullptr, nullptr},
+    {"cartesianZ", &F::cartesianZ, eFieldUse::Cartesian, &B::z, nullptr, nullptr},
+    {"cartesianInvalidState", &F::cartesianInvalidState, eFieldUse::Cartesian, nullptr, &B::invalidState, nullptr},
+    {"sphericalRange", &F::sphericalRange, eFieldUse::Spherical, &B::x, nullptr, nullptr},
+    {"sphericalAzimuth", &F::sphericalAzimuth, eFieldUse::Spherical, &B::y, nullptr, nullptr},
+    {"sphericalElevation", &F::sphericalElevation, eFieldUse::Spherical, &B::z, nullptr, nullptr},
+    {"sphericalInvalidState", &F::sphericalInvalidState, eFieldUse::Spherical, nullptr, &B::invalidState, nullptr},
+    {"nor:normalX", &F::normalX, eFieldUse::Always, &B::normalX, nullptr, nullptr},
+    {"nor:normalY", &F::normalY, eFieldUse::Always, &B::normalY, nullptr, nullptr},
+    {"nor:normalZ", &F::normalZ, eFieldUse::Always, &B::normalZ, nullptr, nullptr},
+    {"intensity", &F::intensity, eFieldUse::Always, &B::intensity, nullptr, nullptr},
+    {"isIntensityInvalid", &F::isIntensityInvalid, eFieldUse::Always, nullptr, &B::isIntensityInvalid, &F::intensity},
+    {"colorRed", &F::colorRed, eFieldUse::Always, &B::red, nullptr, nullptr},
+    {"colorGreen", &F::colorGreen, eFieldUse::Always, &B::green, nullptr, nullptr},
+    {"colorBlue", &F::colorBlue, eFieldUse::Always, &B::blue, nullptr, nullptr},
+};
+
 template <typename T>
 void Request(std::vector<e57::SourceDestBuffer>& requests, const e57::ImageFile& file, const char* name,
              std::vector<T>& buffer, size_t capacity)
 {
     buffer.resize(capacity);
     requests.emplace_back(file, name, buffer.data(), capacity, true, true);
+}
+
+// Buffers of block records for every field of the table the scan holds and its positions use.
+void RequestFields(const stE57PointFields& fields, bool cartesian, const e57::ImageFile& file, size_t block,
+                   stE57PointBuffers& buffers, std::vector<e57::SourceDestBuffer>& requests)
+{
+    const eFieldUse positions = cartesian ? eFieldUse::Cartesian : eFieldUse::Spherical;
+    for (const stFieldEntry& e : kPointFields)
+    {
+        if ((e.use != eFieldUse::Always && e.use != positions) || !(fields.*e.present) ||
+            (e.needs && !(fields.*e.needs)))
+            continue;
+        if (e.values)
+            Request(requests, file, e.name, buffers.*e.values, block);
+        else
+            Request(requests, file, e.name, buffers.*e.states, block);
+    }
 }
 
 template <typename T>
@@ -341,22 +401,8 @@ void ReadE57Pose(const e57::StructureNode& scan, tMatrix34d& pose)
 
 void GetE57PointFields(const e57::StructureNode& scan, const e57::StructureNode& prototype, stE57PointFields& f)
 {
-    f.cartesianX = prototype.isDefined("cartesianX");
-    f.cartesianY = prototype.isDefined("cartesianY");
-    f.cartesianZ = prototype.isDefined("cartesianZ");
-    f.cartesianInvalidState = prototype.isDefined("cartesianInvalidState");
-    f.sphericalRange = prototype.isDefined("sphericalRange");
-    f.sphericalAzimuth = prototype.isDefined("sphericalAzimuth");
-    f.sphericalElevation = prototype.isDefined("sphericalElevation");
-    f.sphericalInvalidState = prototype.isDefined("sphericalInvalidState");
-    f.normalX = prototype.isDefined("nor:normalX");
-    f.normalY = prototype.isDefined("nor:normalY");
-    f.normalZ = prototype.isDefined("nor:normalZ");
-    f.intensity = prototype.isDefined("intensity");
-    f.isIntensityInvalid = prototype.isDefined("isIntensityInvalid");
-    f.colorRed = prototype.isDefined("colorRed");
-    f.colorGreen = prototype.isDefined("colorGreen");
-    f.colorBlue = prototype.isDefined("colorBlue");
+    for (const stFieldEntry& e : kPointFields)
+        f.*e.present = prototype.isDefined(e.name);
 
     if (scan.isDefined("colorLimits"))
     {
@@ -437,49 +483,10 @@ bool ReadE57Scan(const e57::Node& scanNode, double unitFactor, cVectorPointCloud
     const e57::ImageFile file = scan.destImageFile();
     stE57PointBuffers buffers;
     std::vector<e57::SourceDestBuffer> requests;
-    if (cartesian)
-    {
-        if (fields.cartesianX)
-            Request(requests, file, "cartesianX", buffers.x, block);
-        if (fields.cartesianY)
-            Request(requests, file, "cartesianY", buffers.y, block);
-        if (fields.cartesianZ)
-            Request(requests, file, "cartesianZ", buffers.z, block);
-        if (fields.cartesianInvalidState)
-            Request(requests, file, "cartesianInvalidState", buffers.invalidState, block);
-    }
-    else
-    {
-        if (fields.sphericalRange)
-            Request(requests, file, "sphericalRange", buffers.x, block);
-        if (fields.sphericalAzimuth)
-            Request(requests, file, "sphericalAzimuth", buffers.y, block);
-        if (fields.sphericalElevation)
-            Request(requests, file, "sphericalElevation", buffers.z, block);
-        if (fields.sphericalInvalidState)
-            Request(requests, file, "sphericalInvalidState", buffers.invalidState, block);
-    }
-    if (fields.normalX)
-        Request(requests, file, "nor:normalX", buffers.normalX, block);
-    if (fields.normalY)
-        Request(requests, file, "nor:normalY", buffers.normalY, block);
-    if (fields.normalZ)
-        Request(requests, file, "nor:normalZ", buffers.normalZ, block);
+    RequestFields(fields, cartesian, file, block, buffers, requests);
     const bool hasNormals = fields.normalX || fields.normalY || fields.normalZ;
     const bool hasIntensity = fields.intensity;
-    if (hasIntensity)
-    {
-        Request(requests, file, "intensity", buffers.intensity, block);
-        if (fields.isIntensityInvalid)
-            Request(requests, file, "isIntensityInvalid", buffers.isIntensityInvalid, block);
-    }
     stChannel red, green, blue;
-    if (fields.colorRed)
-        Request(requests, file, "colorRed", buffers.red, block);
-    if (fields.colorGreen)
-        Request(requests, file, "colorGreen", buffers.green, block);
-    if (fields.colorBlue)
-        Request(requests, file, "colorBlue", buffers.blue, block);
     const bool hasColour = fields.colorRed || fields.colorGreen || fields.colorBlue;
     SetChannel(red, buffers.red, fields.redMinimum, fields.redMaximum);
     SetChannel(green, buffers.green, fields.greenMinimum, fields.greenMaximum);

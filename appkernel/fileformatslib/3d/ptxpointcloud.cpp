@@ -3,14 +3,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
-#include <sys/stat.h>
+#include <string>
 
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/fileformatslib/3d/cptxscanreader.h"
-#include "appkernel/fileformatslib/3d/filepath.h"
 
 namespace
 {
@@ -22,13 +19,6 @@ std::uint8_t LowByte(double v)
     if (!(v > -2147483649.0 && v < 2147483648.0))
         return 0;
     return static_cast<std::uint8_t>(static_cast<std::int32_t>(v) & 0xFF);
-}
-
-bool Fail(std::string* error, std::string message)
-{
-    if (error)
-        *error = std::move(message);
-    return false;
 }
 
 // Adds the point to the scan's cloud unless it was not measured.
@@ -60,58 +50,31 @@ void AddMeasured(cVectorPointCloud& cloud, const cPTXScanReader::stPoint& p, int
 bool ReadPTXPointCloud(const wchar_t* path, double unitScale, int step, cVectorPointCloud* target,
                        IProcProgress* progress, std::string* error)
 {
-    if (error)
-        error->clear();
     if (!target)
-        return Fail(error, "no point cloud to read into");
+        return FailPTX(error, "no point cloud to read into");
     IProcProgress& reporter = ProgressOrNull(progress);
     const std::uint64_t keepEvery = step > 1 ? static_cast<std::uint64_t>(step) : 1;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenFile(path, "rb"), &std::fclose);
-    if (!file)
-        return Fail(error, "cannot be opened");
-    struct stat info;
-    if (!IsRegularFile(file.get()) || fstat(fileno(file.get()), &info) != 0)
-        return Fail(error, "is not a regular file");
-
-    cPTXScanReader reader(file.get(), static_cast<std::uint64_t>(info.st_size));
-    for (int scan = 1; !reader.AtEnd(); ++scan)
-    {
-        cPTXScanReader::stScanHeader header;
-        std::string reason;
-        switch (reader.ReadScanHeader(scan, unitScale, header, reason))
-        {
-        case cPTXScanReader::eHeader::Failed:
-            return Fail(error, reason);
-        case cPTXScanReader::eHeader::NoScan:
-            if (target->GetCount() > 0)
-                return true;
-            return Fail(error, scan == 1 ? "no scan header" : "no measured point in the scans");
-        case cPTXScanReader::eHeader::Read:
-            break;
-        }
-        cPTXScanReader::ReportScan(reporter, scan);
-
+    auto readScan = [&](cPTXScanReader& reader, const cPTXScanReader::stScanHeader& header, std::string& problem) {
         const std::uint64_t pointCount = header.GetPointCount();
         if (std::uint64_t(target->GetCount()) + pointCount > UINT32_MAX)
-            return Fail(error, "scan " + std::to_string(scan) + ": more points than a point cloud can hold");
+        {
+            problem = "more points than a point cloud can hold";
+            return false;
+        }
         cVectorPointCloud scanCloud;
         scanCloud.m_bHasColours = 1;
         scanCloud.Reserve(static_cast<std::uint32_t>((pointCount - 1) / keepEvery + 1));
         AddMeasured(scanCloud, header.first, header.fields, unitScale, header.placement);
-        cPTXScanReader::stPoint point;
-        for (std::uint64_t k = 0; k + 1 < pointCount; ++k)
-        {
-            if (!reader.ReadPoint(header.fields, point))
-                return Fail(error, "scan " + std::to_string(scan) + ": point " + std::to_string(k + 2) + " of " +
-                                       std::to_string(pointCount) + " cannot be read");
-            if (k % keepEvery == 0)
+        auto take = [&](std::uint64_t k, const cPTXScanReader::stPoint& point) {
+            if ((k - 1) % keepEvery == 0)
                 AddMeasured(scanCloud, point, header.fields, unitScale, header.placement);
-            // Point k + 1 of the scan ends row y when it is the row's last.
-            if ((k + 2) % header.width == 0)
-                reporter.SetPosition(100.0f * static_cast<float>((k + 1) / header.width) /
-                                     static_cast<float>(header.height));
-        }
+        };
+        if (!reader.ReadScanPoints(header, false, reporter, take, problem))
+            return false;
         target->Append(scanCloud);
-    }
-    return true;
+        return true;
+    };
+    return ReadPTXScans(
+        path, unitScale, reporter, [&] { return target->GetCount() > 0; }, "no measured point in the scans", readScan,
+        error);
 }

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
-#include <memory>
+#include <cstdint>
 #include <string>
-#include <sys/stat.h>
 
 #include "appkernel/core/grid/cpointimage.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
@@ -15,7 +13,6 @@
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/system/cimagememallocator.h"
 #include "appkernel/fileformatslib/3d/cptxscanreader.h"
-#include "appkernel/fileformatslib/3d/filepath.h"
 
 namespace
 {
@@ -34,11 +31,32 @@ void NormaliseIfLong(tVector3d& v)
         v = v * (1.0 / length);
 }
 
-bool Fail(std::string* error, std::string message)
+// Appends the marked vertices of the scan mesh, placed by p' = M (p, 1) in double precision, and
+// its marked triangles to the target; false when the target runs out of memory.
+bool AppendKept(cMesh& scanMesh, const tMatrix34d& placement, cMesh& target)
 {
-    if (error)
-        *error = std::move(message);
-    return false;
+    const unsigned base = target.GetVertexCount();
+    unsigned appended = 0;
+    for (unsigned i = 0; i < scanMesh.GetVertexCount(); ++i)
+    {
+        tVertex<float>& v = *scanMesh.GetVertex(i);
+        if ((v.flags & (tVertex<float>::FlagInvalid | tVertex<float>::FlagMark)) != tVertex<float>::FlagMark)
+            continue;
+        auto placed = [&](int r) {
+            return static_cast<float>(placement.At(r, 0) * v.x + placement.At(r, 1) * v.y + placement.At(r, 2) * v.z +
+                                      placement.At(r, 3));
+        };
+        if (!target.AddVertex(placed(0), placed(1), placed(2), false, kNoMergeTolerance))
+            return false;
+        v.index = base + appended++;
+    }
+    for (unsigned i = 0; i < scanMesh.GetTriangleCount(); ++i)
+    {
+        const cMeshTriangle& t = *scanMesh.GetTriangle(i);
+        if (t.flags & cMeshTriangle::FlagMark)
+            target.AddTriangle(t.corners[0]->index, t.corners[1]->index, t.corners[2]->index);
+    }
+    return true;
 }
 
 } // namespace
@@ -125,98 +143,44 @@ void TriangulatePointGrid(const cPointImage& grid, cMesh* mesh, double maxViewAn
 bool ReadPTXFile(const wchar_t* path, double unitScale, double maxViewAngle, double maxEdgeLength, bool swapRowsColumns,
                  unsigned step, cMesh* target, IProcProgress* progress, std::string* error)
 {
-    if (error)
-        error->clear();
     if (!target)
-        return Fail(error, "no mesh to read into");
+        return FailPTX(error, "no mesh to read into");
     IProcProgress& reporter = ProgressOrNull(progress);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenFile(path, "rb"), &std::fclose);
-    if (!file)
-        return Fail(error, "cannot be opened");
-    struct stat info;
-    if (!IsRegularFile(file.get()) || fstat(fileno(file.get()), &info) != 0)
-        return Fail(error, "is not a regular file");
-
-    cPTXScanReader reader(file.get(), static_cast<std::uint64_t>(info.st_size));
-    for (int scan = 1; !reader.AtEnd(); ++scan)
-    {
-        cPTXScanReader::stScanHeader header;
-        std::string problem;
-        switch (reader.ReadScanHeader(scan, unitScale, header, problem))
-        {
-        case cPTXScanReader::eHeader::NoScan:
-            if (target->GetTriangleCount() > 0)
-                return true;
-            return Fail(error, scan == 1 ? "no scan header" : "nothing was kept of the scans");
-        case cPTXScanReader::eHeader::Failed:
-            return Fail(error, problem);
-        case cPTXScanReader::eHeader::Read:
-            break;
-        }
-        const std::string where = "scan " + std::to_string(scan) + ": ";
-        cPTXScanReader::ReportScan(reporter, scan);
+    auto readScan = [&](cPTXScanReader& reader, const cPTXScanReader::stScanHeader& header, std::string& problem) {
         const unsigned w = header.width, h = header.height;
-        const std::uint64_t pointCount = header.GetPointCount();
-        const tMatrix34d& placement = header.placement;
-        cPTXScanReader::stPoint point = header.first;
-
         cPointImage grid(&cImageMemAllocator::GetDefault());
         if (!grid.Allocate(w, h, 4))
-            return Fail(error,
-                        where + "no memory for a grid of " + std::to_string(w) + " x " + std::to_string(h) + " points");
-        auto store = [&](unsigned x, unsigned y) {
+        {
+            problem = "no memory for a grid of " + std::to_string(w) + " x " + std::to_string(h) + " points";
+            return false;
+        }
+        auto store = [&](unsigned x, unsigned y, const cPTXScanReader::stPoint& point) {
             double* e = grid.GetPixel(x, y);
             e[0] = static_cast<float>(point.x * unitScale);
             e[1] = static_cast<float>(point.y * unitScale);
             e[2] = static_cast<float>(point.z * unitScale);
         };
-        store(0, 0);
-        for (std::uint64_t k = 1; k < pointCount; ++k)
-        {
-            if (!reader.ReadPoint(header.fields, point))
-                return Fail(error, where + "point " + std::to_string(k + 1) + " of " + std::to_string(pointCount) +
-                                       " cannot be read");
+        store(0, 0, header.first);
+        auto take = [&](std::uint64_t k, const cPTXScanReader::stPoint& point) {
             if (swapRowsColumns)
-            {
-                const unsigned x = static_cast<unsigned>(k / h), y = static_cast<unsigned>(k % h);
-                store(x, y);
-                if (y == h - 1)
-                    reporter.SetPosition(static_cast<float>(100.0f * static_cast<float>(x) / static_cast<float>(w)));
-            }
+                store(static_cast<unsigned>(k / h), static_cast<unsigned>(k % h), point);
             else
-            {
-                const unsigned x = static_cast<unsigned>(k % w), y = static_cast<unsigned>(k / w);
-                store(x, y);
-                if (x == w - 1)
-                    reporter.SetPosition(static_cast<float>(100.0f * static_cast<float>(y) / static_cast<float>(h)));
-            }
-        }
+                store(static_cast<unsigned>(k % w), static_cast<unsigned>(k / w), point);
+        };
+        if (!reader.ReadScanPoints(header, swapRowsColumns, reporter, take, problem))
+            return false;
 
         cMesh scanMesh;
         TriangulatePointGrid(grid, &scanMesh, maxViewAngle, maxEdgeLength, swapRowsColumns, step);
         grid.Free();
-        const unsigned base = target->GetVertexCount();
-        unsigned appended = 0;
-        for (unsigned i = 0; i < scanMesh.GetVertexCount(); ++i)
+        if (!AppendKept(scanMesh, header.placement, *target))
         {
-            tVertex<float>& v = *scanMesh.GetVertex(i);
-            if ((v.flags & (tVertex<float>::FlagInvalid | tVertex<float>::FlagMark)) != tVertex<float>::FlagMark)
-                continue;
-            // p' = M (p, 1) in double precision.
-            auto placed = [&](int r) {
-                return static_cast<float>(placement.At(r, 0) * v.x + placement.At(r, 1) * v.y +
-                                          placement.At(r, 2) * v.z + placement.At(r, 3));
-            };
-            if (!target->AddVertex(placed(0), placed(1), placed(2), false, kNoMergeTolerance))
-                return Fail(error, where + "no memory for the mesh");
-            v.index = base + appended++;
+            problem = "no memory for the mesh";
+            return false;
         }
-        for (unsigned i = 0; i < scanMesh.GetTriangleCount(); ++i)
-        {
-            const cMeshTriangle& t = *scanMesh.GetTriangle(i);
-            if (t.flags & cMeshTriangle::FlagMark)
-                target->AddTriangle(t.corners[0]->index, t.corners[1]->index, t.corners[2]->index);
-        }
-    }
-    return true;
+        return true;
+    };
+    return ReadPTXScans(
+        path, unitScale, reporter, [&] { return target->GetTriangleCount() > 0; }, "nothing was kept of the scans",
+        readScan, error);
 }
