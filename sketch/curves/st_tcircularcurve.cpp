@@ -37,8 +37,10 @@ void ST_TCircularCurve::GetKeyPoints(std::vector<tVector3d>& points) const
         points.push_back(p);
 }
 
-bool ST_TCircularCurve::MoveBy(const tVector3d& d)
+bool ST_TCircularCurve::MoveBy(tVector3d d)
 {
+    // The curve stays on its plane whatever height the dragged point has.
+    d.z = 0.0;
     m_Centre += d;
     m_Start += d;
     m_Mid += d;

@@ -60,8 +60,8 @@ protected:
 
     // Start, mid, end, centre (all with z = 0 after a rebuild).
     void RebuildKeyPolyline();
-    // Moves centre, start, mid and end by d and updates.
-    bool MoveBy(const tVector3d& d);
+    // Moves centre, start, mid and end by d in the plane and updates.
+    bool MoveBy(tVector3d d);
     // Counter-clockwise about the frame's z axis from start through mid.
     bool IsCounterClockwise() const;
     // Unit tangent in the direction of travel at a point of the circle.

@@ -230,40 +230,47 @@ bool ST_TEllipse::ComputeLocalDistance(const tVector3d& point, double& distance)
     if (!(m_FirstRadius > 0.0) || !(m_SecondRadius > 0.0))
         return false;
     const tVector3d q(point.x, point.y, 0.0);
-    const auto squared = [&](double t) { return (PointAtAngle(t) - q).LengthSquared(); };
+    const tVector3d u = m_Axis * m_FirstRadius, v = GetSecondAxis() * m_SecondRadius;
     double first, last;
     GetAngleRange(first, last);
-    // The nearest of evenly spaced samples brackets the closest point (for all but extremely
-    // flat ellipses); a golden-section search finishes it.
+    // Evenly spaced samples bracket every local minimum of the squared distance (a point has at
+    // most four); Newton's method on its derivative, kept inside each bracket, finishes them.
     constexpr int kSamples = 64;
     const double step = (last - first) / kSamples;
-    int best = 0;
-    double bestValue = squared(first);
-    for (int i = 1; i <= kSamples; ++i)
+    double samples[kSamples + 1];
+    for (int i = 0; i <= kSamples; ++i)
+        samples[i] = (PointAtAngle(first + step * i) - q).LengthSquared();
+    const double low = std::min(first, last), high = std::max(first, last);
+    double best = DBL_MAX;
+    for (int i = 0; i <= kSamples; ++i)
     {
-        const double value = squared(first + step * i);
-        if (value < bestValue)
+        if ((i > 0 && samples[i - 1] < samples[i]) || (i < kSamples && samples[i + 1] < samples[i]))
+            continue;
+        best = std::min(best, samples[i]);
+        double lo = std::clamp(first + step * (i - 1), low, high);
+        double hi = std::clamp(first + step * (i + 1), low, high);
+        if (lo > hi)
+            std::swap(lo, hi);
+        double t = first + step * i;
+        for (int k = 0; k < 32; ++k)
         {
-            bestValue = value;
-            best = i;
+            const double c = std::cos(t), s = std::sin(t);
+            const tVector3d r = m_Centre + u * c + v * s - q;
+            const tVector3d d1 = v * c - u * s;
+            const tVector3d d2 = -(u * c + v * s);
+            const double slope = r.Dot(d1), curvature = d1.Dot(d1) + r.Dot(d2);
+            best = std::min(best, r.LengthSquared());
+            (slope > 0.0 ? hi : lo) = t;
+            double next = curvature > 0.0 ? t - slope / curvature : 0.5 * (lo + hi);
+            if (!(next > lo && next < hi))
+                next = 0.5 * (lo + hi);
+            if (std::fabs(next - t) < 1e-15)
+                break;
+            t = next;
         }
+        best = std::min(best, (PointAtAngle(t) - q).LengthSquared());
     }
-    const double lowEnd = std::min(first, last), highEnd = std::max(first, last);
-    double lo = std::clamp(first + step * (best - 1), lowEnd, highEnd);
-    double hi = std::clamp(first + step * (best + 1), lowEnd, highEnd);
-    if (lo > hi)
-        std::swap(lo, hi);
-    constexpr double kRatio = 0.6180339887498949;
-    for (int i = 0; i < 80 && hi - lo > 1e-15; ++i)
-    {
-        const double a = hi - (hi - lo) * kRatio, b = lo + (hi - lo) * kRatio;
-        if (squared(a) < squared(b))
-            hi = b;
-        else
-            lo = a;
-    }
-    bestValue = std::min(bestValue, squared(0.5 * (lo + hi)));
-    distance = std::sqrt(bestValue + (point.z - m_Centre.z) * (point.z - m_Centre.z));
+    distance = std::sqrt(best + (point.z - m_Centre.z) * (point.z - m_Centre.z));
     return true;
 }
 

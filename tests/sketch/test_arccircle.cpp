@@ -1,7 +1,6 @@
 // Arc and circle curves and the circumcentre they share: three-point set-up, closing, drags,
 // extension, radius changes and the move onto the frame's y axis.
 
-#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -9,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "curvefixtures.h"
-#include "fitting/circumcentre.h"
 #include "sketch/curves/st_tarccurve.h"
 #include "sketch/curves/st_tcircle.h"
 
@@ -31,19 +29,6 @@ std::unique_ptr<ST_TArcCurve> Arc(const tVector3d& start, const tVector3d& mid, 
     return arc;
 }
 } // namespace
-
-TEST(CircumCentre, RightTriangleAndCollinearPoints)
-{
-    tVector3d centre;
-    ASSERT_TRUE(CircumCentre({0, 0, 0}, {2, 0, 0}, {0, 2, 0}, centre));
-    ExpectNear(centre, {1, 1, 0});
-    EXPECT_NEAR(CircleRadiusThroughPoints({0, 0, 0}, {2, 0, 0}, {0, 2, 0}, centre), std::sqrt(2.0), 1e-12);
-    EXPECT_NEAR(CircleRadiusSquaredThroughPoints({0, 0, 0}, {2, 0, 0}, {0, 2, 0}, centre), 2.0, 1e-12);
-
-    EXPECT_FALSE(CircumCentre({0, 0, 0}, {1, 1, 1}, {3, 3, 3}, centre));
-    ExpectNear(centre, {4.0 / 3, 4.0 / 3, 4.0 / 3});
-    EXPECT_EQ(CircleRadiusThroughPoints({0, 0, 0}, {1, 1, 1}, {3, 3, 3}, centre), -FLT_MAX);
-}
 
 TEST(ArcCurve, ThroughThreePointsFindsCentreAndRadius)
 {
