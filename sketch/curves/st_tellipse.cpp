@@ -235,11 +235,20 @@ bool ST_TEllipse::ComputeLocalDistance(const tVector3d& point, double& distance)
     GetAngleRange(first, last);
     // Evenly spaced samples bracket every local minimum of the squared distance (a point has at
     // most four); Newton's method on its derivative, kept inside each bracket, finishes them.
-    constexpr int kSamples = 64;
+    constexpr int kSamples = 32;
     const double step = (last - first) / kSamples;
+    // The sample angles advance by one rotation of the step, so only the first needs sin and cos.
+    const double cosStep = std::cos(step), sinStep = std::sin(step);
+    double c = std::cos(first), s = std::sin(first);
+    const tVector3d toCentre = m_Centre - q;
     double samples[kSamples + 1];
     for (int i = 0; i <= kSamples; ++i)
-        samples[i] = (PointAtAngle(first + step * i) - q).LengthSquared();
+    {
+        samples[i] = (toCentre + u * c + v * s).LengthSquared();
+        const double nextC = c * cosStep - s * sinStep;
+        s = s * cosStep + c * sinStep;
+        c = nextC;
+    }
     const double low = std::min(first, last), high = std::max(first, last);
     double best = DBL_MAX;
     for (int i = 0; i <= kSamples; ++i)
@@ -252,19 +261,28 @@ bool ST_TEllipse::ComputeLocalDistance(const tVector3d& point, double& distance)
         if (lo > hi)
             std::swap(lo, hi);
         double t = first + step * i;
+        // The vertex of the parabola through the three samples starts Newton close to the root.
+        if (i > 0 && i < kSamples)
+        {
+            const double bend = samples[i - 1] - 2.0 * samples[i] + samples[i + 1];
+            if (bend > 0.0)
+                t += 0.5 * step * (samples[i - 1] - samples[i + 1]) / bend;
+        }
         for (int k = 0; k < 32; ++k)
         {
-            const double c = std::cos(t), s = std::sin(t);
-            const tVector3d r = m_Centre + u * c + v * s - q;
-            const tVector3d d1 = v * c - u * s;
-            const tVector3d d2 = -(u * c + v * s);
+            const double ct = std::cos(t), st = std::sin(t);
+            const tVector3d r = toCentre + u * ct + v * st;
+            const tVector3d d1 = v * ct - u * st;
+            const tVector3d d2 = -(u * ct + v * st);
             const double slope = r.Dot(d1), curvature = d1.Dot(d1) + r.Dot(d2);
             best = std::min(best, r.LengthSquared());
             (slope > 0.0 ? hi : lo) = t;
+            if (curvature > 0.0 && std::fabs(slope) <= 1e-13 * curvature)
+                break;
             double next = curvature > 0.0 ? t - slope / curvature : 0.5 * (lo + hi);
             if (!(next > lo && next < hi))
                 next = 0.5 * (lo + hi);
-            if (std::fabs(next - t) < 1e-15)
+            if (next == t)
                 break;
             t = next;
         }

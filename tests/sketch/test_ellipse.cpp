@@ -230,33 +230,38 @@ TEST(Ellipse, DistanceAndDirectionsAreComputedByTheCurve)
 
 TEST(Ellipse, DistanceMatchesADenseSearch)
 {
-    ST_TEllipse ellipse;
-    ASSERT_TRUE(ellipse.SetFromThreePoints(tMatrix34d(), {-5, -1, 0}, {5, 1, 0}, {0, 0.6, 0}));
-    ST_TPartialEllipse arc;
-    ASSERT_TRUE(arc.SetFromThreePoints(tMatrix34d(), {-5, -1, 0}, {5, 1, 0}, {0, 0.6, 0}));
-    ASSERT_TRUE(
-        arc.SetArcFromPoints(tMatrix34d(), arc.PointAtAngle(2.5), arc.PointAtAngle(0.0), arc.PointAtAngle(-2.0)));
-    std::uint32_t seed = 12345;
-    const auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) / double(1 << 24) * 14.0 - 7.0;
-    };
-    for (int i = 0; i < 100; ++i)
+    // Moderately and very flat shapes, each as a full ellipse and as an arc.
+    for (double minor : {0.6, 0.05})
     {
-        const tVector3d q(next(), next() * 0.5, 0.0);
-        for (const ST_TEllipse* curve :
-             {static_cast<const ST_TEllipse*>(&ellipse), static_cast<const ST_TEllipse*>(&arc)})
+        ST_TEllipse ellipse;
+        ASSERT_TRUE(ellipse.SetFromThreePoints(tMatrix34d(), {-5, -1, 0}, {5, 1, 0}, {0, minor, 0}));
+        ST_TPartialEllipse arc;
+        ASSERT_TRUE(arc.SetFromThreePoints(tMatrix34d(), {-5, -1, 0}, {5, 1, 0}, {0, minor, 0}));
+        ASSERT_TRUE(
+            arc.SetArcFromPoints(tMatrix34d(), arc.PointAtAngle(2.5), arc.PointAtAngle(0.0), arc.PointAtAngle(-2.0)));
+        std::uint32_t seed = 12345;
+        const auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) / double(1 << 24) * 14.0 - 7.0;
+        };
+        for (int i = 0; i < 100; ++i)
         {
-            double first = 0.0, span = 2 * kPi;
-            if (curve == static_cast<const ST_TEllipse*>(&arc))
+            const tVector3d q(next(), next() * 0.5, 0.0);
+            for (const ST_TEllipse* curve :
+                 {static_cast<const ST_TEllipse*>(&ellipse), static_cast<const ST_TEllipse*>(&arc)})
             {
-                first = arc.GetStartAngle();
-                span = arc.GetSense() * arc.GetSpan();
+                double first = 0.0, span = 2 * kPi;
+                if (curve == static_cast<const ST_TEllipse*>(&arc))
+                {
+                    first = arc.GetStartAngle();
+                    span = arc.GetSense() * arc.GetSpan();
+                }
+                double best = DBL_MAX;
+                for (int k = 0; k <= 50000; ++k)
+                    best = std::min(best, (curve->PointAtAngle(first + span * k / 50000) - q).Length());
+                EXPECT_NEAR(curve->DistanceToLocalPoint(tVector3f(q.x, q.y, q.z)), best, 1e-4)
+                    << minor << ": " << q.x << " " << q.y;
             }
-            double best = DBL_MAX;
-            for (int k = 0; k <= 50000; ++k)
-                best = std::min(best, (curve->PointAtAngle(first + span * k / 50000) - q).Length());
-            EXPECT_NEAR(curve->DistanceToLocalPoint(tVector3f(q.x, q.y, q.z)), best, 1e-4) << q.x << " " << q.y;
         }
     }
 }
