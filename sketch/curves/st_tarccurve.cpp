@@ -83,13 +83,12 @@ bool ST_TArcCurve::ExtendAtOneEnd(bool atEnd, double distance, bool rebuild)
     tVector3d& p = atEnd ? m_End : m_Start;
     const double angle = AngleAbout(m_Centre, p) + turn;
     p.Set(m_Centre.x + m_Radius * std::cos(angle), m_Centre.y + m_Radius * std::sin(angle), p.z);
-    tVector3d v = (m_Start - m_Centre) + (m_End - m_Centre);
-    if (v.Dot(m_Mid - m_Centre) < 0.0)
-        v = -v;
-    // Ends exactly opposite each other leave no bisector: the old mid point stays.
-    const double length = v.Length();
-    if (length >= DBL_EPSILON)
-        m_Mid = m_Centre + v * (m_Radius / length);
+    // The mid point halves the angle the arc now covers in its own sense. (The bisector of the
+    // two ends is undefined for opposite ends and picks the wrong side once the arc grows by
+    // more than a half turn.)
+    const double start = AngleAbout(m_Centre, m_Start), end = AngleAbout(m_Centre, m_End);
+    const double mid = ccw ? start + 0.5 * WrapAngle(end - start) : start - 0.5 * WrapAngle(start - end);
+    m_Mid.Set(m_Centre.x + m_Radius * std::cos(mid), m_Centre.y + m_Radius * std::sin(mid), m_Mid.z);
     RebuildKeyPolyline();
     return rebuild ? Update() : true;
 }

@@ -30,8 +30,8 @@ public:
     bool IsClosed() const override { return m_bClosed != 0; }
     void SetClosed(bool closed) override { m_bClosed = closed ? 1 : 0; }
 
-    // The end moves along the circle by the arc length; a positive distance lengthens the arc.
-    // Refused for a closed arc or an invalid edge.
+    // The end moves along the circle by the arc length (a positive distance lengthens the arc)
+    // and the mid point to the middle of the new arc. Refused for a closed arc or an invalid edge.
     bool ExtendAtStart(double distance, bool rebuild) override;
     bool ExtendAtEnd(double distance, bool rebuild) override;
     // The arc of radius |r| tangent to the two lines that touch this arc at its ends; nothing for

@@ -157,6 +157,16 @@ TEST(ArcCurve, ExtensionMovesAnEndAlongTheCircle)
     ASSERT_TRUE(arc->ExtendAtEnd(-kPi / 4, true));
     ExpectNear(arc->GetEnd(), OnCircle({}, 1, kPi / 4), 1e-12);
 
+    // Ends that come to lie opposite each other, and arcs grown past a half turn, keep their
+    // mid point in the middle of the arc.
+    auto quarter = Arc({1, 0, 0}, OnCircle({}, 1, kPi / 4), {0, 1, 0});
+    ASSERT_TRUE(quarter->ExtendAtEnd(kPi / 2, false));
+    ExpectNear(quarter->GetEnd(), {-1, 0, 0}, 1e-12);
+    ExpectNear(quarter->GetMidPoint(), {0, 1, 0}, 1e-12);
+    auto small = Arc({1, 0, 0}, OnCircle({}, 1, 0.05), OnCircle({}, 1, 0.1));
+    ASSERT_TRUE(small->ExtendAtEnd(2 * kPi - 0.3, true));
+    ExpectNear(small->GetMidPoint(), OnCircle({}, 1, kPi - 0.1), 1e-12);
+
     // Clockwise: the start moves the other way round.
     auto clockwise = Arc({0, 1, 0}, OnCircle({}, 1, kPi / 4), {1, 0, 0});
     ASSERT_TRUE(clockwise->ExtendAtStart(kPi / 2, true));

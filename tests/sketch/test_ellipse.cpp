@@ -107,6 +107,24 @@ TEST(Ellipse, KeyPointDrags)
     }
 }
 
+TEST(Ellipse, NeitherExtendsNorMovesToTheAxis)
+{
+    ST_TEllipse ellipse;
+    SetStandard(ellipse);
+    ST_TPartialEllipse arc;
+    SetArc(arc, 0, kPi / 4, kPi / 2);
+    for (ST_TEllipse* curve : {&ellipse, static_cast<ST_TEllipse*>(&arc)})
+    {
+        const tVector3d start = curve->GetStart();
+        EXPECT_FALSE(curve->MoveStartToAxis());
+        EXPECT_FALSE(curve->MoveEndToAxis());
+        EXPECT_FALSE(curve->ExtendAtStart(1, true));
+        EXPECT_FALSE(curve->ExtendAtEnd(1, true));
+        ExpectNear(curve->GetStart(), start, 0.0);
+        ExpectNear(curve->GetCentre(), {2, 0, 0}, 0.0);
+    }
+}
+
 TEST(Ellipse, SetThroughPointsNeedsEnoughPoints)
 {
     ST_TEllipse ellipse;
