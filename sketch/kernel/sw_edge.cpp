@@ -114,8 +114,12 @@ void SW_Edge::Transform(const tMatrix34d& t)
 tVector3d SW_Edge::RoundPoint(const tVector3d& p) const
 {
     const auto round = [this](double c) {
+        const double scaled = std::fabs(c) * m_Scale + 0.5;
+        // NaN, infinities and values beyond the 64-bit grid (read from a damaged file) stay.
+        if (!(scaled < 0x1p63))
+            return c;
         const double sign = c > -FLT_EPSILON ? 1.0 : -1.0;
-        return sign * static_cast<double>(static_cast<std::int64_t>(std::fabs(c) * m_Scale + 0.5)) / m_Scale;
+        return sign * static_cast<double>(static_cast<std::int64_t>(scaled)) / m_Scale;
     };
     return {round(p.x), round(p.y), round(p.z)};
 }

@@ -78,7 +78,8 @@ public:
         m_Scale = 1.0 / precision;
     }
     double GetPrecision() const { return m_Precision; }
-    // Each coordinate to the nearest multiple of the precision, halves away from zero.
+    // Each coordinate to the nearest multiple of the precision, halves away from zero; a value
+    // that has no such multiple (NaN, infinite, beyond the 64-bit grid) is kept.
     tVector3d RoundPoint(const tVector3d& p) const;
 
     const tPolyline<tVertex<double>>& GetKeyPoints() const { return m_KeyPoints; }

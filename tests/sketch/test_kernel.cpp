@@ -1,6 +1,8 @@
 // The kernel edge record, the sketch wire and the process-wide kernel pointer.
 
 #include <cfloat>
+#include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,10 @@ TEST(SWEdge, RoundPointHalvesAwayFromZero)
     } cases[] = {{1.23456789, 1.2346}, {0.00004, 0.0}, {0.00005, 0.0001}, {-0.00005, -0.0001}, {-2.71828, -2.7183}};
     for (const auto& c : cases)
         EXPECT_NEAR(edge.RoundPoint({c.in, c.in, c.in}).y, c.out, 1e-12) << c.in;
+    const tVector3d odd = edge.RoundPoint({std::numeric_limits<double>::quiet_NaN(), 1e300, -INFINITY});
+    EXPECT_TRUE(std::isnan(odd.x));
+    EXPECT_EQ(odd.y, 1e300);
+    EXPECT_EQ(odd.z, -INFINITY);
 }
 
 TEST(SWEdge, NewEdgeIsAnEmptyInvalidRecord)
