@@ -7,6 +7,7 @@
 
 #include "appkernel/core/math/cdensevector.h"
 #include "appkernel/core/math/clinearsystem.h"
+#include "fitting/circumcentre.h"
 #include "fitting/cplanefit.h"
 #include "fitting/minimizesimplex.h"
 #include "fitting/residualstatistics.h"
@@ -14,24 +15,6 @@
 namespace
 {
 constexpr double kMinimumAxisPlaneRadius = 0.0001;
-
-// Circumcentre of a triangle from its corner dot products; false (centroid written) when the sum
-// of their pairwise products vanishes, as it does for collinear points.
-bool CircumCentre(const tVector3d& p0, const tVector3d& p1, const tVector3d& p2, tVector3d& centre)
-{
-    const double d0 = (p1 - p0).Dot(p2 - p0);
-    const double d1 = (p0 - p1).Dot(p2 - p1);
-    const double d2 = (p0 - p2).Dot(p1 - p2);
-    const double c0 = d1 * d2, c1 = d2 * d0, c2 = d0 * d1;
-    const double c = c0 + c1 + c2;
-    if (std::fabs(c) <= DBL_EPSILON)
-    {
-        centre = (p0 + p1 + p2) * (1.0 / 3.0);
-        return false;
-    }
-    centre = (p0 * (c1 + c2) + p1 * (c2 + c0) + p2 * (c0 + c1)) * (1.0 / (2.0 * c));
-    return true;
-}
 
 void AxisPlane(int axis, int& u, int& v)
 {
