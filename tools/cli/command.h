@@ -19,5 +19,5 @@ bool ImportWithProgress(const std::string& path, cModelFile& model, double& seco
 // The "key: value" lines of what an import built.
 void PrintSummary(const std::string& path, const cModelFile& model, double seconds);
 void PrintFileError(const std::string& path, const std::string& reason);
-// Draws the model's mesh (or a scene's first mesh) into a PNG (render.cpp).
+// Draws the model's mesh, point cloud or scene objects into a PNG (render.cpp).
 bool RenderModelToPNG(cModelFile& model, const std::string& png, const stMeshImageOptions& options, std::string& error);
