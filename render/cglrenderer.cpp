@@ -3,6 +3,8 @@
 #include "render/axisdisplaylists.h"
 #include "render/cglbufferuploader.h"
 #include "render/cheadlesswindow.h"
+#include "render/framecache/carbcache.h"
+#include "render/framecache/cswframebuffercache.h"
 #include "render/glextensions.h"
 
 namespace
@@ -90,6 +92,7 @@ int cGLRenderer::CreateContext(HWND* window)
     m_PerspectiveNear = 100.0f;
     m_PerspectiveFar = -100.0f;
     SetFieldAngle(23.0f);
+    CreateFrameBufferCache();
     LoadGLExtensions();
     // From here on the core's point-cloud display buffers can reach OpenGL.
     InstallGLBufferUploader();
@@ -155,7 +158,34 @@ int cGLRenderer::AttachToHostWindow(HWND* window)
         return -1;
     m_hWnd = *window;
     m_hDC = GetDC(m_hWnd);
-    return m_hDC ? 0 : -1;
+    if (!m_hDC)
+        return -1;
+    // The host's context gets a cache of its own when the view asks for one.
+    m_pFrameBufferCache.reset();
+    return 0;
+}
+
+int cGLRenderer::CreateFrameBufferCache()
+{
+    if (m_pFrameBufferCache)
+        return 2;
+    int kind = 1;
+    if (!m_UseSoftwareCache && ARBBufferRegionsAvailable())
+    {
+        m_pFrameBufferCache = std::make_unique<cARBCache>();
+        kind = 2;
+    }
+    else
+        m_pFrameBufferCache = std::make_unique<cSWFrameBufferCache>();
+    const unsigned levels = m_CacheLevelCount > 0 ? unsigned(m_CacheLevelCount) : 1u;
+    // A buffer-region cache that refuses its context is no cache: the copy cache takes over.
+    if (!m_pFrameBufferCache->Init(this, levels))
+    {
+        m_pFrameBufferCache = std::make_unique<cSWFrameBufferCache>();
+        m_pFrameBufferCache->Init(this, levels);
+        kind = 1;
+    }
+    return kind;
 }
 
 void cGLRenderer::Release()
@@ -164,6 +194,7 @@ void cGLRenderer::Release()
         GetEvent().Fire(this);
     if (m_hRC && IsCurrent())
         DeleteAxisDisplayLists();
+    m_pFrameBufferCache.reset();
     if (!m_AttachedToHost)
         ReleaseCurrent();
     if (m_hRC)

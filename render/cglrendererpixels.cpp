@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/cglrenderer.h"
+#include "render/framecache/iframebuffercache.h"
 #include "render/glstateguards.h"
 
 namespace
@@ -436,6 +437,30 @@ void cGLRenderer::DrawFrame(stFrameSnapshot* frame, GLenum drawBuffer, bool in3D
     DrawDepthPixels(&frame->depth, in3D);
 }
 
+void cGLRenderer::SaveFrame(unsigned level, bool back)
+{
+    if (m_pFrameBufferCache)
+        m_pFrameBufferCache->SaveLevel(level, back);
+}
+
+void cGLRenderer::RestoreFrame(unsigned level, bool back)
+{
+    if (m_pFrameBufferCache)
+        m_pFrameBufferCache->RestoreLevel(level, back);
+}
+
+void cGLRenderer::SaveFrameBuffer(unsigned level, GLenum buffer)
+{
+    if (m_pFrameBufferCache)
+        m_pFrameBufferCache->SaveLevelBuffer(level, buffer);
+}
+
+void cGLRenderer::RestoreFrameBuffer(unsigned level, GLenum buffer)
+{
+    if (m_pFrameBufferCache)
+        m_pFrameBufferCache->RestoreLevelBuffer(level, buffer);
+}
+
 void cGLRenderer::FlipRect(RECT* rect)
 {
     RECT vp{};
@@ -494,8 +519,15 @@ void cGLRenderer::GetGLInfo(std::wstring& out)
     GLint dims[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
     out += L"OpenGL max viewport dimensions: " + std::to_wstring(dims[0]) + L"x" + std::to_wstring(dims[1]) + L"\n\n";
-    // This renderer keeps neither a frame-buffer cache nor an offscreen canvas.
-    out += L"Cache implementation: NONE.\n\n";
+    out += L"Cache implementation: ";
+    if (m_pFrameBufferCache)
+    {
+        std::wstring description;
+        m_pFrameBufferCache->Describe(description);
+        out += description + L"\n\n";
+    }
+    else
+        out += L"NONE.\n\n";
     out += L"Canvas object: NONE.\n\n";
 }
 

@@ -99,6 +99,10 @@ public:
     virtual void DrawColourPixels(stColourBuffer* image, const RECT* rects, unsigned count, GLenum drawBuffer) = 0;
     virtual void DrawDepthPixels(stDepthBuffer* image, bool in3D) = 0;
     virtual void DrawFrame(stFrameSnapshot* frame, GLenum drawBuffer, bool in3D) = 0;
+    // Through the frame-buffer cache, when the renderer has one: a copy of the viewport of the
+    // back (or front) buffer into a level, and back.
+    virtual void SaveFrame(unsigned level, bool back) = 0;
+    virtual void RestoreFrame(unsigned level, bool back) = 0;
 
     // Row flips between window (top-down) and OpenGL (bottom-up) rows, in place.
     virtual void FlipRectInner(RECT* rect) = 0;
