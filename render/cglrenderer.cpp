@@ -6,6 +6,8 @@
 #include "render/framecache/carbcache.h"
 #include "render/framecache/cswframebuffercache.h"
 #include "render/glextensions.h"
+#include "render/overlay/cgdigraphicslayer.h"
+#include "render/overlay/coffscreencanvas.h"
 
 namespace
 {
@@ -92,6 +94,7 @@ int cGLRenderer::CreateContext(HWND* window)
     m_PerspectiveNear = 100.0f;
     m_PerspectiveFar = -100.0f;
     SetFieldAngle(23.0f);
+    CreateCanvasAndOverlay();
     CreateFrameBufferCache();
     LoadGLExtensions();
     // From here on the core's point-cloud display buffers can reach OpenGL.
@@ -160,9 +163,17 @@ int cGLRenderer::AttachToHostWindow(HWND* window)
     m_hDC = GetDC(m_hWnd);
     if (!m_hDC)
         return -1;
+    CreateCanvasAndOverlay();
     // The host's context gets a cache of its own when the view asks for one.
     m_pFrameBufferCache.reset();
     return 0;
+}
+
+void cGLRenderer::CreateCanvasAndOverlay()
+{
+    m_pCanvas = std::make_unique<cOffscreenCanvas>(32);
+    m_pOverlay = std::make_unique<cGDIGraphicsLayer>();
+    m_pCanvas->Resize(256, 256);
 }
 
 int cGLRenderer::CreateFrameBufferCache()
@@ -202,6 +213,8 @@ void cGLRenderer::Release()
         wglDeleteContext(m_hRC);
         m_hRC = nullptr;
     }
+    m_pCanvas.reset();
+    m_pOverlay.reset();
     if (m_hWnd && m_hDC)
         ReleaseDC(m_hWnd, m_hDC);
     m_hWnd = nullptr;

@@ -13,6 +13,7 @@
 #include "render/cbase3drenderer.h"
 
 class IFrameBufferCache;
+class cGDIGraphicsLayer;
 
 class cGLRenderer : public cBase3DRenderer
 {
@@ -89,6 +90,9 @@ public:
     // The same with the buffer given by its enum.
     virtual void SaveFrameBuffer(unsigned level, GLenum buffer);
     virtual void RestoreFrameBuffer(unsigned level, GLenum buffer);
+    cOffscreenCanvas* ResizeCanvas(int width, int height, bool exact) override;
+    IGDIGraphicsLayer* ResizeOverlay(int width, int height) override;
+    cOffscreenCanvas* GetCanvas() const { return m_pCanvas.get(); }
     void FlipRectInner(RECT* rect) override;
     void FlipPoint(POINT* p) override;
     void FlipRect(RECT* rect) override;
@@ -103,6 +107,8 @@ public:
 
 private:
     int ChooseGLPixelFormat(HDC dc, int colourDepth);
+    // The canvas (size step 32, 256 x 256) and the overlay layer of a bound window.
+    void CreateCanvasAndOverlay();
 
     bool m_AttachedToHost = false;
     float m_OrthoNear = 0.0f;
@@ -118,6 +124,8 @@ private:
     float m_FieldAngle = 22.0f;
     std::uint32_t m_ViewTransformPushed = 0;
     double m_AspectRatio = 1.0;
+    std::unique_ptr<cOffscreenCanvas> m_pCanvas;
+    std::unique_ptr<cGDIGraphicsLayer> m_pOverlay;
     int m_CacheLevelCount;
     // Never set: the texture-copy cache is taken only where buffer regions are missing.
     bool m_UseSoftwareCache = false;

@@ -11,6 +11,8 @@
 #include "render/cglrenderer.h"
 #include "render/framecache/iframebuffercache.h"
 #include "render/glstateguards.h"
+#include "render/overlay/cgdigraphicslayer.h"
+#include "render/overlay/coffscreencanvas.h"
 
 namespace
 {
@@ -461,6 +463,28 @@ void cGLRenderer::RestoreFrameBuffer(unsigned level, GLenum buffer)
         m_pFrameBufferCache->RestoreLevelBuffer(level, buffer);
 }
 
+cOffscreenCanvas* cGLRenderer::ResizeCanvas(int width, int height, bool exact)
+{
+    if (!m_pCanvas)
+        return nullptr;
+    const std::uint32_t w = std::uint32_t(std::max(width, 0)), h = std::uint32_t(std::max(height, 0));
+    const std::uint32_t cw = m_pCanvas->GetWidth(), ch = m_pCanvas->GetHeight();
+    if (cw < w || ch < h)
+        m_pCanvas->Resize(std::max(cw, w), std::max(ch, h));
+    else if (exact && (cw != w || ch != h))
+        m_pCanvas->Resize(w, h);
+    return m_pCanvas.get();
+}
+
+IGDIGraphicsLayer* cGLRenderer::ResizeOverlay(int width, int height)
+{
+    if (!m_pOverlay)
+        m_pOverlay = std::make_unique<cGDIGraphicsLayer>();
+    if (m_pOverlay->GetWidth() != width || m_pOverlay->GetHeight() != height)
+        m_pOverlay->Resize(width, height);
+    return m_pOverlay.get();
+}
+
 void cGLRenderer::FlipRect(RECT* rect)
 {
     RECT vp{};
@@ -528,7 +552,11 @@ void cGLRenderer::GetGLInfo(std::wstring& out)
     }
     else
         out += L"NONE.\n\n";
-    out += L"Canvas object: NONE.\n\n";
+    out += L"Canvas object: ";
+    if (m_pCanvas)
+        out += std::to_wstring(m_pCanvas->GetWidth()) + L"x" + std::to_wstring(m_pCanvas->GetHeight()) + L"\n\n";
+    else
+        out += L"NONE.\n\n";
 }
 
 void cGLRenderer::GetGLVersionInfo(std::wstring& out)
