@@ -11,6 +11,7 @@
 #include "render/cglbufferuploader.h"
 #include "render/chwmeshrenderer.h"
 #include "render/scene/glscenelights.h"
+#include "render/scene/glshapes.h"
 #include "render/scene/sceneobjectdraw.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
@@ -240,6 +241,7 @@ TEST_F(SceneObjectDrawTest, EveryRoutineLeavesTheLightingStateAsItFoundIt)
              DrawMeshWithVertexColors(mesh, nullptr, 3.0f);
          }},
         {"point cloud", [&] { DrawPointCloudObjectGL(MakeCloud(20, 1000), false); }},
+        {"see-through sphere", [&] { DrawGLSphere(tVector3d(0, 0, 0), 0.5, RGB(10, 200, 30), true, false); }},
         {"point-cloud level", [&] { DrawPointCloudLevelGL(MakeCloud(20, 1000), 0); }},
     };
     glEnable(GL_LIGHT5);
