@@ -480,8 +480,7 @@ IGDIGraphicsLayer* cGLRenderer::ResizeOverlay(int width, int height)
 {
     if (!m_pOverlay)
         m_pOverlay = std::make_unique<cGDIGraphicsLayer>();
-    if (m_pOverlay->GetWidth() != width || m_pOverlay->GetHeight() != height)
-        m_pOverlay->Resize(width, height);
+    m_pOverlay->Resize(width, height);
     return m_pOverlay.get();
 }
 

@@ -20,7 +20,8 @@ void cGDIGraphicsLayer::DropBitmap()
 
 bool cGDIGraphicsLayer::Resize(int width, int height)
 {
-    if (width == GetWidth() && height == GetHeight())
+    // A size whose pixels could not be allocated is tried again.
+    if (width == GetWidth() && height == GetHeight() && (data || width == 0 || height == 0))
         return true;
     if (width < 0 || height < 0 || !ResizePixelBuffer(*this, RECT{0, 0, width, height}) ||
         (width > 0 && height > 0 && !data))

@@ -31,7 +31,8 @@ bool cOffscreenCanvas::Resize(std::uint32_t width, std::uint32_t height)
         return false;
     width = RoundUp(width, m_SizeStep);
     height = RoundUp(height, m_SizeStep);
-    if (width == GetWidth() && height == GetHeight())
+    // A size whose pixels could not be allocated is tried again.
+    if (width == GetWidth() && height == GetHeight() && (data || width == 0 || height == 0))
         return true;
     // The bitmap and graphics never outlive the pixels they draw on.
     DropBitmap();

@@ -172,6 +172,15 @@ TEST_F(OverlayTest, ResizeAndClear)
     m_Layer->Compose(m_Renderer.get(), true);
     EXPECT_TRUE(m_Layer->Resize(30, 20));
     EXPECT_TRUE(m_Layer->IsValid());
+
+    // Pixels beyond what a surface may hold leave the layer invalid, and asking again fails again.
+    EXPECT_FALSE(m_Layer->Resize(100000, 100000));
+    EXPECT_FALSE(m_Layer->IsValid());
+    EXPECT_FALSE(m_Layer->Resize(100000, 100000));
+    m_Layer->Compose(m_Renderer.get(), true);
+    m_Layer->Clear();
+    EXPECT_TRUE(m_Layer->Resize(30, 20));
+    EXPECT_TRUE(m_Layer->IsValid());
     EXPECT_EQ(m_Layer->GetWidth(), 30);
     EXPECT_EQ(m_Layer->GetHeight(), 20);
 }
@@ -195,6 +204,15 @@ TEST(OffscreenCanvasTest, SizesAreRoundedToTheStep)
     EXPECT_EQ(canvas.GetStride(), 0u);
     EXPECT_EQ(canvas.GetBitmap(), nullptr);
     EXPECT_EQ(canvas.GetGraphics(), nullptr);
+
+    // A failed allocation leaves no bitmap over freed memory, and the same request fails again.
+    ASSERT_TRUE(canvas.Resize(64, 64));
+    EXPECT_FALSE(canvas.Resize(65536, 65536));
+    EXPECT_EQ(canvas.GetBitmap(), nullptr);
+    EXPECT_EQ(canvas.GetGraphics(), nullptr);
+    EXPECT_FALSE(canvas.Resize(65536, 65536));
+    EXPECT_TRUE(canvas.Resize(64, 64));
+    EXPECT_NE(canvas.GetGraphics(), nullptr);
 
     cOffscreenCanvas unit(0);
     ASSERT_TRUE(unit.Resize(3, 5));
