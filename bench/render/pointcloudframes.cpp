@@ -49,7 +49,7 @@ struct stBench
         }
         cloud->InvalidateBoundingBox();
         object = new cVectorPointCloudObject(ProcessorCount, kLevelPoints);
-        object->SetData(cloud);
+        delete object->SetData(cloud);
         scene.AddObject(object);
         renderer.SetViewport(0, 0, kWidth, kHeight);
         renderer.SetAspectRatio(double(kWidth) / kHeight);

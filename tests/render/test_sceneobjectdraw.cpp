@@ -141,7 +141,7 @@ protected:
         for (tVertex<float>& v : cloud->m_Points)
             v.red = 255;
         cloud->InvalidateBoundingBox();
-        m_Cloud->SetData(cloud);
+        delete m_Cloud->SetData(cloud);
         return *m_Cloud;
     }
 
