@@ -109,8 +109,11 @@ bool RenderSceneImage(cBase3DScene& scene, const stMeshImageOptions& options, st
     if (!handle || renderer.CreateContext(&handle) != 0)
         return Fail(error, "cannot create an OpenGL context");
     cHWMeshRenderer::InstallFactory();
+    // The scene's own background colour is lent for the image and given back.
+    cDrawOptions& sceneOptions = scene.GetSceneDrawOptions();
+    const ColorRGBA sceneBackground = *sceneOptions.GetFrontColor();
     const ColorRGBA background(0.18f, 0.2f, 0.24f, 1.0f);
-    scene.GetSceneDrawOptions().SetFrontColor(&background);
+    sceneOptions.SetFrontColor(&background);
     int number = 0;
     bool zUp = false;
     GetStandardViewNumber(options.view, number, zUp);
@@ -129,6 +132,7 @@ bool RenderSceneImage(cBase3DScene& scene, const stMeshImageOptions& options, st
     int w = 0, h = 0;
     const bool read = headless::ReadSurfacePixels(renderer.GetDeviceContext(), rgba, w, h) && w == width && h == height;
     ReleaseSceneBuffers(scene);
+    sceneOptions.SetFrontColor(&sceneBackground);
     renderer.Release();
     return read ? true : Fail(error, "cannot read the image back");
 }
