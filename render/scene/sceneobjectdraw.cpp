@@ -5,7 +5,7 @@
 #include "appkernel/core/mesh/cmesh.h"
 #include "render/cglfloatstate.h"
 #include "render/chwmeshrenderer.h"
-#include "render/glbuffers.h"
+#include "render/glextensions.h"
 #include "render/glstateguards.h"
 #include "render/scene/glscenelights.h"
 #include "scene/cmeshobject.h"
@@ -39,11 +39,6 @@ struct stShadedState
     cGLPolygonModeState fill{GL_FRONT_AND_BACK, GL_FILL};
 };
 
-bool IsOutOfView(const tVertex<float>& v)
-{
-    return (v.flags & (tVertex<float>::FlagInvalid | tVertex<float>::FlagHidden)) != 0;
-}
-
 void SendPosition(const tVertex<float>& v, const tVector3f* offset)
 {
     if (offset)
@@ -76,7 +71,7 @@ void DrawMeshPoints(cMeshObject& object, cHWMeshRenderer* renderer, const tVecto
     for (unsigned i = 0, n = mesh.GetVertexCount(); i < n; ++i)
     {
         const tVertex<float>& v = *mesh.GetVertex(i);
-        if (IsOutOfView(v))
+        if (!v.IsVisible())
             continue;
         glNormal3f(v.nx, v.ny, v.nz);
         (v.IsSelected() ? selected : unselected).Apply();
@@ -291,7 +286,7 @@ void DrawMeshWithVertexColors(cMesh& mesh, cHWMeshRenderer* renderer, float poin
         for (unsigned i = 0, n = mesh.GetVertexCount(); i < n; ++i)
         {
             const tVertex<float>& v = *mesh.GetVertex(i);
-            if (IsOutOfView(v))
+            if (!v.IsVisible())
                 continue;
             glColor3ub(v.red, v.green, v.blue);
             glNormal3f(v.nx, v.ny, v.nz);
