@@ -3,7 +3,11 @@
 #include "render/axisdisplaylists.h"
 #include "render/cglbufferuploader.h"
 #include "render/cheadlesswindow.h"
+#include "render/framecache/carbcache.h"
+#include "render/framecache/cswframebuffercache.h"
 #include "render/glextensions.h"
+#include "render/overlay/cgdigraphicslayer.h"
+#include "render/overlay/coffscreencanvas.h"
 
 namespace
 {
@@ -90,6 +94,8 @@ int cGLRenderer::CreateContext(HWND* window)
     m_PerspectiveNear = 100.0f;
     m_PerspectiveFar = -100.0f;
     SetFieldAngle(23.0f);
+    CreateCanvasAndOverlay();
+    CreateFrameBufferCache();
     LoadGLExtensions();
     // From here on the core's point-cloud display buffers can reach OpenGL.
     InstallGLBufferUploader();
@@ -155,7 +161,42 @@ int cGLRenderer::AttachToHostWindow(HWND* window)
         return -1;
     m_hWnd = *window;
     m_hDC = GetDC(m_hWnd);
-    return m_hDC ? 0 : -1;
+    if (!m_hDC)
+        return -1;
+    CreateCanvasAndOverlay();
+    // The host's context gets a cache of its own when the view asks for one.
+    m_pFrameBufferCache.reset();
+    return 0;
+}
+
+void cGLRenderer::CreateCanvasAndOverlay()
+{
+    m_pCanvas = std::make_unique<cOffscreenCanvas>(32);
+    m_pOverlay = std::make_unique<cGDIGraphicsLayer>();
+    m_pCanvas->Resize(256, 256);
+}
+
+int cGLRenderer::CreateFrameBufferCache()
+{
+    if (m_pFrameBufferCache)
+        return 2;
+    int kind = 1;
+    if (!m_UseSoftwareCache && ARBBufferRegionsAvailable())
+    {
+        m_pFrameBufferCache = std::make_unique<cARBCache>();
+        kind = 2;
+    }
+    else
+        m_pFrameBufferCache = std::make_unique<cSWFrameBufferCache>();
+    const unsigned levels = m_CacheLevelCount > 0 ? unsigned(m_CacheLevelCount) : 1u;
+    // A buffer-region cache that refuses its context is no cache: the copy cache takes over.
+    if (!m_pFrameBufferCache->Init(this, levels))
+    {
+        m_pFrameBufferCache = std::make_unique<cSWFrameBufferCache>();
+        m_pFrameBufferCache->Init(this, levels);
+        kind = 1;
+    }
+    return kind;
 }
 
 void cGLRenderer::Release()
@@ -164,6 +205,7 @@ void cGLRenderer::Release()
         GetEvent().Fire(this);
     if (m_hRC && IsCurrent())
         DeleteAxisDisplayLists();
+    m_pFrameBufferCache.reset();
     if (!m_AttachedToHost)
         ReleaseCurrent();
     if (m_hRC)
@@ -171,6 +213,8 @@ void cGLRenderer::Release()
         wglDeleteContext(m_hRC);
         m_hRC = nullptr;
     }
+    m_pCanvas.reset();
+    m_pOverlay.reset();
     if (m_hWnd && m_hDC)
         ReleaseDC(m_hWnd, m_hDC);
     m_hWnd = nullptr;

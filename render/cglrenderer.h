@@ -6,8 +6,14 @@
 // renderer's own context current for their work when it is not, and restore afterwards.
 //
 // Frame, projection, lights and standard views are in cglrendererview.cpp; display lists,
-// textures, pixel transfer, row flips and the information texts in cglrendererpixels.cpp.
+// textures, pixel transfer, frame caching, row flips and the information texts in
+// cglrendererpixels.cpp.
+#include <memory>
+
 #include "render/cbase3drenderer.h"
+
+class IFrameBufferCache;
+class cGDIGraphicsLayer;
 
 class cGLRenderer : public cBase3DRenderer
 {
@@ -24,6 +30,10 @@ public:
     void ReleaseCurrent() override;
     bool IsCurrent() override;
     virtual int GetCacheLevelCount() { return m_CacheLevelCount; }
+    // Makes the frame-buffer cache once: 2 when one existed or the buffer-region cache was made,
+    // 1 for the texture-copy cache (drivers without buffer regions, Mesa among them).
+    virtual int CreateFrameBufferCache();
+    IFrameBufferCache* GetFrameBufferCache() const { return m_pFrameBufferCache.get(); }
     void SetOrthoDepthRange(float nearPlane, float farPlane);
     void SetPerspectiveDepthRange(float nearPlane, float farPlane);
     float GetOrthoNear() const { return m_OrthoNear; }
@@ -75,6 +85,14 @@ public:
     void DrawColourPixels(stColourBuffer* image, const RECT* rects, unsigned count, GLenum drawBuffer) override;
     void DrawDepthPixels(stDepthBuffer* image, bool in3D) override;
     void DrawFrame(stFrameSnapshot* frame, GLenum drawBuffer, bool in3D) override;
+    void SaveFrame(unsigned level, bool back) override;
+    void RestoreFrame(unsigned level, bool back) override;
+    // The same with the buffer given by its enum.
+    virtual void SaveFrameBuffer(unsigned level, GLenum buffer);
+    virtual void RestoreFrameBuffer(unsigned level, GLenum buffer);
+    cOffscreenCanvas* ResizeCanvas(int width, int height, bool exact) override;
+    IGDIGraphicsLayer* ResizeOverlay(int width, int height) override;
+    cOffscreenCanvas* GetCanvas() const { return m_pCanvas.get(); }
     void FlipRectInner(RECT* rect) override;
     void FlipPoint(POINT* p) override;
     void FlipRect(RECT* rect) override;
@@ -89,6 +107,8 @@ public:
 
 private:
     int ChooseGLPixelFormat(HDC dc, int colourDepth);
+    // The canvas (size step 32, 256 x 256) and the overlay layer of a bound window.
+    void CreateCanvasAndOverlay();
 
     bool m_AttachedToHost = false;
     float m_OrthoNear = 0.0f;
@@ -104,5 +124,10 @@ private:
     float m_FieldAngle = 22.0f;
     std::uint32_t m_ViewTransformPushed = 0;
     double m_AspectRatio = 1.0;
+    std::unique_ptr<cOffscreenCanvas> m_pCanvas;
+    std::unique_ptr<cGDIGraphicsLayer> m_pOverlay;
     int m_CacheLevelCount;
+    // Never set: the texture-copy cache is taken only where buffer regions are missing.
+    bool m_UseSoftwareCache = false;
+    std::unique_ptr<IFrameBufferCache> m_pFrameBufferCache;
 };

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "render/cglrenderer.h"
+#include "render/framecache/iframebuffercache.h"
 #include "render/glstateguards.h"
+#include "render/overlay/cgdigraphicslayer.h"
+#include "render/overlay/coffscreencanvas.h"
 
 namespace
 {
@@ -436,6 +439,51 @@ void cGLRenderer::DrawFrame(stFrameSnapshot* frame, GLenum drawBuffer, bool in3D
     DrawDepthPixels(&frame->depth, in3D);
 }
 
+void cGLRenderer::SaveFrame(unsigned level, bool back)
+{
+    if (m_pFrameBufferCache)
+        m_pFrameBufferCache->SaveLevel(level, back);
+}
+
+void cGLRenderer::RestoreFrame(unsigned level, bool back)
+{
+    if (m_pFrameBufferCache)
+        m_pFrameBufferCache->RestoreLevel(level, back);
+}
+
+void cGLRenderer::SaveFrameBuffer(unsigned level, GLenum buffer)
+{
+    if (m_pFrameBufferCache)
+        m_pFrameBufferCache->SaveLevelBuffer(level, buffer);
+}
+
+void cGLRenderer::RestoreFrameBuffer(unsigned level, GLenum buffer)
+{
+    if (m_pFrameBufferCache)
+        m_pFrameBufferCache->RestoreLevelBuffer(level, buffer);
+}
+
+cOffscreenCanvas* cGLRenderer::ResizeCanvas(int width, int height, bool exact)
+{
+    if (!m_pCanvas)
+        return nullptr;
+    const std::uint32_t w = std::uint32_t(std::max(width, 0)), h = std::uint32_t(std::max(height, 0));
+    const std::uint32_t cw = m_pCanvas->GetWidth(), ch = m_pCanvas->GetHeight();
+    if (cw < w || ch < h)
+        m_pCanvas->Resize(std::max(cw, w), std::max(ch, h));
+    else if (exact && (cw != w || ch != h))
+        m_pCanvas->Resize(w, h);
+    return m_pCanvas.get();
+}
+
+IGDIGraphicsLayer* cGLRenderer::ResizeOverlay(int width, int height)
+{
+    if (!m_pOverlay)
+        m_pOverlay = std::make_unique<cGDIGraphicsLayer>();
+    m_pOverlay->Resize(width, height);
+    return m_pOverlay.get();
+}
+
 void cGLRenderer::FlipRect(RECT* rect)
 {
     RECT vp{};
@@ -494,9 +542,20 @@ void cGLRenderer::GetGLInfo(std::wstring& out)
     GLint dims[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
     out += L"OpenGL max viewport dimensions: " + std::to_wstring(dims[0]) + L"x" + std::to_wstring(dims[1]) + L"\n\n";
-    // This renderer keeps neither a frame-buffer cache nor an offscreen canvas.
-    out += L"Cache implementation: NONE.\n\n";
-    out += L"Canvas object: NONE.\n\n";
+    out += L"Cache implementation: ";
+    if (m_pFrameBufferCache)
+    {
+        std::wstring description;
+        m_pFrameBufferCache->Describe(description);
+        out += description + L"\n\n";
+    }
+    else
+        out += L"NONE.\n\n";
+    out += L"Canvas object: ";
+    if (m_pCanvas)
+        out += std::to_wstring(m_pCanvas->GetWidth()) + L"x" + std::to_wstring(m_pCanvas->GetHeight()) + L"\n\n";
+    else
+        out += L"NONE.\n\n";
 }
 
 void cGLRenderer::GetGLVersionInfo(std::wstring& out)

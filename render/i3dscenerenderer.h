@@ -19,6 +19,8 @@
 #include "scene/tevent.h"
 
 class I3DScene;
+class IGDIGraphicsLayer;
+class cOffscreenCanvas;
 class ISceneObject;
 class ISceneObjectRenderer;
 class IViewState;
@@ -99,6 +101,15 @@ public:
     virtual void DrawColourPixels(stColourBuffer* image, const RECT* rects, unsigned count, GLenum drawBuffer) = 0;
     virtual void DrawDepthPixels(stDepthBuffer* image, bool in3D) = 0;
     virtual void DrawFrame(stFrameSnapshot* frame, GLenum drawBuffer, bool in3D) = 0;
+    // Through the frame-buffer cache, when the renderer has one: a copy of the viewport of the
+    // back (or front) buffer into a level, and back.
+    virtual void SaveFrame(unsigned level, bool back) = 0;
+    virtual void RestoreFrame(unsigned level, bool back) = 0;
+
+    // The offscreen canvas grown to at least width x height (exactly that with exact), and the
+    // overlay layer at exactly that size (made on first use).
+    virtual cOffscreenCanvas* ResizeCanvas(int width, int height, bool exact) = 0;
+    virtual IGDIGraphicsLayer* ResizeOverlay(int width, int height) = 0;
 
     // Row flips between window (top-down) and OpenGL (bottom-up) rows, in place.
     virtual void FlipRectInner(RECT* rect) = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/gdiplus/gpbitmap.h"
+#include "platform/gdiplus/gpgraphics.h"
 #include "platform/gdiplus/imagecodecs.h"
 
 namespace Gdiplus
@@ -274,6 +275,58 @@ GpStatus GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const CLSID*
     {
         return OutOfMemory;
     }
+}
+
+GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics)
+{
+    if (!graphics)
+        return InvalidParameter;
+    *graphics = nullptr;
+    if (!image)
+        return InvalidParameter;
+    if (!IsGdiplusStarted())
+        return GdiplusNotInitialized;
+    try
+    {
+        auto created = std::make_unique<GpGraphics>(*image);
+        if (!created->IsValid())
+            return OutOfMemory;
+        *graphics = created.release();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return OutOfMemory;
+    }
+    return Ok;
+}
+
+GpStatus GdipDeleteGraphics(GpGraphics* graphics)
+{
+    if (!graphics)
+        return InvalidParameter;
+    delete graphics;
+    return Ok;
+}
+
+GpStatus GdipGraphicsClear(GpGraphics* graphics, std::uint32_t argb)
+{
+    return graphics ? graphics->Clear(argb) : InvalidParameter;
+}
+
+GpStatus GdipResetWorldTransform(GpGraphics* graphics)
+{
+    if (!graphics)
+        return InvalidParameter;
+    graphics->ResetTransform();
+    return Ok;
+}
+
+GpStatus GdipResetClip(GpGraphics* graphics)
+{
+    if (!graphics)
+        return InvalidParameter;
+    graphics->ResetClip();
+    return Ok;
 }
 
 void* GdipAlloc(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }

@@ -5,6 +5,7 @@
 // is not started.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/gdiplus/gdiplustypes.h"
 
@@ -13,6 +14,7 @@ namespace Gdiplus
 
 class GpBitmap;
 using GpImage = GpBitmap;
+class GpGraphics;
 
 // Reference-counted: every successful start needs its own shutdown with the token it gave.
 // Version 1 only; the token is never 0.
@@ -53,6 +55,14 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedData);
 // temporary name and renamed over the target only when complete. Encoder parameters are ignored.
 GpStatus GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const CLSID* encoder,
                              const EncoderParameters* parameters);
+
+// A graphics object drawing on a bitmap of this layer (OutOfMemory when its scratch surface cannot
+// be made); delete it with GdipDeleteGraphics.
+GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
+GpStatus GdipDeleteGraphics(GpGraphics* graphics);
+GpStatus GdipGraphicsClear(GpGraphics* graphics, std::uint32_t argb);
+GpStatus GdipResetWorldTransform(GpGraphics* graphics);
+GpStatus GdipResetClip(GpGraphics* graphics);
 
 void* GdipAlloc(std::size_t size);
 void GdipFree(void* pointer);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -83,21 +84,28 @@ const stImageEncoder* FindEncoder(const CLSID& clsid)
     return nullptr;
 }
 
-std::string ImageFilePath(const WCHAR* path)
+std::string Utf8FromWideText(const WCHAR* text, std::size_t length)
 {
     std::string out;
-    if (!path)
+    if (!text)
         return out;
-    for (; *path; ++path)
+    for (std::size_t i = 0; i < length && text[i]; ++i)
     {
-        char32_t c = static_cast<char32_t>(*path);
-        if (c >= 0xD800 && c <= 0xDBFF && path[1] >= 0xDC00 && path[1] <= 0xDFFF)
+        char32_t c = static_cast<char32_t>(text[i]);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
         {
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(path[1]) - 0xDC00);
-            ++path;
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+            ++i;
         }
-        AppendUtf8(out, c == U'\\' ? U'/' : c);
+        AppendUtf8(out, c);
     }
+    return out;
+}
+
+std::string ImageFilePath(const WCHAR* path)
+{
+    std::string out = Utf8FromWideText(path, std::size_t(-1));
+    std::replace(out.begin(), out.end(), '\\', '/');
     return out;
 }
 

@@ -37,6 +37,9 @@ struct stImageEncoder
 const stImageEncoder* GetInstalledEncoders(unsigned& count);
 const stImageEncoder* FindEncoder(const CLSID& clsid);
 
+// Wide text (at most length characters, up to a terminating 0; UTF-16 surrogate pairs joined) as
+// UTF-8.
+std::string Utf8FromWideText(const WCHAR* text, std::size_t length);
 // A wide path as this system's file name: UTF-8, with '\\' as '/'.
 std::string ImageFilePath(const WCHAR* path);
 

@@ -184,9 +184,10 @@ TEST_F(PixelTransferTest, InformationTexts)
     m_Renderer->GetGLInfo(info);
     EXPECT_EQ(info.rfind(L"OpenGL vendor: ", 0), 0u);
     EXPECT_NE(info.find(L"\nOpenGL extensions:\n"), std::wstring::npos);
-    EXPECT_NE(info.find(L"Cache implementation: NONE.\n\n"), std::wstring::npos);
+    EXPECT_NE(info.find(L"Cache implementation: SWFrameBufferCache\nOverlays: 1\nCurrent cached level: 0\n\n"),
+              std::wstring::npos);
     EXPECT_NE(info.find(L"OpenGL max viewport dimensions: "), std::wstring::npos);
-    EXPECT_EQ(info.substr(info.size() - 22), L"Canvas object: NONE.\n\n");
+    EXPECT_EQ(info.substr(info.size() - 24), L"Canvas object: 256x256\n\n");
     std::wstring version = L"old";
     m_Renderer->GetGLVersionInfo(version);
     EXPECT_EQ(version.rfind(L"OpenGL vendor: ", 0), 0u);

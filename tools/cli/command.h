@@ -23,5 +23,5 @@ void PrintSummary(const std::string& path, const cModelFile& model, double secon
 void PrintFileError(const std::string& path, const std::string& reason);
 // The model's own mesh, or the first mesh of a scene; null when it holds none (render.cpp).
 cMesh* FindModelMesh(cModelFile& model);
-// Draws the model's mesh (or a scene's first mesh) into a PNG (render.cpp).
+// Draws the model's mesh, point cloud or scene objects into a PNG (render.cpp).
 bool RenderModelToPNG(cModelFile& model, const std::string& png, const stMeshImageOptions& options, std::string& error);

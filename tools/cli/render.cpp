@@ -1,14 +1,17 @@
-// zyldor render FILE --png OUT [--size WxH] [--view iso|front|top|right]: the imported mesh drawn by
-// the system's renderer in a headless OpenGL context.
+// zyldor render FILE --png OUT [--size WxH] [--view iso|front|top|right]: the imported mesh, point
+// cloud or scene (its meshes and point clouds) drawn by the system's renderer in a headless OpenGL
+// context.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/processorcount.h"
 #include "render/renderscenetopng.h"
 #include "scene/cbase3dscene.h"
 #include "scene/cmeshobject.h"
+#include "scene/cvectorpointcloudobject.h"
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/command.h"
 
@@ -32,6 +35,30 @@ bool ParseSize(const char* text, int& width, int& height)
     return h.ec == std::errc() && h.ptr == end;
 }
 
+// Whether the scene holds anything the renderer draws.
+bool HasDrawableObject(cBase3DScene& scene)
+{
+    for (ISceneObject* object : scene.GetContainer().GetList())
+        if (object->Query(cMeshObject::ClassId) || object->Query(cVectorPointCloudObject::ClassId))
+            return true;
+    return false;
+}
+
+// The imported cloud lent to a scene object for one drawing, and taken back.
+bool RenderPointCloudToPNG(cVectorPointCloud& cloud, const std::string& png, const stMeshImageOptions& options,
+                           std::string& error)
+{
+    cBase3DScene scene(nullptr);
+    auto* object = new cVectorPointCloudObject(ProcessorCount, cPointCloudTree::DefaultChunkSize);
+    delete object->SetData(&cloud);
+    scene.AddObject(object);
+    const bool drawn = RenderSceneToPNG(scene, png, options, &error);
+    scene.RemoveObject(object);
+    object->SetData(nullptr);
+    delete object;
+    return drawn;
+}
+
 } // namespace
 
 cMesh* FindModelMesh(cModelFile& model)
@@ -47,13 +74,17 @@ cMesh* FindModelMesh(cModelFile& model)
 
 bool RenderModelToPNG(cModelFile& model, const std::string& png, const stMeshImageOptions& options, std::string& error)
 {
-    cMesh* mesh = FindModelMesh(model);
-    if (!mesh)
+    if (cMesh* mesh = model.GetMesh())
+        return RenderMeshToPNG(*mesh, png, options, &error);
+    if (cVectorPointCloud* cloud = model.GetPointCloud())
+        return RenderPointCloudToPNG(*cloud, png, options, error);
+    cBase3DScene* scene = model.GetScene();
+    if (!scene || !HasDrawableObject(*scene))
     {
-        error = "holds no mesh to draw (point clouds are not drawn by this command yet)";
+        error = "holds no mesh or point cloud to draw";
         return false;
     }
-    return RenderMeshToPNG(*mesh, png, options, &error);
+    return RenderSceneToPNG(*scene, png, options, &error);
 }
 
 int RunRender(int argc, char** argv)
