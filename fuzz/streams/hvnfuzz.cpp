@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "appkernel/core/mesh/cmesh.h"
 #include "fuzz/fuzzcheck.h"
 #include "scene/cbase3dscene.h"
+#include "scene/cmeshobject.h"
 #include "scene/isceneobject.h"
 #include "streams/cmemorybinstream.h"
 #include "streams/cxlpfile.h"
@@ -21,6 +23,30 @@ std::uint32_t ReadScene(cBase3DScene& scene, const std::uint8_t* data, size_t si
     cXLPFile file(&input);
     std::uint8_t units = 1, vmajor = 1, vminor = 0, vbuild = 0;
     return file.ReadScene(&scene, units, vmajor, vminor, vbuild);
+}
+
+// A mesh whose every triangle is hidden loads fully visible by design (its hidden set, as long as
+// the mesh, is not applied), so such a mesh is shown before the first write: the round trip then
+// compares only what the format keeps.
+void ShowFullyHiddenMeshes(cBase3DScene& scene)
+{
+    for (ISceneObject* object : scene.GetContainer().GetList())
+    {
+        auto* meshObject = static_cast<cMeshObject*>(object->Query(cMeshObject::ClassId));
+        cMesh* mesh = meshObject ? meshObject->GetMesh() : nullptr;
+        if (!mesh || mesh->GetTriangleCount() == 0)
+            continue;
+        bool allHidden = true;
+        for (unsigned i = 0; i < mesh->GetTriangleCount() && allHidden; ++i)
+            allHidden = !mesh->GetTriangle(i)->IsVisible();
+        if (!allHidden)
+            continue;
+        for (unsigned i = 0; i < mesh->GetTriangleCount(); ++i)
+            mesh->GetTriangle(i)->flags &= ~cMeshTriangle::FlagHidden;
+        for (unsigned i = 0; i < mesh->GetVertexCount(); ++i)
+            mesh->GetVertex(i)->flags &= ~tVertex<float>::FlagHidden;
+        meshObject->InvalidateStatus();
+    }
 }
 
 // The scene as the command line saves it: every storable object.
@@ -43,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (result != cXLPFile::ResultOK && result != cXLPFile::ResultUnknownRecords &&
         result != cXLPFile::ResultReadFailed)
         return 0;
+    ShowFullyHiddenMeshes(scene);
     const std::vector<std::uint8_t> written = WriteScene(scene);
 
     cBase3DScene again(nullptr);
