@@ -1,6 +1,7 @@
 #pragma once
-// The fuzz input as a file, for readers that take a path. The name carries the process id so that
-// fuzzers running side by side do not share a file; the file goes when the object does.
+// A scratch file of a fuzz target: the input as a file, for readers that take a path, or what a
+// writer made of it. The name carries the process id so that fuzzers running side by side do not
+// share a file; the file goes when the object does.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

@@ -176,6 +176,20 @@ TEST_F(PifFiles, HeadersThatLieFailWithoutReadingOrAllocating)
     EXPECT_FALSE(ImportPIF(&grid, m_Folder.Folder().wstring().c_str(), nullptr));
 }
 
+// A grid with no columns or no rows reads as an empty grid, however large its other size: no row
+// buffer of that size, no read per row (a file of 0 x 2^31 samples once took minutes).
+TEST_F(PifFiles, EmptyGridsOfAnySizeReadAtOnce)
+{
+    for (const auto& [columns, rows] : {std::pair{0, 0x7FFFFFFF}, std::pair{0x7FFFFFFF, 0}, std::pair{0, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << columns << " x " << rows);
+        m_Folder.Write("empty.pif", PifFile(columns, rows, {}, 0.0f, 3, ""));
+        cVertexGrid grid;
+        EXPECT_TRUE(ImportPIF(&grid, Path("empty.pif").c_str(), nullptr));
+        EXPECT_EQ(grid.GetVertexCount(), 0u);
+    }
+}
+
 TEST_F(PifFiles, HeaderFieldsRoundTripBitForBit)
 {
     stPIFHeader header;

@@ -223,6 +223,22 @@ TEST(PLYImport, FansStripsAndPoints)
         }
 }
 
+// Faces over an empty vertex element make nothing: the direct reader refuses the file as it refuses
+// one without faces, rather than answering an empty mesh as read.
+TEST(PLYImport, DirectReaderRefusesFacesWithoutVertices)
+{
+    cScratchFolder folder;
+    for (ePlyEncoding encoding : {ePlyEncoding::Ascii, ePlyEncoding::LittleEndian})
+    {
+        SCOPED_TRACE(int(encoding));
+        stPlySpec spec;
+        spec.encoding = encoding;
+        spec.faces = {{0, 1, 2}, {1, 2, 3}};
+        cMesh mesh;
+        EXPECT_FALSE(Read(eReader::Direct, mesh, folder.Write("faces.ply", MakePly(spec))));
+    }
+}
+
 TEST(PLYImport, DirectReaderPointsAndHeaderFields)
 {
     stPlySpec s = WavyGrid(3);

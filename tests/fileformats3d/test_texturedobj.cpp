@@ -296,3 +296,37 @@ TEST_F(TexturedObj, NumbersIgnoreTheUsersLocale)
     EXPECT_EQ(back.GetVertex(1)->z, 0.25f);
     EXPECT_NEAR(back.GetTexCoord(1).u, 0.1f, 1e-6);
 }
+
+// The material library that marks an OBJ as textured: named in the header, resolved as the reader
+// resolves it, and only when the file is there.
+TEST(OBJMaterialLibrary, FoundInTheHeaderWhenItExists)
+{
+    cScratchFolder folder;
+    folder.Write("scan.mtl", "newmtl a\nmap_Kd a.png\n");
+    std::filesystem::create_directories(folder.Path("sub"));
+    const struct
+    {
+        const char* name;
+        std::string obj;
+        bool found;
+    } cases[] = {
+        {"header", "# scan\nmtllib scan.mtl\nv 0 0 0\n", true},
+        {"keyword case, comment after", "MTLLIB scan.mtl # materials\nf 1 2 3\n", true},
+        {"climbing name kept in the folder", "mtllib ../elsewhere/scan.mtl\n", true},
+        {"missing library", "mtllib other.mtl\nv 0 0 0\n", false},
+        {"a folder, not a file", "mtllib sub\n", false},
+        {"after the first vertex", "v 0 0 0\nmtllib scan.mtl\n", false},
+        {"no name", "mtllib\n", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = folder.Write("scan.obj", c.obj).wstring();
+        const std::wstring library = FindOBJMaterialLibrary(path.c_str());
+        if (c.found)
+            EXPECT_EQ(std::filesystem::path(library), folder.Path("scan.mtl"));
+        else
+            EXPECT_TRUE(library.empty());
+    }
+    EXPECT_TRUE(FindOBJMaterialLibrary(folder.Path("missing.obj").wstring().c_str()).empty());
+}

@@ -38,6 +38,7 @@ public:
 
     // The payload the readers fill and the writers read.
     cMesh* GetMesh() { return m_Mesh.get(); }
+    const cMesh* GetMesh() const { return m_Mesh.get(); }
     void SetMesh(std::unique_ptr<cMesh> mesh);
     cVectorPointCloud* GetPointCloud() { return m_PointCloud.get(); }
     void SetPointCloud(std::unique_ptr<cVectorPointCloud> cloud);

@@ -6,6 +6,7 @@
 #include "appkernel/core/math/talignedbbox.h"
 
 class cBase3DScene;
+class cMesh;
 class cModelFile;
 class IProcProgress;
 
@@ -36,12 +37,23 @@ bool ImportE57(cModelFile& model, const std::wstring& path, IProcProgress* progr
 // PTX scans (ptxformat.cpp), read as the add-in imports them: one triangulated mesh.
 bool ImportPTX(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error);
 
-// OBJ meshes (objformat.cpp), geometry only.
+// OBJ meshes (objformat.cpp): geometry only, or with materials and textures when the file names
+// a material library that exists. The material lines of a textured mesh (nothing for a plain one).
 bool ImportOBJ(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error);
+void PrintMeshMaterials(const cMesh& mesh);
 
 // PLY meshes (plyformat.cpp), written as binary little-endian PLY.
 bool ImportPLY(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error);
 bool ExportPLY(cModelFile& model, const std::wstring& path, bool ascii, IProcProgress* progress, std::string& error);
+
+// ASCII point files (asciipointsformat.cpp): positions, or positions and normals, into a cloud.
+bool ImportAsciiPointFile(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error);
+
+// PIF grid scans (pifformat.cpp), triangulated into one mesh.
+bool ImportPIFGrid(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error);
+
+// The mesh exchange file (meshexchangeformat.cpp), placed by its view axes.
+bool ImportMeshExchange(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error);
 
 // The native scene stream (hvnformat.cpp): a mesh or cloud is written as a one-object scene; a scene
 // read back is listed object by object.

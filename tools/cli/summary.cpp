@@ -47,6 +47,8 @@ void PrintSummary(const std::string& path, const cModelFile& model, double secon
         std::printf("vertices: %llu\n", static_cast<unsigned long long>(model.GetVertexCount()));
         std::printf("triangles: %llu\n", static_cast<unsigned long long>(model.GetTriangleCount()));
         std::printf("boundary loops: %llu\n", static_cast<unsigned long long>(model.GetBoundaryLoopCount()));
+        if (model.GetMesh())
+            PrintMeshMaterials(*model.GetMesh());
     }
     else if (model.GetKind() == cModelFile::eKind::PointCloud)
     {

@@ -372,6 +372,41 @@ int cOBJFile::ReadLines(const wchar_t* path, IProcProgress* progress, int* error
     return code;
 }
 
+std::wstring FindOBJMaterialLibrary(const wchar_t* path)
+{
+    std::FILE* file = OpenFile(path, "rb");
+    if (!file)
+        return {};
+    std::wstring library;
+    if (IsRegularFile(file))
+    {
+        const std::wstring directory = DirectoryOf(path);
+        cTextLineReader reader(file);
+        std::string_view raw;
+        while (library.empty() && reader.ReadLine(raw))
+        {
+            const std::wstring text = DecodeLine(raw);
+            std::wstring_view line = cOBJFile::StripComment(text);
+            const std::wstring_view keyword = cOBJFile::NextToken(line);
+            if (EqualNoCase(keyword, L"v") || EqualNoCase(keyword, L"vt") || EqualNoCase(keyword, L"vn") ||
+                EqualNoCase(keyword, L"f"))
+                break;
+            const std::wstring_view name = cOBJFile::NextToken(line);
+            if (!EqualNoCase(keyword, L"mtllib") || name.empty())
+                continue;
+            const std::wstring candidate = ResolveInFolder(directory, std::wstring(name));
+            if (std::FILE* mtl = OpenFile(candidate.c_str(), "rb"))
+            {
+                if (IsRegularFile(mtl))
+                    library = candidate;
+                std::fclose(mtl);
+            }
+        }
+    }
+    std::fclose(file);
+    return library;
+}
+
 int cOBJFile::Load(const wchar_t* path, IProcProgress* progress, int* errorLine)
 {
     if (!m_Mesh)

@@ -71,6 +71,10 @@ private:
 
 // The document's OBJ import: positions and faces into a plain mesh through the fast reader.
 bool ImportOBJFile(cMesh* mesh, const wchar_t* path, IProcProgress* progress);
+// The material library that an "mtllib" statement of the file's header (the lines before its first
+// vertex) names, resolved as the textured reader resolves it, when that file exists; empty when
+// there is none. Tells a textured OBJ from a plain one without reading its geometry.
+std::wstring FindOBJMaterialLibrary(const wchar_t* path);
 // The textured reader; false when the file could not be read.
 bool ImportTexturedOBJFile(cTexturedMesh* mesh, const wchar_t* path, IProcProgress* progress);
 // The textured form when the mesh has materials and each has a texture, else the form with

@@ -72,9 +72,10 @@ public:
     bool Open(const wchar_t* path);
     // Parses the header from the current position of the open file; clears the fields first.
     bool ReadHeader();
-    // Reads the body into a mesh (emptied first) and closes the file. With a face count of 0 only
-    // the points are read (indices and box, no triangles); otherwise the mesh is finished with
-    // topology, whatever the result. A null progress reports nowhere.
+    // Reads the body into a mesh (emptied first) and closes the file; false for a file without
+    // vertices, whatever its face count. With a face count of 0 only the points are read (indices
+    // and box, no triangles); otherwise the mesh is finished with topology, whatever the result. A
+    // null progress reports nowhere.
     bool ReadMesh(cMesh* mesh, IProcProgress* progress);
     // Reads only the vertices into a point set (emptied first) and closes the file.
     bool ReadPoints(cPointCloud* points);

@@ -652,14 +652,15 @@ bool cPLYFile::ReadMesh(cMesh* mesh, IProcProgress* progress)
         return Fail("no file or mesh");
     }
     IProcProgress& nullReporter = cProcProgressNull::Default();
+    // Without vertices no face can be made either: nothing to read, whatever the face count.
+    if (m_VertexCount == 0)
+    {
+        CloseFile();
+        return Fail("the file holds no vertices");
+    }
     bool result;
     if (m_FaceCount == 0)
     {
-        if (m_VertexCount == 0)
-        {
-            CloseFile();
-            return Fail("the file holds no vertices");
-        }
         mesh->Reset();
         result = IsBinary() ? ReadBinaryVertices(mesh, nullReporter) : ReadAsciiVertices(mesh, nullReporter);
         mesh->Refresh();

@@ -155,9 +155,13 @@ bool ReadPIF(cVertexGrid& grid, IProcProgress* progress, std::FILE** file)
     IProcProgress* reporter = progress;
     if (ok && reporter)
         reporter->SetRange(0.0, double(samples));
-    std::vector<std::uint8_t> row(ok ? std::size_t(columns) * 12 : 0);
+    // A grid without columns or without rows holds nothing to read: its other size, however large,
+    // must cost neither a row buffer nor a read per row.
+    const bool empty = samples == 0;
+    const std::int64_t rowsToRead = empty ? 0 : rows;
+    std::vector<std::uint8_t> row(ok && !empty ? std::size_t(columns) * 12 : 0);
     std::uint64_t read = 0;
-    for (std::int64_t r = 0; ok && r < rows; ++r)
+    for (std::int64_t r = 0; ok && r < rowsToRead; ++r)
     {
         if (std::fread(row.data(), 1, row.size(), *file) != row.size())
         {
@@ -182,8 +186,8 @@ bool ReadPIF(cVertexGrid& grid, IProcProgress* progress, std::FILE** file)
     if (ok)
     {
         grid.SetHasColours(colourBytes != 0);
-        std::vector<std::uint8_t> colours(std::size_t(columns) * colourBytes);
-        for (std::int64_t r = 0; ok && r < rows && colourBytes != 0; ++r)
+        std::vector<std::uint8_t> colours(empty ? 0 : std::size_t(columns) * colourBytes);
+        for (std::int64_t r = 0; ok && r < rowsToRead && colourBytes != 0; ++r)
         {
             if (std::fread(colours.data(), 1, colours.size(), *file) != colours.size())
             {
