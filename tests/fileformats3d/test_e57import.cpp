@@ -16,6 +16,7 @@
 #include "appkernel/fileformatslib/3d/e57pointcloudreader.h"
 #include "tests/fileformats3d/e57testscans.h"
 #include "tests/fileformats3d/stltestfiles.h"
+#include "tests/support/testdata.h"
 
 namespace
 {
@@ -487,9 +488,7 @@ TEST(E57Import, HasE57ChildAndPose)
 // same points; the cubes stored as doubles and as floats give the same colours.
 TEST(E57Import, SharedFiles)
 {
-    const std::filesystem::path folder = std::filesystem::path(ZYLDOR_SHARED_DATA) / "e57";
-    if (!std::filesystem::exists(folder / "bunnyDouble.e57"))
-        GTEST_SKIP() << "no shared E57 files";
+    const std::filesystem::path folder = testdata::File("e57");
 
     const stE57Import doubles = ImportE57(folder / "bunnyDouble.e57");
     const stE57Import integers = ImportE57(folder / "bunnyInt32.e57");
