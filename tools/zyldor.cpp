@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "polylines/meshobjectpickers.h"
 #include "tools/cli/command.h"
 #include "tools/cli/fileformats.h"
 
@@ -45,6 +46,8 @@ int PrintHelp(std::FILE* out)
 
 int main(int argc, char** argv)
 {
+    // The program is where the product is put together: the scene's mesh objects pick through it.
+    InstallMeshObjectPickers();
     if (argc < 2)
     {
         PrintHelp(stderr);
