@@ -19,7 +19,7 @@ struct stCommand
 };
 
 const stCommand kCommands[] = {
-    {"info", "FILE...", "import each file and print what it holds", RunInfo},
+    {"info", "[--points] FILE...", "import each file and print what it holds", RunInfo},
     {"convert", "IN OUT [--ascii]", "import IN and write OUT by its extension", RunConvert},
     {"render", "FILE --png OUT [--size WxH] [--view iso|front|top|right]", "draw FILE into a PNG image", RunRender},
     {"demo", "", "run the main job on the bundled sample scan", RunDemo},
