@@ -77,6 +77,9 @@ public:
 
     // Recolours the points from the draw options, the brightness and the colour mode.
     void UpdateDisplayColours();
+    // Per-vertex colour drawing on exactly when the payload carries colours, as an import sets it
+    // once the points are in (and as a stored cloud is shown again).
+    void UseCloudColours();
     void SetBrightness(std::int32_t brightness) { m_iBrightness = brightness; }
     std::int32_t GetBrightness() const { return m_iBrightness; }
     void SetColourMode(std::int32_t mode) { m_iColourMode = mode; }

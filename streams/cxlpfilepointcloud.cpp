@@ -128,6 +128,7 @@ std::uint32_t cXLPFile::ReadWritePointCloud(cVectorPointCloudObject* object, std
     cloud->m_matPlacement = placement;
     cloud->m_bHasColours = header[51] != 0 ? 1 : 0;
     cloud->m_bHasNormals = header[52] != 0 ? 1 : 0;
+    object->UseCloudColours();
 
     const cPointCloudSourceProperty* source = cPointCloudSourceProperty::Find(*object, false);
     if (!(source && source->m_Linked) && ReadPoints(cloud, header[51] != 0, header[52] != 0) != ResultOK)

@@ -429,6 +429,23 @@ TEST(SceneStream, PointCloudDisplayFlagAndBucketSizeRoundTrip)
     }
 }
 
+// A cloud read back draws its points in their own colours exactly when it carries colours.
+TEST(SceneStream, PointCloudReadSwitchesVertexColoursFromItsColours)
+{
+    for (const bool colours : {true, false})
+    {
+        cBase3DScene scene(nullptr);
+        cVectorPointCloudObject* cloud = MakeCloud(4, colours, false);
+        cloud->GetDrawOptions()->SetVertexColors(!colours);
+        scene.AddObject(cloud);
+        cBase3DScene read(nullptr);
+        ASSERT_EQ(ReadFromBytes(WriteToBytes(scene), read), cXLPFile::ResultOK);
+        const auto clouds = ObjectsOf<cVectorPointCloudObject>(read);
+        ASSERT_EQ(clouds.size(), 1u);
+        EXPECT_EQ(clouds[0]->GetDrawOptions()->HasFlags(cDrawOptions::FlagVertexColors), colours) << colours;
+    }
+}
+
 TEST(SceneStream, ReadAppliesDisplayColoursButKeepsTheStoredFrontColour)
 {
     stReferenceScene ref;
