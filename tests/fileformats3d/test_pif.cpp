@@ -10,6 +10,7 @@
 #include "appkernel/fileformatslib/3d/pifgridscan.h"
 #include "appkernel/fileformatslib/3d/pointfileentries.h"
 #include "tests/fileformats3d/stltestfiles.h"
+#include "tests/support/testdata.h"
 
 namespace
 {
@@ -158,6 +159,10 @@ TEST_F(PifFiles, HeadersThatLieFailWithoutReadingOrAllocating)
         {"negative columns", PifFile(-2, 2, four, 0.0f, 0, "")},
         {"missing colours", PifFile(2, 2, four, 0.0f, 3, "abc")},
         {"short header", std::string(100, '\0')},
+        {"no rows, huge columns", PifFile(800000000, 0, four, 0.0f, 0, "")},
+        {"no columns, huge rows", PifFile(0, 1000000000, four, 0.0f, 0, "")},
+        {"found by fuzzing: no rows", testdata::Read("pif/zero-rows-huge-columns.pif")},
+        {"found by fuzzing: no columns", testdata::Read("pif/zero-columns-huge-rows.pif")},
     };
     for (const auto& c : cases)
     {

@@ -4,7 +4,10 @@
 // which file is gone.
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace testdata
@@ -18,4 +21,10 @@ inline std::filesystem::path File(std::string_view relative)
     return path;
 }
 
+// The bytes of the fixture file, checked as File does.
+inline std::string Read(std::string_view relative)
+{
+    std::ifstream in(File(relative), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 } // namespace testdata
