@@ -9,6 +9,7 @@
 
 #include "scenebuilders.h"
 #include "streams/utf16text.h"
+#include "tests/support/deadprocess.h"
 
 namespace
 {
@@ -255,6 +256,8 @@ TEST(SceneStream, RoundTripThroughFileMatchesMemoryAndReplacesTarget)
         std::ofstream old(path, std::ios::binary);
         old << "previous backup";
     }
+    // A save killed part-way left its temporary file; this save clears it.
+    std::ofstream(folder / ("part.hvn.tmp-" + std::to_string(DeadProcessId()))) << "half a scene";
     const std::wstring wide = std::wstring(L"") + path.wstring();
     {
         cXLPFile file(wide.c_str(), true);
