@@ -269,8 +269,9 @@ void cHWMeshRenderer::RecreateIndexBuffers()
 {
     HGLRC rc = wglGetCurrentContext();
     HDC dc = wglGetCurrentDC();
-    // Without valid buffers the next Prepare rebuilds everything anyway.
-    if ((rc == m_hRC && dc == m_hDC) || !m_BuffersValid || !glGenBuffers)
+    // Without a context nothing can be made; without valid buffers the next Prepare rebuilds
+    // everything anyway.
+    if (!rc || !dc || (rc == m_hRC && dc == m_hDC) || !m_BuffersValid || !glGenBuffers)
         return;
     // Names of another context are forgotten, never deleted here (they may name other objects).
     const bool otherContext = rc != m_hRC;
@@ -282,11 +283,13 @@ void cHWMeshRenderer::RecreateIndexBuffers()
             buffer->Abandon();
         buffer.reset();
     }
-    // The triangle lists were emptied after the last upload; the index words the rebuild wrote
-    // still number the vertices, so the lists are made again from the mesh.
-    cMesh* mesh = GetMesh();
-    if (mesh && m_Lists[ListUnselected].empty() && m_Lists[ListSelected].empty())
+    // The triangle lists were emptied after the last upload, so they are made again from the mesh,
+    // its index words renumbered first as the rebuild numbered them (other code uses them too).
+    if (cMesh* mesh = GetMesh())
+    {
+        mesh->IndexVertices();
         FillTriangleLists(*mesh);
+    }
     for (unsigned list = 0; list < ListCount; ++list)
     {
         const bool fromList = list != ListWireframe;

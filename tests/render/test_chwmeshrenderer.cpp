@@ -348,10 +348,15 @@ TEST_F(HWMeshRendererTest, RecreateIndexBuffersKeepsTheVertexBuffer)
     const CIndexBuffer* unselected = renderer->GetIndexBuffer(cHWMeshRenderer::ListUnselected);
     renderer->RecreateIndexBuffers();
     EXPECT_EQ(renderer->GetIndexBuffer(cHWMeshRenderer::ListUnselected), unselected) << "same pair: nothing";
+    wglMakeCurrent(nullptr, nullptr);
+    renderer->RecreateIndexBuffers();
+    EXPECT_EQ(renderer->GetIndexBuffer(cHWMeshRenderer::ListUnselected), unselected) << "no context: nothing";
 
     HDC otherDC = headless::CreateSurfaceDC(16, 16);
     ASSERT_TRUE(SetPixelFormat(otherDC, ChooseFormat(PFD_DOUBLEBUFFER), nullptr));
     ASSERT_TRUE(wglMakeCurrent(otherDC, m_context));
+    for (unsigned i = 0; i < Mesh().GetVertexCount(); ++i)
+        Mesh().GetVertex(i)->index = 0; // other code used the index words meanwhile
     renderer->RecreateIndexBuffers();
     EXPECT_EQ(renderer->GetVertexBuffer()->GetName(), vertexName);
     for (unsigned list = 0; list < cHWMeshRenderer::ListWireframe; ++list)
