@@ -84,8 +84,8 @@ function(zyldor_test target)
   # lsanoptions.cpp points LeakSanitizer at tests/lsan.supp (leaks inside system libraries).
   add_executable(${target}_tests ${sources} ${PROJECT_SOURCE_DIR}/tests/lsanoptions.cpp)
   target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # Tests read only tests/data, so that a clean clone runs every one of them.
   target_compile_definitions(${target}_tests PRIVATE
-    ZYLDOR_SHARED_DATA="${PROJECT_SOURCE_DIR}/../shared/data"
     ZYLDOR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     ZYLDOR_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/lsan.supp")
   gtest_discover_tests(${target}_tests PROPERTIES LABELS ${target} DISCOVERY_TIMEOUT 60)

@@ -164,11 +164,46 @@ void cHWMeshRenderer::Rebuild()
     for (const std::vector<std::uint32_t>& visible : m_RangeLists)
         m_Lists[ListVisibleVertices].insert(m_Lists[ListVisibleVertices].end(), visible.begin(), visible.end());
 
-    for (unsigned list : {ListUnselected, ListSelected, ListWireframe, ListBoundary})
-        m_Lists[list].clear();
-    for (std::uint32_t i = 0, count = mesh->GetTriangleCount(); i < count; ++i)
+    m_Lists[ListWireframe].clear();
+    FillTriangleLists(*mesh);
+
+    if (n > 0)
     {
-        const cMeshTriangle* t = mesh->GetTriangle(i);
+        const std::uint64_t vertexBytes = std::uint64_t(n) * cVertexLayout::kVertexStride;
+        // Without buffer objects (no glGenBuffers) no other buffer entry point may be reached.
+        bool complete = glGenBuffers != nullptr && vertexBytes <= UINT32_MAX;
+        if (complete)
+        {
+            m_pVertexBuffer =
+                std::make_unique<CVertexBuffer>(m_Vertices.data(), std::uint32_t(vertexBytes), GL_DYNAMIC_DRAW);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            complete = HasStore(GL_ARRAY_BUFFER, m_pVertexBuffer->GetName(), vertexBytes);
+        }
+        for (unsigned list = 0; complete && list < ListCount; ++list)
+            complete = MakeIndexBuffer(static_cast<eList>(list), list != ListWireframe);
+        if (!complete)
+            DiscardBuffers();
+    }
+
+    m_BuffersValid = m_pVertexBuffer && m_pVertexBuffer->GetName() != 0;
+    for (unsigned list : {ListUnselected, ListSelected, ListVisibleVertices, ListBoundary})
+        m_Counts[list] = m_BuffersValid ? std::uint32_t(m_Lists[list].size()) : 0;
+    m_Counts[ListWireframe] = 0;
+    // Without buffer objects the copies are what DrawListsFromMemory draws from; with them they
+    // are emptied (capacity kept, so a rebuild of the same size allocates nothing).
+    if (m_BuffersValid)
+        ReleaseCopies();
+    m_hRC = wglGetCurrentContext();
+    m_hDC = wglGetCurrentDC();
+}
+
+void cHWMeshRenderer::FillTriangleLists(cMesh& mesh)
+{
+    for (unsigned list : {ListUnselected, ListSelected, ListBoundary})
+        m_Lists[list].clear();
+    for (std::uint32_t i = 0, count = mesh.GetTriangleCount(); i < count; ++i)
+    {
+        const cMeshTriangle* t = mesh.GetTriangle(i);
         if (t->IsHidden() || !t->corners[0] || !t->corners[1] || !t->corners[2])
             continue;
         std::vector<std::uint32_t>& target =
@@ -182,47 +217,28 @@ void cHWMeshRenderer::Rebuild()
                 m_Lists[ListBoundary].push_back(t->corners[(k + 1) % 3]->index);
             }
     }
+}
 
-    if (n > 0)
-    {
-        const std::uint64_t vertexBytes = std::uint64_t(n) * cVertexLayout::kVertexStride;
-        bool complete = vertexBytes <= UINT32_MAX;
-        if (complete)
-        {
-            m_pVertexBuffer =
-                std::make_unique<CVertexBuffer>(m_Vertices.data(), std::uint32_t(vertexBytes), GL_DYNAMIC_DRAW);
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
-            complete = HasStore(GL_ARRAY_BUFFER, m_pVertexBuffer->GetName(), vertexBytes);
-        }
-        for (unsigned list = 0; complete && list < ListCount; ++list)
-        {
-            const std::vector<std::uint32_t>& source = m_Lists[list];
-            const bool empty = list == ListWireframe || source.empty();
-            const std::uint32_t count = empty ? 0 : std::uint32_t(source.size());
-            m_pIndexBuffers[list] =
-                std::make_unique<CIndexBuffer>(empty ? nullptr : source.data(), count, GL_DYNAMIC_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-            complete = HasStore(GL_ELEMENT_ARRAY_BUFFER, m_pIndexBuffers[list]->GetName(), std::uint64_t(count) * 4);
-        }
-        if (!complete)
-            DiscardBuffers();
-    }
+bool cHWMeshRenderer::MakeIndexBuffer(eList list, bool fromList)
+{
+    const std::vector<std::uint32_t>& source = m_Lists[list];
+    const std::uint32_t count = fromList ? std::uint32_t(source.size()) : 0;
+    m_pIndexBuffers[list] = std::make_unique<CIndexBuffer>(count ? source.data() : nullptr, count, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return HasStore(GL_ELEMENT_ARRAY_BUFFER, m_pIndexBuffers[list]->GetName(), std::uint64_t(count) * 4);
+}
 
-    m_BuffersValid = m_pVertexBuffer && m_pVertexBuffer->GetName() != 0;
-    for (unsigned list : {ListUnselected, ListSelected, ListVisibleVertices, ListBoundary})
-        m_Counts[list] = m_BuffersValid ? std::uint32_t(m_Lists[list].size()) : 0;
-    m_Counts[ListWireframe] = 0;
+void cHWMeshRenderer::ReleaseCopies()
+{
     m_Vertices.clear();
-    for (unsigned list : {ListUnselected, ListSelected, ListBoundary})
+    for (unsigned list : {ListUnselected, ListSelected, ListBoundary, ListWireframe})
         m_Lists[list].clear();
-    m_hRC = wglGetCurrentContext();
-    m_hDC = wglGetCurrentDC();
 }
 
 void cHWMeshRenderer::BuildWireframe()
 {
     cMesh* mesh = GetMesh();
-    if (!m_WireframeRebuildNeeded || !mesh || !m_BuffersValid)
+    if (!m_WireframeRebuildNeeded || !mesh)
         return;
     // Other code uses the vertices' index words too (export numbers); they are renumbered before
     // they are read, so the edges always name the right vertices.
@@ -240,15 +256,50 @@ void cHWMeshRenderer::BuildWireframe()
             edges.push_back(t->corners[(k + 1) % 3]->index);
         }
     }
-    const std::uint32_t count = std::uint32_t(edges.size());
-    m_pIndexBuffers[ListWireframe] =
-        std::make_unique<CIndexBuffer>(count ? edges.data() : nullptr, count, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    m_Counts[ListWireframe] =
-        HasStore(GL_ELEMENT_ARRAY_BUFFER, m_pIndexBuffers[ListWireframe]->GetName(), std::uint64_t(count) * 4) ? count
-                                                                                                               : 0;
-    edges.clear();
     m_WireframeRebuildNeeded = false;
+    // Without buffer objects the list stays for DrawListsFromMemory.
+    if (!m_BuffersValid)
+        return;
+    const std::uint32_t count = std::uint32_t(edges.size());
+    m_Counts[ListWireframe] = MakeIndexBuffer(ListWireframe, true) ? count : 0;
+    edges.clear();
+}
+
+void cHWMeshRenderer::RecreateIndexBuffers()
+{
+    HGLRC rc = wglGetCurrentContext();
+    HDC dc = wglGetCurrentDC();
+    // Without a context nothing can be made; without valid buffers the next Prepare rebuilds
+    // everything anyway.
+    if (!rc || !dc || (rc == m_hRC && dc == m_hDC) || !m_BuffersValid || !glGenBuffers)
+        return;
+    // Names of another context are forgotten, never deleted here (they may name other objects).
+    const bool otherContext = rc != m_hRC;
+    m_hRC = rc;
+    m_hDC = dc;
+    for (auto& buffer : m_pIndexBuffers)
+    {
+        if (buffer && otherContext)
+            buffer->Abandon();
+        buffer.reset();
+    }
+    // The triangle lists were emptied after the last upload, so they are made again from the mesh,
+    // its index words renumbered first as the rebuild numbered them (other code uses them too).
+    if (cMesh* mesh = GetMesh())
+    {
+        mesh->IndexVertices();
+        FillTriangleLists(*mesh);
+    }
+    for (unsigned list = 0; list < ListCount; ++list)
+    {
+        const bool fromList = list != ListWireframe;
+        const std::uint32_t count = fromList ? std::uint32_t(m_Lists[list].size()) : 0;
+        m_Counts[list] = MakeIndexBuffer(static_cast<eList>(list), fromList) ? count : 0;
+    }
+    // The wire-frame buffer starts empty: the next BuildWireframe fills it.
+    m_WireframeRebuildNeeded = true;
+    for (unsigned list : {ListUnselected, ListSelected, ListBoundary})
+        m_Lists[list].clear();
 }
 
 void cHWMeshRenderer::DrawBuffers(const bool draw[ListCount], const float* const colours[ListCount], eArrays arrays)
@@ -312,6 +363,35 @@ void cHWMeshRenderer::DrawListsFlatColoured(const float* unselected, const float
     const bool draw[ListCount] = {unselected != nullptr, selected != nullptr, vertices != nullptr, boundary != nullptr,
                                   wireframe != nullptr};
     DrawBuffers(draw, colours, eArrays::Positions);
+}
+
+void cHWMeshRenderer::DrawListsFromMemory(const float* unselected, const float* selected, const float* vertices,
+                                          const float* boundary, const float* wireframe)
+{
+    if (m_Vertices.empty())
+        return;
+    const float* const colours[ListCount] = {unselected, selected, vertices, boundary, wireframe};
+    // Client arrays are read only while no buffer object is bound to their targets.
+    if (glBindBuffer)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    const tVertex<float>& first = m_Vertices.front();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, cVertexLayout::kVertexStride, &first.x);
+    glNormalPointer(GL_FLOAT, cVertexLayout::kVertexStride, &first.nx);
+    for (unsigned list = 0; list < ListCount; ++list)
+    {
+        const std::vector<std::uint32_t>& indices = m_Lists[list];
+        if (!colours[list] || indices.empty())
+            continue;
+        glColor4fv(colours[list]);
+        glDrawElements(kPrimitives[list], GLsizei(indices.size()), GL_UNSIGNED_INT, indices.data());
+    }
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 cMesh* cHWMeshRenderer::GetMesh()

@@ -61,9 +61,20 @@ public:
     virtual void DrawListsFlat(bool unselected, bool selected, bool vertices, bool boundary, bool wireframe);
     virtual void DrawListsFlatColoured(const float* unselected, const float* selected, const float* vertices,
                                        const float* boundary, const float* wireframe);
+    // The fallback where buffer objects cannot be made (Prepare answered false after a rebuild):
+    // client-side position and normal arrays over the rebuild's own copy of the vertices, each
+    // list drawn in its colour (glColor4fv) when its colour is given and its list is not empty.
+    // Nothing is drawn while the buffers hold the mesh, since the copies are released then.
+    virtual void DrawListsFromMemory(const float* unselected, const float* selected, const float* vertices,
+                                     const float* boundary, const float* wireframe);
     virtual cMesh* GetMesh();
     virtual cDrawOptions* GetDrawOptions();
     virtual void Rebuild();
+    // After a move to another device context or to a context that shares buffer objects with the
+    // old one: new index buffers (the wire-frame one empty until the next BuildWireframe) made from
+    // the vertex numbering of the last rebuild, the vertex buffer kept. Nothing happens in the pair
+    // the buffers were made in, or while they are not valid (Prepare then rebuilds everything).
+    virtual void RecreateIndexBuffers();
 
     std::uint32_t GetCount(eList list) const { return m_Counts[list]; }
     bool AreBuffersValid() const { return m_BuffersValid; }
@@ -81,6 +92,14 @@ private:
         Positions
     };
     void DrawBuffers(const bool draw[ListCount], const float* const colours[ListCount], eArrays arrays);
+    // The unselected, selected and boundary lists from the visible triangles, by the vertices'
+    // index words.
+    void FillTriangleLists(cMesh& mesh);
+    // A new index buffer of the list (or an empty one) in place of the old; false when the
+    // buffer holds no store of the list's size.
+    bool MakeIndexBuffer(eList list, bool fromList);
+    // Empties the vertex copy and the triangle and edge lists, keeping their capacity.
+    void ReleaseCopies();
     // Deletes the six buffers in the current context.
     void DiscardBuffers();
     // Forgets the six names without deleting them (they belong to another context).

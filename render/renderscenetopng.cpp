@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/system/processorcount.h"
 #include "platform/wgl/headlesssurface.h"
@@ -24,6 +26,22 @@ bool Fail(std::string* error, const std::string& reason)
     if (error)
         *error = reason;
     return false;
+}
+
+// Widens the fitted view box to the image's aspect (width / height) by its short side. The
+// projection then matches the aspect by averaging the two sides, which would cut into a box of
+// another shape; a box that already has the aspect keeps its size, so the whole model shows
+// with the fit's margin.
+void WidenViewBoxToAspect(cBase3DRenderer& renderer, double aspect)
+{
+    tVector3d min, max;
+    renderer.GetViewBox(min, max);
+    const double width = max.x - min.x, height = max.y - min.y;
+    if (!(width > 0.0) || !(height > 0.0))
+        return;
+    const double growX = std::max(0.0, height * aspect - width) / 2.0;
+    const double growY = std::max(0.0, width / aspect - height) / 2.0;
+    renderer.GrowViewBox(growX, growX, growY, growY);
 }
 
 // Every mesh and point cloud of the scene, each under its own draw options. Clouds without
@@ -122,6 +140,7 @@ bool RenderSceneImage(cBase3DScene& scene, const stMeshImageOptions& options, st
     tMatrix34d rotation;
     renderer.GetStandardViewRotation(rotation, nullptr, number, zUp);
     renderer.SetViewRotationAndFit(&rotation, &scene, nullptr);
+    WidenViewBoxToAspect(renderer, double(width) / double(height));
     renderer.SetupProjection(&scene);
     renderer.ClearFrame(&scene);
     renderer.DrawBackground(nullptr, 0.45f, 0.5f, 0.58f, 0.12f, 0.13f, 0.16f);

@@ -1,45 +1,19 @@
 #include "scene/cenvironmentmapping.h"
 
 #include <cstring>
-#include <vector>
 
-namespace
+#include "appkernel/fileformatslib/3d/imagefiles.h"
+
+bool cEnvironmentMapping::LoadImageFile(cImageBuffer* image, const wchar_t* path)
 {
-
-void FlipVertical(cImageBuffer& image)
-{
-    const std::uint32_t stride = image.GetStride();
-    const std::uint32_t height = image.GetHeight();
-    if (!image.HasPixels() || stride == 0)
-        return;
-    std::vector<std::uint8_t> row(stride);
-    for (std::uint32_t i = 0; i < height / 2; ++i)
-    {
-        std::uint8_t* a = image.GetPixels() + std::size_t(i) * stride;
-        std::uint8_t* b = image.GetPixels() + std::size_t(height - 1 - i) * stride;
-        std::memcpy(row.data(), a, stride);
-        std::memcpy(a, b, stride);
-        std::memcpy(b, row.data(), stride);
-    }
-}
-
-} // namespace
-
-bool cEnvironmentMapping::LoadImageFile(cImageBuffer* image, const wchar_t* /*path*/)
-{
-    if (!image)
-        return false;
-    image->Release();
-    // The image codecs belong to the file-format library; until the scene is given one, no file
-    // can be read here.
-    return false;
+    return image && ::LoadImageFile(*image, path);
 }
 
 bool cEnvironmentMapping::LoadFromFile(const wchar_t* path)
 {
     const bool loaded = LoadImageFile(&m_Image, path);
     if (loaded)
-        FlipVertical(m_Image);
+        FlipImageRows(m_Image);
     else
         m_Image.Release();
     RebuildTexture();

@@ -17,8 +17,9 @@ public:
     // Frees the pixels; a texture still in the renderer is left to it.
     virtual ~cEnvironmentMapping() = default;
 
-    // Reads an image file into image (rows aligned to 4). False, the image empty, when the file
-    // cannot be decoded; no image decoder is available to the scene yet, so every file fails.
+    // Reads an image file (any format the image-file functions decode; GDI+ must be started) into
+    // image as 24-bit pixels, rows from the top, aligned to 4. False, the image empty, when the
+    // file cannot be decoded; false for a null image.
     static bool LoadImageFile(cImageBuffer* image, const wchar_t* path);
     // Loads the file (flipped so that the first row is the bottom one) or, on failure, empties the
     // image; then rebuilds the texture.

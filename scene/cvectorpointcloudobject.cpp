@@ -237,6 +237,12 @@ void cVectorPointCloudObject::SetSelectionColour(tVertex<float>& record)
     m_Tree.InvalidateBuffers();
 }
 
+void cVectorPointCloudObject::UseCloudColours()
+{
+    const cVectorPointCloud* cloud = GetCloud();
+    GetDrawOptions()->SetVertexColors(cloud && cloud->m_bHasColours != 0);
+}
+
 void cVectorPointCloudObject::RebuildPointTree()
 {
     RequestStop();

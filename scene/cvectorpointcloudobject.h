@@ -77,6 +77,9 @@ public:
 
     // Recolours the points from the draw options, the brightness and the colour mode.
     void UpdateDisplayColours();
+    // Per-vertex colour drawing on exactly when the payload carries colours, as an import sets it
+    // once the points are in (and as a stored cloud is shown again).
+    void UseCloudColours();
     void SetBrightness(std::int32_t brightness) { m_iBrightness = brightness; }
     std::int32_t GetBrightness() const { return m_iBrightness; }
     void SetColourMode(std::int32_t mode) { m_iColourMode = mode; }
@@ -87,6 +90,14 @@ public:
     bool IsSoftwareDrawing() const { return m_uiSoftwareDrawing != 0; }
     // Writes the selection colour bytes into one record.
     void SetSelectionColour(tVertex<float>& record);
+
+    // The display flag and the bucket size of the point tree, as the scene stream keeps them with
+    // the object (1 and 10 by default). The tree itself files points by depth and does not read
+    // the bucket size.
+    void SetDisplayFlag(std::uint8_t flag) { m_bDisplayFlag = flag; }
+    std::uint8_t GetDisplayFlag() const { return m_bDisplayFlag; }
+    void SetTreeBucketSize(std::uint32_t size) { m_uiTreeBucketSize = size; }
+    std::uint32_t GetTreeBucketSize() const { return m_uiTreeBucketSize; }
 
     // Rebuilds the search tree over the payload's points (in parallel) under the flag protocol.
     void RebuildPointTree();
@@ -129,6 +140,8 @@ private:
     std::int32_t m_iBrightness = NeutralBrightness;
     std::int32_t m_iColourMode = cVectorPointCloud::ColourModeScan;
     cPointCloudTree m_Tree;
+    std::uint8_t m_bDisplayFlag = 1;
+    std::uint32_t m_uiTreeBucketSize = 10;
     std::uint8_t m_bStatisticsValid = 0;
     std::uint8_t m_bSelectedPresent = 0;
     std::uint8_t m_bHiddenPresent = 0;

@@ -3,7 +3,6 @@
 #include "streams/cxlpfile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <limits>
@@ -11,6 +10,7 @@
 #include <new>
 
 #include "appkernel/core/pointcloud/cpointcloudtree.h"
+#include "platform/win32/temporaryfiles.h"
 #include "streams/hvnbytes.h"
 #include "streams/utf16text.h"
 
@@ -66,9 +66,11 @@ cXLPFile::cXLPFile(const wchar_t* path, bool write) : m_PointsBudget(cPointCloud
         return;
     if (write)
     {
-        // Beside the target, so that the final rename stays on one file system.
+        // Beside the target, so that the final rename stays on one file system; those of earlier
+        // writers that died before their rename go first.
         m_TargetPath = native;
-        m_TemporaryPath = native + ".tmp-" + std::to_string(getpid());
+        RemoveStaleTemporaries(native);
+        m_TemporaryPath = MakeTemporaryPath(native);
         m_File.m_pFile = std::fopen(m_TemporaryPath.c_str(), "wb");
         if (!m_File.m_pFile)
             m_TemporaryPath.clear();

@@ -17,8 +17,6 @@ namespace
 
 constexpr unsigned kPointCloudHeaderSize = 160;
 constexpr std::uint32_t kPointCloudHeaderKind = 1;
-// The bucket size of the object's point tree as the record stores it (the tree's default).
-constexpr std::uint32_t kTreeBucketSize = 10;
 constexpr std::uint8_t kPointSelected = 1;
 constexpr std::uint8_t kPointOutOfView = 2;
 
@@ -88,7 +86,7 @@ std::uint32_t cXLPFile::ReadWritePointCloud(cVectorPointCloudObject* object, std
         PutGuid(header, 12, *object->GetGUID());
         PutU32(header, 28, PackColourRef(front.r, front.g, front.b));
         PutF64(header, 32, options.GetPointSize());
-        PutU32(header, 40, kTreeBucketSize);
+        PutU32(header, 40, object->GetTreeBucketSize());
         header[48] = object->IsVisible() ? 1 : 0;
         header[49] = object->HasFlag10() ? 1 : 0;
         header[51] = cloud->m_bHasColours ? 1 : 0;
@@ -97,7 +95,7 @@ std::uint32_t cXLPFile::ReadWritePointCloud(cVectorPointCloudObject* object, std
         header[60] = static_cast<std::uint8_t>(object->GetColourMode());
         header[61] = 0;
         header[149] = 1;
-        header[150] = object->IsSoftwareDrawing() ? 1 : 0;
+        header[150] = object->GetDisplayFlag();
         if (!WriteBytes(header, kPointCloudHeaderSize, nullptr) || !ReadWriteName(object, true) ||
             !ReadWriteIdentity(object, true) || !ReadWritePointSource(object, true) ||
             !WriteArray(cloud->m_matPlacement.e, sizeof cloud->m_matPlacement.e))
@@ -120,6 +118,8 @@ std::uint32_t cXLPFile::ReadWritePointCloud(cVectorPointCloudObject* object, std
     const std::int32_t scale = static_cast<std::int32_t>(GetU32(header, 56));
     object->SetBrightness(scale == 0 ? cVectorPointCloudObject::NeutralBrightness : scale);
     object->SetColourMode(header[60]);
+    object->SetDisplayFlag(header[150]);
+    object->SetTreeBucketSize(GetU32(header, 40));
     if (!ReadWriteName(object, false) || !ReadWriteIdentity(object, false) || !ReadWritePointSource(object, false))
         return ResultReadFailed;
     tMatrix34d placement;
@@ -128,6 +128,7 @@ std::uint32_t cXLPFile::ReadWritePointCloud(cVectorPointCloudObject* object, std
     cloud->m_matPlacement = placement;
     cloud->m_bHasColours = header[51] != 0 ? 1 : 0;
     cloud->m_bHasNormals = header[52] != 0 ? 1 : 0;
+    object->UseCloudColours();
 
     const cPointCloudSourceProperty* source = cPointCloudSourceProperty::Find(*object, false);
     if (!(source && source->m_Linked) && ReadPoints(cloud, header[51] != 0, header[52] != 0) != ResultOK)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "polylines/meshobjectpickers.h"
 #include "tools/cli/command.h"
 #include "tools/cli/fileformats.h"
 
@@ -18,7 +19,7 @@ struct stCommand
 };
 
 const stCommand kCommands[] = {
-    {"info", "FILE...", "import each file and print what it holds", RunInfo},
+    {"info", "[--points] FILE...", "import each file and print what it holds", RunInfo},
     {"convert", "IN OUT [--ascii]", "import IN and write OUT by its extension", RunConvert},
     {"render", "FILE --png OUT [--size WxH] [--view iso|front|top|right]", "draw FILE into a PNG image", RunRender},
     {"fit", "FILE --shape plane|sphere|cylinder|cone --box X0 Y0 Z0 X1 Y1 Z1",
@@ -47,6 +48,8 @@ int PrintHelp(std::FILE* out)
 
 int main(int argc, char** argv)
 {
+    // The program is where the product is put together: the scene's mesh objects pick through it.
+    InstallMeshObjectPickers();
     if (argc < 2)
     {
         PrintHelp(stderr);

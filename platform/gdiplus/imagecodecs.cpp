@@ -1,12 +1,10 @@
 #include "platform/gdiplus/imagecodecs.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "platform/gdiplus/gpbitmap.h"
+#include "platform/win32/temporaryfiles.h"
 
 namespace Gdiplus
 {
@@ -65,8 +63,6 @@ void AppendUtf8(std::string& out, char32_t c)
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-std::atomic<unsigned> g_TemporaryCounter{0};
 
 } // namespace
 
@@ -146,8 +142,8 @@ Status EncodeImageFile(const std::string& path, eImageCodec codec, GpBitmap& bit
 {
     if (path.empty())
         return InvalidParameter;
-    const std::string temporary =
-        path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(g_TemporaryCounter.fetch_add(1));
+    RemoveStaleTemporaries(path);
+    const std::string temporary = MakeTemporaryPath(path);
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file)
         return Win32Error;

@@ -100,6 +100,25 @@ TEST(Vectors, MixedPrecisionArithmetic)
     EXPECT_EQ(sum, tVector3d(2.5, 4.0, 3.0));
 }
 
+TEST(Vectors, TriangleAreaAndFloatPointDifference)
+{
+    const tVector3f a(1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(TriangleArea(a, tVector3f(4.0f, 2.0f, 3.0f), tVector3f(1.0f, 6.0f, 3.0f)), 6.0);
+    EXPECT_EQ(TriangleArea(a, a, tVector3f(5.0f, 5.0f, 5.0f)), 0.0);
+    EXPECT_EQ(TriangleArea(a, tVector3f(2.0f, 3.0f, 4.0f), tVector3f(3.0f, 4.0f, 5.0f)), 0.0) << "collinear";
+    // Far from the origin the float edge vectors are still exact for these values.
+    const tVector3f far(1.0e6f, 1.0e6f, 0.0f);
+    EXPECT_EQ(TriangleArea(far, far + tVector3f(2.0f, 0.0f, 0.0f), far + tVector3f(0.0f, 1.0f, 0.0f)), 1.0);
+
+    const double p[3] = {1.0, 2.0, 3.0};
+    const float q[3] = {0.1f, -2.0f, 0.0f};
+    double out[3];
+    EXPECT_EQ(SubtractFloatPoint(p, out, q), out);
+    EXPECT_EQ(out[0], 1.0 - double(0.1f)) << "b is widened before the difference";
+    EXPECT_EQ(out[1], 4.0);
+    EXPECT_EQ(out[2], 3.0);
+}
+
 TEST(Vectors, UnsetMarker)
 {
     struct Case

@@ -118,6 +118,34 @@ TEST(VertexRecord, FlagSettersChangeOnlyTheirBit)
     EXPECT_EQ(copy.deviation, 0.25);
 }
 
+TEST(VertexRecord, MaskFlagsSetClearAndTest)
+{
+    tVertex<float> v;
+    v.flags = tVertex<float>::FlagSelected;
+    v.SetFlags(0x140);
+    EXPECT_EQ(v.flags, 0x142u);
+    EXPECT_TRUE(v.HasAnyFlag(0x100));
+    EXPECT_TRUE(v.HasAnyFlag(0x300)) << "any bit of the mask is enough";
+    EXPECT_FALSE(v.HasAnyFlag(0x280));
+    EXPECT_FALSE(v.HasAnyFlag(0));
+    v.ClearFlags(0x102);
+    EXPECT_EQ(v.flags, 0x40u);
+}
+
+TEST(TriangleRecord, CentroidInSinglePrecision)
+{
+    tVertex<float> a(0.0f, 0.0f, 0.0f), b(3.0f, 0.0f, 3.0f), c(0.0f, 6.0f, 0.1f);
+    cMeshTriangle t;
+    t.Reset();
+    t.corners[0] = &a;
+    t.corners[1] = &b;
+    t.corners[2] = &c;
+    const tVector3f centre = t.GetCentroid();
+    EXPECT_EQ(centre.x, 3.0f * (1.0f / 3.0f));
+    EXPECT_EQ(centre.y, 2.0f);
+    EXPECT_EQ(centre.z, (3.0f + 0.1f) * (1.0f / 3.0f)) << "float sum times the float third";
+}
+
 TEST(TriangleRecord, ConstructionResetAndFlags)
 {
     cMeshTriangle t;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratchfolder.h"
+
 struct stTestFacet
 {
     float corners[3][3];
@@ -33,36 +35,6 @@ inline std::string BinaryStl(const std::vector<stTestFacet>& facets, int64_t cou
     }
     return bytes;
 }
-
-// A scratch folder of its own for each test, removed afterwards.
-class cScratchFolder
-{
-public:
-    cScratchFolder()
-    {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        m_Path = std::filesystem::temp_directory_path() / ("zyldor_fileformats3d_" + name);
-        std::filesystem::remove_all(m_Path);
-        std::filesystem::create_directories(m_Path);
-    }
-    ~cScratchFolder() { std::filesystem::remove_all(m_Path); }
-
-    std::filesystem::path Write(const std::string& name, const std::string& bytes) const
-    {
-        const std::filesystem::path path = m_Path / name;
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-    std::filesystem::path Path(const std::string& name) const { return m_Path / name; }
-    const std::filesystem::path& Folder() const { return m_Path; }
-
-private:
-    std::filesystem::path m_Path;
-};
 
 inline std::string ReadAll(const std::filesystem::path& path)
 {

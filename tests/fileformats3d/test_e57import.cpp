@@ -16,6 +16,7 @@
 #include "appkernel/fileformatslib/3d/e57pointcloudreader.h"
 #include "tests/fileformats3d/e57testscans.h"
 #include "tests/fileformats3d/stltestfiles.h"
+#include "tests/support/testdata.h"
 
 namespace
 {
@@ -266,9 +267,9 @@ TEST_P(E57ImportCases, RecordsAreBuiltAsTheFileSays)
 INSTANTIATE_TEST_SUITE_P(E57Import, E57ImportCases, testing::ValuesIn(ImportCases()),
                          [](const testing::TestParamInfo<stImportCase>& info) { return info.param.name; });
 
-// Colours of earlier scans survive a later intensity-only scan, whose grey uses its own range; a
-// last scan without colour does not switch the cloud's colours off; the reference point is the
-// first point of the last scan that yielded one.
+// Colours of earlier scans survive a later intensity-only scan, whose grey uses its own range; the
+// colour flag follows the scan read last, and the colour words stay as the last coloured scan left
+// them; the reference point is the first point of the last scan that yielded one.
 TEST(E57Import, ColoursAcrossScans)
 {
     cScratchFolder folder;
@@ -293,14 +294,26 @@ TEST(E57Import, ColoursAcrossScans)
     const std::uint32_t expected[] = {
         cVectorPointCloud::PackColour(100, 1, 3, 0), cVectorPointCloud::PackColour(200, 2, 4, 0),
         cVectorPointCloud::PackColour(0, 0, 0, 0), cVectorPointCloud::PackColour(255, 255, 255, 0), 0};
-    ASSERT_EQ(cloud.m_Colours.size(), 5u);
+    ASSERT_EQ(cloud.m_Colours.size(), 4u);
     for (size_t i = 0; i < 5; ++i)
     {
         EXPECT_EQ(cVectorPointCloud::GetRecordColour(cloud.m_Points[i]), expected[i]) << i;
-        EXPECT_EQ(cloud.m_Colours[i], expected[i]) << i;
+        if (i < 4)
+        {
+            EXPECT_EQ(cloud.m_Colours[i], expected[i]) << i;
+        }
     }
-    EXPECT_TRUE(cloud.m_bHasColours);
+    EXPECT_FALSE(cloud.m_bHasColours) << "the last scans have neither colour nor intensity";
     EXPECT_EQ(r.reference.x, 5.0f);
+
+    const auto lastColoured = folder.Path("last-coloured.e57");
+    WriteE57(lastColoured, {plain, coloured});
+    const stE57Import l = ImportE57(lastColoured);
+    ASSERT_TRUE(l.ok) << l.error;
+    EXPECT_TRUE(l.cloud->m_bHasColours);
+    ASSERT_EQ(l.cloud->m_Colours.size(), 3u);
+    EXPECT_EQ(l.cloud->m_Colours[0], 0u) << "the plain scan's point is black";
+    EXPECT_EQ(l.cloud->m_Colours[2], cVectorPointCloud::PackColour(200, 2, 4, 0));
 }
 
 TEST(E57Import, FilesWithoutPointsReadAsEmptyClouds)
@@ -487,9 +500,7 @@ TEST(E57Import, HasE57ChildAndPose)
 // same points; the cubes stored as doubles and as floats give the same colours.
 TEST(E57Import, SharedFiles)
 {
-    const std::filesystem::path folder = std::filesystem::path(ZYLDOR_SHARED_DATA) / "e57";
-    if (!std::filesystem::exists(folder / "bunnyDouble.e57"))
-        GTEST_SKIP() << "no shared E57 files";
+    const std::filesystem::path folder = testdata::File("e57");
 
     const stE57Import doubles = ImportE57(folder / "bunnyDouble.e57");
     const stE57Import integers = ImportE57(folder / "bunnyInt32.e57");

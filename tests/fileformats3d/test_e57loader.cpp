@@ -9,6 +9,7 @@
 #include "appkernel/fileformatslib/3d/e57loader.h"
 #include "tests/fileformats3d/e57testscans.h"
 #include "tests/fileformats3d/stltestfiles.h"
+#include "tests/support/testdata.h"
 
 namespace
 {
@@ -98,9 +99,7 @@ TEST(E57FileInformation, BadFilesAreRefused)
     WriteE57(path, {MakeE57Scan(Points(3))}, broken);
     EXPECT_FALSE(E57Loader::Open(path.wstring().c_str()).ok);
 
-    const std::filesystem::path shared = std::filesystem::path(ZYLDOR_SHARED_DATA) / "e57";
-    if (!std::filesystem::exists(shared / "bad-crc.e57"))
-        GTEST_SKIP() << "no shared E57 files";
+    const std::filesystem::path shared = testdata::File("e57");
     const E57FileInfo badCrc = E57Loader::Open((shared / "bad-crc.e57").wstring().c_str());
     EXPECT_FALSE(badCrc.ok);
     EXPECT_NE(badCrc.error.find("checksum"), std::string::npos) << badCrc.error;

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "appkernel/fileformatslib/3d/pifgridscan.h"
 #include "appkernel/fileformatslib/3d/pointfileentries.h"
 #include "tests/fileformats3d/stltestfiles.h"
+#include "tests/support/testdata.h"
 
 namespace
 {
@@ -158,6 +160,10 @@ TEST_F(PifFiles, HeadersThatLieFailWithoutReadingOrAllocating)
         {"negative columns", PifFile(-2, 2, four, 0.0f, 0, "")},
         {"missing colours", PifFile(2, 2, four, 0.0f, 3, "abc")},
         {"short header", std::string(100, '\0')},
+        {"no rows, huge columns", PifFile(800000000, 0, four, 0.0f, 0, "")},
+        {"no columns, huge rows", PifFile(0, 1000000000, four, 0.0f, 0, "")},
+        {"found by fuzzing: no rows", testdata::Read("pif/zero-rows-huge-columns.pif")},
+        {"found by fuzzing: no columns", testdata::Read("pif/zero-columns-huge-rows.pif")},
     };
     for (const auto& c : cases)
     {
@@ -176,16 +182,18 @@ TEST_F(PifFiles, HeadersThatLieFailWithoutReadingOrAllocating)
     EXPECT_FALSE(ImportPIF(&grid, m_Folder.Folder().wstring().c_str(), nullptr));
 }
 
-// A grid with no columns or no rows reads as an empty grid, however large its other size: no row
-// buffer of that size, no read per row (a file of 0 x 2^31 samples once took minutes).
-TEST_F(PifFiles, EmptyGridsOfAnySizeReadAtOnce)
+// A grid with no columns or no rows holds no samples, but a size the file could not hold even as
+// one row or column is refused, at once: no row buffer of that size and no read per row (a file of
+// 0 x 2^31 samples once took minutes). A 0 x 0 grid reads as an empty grid.
+TEST_F(PifFiles, EmptyGridsReadAtOnce)
 {
-    for (const auto& [columns, rows] : {std::pair{0, 0x7FFFFFFF}, std::pair{0x7FFFFFFF, 0}, std::pair{0, 0}})
+    for (const auto& [columns, rows, accepted] :
+         {std::tuple{0, 0x7FFFFFFF, false}, std::tuple{0x7FFFFFFF, 0, false}, std::tuple{0, 0, true}})
     {
         SCOPED_TRACE(testing::Message() << columns << " x " << rows);
         m_Folder.Write("empty.pif", PifFile(columns, rows, {}, 0.0f, 3, ""));
         cVertexGrid grid;
-        EXPECT_TRUE(ImportPIF(&grid, Path("empty.pif").c_str(), nullptr));
+        EXPECT_EQ(ImportPIF(&grid, Path("empty.pif").c_str(), nullptr), accepted);
         EXPECT_EQ(grid.GetVertexCount(), 0u);
     }
 }

@@ -14,6 +14,7 @@
 #include "tests/fileformats3d/plytestfiles.h"
 #include "tests/fileformats3d/scantestmesh.h"
 #include "tests/fileformats3d/stltestfiles.h"
+#include "tests/support/testdata.h"
 
 namespace
 {
@@ -104,9 +105,7 @@ void ExpectSameMeshInEveryEncoding(stPlySpec spec, const std::vector<std::array<
 
 TEST(PLYImport, BunnyThroughBothReadersAndEveryEncoding)
 {
-    const std::filesystem::path bunny = std::filesystem::path(ZYLDOR_SHARED_DATA) / "mesh" / "bunny.ply";
-    if (!std::filesystem::exists(bunny))
-        GTEST_SKIP() << "no shared bunny.ply";
+    const std::filesystem::path bunny = testdata::File("mesh/bunny.ply");
     cMesh viaTinyply, direct;
     cPLYFile ply;
     ASSERT_TRUE(ply.ImportPLYFile(&viaTinyply, bunny.wstring().c_str(), nullptr)) << ply.GetError();

@@ -16,6 +16,7 @@
 #include "appkernel/fileformatslib/3d/ptxreader.h"
 #include "tests/fileformats3d/scantestmesh.h"
 #include "tests/fileformats3d/stltestfiles.h"
+#include "tests/support/testdata.h"
 
 namespace
 {
@@ -119,9 +120,7 @@ void ExpectNear(const std::vector<std::array<float, 3>>& actual, const std::vect
 
 TEST(PTXImport, SharedScansArePlacedWithoutMissingPoints)
 {
-    const std::filesystem::path folder = std::filesystem::path(ZYLDOR_SHARED_DATA) / "ptx";
-    if (!std::filesystem::exists(folder / "complex-transform.ptx"))
-        GTEST_SKIP() << "no shared PTX files";
+    const std::filesystem::path folder = testdata::File("ptx");
     {
         // Rows 2 and 3 of a 2 x 6 grid are measured; the rest are 0 0 0 and stay out. A view
         // limit of 90 degrees keeps every triangle that faces the scanner at all.

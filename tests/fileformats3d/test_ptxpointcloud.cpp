@@ -10,6 +10,7 @@
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/fileformatslib/3d/ptxpointcloud.h"
 #include "tests/fileformats3d/stltestfiles.h"
+#include "tests/support/testdata.h"
 
 namespace
 {
@@ -148,9 +149,7 @@ TEST(PTXPointCloud, BadFilesFailClearly)
 // placed by its matrix and once written already placed.
 TEST(PTXPointCloud, SharedFiles)
 {
-    const std::filesystem::path folder = std::filesystem::path(ZYLDOR_SHARED_DATA) / "ptx";
-    if (!std::filesystem::exists(folder / "multiple-and-transform.ptx"))
-        GTEST_SKIP() << "no shared PTX files";
+    const std::filesystem::path folder = testdata::File("ptx");
 
     stPTXRead twoScans;
     Read(folder / "multiple-and-transform.ptx", twoScans);

@@ -8,6 +8,7 @@
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "tests/fileformats3d/stltestfiles.h"
+#include "tests/support/deadprocess.h"
 
 namespace
 {
@@ -159,6 +160,8 @@ TEST(STLExport, FailureKeepsTheTarget)
     Tetrahedron(mesh);
     cScratchFolder folder;
     const auto path = folder.Write("kept.stl", "previous contents");
+    // A writer killed part-way left its temporary file; the next write to the target clears it.
+    folder.Write("kept.stl.tmp-" + std::to_string(DeadProcessId()), "half a file");
     cSTLFile stl;
     cCancelAtOnce cancel;
     EXPECT_FALSE(stl.ExportSTLFile(&mesh, path.wstring().c_str(), true, &cancel));

@@ -9,6 +9,7 @@
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "tests/fileformats3d/stltestfiles.h"
+#include "tests/support/testdata.h"
 
 namespace
 {
@@ -330,9 +331,7 @@ TEST(STLImport, MillionFacetsParallelAndSequential)
 
 TEST(STLImport, SharedBunny)
 {
-    const std::filesystem::path path = std::filesystem::path(ZYLDOR_SHARED_DATA) / "mesh" / "bunny.stl";
-    if (!std::filesystem::exists(path))
-        GTEST_SKIP() << "no shared bunny.stl";
+    const std::filesystem::path path = testdata::File("mesh/bunny.stl");
     cSTLFile stl;
     cMesh mesh;
     ASSERT_TRUE(Import(stl, mesh, path)) << stl.GetError();

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "appkernel/core/math/cplane.h"
 #include "fitsamples.h"
+#include "fitting/csphere.h"
 #include "fitting/cspherefit.h"
 
 namespace
@@ -159,4 +161,67 @@ TEST(SphereFit, ExactPointsKeepTheAlgebraicSphere)
     ASSERT_TRUE(fit.Fit(centre, radius, true, cSphereFit::ModeLeastSquares));
     EXPECT_LT((centre - algebraic).Length(), 1e-12);
     EXPECT_EQ(radius, algebraicRadius);
+}
+
+// The sphere shape fits the caller's own deque in place and answers closest points on the result.
+TEST(SphereShape, FitsTheCallersPointsAndProjects)
+{
+    tFitSamples samples(11);
+    std::deque<tFitPoint> points;
+    const tVector3d centre(1, 2, 3);
+    for (int i = 0; i < 400; ++i)
+    {
+        tVector3d dir(samples.Uniform(-1, 1), samples.Uniform(-1, 1), samples.Uniform(-1, 1));
+        if (dir.Length() < 0.1)
+            continue;
+        dir.Normalize();
+        tFitPoint p = tFitSamples::Point(centre + dir * (10.0 + samples.Noise(0.01)));
+        p.active = (i % 3) != 0;
+        p.value = 7.0;
+        points.push_back(p);
+    }
+    const std::deque<tFitPoint> before = points;
+
+    cSphere sphere;
+    double rms = -1;
+    ASSERT_TRUE(sphere.Fit(points, &rms));
+    EXPECT_NEAR((sphere.GetSphere().centre - centre).Length(), 0.0, 5e-3);
+    EXPECT_NEAR(sphere.GetSphere().radius, 10.0, 5e-3);
+    EXPECT_NEAR(rms, 0.01, 3e-3);
+    ASSERT_EQ(points.size(), before.size());
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        // In place up to the rounding of the refinement's shift to the centroid and back.
+        EXPECT_NEAR((points[i].position - before[i].position).Length(), 0.0, 1e-13) << i;
+        EXPECT_TRUE(points[i].active) << i;
+        EXPECT_EQ(points[i].value, 0.0) << i;
+    }
+
+    sphere.SetSphere(tSphere<double>({1, 2, 3}, 10.0));
+    struct Case
+    {
+        float p[3];
+        double distance;
+        tVector3d closest;
+    } cases[] = {
+        {{1, 2, 23}, 10.0, {1, 2, 13}}, // outside
+        {{1, 7, 3}, -5.0, {1, 12, 3}},  // inside
+        {{11, 2, 3}, 0.0, {11, 2, 3}},  // on the sphere
+        {{1, 2, 3}, -10.0, {11, 2, 3}}, // the centre: the +x point
+    };
+    for (const Case& c : cases)
+    {
+        double out[3];
+        EXPECT_DOUBLE_EQ(sphere.GetClosestPoint(c.p, out), c.distance);
+        EXPECT_NEAR((tVector3d(out[0], out[1], out[2]) - c.closest).LengthSquared(), 0.0, 1e-20);
+    }
+
+    std::deque<tFitPoint> three(points.begin(), points.begin() + 3);
+    const tSphere<double> kept = sphere.GetSphere();
+    EXPECT_FALSE(sphere.Fit(three, nullptr));
+    EXPECT_EQ(sphere.GetSphere().radius, kept.radius) << "a failed fit keeps the record";
+
+    EXPECT_EQ(QueryAs<cSphere>(static_cast<IBase*>(&sphere)), &sphere);
+    EXPECT_NE(sphere.Query(IBase::ClassId), nullptr);
+    EXPECT_EQ(sphere.Query(cPlane::ClassId), nullptr);
 }

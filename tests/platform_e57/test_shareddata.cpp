@@ -1,8 +1,9 @@
-// Files written by other E57 implementations, from the shared data folder (skipped when absent).
+// Files written by other E57 implementations, from the fixtures in tests/data.
 #include <cmath>
 
 #include "platform/e57/e57simplereader.h"
 #include "tests/platform_e57/e57testfiles.h"
+#include "tests/support/testdata.h"
 
 using namespace e57;
 using namespace e57test;
@@ -10,16 +11,7 @@ using namespace e57test;
 namespace
 {
 
-std::string Shared(const std::string& name)
-{
-    const std::filesystem::path path = std::filesystem::path(ZYLDOR_SHARED_DATA) / "e57" / name;
-    return std::filesystem::exists(path) ? path.string() : std::string();
-}
-
-#define SHARED_FILE(var, name)                                                                                         \
-    const std::string var = Shared(name);                                                                              \
-    if (var.empty())                                                                                                   \
-    GTEST_SKIP() << name << " is not available"
+std::string Shared(const std::string& name) { return testdata::File("e57/" + name).string(); }
 
 struct Cloud
 {
@@ -73,8 +65,8 @@ Cloud ReadScan(const std::string& path, size_t block)
 
 TEST(SharedData, BunnyDoubleAndInt32GiveTheSamePoints)
 {
-    SHARED_FILE(dbl, "bunnyDouble.e57");
-    SHARED_FILE(i32, "bunnyInt32.e57");
+    const std::string dbl = Shared("bunnyDouble.e57");
+    const std::string i32 = Shared("bunnyInt32.e57");
     const Cloud a = ReadScan(dbl, 1 << 20);
     const Cloud b = ReadScan(i32, 1000);
     ASSERT_EQ(a.x.size(), 30571u);
@@ -94,7 +86,7 @@ TEST(SharedData, ColouredCubesGiveColours)
 {
     for (const char* name : {"ColouredCubeDouble.e57", "ColouredCubeFloat.e57"})
     {
-        SHARED_FILE(path, name);
+        const std::string path = Shared(name);
         const Cloud c = ReadScan(path, 4096);
         ASSERT_EQ(c.x.size(), 7680u) << name;
         double low = 255, high = 0;
@@ -115,7 +107,7 @@ TEST(SharedData, ColouredCubesGiveColours)
 
 TEST(SharedData, ZeroPointsGivesZeroRecords)
 {
-    SHARED_FILE(path, "ZeroPoints.e57");
+    const std::string path = Shared("ZeroPoints.e57");
     ImageFile file(path, "r");
     const CompressedVectorNode points(file.root().get("/data3D/0/points"));
     EXPECT_EQ(points.childCount(), 0);
@@ -126,12 +118,12 @@ TEST(SharedData, ZeroPointsGivesZeroRecords)
 
 TEST(SharedData, BadFilesFailClearly)
 {
-    SHARED_FILE(crc, "bad-crc.e57");
+    const std::string crc = Shared("bad-crc.e57");
     std::string message;
     EXPECT_EQ(OpenAndReadAll(crc, ChecksumSparse, &message), ErrorBadChecksum);
     EXPECT_NE(message.find("page 0"), std::string::npos) << message;
 
-    SHARED_FILE(cv, "InvalidCVHeader.e57");
+    const std::string cv = Shared("InvalidCVHeader.e57");
     EXPECT_EQ(OpenAndReadAll(cv, ChecksumSparse, &message), ErrorBadCVHeader);
     EXPECT_NE(message.find("section id"), std::string::npos) << message;
 }
@@ -139,7 +131,7 @@ TEST(SharedData, BadFilesFailClearly)
 TEST(SharedData, EmptyFileHoldsNoScans)
 {
     // "empty.e57" is a sound file whose data3D is empty: it opens and yields nothing.
-    SHARED_FILE(path, "empty.e57");
+    const std::string path = Shared("empty.e57");
     Reader reader(path, {ChecksumSparse});
     E57Root root;
     ASSERT_TRUE(reader.GetE57Root(root));
@@ -150,7 +142,7 @@ TEST(SharedData, EmptyFileHoldsNoScans)
 
 TEST(SharedData, SimpleReaderCountsPoints)
 {
-    SHARED_FILE(path, "bunnyInt32.e57");
+    const std::string path = Shared("bunnyInt32.e57");
     Reader reader(path, {ChecksumSparse});
     ASSERT_EQ(reader.GetData3DCount(), 1);
     Data3D h;

@@ -11,6 +11,7 @@
 
 #include "platform/ply/tinyply.h"
 #include "tests/platform_ply/plybytes.h"
+#include "tests/support/testdata.h"
 
 using tinyply::PlyData;
 using tinyply::PlyFile;
@@ -219,9 +220,7 @@ TEST(PlyStreams, ReadsFromAStreamThatCannotSeek)
 
 TEST(PlySampleMesh, BunnyHasItsVerticesAndFaces)
 {
-    const std::filesystem::path path = std::filesystem::path(ZYLDOR_SHARED_DATA) / "mesh" / "bunny.ply";
-    if (!std::filesystem::exists(path))
-        GTEST_SKIP() << "sample mesh not present";
+    const std::filesystem::path path = testdata::File("mesh/bunny.ply");
     std::ifstream in(path, std::ios::binary);
     PlyFile file;
     ASSERT_TRUE(file.parse_header(in));

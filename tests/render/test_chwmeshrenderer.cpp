@@ -279,4 +279,102 @@ TEST_F(HWMeshRendererTest, DrawsTheLists)
     glDisable(GL_LIGHTING);
 }
 
+// Without buffer objects the rebuild keeps its copies, and the lists are drawn from client memory in
+// the colours given; once buffers can be made again the copies go and the fallback draws nothing.
+TEST_F(HWMeshRendererTest, DrawsFromMemoryWithBufferObjectsSwitchedOff)
+{
+    cHWMeshRenderer* renderer = Adopt(MakeGrid(4, 2.0f));
+    const auto genBuffers = pfn_glGenBuffers;
+    pfn_glGenBuffers = nullptr;
+    EXPECT_FALSE(renderer->Prepare());
+    EXPECT_FALSE(renderer->AreBuffersValid());
+    EXPECT_EQ(renderer->GetVertexBuffer(), nullptr);
+    renderer->BuildWireframe();
+    EXPECT_FALSE(renderer->IsWireframeRebuildNeeded());
+    pfn_glGenBuffers = genBuffers;
+
+    glViewport(0, 0, 32, 32);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(-1.0f, -1.0f, 0.0f);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    const auto countPixels = [](int channel) {
+        std::vector<std::uint8_t> rgba(32 * 32 * 4);
+        glReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int count = 0;
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            count += rgba[i + channel] > 200 ? 1 : 0;
+        return count;
+    };
+    const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer->DrawListsFromMemory(red, red, nullptr, nullptr, nullptr);
+    EXPECT_EQ(countPixels(0), 32 * 32) << "the triangles cover the view";
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer->DrawListsFromMemory(nullptr, nullptr, nullptr, nullptr, blue);
+    const int wire = countPixels(2);
+    EXPECT_GT(wire, 32) << "the wire frame is drawn";
+    EXPECT_LT(wire, 32 * 32 / 2) << "as lines, not faces";
+    EXPECT_EQ(countPixels(0), 0) << "lists without a colour stay undrawn";
+
+    renderer->Invalidate();
+    ASSERT_TRUE(renderer->Prepare());
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer->DrawListsFromMemory(red, red, red, red, red);
+    EXPECT_EQ(countPixels(0), 0) << "with buffers the copies are released";
+}
+
+// Another device context on the same rendering context: new index buffers with the same indices,
+// the vertex buffer kept, the wire frame to be built again; the same pair again changes nothing.
+TEST_F(HWMeshRendererTest, RecreateIndexBuffersKeepsTheVertexBuffer)
+{
+    cHWMeshRenderer* renderer = Adopt(MakeGrid(3));
+    Mesh().GetTriangle(4)->Select();
+    ASSERT_TRUE(renderer->Prepare());
+    renderer->BuildWireframe();
+    const GLuint vertexName = renderer->GetVertexBuffer()->GetName();
+    std::vector<std::uint32_t> before[cHWMeshRenderer::ListCount];
+    std::uint32_t counts[cHWMeshRenderer::ListCount];
+    for (unsigned list = 0; list < cHWMeshRenderer::ListCount; ++list)
+    {
+        before[list] = Indices(renderer->GetIndexBuffer(cHWMeshRenderer::eList(list)));
+        counts[list] = renderer->GetCount(cHWMeshRenderer::eList(list));
+    }
+    const CIndexBuffer* unselected = renderer->GetIndexBuffer(cHWMeshRenderer::ListUnselected);
+    renderer->RecreateIndexBuffers();
+    EXPECT_EQ(renderer->GetIndexBuffer(cHWMeshRenderer::ListUnselected), unselected) << "same pair: nothing";
+    wglMakeCurrent(nullptr, nullptr);
+    renderer->RecreateIndexBuffers();
+    EXPECT_EQ(renderer->GetIndexBuffer(cHWMeshRenderer::ListUnselected), unselected) << "no context: nothing";
+
+    HDC otherDC = headless::CreateSurfaceDC(16, 16);
+    ASSERT_TRUE(SetPixelFormat(otherDC, ChooseFormat(PFD_DOUBLEBUFFER), nullptr));
+    ASSERT_TRUE(wglMakeCurrent(otherDC, m_context));
+    for (unsigned i = 0; i < Mesh().GetVertexCount(); ++i)
+        Mesh().GetVertex(i)->index = 0; // other code used the index words meanwhile
+    renderer->RecreateIndexBuffers();
+    EXPECT_EQ(renderer->GetVertexBuffer()->GetName(), vertexName);
+    for (unsigned list = 0; list < cHWMeshRenderer::ListWireframe; ++list)
+    {
+        EXPECT_EQ(renderer->GetCount(cHWMeshRenderer::eList(list)), counts[list]) << list;
+        EXPECT_EQ(Indices(renderer->GetIndexBuffer(cHWMeshRenderer::eList(list))), before[list]) << list;
+    }
+    EXPECT_EQ(counts[cHWMeshRenderer::ListSelected], 3u);
+    EXPECT_EQ(renderer->GetCount(cHWMeshRenderer::ListWireframe), 0u);
+    EXPECT_TRUE(renderer->IsWireframeRebuildNeeded());
+    EXPECT_TRUE(renderer->Prepare()) << "no rebuild: the pair is the stored one";
+    EXPECT_EQ(renderer->GetVertexBuffer()->GetName(), vertexName);
+    renderer->BuildWireframe();
+    EXPECT_EQ(Indices(renderer->GetIndexBuffer(cHWMeshRenderer::ListWireframe)),
+              before[cHWMeshRenderer::ListWireframe]);
+
+    wglMakeCurrent(m_dc, m_context);
+    headless::DeleteSurfaceDC(otherDC);
+}
+
 } // namespace

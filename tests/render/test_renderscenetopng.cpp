@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "platform/wgl/headlesssurface.h"
 #include "render/renderscenetopng.h"
@@ -112,7 +114,7 @@ TEST_F(RenderImageTest, ViewsSeeTheMeshFromTheirSide)
                 // The background is a vertical gradient: compare with the row's first pixel.
                 const std::uint8_t* corner = At(rgba, size, 0, y);
                 const std::uint8_t* p = At(rgba, size, x, y);
-                count += std::abs(int(p[0]) - corner[0]) + std::abs(int(p[1]) - corner[1]) > 60;
+                count += std::abs(int(p[0]) - corner[0]) + std::abs(int(p[1]) - corner[1]) > 24;
             }
         return count;
     };
@@ -175,6 +177,52 @@ TEST_F(RenderImageTest, EmptyMeshGivesTheBackgroundOnly)
     std::string error;
     ASSERT_TRUE(RenderMeshImage(mesh, options, rgba, &error)) << error;
     EXPECT_EQ(rgba.size(), 16u * 16u * 4u);
+}
+
+// The whole model fits with a margin in every view and image shape: the image border is the
+// background (the image of an empty mesh) all round, and the sphere still spans over half of the short
+// side.
+TEST_F(RenderImageTest, TheWholeModelFitsWithAMargin)
+{
+    auto sphere = MakeSphere(64, 32, 1.0f, 3.0f);
+    cMesh empty;
+    for (const auto& [width, height] : {std::pair{96, 48}, std::pair{48, 96}, std::pair{64, 64}})
+        for (const eStandardView view : {eStandardView::Iso, eStandardView::Front, eStandardView::Top})
+        {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " view " + std::to_string(int(view)));
+            stMeshImageOptions options;
+            options.width = width;
+            options.height = height;
+            options.view = view;
+            std::vector<std::uint8_t> image, background;
+            std::string error;
+            ASSERT_TRUE(RenderMeshImage(*sphere, options, image, &error)) << error;
+            ASSERT_TRUE(RenderMeshImage(empty, options, background, &error)) << error;
+            const auto differs = [&](int x, int y) {
+                const std::size_t i = (std::size_t(y) * width + x) * 4;
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(image[i + c]) - int(background[i + c])) > 2)
+                        return true;
+                return false;
+            };
+            int top = height, bottom = -1, left = width, right = -1;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (differs(x, y))
+                    {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            ASSERT_GE(bottom, 0) << "the sphere is drawn";
+            EXPECT_GT(top, 0);
+            EXPECT_GT(left, 0);
+            EXPECT_LT(bottom, height - 1);
+            EXPECT_LT(right, width - 1);
+            const int side = std::min(width, height);
+            EXPECT_GT(std::min(bottom - top, right - left) + 1, side / 2) << "fitted, not lost in the image";
+        }
 }
 
 } // namespace

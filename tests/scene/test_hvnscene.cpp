@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "appkernel/fileformatslib/3d/imagefiles.h"
 #include "scene/chvnscene.h"
+#include "tests/support/scratchfolder.h"
 
 namespace
 {
@@ -135,6 +137,55 @@ TEST(EnvironmentMappingTest, TexturesFollowTheRenderer)
     EXPECT_EQ(map.GetTexture(), ISceneTextureRenderer::kNoTexture);
     EXPECT_FALSE(cEnvironmentMapping::LoadImageFile(nullptr, L"x.bmp"));
     map.SetRenderer(nullptr);
+}
+
+// Image files load through the image-file functions, flipped so that the file's top row is the
+// image's last; the texture is made from them.
+TEST(EnvironmentMappingTest, LoadsImageFiles)
+{
+    ASSERT_EQ(StartGdiplus(), Gdiplus::Ok);
+    cScratchFolder folder;
+    cImageBuffer source;
+    ASSERT_TRUE(source.Allocate(3, 2, 4));
+    for (std::uint32_t y = 0; y < 2; ++y)
+        for (std::uint32_t x = 0; x < 3; ++x)
+        {
+            std::uint8_t* p = source.GetRow(y) + x * 3;
+            p[0] = std::uint8_t(10 * x);  // blue
+            p[1] = std::uint8_t(100 + y); // green
+            p[2] = 200;                   // red
+        }
+    for (const char* name : {"map.png", "map.bmp"})
+    {
+        const std::wstring path = folder.Path(name).wstring();
+        ASSERT_TRUE(SaveImageFile(source, path.c_str())) << name;
+        cEnvironmentMapping map;
+        cFakeRenderer renderer;
+        map.SetRenderer(&renderer);
+        ASSERT_TRUE(map.LoadFromFile(path.c_str())) << name;
+        const cImageBuffer& image = map.GetImage();
+        ASSERT_EQ(image.GetWidth(), 3u);
+        ASSERT_EQ(image.GetHeight(), 2u);
+        EXPECT_EQ(image.GetStride(), 12u);
+        for (std::uint32_t y = 0; y < 2; ++y)
+            for (std::uint32_t x = 0; x < 3; ++x)
+            {
+                const std::uint8_t* p = image.GetRow(1 - y) + x * 3;
+                EXPECT_EQ(p[0], 10 * x) << name << " " << x << "," << y;
+                EXPECT_EQ(p[1], 100 + y) << name << " " << x << "," << y;
+                EXPECT_EQ(p[2], 200) << name;
+            }
+        EXPECT_EQ(map.GetTexture(), 1u);
+
+        cImageBuffer direct;
+        ASSERT_TRUE(cEnvironmentMapping::LoadImageFile(&direct, path.c_str()));
+        EXPECT_EQ(direct.GetRow(0)[1], 100) << "LoadImageFile itself keeps the file's row order";
+        map.SetRenderer(nullptr);
+    }
+    const std::wstring text = folder.Write("not-an-image.png", "plain text").wstring();
+    cEnvironmentMapping map;
+    EXPECT_FALSE(map.LoadFromFile(text.c_str()));
+    EXPECT_FALSE(map.GetImage().HasPixels());
 }
 
 } // namespace

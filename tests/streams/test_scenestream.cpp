@@ -9,6 +9,7 @@
 
 #include "scenebuilders.h"
 #include "streams/utf16text.h"
+#include "tests/support/deadprocess.h"
 
 namespace
 {
@@ -255,6 +256,8 @@ TEST(SceneStream, RoundTripThroughFileMatchesMemoryAndReplacesTarget)
         std::ofstream old(path, std::ios::binary);
         old << "previous backup";
     }
+    // A save killed part-way left its temporary file; this save clears it.
+    std::ofstream(folder / ("part.hvn.tmp-" + std::to_string(DeadProcessId()))) << "half a scene";
     const std::wstring wide = std::wstring(L"") + path.wstring();
     {
         cXLPFile file(wide.c_str(), true);
@@ -396,6 +399,54 @@ TEST(SceneStream, PointCloudRecordLayoutAndEmptyCloud)
     EXPECT_EQ(GetWord(bytes, points), 0u);
     EXPECT_EQ(GetWord(bytes, points + 4), 0u);
     EXPECT_EQ(bytes.size(), points + 8);
+}
+
+// The display flag (byte 150) and the tree's bucket size (bytes 40-43) are the object's own and
+// come back as they were written, defaults and other values alike.
+TEST(SceneStream, PointCloudDisplayFlagAndBucketSizeRoundTrip)
+{
+    struct Case
+    {
+        std::uint8_t displayFlag;
+        std::uint32_t bucketSize;
+    } cases[] = {{1, 10}, {0, 10}, {1, 64}, {0, 0x01020304u}};
+    for (const Case& c : cases)
+    {
+        cBase3DScene scene(nullptr);
+        cVectorPointCloudObject* cloud = MakeCloud(3, true, false);
+        cloud->SetDisplayFlag(c.displayFlag);
+        cloud->SetTreeBucketSize(c.bucketSize);
+        scene.AddObject(cloud);
+        const std::vector<std::uint8_t> bytes = WriteToBytes(scene);
+        const std::uint32_t start = GetWord(bytes, 152);
+        EXPECT_EQ(GetWord(bytes, start + 40), c.bucketSize);
+        EXPECT_EQ(bytes[start + 150], c.displayFlag);
+
+        cBase3DScene read(nullptr);
+        ASSERT_EQ(ReadFromBytes(bytes, read), cXLPFile::ResultOK);
+        const auto clouds = ObjectsOf<cVectorPointCloudObject>(read);
+        ASSERT_EQ(clouds.size(), 1u);
+        EXPECT_EQ(clouds[0]->GetDisplayFlag(), c.displayFlag);
+        EXPECT_EQ(clouds[0]->GetTreeBucketSize(), c.bucketSize);
+        EXPECT_EQ(clouds[0]->GetCloud()->GetCount(), 3u);
+    }
+}
+
+// A cloud read back draws its points in their own colours exactly when it carries colours.
+TEST(SceneStream, PointCloudReadSwitchesVertexColoursFromItsColours)
+{
+    for (const bool colours : {true, false})
+    {
+        cBase3DScene scene(nullptr);
+        cVectorPointCloudObject* cloud = MakeCloud(4, colours, false);
+        cloud->GetDrawOptions()->SetVertexColors(!colours);
+        scene.AddObject(cloud);
+        cBase3DScene read(nullptr);
+        ASSERT_EQ(ReadFromBytes(WriteToBytes(scene), read), cXLPFile::ResultOK);
+        const auto clouds = ObjectsOf<cVectorPointCloudObject>(read);
+        ASSERT_EQ(clouds.size(), 1u);
+        EXPECT_EQ(clouds[0]->GetDrawOptions()->HasFlags(cDrawOptions::FlagVertexColors), colours) << colours;
+    }
 }
 
 TEST(SceneStream, ReadAppliesDisplayColoursButKeepsTheStoredFrontColour)

@@ -32,6 +32,11 @@ public:
     // Writes by the extension of path; ascii asks for the text form where a format has one.
     bool Export(const std::string& path, bool ascii, IProcProgress* progress);
 
+    // Asks the readers of formats that can be read either way (PTX scans) for the point cloud of
+    // the measured points instead of the triangulated mesh; other formats read as always.
+    void SetPointsWanted(bool wanted) { m_PointsWanted = wanted; }
+    bool GetPointsWanted() const { return m_PointsWanted; }
+
     const std::string& GetError() const { return m_Error; }
     eKind GetKind() const { return m_Kind; }
     static const char* GetKindName(eKind kind);
@@ -59,4 +64,5 @@ private:
     std::unique_ptr<cVectorPointCloud> m_PointCloud;
     std::unique_ptr<cBase3DScene> m_Scene;
     std::string m_Error;
+    bool m_PointsWanted = false;
 };

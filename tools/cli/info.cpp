@@ -1,21 +1,26 @@
-// zyldor info FILE...: import each file and print what it built, a blank line between files.
+// zyldor info [--points] FILE...: import each file and print what it built, a blank line between
+// files. --points reads scans that can be either (PTX) as point clouds rather than meshes.
 #include <cstdio>
+#include <cstring>
 
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/command.h"
 
 int RunInfo(int argc, char** argv)
 {
-    if (argc < 1)
+    const bool points = argc > 0 && std::strcmp(argv[0], "--points") == 0;
+    const int firstFile = points ? 1 : 0;
+    if (argc <= firstFile)
     {
-        std::fprintf(stderr, "usage: zyldor info FILE...\n");
+        std::fprintf(stderr, "usage: zyldor info [--points] FILE...\n");
         return 1;
     }
     int status = 0;
     bool first = true;
-    for (int i = 0; i < argc; ++i)
+    for (int i = firstFile; i < argc; ++i)
     {
         cModelFile model;
+        model.SetPointsWanted(points);
         double seconds = 0.0;
         if (!ImportWithProgress(argv[i], model, seconds))
         {

@@ -6,21 +6,6 @@
 #include "appkernel/core/grid/cvertexgrid.h"
 #include "appkernel/core/mesh/cedgecollection.h"
 
-namespace
-{
-
-double TriangleArea(const cMeshTriangle& t)
-{
-    const double a = std::sqrt(tVertex<float>::DistanceSquared(*t.corners[0], *t.corners[1]));
-    const double b = std::sqrt(tVertex<float>::DistanceSquared(*t.corners[1], *t.corners[2]));
-    const double c = std::sqrt(tVertex<float>::DistanceSquared(*t.corners[2], *t.corners[0]));
-    const double s = (a + b + c) / 2.0;
-    const double product = s * (s - a) * (s - b) * (s - c);
-    return product > 0.0 ? std::sqrt(product) : 0.0;
-}
-
-} // namespace
-
 unsigned cVertexGrid::GetTrianglesAroundPoint(std::uint32_t column, std::uint32_t row, tArray<cMeshTriangle>& out)
 {
     out.RemoveAll();
@@ -286,7 +271,7 @@ double cVertexGrid::ComputeArea(const tArray<tVertex<float>*>& vertices, const d
             const cMeshTriangle& triangle = triangles[t];
             if ((triangle.corners[0]->flags & mark) && (triangle.corners[1]->flags & mark) &&
                 (triangle.corners[2]->flags & mark))
-                area += TriangleArea(triangle);
+                area += TriangleArea(*triangle.corners[0], *triangle.corners[1], *triangle.corners[2]);
         }
         v->flags &= ~mark;
         if (limit && area > *limit)

@@ -273,6 +273,21 @@ constexpr tVector3d TriangleNormal(const tVector3f& p0, const tVector3f& p1, con
     return CrossProduct(a, b);
 }
 
+// Area of the triangle a b c: the edge vectors in float, their cross product and its length in double.
+inline double TriangleArea(const tVector3f& a, const tVector3f& b, const tVector3f& c)
+{
+    return 0.5 * CrossProduct(b - a, c - a).Length();
+}
+
+// out = a - b with b widened to double; returns out.
+constexpr double* SubtractFloatPoint(const double a[3], double out[3], const float b[3])
+{
+    out[0] = a[0] - double(b[0]);
+    out[1] = a[1] - double(b[1]);
+    out[2] = a[2] - double(b[2]);
+    return out;
+}
+
 // FLT_MAX in a float means "no value". NaN counts as unset too; infinity does not.
 inline bool IsUndefinedFloat(float value) { return std::isnan(value) || std::fabs(value - FLT_MAX) < FLT_EPSILON; }
 inline void SetUndefinedFloat(float& value) { value = FLT_MAX; }

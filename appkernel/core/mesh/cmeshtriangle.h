@@ -48,6 +48,16 @@ struct cMeshTriangle
         hiddenEdges = 0;
     }
 
+    // Mean of the corners in single precision: the float sum of each axis times the float nearest 1/3.
+    tVector3f GetCentroid() const
+    {
+        constexpr float third = 1.0f / 3.0f;
+        const tVertex<float>& a = *corners[0];
+        const tVertex<float>& b = *corners[1];
+        const tVertex<float>& c = *corners[2];
+        return {(a.x + b.x + c.x) * third, (a.y + b.y + c.y) * third, (a.z + b.z + c.z) * third};
+    }
+
     std::uint32_t GetRegion() const { return region & NoRegion; }
     void SetRegion(std::uint32_t number) { region = (region & ~NoRegion) | (number & NoRegion); }
     std::uint8_t GetRegionLabel() const { return static_cast<std::uint8_t>(region >> 24); }

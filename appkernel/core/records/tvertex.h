@@ -108,6 +108,10 @@ struct tVertex : t3DPoint<T>
     constexpr void SetMarked() { flags |= FlagMark; }
     constexpr void ClearMark() { flags &= ~FlagMark; }
     constexpr void SetMarkedFlag(bool on) { on ? SetMarked() : ClearMark(); }
+    // Any bits of the flag word, typically a mask handed out by TakeFlagBit.
+    constexpr void SetFlags(std::uint32_t mask) { flags |= mask; }
+    constexpr void ClearFlags(std::uint32_t mask) { flags &= ~mask; }
+    constexpr bool HasAnyFlag(std::uint32_t mask) const { return (flags & mask) != 0; }
 
     static constexpr double DistanceSquared(const tVertex& a, const tVertex& b)
     {

@@ -1,8 +1,7 @@
 #include "appkernel/fileformatslib/3d/catomicfilewriter.h"
 
-#include <unistd.h>
-
 #include "appkernel/fileformatslib/3d/filepath.h"
+#include "platform/win32/temporaryfiles.h"
 
 cAtomicFileWriter::~cAtomicFileWriter() { Abandon(); }
 
@@ -12,8 +11,10 @@ bool cAtomicFileWriter::Open(const wchar_t* path)
     m_Target = NativePath(path);
     if (m_Target.empty())
         return false;
-    // The temporary file sits in the target's folder so that the rename stays on one file system.
-    m_Temporary = m_Target + ".tmp-" + std::to_string(getpid());
+    // The temporary file sits in the target's folder so that the rename stays on one file system;
+    // those of earlier writers that died before their rename go first.
+    RemoveStaleTemporaries(m_Target);
+    m_Temporary = MakeTemporaryPath(m_Target);
     m_File = std::fopen(m_Temporary.c_str(), "wb");
     m_Failed = false;
     return m_File != nullptr;

@@ -547,9 +547,9 @@ bool ReadE57Scan(const e57::Node& scanNode, double unitFactor, cVectorPointCloud
         }
         scanHasColour = true;
     }
+    // The cloud's colour flag follows the scan read last, as the object's colour switch does.
+    target->m_bHasColours = scanHasColour ? 1 : 0;
     if (scanHasColour)
-        target->m_bHasColours = 1;
-    if (target->m_bHasColours)
     {
         std::vector<std::uint32_t>& colours = target->m_Colours;
         const size_t from = std::min(colours.size(), first);

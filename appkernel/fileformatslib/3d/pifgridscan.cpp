@@ -1,5 +1,6 @@
 #include "appkernel/fileformatslib/3d/pifgridscan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -147,9 +148,12 @@ bool ReadPIF(cVertexGrid& grid, IProcProgress* progress, std::FILE** file)
     const std::uint64_t samples = ok && columns >= 0 && rows >= 0 ? std::uint64_t(columns) * std::uint64_t(rows) : 0;
     const std::uint64_t colourBytes = header.colourChannels == 3 ? 3 : header.colourChannels == 1 ? 1 : 0;
     // The header must not announce more than the file holds, so that a lying size costs nothing.
+    // Each dimension is checked on its own too: with the other one 0 the product passes, yet a
+    // row buffer of the columns or a loop over the rows would still cost what the file cannot hold.
     const long long remaining = ok ? RemainingBytes(*file) : -1;
-    ok = ok && columns >= 0 && rows >= 0 && remaining >= 0 &&
-         samples * (12 + colourBytes) <= std::uint64_t(remaining) &&
+    const std::uint64_t sampleBytes = 12 + colourBytes;
+    ok = ok && columns >= 0 && rows >= 0 && remaining >= 0 && samples * sampleBytes <= std::uint64_t(remaining) &&
+         std::uint64_t(std::max(columns, rows)) * sampleBytes <= std::uint64_t(remaining) &&
          grid.SetSize(std::uint32_t(columns), std::uint32_t(rows), true);
 
     IProcProgress* reporter = progress;

@@ -1,0 +1,69 @@
+#include "platform/win32/temporaryfiles.h"
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr std::string_view kMarker = ".tmp-";
+std::atomic<unsigned> g_TemporaryCounter{0};
+
+// The process id of a name "<prefix><pid>" or "<prefix><pid>-<number>", 0 when it has another form.
+pid_t ProcessOfTemporary(std::string_view name, std::string_view prefix)
+{
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix)
+        return 0;
+    const std::string_view rest = name.substr(prefix.size());
+    long long pid = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (error != std::errc() || end == rest.data() || pid <= 0 || pid > 0x7FFFFFFF)
+        return 0;
+    const std::string_view tail(end, std::size_t(rest.data() + rest.size() - end));
+    if (!tail.empty())
+    {
+        if (tail.size() < 2 || tail[0] != '-')
+            return 0;
+        for (const char c : tail.substr(1))
+            if (c < '0' || c > '9')
+                return 0;
+    }
+    return static_cast<pid_t>(pid);
+}
+
+bool ProcessExists(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+} // namespace
+
+std::string MakeTemporaryPath(const std::string& target)
+{
+    return target + std::string(kMarker) + std::to_string(getpid()) + "-" + std::to_string(g_TemporaryCounter++);
+}
+
+unsigned RemoveStaleTemporaries(const std::string& target)
+{
+    namespace fs = std::filesystem;
+    const fs::path path(target);
+    const std::string prefix = path.filename().string() + std::string(kMarker);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::error_code error;
+    fs::directory_iterator it(folder, error), end;
+    unsigned removed = 0;
+    for (; !error && it != end; it.increment(error))
+    {
+        const pid_t pid = ProcessOfTemporary(it->path().filename().string(), prefix);
+        if (pid == 0 || pid == getpid() || ProcessExists(pid))
+            continue;
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && fs::remove(it->path(), ignored))
+            ++removed;
+    }
+    return removed;
+}
