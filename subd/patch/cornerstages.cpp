@@ -45,7 +45,9 @@ bool HasWorkNet(const cSubDFace& face)
 // The per-vertex set-up shared by the stages: the ring size m, the valence n and the views.
 struct stRing
 {
-    explicit stRing(cSubDVertex& vertex, bool withInteriors) : v(vertex), m(vertex.m_ringFaceCount)
+    // An edgeless vertex keeps the ring of its last build, which may name faces long gone.
+    explicit stRing(cSubDVertex& vertex, bool withInteriors)
+        : v(vertex), m(vertex.m_edges.empty() ? 0 : vertex.m_ringFaceCount), ok(!vertex.m_edges.empty())
     {
         views.reserve(m);
         for (std::uint32_t i = 0; i < m; ++i)
@@ -70,7 +72,7 @@ struct stRing
 
     cSubDVertex& v;
     std::uint32_t m;
-    bool ok = true;
+    bool ok;
     std::vector<cPatchCornerView> views;
 };
 

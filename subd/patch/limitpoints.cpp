@@ -85,7 +85,7 @@ void cSubDVertex::BuildLimitAndCornerPoints()
     BuildRing();
     const tVector3d limit = ComputeLimitPoint(*this, true);
     StoreLimitPoint(*this, limit);
-    const std::uint32_t m = m_ringFaceCount;
+    const std::uint32_t m = m_edges.empty() ? 0 : m_ringFaceCount;
     if (m == 0 || (m_ringOnBoundary && (m_ringIrregular || !m_firstBoundaryEdge || !m_lastBoundaryEdge)))
         return;
     const tVector3d v = Position(this);

@@ -176,6 +176,64 @@ TEST(FacePatches, NeighbouringPatchesAgreeAlongEveryEdgeOfARefinedCube)
     }
 }
 
+// Largest distance between the two patches of an interior edge along it, and the largest angle
+// between their normals there.
+double LargestEdgeGap(ST_CSubDSurface& s, double& normalJump)
+{
+    double gap = 0.0;
+    normalJump = 0.0;
+    for (const cSubDEdge& e : s.GetEdges())
+    {
+        if (e.IsBoundary())
+            continue;
+        const int k0 = e.m_faceSlot[0], k1 = e.m_faceSlot[1];
+        const bool same = e.m_face[0]->GetCorner(k0) == e.m_face[1]->GetCorner(k1);
+        for (int i = 0; i <= 8; ++i)
+        {
+            tVector3d n0, n1;
+            gap = std::max(gap, (SidePoint(*e.m_face[0], k0, i / 8.0, &n0) -
+                                 SidePoint(*e.m_face[1], k1, same ? i / 8.0 : 1.0 - i / 8.0, &n1))
+                                    .Length());
+            normalJump = std::max(normalJump, std::acos(std::clamp(n0.Dot(n1), -1.0, 1.0)));
+        }
+    }
+    return gap;
+}
+
+TEST(FacePatches, SharedEdgesAgreeAroundExtraordinaryAndBoundaryVertices)
+{
+    struct stCase
+    {
+        const char* name;
+        void (*build)(ST_CSubDSurface&);
+    };
+    const stCase cases[] = {
+        {"valence 5", [](ST_CSubDSurface& s) { BuildFan(s, 5, true); }},
+        {"valence 6", [](ST_CSubDSurface& s) { BuildFan(s, 6, true); }},
+        {"boundary with 3 faces", [](ST_CSubDSurface& s) { BuildFan(s, 3, false); }},
+        {"boundary with 5 faces", [](ST_CSubDSurface& s) { BuildFan(s, 5, false); }},
+        {"torus", [](ST_CSubDSurface& s) { BuildTorus(s, 7, 5); }},
+    };
+    for (const stCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cTestSubDSurface s;
+        c.build(s);
+        int i = 0;
+        for (cSubDVertex& v : s.GetVertices())
+            v.m_point.z += 0.2f * float(std::sin(1.7 * ++i));
+        ASSERT_TRUE(s.Update(1, true, false, false));
+        double jump = 0.0;
+        EXPECT_LT(LargestEdgeGap(s, jump), 1e-9);
+        std::cout << c.name << ": normal jump along edges " << jump * 180.0 / std::numbers::pi << " deg\n";
+        // Every patch corner is its vertex's limit point.
+        for (cSubDFace& f : s.GetFaces())
+            for (int k = 0; k < 4; ++k)
+                EXPECT_LT((SidePoint(f, k, 0.0) - tVector3d(f.GetCorner(k)->m_limitPoint.GetPosition())).Length(),
+                          1e-6);
+    }
+}
+
 TEST(FacePatches, CornerNormalsOfADegenerateCornerAreZero)
 {
     cTestSubDSurface s;
