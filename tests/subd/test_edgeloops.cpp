@@ -88,6 +88,43 @@ TEST(EdgeLoops, LoopsStopAtExtraordinaryVertices)
         }
 }
 
+TEST(EdgeLoops, RegionBordersStopTheCollectedLoop)
+{
+    cTestSubDSurface s;
+    BuildRefinedCube(s, 3);
+    s.BuildPatchRegions();
+    // An edge in the middle of a cube side, away from the cube's edges.
+    cSubDEdge* middle = nullptr;
+    for (cSubDEdge& e : s.GetEdges())
+    {
+        bool nearBorder = false;
+        for (const cSubDVertex* v : e.m_vertex)
+            for (const cSubDEdge* other : v->m_edges)
+                nearBorder = nearBorder || other->IsRegionBorder();
+        if (!nearBorder)
+        {
+            middle = &e;
+            break;
+        }
+    }
+    ASSERT_NE(middle, nullptr);
+    std::vector<cSubDEdge*> chain;
+    s.CollectEdgeLoop(middle, chain, false);
+    EXPECT_EQ(chain.size(), 12u);
+    s.CollectEdgeLoop(middle, chain, true);
+    EXPECT_EQ(chain.size(), 3u);
+}
+
+TEST(EdgeLoops, BoundaryChainWithoutStateBitsEnds)
+{
+    // A state mask of 0 marks nothing, so the walk round a closed boundary must end at the start.
+    cTestSubDSurface s;
+    const std::vector<cSubDVertex*> v = BuildGrid(s, 2, 2);
+    s.SelectBoundaryChain(EdgeBetween(s, v[0], v[1]), 0);
+    for (cSubDEdge& e : s.GetEdges())
+        EXPECT_EQ(e.m_state, 0u);
+}
+
 TEST(EdgeLoops, BentContinuationNeedsAFoldAtBothEnds)
 {
     cTestSubDSurface s;

@@ -122,4 +122,20 @@ TEST(LimitPoints, CreaseBoundaryAndCornerRules)
     v[1]->BuildLimitAndCornerPoints();
     ExpectNear(tVector3d(v[1]->m_limitPoint.GetPosition()), (Pos(v[1]) * 4.0 + Pos(v[0]) + Pos(v[2])) * (1.0 / 6.0));
 }
+TEST(LimitPoints, AVertexThatLostItsEdgesTouchesNoFace)
+{
+    cTestSubDSurface s;
+    const std::vector<cSubDVertex*> v = BuildGrid(s, 1, 1);
+    ASSERT_TRUE(s.Update(1, false, false, false));
+    cSubDFace& f = *s.GetFaces().begin();
+    const tVector3d before = GetNetPoint(f.m_bilinearPatch, 1, 1);
+    v[0]->ClearEdges();
+    v[0]->m_point.z = 4.0f;
+    v[0]->BuildLimitAndCornerPoints();
+    v[0]->BuildTangentRing();
+    v[0]->BuildTwistPoints();
+    v[0]->BlendDiagonalPoints();
+    EXPECT_EQ(v[0]->m_limitPoint.z, 4.0f);
+    EXPECT_EQ(GetNetPoint(f.m_bilinearPatch, 1, 1), before);
+}
 } // namespace
