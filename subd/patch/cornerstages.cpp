@@ -20,7 +20,7 @@ constexpr double Pi = std::numbers::pi;
 
 // Position of a single-cubic interior point: which of the four vectors and which entry, for a
 // working-net index on row or column 1 or 6.
-const double* CubicInterior(cSubDFace& face, unsigned r, unsigned c)
+double* CubicInterior(cSubDFace& face, unsigned r, unsigned c)
 {
     int which = -1;
     unsigned index = 0;
@@ -87,40 +87,39 @@ bool RunsExtraordinaryStage(const cSubDVertex& v)
 }
 } // namespace
 
-void cPatchCornerView::Fill(cSubDFace& face, std::uint32_t corner, bool withInteriors)
+double* cPatchCornerView::Reference(unsigned k) const
 {
-    for (double*& entry : m_entries)
-        entry = nullptr;
-    if (HasWorkNet(face))
+    if (!m_face || k >= EntryCount)
+        return nullptr;
+    unsigned r = 0, c = 0;
+    if (k < 64)
     {
-        unsigned r = 0, c = 0;
-        for (unsigned i = 0; i < 8; ++i)
-            for (unsigned j = 0; j < 8; ++j)
-            {
-                CornerViewIndex(corner, i, j, 7, r, c);
-                m_entries[8 * i + j] = NetPoint(face.m_workPatch, r, c);
-            }
-        if (withInteriors)
-            for (unsigned k = 0; k < 4; ++k)
-            {
-                CornerViewIndex(corner, 1, 2 + k, 7, r, c);
-                m_entries[64 + k] = const_cast<double*>(CubicInterior(face, r, c));
-                CornerViewIndex(corner, 2 + k, 1, 7, r, c);
-                m_entries[68 + k] = const_cast<double*>(CubicInterior(face, r, c));
-            }
+        if (!HasWorkNet(*m_face))
+            return nullptr;
+        CornerViewIndex(m_corner, k / 8, k % 8, 7, r, c);
+        return NetPoint(m_face->m_workPatch, r, c);
     }
-    const cPointImage& bilinear = face.m_bilinearPatch.GetGrid();
-    if (bilinear.GetWidth() == 4 && bilinear.GetHeight() == 4)
+    if (k < 72)
     {
-        unsigned r = 0, c = 0;
-        CornerViewIndex(corner, 1, 1, 3, r, c);
-        m_entries[72] = NetPoint(face.m_bilinearPatch, r, c);
+        if (!m_withInteriors)
+            return nullptr;
+        const unsigned step = (k - 64) % 4;
+        if (k < 68)
+            CornerViewIndex(m_corner, 1, 2 + step, 7, r, c);
+        else
+            CornerViewIndex(m_corner, 2 + step, 1, 7, r, c);
+        return CubicInterior(*m_face, r, c);
     }
+    const cPointImage& bilinear = m_face->m_bilinearPatch.GetGrid();
+    if (bilinear.GetWidth() != 4 || bilinear.GetHeight() != 4)
+        return nullptr;
+    CornerViewIndex(m_corner, 1, 1, 3, r, c);
+    return NetPoint(m_face->m_bilinearPatch, r, c);
 }
 
 void cPatchCornerView::Set(unsigned i, unsigned j, const tVector3d& value)
 {
-    double* p = m_entries[8 * i + j];
+    double* p = Reference(8 * i + j);
     if (!p)
         return;
     p[0] = value.x;

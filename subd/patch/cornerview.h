@@ -1,9 +1,9 @@
 #pragma once
-// A face's patch net seen from one corner: V(i, j) is the point reached from corner c by i steps
-// along side c and j steps along side c-1. The 8 x 8 view covers the working net, with the
-// single-cubic interiors of the two rows beside the corner (entries 64 to 71 of the corner view:
-// 64 + k stands at V(1, 2 + k), 68 + k at V(2 + k, 1)) and the bilinear net's point one step
-// inside the corner (entry 72).
+// A face's patch net seen from one corner, as 73 entries addressed on demand: entry 8 i + j is
+// V(i, j), the working-net point reached from corner c by i steps along side c and j steps along
+// side c-1; entries 64 to 71 are the single-cubic interiors of the two rows beside the corner
+// (64 + k stands at V(1, 2 + k), 68 + k at V(2 + k, 1)); entry 72 is the bilinear net's point one
+// step inside the corner.
 
 #include <cstdint>
 
@@ -38,21 +38,27 @@ public:
     static constexpr unsigned EntryCount = 73;
 
     cPatchCornerView() = default;
-    cPatchCornerView(cSubDFace& face, std::uint32_t corner, bool withInteriors) { Fill(face, corner, withInteriors); }
+    cPatchCornerView(cSubDFace& face, std::uint32_t corner, bool withInteriors)
+        : m_face(&face), m_corner(corner & 3), m_withInteriors(withInteriors)
+    {
+    }
 
-    // Fills the 73 references (64 to 71 only with withInteriors and computed interiors).
-    void Fill(cSubDFace& face, std::uint32_t corner, bool withInteriors);
+    // The point behind entry k (0 to 72), or null where the face has no such point (no working
+    // or bilinear net of the right size, interiors not asked for or not computed).
+    double* Reference(unsigned k) const;
 
     tVector3d operator()(unsigned i, unsigned j) const { return Entry(8 * i + j); }
     void Set(unsigned i, unsigned j, const tVector3d& value);
     tVector3d Entry(unsigned k) const
     {
-        const double* p = m_entries[k];
+        const double* p = Reference(k);
         return p ? tVector3d(p[0], p[1], p[2]) : tVector3d();
     }
 
 private:
-    double* m_entries[EntryCount] = {};
+    cSubDFace* m_face = nullptr;
+    std::uint32_t m_corner = 0;
+    bool m_withInteriors = false;
 };
 
 // The view of one face corner.

@@ -168,7 +168,7 @@ TEST(FacePatches, NeighbouringPatchesAgreeAlongEveryEdgeOfARefinedCube)
         ASSERT_GT(normal.Length(), 1e-6);
         for (std::uint32_t i = 0; i < v.m_ringFaceCount; ++i)
         {
-            const cPatchCornerView V(*v.m_ringFaces[i], v.m_ringCorners[i], false);
+            const cPatchCornerView V = GetPatchCornerView(*v.m_ringFaces[i], v.m_ringCorners[i], false);
             EXPECT_NEAR((V(0, 1) - V(0, 0)).Dot(normal), 0.0, 1e-12);
             EXPECT_NEAR((V(1, 0) - V(0, 0)).Dot(normal), 0.0, 1e-12);
             EXPECT_LT((V(0, 0) - tVector3d(v.m_limitPoint.GetPosition())).Length(), 1e-6);
