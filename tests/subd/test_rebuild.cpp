@@ -120,6 +120,28 @@ TEST(Rebuild, MovingOneVertexRebuildsTheFaceAndVertexBlocksAroundIt)
     EXPECT_EQ(Snapshot(s), incremental);
 }
 
+TEST(Rebuild, IncrementalNextToAnExtraordinaryVertexEqualsAFullRebuild)
+{
+    cDisplaySurface s;
+    BuildRefinedCube(s, 6);
+    ASSERT_TRUE(s.Update(4, true, true, false));
+    // A neighbour of a valence-3 corner, so the corner's stages run in the dirty region.
+    cSubDVertex* corner = nullptr;
+    for (cSubDVertex& v : s.GetVertices())
+        if (!corner && v.GetEdgeCount() == 3)
+            corner = &v;
+    ASSERT_NE(corner, nullptr);
+    cSubDVertex* moved = corner->m_edges[0]->GetOtherVertex(corner);
+    moved->m_point.x += 0.1f;
+    moved->m_point.z -= 0.05f;
+    moved->ClearLimitCache();
+    ASSERT_TRUE(s.Rebuild(4, true, false));
+    EXPECT_LT(s.m_dirtyFaces.size(), s.GetFaces().GetCount());
+    const std::vector<double> incremental = Snapshot(s);
+    ASSERT_TRUE(s.Update(4, true, true, false));
+    EXPECT_EQ(Snapshot(s), incremental);
+}
+
 TEST(Rebuild, NothingDirtyReturnsFalseAndKeepsTheDerivedData)
 {
     cDisplaySurface s;
