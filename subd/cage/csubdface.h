@@ -64,6 +64,19 @@ public:
     // Frees the subdivision grids and the display data; the patch records stay.
     void ClearDerived();
 
+    // Patch build, in rebuild order: the bilinear 4 x 4 Bezier net through the corners; its split
+    // into the 8 x 8 working net (knots 0 0 0 0 3 3 6 6 9 9 9 9); the single-cubic interior points
+    // of rows and columns 1 and 6; the copy of the working net into m_patch; the border curves of
+    // m_patch into the edges (sides 0 and 1 start to end, sides 2 and 3 end to start).
+    void InitBilinearPatch();
+    void BuildWorkPatch();
+    void ComputeCubicInteriors();
+    void CommitWorkPatch();
+    void UpdateEdgeCurves();
+    // Adds the face's corner normals to the corners' cage normals and the patch corner normals to
+    // their limit normals.
+    void AddCornerNormals();
+
     ST_CSubDSurface* m_owner = nullptr;
     cSubDEdge* m_edges[4] = {nullptr, nullptr, nullptr, nullptr};
     std::uint8_t m_edgeSlot[4] = {NoSlot, NoSlot, NoSlot, NoSlot};

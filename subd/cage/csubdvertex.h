@@ -82,6 +82,24 @@ public:
     tVector3f GetAverageEdgeDirection() const;
     void OffsetLimitPoint(const tVector3f& offset);
 
+    // Builds the ring, stores the limit point and writes the vertex's 2 x 2 corner block into the
+    // bilinear net of every ring face.
+    void BuildLimitAndCornerPoints();
+    // Builds the ring and stores the limit point only.
+    void UpdateLimitPoint();
+    // The corner stages on the working nets of the ring faces, each run for every vertex of the
+    // rebuild before the next: tangent ring, second and middle edge points (extraordinary
+    // vertices only), then twist, centre, inner and diagonal points (every vertex).
+    void BuildTangentRing();
+    void BuildEdgeSecondPoints();
+    void BuildEdgeMiddlePoints();
+    void BuildTwistPoints();
+    void BuildCentrePoints();
+    void BlendInnerPoints();
+    void BlendDiagonalPoints();
+    // Edge count, counted as on a closed surface for a vertex on the boundary.
+    std::uint32_t GetEffectiveValence() const;
+
     tVertex<float> m_point;
     tVector3f m_direction{FLT_MAX, 0.0f, 0.0f};
     float m_directionValue = 1.0f;

@@ -150,6 +150,40 @@ public:
     static void StepToPreviousFace(cSubDEdge*& edge, cSubDFace*& face, int& index);
     static bool NextEdgeLeaves(const cSubDVertex* vertex, const cSubDEdge* edge);
 
+    // Brings the derived data up to date after an edit: with removeOrphans a clean-up and a full
+    // rebuild, then Rebuild. threads (at least 1) is the number of display buckets.
+    bool Update(std::uint32_t threads, bool buildDisplay, bool removeOrphans, bool computeRegions);
+    // Rebuilds the dirty region (the faces within one ring of a dirty vertex and their corners);
+    // false, with nothing touched, when no vertex is dirty.
+    bool Rebuild(std::uint32_t threads, bool buildDisplay, bool computeRegions);
+    // The face and vertex stages of the patch build over m_dirtyFaces and m_dirtyVertices.
+    void PatchStage(bool computeRegionsFirst);
+    // Cage and limit normals of every vertex, from every face.
+    void UpdateNormals();
+    // Gives every edge the display polyline of its face that fits its limit end points best.
+    void MatchEdgeDisplayCurves();
+
+    // Edge chains. Marking with (stateMask, markMask) ORs markMask into m_marks when stateMask is
+    // 0 and sets the state bits otherwise. SelectEdgeLoop marks the loop through the edge (walks
+    // stop at extraordinary vertices, and with stopAtIrregular a boundary walk also at crease
+    // vertices) and answers the count of edges marked.
+    std::uint32_t SelectEdgeLoop(cSubDEdge* edge, std::uint32_t stateMask, std::uint32_t markMask,
+                                 bool stopAtIrregular);
+    void SelectBoundaryChain(cSubDEdge* edge, std::uint32_t stateMask);
+    // The chain of edges with stateMask bits through the edge: those found from its end, those
+    // found from its start farthest first, and the edge last.
+    void CollectSelectedChain(cSubDEdge* edge, std::vector<cSubDEdge*>& out, std::uint32_t stateMask) const;
+    void CollectEdgeLoop(cSubDEdge* edge, std::vector<cSubDEdge*>& out, bool stopAtRegionBorder) const;
+    // Selects the edge with its two continuations when the chain folds back at both ends by less
+    // than angle degrees in all.
+    void SelectBentContinuation(cSubDEdge* edge, double angle, std::vector<cSubDEdge*>& out);
+
+    // Numbers the connected components of the face graph into m_component; answers their count.
+    virtual std::uint32_t LabelComponents();
+    // Cuts the faces into regions along the boundary, crease loops and the loops through
+    // extraordinary vertices (m_region, m_regionCount, m_regionBorder).
+    virtual void BuildPatchRegions();
+
     // Mirror symmetry.
     void SetSymmetryPlane(const cPlane& plane);
     void RemoveMirroredHalf();

@@ -2,7 +2,9 @@
 // Cages for the SubD tests and benchmarks, built face by face through AddVertex and AddFace, and
 // the concrete surface class they live in (no display factory).
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -102,4 +104,53 @@ inline std::vector<cSubDVertex*> BuildHalfCube(ST_CSubDSurface& s)
     for (const auto& q : quads)
         AddFace(s, v, q[0], q[1], q[2], q[3]);
     return v;
+}
+
+// A closed nx by ny grid on a torus (every vertex regular); vertex (i, j) is entry j * nx + i.
+inline std::vector<cSubDVertex*> BuildTorus(ST_CSubDSurface& s, int nx, int ny)
+{
+    std::vector<cSubDVertex*> v;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+        {
+            const float a = 2.0f * std::numbers::pi_v<float> * float(i) / float(nx);
+            const float b = 2.0f * std::numbers::pi_v<float> * float(j) / float(ny);
+            const float r = 3.0f + std::cos(b);
+            v.push_back(AddPoint(s, r * std::cos(a), r * std::sin(a), std::sin(b)));
+        }
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+            s.AddFace(v[j * nx + i], v[j * nx + (i + 1) % nx], v[((j + 1) % ny) * nx + (i + 1) % nx],
+                      v[((j + 1) % ny) * nx + i]);
+    return v;
+}
+
+// The cube [-1, 1]^3 with each face cut into n by n quads, oriented as BuildCube: its eight
+// corners have valence 3, every other vertex valence 4.
+inline void BuildRefinedCube(ST_CSubDSurface& s, int n)
+{
+    std::map<std::array<int, 3>, cSubDVertex*> lattice;
+    const auto vertexAt = [&](const std::array<int, 3>& k) {
+        auto [it, inserted] = lattice.try_emplace(k, nullptr);
+        if (inserted)
+            it->second = AddPoint(s, 2.0f * float(k[0]) / float(n) - 1.0f, 2.0f * float(k[1]) / float(n) - 1.0f,
+                                  2.0f * float(k[2]) / float(n) - 1.0f);
+        return it->second;
+    };
+    // Corner b of the cube in bit order, as lattice coordinates.
+    const auto corner = [n](int b) { return std::array<int, 3>{b & 1 ? n : 0, b & 2 ? n : 0, b & 4 ? n : 0}; };
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& q : quads)
+    {
+        const std::array<int, 3> a = corner(q[0]), b = corner(q[1]), d = corner(q[3]);
+        const auto at = [&](int i, int j) {
+            std::array<int, 3> k{};
+            for (int c = 0; c < 3; ++c)
+                k[c] = a[c] + (b[c] - a[c]) * i / n + (d[c] - a[c]) * j / n;
+            return vertexAt(k);
+        };
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                s.AddFace(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+    }
 }
