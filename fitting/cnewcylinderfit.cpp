@@ -12,7 +12,7 @@
 #include "fitting/pointspread.h"
 #include "fitting/residualstatistics.h"
 #include "fitting/solvebysvd.h"
-#include "fitting/solvegaussjordan.h"
+#include "appkernel/core/math/solvegaussjordan.h"
 #include "fitting/staxisquadric.h"
 
 namespace

@@ -5,7 +5,7 @@
 
 #include "appkernel/core/math/clinearsystem.h"
 #include "fitting/choleskysolve.h"
-#include "fitting/solvegaussjordan.h"
+#include "appkernel/core/math/solvegaussjordan.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include "appkernel/core/math/clinearsystem.h"
 #include "fitting/solvebysvd.h"
-#include "fitting/solvegaussjordan.h"
+#include "appkernel/core/math/solvegaussjordan.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "fitting/solvegaussjordan.h"
+#include "appkernel/core/math/solvegaussjordan.h"
 
 #include <cmath>
 #include <new>
