@@ -17,6 +17,8 @@
 #include "appkernel/core/mesh/cedgecollection.h"
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/pointcloud/cpointcloud.h"
+#include "appkernel/core/records/tframepolyline.h"
+#include "appkernel/core/records/tpolylinecollection.h"
 #include "polylines/joinsectionpolylines.h"
 
 class cMeshPlaneSection
@@ -35,6 +37,17 @@ public:
     void Compute(bool parallel, cMesh* mesh, const tMatrix34d& frame, tSectionPolylineCollection* output,
                  std::uint8_t triangleMask, float joinTolerance, double joinAngle, float umin = -FLT_MAX,
                  float umax = FLT_MAX, float vmin = -FLT_MAX, float vmax = FLT_MAX);
+
+    // The outline of the mesh seen along the frame's z axis: the visible parts of the edges where
+    // the marked (flag 4), not hidden surface ends or folds over, as world polylines carrying the
+    // frame, appended to output. With the outline join flag set, pieces are joined and polylines
+    // of fewer than minimumPointCount points are left out. bucketCount (at least 1 is used) is the
+    // number of parallel tasks; the result does not depend on it once joined. The mesh is only
+    // read. Answers the number of polylines appended (0 for an empty outline).
+    std::uint32_t ComputeOutline(
+        const cMesh& mesh, const tMatrix34d& frame,
+        tGeomCollection<tFramePolyline<tVertex<float>>, std::vector<tFramePolyline<tVertex<float>>>>& output,
+        std::int32_t minimumPointCount, std::int32_t bucketCount);
 
     // The stages, for the outline code that shares this object's state.
     void CutSequential(std::uint8_t triangleMask);

@@ -297,6 +297,67 @@ TEST(D3DPolygonSearchTree, BuildsOverTheCallersPolyline)
     EXPECT_TRUE(tree.GetSegments().empty());
 }
 
+TEST(D3DPolygonSearchTree, FindsTheNearestSegmentAsAFullScanDoes)
+{
+    // A long random walk (many split cells), queried at random points, against a scan of all
+    // segments.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> step(-1.0, 1.0), place(-5.0, 45.0);
+    tPolyline<tVertex<double>> walk;
+    double x = 0.0, y = 0.0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        walk.AddVertex(tVertex<double>(x, y, 0.0));
+        x += step(random) + 0.02;
+        y += step(random) + 0.02;
+    }
+    cD3D2DPolygonSearchTree tree;
+    double bound = FLT_MAX;
+    std::uint8_t flag = 9;
+    EXPECT_EQ(tree.FindClosestSegment(tVector3d(0, 0, 0), bound, flag, nullptr), nullptr);
+    EXPECT_EQ(flag, 0);
+    tree.Build(walk);
+    for (int q = 0; q < 300; ++q)
+    {
+        const tVector3d p(place(random), place(random), 0.0);
+        double best = FLT_MAX;
+        for (const auto& s : tree.GetSegments())
+        {
+            const tVector3d a(s.first->GetPosition()), b(s.second->GetPosition());
+            const double t = std::clamp((p - a).Dot(b - a) / (b - a).LengthSquared(), 0.0, 1.0);
+            best = std::min(best, (p - (a + (b - a) * t)).Length());
+        }
+        bound = FLT_MAX;
+        tVector3d closest;
+        ASSERT_NE(tree.FindClosestSegment(p, bound, flag, &closest), nullptr);
+        EXPECT_NEAR(bound, best, 1e-9);
+        EXPECT_NEAR((p - closest).Length(), best, 1e-9);
+    }
+    // Before the first point and beyond the last: the end segments with their end flags; a bound
+    // below the distance finds nothing.
+    tPolyline<tVertex<double>> line;
+    for (int i = 0; i < 4; ++i)
+        line.AddVertex(tVertex<double>(i, 0.0, 0.0));
+    tree.Build(line);
+    struct Case
+    {
+        tVector3d p;
+        double bound;
+        int segment; // -1: none
+        std::uint8_t flag;
+    } cases[] = {{{-2, 0.5, 0}, FLT_MAX, 0, 1},
+                 {{5, -0.5, 0}, FLT_MAX, 2, 2},
+                 {{1.5, 1, 0}, FLT_MAX, 1, 0},
+                 {{1.5, 1, 0}, 0.5, -1, 0}};
+    for (const Case& c : cases)
+    {
+        bound = c.bound;
+        const auto* s = tree.FindClosestSegment(c.p, bound, flag, nullptr);
+        EXPECT_EQ(s ? int(s - tree.GetSegments().data()) : -1, c.segment) << c.p.x;
+        EXPECT_EQ(flag, c.flag) << c.p.x;
+    }
+}
+
 TEST(MeshSearchTree, ReadyFlagAndReset)
 {
     cMeshSearchTree holder;

@@ -63,6 +63,29 @@ inline void BuildSphere(cMesh& mesh, unsigned rings, unsigned segments, bool top
             mesh.AddTriangle(ring(rings - 1, s), ring(rings - 1, s + 1), north);
 }
 
+// A closed, outward oriented torus about the z axis: `around` rings of `tube` vertices, ring
+// radius major, tube radius minor; tube vertex 0 lies on the outer equator and, for an even tube
+// count, tube vertex tube / 2 on the inner one.
+inline void BuildTorus(cMesh& mesh, double major, double minor, unsigned around, unsigned tube)
+{
+    const double pi = std::numbers::pi;
+    mesh.Reserve(around * tube, 2 * around * tube);
+    for (unsigned i = 0; i < around; ++i)
+        for (unsigned j = 0; j < tube; ++j)
+        {
+            const double u = 2 * pi * i / around, v = 2 * pi * j / tube;
+            const double rho = major + minor * std::cos(v);
+            mesh.AddVertex(rho * std::cos(u), rho * std::sin(u), minor * std::sin(v), false, 1e-5f);
+        }
+    const auto at = [&](unsigned i, unsigned j) { return (i % around) * tube + j % tube; };
+    for (unsigned i = 0; i < around; ++i)
+        for (unsigned j = 0; j < tube; ++j)
+        {
+            mesh.AddTriangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            mesh.AddTriangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+}
+
 // Links that do not point back, name an edge out of range or join edges over other vertices; 0
 // when all are consistent. Unless mixed orientation is allowed (after flipping a part of the mesh),
 // linked edges must run in opposite directions.

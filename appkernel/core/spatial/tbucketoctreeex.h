@@ -183,6 +183,30 @@ public:
                           [this](std::uint32_t k, std::uint32_t, std::uint32_t) { SplitNode(m_Top[k]); });
     }
 
+    // Appends the elements of every leaf whose cell touches the box (touching counts), leaf by leaf
+    // in child order, so an element filed in several such leaves comes once per leaf. Safe from
+    // several threads once the tree is complete.
+    void CollectElements(const tAlignedBBox<float>& box, std::vector<TElement>& out) const
+    {
+        CollectElements(m_Root, box, out);
+    }
+    static void CollectElements(const tNode* node, const tAlignedBBox<float>& box, std::vector<TElement>& out)
+    {
+        if (!node)
+            return;
+        const tAlignedBBox<double>& cell = node->cell.GetBox();
+        if (double(box.min.x) > cell.max.x || double(box.min.y) > cell.max.y || double(box.min.z) > cell.max.z ||
+            cell.min.x > double(box.max.x) || cell.min.y > double(box.max.y) || cell.min.z > double(box.max.z))
+            return;
+        if (!node->bucket.empty())
+        {
+            out.insert(out.end(), node->bucket.begin(), node->bucket.end());
+            return;
+        }
+        for (const tNode* child : node->children)
+            CollectElements(child, box, out);
+    }
+
     bool HasRoot() const { return m_Root != nullptr; }
     tNode* GetRoot() const { return m_Root; }
     tNode* GetRootChild(unsigned i) const { return m_Root && i < Children ? m_Top[i] : nullptr; }

@@ -1,0 +1,198 @@
+#include "polylines/outline/outlineclipping.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "polylines/edgechaining.h"
+#include "polylines/geometryutilities.h"
+#include "polylines/polylineoperations.h"
+
+namespace
+{
+constexpr double Epsilon = FLT_EPSILON;
+constexpr double BarycentricMargin = 0.001;
+constexpr float SplitWeldTolerance = 0.001f;
+constexpr double AlongSideDistance = 1e-5;
+constexpr double NegligibleSplit = 0.001;
+
+tVector3d Point(const cPointCloud& points, std::uint32_t i) { return tVector3d(points.GetVertex(i)->GetPosition()); }
+
+double EdgeLength(const cPointCloud& points, const stEdgePair& e)
+{
+    return (Point(points, e.second) - Point(points, e.first)).Length();
+}
+
+bool Within(double v, double lo, double hi) { return v >= lo && v <= hi; }
+
+stEdgePair MakePiece(std::uint32_t first, std::uint32_t second, std::uint64_t passes)
+{
+    stEdgePair e;
+    e.payload = passes;
+    e.first = first;
+    e.second = second;
+    e.tag = 255;
+    e.inUse = 1;
+    return e;
+}
+
+// The edge runs along one of the triangle's sides: such a triangle never hides it.
+bool RunsAlongSide(const tVector3d& a, const tVector3d& b, const PointerTo2DTriangleComparator::cInspectionElement& t)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        const tVector3d s0(t.corners[k]), s1(t.corners[(k + 1) % 3]);
+        tVector3d q1, q2;
+        if (ClosestPointsOfTwoLines(a, b - a, s0, s1 - s0, q1, q2, Epsilon))
+            continue;
+        const tVector3d side = s1 - s0;
+        const double lengthSquared = side.LengthSquared();
+        double d = 0.0;
+        if (lengthSquared > Epsilon)
+        {
+            const tVector3d w = a - s0;
+            const double cross = side.x * w.y - side.y * w.x;
+            d = std::abs(cross) / std::sqrt(lengthSquared);
+        }
+        if (d < AlongSideDistance)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool SegmentTouchesRectangle2D(double x0, double y0, double x1, double y1, double cx, double cy, double hx, double hy,
+                               double tolerance)
+{
+    const double xmin = cx - hx, xmax = cx + hx, ymin = cy - hy, ymax = cy + hy;
+    if ((x0 < xmin && x1 < xmin) || (x0 > xmax && x1 > xmax) || (y0 < ymin && y1 < ymin) || (y0 > ymax && y1 > ymax))
+        return false;
+    if ((Within(x0, xmin, xmax) && Within(y0, ymin, ymax)) || (Within(x1, xmin, xmax) && Within(y1, ymin, ymax)))
+        return true;
+    if (std::abs(y0 - y1) <= tolerance)
+        return Within(y0, ymin, ymax) || Within(y1, ymin, ymax);
+    if (std::abs(x0 - x1) <= tolerance)
+        return Within(x0, xmin, xmax) || Within(x1, xmin, xmax);
+    const double slope = (y1 - y0) / (x1 - x0);
+    const auto xAt = [&](double y) { return x0 + (y - y0) / slope; };
+    const auto yAt = [&](double x) { return y0 + (x - x0) * slope; };
+    return Within(xAt(ymin), xmin, xmax) || Within(xAt(ymax), xmin, xmax) || Within(yAt(xmin), ymin, ymax) ||
+           Within(yAt(xmax), ymin, ymax);
+}
+
+bool PointInTriangle2D(double x, double y, const tVector3f& a, const tVector3f& b, const tVector3f& c, double eps)
+{
+    const double det = (double(c.y) - a.y) * (double(b.x) - a.x) - (double(b.y) - a.y) * (double(c.x) - a.x);
+    if (std::abs(det) <= eps)
+        return false;
+    const double u = ((double(c.y) - a.y) * (x - a.x) - (y - a.y) * (double(c.x) - a.x)) / det;
+    const double v = ((y - a.y) * (double(b.x) - a.x) - (double(b.y) - a.y) * (x - a.x)) / det;
+    const auto inside = [eps](double w) { return w > -eps && w < 1.0 + eps; };
+    return inside(u) && inside(v) && inside(u + v);
+}
+
+bool ClipOutlineEdge(const stEdgePair& edge, std::vector<stEdgePair>& pieces, cPointCloud& points,
+                     const tOutlineTriangleTree& tree)
+{
+    const tVector3d a = Point(points, edge.first), b = Point(points, edge.second);
+    tAlignedBBox<float> query;
+    query.Reset();
+    query.AddPoint(points.GetVertex(edge.first)->GetPosition());
+    query.AddPoint(points.GetVertex(edge.second)->GetPosition());
+    std::vector<const PointerTo2DTriangleComparator::cInspectionElement*> candidates;
+    tree.CollectElements(query, candidates);
+    const std::uint64_t passes = edge.payload + 1;
+    for (const PointerTo2DTriangleComparator::cInspectionElement* t : candidates)
+    {
+        const tAlignedBBox<float>& box = t->box;
+        if (!SegmentTouchesRectangle2D(a.x, a.y, b.x, b.y, (double(box.min.x) + box.max.x) * 0.5,
+                                       (double(box.min.y) + box.max.y) * 0.5, (double(box.max.x) - box.min.x) * 0.5,
+                                       (double(box.max.y) - box.min.y) * 0.5, Epsilon))
+            continue;
+        if (RunsAlongSide(a, b, *t))
+            continue;
+        const tVector3f& t0 = t->corners[0];
+        const tVector3f& t1 = t->corners[1];
+        const tVector3f& t2 = t->corners[2];
+        const bool aIn = PointInTriangle2D(a.x, a.y, t0, t1, t2, BarycentricMargin);
+        const bool bIn = PointInTriangle2D(b.x, b.y, t0, t1, t2, BarycentricMargin);
+        if (aIn && bIn)
+            return true;
+        for (int k = 0; k < 3; ++k)
+        {
+            const tVector3d s0(t->corners[k]), s1(t->corners[(k + 1) % 3]);
+            tVector3d p, q;
+            if (!ClosestPointsOfTwoLines(a, b - a, s0, s1 - s0, p, q, Epsilon))
+                continue;
+            if ((p - a).Dot(p - b) > 0.0 || (q - s0).Dot(q - s1) > 0.0)
+                continue;
+            const tVertex<float>* weld = points.AddVertex(p.x, p.y, 0.0, true, SplitWeldTolerance);
+            if (!weld)
+                continue;
+            const std::uint32_t v = weld->index;
+            const tVector3d w(weld->GetPosition());
+            if (v == edge.first || v == edge.second || (w - a).Dot(w - b) >= -Epsilon)
+                continue;
+            const bool pIn = PointInTriangle2D(p.x, p.y, t0, t1, t2, BarycentricMargin);
+            if (!(aIn && pIn))
+                pieces.push_back(MakePiece(edge.first, v, passes));
+            if (!(bIn && pIn))
+                pieces.push_back(MakePiece(v, edge.second, passes));
+            return true;
+        }
+    }
+    return false;
+}
+
+void RefineOutlineEdges(const std::vector<stEdgePair>& source, std::vector<stEdgePair>& final,
+                        std::vector<stEdgePair>& pieces, cPointCloud& points, const tOutlineTriangleTree& tree)
+{
+    for (const stEdgePair& e : source)
+    {
+        if (e.payload >= MaximumClipPasses)
+        {
+            final.push_back(e);
+            continue;
+        }
+        const std::size_t before = pieces.size();
+        if (!ClipOutlineEdge(e, pieces, points, tree))
+        {
+            final.push_back(e);
+            continue;
+        }
+        if (pieces.size() == before + 1 &&
+            std::abs(EdgeLength(points, e) - EdgeLength(points, pieces.back())) < NegligibleSplit)
+        {
+            pieces.pop_back();
+            final.push_back(e);
+        }
+    }
+}
+
+void ClipAndChainOutlineBucket(stOutlineBucket& bucket, const tOutlineTriangleTree& tree, const tMatrix34d& frame)
+{
+    std::vector<stEdgePair>* source = &bucket.candidates;
+    std::vector<stEdgePair>* target = &bucket.pieces;
+    for (;;)
+    {
+        target->clear();
+        RefineOutlineEdges(*source, bucket.final, *target, bucket.points, tree);
+        if (target->empty())
+            break;
+        std::swap(source, target);
+    }
+    cEdgeCollection edges;
+    for (const stEdgePair& e : bucket.final)
+        if (!edges.Find(e.second, e.first))
+            edges.AddEdge(e.first, e.second);
+    tOutlinePolyline chain;
+    while (ChainUndirectedEdges(edges, bucket.points, chain, frame))
+    {
+        if (chain.GetCount() >= 2)
+        {
+            chain.SetFrame(frame);
+            bucket.polylines.Add(chain);
+        }
+        ClearPolyline(chain);
+        chain.active = 1;
+    }
+}

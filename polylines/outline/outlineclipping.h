@@ -1,0 +1,58 @@
+#pragma once
+// Hidden-line removal of one outline bucket: each candidate edge is cut where it crosses a side of
+// a projected triangle that covers it, the covered pieces are dropped, and what stays visible is
+// chained into frame polylines carrying the section frame. One bucket is one task; buckets share
+// only the tree, which they read.
+//
+// An edge is split at one crossing per pass and its pieces are clipped again in the next pass,
+// until every piece is visible or hidden. A piece that has gone through MaximumClipPasses passes
+// is kept as it stands, so the refinement always ends and never turns a hidden piece visible by
+// dropping the work done on it.
+
+#include <cstdint>
+#include <vector>
+
+#include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/mesh/cedgecollection.h"
+#include "appkernel/core/pointcloud/cpointcloud.h"
+#include "appkernel/core/records/tframepolyline.h"
+#include "appkernel/core/records/tpolylinecollection.h"
+#include "polylines/outline/pointerto2dtrianglecomparator.h"
+
+using tOutlinePolyline = tFramePolyline<tVertex<float>>;
+using tOutlinePolylineCollection = tPolylineCollection<tOutlinePolyline>;
+
+// The working set of one bucket: its welded end points (plane coordinates, merging on), its
+// candidate edges (indices into the points), two working lists and its output.
+struct stOutlineBucket
+{
+    cPointCloud points;
+    std::vector<stEdgePair> candidates;
+    std::vector<stEdgePair> pieces;
+    std::vector<stEdgePair> final;
+    tOutlinePolylineCollection polylines;
+};
+
+constexpr std::uint64_t MaximumClipPasses = 64;
+
+// The segment meets the closed rectangle (centre, half extents); the tolerance decides when the
+// segment counts as horizontal or vertical.
+bool SegmentTouchesRectangle2D(double x0, double y0, double x1, double y1, double cx, double cy, double hx, double hy,
+                               double tolerance);
+
+// (x, y) lies inside triangle a, b, c with barycentric margin eps; false for a degenerate
+// triangle (|det| <= eps).
+bool PointInTriangle2D(double x, double y, const tVector3f& a, const tVector3f& b, const tVector3f& c, double eps);
+
+// True when a projected triangle hides the edge (no piece) or the edge was split at a crossing
+// (its visible pieces appended to pieces); false when nothing hides any part of it.
+bool ClipOutlineEdge(const stEdgePair& edge, std::vector<stEdgePair>& pieces, cPointCloud& points,
+                     const tOutlineTriangleTree& tree);
+
+// One pass over source: visible edges go to final, pieces to be clipped again to pieces.
+void RefineOutlineEdges(const std::vector<stEdgePair>& source, std::vector<stEdgePair>& final,
+                        std::vector<stEdgePair>& pieces, cPointCloud& points, const tOutlineTriangleTree& tree);
+
+// Refines the bucket's candidates, then chains the visible edges (each undirected edge once) into
+// polylines of at least two world points (R p + t of the frame) that carry the frame.
+void ClipAndChainOutlineBucket(stOutlineBucket& bucket, const tOutlineTriangleTree& tree, const tMatrix34d& frame);

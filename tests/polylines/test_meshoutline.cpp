@@ -1,0 +1,312 @@
+// The projected mesh outline: hidden-line removal of single edges, the join of pieces, and whole
+// outlines of closed meshes seen along an axis.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "polylines/cmeshplanesection.h"
+#include "polylines/outline/coutlinepolylinejoiner.h"
+#include "polylines/outline/outlineclipping.h"
+#include "tests/polylines/meshfixtures.h"
+#include "tests/support/meshbuilders.h"
+
+namespace
+{
+using tElement = PointerTo2DTriangleComparator::cInspectionElement;
+
+// A bucket over one covering triangle (0,0)-(10,0)-(0,10) and the tree that files it.
+struct ClipFixture
+{
+    ClipFixture() : tree(true)
+    {
+        cover = tElement(tVector3f(0, 0, 0), tVector3f(10, 0, 0), tVector3f(0, 10, 0));
+        tAlignedBBox<float> box = cover.box;
+        box.min = box.min - tVector3f(1, 1, 1);
+        box.max = box.max + tVector3f(1, 1, 1);
+        tree.Initialise(box, 0.5f);
+        tree.Insert(&cover);
+        tree.SplitAll();
+        bucket.points.BeginVertexMerging();
+    }
+    void AddEdge(float ax, float ay, float bx, float by)
+    {
+        stEdgePair e;
+        e.first = bucket.points.AddVertex(ax, ay, 0.0f, true, 1e-5f)->index;
+        e.second = bucket.points.AddVertex(bx, by, 0.0f, true, 1e-5f)->index;
+        e.inUse = 1;
+        bucket.candidates.push_back(e);
+    }
+    // The visible pieces as (x0, x1) along y = const edges, sorted.
+    std::vector<std::pair<float, float>> Run()
+    {
+        ClipAndChainOutlineBucket(bucket, tree, tMatrix34d());
+        std::vector<std::pair<float, float>> out;
+        for (const tOutlinePolyline& p : bucket.polylines)
+        {
+            float lo = p.vertices.front().x, hi = p.vertices.back().x;
+            if (lo > hi)
+                std::swap(lo, hi);
+            out.emplace_back(lo, hi);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    tElement cover;
+    tOutlineTriangleTree tree;
+    stOutlineBucket bucket;
+};
+
+TEST(OutlineClipping, HidesCoveredPartsOnly)
+{
+    struct Case
+    {
+        float ax, ay, bx, by;
+        std::vector<std::pair<float, float>> visible;
+    } cases[] = {
+        {1, 1, 3, 1, {}},                   // both ends inside: hidden
+        {-5, 1, 3, 1, {{-5, 0}}},           // crosses one side: the outer piece stays
+        {-5, 1, 15, 1, {{-5, 0}, {9, 15}}}, // crosses two sides: both outer pieces stay
+        {0, 0, 10, 0, {{0, 10}}},           // runs along a side: never hidden by that triangle
+        {-5, 20, 5, 20, {{-5, 5}}},         // beside the triangle: untouched
+    };
+    for (const Case& c : cases)
+    {
+        ClipFixture f;
+        f.AddEdge(c.ax, c.ay, c.bx, c.by);
+        const auto visible = f.Run();
+        ASSERT_EQ(visible.size(), c.visible.size()) << c.ax << ", " << c.ay;
+        for (std::size_t i = 0; i < visible.size(); ++i)
+        {
+            EXPECT_NEAR(visible[i].first, c.visible[i].first, 1e-4) << c.ax << ", " << c.ay;
+            EXPECT_NEAR(visible[i].second, c.visible[i].second, 1e-4) << c.ax << ", " << c.ay;
+        }
+    }
+}
+
+TEST(OutlineClipping, PointAndRectanglePredicates)
+{
+    const tVector3f a(0, 0, 0), b(10, 0, 0), c(0, 10, 0);
+    EXPECT_TRUE(PointInTriangle2D(1, 1, a, b, c, 0.001));
+    EXPECT_TRUE(PointInTriangle2D(5, 5, a, b, c, 0.001)); // on the long side, inside the margin
+    EXPECT_FALSE(PointInTriangle2D(5.1, 5.1, a, b, c, 0.001));
+    EXPECT_FALSE(PointInTriangle2D(1, 1, a, b, b, 0.001)); // degenerate
+    // Rectangle centred at (0, 0) with half extents 1.
+    EXPECT_TRUE(SegmentTouchesRectangle2D(-3, 0.5, 3, 0.5, 0, 0, 1, 1, 1e-7)); // horizontal across
+    EXPECT_TRUE(SegmentTouchesRectangle2D(-3, -3, 3, 3, 0, 0, 1, 1, 1e-7));    // diagonal through
+    EXPECT_FALSE(SegmentTouchesRectangle2D(-3, 2, 3, 2, 0, 0, 1, 1, 1e-7));    // above
+    EXPECT_FALSE(SegmentTouchesRectangle2D(0.5, 3, 3, 0.5, 0, 0, 1, 1, 1e-7)); // cuts past the corner
+    EXPECT_TRUE(SegmentTouchesRectangle2D(0, 2, 2, 0, 0, 0, 1, 1, 1e-7));      // through the corner
+}
+
+tOutlinePolyline Line(std::initializer_list<std::pair<float, float>> points)
+{
+    tOutlinePolyline p;
+    for (const auto& [x, y] : points)
+        p.AddPoint3f(tVector3f(x, y, 0));
+    return p;
+}
+
+std::vector<std::pair<float, float>> Points(const tOutlinePolyline& p)
+{
+    std::vector<std::pair<float, float>> out;
+    for (const auto& v : p.vertices)
+        out.emplace_back(v.x, v.y);
+    return out;
+}
+
+TEST(OutlineJoiner, JoinsLastToFirstAndLastToLastOnly)
+{
+    using P = std::vector<std::pair<float, float>>;
+    struct Case
+    {
+        std::vector<tOutlinePolyline> in;
+        std::vector<P> out;
+    } cases[] = {
+        // A's last meets B's first, in either order of the collection.
+        {{Line({{0, 0}, {1, 0}}), Line({{1, 0}, {2, 0}})}, {P{{0, 0}, {1, 0}, {2, 0}}}},
+        {{Line({{1, 0}, {2, 0}}), Line({{0, 0}, {1, 0}})}, {P{{0, 0}, {1, 0}, {2, 0}}}},
+        // Last meets last: the first absorbs the other reversed.
+        {{Line({{0, 0}, {1, 0}}), Line({{2, 0}, {1, 0}})}, {P{{0, 0}, {1, 0}, {2, 0}}}},
+        // First meets first: they stay apart.
+        {{Line({{1, 0}, {0, 0}}), Line({{1, 0}, {2, 0}})}, {P{{1, 0}, {0, 0}}, P{{1, 0}, {2, 0}}}},
+        // Within the tolerance per axis though farther apart: still joined.
+        {{Line({{0, 0}, {1, 0}}), Line({{1.008f, 0.008f}, {2, 0}})}, {P{{0, 0}, {1, 0}, {2, 0}}}},
+        // A closed polyline is never joined.
+        {{Line({{0, 0}, {1, 0}, {0, 1}, {0, 0}}), Line({{0, 0}, {-1, 0}})},
+         {P{{0, 0}, {1, 0}, {0, 1}, {0, 0}}, P{{0, 0}, {-1, 0}}}},
+        // Three pieces of a loop in mixed orientations: one polyline back at its start.
+        {{Line({{0, 0}, {1, 0}}), Line({{0, 1}, {1, 0}}), Line({{0, 1}, {0, 0}})}, {P{{0, 0}, {1, 0}, {0, 1}, {0, 0}}}},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k)
+    {
+        tOutlinePolylineCollection c;
+        for (const auto& p : cases[k].in)
+            c.Add(p);
+        cOutlinePolylineJoiner().Join(c, 0.01f);
+        ASSERT_EQ(c.GetSize(), cases[k].out.size()) << k;
+        for (std::uint32_t i = 0; i < c.GetSize(); ++i)
+            EXPECT_EQ(Points(c[i]), cases[k].out[i]) << k;
+    }
+}
+
+// Marks every triangle and outlines along the z axis.
+tOutlinePolylineCollection OutlineAlongZ(cMesh& mesh, int buckets, float scale, bool join = true)
+{
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+        mesh.GetTriangle(i)->SetMark();
+    cMeshPlaneSection section;
+    section.SetScale(scale);
+    section.SetOutlineJoin(join);
+    tOutlinePolylineCollection out;
+    section.ComputeOutline(mesh, tMatrix34d(), out, 0, buckets);
+    return out;
+}
+
+std::vector<std::tuple<float, float, float>> SortedPoints(const tOutlinePolylineCollection& c)
+{
+    std::vector<std::tuple<float, float, float>> out;
+    for (const tOutlinePolyline& p : c)
+        for (const auto& v : p.vertices)
+            out.emplace_back(v.x, v.y, v.z);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+TEST(MeshOutline, SphereIsOneCircleForAnyBucketCount)
+{
+    cMesh mesh;
+    meshtest::BuildSphere(mesh, 100, 120);
+    mesh.FinishMesh(true);
+    std::vector<std::tuple<float, float, float>> first;
+    for (int buckets : {2, 4, 16})
+    {
+        const tOutlinePolylineCollection out = OutlineAlongZ(mesh, buckets, 100.0f);
+        ASSERT_EQ(out.GetSize(), 1u) << buckets;
+        const auto points = SortedPoints(out);
+        EXPECT_EQ(points.size(), 120u) << buckets;
+        for (const auto& [x, y, z] : points)
+        {
+            EXPECT_NEAR(std::hypot(x, y), 1.0, 1e-5);
+            EXPECT_NEAR(z, 0.0, 1e-6);
+        }
+        const auto& v = out[0].vertices;
+        EXPECT_LE((tVector3d(v.front().GetPosition()) - tVector3d(v.back().GetPosition())).Length(), 1e-3);
+        if (first.empty())
+            first = points;
+        EXPECT_EQ(points, first) << buckets;
+    }
+}
+
+TEST(MeshOutline, TorusAlongItsAxisIsItsTwoSilhouetteCircles)
+{
+    // 500 x 200 x 2 = 200 000 triangles.
+    cMesh mesh;
+    const double major = 1.0, minor = 0.4;
+    meshtest::BuildTorus(mesh, major, minor, 500, 200);
+    mesh.FinishMesh(true);
+    const tOutlinePolylineCollection out = OutlineAlongZ(mesh, 4, 100.0f);
+    ASSERT_EQ(out.GetSize(), 2u);
+    unsigned outer = 0, inner = 0;
+    for (const auto& [x, y, z] : SortedPoints(out))
+    {
+        const double r = std::hypot(x, y);
+        outer += std::abs(r - (major + minor)) < 1e-5;
+        inner += std::abs(r - (major - minor)) < 1e-5;
+    }
+    EXPECT_EQ(outer, 500u);
+    EXPECT_EQ(inner, 500u);
+    EXPECT_EQ(SortedPoints(out).size(), 1000u);
+}
+
+TEST(MeshOutline, IsTheBorderOfTheProjectedUnion)
+{
+    // A 4 x 4 sheet at z = 0 and a 2 x 2 sheet at z = 1 over [2.5, 4.5] x [1.5, 3.5]: each hides
+    // the part of the other's border that its projection covers, whatever lies in front.
+    auto lower = MakeGrid(4);
+    auto upper = MakeGrid(2);
+    cMesh mesh;
+    mesh.Append(*lower);
+    const unsigned first = mesh.GetVertexCount();
+    mesh.Append(*upper);
+    for (unsigned i = first; i < mesh.GetVertexCount(); ++i)
+    {
+        tVertex<float>* v = mesh.GetVertex(i);
+        v->x += 2.5f;
+        v->y += 1.5f;
+        v->z = 1.0f;
+    }
+    mesh.FinishMesh(true);
+    const tOutlinePolylineCollection out = OutlineAlongZ(mesh, 3, 1.0f);
+    const auto inLower = [](double x, double y) { return x > 0.001 && x < 3.999 && y > 0.001 && y < 3.999; };
+    const auto inUpper = [](double x, double y) { return x > 2.501 && x < 4.499 && y > 1.501 && y < 3.499; };
+    double length = 0;
+    for (const tOutlinePolyline& p : out)
+        for (std::size_t i = 1; i < p.vertices.size(); ++i)
+        {
+            const tVector3d a(p.vertices[i - 1].GetPosition()), b(p.vertices[i].GetPosition());
+            const double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
+            EXPECT_FALSE(inLower(mx, my) || inUpper(mx, my)) << mx << ", " << my;
+            length += (b - a).Length();
+        }
+    // The lower perimeter 16 less the 2 units of its right side under the upper sheet, plus the
+    // upper sheet's right side and the two half units of its top and bottom beyond x = 4.
+    EXPECT_NEAR(length, 17.0, 1e-3);
+    EXPECT_EQ(out.GetSize(), 1u);
+}
+
+TEST(MeshOutline, LeavesTheMeshAsItWas)
+{
+    cMesh mesh;
+    meshtest::BuildSphere(mesh, 20, 24);
+    mesh.FinishMesh(true);
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); i += 2)
+        mesh.GetTriangle(i)->SetMark();
+    mesh.GetTriangle(1)->flags |= cMeshTriangle::FlagHidden;
+    std::vector<std::uint8_t> flags;
+    std::vector<std::uint32_t> words;
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+        flags.push_back(mesh.GetTriangle(i)->flags);
+    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+        words.push_back(mesh.GetVertex(i)->index);
+    cMeshPlaneSection section;
+    tOutlinePolylineCollection out;
+    EXPECT_GT(section.ComputeOutline(mesh, tMatrix34d(), out, 0, 2), 0u);
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+        EXPECT_EQ(mesh.GetTriangle(i)->flags, flags[i]);
+    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+        EXPECT_EQ(mesh.GetVertex(i)->index, words[i]);
+}
+
+TEST(MeshOutline, EmptyAndUnmarkedMeshesGiveNothing)
+{
+    cMeshPlaneSection section;
+    tOutlinePolylineCollection out;
+    cMesh empty;
+    EXPECT_EQ(section.ComputeOutline(empty, tMatrix34d(), out, 0, 4), 0u);
+    auto cube = MakeCube();
+    EXPECT_EQ(section.ComputeOutline(*cube, tMatrix34d(), out, 0, 4), 0u);
+    EXPECT_EQ(out.GetSize(), 0u);
+}
+
+TEST(MeshOutline, MinimumPointCountAppliesOnlyWithTheJoin)
+{
+    // One marked triangle: its three edges chained in one bucket into a closed polyline of 4 points.
+    auto single = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    single->GetTriangle(0)->SetMark();
+    for (const auto& [join, minimum, expected] :
+         {std::tuple{true, 5, 0u}, std::tuple{true, 4, 1u}, std::tuple{true, -1, 1u}, std::tuple{false, 50, 1u}})
+    {
+        cMeshPlaneSection section;
+        section.SetOutlineJoin(join);
+        tOutlinePolylineCollection out;
+        EXPECT_EQ(section.ComputeOutline(*single, tMatrix34d(), out, minimum, 1), expected) << join << minimum;
+    }
+}
+} // namespace
