@@ -1,5 +1,17 @@
 #include "platform/mfc/resources.h"
 
+namespace
+{
+
+template <typename Table>
+const typename Table::mapped_type* Lookup(const Table& table, UINT id)
+{
+    const auto it = table.find(id);
+    return it == table.end() ? nullptr : &it->second;
+}
+
+} // namespace
+
 cResourceTables& cResourceTables::Instance()
 {
     static cResourceTables tables;
@@ -18,16 +30,26 @@ void cResourceTables::AddDialog(UINT id, stDialogTemplate dialog)
     m_dialogs[id] = std::move(dialog);
 }
 
+void cResourceTables::AddBitmap(UINT id, std::vector<std::uint8_t> bmpFile)
+{
+    std::lock_guard lock(m_mutex);
+    m_bitmaps[id] = std::move(bmpFile);
+}
+
 const std::wstring* cResourceTables::FindString(UINT id) const
 {
     std::lock_guard lock(m_mutex);
-    const auto it = m_strings.find(id);
-    return it == m_strings.end() ? nullptr : &it->second;
+    return Lookup(m_strings, id);
 }
 
 const stDialogTemplate* cResourceTables::FindDialog(UINT id) const
 {
     std::lock_guard lock(m_mutex);
-    const auto it = m_dialogs.find(id);
-    return it == m_dialogs.end() ? nullptr : &it->second;
+    return Lookup(m_dialogs, id);
+}
+
+const std::vector<std::uint8_t>* cResourceTables::FindBitmap(UINT id) const
+{
+    std::lock_guard lock(m_mutex);
+    return Lookup(m_bitmaps, id);
 }
