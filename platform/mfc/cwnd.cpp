@@ -190,6 +190,10 @@ void CWnd::Invalidate(BOOL erase)
 {
     if (m_hWnd == nullptr || !m_visible)
         return;
+    // Only what is on the screen paints: a control of a hidden dialog waits for the dialog.
+    for (const CWnd* ancestor = m_parent; ancestor != nullptr; ancestor = ancestor->m_parent)
+        if (!ancestor->m_visible)
+            return;
     if (erase)
         OnEraseBkgnd();
     Paint();

@@ -353,6 +353,14 @@ TEST_F(DialogTest, OwnerDrawControlsMeasureAndDrawEachItem)
         }
     };
 
+    cColoursDialog hidden;
+    ASSERT_TRUE(hidden.Create(9103));
+    EXPECT_TRUE(hidden.m_list.drawn.empty()) << "a hidden dialog paints nothing";
+    EXPECT_EQ(hidden.m_list.measured.size(), 3u);
+    hidden.ShowWindow(SW_SHOW);
+    EXPECT_EQ(hidden.m_list.drawn.size(), 3u);
+    hidden.DestroyWindow();
+
     Answer(IDOK);
     cColoursDialog dialog;
     EXPECT_EQ(dialog.DoModal(), IDOK);
