@@ -148,6 +148,8 @@ private:
 
 class CComboBox : public CItemList
 {
+public:
+    int GetLBText(int index, CString& text) const { return GetText(index, text); }
 };
 
 class CListBox : public CItemList

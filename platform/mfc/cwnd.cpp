@@ -129,6 +129,20 @@ CWnd* CWnd::GetDlgItem(int id) const
     return nullptr;
 }
 
+void CWnd::SetDlgItemText(int id, LPCTSTR text)
+{
+    if (CWnd* item = GetDlgItem(id); item != nullptr)
+        item->SetWindowText(text);
+}
+
+int CWnd::GetDlgItemText(int id, CString& text) const
+{
+    text.Empty();
+    if (const CWnd* item = GetDlgItem(id); item != nullptr)
+        item->GetWindowText(text);
+    return text.GetLength();
+}
+
 void CWnd::SetWindowText(LPCTSTR text) { m_text = text != nullptr ? text : L""; }
 
 void CWnd::GetWindowText(CString& text) const { text = CString(m_text); }

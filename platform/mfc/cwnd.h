@@ -54,6 +54,9 @@ public:
     CWnd* GetDlgItem(int id) const;
     const std::vector<CWnd*>& Children() const { return m_children; }
 
+    // The text of child control id; nothing happens (and the text is empty) without one.
+    void SetDlgItemText(int id, LPCTSTR text);
+    int GetDlgItemText(int id, CString& text) const;
     void SetWindowText(LPCTSTR text);
     void GetWindowText(CString& text) const;
     int GetWindowTextLength() const;

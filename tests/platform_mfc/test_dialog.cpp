@@ -290,6 +290,10 @@ TEST_F(DialogTest, ChildWindowsAreEnumeratedWithTheirText)
     EXPECT_EQ(GetWindowTextW(ok, small, 4), 3);
     EXPECT_STREQ(small, L"Val");
     EXPECT_EQ(GetDlgCtrlID(ok), IDOK);
+    dialog.SetDlgItemText(kName, L"part.stl");
+    CString name;
+    EXPECT_EQ(dialog.GetDlgItemText(kName, name), 8);
+    EXPECT_EQ(dialog.GetDlgItemText(4242, name), 0);
     EXPECT_FALSE(ShowWindow(ok, SW_HIDE) == FALSE);
     EXPECT_FALSE(dialog.GetDlgItem(IDOK)->IsWindowVisible());
     EXPECT_FALSE(EnableWindow(ok, FALSE));
