@@ -2,7 +2,6 @@
 
 #include "platform/mfc/answerscript.h"
 #include "platform/mfc/ddx.h"
-#include "platform/win32/textconvert.h"
 
 namespace
 {

@@ -40,8 +40,8 @@ public:
         modeReadWrite = 0x0002,
         shareDenyNone = 0x0040,
         shareDenyWrite = 0x0020,
-        modeNoTruncate = 0x1000,
-        modeCreate = 0x1000 << 1,
+        modeCreate = 0x1000,
+        modeNoTruncate = 0x2000,
         typeBinary = 0x8000,
     };
     enum eSeekPosition

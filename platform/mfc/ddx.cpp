@@ -101,10 +101,11 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
 {
     if (control.m_hWnd != nullptr)
         return;
-    const CControl* old = dynamic_cast<const CControl*>(pDX->PrepareCtrl(id));
+    const CWnd* item = pDX->PrepareCtrl(id);
+    const CControl* old = dynamic_cast<const CControl*>(item);
     const stControlTemplate fromTemplate = old != nullptr ? old->Template() : stControlTemplate{};
     CString text;
-    pDX->PrepareCtrl(id)->GetWindowText(text);
+    item->GetWindowText(text);
     control.SubclassDlgItem(static_cast<UINT>(id), pDX->m_pDlgWnd);
     if (CControl* typed = dynamic_cast<CControl*>(&control); typed != nullptr && old != nullptr)
     {

@@ -3,9 +3,6 @@
 // the button pressed. An answer the box does not offer fails like a missing one.
 #include "platform/win32/windows.h"
 
-struct HWND__;
-using HWND = HWND__*;
-
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_OKCANCEL = 0x00000001;
 constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;

@@ -52,6 +52,32 @@ TEST_F(CFileTest, WriteSeekAndReadBack)
     EXPECT_THROW(in.Seek(-1, CFile::begin), CFileException);
 }
 
+TEST_F(CFileTest, OpenModesTruncateOnlyWhenAskedTo)
+{
+    const std::wstring path = Path("modes.bin");
+    const auto write = [&path](UINT flags, const char* text) {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), flags));
+        file.SeekToEnd();
+        file.Write(text, 3);
+        file.Close();
+    };
+    const auto length = [&path] {
+        CFile file;
+        return file.Open(path.c_str(), CFile::modeRead) ? file.GetLength() : 0u;
+    };
+    write(CFile::modeCreate | CFile::modeWrite, "abc");
+    EXPECT_EQ(length(), 3u);
+    write(CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite, "def");
+    EXPECT_EQ(length(), 6u);
+    write(CFile::modeReadWrite, "ghi");
+    EXPECT_EQ(length(), 9u);
+    write(CFile::modeCreate | CFile::modeReadWrite, "jkl");
+    EXPECT_EQ(length(), 3u);
+    CFile absent;
+    EXPECT_FALSE(absent.Open(Path("absent.bin").c_str(), CFile::modeWrite)) << "write alone opens only what exists";
+}
+
 TEST_F(CFileTest, OpenFailureIsReportedWithItsCause)
 {
     CFile file;
