@@ -1,0 +1,82 @@
+#include "platform/mfc/answerscript.h"
+
+#include "platform/win32/textconvert.h"
+
+#include <atomic>
+
+namespace
+{
+
+std::atomic<IAnswerScript*> g_script{nullptr};
+
+std::string Describe(const stPrompt& prompt)
+{
+    const char* kind = "message box";
+    switch (prompt.kind)
+    {
+    case ePromptKind::MessageBox:
+        break;
+    case ePromptKind::Dialog:
+        kind = "dialog";
+        break;
+    case ePromptKind::FileOpen:
+        kind = "file-open dialog";
+        break;
+    case ePromptKind::FileSave:
+        kind = "file-save dialog";
+        break;
+    case ePromptKind::Colour:
+        kind = "colour dialog";
+        break;
+    }
+    std::string text = std::string("no scripted answer for the ") + kind + " \"" + WideToUtf8(prompt.title) + "\"";
+    if (!prompt.text.empty())
+        text += ": " + WideToUtf8(prompt.text);
+    return text;
+}
+
+} // namespace
+
+void cAnswerQueue::Push(stAnswer answer)
+{
+    std::lock_guard lock(m_mutex);
+    m_answers.push_back(std::move(answer));
+}
+
+std::optional<stAnswer> cAnswerQueue::Answer(const stPrompt& prompt)
+{
+    std::lock_guard lock(m_mutex);
+    m_shown.push_back(prompt);
+    if (m_answers.empty())
+        return std::nullopt;
+    stAnswer answer = std::move(m_answers.front());
+    m_answers.pop_front();
+    return answer;
+}
+
+std::vector<stPrompt> cAnswerQueue::Shown() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_shown;
+}
+
+std::size_t cAnswerQueue::Remaining() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_answers.size();
+}
+
+cUnscriptedPrompt::cUnscriptedPrompt(const stPrompt& prompt) : std::runtime_error(Describe(prompt)), m_prompt(prompt) {}
+
+void SetAnswerScript(IAnswerScript* script) { g_script.store(script); }
+
+IAnswerScript* GetAnswerScript() { return g_script.load(); }
+
+stAnswer RequireAnswer(const stPrompt& prompt)
+{
+    IAnswerScript* script = g_script.load();
+    std::optional<stAnswer> answer = script != nullptr ? script->Answer(prompt) : std::nullopt;
+    if (!answer)
+        throw cUnscriptedPrompt(prompt);
+    return std::move(*answer);
+}

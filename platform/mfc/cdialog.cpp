@@ -1,0 +1,173 @@
+#include "platform/mfc/cdialog.h"
+
+#include "platform/mfc/answerscript.h"
+#include "platform/mfc/ddx.h"
+
+namespace
+{
+
+std::unique_ptr<CControl> MakeControl(eControlKind kind)
+{
+    switch (kind)
+    {
+    case eControlKind::Static:
+        return std::make_unique<CStatic>();
+    case eControlKind::Edit:
+        return std::make_unique<CEdit>();
+    case eControlKind::PushButton:
+    case eControlKind::CheckBox:
+    case eControlKind::RadioButton:
+        return std::make_unique<CButton>();
+    case eControlKind::ComboBox:
+        return std::make_unique<CComboBox>();
+    case eControlKind::ListBox:
+        return std::make_unique<CListBox>();
+    case eControlKind::Progress:
+        return std::make_unique<CProgressCtrl>();
+    }
+    return std::make_unique<CStatic>();
+}
+
+} // namespace
+
+CDialog::~CDialog()
+{
+    // The template's controls go before the dialog leaves, so none outlives it as a child.
+    m_templateControls.clear();
+}
+
+bool CDialog::Build(CWnd* parent)
+{
+    const stDialogTemplate* dialog = cResourceTables::Instance().FindDialog(m_templateId);
+    if (dialog == nullptr || m_hWnd != nullptr)
+        return false;
+    m_owner = parent;
+    CreateWindowState(nullptr, 0, dialog->caption);
+    m_templateControls.clear();
+    for (const stControlTemplate& control : dialog->controls)
+    {
+        std::unique_ptr<CControl> window = MakeControl(control.kind);
+        window->CreateWindowState(this, control.id, control.text);
+        window->InitFromTemplate(control);
+        window->ShowWindow(SW_SHOW);
+        m_templateControls.push_back(std::move(window));
+    }
+    m_ended = false;
+    m_result = 0;
+    return true;
+}
+
+INT_PTR CDialog::DoModal()
+{
+    if (!Build(m_owner))
+        return -1;
+    // Whatever ends the run (an unscripted prompt included), the dialog does not stay behind.
+    struct stDestroyOnExit
+    {
+        CDialog& dialog;
+        ~stDestroyOnExit() { dialog.DestroyWindow(); }
+    } destroyOnExit{*this};
+
+    OnInitDialog();
+    if (!m_ended)
+        ShowWindow(SW_SHOW);
+    while (!m_ended)
+    {
+        stPrompt prompt;
+        prompt.kind = ePromptKind::Dialog;
+        prompt.templateId = m_templateId;
+        CString caption;
+        GetWindowText(caption);
+        prompt.title = caption.str();
+        const stAnswer answer = RequireAnswer(prompt);
+        ApplyAnswer(answer, prompt);
+        OnCommand(answer.button);
+    }
+    return m_result;
+}
+
+void CDialog::ApplyAnswer(const stAnswer& answer, const stPrompt& prompt)
+{
+    const auto refuse = [&prompt](const std::wstring& why) {
+        stPrompt refused = prompt;
+        refused.text = why;
+        throw cUnscriptedPrompt(refused);
+    };
+    for (const auto& [id, value] : answer.controls)
+    {
+        CWnd* control = GetDlgItem(id);
+        if (control == nullptr)
+            refuse(L"the dialog has no control " + std::to_wstring(id));
+        if (!control->IsWindowEnabled() || !control->SetScriptedValue(value))
+            refuse(L"control " + std::to_wstring(id) + L" cannot take \"" + value + L"\"");
+    }
+    if (answer.button != IDOK && answer.button != IDCANCEL)
+    {
+        const CWnd* button = GetDlgItem(answer.button);
+        if (dynamic_cast<const CButton*>(button) == nullptr || !button->IsWindowEnabled())
+            refuse(L"the dialog has no enabled button " + std::to_wstring(answer.button));
+    }
+}
+
+BOOL CDialog::Create(UINT templateId, CWnd* parent)
+{
+    m_templateId = templateId;
+    if (!Build(parent))
+        return FALSE;
+    OnInitDialog();
+    return TRUE;
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange exchange(this, saveAndValidate);
+    try
+    {
+        DoDataExchange(&exchange);
+    }
+    catch (const CUserException&)
+    {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_result = result;
+    m_ended = true;
+    ShowWindow(SW_HIDE);
+}
+
+void CDialog::AddCommandHandler(int id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    if (UpdateData(TRUE))
+        EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::OnCommand(int id)
+{
+    const auto it = m_commands.find(id);
+    if (it != m_commands.end())
+    {
+        it->second();
+        return TRUE;
+    }
+    if (id == IDOK)
+        OnOK();
+    else if (id == IDCANCEL)
+        OnCancel();
+    else
+        return FALSE;
+    return TRUE;
+}

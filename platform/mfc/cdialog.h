@@ -1,0 +1,65 @@
+#pragma once
+// CDialog: a dialog built from its template's control list, with its real initialisation, data
+// exchange and handlers, and no screen.
+//
+// DoModal runs OnInitDialog, shows (and so paints) the dialog, then takes answers from the answer
+// script until the dialog ends: each answer sets its control values and presses its button
+// (OnCommand). A press that does not end the dialog (a failed validation, a button that only
+// updates the dialog) takes the next answer; a dialog the script has no more answers for fails
+// with cUnscriptedPrompt. A template id without a template gives -1, as on Windows.
+//
+// Create makes a modeless dialog: OnInitDialog runs, the dialog stays hidden until ShowWindow and
+// lives until DestroyWindow (PostNcDestroy is where a self-owned dialog deletes itself).
+#include "platform/mfc/answerscript.h"
+#include "platform/mfc/controls.h"
+#include "platform/mfc/cwnd.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+using INT_PTR = std::intptr_t;
+class CDataExchange;
+
+class CDialog : public CWnd
+{
+public:
+    CDialog() = default;
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr) : m_templateId(templateId), m_owner(parent) {}
+    ~CDialog() override;
+
+    virtual INT_PTR DoModal();
+    BOOL Create(UINT templateId, CWnd* parent = nullptr);
+
+    // Moves data between the controls and the members (DoDataExchange); FALSE, with the dialog's
+    // prompt shown, when a field does not validate.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    void EndDialog(int result);
+    UINT GetTemplateId() const { return m_templateId; }
+
+    // The handler of a button's click (other than IDOK and IDCANCEL).
+    void AddCommandHandler(int id, std::function<void()> handler);
+
+protected:
+    // The base moves the members into the controls and answers TRUE.
+    virtual BOOL OnInitDialog();
+    virtual void DoDataExchange(CDataExchange*) {}
+    // The base validates the fields and ends with IDOK when they hold.
+    virtual void OnOK();
+    virtual void OnCancel();
+    // A button press: IDOK, IDCANCEL, then the handlers added. TRUE when something handled it.
+    virtual BOOL OnCommand(int id);
+
+private:
+    bool Build(CWnd* parent);
+    void ApplyAnswer(const stAnswer& answer, const stPrompt& prompt);
+
+    UINT m_templateId = 0;
+    CWnd* m_owner = nullptr;
+    bool m_ended = false;
+    int m_result = 0;
+    std::vector<std::unique_ptr<CWnd>> m_templateControls;
+    std::map<int, std::function<void()>> m_commands;
+};
