@@ -10,8 +10,8 @@
 #include "appkernel/core/pointcloud/cnpointscollection.h"
 
 // The number of triangle pairs RegisterByTriangleFeatures compares at most: the pairs grow with
-// the sixth power of the point count (about 25 points in each set reach it).
-inline constexpr std::uint64_t MaxTriangleFeaturePairs = std::uint64_t{1} << 24;
+// the sixth power of the point count (24 points in each set stay within it, about half a second).
+inline constexpr std::uint64_t MaxTriangleFeaturePairs = std::uint64_t{1} << 22;
 
 // The six corner correspondences of B (its three rotations in the order 0, 1, 2 and again in
 // 0, 2, 1) against A's corners, each solved exactly and scored by the sum of its three corner

@@ -106,7 +106,7 @@ TEST(TriangleFeatureRegistrationLimits, SingleTrianglesGiveSixCandidatesBestFirs
 TEST(TriangleFeatureRegistrationLimits, RefusesSearchesBeyondThePairBudget)
 {
     std::mt19937 random(9);
-    const std::vector<stPick> picks = RandomPicks(random, 31);
+    const std::vector<stPick> picks = RandomPicks(random, 25);
     cNPointsCollection first, second;
     AddPicks(first, picks, 1);
     AddPicks(second, picks, 1);
