@@ -21,6 +21,13 @@ inline bool IsUndefinedPoint(const tVector3d& p)
     return std::fabs(x - FLT_MAX) < FLT_EPSILON;
 }
 
+// Negates the point unless it is undefined, so that the marker survives.
+inline void NegateUnlessUndefined(tVector3d& p)
+{
+    if (!IsUndefinedPoint(p))
+        p = -p;
+}
+
 // A point vector that holds exactly one undefined point, (FLT_MAX, 0, 0).
 inline void InitUndefinedPointVector(std::vector<tVector3d>& points)
 {

@@ -178,4 +178,20 @@ TEST(UndefinedPoint, MarkerInXOnly)
     ASSERT_EQ(v.size(), 1u);
     EXPECT_TRUE(IsUndefinedPoint(v[0]));
 }
+
+TEST(UndefinedPoint, NegationKeepsTheMarker)
+{
+    tVector3d p(1.0, 2.0, 3.0);
+    NegateUnlessUndefined(p);
+    EXPECT_EQ(p, tVector3d(-1.0, -2.0, -3.0));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const tVector3d& undefined : {tVector3d(FLT_MAX, 1.0, 2.0), tVector3d(nan, 1.0, 2.0)})
+    {
+        tVector3d q = undefined;
+        NegateUnlessUndefined(q);
+        EXPECT_TRUE(IsUndefinedPoint(q));
+        EXPECT_EQ(q.y, 1.0);
+        EXPECT_EQ(q.z, 2.0);
+    }
+}
 } // namespace

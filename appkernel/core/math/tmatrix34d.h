@@ -100,6 +100,19 @@ struct tMatrix34d
         return {e[0] * v.x + e[1] * v.y + e[2] * v.z, e[4] * v.x + e[5] * v.y + e[6] * v.z,
                 e[8] * v.x + e[9] * v.y + e[10] * v.z};
     }
+    // The float form: R v in double, rounded to float. out may alias v.
+    constexpr void RotateVector(float out[3], const float v[3]) const
+    {
+        const tVector3d r = RotateVector(tVector3d(v[0], v[1], v[2]));
+        out[0] = static_cast<float>(r.x);
+        out[1] = static_cast<float>(r.y);
+        out[2] = static_cast<float>(r.z);
+    }
+    // Moves the placement by an offset given along its own axes: t += R (x, y, z).
+    constexpr void TranslateBy(double x, double y, double z)
+    {
+        SetTranslation(GetTranslation() + RotateVector({x, y, z}));
+    }
 
     // R^T (p - t): the inverse of a rigid placement applied to a point.
     constexpr tVector3d TransformPointInverse(const tVector3d& p) const
@@ -451,6 +464,10 @@ struct tMatrix34d
 };
 
 static_assert(sizeof(tMatrix34d) == 96);
+
+// Roll (about x), pitch (about y) and yaw (about z) in radians of the rotation R = Rz Ry Rx, yaw
+// taken in [-pi/2, pi/2] unless both roll and pitch would then exceed pi/2.
+void GetEulerAngles(const tMatrix34d& m, double& roll, double& pitch, double& yaw);
 
 // atan2(+-|a x b|, a . b): the angle from a to b, negative when a x b points against axis.
 inline double SignedAngle(const tVector3d& a, const tVector3d& b, const tVector3d& axis)

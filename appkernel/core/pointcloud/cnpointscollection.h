@@ -20,6 +20,14 @@ struct stTriangleEntry
     std::uint8_t fixed = 0;
 };
 
+// One candidate alignment found by the registrations, with its score (its meaning is the
+// registration's own).
+struct stRegistrationCandidate
+{
+    tMatrix34d transformation;
+    float score = 0.0f;
+};
+
 class cNPointsCollection : public cPointCloud
 {
 public:
@@ -65,6 +73,9 @@ public:
     std::deque<stTriangleEntry>& GetTriangles() { return m_Triangles; }
     const std::deque<stTriangleEntry>& GetTriangles() const { return m_Triangles; }
     std::deque<std::uint8_t>& GetMarks() { return m_Marks; }
+    // The registrations' candidate alignments, best first.
+    std::deque<stRegistrationCandidate>& GetCandidates() { return m_Candidates; }
+    const std::deque<stRegistrationCandidate>& GetCandidates() const { return m_Candidates; }
     const std::deque<std::uint8_t>& GetMarks() const { return m_Marks; }
 
 private:
@@ -74,4 +85,5 @@ private:
 
     std::deque<stTriangleEntry> m_Triangles;
     std::deque<std::uint8_t> m_Marks;
+    std::deque<stRegistrationCandidate> m_Candidates;
 };
