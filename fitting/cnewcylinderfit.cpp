@@ -6,13 +6,13 @@
 
 #include "appkernel/core/math/cdensevector.h"
 #include "appkernel/core/math/clinearsystem.h"
+#include "appkernel/core/math/solvegaussjordan.h"
 #include "fitting/axisfitmath.h"
 #include "fitting/levenbergmarquardt.h"
 #include "fitting/minimizesimplex.h"
 #include "fitting/pointspread.h"
 #include "fitting/residualstatistics.h"
 #include "fitting/solvebysvd.h"
-#include "appkernel/core/math/solvegaussjordan.h"
 #include "fitting/staxisquadric.h"
 
 namespace

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "appkernel/core/math/clinearsystem.h"
-#include "fitting/choleskysolve.h"
 #include "appkernel/core/math/solvegaussjordan.h"
+#include "fitting/choleskysolve.h"
 
 namespace
 {

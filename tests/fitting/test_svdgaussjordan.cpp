@@ -5,8 +5,8 @@
 #include <random>
 
 #include "appkernel/core/math/clinearsystem.h"
-#include "fitting/solvebysvd.h"
 #include "appkernel/core/math/solvegaussjordan.h"
+#include "fitting/solvebysvd.h"
 
 namespace
 {
