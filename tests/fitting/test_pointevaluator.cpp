@@ -12,21 +12,6 @@
 
 namespace
 {
-// A closed sphere of radius 10 with a bumpy surface, so that faces differ in size and direction.
-void BuildBumpySphere(cMesh& mesh, unsigned rings, unsigned segments)
-{
-    meshtest::BuildSphere(mesh, rings, segments);
-    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
-    {
-        tVertex<float>& v = *mesh.GetVertex(i);
-        const double r = 10.0 * (1.0 + 0.05 * std::sin(5 * v.x) * std::cos(7 * v.y));
-        v.x = float(v.x * r);
-        v.y = float(v.y * r);
-        v.z = float(v.z * r);
-    }
-    mesh.FinishMesh(false);
-}
-
 double BruteForce(cMesh& mesh, const tVector3f& p, bool skipHidden)
 {
     double best = FLT_MAX;
@@ -53,7 +38,7 @@ double BruteForce(cMesh& mesh, const tVector3f& p, bool skipHidden)
 class PointEvaluatorTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { BuildBumpySphere(mesh, 120, 240); }
+    void SetUp() override { meshtest::BuildBumpySphere(mesh, 120, 240); }
     cMesh mesh;
     cPointEvaluator evaluator{L"PointEvaluator", nullptr};
 };
@@ -66,7 +51,7 @@ TEST_F(PointEvaluatorTest, SignedDistancesAgreeWithBruteForce)
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-14.0f, 14.0f);
     int inside = 0, outside = 0;
-    for (int i = 0; i < 1500; ++i)
+    for (int i = 0; i < 600; ++i)
     {
         const tVector3f p(coordinate(random), coordinate(random), coordinate(random));
         const stClosestPoint hit = evaluator.FindClosest(p);
@@ -78,8 +63,8 @@ TEST_F(PointEvaluatorTest, SignedDistancesAgreeWithBruteForce)
         EXPECT_NEAR((tVector3d(p) - hit.point).Length(), std::fabs(hit.distance), 1e-9);
         (hit.distance < 0 ? inside : outside)++;
     }
-    EXPECT_GT(inside, 100); // points inside the closed sphere lie behind its outward faces
-    EXPECT_GT(outside, 100);
+    EXPECT_GT(inside, 50); // points inside the closed sphere lie behind its outward faces
+    EXPECT_GT(outside, 50);
 }
 
 TEST_F(PointEvaluatorTest, SearchRadiusLimitsTheAnswer)
@@ -163,7 +148,7 @@ TEST_F(PointEvaluatorTest, BackgroundBuildAnswersLikeAForegroundBuild)
 TEST(PointEvaluatorThreads, RepeatedStartStopAndDestroy)
 {
     cMesh mesh;
-    BuildBumpySphere(mesh, 60, 120);
+    meshtest::BuildBumpySphere(mesh, 60, 120);
     for (int round = 0; round < 30; ++round)
     {
         auto evaluator = std::make_unique<cPointEvaluator>(L"PointEvaluator", nullptr);

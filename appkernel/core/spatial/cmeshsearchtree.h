@@ -58,6 +58,7 @@ public:
     // The evaluator's lock; none of the holder's operations takes it.
     std::mutex& GetLock() { return m_Lock; }
     tOctree& GetOctree() { return m_Octree; }
+    const tOctree& GetOctree() const { return m_Octree; }
     std::vector<cInspectionFace>& GetFaces() { return m_Faces; }
     std::vector<cMesh*>& GetMeshes() { return m_Meshes; }
 
