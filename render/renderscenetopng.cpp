@@ -45,6 +45,9 @@ bool DrawSolidFromBuffers(cMeshObject& object)
     glCullFace(GL_BACK);
     cGLEnableState cull(GL_CULL_FACE, !twoSided);
     glDisable(GL_TEXTURE_2D);
+    // Vertex colours replace the material colours under lighting.
+    cGLEnableState colourMaterial(GL_COLOR_MATERIAL, options.HasFlags(cDrawOptions::FlagVertexColors));
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     // Back faces as the immediate renderer colours them: the back colour for unselected
     // triangles, the selection colour for selected ones.
     glMaterialfv(GL_BACK, GL_AMBIENT_AND_DIFFUSE, &options.GetBackColor()->r);
@@ -128,6 +131,7 @@ bool RenderMeshImage(cMesh& mesh, const stMeshImageOptions& options, std::vector
         delete object->SetData(&mesh);
         const ColorRGBA selection(0.85f, 0.15f, 0.1f, 1.0f);
         object->GetDrawOptions()->SetSelectionColor(&selection);
+        object->GetDrawOptions()->SetVertexColors(options.vertexColours);
         scene.AddObject(object);
 
         int number = 0;
