@@ -173,6 +173,7 @@ bool RenderMeshImage(cMesh& mesh, const stMeshImageOptions& options, std::vector
     delete object->SetData(&mesh);
     const ColorRGBA selection(0.85f, 0.15f, 0.1f, 1.0f);
     object->GetDrawOptions()->SetSelectionColor(&selection);
+    object->GetDrawOptions()->SetVertexColors(options.vertexColours);
     scene.AddObject(object);
     const bool drawn = RenderSceneImage(scene, options, rgba, error);
     // The mesh goes back to the caller.

@@ -33,6 +33,8 @@ struct stMeshImageOptions
     int height = 600;
     eStandardView view = eStandardView::Iso;
     eMeshRendererKind renderer = eMeshRendererKind::Hardware;
+    // Draw the vertices' own colours (red, green, blue) instead of the front colour.
+    bool vertexColours = false;
 };
 
 // "iso", "front", "top", "right"; false for anything else.

@@ -3,6 +3,10 @@
 //
 //   zyldor_samplescan OUTDIR   writes OUTDIR/part.stl and OUTDIR/part.shapes.txt
 //
+// and, for the comparison and alignment against CAD, OUTDIR/part-reference.stl (the part itself,
+// without noise or holes) and OUTDIR/part-moved.stl (the scan moved by 2 mm along (0.6, -0.8, 0)
+// after a turn of 1 degree about the z axis through the origin).
+//
 // The part (millimetres): a block 120 x 80 x 30 with a cylindrical boss (radius 12, height 15) under
 // a spherical dome at (20, 20), and a through hole (radius 5) with a 90-degree conical countersink
 // at (100, 60). Every surface is sampled at 0.5 mm; patches share their seam points exactly, so the
@@ -493,7 +497,13 @@ int main(int argc, char** argv)
         p.y += kNoiseSigma * noise.Gaussian();
         p.z += kNoiseSigma * noise.Gaussian();
     }
-    if (!WriteStl(dir / "part.stl", noisy, kept) || !WriteShapes(dir / "part.shapes.txt", kept.size()))
+    std::vector<stPoint> moved = noisy;
+    const double turn = std::numbers::pi / 180.0;
+    for (stPoint& p : moved)
+        p = {std::cos(turn) * p.x - std::sin(turn) * p.y + 1.2, std::sin(turn) * p.x + std::cos(turn) * p.y - 1.6, p.z};
+    if (!WriteStl(dir / "part.stl", noisy, kept) || !WriteShapes(dir / "part.shapes.txt", kept.size()) ||
+        !WriteStl(dir / "part-reference.stl", points, mesh.Triangles()) ||
+        !WriteStl(dir / "part-moved.stl", moved, kept))
     {
         std::fprintf(stderr, "zyldor_samplescan: %s: cannot write the sample\n", dir.c_str());
         return 1;

@@ -24,6 +24,9 @@ const stCommand kCommands[] = {
     {"render", "FILE --png OUT [--size WxH] [--view iso|front|top|right]", "draw FILE into a PNG image", RunRender},
     {"fit", "FILE --shape plane|sphere|cylinder|cone --box X0 Y0 Z0 X1 Y1 Z1",
      "fit a shape to the scan's vertices inside the box", RunFit},
+    {"compare", "SCAN REFERENCE [--png OUT] [--tolerance T]", "measure the scan's deviation from a reference mesh",
+     RunCompare},
+    {"align", "SCAN REFERENCE OUT", "best fit the scan to a reference mesh and write it aligned", RunAlign},
     {"demo", "", "run the main job on the bundled sample scan", RunDemo},
 };
 

@@ -86,6 +86,22 @@ inline void BuildTorus(cMesh& mesh, double major, double minor, unsigned around,
         }
 }
 
+// A closed sphere of the given radius with a bumpy surface, so that faces differ in size and
+// direction and no rotation maps it onto itself; normals and neighbour links are computed.
+inline void BuildBumpySphere(cMesh& mesh, unsigned rings, unsigned segments, double radius = 10.0)
+{
+    BuildSphere(mesh, rings, segments);
+    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+    {
+        tVertex<float>& v = *mesh.GetVertex(i);
+        const double r = radius * (1.0 + 0.05 * std::sin(5 * v.x + 1) * std::cos(7 * v.y) + 0.03 * v.z * v.x);
+        v.x = float(v.x * r);
+        v.y = float(v.y * r);
+        v.z = float(v.z * r);
+    }
+    mesh.FinishMesh(true);
+}
+
 // Links that do not point back, name an edge out of range or join edges over other vertices; 0
 // when all are consistent. Unless mixed orientation is allowed (after flipping a part of the mesh),
 // linked edges must run in opposite directions.

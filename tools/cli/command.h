@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class cMesh;
 class cModelFile;
+class cPointEvaluator;
 struct stMeshImageOptions;
 
 // The subcommands of zyldor, one file each. Each takes the arguments after its name, prints plain
@@ -14,6 +17,8 @@ int RunConvert(int argc, char** argv);
 int RunDemo(int argc, char** argv);
 int RunRender(int argc, char** argv);
 int RunFit(int argc, char** argv);
+int RunCompare(int argc, char** argv);
+int RunAlign(int argc, char** argv);
 
 // Shared by the subcommands (summary.cpp).
 // Imports one file with a progress bar; on failure prints the error line and answers false.
@@ -21,7 +26,24 @@ bool ImportWithProgress(const std::string& path, cModelFile& model, double& seco
 // The "key: value" lines of what an import built.
 void PrintSummary(const std::string& path, const cModelFile& model, double seconds);
 void PrintFileError(const std::string& path, const std::string& reason);
+// A whole argument as a finite number in the C locale.
+bool ParseNumber(const char* text, double& value);
 // The model's own mesh, or the first mesh of a scene; null when it holds none (render.cpp).
 cMesh* FindModelMesh(cModelFile& model);
 // Draws the model's mesh, point cloud or scene objects into a PNG (render.cpp).
 bool RenderModelToPNG(cModelFile& model, const std::string& png, const stMeshImageOptions& options, std::string& error);
+
+// The signed distances of a scan to a reference mesh (deviation.cpp).
+struct stDeviationSummary
+{
+    std::uint64_t points = 0; // vertices that found a reference triangle
+    double mean = 0;
+    double rms = 0;
+    double largest = 0;         // of the absolute distances
+    double withinTolerance = 0; // share of points with |d| <= tolerance
+};
+// Builds the reference's tree (cell 0.0005, depth 10) and marks it ready.
+void BuildReferenceTree(cPointEvaluator& evaluator, cMesh& reference);
+// perVertex, when given, receives one distance per scan vertex (FLT_MAX where none was found).
+stDeviationSummary MeasureDeviations(cMesh& scan, const cPointEvaluator& reference, double tolerance,
+                                     std::vector<float>* perVertex);

@@ -34,13 +34,6 @@ int Usage()
     return 1;
 }
 
-bool ParseNumber(const char* text, double& value)
-{
-    const char* end = text + std::strlen(text);
-    const auto result = std::from_chars(text, end, value);
-    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
-}
-
 // Every valid vertex inside the box, scaled; with the vertex normal or, for the plane fit, +Z.
 // pointBox receives the box of the points taken (unscaled).
 void GatherPoints(cMesh& mesh, const tAlignedBBox<float>& box, bool planeNormals, cFitContainer& fit,

@@ -1,6 +1,8 @@
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/command.h"
@@ -23,6 +25,13 @@ std::string FloatText(float v)
 void PrintFileError(const std::string& path, const std::string& reason)
 {
     std::fprintf(stderr, "zyldor: %s: %s\n", path.c_str(), reason.c_str());
+}
+
+bool ParseNumber(const char* text, double& value)
+{
+    const char* end = text + std::strlen(text);
+    const auto result = std::from_chars(text, end, value);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
 bool ImportWithProgress(const std::string& path, cModelFile& model, double& seconds)

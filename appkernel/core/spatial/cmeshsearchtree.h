@@ -5,7 +5,8 @@
 // for it poll. Filling and querying the structure is the evaluator's business.
 //
 // A rebuild runs as SwapFlag(false), empty and refill, SwapFlag(true); readers use the structure
-// only while the flag is 1. The flag is the only state shared with the rebuilding thread.
+// only while the flag is 1. The ready and stop flags are the only state shared with the rebuilding
+// thread; a set stop flag asks a running build to leave its octree empty.
 
 #include <atomic>
 #include <cstdint>
@@ -16,6 +17,14 @@
 #include "appkernel/core/spatial/tbucketoctreeex.h"
 
 class cMesh;
+
+// The nearest face in the subtree of node strictly nearer than |distance| (FLT_MAX: no bound), or
+// null with distance, region and closest untouched. On a hit distance is the signed distance and
+// the answer is the bucket slot holding the face. With skipHidden, faces without a triangle or
+// with a hidden one are passed over. Between equally near faces the first met wins.
+PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(
+    const stBucketOcTreeNodeEx<PointToTriangleComparator::cInspectionFace*, 8>* node, const tVector3f& p,
+    double& distance, std::uint8_t& region, tVector3d& closest, bool skipHidden, std::uint8_t* edgeBits = nullptr);
 
 class cMeshSearchTree
 {
@@ -41,15 +50,28 @@ public:
     std::uint32_t SwapFlag(bool value) { return m_Ready.exchange(value ? 1u : 0u); }
     bool IsReady() const { return m_Ready.load() != 0; }
 
+    // Sets the stop flag and answers its previous value; it stays set until ClearStop.
+    std::uint32_t RequestStop() { return m_Stop.exchange(1u); }
+    bool IsStopRequested() const { return m_Stop.load() != 0; }
+    void ClearStop() { m_Stop.store(0u); }
+
     // The evaluator's lock; none of the holder's operations takes it.
     std::mutex& GetLock() { return m_Lock; }
     tOctree& GetOctree() { return m_Octree; }
+    const tOctree& GetOctree() const { return m_Octree; }
     std::vector<cInspectionFace>& GetFaces() { return m_Faces; }
     std::vector<cMesh*>& GetMeshes() { return m_Meshes; }
+
+    // The nearest usable face of the octree: FindClosestInBucketOcTree from the root with the
+    // tree's own skip-hidden setting.
+    PointToTriangleComparator::cInspectionFace* const* FindClosest(const tVector3f& p, double& distance,
+                                                                   std::uint8_t& region, tVector3d& closest,
+                                                                   std::uint8_t* edgeBits = nullptr) const;
 
 private:
     std::mutex m_Lock;
     std::atomic<std::uint32_t> m_Ready{1};
+    std::atomic<std::uint32_t> m_Stop{0};
     tOctree m_Octree;
     std::vector<cInspectionFace> m_Faces;
     std::vector<cMesh*> m_Meshes;

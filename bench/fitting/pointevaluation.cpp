@@ -1,0 +1,205 @@
+// The point evaluator on a 2-million-triangle scan: the tree build and signed distances of 10
+// million points, side by side with Open3D's RaycastingScene.compute_signed_distance on the same
+// data when Debian's python3-open3d is installed (skipped otherwise); and the best fit of 3000
+// points of a scan moved by 2 mm and 1 degree.
+#include <benchmark/benchmark.h>
+
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "fitting/evaluation/cbestfittocad.h"
+#include "tests/support/meshbuilders.h"
+
+namespace
+{
+constexpr unsigned kQueryCount = 10000000;
+
+// Points spread through the volume of a closed part, or taken in random order, are not what the
+// evaluator serves: near the centre of a sphere every face is about equally near, and random order
+// makes every query a row of cache misses.
+
+// 999 x 1001 ring quads: about 2 million triangles.
+cMesh& LargeScan()
+{
+    static cMesh* mesh = [] {
+        auto* m = new cMesh;
+        meshtest::BuildBumpySphere(*m, 1000, 1001);
+        return m;
+    }();
+    return *mesh;
+}
+
+// Scan-like queries: points on the triangles, taken in the mesh's order as a scan's vertices come,
+// moved off the surface by Gaussian noise of 0.01 along the face normal.
+const std::vector<tVector3f>& QueryPoints()
+{
+    static const std::vector<tVector3f> points = [] {
+        cMesh& mesh = LargeScan();
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::normal_distribution<double> offset(0.0, 0.01);
+        std::vector<tVector3f> p(kQueryCount);
+        const std::uint64_t triangles = mesh.GetTriangleCount();
+        for (std::uint64_t i = 0; i < kQueryCount; ++i)
+        {
+            const cMeshTriangle& t = *mesh.GetTriangle(static_cast<unsigned>(i * triangles / kQueryCount));
+            double u = unit(random), v = unit(random);
+            if (u + v > 1)
+            {
+                u = 1 - u;
+                v = 1 - v;
+            }
+            const tVector3d a(t.corners[0]->GetPosition()), b(t.corners[1]->GetPosition()),
+                c(t.corners[2]->GetPosition());
+            p[i] = tVector3f(a + (b - a) * u + (c - a) * v + tVector3d(t.normal) * offset(random));
+        }
+        return p;
+    }();
+    return points;
+}
+
+void BM_EvaluatorBuild(benchmark::State& state)
+{
+    cMesh& mesh = LargeScan();
+    cPointEvaluator evaluator(L"PointEvaluator", nullptr);
+    for (auto _ : state)
+        evaluator.Evaluate(mesh, cPointEvaluator::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
+    state.counters["triangles"] = mesh.GetTriangleCount();
+    state.counters["nodes"] = evaluator.GetTree().GetOctree().GetNodeCount();
+}
+BENCHMARK(BM_EvaluatorBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_EvaluatorSignedDistances(benchmark::State& state)
+{
+    cMesh& mesh = LargeScan();
+    cPointEvaluator evaluator(L"PointEvaluator", nullptr);
+    evaluator.Evaluate(mesh, cPointEvaluator::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
+    const std::vector<tVector3f>& points = QueryPoints();
+    std::vector<float> distances(points.size());
+    for (auto _ : state)
+    {
+        ParallelFor(static_cast<std::uint32_t>(points.size()),
+                    [&](std::uint32_t i) { distances[i] = float(evaluator.FindClosest(points[i]).distance); });
+        benchmark::DoNotOptimize(distances.data());
+    }
+    state.counters["points"] = double(points.size());
+}
+BENCHMARK(BM_EvaluatorSignedDistances)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+bool HasOpen3D() { return std::system("python3 -c 'import open3d' > /dev/null 2>&1") == 0; }
+
+// Writes the mesh and the points as raw float32 / int32 arrays and times Open3D's scene build and
+// compute_signed_distance in Python; answers false when the script fails.
+bool RunOpen3D(double& buildSeconds, double& querySeconds)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zyldor-bench-open3d";
+    std::filesystem::create_directories(dir);
+    cMesh& mesh = LargeScan();
+    mesh.IndexVertices();
+    {
+        std::ofstream vertices(dir / "vertices.f32", std::ios::binary),
+            triangles(dir / "triangles.i32", std::ios::binary);
+        for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+        {
+            const tVertex<float>& v = *mesh.GetVertex(i);
+            const float xyz[3] = {v.x, v.y, v.z};
+            vertices.write(reinterpret_cast<const char*>(xyz), sizeof xyz);
+        }
+        for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+        {
+            const cMeshTriangle& t = *mesh.GetTriangle(i);
+            const std::int32_t abc[3] = {std::int32_t(t.corners[0]->index), std::int32_t(t.corners[1]->index),
+                                         std::int32_t(t.corners[2]->index)};
+            triangles.write(reinterpret_cast<const char*>(abc), sizeof abc);
+        }
+        std::ofstream points(dir / "points.f32", std::ios::binary);
+        points.write(reinterpret_cast<const char*>(QueryPoints().data()), std::streamsize(QueryPoints().size() * 12));
+    }
+    {
+        std::ofstream script(dir / "run.py");
+        script << "import sys, time, numpy as np, open3d as o3d\n"
+                  "d = sys.argv[1]\n"
+                  "v = np.fromfile(d + '/vertices.f32', dtype=np.float32).reshape(-1, 3)\n"
+                  "t = np.fromfile(d + '/triangles.i32', dtype=np.int32).reshape(-1, 3).astype(np.uint32)\n"
+                  "p = o3d.core.Tensor(np.fromfile(d + '/points.f32', dtype=np.float32).reshape(-1, 3))\n"
+                  "s = time.perf_counter()\n"
+                  "scene = o3d.t.geometry.RaycastingScene()\n"
+                  "scene.add_triangles(o3d.core.Tensor(v), o3d.core.Tensor(t))\n"
+                  "scene.compute_closest_points(p[:1])\n"
+                  "b = time.perf_counter() - s\n"
+                  "s = time.perf_counter()\n"
+                  "scene.compute_signed_distance(p)\n"
+                  "print(b, time.perf_counter() - s)\n";
+    }
+    const std::string command = "python3 " + (dir / "run.py").string() + " " + dir.string();
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return false;
+    const bool read = std::fscanf(pipe, "%lf %lf", &buildSeconds, &querySeconds) == 2;
+    return pclose(pipe) == 0 && read;
+}
+
+void BM_Open3DSignedDistances(benchmark::State& state)
+{
+    if (!HasOpen3D())
+    {
+        state.SkipWithError("python3-open3d is not installed");
+        return;
+    }
+    for (auto _ : state)
+    {
+        double build = 0, query = 0;
+        if (!RunOpen3D(build, query))
+        {
+            state.SkipWithError("the Open3D script failed");
+            return;
+        }
+        state.SetIterationTime(build + query);
+        state.counters["build_ms"] = build * 1000;
+        state.counters["query_ms"] = query * 1000;
+    }
+}
+BENCHMARK(BM_Open3DSignedDistances)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The best fit as the alignment page runs it: 3000 points of a 120k-triangle scan against a
+// 500k-triangle reference, the scan moved by 2 mm and 1 degree.
+void BM_BestFit3000Points(benchmark::State& state)
+{
+    cMesh reference;
+    meshtest::BuildBumpySphere(reference, 500, 500);
+    cMesh original;
+    meshtest::BuildBumpySphere(original, 245, 245);
+    tMatrix34d moved;
+    moved.RotateAxisAngle(std::numbers::pi / 180.0, tVector3d(0, 0, 1));
+    moved.SetTranslation(1.2, -1.6, 0.0);
+    unsigned evaluations = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        cMesh scan(original);
+        scan.TransformVertices(moved);
+        state.ResumeTiming();
+        cBestFitToCAD fit(&reference, {}, {&scan});
+        cProcProgressNull progress;
+        tMatrix34d pose;
+        fit.Run(pose, cBestFitToCAD::DefaultMaxPoints, 5.0f, cBestFitToCAD::DefaultCellSize,
+                static_cast<int>(std::max(2u, ProcessorCount)), progress, nullptr);
+        evaluations = fit.GetEvaluationCount();
+    }
+    state.counters["evaluations"] = evaluations;
+}
+BENCHMARK(BM_BestFit3000Points)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+} // namespace

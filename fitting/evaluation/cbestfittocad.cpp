@@ -1,0 +1,285 @@
+#include "fitting/evaluation/cbestfittocad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "appservices/localise.h"
+#include "fitting/evaluation/thinmarkedvertices.h"
+#include "fitting/evaluation/workerwait.h"
+#include "fitting/runneldermead.h"
+
+namespace
+{
+constexpr double kTranslationOffset = 10.0;
+constexpr double kAngleOffset = std::numbers::pi / 2;
+constexpr int kMaxIterations = 1000;
+constexpr unsigned kTickMilliseconds = 200;
+// Oriented normals 60 degrees or more apart reject a point at the start pose.
+constexpr double kNormalAgreement = 0.5;
+
+const tVector3d kNoClosestPoint(FLT_MAX, 0, 0);
+
+tVector3d ToFloatPrecision(const tVector3d& p) { return tVector3d(tVector3f(p)); }
+
+// Whether an edge the closest point lies on has no neighbour across it.
+bool OnOpenBoundary(const cMeshTriangle& t, std::uint8_t edgeBits)
+{
+    for (int k = 0; k < 3; ++k)
+        if ((edgeBits & (1u << k)) && !t.neighbours[k])
+            return true;
+    return false;
+}
+} // namespace
+
+cBestFitToCAD::cBestFitToCAD(cMesh* referenceMesh, std::vector<cMeshSearchTree*> referenceTrees,
+                             std::vector<cPointCloud*> clouds)
+    : m_ReferenceMesh(referenceMesh), m_Clouds(std::move(clouds)), m_ReferenceTrees(std::move(referenceTrees))
+{
+}
+
+tMatrix34d cBestFitToCAD::ParametersToMatrix(const cDenseVector& p)
+{
+    tMatrix34d m;
+    m.SetTranslation(p[0] - kTranslationOffset, p[1] - kTranslationOffset, p[2] - kTranslationOffset);
+    m.RotateAxisAngle(p[5] - kAngleOffset, tVector3d(0, 0, 1));
+    m.RotateAxisAngle(p[4] - kAngleOffset, m.GetAxisY());
+    m.RotateAxisAngle(p[3] - kAngleOffset, m.GetAxisX());
+    return m;
+}
+
+unsigned cBestFitToCAD::GetParticipantCount() const
+{
+    unsigned n = 0;
+    for (const stBestFitShare& share : m_Shares)
+        for (const tVertex<float>* v : share.points)
+            n += TakesPart(*v);
+    return n;
+}
+
+cBestFitToCAD::stHit cBestFitToCAD::FindNearest(const tVector3f& p, double searchDistance) const
+{
+    stHit hit;
+    double radius = searchDistance;
+    for (const cMeshSearchTree* tree : m_ReferenceTrees)
+    {
+        const auto* root = tree->GetOctree().GetRoot();
+        if (!root)
+            continue;
+        double distance = radius;
+        std::uint8_t region = 0, bits = 0;
+        tVector3d closest;
+        if (const auto* slot =
+                FindClosestInBucketOcTree(root, p, distance, region, closest, tree->GetOctree().IsSkipHidden(), &bits))
+        {
+            hit = {(*slot)->triangle, distance, closest, bits};
+            radius = std::fabs(distance);
+        }
+    }
+    return hit;
+}
+
+void cBestFitToCAD::CountNormalAgreement(stBestFitShare& share, const tMatrix34d& pose, const tMatrix34d& rotation)
+{
+    share.agreeing = share.opposing = 0;
+    for (tVertex<float>* v : share.points)
+    {
+        if (!TakesPart(*v))
+            continue;
+        const stHit hit = FindNearest(pose.TransformPoint(v->GetPosition()), FLT_MAX);
+        if (!hit.triangle)
+            continue;
+        const tVector3f normal = rotation.TransformPoint(v->GetNormal());
+        (tVector3d(hit.triangle->normal).Dot(tVector3d(normal)) < 0 ? share.opposing : share.agreeing)++;
+    }
+}
+
+void cBestFitToCAD::EvaluateShare(stBestFitShare& share, const tMatrix34d& pose, const tMatrix34d& rotation,
+                                  bool collect)
+{
+    share.largestDistance = -FLT_MAX;
+    share.sumOfSquares = 0;
+    share.counted = share.participants = 0;
+    share.closestPoints.clear();
+    for (tVertex<float>* v : share.points)
+    {
+        if (!TakesPart(*v))
+        {
+            if (collect)
+                share.closestPoints.push_back(kNoClosestPoint);
+            continue;
+        }
+        ++share.participants;
+        const stHit hit = FindNearest(pose.TransformPoint(v->GetPosition()), share.searchDistance);
+        double d = hit.triangle ? std::fabs(hit.distance) : FLT_MAX;
+        if (m_Preparing)
+        {
+            bool rejected = !hit.triangle;
+            if (hit.triangle)
+            {
+                const tVector3f normal = rotation.TransformPoint(v->GetNormal());
+                rejected =
+                    tVector3d(hit.triangle->normal).Dot(tVector3d(normal)) * share.normalSide < kNormalAgreement ||
+                    OnOpenBoundary(*hit.triangle, hit.edgeBits);
+            }
+            if (rejected)
+            {
+                v->ClearMark();
+                --share.participants;
+                d = FLT_MAX;
+            }
+        }
+        if (d != FLT_MAX)
+        {
+            share.largestDistance = std::max(share.largestDistance, d);
+            share.sumOfSquares += d * d;
+            ++share.counted;
+        }
+        if (collect)
+            share.closestPoints.push_back(d != FLT_MAX ? ToFloatPrecision(hit.closest) : kNoClosestPoint);
+        else if (share.sumOfSquares > m_BestScore)
+            return; // this pose cannot beat the best one, and the partial sum already says so
+    }
+}
+
+double cBestFitToCAD::Evaluate(const tMatrix34d& pose, bool collect)
+{
+    ++m_Evaluations;
+    tMatrix34d rotation = pose;
+    rotation.SetTranslation(0, 0, 0);
+    const auto shareCount = static_cast<std::uint32_t>(m_Shares.size());
+    if (m_Preparing)
+    {
+        ParallelForRanges(shareCount, shareCount, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
+            CountNormalAgreement(m_Shares[k], pose, rotation);
+        });
+        std::uint64_t agreeing = 0, opposing = 0;
+        for (const stBestFitShare& share : m_Shares)
+        {
+            agreeing += share.agreeing;
+            opposing += share.opposing;
+        }
+        const double side = agreeing > opposing ? 1.0 : -1.0;
+        for (stBestFitShare& share : m_Shares)
+            share.normalSide = side;
+    }
+    ParallelForRanges(shareCount, shareCount, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
+        EvaluateShare(m_Shares[k], pose, rotation, collect);
+    });
+    // A share without participating points (fewer points than workers, or all rejected) says
+    // nothing about the pose and is left out.
+    double score = 0;
+    bool anyCounted = false;
+    for (const stBestFitShare& share : m_Shares)
+    {
+        if (share.participants == 0)
+            continue;
+        if (share.counted == 0)
+            return FLT_MAX;
+        anyCounted = true;
+        score += share.sumOfSquares;
+    }
+    return anyCounted ? score : FLT_MAX;
+}
+
+double cBestFitToCAD::ScorePose(const cDenseVector& parameters, void* object)
+{
+    auto& self = *static_cast<cBestFitToCAD*>(object);
+    if (self.m_Cancel.load())
+        return FLT_MAX;
+    const double score = self.Evaluate(ParametersToMatrix(parameters), false);
+    if (score < self.m_BestScore)
+    {
+        self.m_BestScore = score;
+        self.m_BestParameters = parameters;
+        self.m_HasBest = true;
+    }
+    return score;
+}
+
+bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance, float cellSize, int workerCount,
+                        IProcProgress& progress, cPointCloud* correspondences)
+{
+    m_BestScore = FLT_MAX;
+    m_HasBest = false;
+    m_Evaluations = 0;
+    const int workers = std::max(1, workerCount);
+    if (m_ReferenceMesh && m_ReferenceMesh->GetTriangleCount() > 0)
+    {
+        m_OwnTree.Evaluate(*m_ReferenceMesh, cellSize, false, cPointEvaluator::DefaultMaximumDepth);
+        m_OwnTree.GetTree().SwapFlag(true);
+        m_ReferenceTrees.push_back(&m_OwnTree.GetTree());
+    }
+    const bool report = !IsNullProgress(progress);
+    if (report)
+        progress.Begin(true);
+    progress.SetTitle(Localise(L"Best Fit to CAD"));
+    progress.SetMessage(0, Localise(L"Preparing ..."));
+
+    for (cPointCloud* cloud : m_Clouds)
+    {
+        for (unsigned i = 0; i < cloud->GetVertexCount(); ++i)
+            cloud->GetVertex(i)->SetMarked();
+        ThinMarkedVertices(*cloud, static_cast<unsigned>(std::max(0, maxPoints)));
+    }
+    m_Shares.assign(static_cast<std::size_t>(workers), stBestFitShare());
+    std::size_t k = 0;
+    for (cPointCloud* cloud : m_Clouds)
+        for (unsigned i = 0; i < cloud->GetVertexCount(); ++i)
+        {
+            tVertex<float>* v = cloud->GetVertex(i);
+            if (!TakesPart(*v))
+                continue;
+            m_Shares[k].points.push_back(v);
+            m_Shares[k].searchDistance = searchDistance;
+            k = (k + 1) % m_Shares.size();
+        }
+
+    for (int i = 0; i < 3; ++i)
+    {
+        m_Parameters[i] = kTranslationOffset;
+        m_Parameters[3 + i] = kAngleOffset;
+    }
+    m_Preparing = true;
+    ScorePose(m_Parameters, this);
+    m_Preparing = false;
+    for (stBestFitShare& share : m_Shares)
+        share.searchDistance = FLT_MAX;
+
+    progress.SetMessage(0, Localise(L"Optimising..."));
+    if (report)
+    {
+        progress.SetRange(0, 100);
+        progress.SetCancellable(true, 0);
+    }
+    bool converged = false;
+    RunWhileWaiting(
+        [&] {
+            converged = MinimizeStep(m_Parameters, &cBestFitToCAD::ScorePose, this, 1e-10, kMaxIterations,
+                                     double(m_StepSize), 0.0);
+        },
+        progress, m_Cancel, kTickMilliseconds);
+    const bool succeeded = converged && !m_Cancel.load();
+    if (report)
+        progress.End();
+
+    result = m_HasBest ? ParametersToMatrix(m_BestParameters) : tMatrix34d();
+    if (succeeded && correspondences)
+    {
+        Evaluate(result, true);
+        for (const stBestFitShare& share : m_Shares)
+            for (std::size_t j = 0; j < share.points.size(); ++j)
+            {
+                const tVertex<float>& v = *share.points[j];
+                if (!TakesPart(v))
+                    continue;
+                const tVector3d moved = result.TransformPoint(tVector3d(v.GetPosition()));
+                if (tVertex<float>* added = correspondences->AddVertex(moved.x, moved.y, moved.z, false, 1e-5f))
+                    added->SetNormal(tVector3f(share.closestPoints[j]));
+            }
+    }
+    return succeeded;
+}

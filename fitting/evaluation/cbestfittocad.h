@@ -1,0 +1,101 @@
+#pragma once
+// Best fit of a scan to reference geometry: the rigid pose (R x + t) that minimises the sum of
+// squared distances from a thinned set of scan points to their nearest reference triangles. Points
+// that find no triangle within the search distance at the start pose, whose normals disagree with
+// the nearest face or whose nearest point lies on an open boundary of the reference are left out
+// once, at the start; then the six pose parameters are minimised on a worker thread while the
+// calling thread keeps the progress display alive and watches for cancel.
+//
+// Run answers whether the search converged without a cancel and always hands back the best pose
+// it scored (identity when no pose could be scored), so an aligned scan is not read as failed.
+// Run changes the scan's vertex flags: flag 4 ends on the points that took part.
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "appkernel/core/math/cdensevector.h"
+#include "appkernel/core/math/tmatrix34d.h"
+#include "fitting/evaluation/cpointevaluator.h"
+
+class cMesh;
+class cPointCloud;
+class IProcProgress;
+
+// The points of one worker and the statistics of its last evaluation.
+struct stBestFitShare
+{
+    std::vector<tVertex<float>*> points;
+    // Filled by a collecting evaluation, one per point: the nearest reference point, or
+    // (FLT_MAX, 0, 0) for none.
+    std::vector<tVector3d> closestPoints;
+    double searchDistance = FLT_MAX;
+    double largestDistance = -FLT_MAX;
+    double sumOfSquares = 0;
+    std::uint32_t counted = 0;
+    std::uint32_t participants = 0;
+    std::uint32_t agreeing = 0;
+    std::uint32_t opposing = 0;
+    double normalSide = 1;
+};
+
+class cBestFitToCAD
+{
+public:
+    static constexpr int DefaultMaxPoints = 3000;
+    static constexpr float DefaultCellSize = 0.0005f;
+
+    // referenceMesh (may be null) gets a tree of the object's own; referenceTrees are the caller's,
+    // already built and ready. Nothing is owned.
+    cBestFitToCAD(cMesh* referenceMesh, std::vector<cMeshSearchTree*> referenceTrees, std::vector<cPointCloud*> clouds);
+    virtual ~cBestFitToCAD() = default;
+    cBestFitToCAD(const cBestFitToCAD&) = delete;
+    cBestFitToCAD& operator=(const cBestFitToCAD&) = delete;
+
+    // result receives the best pose found; with correspondences given and a success, one vertex
+    // per participating point at its moved position, the nearest reference point in its normal.
+    bool Run(tMatrix34d& result, int maxPoints, float searchDistance, float cellSize, int workerCount,
+             IProcProgress& progress, cPointCloud* correspondences);
+
+    // The score of a pose: the sum of the squared distances of the participating points; FLT_MAX
+    // when some share with participating points counted none, or no point counted at all.
+    double Evaluate(const tMatrix34d& pose, bool collect);
+
+    // t = (p0, p1, p2) - 10, angles (p3, p4, p5) - pi/2 about z, then the new y, then the new x.
+    static tMatrix34d ParametersToMatrix(const cDenseVector& p);
+
+    double GetBestScore() const { return m_BestScore; }
+    unsigned GetEvaluationCount() const { return m_Evaluations; }
+    // Points that took part after the rejection at the start pose.
+    unsigned GetParticipantCount() const;
+    const std::vector<stBestFitShare>& GetShares() const { return m_Shares; }
+    // Set from any thread; every later score is FLT_MAX.
+    void RequestCancel() { m_Cancel.store(true); }
+
+private:
+    struct stHit
+    {
+        const cMeshTriangle* triangle = nullptr;
+        double distance = FLT_MAX;
+        tVector3d closest;
+        std::uint8_t edgeBits = 0;
+    };
+    stHit FindNearest(const tVector3f& p, double searchDistance) const;
+    void CountNormalAgreement(stBestFitShare& share, const tMatrix34d& pose, const tMatrix34d& rotation);
+    void EvaluateShare(stBestFitShare& share, const tMatrix34d& pose, const tMatrix34d& rotation, bool collect);
+    static double ScorePose(const cDenseVector& parameters, void* object);
+
+    float m_StepSize = 0.0002f;
+    cDenseVector m_Parameters{6};
+    cDenseVector m_BestParameters{6};
+    bool m_HasBest = false;
+    std::atomic<bool> m_Cancel{false};
+    cMesh* m_ReferenceMesh;
+    std::vector<cPointCloud*> m_Clouds;
+    cPointEvaluator m_OwnTree{L"PointEvaluator", nullptr};
+    std::vector<cMeshSearchTree*> m_ReferenceTrees;
+    bool m_Preparing = false;
+    std::vector<stBestFitShare> m_Shares;
+    double m_BestScore = FLT_MAX;
+    unsigned m_Evaluations = 0;
+};

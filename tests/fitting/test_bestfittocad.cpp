@@ -1,0 +1,115 @@
+// Best fit of a scan to a reference mesh: a known pose is undone, small scans still align, a
+// cancel keeps the best pose but reports no success.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "fitting/evaluation/cbestfittocad.h"
+#include "tests/support/meshbuilders.h"
+
+namespace
+{
+tMatrix34d KnownPose()
+{
+    tMatrix34d m;
+    m.RotateAxisAngle(std::numbers::pi / 180.0, tVector3d(1, 2, 3));
+    tVector3d t(2, -1, 1);
+    t.Normalize();
+    m.SetTranslation(t * 2.0);
+    return m;
+}
+
+// The largest distance a vertex of the scan lies from where the pose should have put it back.
+double LargestResidual(const cMesh& moved, const cMesh& original, const tMatrix34d& pose)
+{
+    double largest = 0;
+    for (unsigned i = 0; i < moved.GetVertexCount(); ++i)
+    {
+        const tVector3d p = pose.TransformPoint(tVector3d(moved.GetVertex(i)->GetPosition()));
+        largest = std::max(largest, (p - tVector3d(original.GetVertex(i)->GetPosition())).Length());
+    }
+    return largest;
+}
+
+class cCancelAtOnce : public cProcProgressNull
+{
+public:
+    int Poll() override { return PollCancelled; }
+};
+
+class BestFitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        meshtest::BuildBumpySphere(reference, 80, 160);
+        meshtest::BuildBumpySphere(scan, 60, 120, 10.0);
+        original = std::make_unique<cMesh>(scan);
+        scan.TransformVertices(KnownPose());
+    }
+    cMesh reference;
+    cMesh scan;
+    std::unique_ptr<cMesh> original;
+};
+} // namespace
+
+TEST_F(BestFitTest, UndoesAKnownPoseOfTwoMillimetresAndOneDegree)
+{
+    ASSERT_GT(LargestResidual(scan, *original, tMatrix34d()), 1.9);
+    cBestFitToCAD fit(&reference, {}, {&scan});
+    cProcProgressNull progress;
+    tMatrix34d pose;
+    EXPECT_TRUE(fit.Run(pose, 1000, 5.0f, cBestFitToCAD::DefaultCellSize, 4, progress, nullptr));
+    EXPECT_LT(LargestResidual(scan, *original, pose), 0.01);
+    EXPECT_GT(fit.GetParticipantCount(), 800u);
+    EXPECT_LE(fit.GetParticipantCount(), 1000u);
+}
+
+TEST_F(BestFitTest, FewerPointsThanWorkersStillAlign)
+{
+    cBestFitToCAD fit(&reference, {}, {&scan});
+    cProcProgressNull progress;
+    tMatrix34d pose;
+    fit.Run(pose, 5, 5.0f, cBestFitToCAD::DefaultCellSize, 8, progress, nullptr);
+    EXPECT_LT(fit.GetBestScore(), FLT_MAX);
+    EXPECT_LT(LargestResidual(scan, *original, pose), LargestResidual(scan, *original, tMatrix34d()));
+}
+
+TEST_F(BestFitTest, CancelReportsFailureAndCorrespondencesFollowSuccess)
+{
+    {
+        cBestFitToCAD fit(&reference, {}, {&scan});
+        cCancelAtOnce cancel;
+        cPointCloud correspondences;
+        tMatrix34d pose;
+        EXPECT_FALSE(fit.Run(pose, 300, 5.0f, cBestFitToCAD::DefaultCellSize, 2, cancel, &correspondences));
+        EXPECT_EQ(correspondences.GetVertexCount(), 0u);
+    }
+    // A reference given only as a caller's tree, with correspondences collected.
+    cPointEvaluator evaluator(L"PointEvaluator", nullptr);
+    evaluator.Evaluate(reference, cPointEvaluator::DefaultCellSize, false, 10);
+    cBestFitToCAD fit(nullptr, {&evaluator.GetTree()}, {&scan});
+    cProcProgressNull progress;
+    cPointCloud correspondences;
+    tMatrix34d pose;
+    ASSERT_TRUE(fit.Run(pose, 300, 5.0f, cBestFitToCAD::DefaultCellSize, 3, progress, &correspondences));
+    EXPECT_EQ(correspondences.GetVertexCount(), fit.GetParticipantCount());
+    const tVertex<float>& first = *correspondences.GetVertex(0);
+    EXPECT_LT((tVector3d(first.GetPosition()) - tVector3d(first.GetNormal())).Length(), 0.05);
+}
+
+TEST(BestFitParameters, StartParametersAreTheIdentity)
+{
+    cDenseVector p(6);
+    for (int i = 0; i < 3; ++i)
+    {
+        p[i] = 10;
+        p[3 + i] = std::numbers::pi / 2;
+    }
+    const tMatrix34d m = cBestFitToCAD::ParametersToMatrix(p);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(m.e[i], tMatrix34d().e[i], 1e-12);
+}

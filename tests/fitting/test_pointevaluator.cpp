@@ -1,0 +1,171 @@
+// The point evaluator's tree against brute force, its build options and its thread protocol.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "appkernel/core/mesh/cmesh.h"
+#include "fitting/evaluation/cpointevaluator.h"
+#include "tests/support/meshbuilders.h"
+
+namespace
+{
+double BruteForce(cMesh& mesh, const tVector3f& p, bool skipHidden)
+{
+    double best = FLT_MAX;
+    double signedBest = FLT_MAX;
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+    {
+        const cMeshTriangle& t = *mesh.GetTriangle(i);
+        if (skipHidden && t.IsHidden())
+            continue;
+        std::uint8_t region = 0;
+        tVector3d q;
+        const double d =
+            PointToTriangleComparator::Distance(p, t.corners[0]->GetPosition(), t.corners[1]->GetPosition(),
+                                                t.corners[2]->GetPosition(), t.normal, FLT_MAX, region, q);
+        if (std::fabs(d) < best)
+        {
+            best = std::fabs(d);
+            signedBest = d;
+        }
+    }
+    return signedBest;
+}
+
+class PointEvaluatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { meshtest::BuildBumpySphere(mesh, 120, 240); }
+    cMesh mesh;
+    cPointEvaluator evaluator{L"PointEvaluator", nullptr};
+};
+} // namespace
+
+TEST_F(PointEvaluatorTest, SignedDistancesAgreeWithBruteForce)
+{
+    evaluator.Evaluate(mesh, cPointEvaluator::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
+    ASSERT_TRUE(evaluator.IsReady());
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-14.0f, 14.0f);
+    int inside = 0, outside = 0;
+    for (int i = 0; i < 600; ++i)
+    {
+        const tVector3f p(coordinate(random), coordinate(random), coordinate(random));
+        const stClosestPoint hit = evaluator.FindClosest(p);
+        ASSERT_NE(hit.triangle, nullptr);
+        const double expected = BruteForce(mesh, p, false);
+        // The plane rejection works in float, so a face nearer by less than float resolution at
+        // this range (about 5e-7) may lose to its neighbour.
+        ASSERT_NEAR(hit.distance, expected, 2e-6) << p.x << " " << p.y << " " << p.z;
+        EXPECT_NEAR((tVector3d(p) - hit.point).Length(), std::fabs(hit.distance), 1e-9);
+        (hit.distance < 0 ? inside : outside)++;
+    }
+    EXPECT_GT(inside, 50); // points inside the closed sphere lie behind its outward faces
+    EXPECT_GT(outside, 50);
+}
+
+TEST_F(PointEvaluatorTest, SearchRadiusLimitsTheAnswer)
+{
+    evaluator.Evaluate(mesh, cPointEvaluator::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
+    const tVector3f far(30, 0, 0);
+    EXPECT_EQ(evaluator.FindClosest(far, 5.0).triangle, nullptr);
+    EXPECT_NE(evaluator.FindClosest(far, 25.0).triangle, nullptr);
+}
+
+TEST_F(PointEvaluatorTest, EmptyMeshAndAllHiddenLeaveTheTreeEmpty)
+{
+    cMesh empty;
+    evaluator.Evaluate(empty, cPointEvaluator::DefaultCellSize, false, 10);
+    EXPECT_FALSE(evaluator.GetTree().GetOctree().HasRoot());
+    EXPECT_EQ(evaluator.FindClosest(tVector3f(0, 0, 0)).triangle, nullptr);
+
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+        mesh.GetTriangle(i)->flags |= cMeshTriangle::FlagHidden;
+    evaluator.Evaluate(mesh, cPointEvaluator::DefaultCellSize, true, 10);
+    EXPECT_FALSE(evaluator.GetTree().GetOctree().HasRoot());
+    EXPECT_TRUE(evaluator.GetTree().GetFaces().empty());
+}
+
+TEST_F(PointEvaluatorTest, HiddenTrianglesOnlyVisibleAndSkipHidden)
+{
+    // Hide the upper half: with onlyVisible those faces get no record; with skip-hidden they have
+    // records but are never answered while hidden.
+    unsigned hidden = 0;
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+    {
+        cMeshTriangle& t = *mesh.GetTriangle(i);
+        if (t.corners[0]->z > 0 && t.corners[1]->z > 0 && t.corners[2]->z > 0)
+        {
+            t.flags |= cMeshTriangle::FlagHidden;
+            ++hidden;
+        }
+    }
+    const tVector3f top(0, 0, 12);
+    evaluator.Evaluate(mesh, cPointEvaluator::DefaultCellSize, true, 10);
+    EXPECT_EQ(evaluator.GetTree().GetFaces().size(), mesh.GetTriangleCount() - hidden);
+    EXPECT_LE(evaluator.GetTree().GetOctree().GetBox().max.z, 10.6f);
+    EXPECT_NEAR(evaluator.FindClosest(top).distance, BruteForce(mesh, top, true), 2e-6);
+
+    evaluator.GetTree().GetOctree().SetSkipHidden(true);
+    evaluator.Evaluate(mesh, cPointEvaluator::DefaultCellSize, false, 10);
+    EXPECT_EQ(evaluator.GetTree().GetFaces().size(), mesh.GetTriangleCount());
+    EXPECT_FALSE(evaluator.FindClosest(top).triangle->IsHidden());
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+        mesh.GetTriangle(i)->flags &= static_cast<std::uint8_t>(~cMeshTriangle::FlagHidden);
+    EXPECT_NEAR(evaluator.FindClosest(top).distance, BruteForce(mesh, top, false), 2e-6);
+}
+
+TEST_F(PointEvaluatorTest, StopBeforeBuildKeepsFacesButFillsNoCell)
+{
+    evaluator.GetTree().RequestStop();
+    evaluator.Evaluate(mesh, cPointEvaluator::DefaultCellSize, false, 10);
+    ASSERT_TRUE(evaluator.GetTree().GetOctree().HasRoot());
+    EXPECT_EQ(evaluator.GetTree().GetFaces().size(), mesh.GetTriangleCount());
+    for (unsigned i = 0; i < 8; ++i)
+        EXPECT_TRUE(evaluator.GetTree().GetOctree().GetRootChild(i)->bucket.empty());
+    EXPECT_EQ(evaluator.FindClosest(tVector3f(0, 0, 0)).triangle, nullptr);
+}
+
+TEST_F(PointEvaluatorTest, BackgroundBuildAnswersLikeAForegroundBuild)
+{
+    evaluator.StartBackgroundBuild(mesh, nullptr);
+    evaluator.StopBackgroundBuild(); // waits for the worker; a stopped build still ends ready
+    EXPECT_TRUE(evaluator.IsReady());
+    evaluator.StartBackgroundBuild(mesh, nullptr);
+    while (!evaluator.IsReady())
+        std::this_thread::yield();
+    EXPECT_EQ(evaluator.GetTree().GetOctree().GetMaximumDepth(), cPointEvaluator::BackgroundMaximumDepth);
+    EXPECT_TRUE(evaluator.GetTree().GetOctree().IsSkipHidden());
+    const tVector3f p(1, 2, 3);
+    EXPECT_NEAR(evaluator.FindClosest(p).distance, BruteForce(mesh, p, false), 2e-6);
+}
+
+// Repeated start, stop, restart and destruction of background builds, racing a foreground build;
+// run it under ThreadSanitizer too.
+TEST(PointEvaluatorThreads, RepeatedStartStopAndDestroy)
+{
+    cMesh mesh;
+    meshtest::BuildBumpySphere(mesh, 60, 120);
+    for (int round = 0; round < 30; ++round)
+    {
+        auto evaluator = std::make_unique<cPointEvaluator>(L"PointEvaluator", nullptr);
+        evaluator->StartBackgroundBuild(mesh, nullptr);
+        if (round % 3 == 0)
+            evaluator->StartBackgroundBuild(mesh, nullptr); // stops and replaces the first build
+        if (round % 3 == 1)
+            evaluator->Evaluate(mesh, cPointEvaluator::DefaultCellSize, false, 10);
+        if (round % 2 == 0)
+            evaluator->StopBackgroundBuild();
+        evaluator.reset(); // destruction waits for the worker
+    }
+    cPointEvaluator evaluator(L"PointEvaluator", nullptr);
+    evaluator.StartBackgroundBuild(mesh, nullptr);
+    evaluator.StopBackgroundBuild();
+    evaluator.GetTree().ClearStop();
+    evaluator.StartBackgroundBuild(mesh, nullptr);
+    evaluator.StopBackgroundBuild();
+    EXPECT_TRUE(evaluator.IsReady());
+}

@@ -1,0 +1,92 @@
+// zyldor align SCAN REFERENCE OUT: the best fit of the scan to the reference mesh, as the
+// interactive alignment's fine step runs it (3000 points, cell 0.0005), the scan written moved by
+// the pose, with the pose and the RMS of all scan vertices before and after.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "fitting/evaluation/cbestfittocad.h"
+#include "tools/cli/cmodelfile.h"
+#include "tools/cli/command.h"
+#include "tools/cli/cterminalprogress.h"
+
+namespace
+{
+// Points beyond this distance at the start pose take no part (file units; the page's default
+// search tolerance).
+constexpr float kSearchDistance = 5.0f;
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: zyldor align SCAN REFERENCE OUT\n");
+    return 1;
+}
+} // namespace
+
+int RunAlign(int argc, char** argv)
+{
+    if (argc != 3)
+        return Usage();
+    const std::string scanPath = argv[0], referencePath = argv[1], outPath = argv[2];
+    cModelFile scanModel, referenceModel;
+    double seconds = 0;
+    if (!ImportWithProgress(scanPath, scanModel, seconds) ||
+        !ImportWithProgress(referencePath, referenceModel, seconds))
+        return 1;
+    cMesh* scan = FindModelMesh(scanModel);
+    cMesh* reference = FindModelMesh(referenceModel);
+    if (!scan)
+    {
+        PrintFileError(scanPath, "holds no mesh to align");
+        return 1;
+    }
+    if (!reference || reference->GetTriangleCount() == 0)
+    {
+        PrintFileError(referencePath, "holds no triangles to align to");
+        return 1;
+    }
+    cPointEvaluator evaluator(L"PointEvaluator", nullptr);
+    BuildReferenceTree(evaluator, *reference);
+    const stDeviationSummary before = MeasureDeviations(*scan, evaluator, 0, nullptr);
+
+    cBestFitToCAD fit(nullptr, {&evaluator.GetTree()}, {scan});
+    cTerminalProgress progress;
+    tMatrix34d pose;
+    const bool converged =
+        fit.Run(pose, cBestFitToCAD::DefaultMaxPoints, kSearchDistance, cBestFitToCAD::DefaultCellSize,
+                static_cast<int>(std::max(2u, ProcessorCount)), progress, nullptr);
+    if (fit.GetBestScore() == FLT_MAX)
+    {
+        PrintFileError(scanPath, "no scan point lies near the reference");
+        return 1;
+    }
+    scan->TransformVertices(pose);
+    scan->ComputeFaceNormals(0, scan->GetTriangleCount());
+    scan->ComputeBoundingBox();
+    const stDeviationSummary after = MeasureDeviations(*scan, evaluator, 0, nullptr);
+    if (!scanModel.Export(outPath, false, nullptr))
+    {
+        PrintFileError(outPath, scanModel.GetError());
+        return 1;
+    }
+    double angle = 0;
+    tVector3d axis;
+    pose.GetAxisAngle(angle, axis);
+    const tVector3d t = pose.GetTranslation();
+    std::printf("scan: %s\n", scanPath.c_str());
+    std::printf("reference: %s\n", referencePath.c_str());
+    std::printf("output: %s\n", outPath.c_str());
+    std::printf("points used: %u\n", fit.GetParticipantCount());
+    std::printf("converged: %s\n", converged ? "yes" : "no");
+    std::printf("translation: %.6f %.6f %.6f\n", t.x, t.y, t.z);
+    std::printf("rotation axis: %.6f %.6f %.6f\n", axis.x, axis.y, axis.z);
+    std::printf("rotation degrees: %.6f\n", angle * 180.0 / std::numbers::pi);
+    std::printf("rms before: %.6f\n", before.rms);
+    std::printf("rms after: %.6f\n", after.rms);
+    return 0;
+}

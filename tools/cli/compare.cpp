@@ -1,0 +1,120 @@
+// zyldor compare SCAN REFERENCE [--png OUT] [--tolerance T]: the signed distance of every scan
+// vertex to the reference mesh through the reference's point evaluator, summarised, and with --png
+// the scan drawn in the deviation colour scale.
+#include <cfloat>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "appkernel/core/mesh/cmesh.h"
+#include "fitting/evaluation/cpointevaluator.h"
+#include "primitives/colour/cinspectioncolouring.h"
+#include "render/renderscenetopng.h"
+#include "tools/cli/cmodelfile.h"
+#include "tools/cli/command.h"
+
+namespace
+{
+constexpr double kDefaultTolerance = 0.1;
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: zyldor compare SCAN REFERENCE [--png OUT] [--tolerance T]\n");
+    return 1;
+}
+
+// Each vertex's colour for its deviation; vertices without one keep the scale's middle colour
+// of "within tolerance" off: they are drawn grey.
+void ColourByDeviation(cMesh& scan, const std::vector<float>& deviations, double tolerance, double max)
+{
+    const cInspectionColouring colouring;
+    for (unsigned i = 0; i < scan.GetVertexCount(); ++i)
+    {
+        tVertex<float>& v = *scan.GetVertex(i);
+        if (deviations[i] == FLT_MAX)
+        {
+            v.red = v.green = v.blue = 128;
+            continue;
+        }
+        colouring.GetDeviationColour(deviations[i], tolerance, max, v.red, v.green, v.blue);
+    }
+}
+} // namespace
+
+int RunCompare(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    const std::string scanPath = argv[0], referencePath = argv[1];
+    std::string png;
+    double tolerance = kDefaultTolerance;
+    for (int i = 2; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return Usage();
+        const char* value = argv[++i];
+        if (arg == "--png")
+            png = value;
+        else if (arg == "--tolerance")
+        {
+            if (!ParseNumber(value, tolerance) || tolerance < 0)
+            {
+                std::fprintf(stderr, "zyldor: bad tolerance '%s'\n", value);
+                return 1;
+            }
+        }
+        else
+            return Usage();
+    }
+    cModelFile scanModel, referenceModel;
+    double seconds = 0;
+    if (!ImportWithProgress(scanPath, scanModel, seconds) ||
+        !ImportWithProgress(referencePath, referenceModel, seconds))
+        return 1;
+    cMesh* scan = FindModelMesh(scanModel);
+    cMesh* reference = FindModelMesh(referenceModel);
+    if (!scan)
+    {
+        PrintFileError(scanPath, "holds no mesh to compare");
+        return 1;
+    }
+    if (!reference || reference->GetTriangleCount() == 0)
+    {
+        PrintFileError(referencePath, "holds no triangles to compare against");
+        return 1;
+    }
+    cPointEvaluator evaluator(L"PointEvaluator", nullptr);
+    BuildReferenceTree(evaluator, *reference);
+    std::vector<float> deviations;
+    const stDeviationSummary summary =
+        MeasureDeviations(*scan, evaluator, tolerance, png.empty() ? nullptr : &deviations);
+    if (summary.points == 0)
+    {
+        PrintFileError(scanPath, "no vertex found the reference");
+        return 1;
+    }
+    std::printf("scan: %s\n", scanPath.c_str());
+    std::printf("reference: %s\n", referencePath.c_str());
+    std::printf("points: %llu\n", static_cast<unsigned long long>(summary.points));
+    std::printf("mean: %.6f\n", summary.mean);
+    std::printf("rms: %.6f\n", summary.rms);
+    std::printf("max: %.6f\n", summary.largest);
+    std::printf("tolerance: %g\n", tolerance);
+    std::printf("within tolerance: %.4f\n", summary.withinTolerance);
+    if (!png.empty())
+    {
+        // The colour scale spans the largest deviation; the scale keeps the tolerance below it.
+        ColourByDeviation(*scan, deviations, tolerance, std::max(summary.largest, tolerance));
+        stMeshImageOptions options;
+        options.vertexColours = true;
+        std::string error;
+        if (!RenderMeshToPNG(*scan, png, options, &error))
+        {
+            PrintFileError(png, error);
+            return 1;
+        }
+        std::printf("image: %s\n", png.c_str());
+    }
+    return 0;
+}

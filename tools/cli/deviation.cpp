@@ -1,0 +1,52 @@
+// The measurement that zyldor compare and zyldor align share: the signed distance of every scan
+// vertex to a reference mesh through the reference's point evaluator.
+#include <cfloat>
+#include <cmath>
+
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "fitting/evaluation/cpointevaluator.h"
+#include "tools/cli/command.h"
+
+void BuildReferenceTree(cPointEvaluator& evaluator, cMesh& reference)
+{
+    evaluator.Evaluate(reference, cPointEvaluator::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
+    evaluator.GetTree().SwapFlag(true);
+}
+
+stDeviationSummary MeasureDeviations(cMesh& scan, const cPointEvaluator& reference, double tolerance,
+                                     std::vector<float>* perVertex)
+{
+    const unsigned n = scan.GetVertexCount();
+    std::vector<float> deviations(n, FLT_MAX);
+    ParallelFor(n, [&](std::uint32_t i) {
+        const tVertex<float>& v = *scan.GetVertex(i);
+        if (v.IsInvalid())
+            return;
+        const stClosestPoint hit = reference.FindClosest(v.GetPosition());
+        if (hit.triangle)
+            deviations[i] = static_cast<float>(hit.distance);
+    });
+    stDeviationSummary summary;
+    double sum = 0, sumOfSquares = 0;
+    std::uint64_t within = 0;
+    for (float d : deviations)
+    {
+        if (d == FLT_MAX)
+            continue;
+        ++summary.points;
+        sum += d;
+        sumOfSquares += double(d) * d;
+        summary.largest = std::max(summary.largest, std::fabs(double(d)));
+        within += std::fabs(d) <= tolerance;
+    }
+    if (summary.points > 0)
+    {
+        summary.mean = sum / double(summary.points);
+        summary.rms = std::sqrt(sumOfSquares / double(summary.points));
+        summary.withinTolerance = double(within) / double(summary.points);
+    }
+    if (perVertex)
+        *perVertex = std::move(deviations);
+    return summary;
+}
