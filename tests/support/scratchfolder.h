@@ -1,5 +1,8 @@
 #pragma once
-// A scratch folder of its own for each test (named after the test), removed afterwards.
+// A scratch folder of its own for each test (named after the test and the process, so that two
+// test runs at once never share one), removed afterwards.
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +20,7 @@ public:
         for (char& c : name)
             if (c == '/')
                 c = '_';
-        m_Path = std::filesystem::temp_directory_path() / ("zyldor_" + name);
+        m_Path = std::filesystem::temp_directory_path() / ("zyldor_" + name + "_" + std::to_string(getpid()));
         std::filesystem::remove_all(m_Path);
         std::filesystem::create_directories(m_Path);
     }
