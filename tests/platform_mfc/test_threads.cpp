@@ -31,9 +31,13 @@ TEST(AfxBeginThread, WorkerRunsAtTheAskedPriority)
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(thread->GetThreadPriority(), THREAD_PRIORITY_NORMAL);
     EXPECT_FALSE(work.ran);
+    // Kept, so the test can wait for the thread's end instead of racing its self-deletion.
+    thread->m_bAutoDelete = FALSE;
     thread->ResumeThread();
     ASSERT_EQ(WaitForSingleObject(work.done, 5000), WAIT_OBJECT_0);
     EXPECT_TRUE(work.ran);
+    EXPECT_EQ(WaitForSingleObject(thread->m_hThread, 5000), WAIT_OBJECT_0);
+    delete thread;
     EXPECT_EQ(AfxBeginThread(nullptr, nullptr), nullptr);
 }
 
