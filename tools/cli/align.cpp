@@ -34,22 +34,11 @@ int RunAlign(int argc, char** argv)
         return Usage();
     const std::string scanPath = argv[0], referencePath = argv[1], outPath = argv[2];
     cModelFile scanModel, referenceModel;
-    double seconds = 0;
-    if (!ImportWithProgress(scanPath, scanModel, seconds) ||
-        !ImportWithProgress(referencePath, referenceModel, seconds))
+    cMesh* scan = nullptr;
+    cMesh* reference = nullptr;
+    if (!ImportScanAndReference(scanPath, referencePath, scanModel, referenceModel, scan, reference,
+                                "holds no mesh to align", "holds no triangles to align to"))
         return 1;
-    cMesh* scan = FindModelMesh(scanModel);
-    cMesh* reference = FindModelMesh(referenceModel);
-    if (!scan)
-    {
-        PrintFileError(scanPath, "holds no mesh to align");
-        return 1;
-    }
-    if (!reference || reference->GetTriangleCount() == 0)
-    {
-        PrintFileError(referencePath, "holds no triangles to align to");
-        return 1;
-    }
     cPointEvaluator evaluator(L"PointEvaluator", nullptr);
     BuildReferenceTree(evaluator, *reference);
     const stDeviationSummary before = MeasureDeviations(*scan, evaluator, 0, nullptr);

@@ -42,6 +42,11 @@ struct stDeviationSummary
     double largest = 0;         // of the absolute distances
     double withinTolerance = 0; // share of points with |d| <= tolerance
 };
+// Imports the scan and the reference and finds their meshes; on failure prints the error line
+// (the scan's or the reference's, with the given reason) and answers false.
+bool ImportScanAndReference(const std::string& scanPath, const std::string& referencePath, cModelFile& scanModel,
+                            cModelFile& referenceModel, cMesh*& scan, cMesh*& reference, const char* noScanMesh,
+                            const char* noReferenceTriangles);
 // Builds the reference's tree (cell 0.0005, depth 10) and marks it ready.
 void BuildReferenceTree(cPointEvaluator& evaluator, cMesh& reference);
 // perVertex, when given, receives one distance per scan vertex (FLT_MAX where none was found).

@@ -68,22 +68,11 @@ int RunCompare(int argc, char** argv)
             return Usage();
     }
     cModelFile scanModel, referenceModel;
-    double seconds = 0;
-    if (!ImportWithProgress(scanPath, scanModel, seconds) ||
-        !ImportWithProgress(referencePath, referenceModel, seconds))
+    cMesh* scan = nullptr;
+    cMesh* reference = nullptr;
+    if (!ImportScanAndReference(scanPath, referencePath, scanModel, referenceModel, scan, reference,
+                                "holds no mesh to compare", "holds no triangles to compare against"))
         return 1;
-    cMesh* scan = FindModelMesh(scanModel);
-    cMesh* reference = FindModelMesh(referenceModel);
-    if (!scan)
-    {
-        PrintFileError(scanPath, "holds no mesh to compare");
-        return 1;
-    }
-    if (!reference || reference->GetTriangleCount() == 0)
-    {
-        PrintFileError(referencePath, "holds no triangles to compare against");
-        return 1;
-    }
     cPointEvaluator evaluator(L"PointEvaluator", nullptr);
     BuildReferenceTree(evaluator, *reference);
     std::vector<float> deviations;

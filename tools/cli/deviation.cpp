@@ -8,6 +8,29 @@
 #include "fitting/evaluation/cpointevaluator.h"
 #include "tools/cli/command.h"
 
+bool ImportScanAndReference(const std::string& scanPath, const std::string& referencePath, cModelFile& scanModel,
+                            cModelFile& referenceModel, cMesh*& scan, cMesh*& reference, const char* noScanMesh,
+                            const char* noReferenceTriangles)
+{
+    double seconds = 0;
+    if (!ImportWithProgress(scanPath, scanModel, seconds) ||
+        !ImportWithProgress(referencePath, referenceModel, seconds))
+        return false;
+    scan = FindModelMesh(scanModel);
+    reference = FindModelMesh(referenceModel);
+    if (!scan)
+    {
+        PrintFileError(scanPath, noScanMesh);
+        return false;
+    }
+    if (!reference || reference->GetTriangleCount() == 0)
+    {
+        PrintFileError(referencePath, noReferenceTriangles);
+        return false;
+    }
+    return true;
+}
+
 void BuildReferenceTree(cPointEvaluator& evaluator, cMesh& reference)
 {
     evaluator.Evaluate(reference, cPointEvaluator::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
