@@ -1,5 +1,5 @@
 #pragma once
-// A renderer with a context of its own on a headless window; skips without EGL.
+// A renderer with a context of its own on a headless window of Width x Height; skips without EGL.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,11 +8,12 @@
 #include "render/cheadlessglrenderer.h"
 #include "render/cheadlesswindow.h"
 
-class GLRendererTest : public ::testing::Test
+template <int Width = 64, int Height = 48>
+class tGLRendererTest : public ::testing::Test
 {
 protected:
-    static constexpr int kWidth = 64;
-    static constexpr int kHeight = 48;
+    static constexpr int kWidth = Width;
+    static constexpr int kHeight = Height;
 
     void SetUp() override
     {
@@ -54,3 +55,5 @@ protected:
     HWND m_hWnd = nullptr;
     std::unique_ptr<cHeadlessGLRenderer> m_Renderer;
 };
+
+using GLRendererTest = tGLRendererTest<>;

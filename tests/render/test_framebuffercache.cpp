@@ -1,43 +1,19 @@
 // The frame-buffer caches on a real headless context: Mesa has no buffer regions, so the renderer
 // falls back to the texture-copy cache, which tiles the viewport and puts colour and depth back
 // exactly.
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <vector>
 
-#include "platform/wgl/headlesssurface.h"
-#include "render/cheadlessglrenderer.h"
-#include "render/cheadlesswindow.h"
+#include "glrenderertest.h"
+
 #include "render/framecache/carbcache.h"
 #include "render/framecache/cswframebuffercache.h"
 
 namespace
 {
 
-class FrameBufferCacheTest : public ::testing::Test
+class FrameBufferCacheTest : public tGLRendererTest<1000, 700>
 {
 protected:
-    static constexpr int kWidth = 1000;
-    static constexpr int kHeight = 700;
-
-    void SetUp() override
-    {
-        if (!headless::IsAvailable())
-            GTEST_SKIP() << "no EGL display can be opened";
-        m_Window = std::make_unique<cHeadlessWindow>(kWidth, kHeight);
-        m_hWnd = m_Window->GetHandle();
-        ASSERT_NE(m_hWnd, nullptr);
-        m_Renderer = std::make_unique<cHeadlessGLRenderer>();
-        ASSERT_EQ(m_Renderer->CreateContext(&m_hWnd), 0);
-        m_Renderer->SetViewport(0, 0, kWidth, kHeight);
-    }
-    void TearDown() override
-    {
-        m_Renderer.reset();
-        m_Window.reset();
-    }
-
     // Quads of many colours at many depths, over a cleared frame.
     static void DrawPattern()
     {
@@ -85,10 +61,6 @@ protected:
         glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depth.data());
         return depth;
     }
-
-    std::unique_ptr<cHeadlessWindow> m_Window;
-    HWND m_hWnd = nullptr;
-    std::unique_ptr<cHeadlessGLRenderer> m_Renderer;
 };
 
 TEST_F(FrameBufferCacheTest, MesaHasNoBufferRegionsSoTheRendererTakesTheCopyCache)
