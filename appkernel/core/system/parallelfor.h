@@ -8,10 +8,22 @@
 // cParallelWorkerLimit caps the worker threads for a scope (1 = every range in order on the
 // calling thread), so results can be compared between one worker and all cores with the very
 // same ranges.
+//
+// Under ThreadSanitizer the ranges run on plain threads instead: oneTBB's library is not
+// instrumented, so its scheduler's own hand-offs would read as races and hide the real ones.
 
 #include <atomic>
 #include <cstdint>
 #include <utility>
+
+#if defined(__SANITIZE_THREAD__)
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+#define ZYLDOR_PARALLEL_ON_THREADS 1
+#endif
 
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
@@ -66,6 +78,30 @@ void ParallelForRanges(std::uint32_t n, std::uint32_t parts, Body&& body)
             run(k);
         return;
     }
+#if defined(ZYLDOR_PARALLEL_ON_THREADS)
+    std::atomic<std::uint32_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    std::vector<std::thread> threads(std::min<std::uint32_t>(parts, limit ? limit : parts));
+    for (std::thread& thread : threads)
+        thread = std::thread([&] {
+            for (std::uint32_t k; (k = next.fetch_add(1)) < parts;)
+                try
+                {
+                    run(k);
+                }
+                catch (...)
+                {
+                    std::lock_guard<std::mutex> hold(failureLock);
+                    if (!failure)
+                        failure = std::current_exception();
+                }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+#else
     auto loop = [&] { tbb::parallel_for(std::uint32_t(0), parts, run); };
     if (limit > 1)
     {
@@ -74,6 +110,7 @@ void ParallelForRanges(std::uint32_t n, std::uint32_t parts, Body&& body)
     }
     else
         loop();
+#endif
 }
 template <typename Body>
 void ParallelForRanges(std::uint32_t n, Body&& body)
