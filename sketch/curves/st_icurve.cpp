@@ -193,3 +193,16 @@ bool IsSameCurveType(const ST_ICurve& a, const ST_ICurve& b)
     GUID ga, gb;
     return a.GetTypeGUID(ga) == b.GetTypeGUID(gb);
 }
+
+bool ST_ICurve::Evaluate(double t, tVector3d& point, tVector3d& tangent, tVector3d& normal) const
+{
+    if (!m_pEdge)
+        return false;
+    normal = m_Frame.GetAxisZ();
+    tVector3d p, d;
+    if (!m_pEdge->Evaluate(t, p, d))
+        return false;
+    point = m_Frame.TransformPoint(p);
+    tangent = m_Frame.RotateVector(d);
+    return true;
+}

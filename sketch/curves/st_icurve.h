@@ -162,6 +162,9 @@ public:
     // vector without a usable edge.
     virtual tVector3d GetStartTangent() const;
     virtual tVector3d GetEndTangent() const;
+    // Point, tangent and plane normal at the curve parameter t, in world coordinates, from the
+    // edge; false, nothing written but the normal, when the edge evaluates nothing.
+    virtual bool Evaluate(double t, tVector3d& point, tVector3d& tangent, tVector3d& normal) const;
     virtual std::int32_t GetSplineOption() const { return 0; }
     virtual void SetSplineOption(std::int32_t) {}
     // Numbering by an owning sketch; a simple curve assigns nothing and answers 0.

@@ -69,6 +69,8 @@ public:
     virtual bool GetPointAtParameter(double, tVector3d&) const { return false; }
     virtual bool Evaluate(double, tVector3d&, tVector3d&) const { return false; }
     virtual double DistanceToPoint(const tVector3d&) const { return 0.0; }
+    // A size of the edge (this system's edges have none and answer 0).
+    virtual double GetSize() const { return 0.0; }
     // Leaves out untouched.
     virtual void Tessellate(tPolyline<tVertex<float>>&, double) const {}
     virtual void GetKeyPolyline(tPolyline<tVertex<float>>&) const {}
