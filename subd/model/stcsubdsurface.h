@@ -15,7 +15,6 @@
 // half is regenerated from it by RebuildMirroredHalf; vertices on the plane are their own twins.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -31,6 +30,7 @@
 #include "subd/cage/csubdface.h"
 #include "subd/cage/csubdvertex.h"
 #include "subd/cage/cvertexpositionindex.h"
+#include "subd/editing/cedgevertexmap.h"
 
 class ST_CSubDSurface : public ST_IGeometry, public virtual IBaseAggregate
 {
@@ -204,8 +204,7 @@ public:
     // answers the exit edge k + 2, with q the new vertex on it (firstVertex when the exit edge is
     // stopEdge); map records the corners that the ring split pulls away from the new loop.
     cSubDEdge* SplitRingFace(cSubDFace* face, cSubDVertex* p, int k, cSubDVertex*& q, std::uint32_t stateBits,
-                             const cSubDEdge* stopEdge, cSubDVertex* firstVertex,
-                             std::map<cSubDEdge*, cSubDVertex*>& map);
+                             const cSubDEdge* stopEdge, cSubDVertex* firstVertex, cEdgeVertexMap& map);
     // A new loop through the midpoints of the ring of faces across e; the vertices beside it move
     // a third of the way away. newEdges receives the loop edge of each split face in walk order.
     bool SplitEdgeRing(cSubDEdge* e, std::vector<cSubDEdge*>& newEdges, std::uint32_t stateBits, bool handleSymmetry);
