@@ -61,14 +61,24 @@ bool ST_CSubDSurface::WeldVertices(cSubDVertex*& keep, cSubDVertex*& remove, std
                 return false;
             *v = twin;
         }
-    if (keep == remove || keep->FindEdgeTo(remove))
+    if (!CanWeld(keep, remove))
         return false;
-    // A vertex the sweep below would delete, or an edge that would end up doubled, refuses the
-    // weld while the cage is still untouched.
-    if (!HasPrimaryFace(keep) || !HasPrimaryFace(remove) || !EdgesCanMove(keep, remove))
-        return false;
-
     RemoveMirroredHalf();
+    MergeVertexInto(keep, remove, positionMode);
+    RebuildMirroredHalf();
+    return true;
+}
+
+bool ST_CSubDSurface::CanWeld(const cSubDVertex* keep, const cSubDVertex* remove) const
+{
+    // Neighbours are never welded. A vertex the orphan sweep of the mirror removal would delete,
+    // or an edge that would end up doubled, refuses the weld while the cage is still untouched.
+    return keep != remove && !keep->FindEdgeTo(remove) && HasPrimaryFace(keep) && HasPrimaryFace(remove) &&
+           EdgesCanMove(keep, remove);
+}
+
+void ST_CSubDSurface::MergeVertexInto(cSubDVertex* keep, cSubDVertex* remove, std::int32_t positionMode)
+{
     if (positionMode == 1)
         keep->m_point.SetPosition(remove->m_point.GetPosition());
     else if (positionMode != 0)
@@ -108,8 +118,6 @@ bool ST_CSubDSurface::WeldVertices(cSubDVertex*& keep, cSubDVertex*& remove, std
     }
     keep->ClearLimitCache();
     RemoveVertexNode(remove);
-    RebuildMirroredHalf();
     m_bboxValid = 0;
     m_closedState = -1;
-    return true;
 }

@@ -263,6 +263,9 @@ protected:
     void RemoveVertexNode(cSubDVertex* vertex);
     void RemoveEdgeNode(cSubDEdge* edge);
     void RemoveFaceNode(cSubDFace* face);
+    // The weld without the mirror bracket: whether remove can merge into keep, and the merge.
+    bool CanWeld(const cSubDVertex* keep, const cSubDVertex* remove) const;
+    void MergeVertexInto(cSubDVertex* keep, cSubDVertex* remove, std::int32_t positionMode);
 
     tDoubleLinkList<cSubDVertex> m_vertices{ElementsPerChunk};
     tDoubleLinkList<cSubDEdge> m_edges{ElementsPerChunk};
