@@ -115,3 +115,30 @@ TEST(BoundaryExtrusion, CornerFaceClosesANotch)
     EXPECT_FALSE(inner->IsBoundaryVertex());
     EXPECT_EQ(n->GetEdgeCount(), 2u);
 }
+
+TEST(BoundaryExtrusion, CornerFaceOnTheMirroredHalf)
+{
+    // The L beside the plane x = 0: the notch of its mirror image closes through the twin, and the
+    // caller gets back the mirrored vertex and the mirrored new vertex.
+    cTestSubDSurface l;
+    std::vector<cSubDVertex*> v;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            v.push_back(AddPoint(l, float(i) - 5.0f, float(j), 0.0f));
+    AddFace(l, v, 0, 1, 4, 3);
+    AddFace(l, v, 1, 2, 5, 4);
+    AddFace(l, v, 3, 4, 7, 6);
+    l.RemoveOrphans();
+    l.SetSymmetryPlane(PlaneX0());
+    l.RebuildMirroredHalf();
+    cSubDVertex* mirroredInner = v[4]->GetTwin()->AsVertex();
+    cSubDVertex* inner = mirroredInner;
+    cSubDVertex* n = l.AddCornerFace(inner);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(CheckCage(l), "");
+    EXPECT_EQ(l.GetFaces().GetCount(), 8u);
+    EXPECT_TRUE(inner->IsMirrored());
+    EXPECT_TRUE(n->IsMirrored());
+    EXPECT_FALSE(inner->IsBoundaryVertex());
+    EXPECT_FALSE(v[4]->IsBoundaryVertex());
+}
