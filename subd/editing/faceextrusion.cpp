@@ -1,6 +1,8 @@
-// Face extrusion: selected faces lifted off the cage as top faces on new vertices at their
-// corners, joined to their old edges by side faces; walls between two extruded faces go and
-// their top vertices weld, so that adjacent faces extrude as one region.
+// Face extrusion and inset: selected faces lifted off the cage as top faces on new vertices
+// (at their corners, or halfway to their centres), joined to their old edges by side faces;
+// walls between two lifted faces go and their top vertices weld, so that adjacent faces lift as
+// one region. Both run on the primary half inside the mirror bracket: side faces standing on
+// mirrored corners would vanish at the next removal of the mirrored half.
 
 #include "subd/model/stcsubdsurface.h"
 
@@ -10,22 +12,46 @@ constexpr std::uint32_t SelectionBits = ST_ISubDElement::StateSelected | ST_ISub
 constexpr std::uint32_t WallMark = 1;
 } // namespace
 
+bool ST_CSubDSurface::BeginFaceLift()
+{
+    if (!HasSymmetryPlane())
+        return false;
+    for (cSubDFace& f : m_faces)
+        if (f.IsMirrored() && f.GetTwin() && f.HasState(SelectionBits))
+        {
+            f.GetTwin()->m_state |= f.m_state & SelectionBits;
+            f.ClearState(SelectionBits);
+        }
+    RemoveMirroredHalf();
+    return true;
+}
+
 bool ST_CSubDSurface::ExtrudeFaces(const std::vector<cSubDFace*>&, std::vector<cSubDFace*>& topFaces)
 {
-    // The extrusion runs on the primary half inside the mirror bracket: side faces standing on
-    // mirrored corners would vanish at the next removal of the mirrored half.
-    const bool symmetric = HasSymmetryPlane();
+    const bool symmetric = BeginFaceLift();
+    const bool lifted = LiftSelectedFaces(false, topFaces, nullptr);
     if (symmetric)
-    {
-        for (cSubDFace& f : m_faces)
-            if (f.IsMirrored() && f.GetTwin() && f.HasState(SelectionBits))
-            {
-                f.GetTwin()->m_state |= f.m_state & SelectionBits;
-                f.ClearState(SelectionBits);
-            }
-        RemoveMirroredHalf();
-    }
+        RebuildMirroredHalf();
+    return lifted;
+}
 
+bool ST_CSubDSurface::InsetFaces(std::vector<cSubDFace*>& newFaces)
+{
+    // The edges stay as the lift and its welds left them, which is a sound cage: linking every face
+    // to fresh edges would strip every edge of the whole cage of its crease, visibility and
+    // selection.
+    const bool symmetric = BeginFaceLift();
+    std::vector<cSubDFace*> sides;
+    const bool lifted = LiftSelectedFaces(true, newFaces, &sides);
+    newFaces.insert(newFaces.end(), sides.begin(), sides.end());
+    if (symmetric)
+        RebuildMirroredHalf();
+    return lifted;
+}
+
+bool ST_CSubDSurface::LiftSelectedFaces(bool inset, std::vector<cSubDFace*>& topFaces,
+                                        std::vector<cSubDFace*>* sideFaces)
+{
     std::vector<cSubDFace*> selected;
     for (cSubDFace& f : m_faces)
     {
@@ -39,11 +65,15 @@ bool ST_CSubDSurface::ExtrudeFaces(const std::vector<cSubDFace*>&, std::vector<c
     for (cSubDFace* f : selected)
     {
         const std::array<cSubDVertex*, 4> c = f->GetCorners();
+        const tVector3f centre = (c[0]->m_point.GetPosition() + c[1]->m_point.GetPosition() +
+                                  c[2]->m_point.GetPosition() + c[3]->m_point.GetPosition()) *
+                                 0.25;
         cSubDVertex* t[4];
         bool complete = true;
         for (int k = 0; k < 4; ++k)
         {
-            t[k] = AppendVertex(c[k]->m_point);
+            t[k] = inset ? AppendVertex(tVertex<float>((centre + c[k]->m_point.GetPosition()) * 0.5))
+                         : AppendVertex(c[k]->m_point);
             complete = complete && t[k];
         }
         if (!complete)
@@ -88,8 +118,10 @@ bool ST_CSubDSurface::ExtrudeFaces(const std::vector<cSubDFace*>&, std::vector<c
     for (cSubDEdge* e : m_edges.Snapshot())
         if (m_edges.Contains(e) && !e->m_face[0] && !e->m_face[1])
             RemoveEdge(e);
-    if (symmetric)
-        RebuildMirroredHalf();
+    if (sideFaces)
+        for (cSubDFace& f : m_faces)
+            if (f.HasMark(WallMark))
+                sideFaces->push_back(&f);
     m_bboxValid = 0;
     m_closedState = -1;
     return !selected.empty();

@@ -217,6 +217,9 @@ public:
     // their top vertices merge. Answers whether a face was extruded; topFaces receives the top
     // faces in selection order (null for one that could not be added).
     bool ExtrudeFaces(const std::vector<cSubDFace*>& selectedFaces, std::vector<cSubDFace*>& topFaces);
+    // The inset form: the new vertices start halfway between each corner and its face's centre.
+    // newFaces receives the inner faces in selection order, then the side faces in list order.
+    bool InsetFaces(std::vector<cSubDFace*>& newFaces);
     // Every open edge of the list gets a quad on its open side over new vertices at its ends
     // (shared where two edges meet); result receives the new outer edges, and two-face edges as
     // they are. withDirections gives the new vertices slide directions, radial from the centre.
@@ -266,6 +269,11 @@ protected:
     // The weld without the mirror bracket: whether remove can merge into keep, and the merge.
     bool CanWeld(const cSubDVertex* keep, const cSubDVertex* remove) const;
     void MergeVertexInto(cSubDVertex* keep, cSubDVertex* remove, std::int32_t positionMode);
+    // The face lift of extrusion and inset on the primary half: BeginFaceLift hands the selection
+    // of mirrored faces to their twins and removes the mirrored half (answering whether there is
+    // one); LiftSelectedFaces lifts the selected faces and answers whether there were any.
+    bool BeginFaceLift();
+    bool LiftSelectedFaces(bool inset, std::vector<cSubDFace*>& topFaces, std::vector<cSubDFace*>* sideFaces);
 
     tDoubleLinkList<cSubDVertex> m_vertices{ElementsPerChunk};
     tDoubleLinkList<cSubDEdge> m_edges{ElementsPerChunk};

@@ -135,3 +135,32 @@ TEST(FaceExtrusion, MirroredFaceExtrudesThroughItsTwin)
     EXPECT_NE(top[0]->GetTwin(), nullptr);
     EXPECT_TRUE(s.IsClosed());
 }
+
+TEST(FaceExtrusion, InsetKeepsTheCagesCreases)
+{
+    // Two neighbouring faces of a 3 x 1 strip inset as one region: inner vertices halfway to the
+    // face centres, the shared wall welded at its midpoint, and a crease elsewhere kept.
+    cTestSubDSurface s;
+    const std::vector<cSubDVertex*> v = BuildGrid(s, 3, 1);
+    cSubDEdge* crease = v[3]->FindEdgeTo(v[7]);
+    crease->m_crease = 1;
+    const std::vector<cSubDFace*> faces = s.GetFaces().Snapshot();
+    faces[0]->SetState(Selected);
+    faces[1]->SetState(Selected);
+    std::vector<cSubDFace*> made;
+    ASSERT_TRUE(s.InsetFaces(made));
+    EXPECT_EQ(CheckCage(s), "");
+    ASSERT_EQ(made.size(), 2u + 6u);
+    EXPECT_EQ(s.GetFaces().GetCount(), 1u + 8u);
+    EXPECT_TRUE(s.GetEdges().Contains(crease));
+    EXPECT_TRUE(crease->IsCrease());
+    std::set<std::pair<float, float>> inner;
+    for (int i = 0; i < 2; ++i)
+        for (const cSubDVertex* c : made[i]->GetCorners())
+            inner.insert({c->m_point.x, c->m_point.y});
+    // Corners (0,0) and (1,0) of face 0 go halfway to (0.5, 0.5); the two copies of (1,0) weld
+    // at the midpoint of (0.75, 0.25) and (1.25, 0.25).
+    const std::set<std::pair<float, float>> expected = {{0.25f, 0.25f}, {1.0f, 0.25f}, {1.75f, 0.25f},
+                                                        {0.25f, 0.75f}, {1.0f, 0.75f}, {1.75f, 0.75f}};
+    EXPECT_EQ(inner, expected);
+}
