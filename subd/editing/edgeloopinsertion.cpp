@@ -77,6 +77,41 @@ cSubDEdge* ST_CSubDSurface::SplitRingFace(cSubDFace* face, cSubDVertex* p, int k
     return exit;
 }
 
+bool ST_CSubDSurface::SplitRingFrom(cSubDFace* face, int k, cSubDVertex* p, const cSubDEdge* stop, cSubDVertex* first,
+                                    std::uint32_t stateBits, cEdgeVertexMap& map, std::vector<cSubDEdge*>& newEdges,
+                                    const tRingPlacement& place)
+{
+    // Each split deletes one face of the old cage and the walk only enters old faces, so the
+    // face count bounds it.
+    const std::uint32_t limit = m_faces.GetCount() + 1;
+    bool closed = false;
+    for (std::uint32_t steps = 0; face && steps < limit; ++steps)
+    {
+        const std::array<cSubDVertex*, 4> c = face->GetCorners();
+        cSubDEdge* crossed = steps > 0 ? face->m_edges[k & 3] : nullptr;
+        cSubDVertex* q = nullptr;
+        cSubDEdge* x = SplitRingFace(face, p, k, q, stateBits, stop, first, map);
+        newEdges.push_back(x ? p->FindEdgeTo(q) : nullptr);
+        if (crossed)
+            RemoveEdge(crossed);
+        if (!x)
+            break;
+        if (x == stop)
+            closed = true;
+        else if (place)
+            place(q, c[(k + 2) & 3], c[(k + 3) & 3]);
+        if (!x->m_face[0])
+        {
+            RemoveEdge(x);
+            break;
+        }
+        face = x->m_face[0];
+        k = x->m_faceSlot[0];
+        p = q;
+    }
+    return closed;
+}
+
 bool ST_CSubDSurface::SplitEdgeRing(cSubDEdge* e, std::vector<cSubDEdge*>& newEdges, std::uint32_t stateBits,
                                     bool handleSymmetry)
 {
@@ -105,38 +140,10 @@ bool ST_CSubDSurface::SplitEdgeRing(cSubDEdge* e, std::vector<cSubDEdge*>& newEd
         q0->SetTwin(q0);
     }
     cEdgeVertexMap map;
-    // Each split deletes one face of the old cage and the walk only enters old faces, so the
-    // face count bounds it.
-    const std::uint32_t limit = m_faces.GetCount() + 1;
-
-    // Splits the ring from a face entered through its edge k at p, on through the exit edges;
-    // answers whether the walk came back to e.
-    const auto walk = [&](cSubDFace* face, int k, cSubDVertex* p, const cSubDEdge* stop, cSubDVertex* first) {
-        cSubDVertex* q = nullptr;
-        cSubDEdge* x = SplitRingFace(face, p, k, q, stateBits, stop, first, map);
-        newEdges.push_back(x ? p->FindEdgeTo(q) : nullptr);
-        bool closed = false;
-        for (std::uint32_t steps = 0; x && steps < limit; ++steps)
-        {
-            closed = closed || (stop && x == e);
-            if (!x->m_face[0])
-            {
-                RemoveEdge(x);
-                break;
-            }
-            p = q;
-            cSubDEdge* crossed = x;
-            x = SplitRingFace(x->m_face[0], p, x->m_faceSlot[0], q, stateBits, stop, first, map);
-            newEdges.push_back(x ? p->FindEdgeTo(q) : nullptr);
-            RemoveEdge(crossed);
-        }
-        return closed;
-    };
-
-    if (!walk(e->m_face[0], e->m_faceSlot[0], q0, e, q0))
+    if (!SplitRingFrom(e->m_face[0], e->m_faceSlot[0], q0, e, q0, stateBits, map, newEdges, nullptr))
     {
         if (e->m_face[0])
-            walk(e->m_face[0], e->m_faceSlot[0], q0, nullptr, nullptr);
+            SplitRingFrom(e->m_face[0], e->m_faceSlot[0], q0, nullptr, nullptr, stateBits, map, newEdges, nullptr);
         RemoveEdge(e);
     }
 
@@ -179,4 +186,84 @@ bool ST_CSubDSurface::SplitFirstSelectedEdge(std::vector<cSubDEdge*>& newEdges)
     if (!first)
         return false;
     return SplitEdgeRing(first, newEdges, bits, true);
+}
+
+void ST_CSubDSurface::InsertLoopBesideEdge(cSubDEdge* e, int side, std::vector<cSubDEdge*>& newEdges)
+{
+    if (!e)
+        return;
+    if (HasSymmetryPlane())
+    {
+        if (e->BothEndsOnSymmetryPlane())
+            return;
+        if (e->IsMirrored())
+            e = e->GetTwin() ? e->GetTwin()->AsEdge() : nullptr;
+        if (!e)
+            return;
+        RemoveMirroredHalf();
+    }
+    cSubDFace* f = e->m_face[side & 1];
+    if (!f)
+    {
+        RebuildMirroredHalf();
+        return;
+    }
+    m_closedState = -1;
+    const int j = e->m_faceSlot[side & 1];
+    cSubDEdge* crossing = f->m_edges[(j + 1) & 3];
+    const std::array<cSubDVertex*, 4> c = f->GetCorners();
+    const cSubDVertex* s = c[(j + 1) & 3];
+    const cSubDVertex* t = c[(j + 2) & 3];
+    const double length = (tVector3d(t->m_point.GetPosition()) - tVector3d(s->m_point.GetPosition())).Length();
+
+    // Direction from `from` to `to`, and the length ratio that scales a slide along it.
+    const auto setSlide = [length](cSubDVertex* v, const cSubDVertex* from, const cSubDVertex* to) {
+        tVector3d d = tVector3d(to->m_point.GetPosition()) - tVector3d(from->m_point.GetPosition());
+        const double l = d.Length();
+        if (l >= DBL_EPSILON)
+            d.Normalize();
+        v->m_direction = tVector3f(d);
+        v->m_directionValue = length > 0.0 ? static_cast<float>(l / length) : 1.0f;
+        v->m_directionFlag = 0;
+    };
+    cSubDVertex* q0 = AppendVertex(s->m_point);
+    if (!q0)
+    {
+        RebuildMirroredHalf();
+        return;
+    }
+    if (s->IsOnSymmetryPlane())
+        q0->SetOnSymmetryPlane();
+    setSlide(q0, s, t);
+    q0->m_directionValue = 1.0f;
+
+    // The walks leave each new vertex on e's side of its crossing edge: at the exit edge's end
+    // in face order going one way round, at its start going the other way.
+    // A vertex placed on an on-plane corner lies on the plane too and must not be mirrored.
+    const auto placeAt = [&setSlide](cSubDVertex* q, const cSubDVertex* from, const cSubDVertex* to) {
+        q->m_point.SetPosition(to->m_point.GetPosition());
+        setSlide(q, from, to);
+        if (to->IsOnSymmetryPlane())
+        {
+            q->SetOnSymmetryPlane();
+            q->SetTwin(q);
+        }
+    };
+    const auto atEnd = [&placeAt](cSubDVertex* q, const cSubDVertex* start, const cSubDVertex* end) {
+        placeAt(q, start, end);
+    };
+    const auto atStart = [&placeAt](cSubDVertex* q, const cSubDVertex* start, const cSubDVertex* end) {
+        placeAt(q, end, start);
+    };
+    cEdgeVertexMap map;
+    if (!SplitRingFrom(f, (j + 1) & 3, q0, crossing, q0, 0, map, newEdges, atEnd))
+    {
+        if (crossing->m_face[0])
+            SplitRingFrom(crossing->m_face[0], crossing->m_faceSlot[0], q0, nullptr, nullptr, 0, map, newEdges,
+                          atStart);
+        RemoveEdge(crossing);
+    }
+    m_bboxValid = 0;
+    RebuildMirroredHalf();
+    BuildPatchRegions();
 }

@@ -15,6 +15,7 @@
 // half is regenerated from it by RebuildMirroredHalf; vertices on the plane are their own twins.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -211,6 +212,11 @@ public:
     // SplitEdgeRing on the first selected edge (its selection moves to the new loop); false when
     // no edge is selected.
     bool SplitFirstSelectedEdge(std::vector<cSubDEdge*>& newEdges);
+    // A loop beside e through its face `side`, lying on e itself (a strip of zero width): its new
+    // vertices carry slide directions along the crossing edges, scaled by each crossing edge's
+    // length over the first one's, so that a drag can slide the loop off e. Nothing happens for
+    // an edge with both ends on the symmetry plane.
+    void InsertLoopBesideEdge(cSubDEdge* e, int side, std::vector<cSubDEdge*>& newEdges);
 
     // Extrusion. ExtrudeFaces lifts every selected face off the cage as a top face on new
     // vertices at its corners, joined by side faces; walls between two extruded faces go and
@@ -269,6 +275,13 @@ protected:
     // The weld without the mirror bracket: whether remove can merge into keep, and the merge.
     bool CanWeld(const cSubDVertex* keep, const cSubDVertex* remove) const;
     void MergeVertexInto(cSubDVertex* keep, cSubDVertex* remove, std::int32_t positionMode);
+    // Places a new loop vertex q from the ends of the exit edge it was made on (in face order).
+    using tRingPlacement = std::function<void(cSubDVertex* q, const cSubDVertex* start, const cSubDVertex* end)>;
+    // Splits a ring from the face entered through its edge k at p and on through the exit edges,
+    // removing each edge crossed; appends the loop edges; answers whether it came back to stop.
+    bool SplitRingFrom(cSubDFace* face, int k, cSubDVertex* p, const cSubDEdge* stop, cSubDVertex* first,
+                       std::uint32_t stateBits, cEdgeVertexMap& map, std::vector<cSubDEdge*>& newEdges,
+                       const tRingPlacement& place);
     // The face lift of extrusion and inset on the primary half: BeginFaceLift hands the selection
     // of mirrored faces to their twins and removes the mirrored half (answering whether there is
     // one); LiftSelectedFaces lifts the selected faces and answers whether there were any.

@@ -133,3 +133,54 @@ TEST(EdgeLoopInsertion, MirroredEdgeSplitsThroughItsTwin)
     for (const cSubDFace& f : s.GetFaces())
         EXPECT_NE(f.GetTwin(), nullptr);
 }
+
+TEST(EdgeLoopInsertion, LoopBesideAnEdgeLiesOnIt)
+{
+    // Beside the middle vertical edge of a 3 x 3 grid, through the column of faces on either
+    // side: a zero-width strip on the line x = 1 whose vertices slide along the crossing edges.
+    for (int side : {0, 1})
+    {
+        cTestSubDSurface s;
+        const std::vector<cSubDVertex*> v = BuildGrid(s, 3, 3);
+        std::vector<cSubDEdge*> loop;
+        s.InsertLoopBesideEdge(v[5]->FindEdgeTo(v[9]), side, loop);
+        EXPECT_EQ(CheckCage(s), "");
+        EXPECT_EQ(s.GetFaces().GetCount(), 12u);
+        EXPECT_EQ(s.GetVertices().GetCount(), 20u);
+        ASSERT_EQ(loop.size(), 3u);
+        for (const cSubDEdge* e : loop)
+        {
+            ASSERT_NE(e, nullptr);
+            for (const cSubDVertex* end : e->m_vertex)
+            {
+                EXPECT_EQ(end->m_point.x, 1.0f);
+                ASSERT_TRUE(end->HasDirection());
+                EXPECT_EQ(std::fabs(end->m_direction.x), 1.0f);
+                EXPECT_EQ(end->m_direction.y, 0.0f);
+                EXPECT_EQ(end->m_directionValue, 1.0f);
+                EXPECT_EQ(end->m_directionFlag, 0);
+            }
+        }
+    }
+}
+
+TEST(EdgeLoopInsertion, LoopBesideAnEdgeAroundARingAndOnThePlane)
+{
+    cTestSubDSurface torus;
+    const std::vector<cSubDVertex*> v = BuildTorus(torus, 6, 4);
+    std::vector<cSubDEdge*> loop;
+    // The edge runs round the tube's four faces; the loop beside it closes after four faces.
+    torus.InsertLoopBesideEdge(v[0]->FindEdgeTo(v[6]), 0, loop);
+    EXPECT_EQ(CheckCage(torus), "");
+    EXPECT_EQ(loop.size(), 4u);
+    EXPECT_TRUE(FormsClosedLoop(loop));
+
+    cTestSubDSurface half;
+    const std::vector<cSubDVertex*> h = BuildHalfCube(half);
+    half.SetSymmetryPlane(PlaneX0());
+    half.RebuildMirroredHalf();
+    const std::uint32_t faces = half.GetFaces().GetCount();
+    half.InsertLoopBesideEdge(h[1]->FindEdgeTo(h[3]), 0, loop);
+    EXPECT_EQ(half.GetFaces().GetCount(), faces);
+    EXPECT_EQ(CheckCage(half), "");
+}
