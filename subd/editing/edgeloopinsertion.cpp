@@ -2,6 +2,7 @@
 // midpoints of its entry and exit edges, and the vertices beside the new loop are pulled a third
 // of the way away from it so that the surface keeps its shape.
 
+#include "subd/editing/mirrorselection.h"
 #include "subd/model/stcsubdsurface.h"
 
 namespace
@@ -166,13 +167,7 @@ bool ST_CSubDSurface::SplitEdgeRing(cSubDEdge* e, std::vector<cSubDEdge*>& newEd
 bool ST_CSubDSurface::SplitFirstSelectedEdge(std::vector<cSubDEdge*>& newEdges)
 {
     m_closedState = -1;
-    for (cSubDEdge& e : m_edges)
-        if (e.HasState(SelectionBits) && e.IsMirrored() && e.GetTwin())
-        {
-            const std::uint32_t bits = e.m_state & SelectionBits;
-            e.ClearState(SelectionBits);
-            e.GetTwin()->m_state |= bits;
-        }
+    MoveSelectionToTwins(m_edges, true);
     cSubDEdge* first = nullptr;
     std::uint32_t bits = 0;
     for (cSubDEdge& e : m_edges)

@@ -4,6 +4,7 @@
 // one region. Both run on the primary half inside the mirror bracket: side faces standing on
 // mirrored corners would vanish at the next removal of the mirrored half.
 
+#include "subd/editing/mirrorselection.h"
 #include "subd/model/stcsubdsurface.h"
 
 namespace
@@ -16,12 +17,7 @@ bool ST_CSubDSurface::BeginFaceLift()
 {
     if (!HasSymmetryPlane())
         return false;
-    for (cSubDFace& f : m_faces)
-        if (f.IsMirrored() && f.GetTwin() && f.HasState(SelectionBits))
-        {
-            f.GetTwin()->m_state |= f.m_state & SelectionBits;
-            f.ClearState(SelectionBits);
-        }
+    MoveSelectionToTwins(m_faces, true);
     RemoveMirroredHalf();
     return true;
 }

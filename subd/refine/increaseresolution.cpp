@@ -3,6 +3,7 @@
 
 #include <deque>
 
+#include "subd/editing/mirrorselection.h"
 #include "subd/model/stcsubdsurface.h"
 #include "subd/refine/chermitepatch.h"
 #include "subd/refine/levelgrid.h"
@@ -12,16 +13,6 @@ namespace
 constexpr std::uint32_t SelectionBits = ST_ISubDElement::StateSelected | ST_ISubDElement::StateSecondSelection;
 constexpr std::uint32_t RefineMark = 1;
 constexpr std::uint32_t StaleMark = 8;
-
-// Carries the selection of mirrored elements over to their primary twins, which alone survive
-// the removal of the mirrored half.
-template <typename T>
-void MoveSelectionToTwins(tDoubleLinkList<T>& list)
-{
-    for (T& element : list)
-        if (element.IsMirrored() && element.GetTwin() && element.HasState(SelectionBits))
-            element.GetTwin()->m_state |= element.m_state & SelectionBits;
-}
 
 // Every face of the connected pieces that hold a selected element gets the refine mark; every
 // face when nothing is selected.
@@ -108,9 +99,9 @@ void InterpolatedGrid(std::uint32_t mode, const std::array<cSubDVertex*, 4>& c, 
 
 void ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeTolerance, bool selectionOnly)
 {
-    MoveSelectionToTwins(m_vertices);
-    MoveSelectionToTwins(m_edges);
-    MoveSelectionToTwins(m_faces);
+    MoveSelectionToTwins(m_vertices, false);
+    MoveSelectionToTwins(m_edges, false);
+    MoveSelectionToTwins(m_faces, false);
 
     // The new positions come from the whole cage, mirrored half included: taken from the primary
     // half alone, the symmetry plane would act as an open boundary and the refined surface would
