@@ -131,6 +131,11 @@ void ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
     RemoveMirroredHalf();
 
     std::unique_ptr<ST_CSubDSurface> refined = CreateEmptyLike();
+    if (!refined)
+    {
+        RebuildMirroredHalf();
+        return;
+    }
     refined->Reset();
     refined->SetSymmetryPlane(m_symmetryPlane);
     refined->m_meshQuality = m_meshQuality;
@@ -142,6 +147,7 @@ void ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
     {
         const std::array<cSubDVertex*, 4> c = f.GetCorners();
         const cPointImage* grid = f.GetLevel(1);
+        // A face whose grid memory could not be had is copied as it is.
         const bool gridReady = mode != 0 || (grid && grid->GetWidth() == 3);
         if (!f.HasMark(RefineMark) || !gridReady)
         {
