@@ -18,8 +18,7 @@
 #include "tests/subd/cagebuilders.h"
 
 #if ZYLDOR_HAVE_OPENSUBDIV
-#include <opensubdiv/far/primvarRefiner.h>
-#include <opensubdiv/far/topologyDescriptor.h>
+#include "bench/subd/osdcage.h"
 #endif
 
 namespace
@@ -105,72 +104,7 @@ void BM_DragRebuild(benchmark::State& state)
 BENCHMARK(BM_DragRebuild)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 #if ZYLDOR_HAVE_OPENSUBDIV
-namespace Far = OpenSubdiv::Far;
-namespace Sdc = OpenSubdiv::Sdc;
-
-struct stOsdPoint
-{
-    void Clear(void* = nullptr) { x = y = z = 0.0f; }
-    void AddWithWeight(const stOsdPoint& p, float w)
-    {
-        x += w * p.x;
-        y += w * p.y;
-        z += w * p.z;
-    }
-    float x, y, z;
-};
-
-// The cage as OpenSubdiv's face-vertex lists.
-struct stCageArrays
-{
-    explicit stCageArrays(ST_CSubDSurface& s)
-    {
-        std::unordered_map<const cSubDVertex*, int> index;
-        for (cSubDVertex& v : s.GetVertices())
-        {
-            index.emplace(&v, int(points.size()));
-            points.push_back({v.m_point.x, v.m_point.y, v.m_point.z});
-        }
-        for (cSubDFace& f : s.GetFaces())
-        {
-            counts.push_back(4);
-            for (const cSubDVertex* c : f.GetCorners())
-                corners.push_back(index.at(c));
-        }
-    }
-    std::unique_ptr<Far::TopologyRefiner> Refine() const
-    {
-        using tFactory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
-        Far::TopologyDescriptor d;
-        d.numVertices = int(points.size());
-        d.numFaces = int(counts.size());
-        d.numVertsPerFace = counts.data();
-        d.vertIndicesPerFace = corners.data();
-        Sdc::Options options;
-        options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_AND_CORNER);
-        std::unique_ptr<Far::TopologyRefiner> refiner(
-            tFactory::Create(d, tFactory::Options(Sdc::SCHEME_CATMARK, options)));
-        refiner->RefineUniform(Far::TopologyRefiner::UniformOptions(Level));
-        return refiner;
-    }
-    void Interpolate(const Far::TopologyRefiner& refiner, std::vector<stOsdPoint>& out) const
-    {
-        out.resize(std::size_t(refiner.GetNumVerticesTotal()));
-        std::copy(points.begin(), points.end(), out.begin());
-        Far::PrimvarRefiner primvar(refiner);
-        stOsdPoint* source = out.data();
-        for (int level = 1; level <= Level; ++level)
-        {
-            stOsdPoint* target = source + refiner.GetLevel(level - 1).GetNumVertices();
-            primvar.Interpolate(level, source, target);
-            source = target;
-        }
-    }
-
-    std::vector<stOsdPoint> points;
-    std::vector<int> counts;
-    std::vector<Far::Index> corners;
-};
+using namespace osdpeer;
 
 void BM_OpenSubdivUniformRefinement(benchmark::State& state)
 {
@@ -180,7 +114,7 @@ void BM_OpenSubdivUniformRefinement(benchmark::State& state)
     std::vector<stOsdPoint> points;
     for (auto _ : state)
     {
-        const std::unique_ptr<Far::TopologyRefiner> refiner = cage.Refine();
+        const std::unique_ptr<Far::TopologyRefiner> refiner = cage.Refine(Level);
         cage.Interpolate(*refiner, points);
         benchmark::DoNotOptimize(points.data());
     }
@@ -194,7 +128,7 @@ void BM_OpenSubdivInterpolateOnly(benchmark::State& state)
     cTestSubDSurface s;
     BuildRefinedCube(s, CubeCells);
     const stCageArrays cage(s);
-    const std::unique_ptr<Far::TopologyRefiner> refiner = cage.Refine();
+    const std::unique_ptr<Far::TopologyRefiner> refiner = cage.Refine(Level);
     std::vector<stOsdPoint> points;
     for (auto _ : state)
     {

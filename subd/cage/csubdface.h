@@ -77,6 +77,18 @@ public:
     // their limit normals.
     void AddCornerNormals();
 
+    // Catmull-Clark subdivision levels in m_levels: level L is a square grid of 2^L + 1 points a
+    // side with (0,0) at corner 0, row 0 running along side 0 and column 0 back along side 3.
+    // Each step runs on every face (or vertex) before the next starts: InitLevelGrid (m_levels
+    // empty); the vertices' ComputeRefinedPosition(0); then for each level L from 1:
+    // ComputeFacePoints(L), ComputeEdgePoints(L), the vertices' ComputeRefinedPosition(L),
+    // ComputeVertexPoints(L). A side point shared with a neighbour comes out bit for bit the same
+    // in both faces, so refined cages close their seams at any coordinate size.
+    void InitLevelGrid();
+    void ComputeFacePoints(std::uint32_t level);
+    void ComputeEdgePoints(std::uint32_t level);
+    void ComputeVertexPoints(std::uint32_t level);
+
     ST_CSubDSurface* m_owner = nullptr;
     cSubDEdge* m_edges[4] = {nullptr, nullptr, nullptr, nullptr};
     std::uint8_t m_edgeSlot[4] = {NoSlot, NoSlot, NoSlot, NoSlot};

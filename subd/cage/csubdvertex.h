@@ -100,6 +100,22 @@ public:
     // Edge count, counted as on a closed surface for a vertex on the boundary.
     std::uint32_t GetEffectiveValence() const;
 
+    // The first edge in the edge list whose other end is other, or null.
+    cSubDEdge* FindEdgeTo(const cSubDVertex* other) const;
+
+    // Appends the vertex's position after `level` Catmull-Clark steps to m_limitCache, from the
+    // level grids of the faces around it (see cSubDFace::InitLevelGrid for the calling order):
+    // the cage position at level 0, at a crease vertex and wherever the fan is not a plain
+    // interior fan or a two-edge boundary or crease curve; nothing for a vertex without edges.
+    void ComputeRefinedPosition(std::uint32_t level);
+    // In the first face of the edge (side s there): the level point next to this vertex's corner
+    // along side s, and the corner's point one level lower. All zero when the edge has no face.
+    tVertex<float> GetLevelCornerAndNextPoint(const cSubDEdge* edge, std::uint32_t level, tVector3d& corner) const;
+    // Appends the point of level - 1 next to this vertex's corner along the side of the face, and
+    // the point one step inside from it.
+    void AppendLevelSidePoints(const cSubDFace* face, int side, std::vector<tVector3d>& sidePoints,
+                               std::vector<tVector3d>& insidePoints, std::uint32_t level) const;
+
     tVertex<float> m_point;
     tVector3f m_direction{FLT_MAX, 0.0f, 0.0f};
     float m_directionValue = 1.0f;

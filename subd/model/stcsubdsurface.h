@@ -15,6 +15,7 @@
 // half is regenerated from it by RebuildMirroredHalf; vertices on the plane are their own twins.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "subd/cage/csubdface.h"
 #include "subd/cage/csubdvertex.h"
 #include "subd/cage/cvertexpositionindex.h"
+#include "subd/editing/cedgevertexmap.h"
 
 class ST_CSubDSurface : public ST_IGeometry, public virtual IBaseAggregate
 {
@@ -184,6 +186,55 @@ public:
     // extraordinary vertices (m_region, m_regionCount, m_regionBorder).
     virtual void BuildPatchRegions();
 
+    // Replaces the cage by a finer one in which every refined face becomes four: mode 0 places
+    // the new vertices by one Catmull-Clark step, mode 1 at edge midpoints and corner averages,
+    // mode 2 on a Hermite patch through the corners and their normals. With selectionOnly the
+    // connected pieces holding the selection are refined (all of them when nothing is selected)
+    // and the other pieces are copied. New vertices within mergeTolerance of each other merge.
+    // Every element of the result is new and unselected; the mirrored half is regenerated.
+    void IncreaseResolution(std::uint32_t mode, float mergeTolerance, bool selectionOnly);
+
+    // Merges remove into keep (both replaced by their primary twins when mirrored): keep's
+    // position by positionMode (0 its own, 1 remove's, otherwise the midpoint), remove's edges
+    // re-attached to keep or merged into keep's matching boundary edge. False, with the cage
+    // unchanged, for vertices of different halves, neighbours, one vertex twice or a vertex
+    // without edges.
+    bool WeldVertices(cSubDVertex*& keep, cSubDVertex*& remove, std::int32_t positionMode);
+
+    // Edge loops. SplitRingFace splits a face entered through its edge k at the new vertex p and
+    // answers the exit edge k + 2, with q the new vertex on it (firstVertex when the exit edge is
+    // stopEdge); map records the corners that the ring split pulls away from the new loop.
+    cSubDEdge* SplitRingFace(cSubDFace* face, cSubDVertex* p, int k, cSubDVertex*& q, std::uint32_t stateBits,
+                             const cSubDEdge* stopEdge, cSubDVertex* firstVertex, cEdgeVertexMap& map);
+    // A new loop through the midpoints of the ring of faces across e; the vertices beside it move
+    // a third of the way away. newEdges receives the loop edge of each split face in walk order.
+    bool SplitEdgeRing(cSubDEdge* e, std::vector<cSubDEdge*>& newEdges, std::uint32_t stateBits, bool handleSymmetry);
+    // SplitEdgeRing on the first selected edge (its selection moves to the new loop); false when
+    // no edge is selected.
+    bool SplitFirstSelectedEdge(std::vector<cSubDEdge*>& newEdges);
+    // A loop beside e through its face `side`, lying on e itself (a strip of zero width): its new
+    // vertices carry slide directions along the crossing edges, scaled by each crossing edge's
+    // length over the first one's, so that a drag can slide the loop off e. Nothing happens for
+    // an edge with both ends on the symmetry plane.
+    void InsertLoopBesideEdge(cSubDEdge* e, int side, std::vector<cSubDEdge*>& newEdges);
+
+    // Extrusion. ExtrudeFaces lifts every selected face off the cage as a top face on new
+    // vertices at its corners, joined by side faces; walls between two extruded faces go and
+    // their top vertices merge. Answers whether a face was extruded; topFaces receives the top
+    // faces in selection order (null for one that could not be added).
+    bool ExtrudeFaces(const std::vector<cSubDFace*>& selectedFaces, std::vector<cSubDFace*>& topFaces);
+    // The inset form: the new vertices start halfway between each corner and its face's centre.
+    // newFaces receives the inner faces in selection order, then the side faces in list order.
+    bool InsetFaces(std::vector<cSubDFace*>& newFaces);
+    // Every open edge of the list gets a quad on its open side over new vertices at its ends
+    // (shared where two edges meet); result receives the new outer edges, and two-face edges as
+    // they are. withDirections gives the new vertices slide directions, radial from the centre.
+    void ExtrudeEdges(std::vector<cSubDEdge*>& edges, std::vector<cSubDEdge*>& result, bool withDirections,
+                      bool radial);
+    // A quad over a boundary vertex with four or more edges, its two boundary neighbours and a new
+    // vertex at its place; answers the new vertex, or null when the vertex does not qualify.
+    cSubDVertex* AddCornerFace(cSubDVertex*& v);
+
     // Mirror symmetry.
     void SetSymmetryPlane(const cPlane& plane);
     void RemoveMirroredHalf();
@@ -221,6 +272,21 @@ protected:
     void RemoveVertexNode(cSubDVertex* vertex);
     void RemoveEdgeNode(cSubDEdge* edge);
     void RemoveFaceNode(cSubDFace* face);
+    // The weld without the mirror bracket: whether remove can merge into keep, and the merge.
+    bool CanWeld(const cSubDVertex* keep, const cSubDVertex* remove) const;
+    void MergeVertexInto(cSubDVertex* keep, cSubDVertex* remove, std::int32_t positionMode);
+    // Places a new loop vertex q from the ends of the exit edge it was made on (in face order).
+    using tRingPlacement = std::function<void(cSubDVertex* q, const cSubDVertex* start, const cSubDVertex* end)>;
+    // Splits a ring from the face entered through its edge k at p and on through the exit edges,
+    // removing each edge crossed; appends the loop edges; answers whether it came back to stop.
+    bool SplitRingFrom(cSubDFace* face, int k, cSubDVertex* p, const cSubDEdge* stop, cSubDVertex* first,
+                       std::uint32_t stateBits, cEdgeVertexMap& map, std::vector<cSubDEdge*>& newEdges,
+                       const tRingPlacement& place);
+    // The face lift of extrusion and inset on the primary half: BeginFaceLift hands the selection
+    // of mirrored faces to their twins and removes the mirrored half (answering whether there is
+    // one); LiftSelectedFaces lifts the selected faces and answers whether there were any.
+    bool BeginFaceLift();
+    bool LiftSelectedFaces(bool inset, std::vector<cSubDFace*>& topFaces, std::vector<cSubDFace*>* sideFaces);
 
     tDoubleLinkList<cSubDVertex> m_vertices{ElementsPerChunk};
     tDoubleLinkList<cSubDEdge> m_edges{ElementsPerChunk};
