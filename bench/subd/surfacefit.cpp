@@ -23,8 +23,9 @@ namespace
 constexpr unsigned kFitPoints = 100000;
 constexpr unsigned kPoles = 20;
 constexpr int kPasses = 5;
-// Fit Surface's smoothing at smoothness 1: lambda 0.108 with thin plate and a tenth of third order.
-constexpr double kLambda = 0.1;
+// Fit Surface's smoothing at smoothness 0 (its default): lambda 0.01 with thin plate and a tenth of
+// third order.
+constexpr double kLambda = 0.01;
 
 // A freeform patch of 100 x 80 mm with bumps of 10 mm, scanned with 0.02 mm of noise, the points in
 // random order as a region of a scan comes.
@@ -65,13 +66,17 @@ void BM_ApproximateSurface20x20(benchmark::State& state)
             state.SkipWithError("the fit gave no surface");
             return;
         }
+        // Measured as on FreeCAD's side: every twentieth point projected onto the surface.
         double sum = 0;
-        for (std::size_t k = 0; k < fit.GetPoints().size(); ++k)
+        std::size_t count = 0;
+        for (std::size_t k = 0; k < fit.GetPoints().size(); k += kFitPoints / 5000)
         {
-            const tVector3d& uv = fit.GetParameters()[k];
-            sum += (surfacer.EvaluateResult(uv.x, uv.y) - fit.GetPoints()[k]).LengthSquared();
+            double u = fit.GetParameters()[k].x, v = fit.GetParameters()[k].y;
+            const double d = surfacer.ProjectOntoResult(fit.GetPoints()[k], u, v);
+            sum += d * d;
+            ++count;
         }
-        rms = std::sqrt(sum / double(fit.GetPoints().size()));
+        rms = std::sqrt(sum / double(count));
     }
     state.counters["points"] = kFitPoints;
     state.counters["rms_mm"] = rms;

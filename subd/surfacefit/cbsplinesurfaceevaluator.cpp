@@ -1,6 +1,8 @@
 #include "subd/surfacefit/cbsplinesurfaceevaluator.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace approximatesurface
 {
@@ -106,5 +108,27 @@ tVector3d cBSplineSurfaceEvaluator::EvaluateResult(double u, double v) const
     tVector3d out[5];
     m_Result.Evaluate(u, v, out);
     return out[0];
+}
+
+double cBSplineSurfaceEvaluator::ProjectOntoResult(const tVector3d& p, double& u, double& v) const
+{
+    tVector3d out[5];
+    for (int step = 0; step < 20; ++step)
+    {
+        m_Result.Evaluate(u, v, out);
+        const tVector3d r = p - out[0];
+        const double a = out[1].Dot(out[1]), b = out[1].Dot(out[2]), c = out[2].Dot(out[2]);
+        const double det = a * c - b * b;
+        if (!(std::fabs(det) > 0.0))
+            break;
+        const double du = (c * out[1].Dot(r) - b * out[2].Dot(r)) / det;
+        const double dv = (a * out[2].Dot(r) - b * out[1].Dot(r)) / det;
+        u = std::clamp(u + du, 0.0, 1.0);
+        v = std::clamp(v + dv, 0.0, 1.0);
+        if (std::fabs(du) < 1e-12 && std::fabs(dv) < 1e-12)
+            break;
+    }
+    m_Result.Evaluate(u, v, out);
+    return std::sqrt((out[0] - p).LengthSquared());
 }
 } // namespace approximatesurface

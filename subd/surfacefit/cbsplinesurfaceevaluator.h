@@ -31,6 +31,9 @@ public:
     bool HasResult() const { return m_HasResult; }
     // S(u, v) of the kept result (the surface of the last SetResult, evaluated like CreateSurface's).
     tVector3d EvaluateResult(double u, double v) const;
+    // The distance from p to the kept result, by Gauss-Newton steps on the foot point from (u, v),
+    // which receive the foot point's parameters (kept in [0, 1]^2).
+    double ProjectOntoResult(const tVector3d& p, double& u, double& v) const;
     const std::vector<tVector3d>& GetResultNet() const { return m_Result.net; }
     unsigned GetResultCountU() const { return m_Result.countU; }
     unsigned GetResultCountV() const { return m_Result.countV; }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -323,4 +324,32 @@ TEST(ApproximateSurface, EnergyMatricesAreWeightedOnceAndCached)
     third2.SetSmoothingWeights(true, 0.2, 0.0, 1.0, 0.1);
     for (unsigned k = 0; k < 42 * 42; ++k)
         ASSERT_EQ(third2.GetSmoothingMatrix().GetData()[k], smoothing.GetData()[k]);
+}
+
+TEST(BSplineSurfaceEvaluator, ProjectsOntoTheFootPoint)
+{
+    const stCubicField field;
+    tVector3d s, su, sv, suu, svv;
+    cBSplineSurfaceEvaluator evaluator;
+    cPointImage net;
+    net.Allocate(6, 5, 4);
+    for (unsigned i = 0; i < 6; ++i)
+        for (unsigned j = 0; j < 5; ++j)
+            std::copy_n(&field.truth.GetResultNet()[i * 5 + j].x, 3, net.GetPixel(i, j));
+    evaluator.CreateSurface(net, {0, 1.0 / 3.0, 2.0 / 3.0, 1}, {0, 0.5, 1}, {4, 1, 1, 4}, {4, 1, 4}, 3, 3);
+    evaluator.Evaluate(0.3, 0.6, &s, &su, &sv, &suu, &svv, nullptr);
+    EXPECT_EQ(s, field.truth.EvaluateResult(0.3, 0.6));
+    // The derivatives agree with differences of the surface.
+    const double h = 1e-6;
+    EXPECT_NEAR((field.truth.EvaluateResult(0.3 + h, 0.6) - field.truth.EvaluateResult(0.3 - h, 0.6)).z / (2 * h), su.z,
+                1e-6);
+    EXPECT_NEAR((field.truth.EvaluateResult(0.3, 0.6 + h) - field.truth.EvaluateResult(0.3, 0.6 - h)).z / (2 * h), sv.z,
+                1e-6);
+
+    tVector3d normal = CrossProduct(su, sv);
+    normal *= 1.0 / std::sqrt(normal.LengthSquared());
+    double u = 0.25, v = 0.65;
+    EXPECT_NEAR(field.truth.ProjectOntoResult(s + normal * 0.01, u, v), 0.01, 1e-9);
+    EXPECT_NEAR(u, 0.3, 1e-7);
+    EXPECT_NEAR(v, 0.6, 1e-7);
 }

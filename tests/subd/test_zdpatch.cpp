@@ -74,20 +74,7 @@ double DistanceToResult(const approximatesurface::cBSplineSurfaceEvaluator& surf
                 v = b / 16.0;
             }
         }
-    for (int step = 0; step < 20; ++step)
-    {
-        const double h = 1e-6;
-        const tVector3d s = surfacer.EvaluateResult(u, v);
-        const tVector3d su = (surfacer.EvaluateResult(std::min(u + h, 1.0), v) - s) * (1.0 / h);
-        const tVector3d sv = (surfacer.EvaluateResult(u, std::min(v + h, 1.0)) - s) * (1.0 / h);
-        const tVector3d r = p - s;
-        const double a = su.Dot(su), b = su.Dot(sv), c = sv.Dot(sv), det = a * c - b * b;
-        if (!(std::fabs(det) > 0.0))
-            break;
-        u = std::clamp(u + (c * su.Dot(r) - b * sv.Dot(r)) / det, 0.0, 1.0);
-        v = std::clamp(v + (a * sv.Dot(r) - b * su.Dot(r)) / det, 0.0, 1.0);
-    }
-    return std::sqrt((surfacer.EvaluateResult(u, v) - p).LengthSquared());
+    return surfacer.ProjectOntoResult(p, u, v);
 }
 
 unsigned FitPointCount(const approximatesurface::cBSplineSurfaceEvaluator& surfacer)
