@@ -131,4 +131,22 @@ double cBSplineSurfaceEvaluator::ProjectOntoResult(const tVector3d& p, double& u
     m_Result.Evaluate(u, v, out);
     return std::sqrt((out[0] - p).LengthSquared());
 }
+
+double cBSplineSurfaceEvaluator::ProjectOntoResult(const tVector3d& p) const
+{
+    constexpr int Steps = 16;
+    double u = 0.5, v = 0.5, best = HUGE_VAL;
+    for (int a = 0; a <= Steps; ++a)
+        for (int b = 0; b <= Steps; ++b)
+        {
+            const double d = (EvaluateResult(double(a) / Steps, double(b) / Steps) - p).LengthSquared();
+            if (d < best)
+            {
+                best = d;
+                u = double(a) / Steps;
+                v = double(b) / Steps;
+            }
+        }
+    return ProjectOntoResult(p, u, v);
+}
 } // namespace approximatesurface

@@ -34,6 +34,8 @@ public:
     // The distance from p to the kept result, by Gauss-Newton steps on the foot point from (u, v),
     // which receive the foot point's parameters (kept in [0, 1]^2).
     double ProjectOntoResult(const tVector3d& p, double& u, double& v) const;
+    // The same from the nearest point of a 17 x 17 grid over the parameter square.
+    double ProjectOntoResult(const tVector3d& p) const;
     const std::vector<tVector3d>& GetResultNet() const { return m_Result.net; }
     unsigned GetResultCountU() const { return m_Result.countU; }
     unsigned GetResultCountV() const { return m_Result.countV; }

@@ -93,7 +93,10 @@ bool ZD_Patch::FitSurface(cMeshObject* sceneObject, approximatesurface::IBSpline
     if (!IsBasePlaneValid())
         return false;
     if (!sceneObject)
+    {
+        m_Approximation.reset();
         return true;
+    }
     if (!m_Approximation)
         CreateApproximation(std::max(2u, ProcessorCount));
     cMesh& mesh = *sceneObject->GetMesh();

@@ -58,25 +58,6 @@ bool RunFit(ZD_Patch& patch, cMeshObject& object, approximatesurface::cBSplineSu
     return patch.FitSurface(&object, &surfacer, fitBoundaries, nullptr);
 }
 
-// The distance from p to the surfacer's result: the nearest of a coarse grid of surface points,
-// refined by Gauss-Newton steps on the foot point.
-double DistanceToResult(const approximatesurface::cBSplineSurfaceEvaluator& surfacer, const tVector3d& p)
-{
-    double u = 0.5, v = 0.5, best = DBL_MAX;
-    for (int a = 0; a <= 16; ++a)
-        for (int b = 0; b <= 16; ++b)
-        {
-            const double d = (surfacer.EvaluateResult(a / 16.0, b / 16.0) - p).LengthSquared();
-            if (d < best)
-            {
-                best = d;
-                u = a / 16.0;
-                v = b / 16.0;
-            }
-        }
-    return surfacer.ProjectOntoResult(p, u, v);
-}
-
 unsigned FitPointCount(const approximatesurface::cBSplineSurfaceEvaluator& surfacer)
 {
     return surfacer.GetCreateCount() ? surfacer.GetEvaluateCount() / surfacer.GetCreateCount() : 0;
@@ -188,7 +169,7 @@ TEST(ZDPatch, FitsTheSelectionWithinOnePercentWithTheDefaults)
     for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
     {
         const tVertex<float>& v = *mesh.GetVertex(i);
-        worst = std::max(worst, DistanceToResult(surfacer, tVector3d(v.GetPosition()) * 1000.0) / 1000.0);
+        worst = std::max(worst, surfacer.ProjectOntoResult(tVector3d(v.GetPosition()) * 1000.0) / 1000.0);
         EXPECT_FALSE(v.IsMarked());
     }
     EXPECT_LT(worst, 0.001);
