@@ -5,6 +5,8 @@
 #include <vector>
 
 class cMesh;
+template <typename T>
+struct tAlignedBBox;
 class cModelFile;
 class cPointEvaluator;
 struct stMeshImageOptions;
@@ -32,6 +34,10 @@ bool ParseNumber(const char* text, double& value);
 cMesh* FindModelMesh(cModelFile& model);
 // Draws the model's mesh, point cloud or scene objects into a PNG (render.cpp).
 bool RenderModelToPNG(cModelFile& model, const std::string& png, const stMeshImageOptions& options, std::string& error);
+
+// Fit Surface on the mesh's triangles inside the region, printed as the freeform shape of zyldor
+// fit (fitfreeform.cpp); false with the reason in error.
+bool FitFreeform(cMesh& mesh, const tAlignedBBox<float>& region, std::string& error);
 
 // The signed distances of a scan to a reference mesh (deviation.cpp).
 struct stDeviationSummary

@@ -1,6 +1,6 @@
-// zyldor fit FILE --shape plane|sphere|cylinder|cone --box X0 Y0 Z0 X1 Y1 Z1: the vertices of the
-// imported scan inside the box, fitted with the system's fitters as the add-in's fit commands do
-// (coordinates times 1000, the same enlargements and checks), printed as the primitive they make.
+// zyldor fit FILE --shape plane|sphere|cylinder|cone|freeform --box X0 Y0 Z0 X1 Y1 Z1: the vertices
+// of the imported scan inside the box, fitted with the system's fitters as the add-in's fit commands
+// do (coordinates times 1000, the same enlargements and checks), printed as the primitive they make.
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -30,7 +30,8 @@ const double kEnlargement = double(1.1f);
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: zyldor fit FILE --shape plane|sphere|cylinder|cone --box X0 Y0 Z0 X1 Y1 Z1\n");
+    std::fprintf(stderr,
+                 "usage: zyldor fit FILE --shape plane|sphere|cylinder|cone|freeform --box X0 Y0 Z0 X1 Y1 Z1\n");
     return 1;
 }
 
@@ -182,7 +183,8 @@ int RunFit(int argc, char** argv)
         else
             return Usage();
     }
-    if (!haveBox || (shape != "plane" && shape != "sphere" && shape != "cylinder" && shape != "cone"))
+    if (!haveBox ||
+        (shape != "plane" && shape != "sphere" && shape != "cylinder" && shape != "cone" && shape != "freeform"))
         return Usage();
 
     cModelFile model;
@@ -199,6 +201,16 @@ int RunFit(int argc, char** argv)
     region.Reset();
     region.AddDoublePoint(tVector3d(std::min(box[0], box[3]), std::min(box[1], box[4]), std::min(box[2], box[5])));
     region.AddDoublePoint(tVector3d(std::max(box[0], box[3]), std::max(box[1], box[4]), std::max(box[2], box[5])));
+
+    if (shape == "freeform")
+    {
+        std::printf("file: %s\n", path.c_str());
+        std::string error;
+        if (FitFreeform(*mesh, region, error))
+            return 0;
+        PrintFileError(path, error);
+        return 1;
+    }
 
     cFitContainer fit;
     tAlignedBBox<float> pointBox;

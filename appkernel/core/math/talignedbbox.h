@@ -87,6 +87,13 @@ struct tAlignedBBox
         return x >= min.x && x <= max.x && y >= min.y && y <= max.y && z >= min.z && z <= max.z;
     }
     constexpr bool Contains(const tPoint& p) const { return Contains(p.x, p.y, p.z); }
+    // The box grown by margin on every side holds p (bounds included): the subtree test of the
+    // octree searches.
+    constexpr bool ContainsPoint(const tVector3f& p, double margin) const
+    {
+        return double(min.x) - margin <= p.x && p.x <= double(max.x) + margin && double(min.y) - margin <= p.y &&
+               p.y <= double(max.y) + margin && double(min.z) - margin <= p.z && p.z <= double(max.z) + margin;
+    }
 
     constexpr tPoint GetCenter() const
     {

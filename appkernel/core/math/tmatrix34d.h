@@ -398,12 +398,16 @@ struct tMatrix34d
     // aligned with it; a degenerate direction gives the identity rotation.
     void SetFrame(const tVector3d& origin, const tVector3f& direction, const tVector3f& hint)
     {
-        const tVector3d dir(direction);
+        SetFrame(origin, tVector3d(direction), tVector3d(hint));
+    }
+    // The same with direction and hint in double.
+    void SetFrame(const tVector3d& origin, const tVector3d& dir, const tVector3d& hint)
+    {
         tVector3d h(hint);
         if (CrossProduct(h, dir).LengthSquared() <= 0.0001)
         {
             h = Zero3d;
-            switch (direction.MinAbsComponentIndex())
+            switch (dir.MinAbsComponentIndex())
             {
             case 0:
                 h.x = 1.0;

@@ -273,6 +273,12 @@ constexpr tVector3d TriangleNormal(const tVector3f& p0, const tVector3f& p1, con
     return CrossProduct(a, b);
 }
 
+// The same for double corners.
+constexpr tVector3d TriangleNormal(const tVector3d& p0, const tVector3d& p1, const tVector3d& p2)
+{
+    return CrossProduct(p1 - p0, p2 - p0);
+}
+
 // Area of the triangle a b c: the edge vectors in float, their cross product and its length in double.
 inline double TriangleArea(const tVector3f& a, const tVector3f& b, const tVector3f& c)
 {

@@ -118,6 +118,7 @@ struct tVertex : t3DPoint<T>
         const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
         return dx * dx + dy * dy + dz * dz;
     }
+    static double Distance(const tVertex& a, const tVertex& b) { return std::sqrt(DistanceSquared(a, b)); }
     // Length within FLT_EPSILON of 1.
     static bool IsUnitLength(const tVector3d& v) { return std::fabs(v.Length() - 1.0) < FLT_EPSILON; }
 

@@ -1,5 +1,7 @@
 #include "appkernel/core/spatial/cmeshsearchtree.h"
 
+#include "appkernel/core/spatial/meshclosestpoint.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -8,8 +10,7 @@ namespace
 using cInspectionFace = PointToTriangleComparator::cInspectionFace;
 using tNode = stBucketOcTreeNodeEx<cInspectionFace*, 8>;
 
-template <typename TBox>
-bool OutsideWidened(const TBox& box, const tVector3d& p, double d)
+bool OutsideWidened(const tAlignedBBox<float>& box, const tVector3d& p, double d)
 {
     return box.min.x - d > p.x || p.x > box.max.x + d || box.min.y - d > p.y || p.y > box.max.y + d ||
            box.min.z - d > p.z || p.z > box.max.z + d;
@@ -30,15 +31,12 @@ cInspectionFace* const* Search(const tNode* node, const stSearch& search, double
 {
     if (!node)
         return nullptr;
-    if (d != FLT_MAX && OutsideWidened(node->cell.GetBox(), search.pd, d))
+    if (!IsCellWithinDistance(node->cell, search.pd, d))
         return nullptr;
     cInspectionFace* const* best = nullptr;
     if (node->bucket.empty())
     {
-        const tVector3d& c = node->cell.GetCentre();
-        unsigned first = (search.pd.x <= c.x ? 1u : 0u) + (search.pd.y <= c.y ? 2u : 0u);
-        if (!node->planar && search.pd.z <= c.z)
-            first += 4;
+        const unsigned first = GetChildOctant(search.pd, node->cell.GetCentre(), node->planar != 0);
         const auto visit = [&](unsigned i) {
             if (cInspectionFace* const* hit = Search(node->children[i], search, d, distance, region, closest, edgeBits))
                 best = hit;

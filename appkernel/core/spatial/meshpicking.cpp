@@ -1,0 +1,75 @@
+#include "appkernel/core/spatial/meshpicking.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "appkernel/core/math/meshquerygeometry.h"
+#include "appkernel/core/mesh/cmeshtriangle.h"
+
+namespace
+{
+constexpr double CoordinateScale = 1000.0;
+constexpr double CullMargin = 0.001;
+
+tVector3d Scaled(const tVector3f& p)
+{
+    return tVector3d(double(float(p.x * CoordinateScale)), double(float(p.y * CoordinateScale)),
+                     double(float(p.z * CoordinateScale)));
+}
+
+bool SphereMissesRay(const tInspectionNode& node, const tMatrix34d& pick)
+{
+    const tAlignedBBox<double>& box = node.cell.GetBox();
+    const tVector3f centre(box.GetCenter());
+    const tVector3d c = pick.TransformPoint(tVector3d(centre) * CoordinateScale);
+    const double r = std::sqrt((box.GetCenter() - box.min).LengthSquared()) * CoordinateScale;
+    return c.x + r + CullMargin < 0.0 || c.x - r - CullMargin > 0.0 || c.y + r + CullMargin < 0.0 ||
+           c.y - r - CullMargin > 0.0;
+}
+
+bool SameSide(double a, double b, double c)
+{
+    return (a > 0.0 && b > 0.0 && c > 0.0) || (a <= 0.0 && b <= 0.0 && c <= 0.0);
+}
+} // namespace
+
+void PickTriangleInBucketOcTree(const tInspectionNode* node, const tMatrix34d& pick, cMeshTriangle** triangle,
+                                double& bestDepth, tVertex<float>& hit)
+{
+    if (!node || SphereMissesRay(*node, pick))
+        return;
+    for (const tInspectionNode* child : node->children)
+        if (child)
+            PickTriangleInBucketOcTree(child, pick, triangle, bestDepth, hit);
+    for (const PointToTriangleComparator::cInspectionFace* face : node->bucket)
+    {
+        cMeshTriangle* t = face->triangle;
+        if (!t || t->IsHidden())
+            continue;
+        const tVector3d p0 = Scaled(t->corners[0]->GetPosition());
+        const tVector3d p1 = Scaled(t->corners[1]->GetPosition());
+        const tVector3d p2 = Scaled(t->corners[2]->GetPosition());
+        const tVector3d l0 = pick.TransformPoint(p0), l1 = pick.TransformPoint(p1), l2 = pick.TransformPoint(p2);
+        if (SameSide(l0.x, l1.x, l2.x) || SameSide(l0.y, l1.y, l2.y))
+            continue;
+        double u = 0.0, v = 0.0;
+        if (!PointInTriangle2D(0.0, 0.0, l0.x, l0.y, l1.x, l1.y, l2.x, l2.y, u, v, FLT_EPSILON))
+            continue;
+        const double uf = float(u), vf = float(v);
+        const tVector3f h(p0 + (p1 - p0) * uf + (p2 - p0) * vf);
+        const tVector3d hd(h);
+        const double depth = pick.At(2, 0) * hd.x + pick.At(2, 1) * hd.y + pick.At(2, 2) * hd.z + pick.At(2, 3);
+        if (depth > bestDepth)
+        {
+            bestDepth = depth;
+            hit.x = h.x;
+            hit.y = h.y;
+            hit.z = h.z;
+            hit.nx = t->normal.x;
+            hit.ny = t->normal.y;
+            hit.nz = t->normal.z;
+            if (triangle)
+                *triangle = t;
+        }
+    }
+}

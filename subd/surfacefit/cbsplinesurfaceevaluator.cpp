@@ -1,0 +1,152 @@
+#include "subd/surfacefit/cbsplinesurfaceevaluator.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace approximatesurface
+{
+void cBSplineSurfaceEvaluator::stSurface::Set(const cPointImage& image, const std::vector<double>& knotValuesU,
+                                              const std::vector<double>& knotValuesV,
+                                              const std::vector<int>& multiplicitiesU,
+                                              const std::vector<int>& multiplicitiesV, int degreeU, int degreeV)
+{
+    basisU = BSplineBasis(knotValuesU, multiplicitiesU, degreeU + 1);
+    basisV = BSplineBasis(knotValuesV, multiplicitiesV, degreeV + 1);
+    countU = image.GetWidth();
+    countV = image.GetHeight();
+    valid = degreeU >= 0 && degreeV >= 0 && degreeU < 32 && degreeV < 32 && image.HasData() &&
+            basisU.GetFunctionCount() == int(countU) && basisV.GetFunctionCount() == int(countV) && countU > 0 &&
+            countV > 0;
+    net.clear();
+    if (!valid)
+        return;
+    net.resize(std::size_t(countU) * countV);
+    for (unsigned i = 0; i < countU; ++i)
+        for (unsigned j = 0; j < countV; ++j)
+        {
+            const double* p = image.GetPixel(i, j);
+            net[std::size_t(i) * countV + j] = tVector3d(p[0], p[1], p[2]);
+        }
+}
+
+void cBSplineSurfaceEvaluator::stSurface::Evaluate(double u, double v, tVector3d out[5]) const
+{
+    for (int i = 0; i < 5; ++i)
+        out[i] = tVector3d();
+    if (!valid)
+        return;
+    const int ku = basisU.GetOrder(), kv = basisV.GetOrder();
+    const int spanU = basisU.FindSpan(u), spanV = basisV.FindSpan(v);
+    std::array<double, 3 * 32> nu{}, nv{};
+    basisU.EvaluateNonZero(spanU, u, 2, nu.data());
+    basisV.EvaluateNonZero(spanV, v, 2, nv.data());
+    const int firstU = spanU - ku + 1, firstV = spanV - kv + 1;
+    for (int a = 0; a < ku; ++a)
+    {
+        // Column sums over v: value, first and second derivative in v.
+        tVector3d c0, c1, c2;
+        const tVector3d* row = &net[std::size_t(firstU + a) * countV + std::size_t(firstV)];
+        for (int b = 0; b < kv; ++b)
+        {
+            c0 += row[b] * nv[b];
+            c1 += row[b] * nv[kv + b];
+            c2 += row[b] * nv[2 * kv + b];
+        }
+        out[0] += c0 * nu[a];
+        out[1] += c0 * nu[ku + a];
+        out[2] += c1 * nu[a];
+        out[3] += c0 * nu[2 * ku + a];
+        out[4] += c2 * nu[a];
+    }
+}
+
+void cBSplineSurfaceEvaluator::CreateSurface(const cPointImage& net, const std::vector<double>& knotValuesU,
+                                             const std::vector<double>& knotValuesV,
+                                             const std::vector<int>& multiplicitiesU,
+                                             const std::vector<int>& multiplicitiesV, int degreeU, int degreeV)
+{
+    ++m_CreateCount;
+    m_Surface.Set(net, knotValuesU, knotValuesV, multiplicitiesU, multiplicitiesV, degreeU, degreeV);
+}
+
+void cBSplineSurfaceEvaluator::Evaluate(double u, double v, tVector3d* point, tVector3d* du, tVector3d* dv,
+                                        tVector3d* duu, tVector3d* dvv, tVector3d*)
+{
+    ++m_EvaluateCount;
+    tVector3d out[5];
+    m_Surface.Evaluate(u, v, out);
+    tVector3d* targets[5] = {point, du, dv, duu, dvv};
+    for (int i = 0; i < 5; ++i)
+        if (targets[i])
+            *targets[i] = out[i];
+}
+
+void cBSplineSurfaceEvaluator::ReleaseSurface()
+{
+    ++m_ReleaseCount;
+    m_Surface = stSurface();
+}
+
+void cBSplineSurfaceEvaluator::SetResult(const cPointImage& net, const std::vector<double>& knotValuesU,
+                                         const std::vector<double>& knotValuesV,
+                                         const std::vector<int>& multiplicitiesU,
+                                         const std::vector<int>& multiplicitiesV, int degreeU, int degreeV)
+{
+    m_Result.Set(net, knotValuesU, knotValuesV, multiplicitiesU, multiplicitiesV, degreeU, degreeV);
+    m_HasResult = m_Result.valid;
+}
+
+void cBSplineSurfaceEvaluator::ClearResult()
+{
+    m_Result = stSurface();
+    m_HasResult = false;
+}
+
+tVector3d cBSplineSurfaceEvaluator::EvaluateResult(double u, double v) const
+{
+    tVector3d out[5];
+    m_Result.Evaluate(u, v, out);
+    return out[0];
+}
+
+double cBSplineSurfaceEvaluator::ProjectOntoResult(const tVector3d& p, double& u, double& v) const
+{
+    tVector3d out[5];
+    for (int step = 0; step < 20; ++step)
+    {
+        m_Result.Evaluate(u, v, out);
+        const tVector3d r = p - out[0];
+        const double a = out[1].Dot(out[1]), b = out[1].Dot(out[2]), c = out[2].Dot(out[2]);
+        const double det = a * c - b * b;
+        if (!(std::fabs(det) > 0.0))
+            break;
+        const double du = (c * out[1].Dot(r) - b * out[2].Dot(r)) / det;
+        const double dv = (a * out[2].Dot(r) - b * out[1].Dot(r)) / det;
+        u = std::clamp(u + du, 0.0, 1.0);
+        v = std::clamp(v + dv, 0.0, 1.0);
+        if (std::fabs(du) < 1e-12 && std::fabs(dv) < 1e-12)
+            break;
+    }
+    m_Result.Evaluate(u, v, out);
+    return std::sqrt((out[0] - p).LengthSquared());
+}
+
+double cBSplineSurfaceEvaluator::ProjectOntoResult(const tVector3d& p) const
+{
+    constexpr int Steps = 16;
+    double u = 0.5, v = 0.5, best = HUGE_VAL;
+    for (int a = 0; a <= Steps; ++a)
+        for (int b = 0; b <= Steps; ++b)
+        {
+            const double d = (EvaluateResult(double(a) / Steps, double(b) / Steps) - p).LengthSquared();
+            if (d < best)
+            {
+                best = d;
+                u = double(a) / Steps;
+                v = double(b) / Steps;
+            }
+        }
+    return ProjectOntoResult(p, u, v);
+}
+} // namespace approximatesurface

@@ -1,0 +1,106 @@
+// Thinning marked vertices by the level of the sampling octree whose cell count is nearest the
+// target.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "appkernel/core/pointcloud/cpointcloud.h"
+#include "appkernel/core/spatial/cvertexsamplingoctree.h"
+
+namespace
+{
+constexpr std::uint32_t Mark = tVertex<float>::FlagMark;
+
+void AddRandom(cPointCloud& cloud, unsigned count, unsigned seed, std::uint32_t flags = Mark)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> coordinate(-5.0f, 5.0f);
+    for (unsigned i = 0; i < count; ++i)
+        cloud.AddVertex(coordinate(random), coordinate(random), coordinate(random), false, 0.0f)->flags = flags;
+}
+
+unsigned CountMarked(const cPointCloud& cloud)
+{
+    unsigned n = 0;
+    for (unsigned i = 0; i < cloud.GetVertexCount(); ++i)
+        n += cloud.GetVertex(i)->IsMarked() ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST(VertexSampling, KeepsTheLevelNearestTheTarget)
+{
+    for (std::uint32_t target : {0u, 1u, 7u, 100u, 160u, 1000u, 4999u})
+    {
+        cPointCloud cloud;
+        AddRandom(cloud, 5000, 3);
+        cVertexSamplingOcTree tree;
+        const std::uint32_t answer = tree.SampleMarkedVertices(&cloud, target);
+        const std::vector<std::uint32_t>& levels = tree.GetLevelCounts();
+        ASSERT_GE(levels.size(), 2u);
+        const std::uint32_t previous = levels[levels.size() - 2], current = levels.back();
+        EXPECT_GT(current, target);
+        EXPECT_EQ(answer, previous);
+        const std::uint32_t expected =
+            std::llabs(long(previous) - long(target)) <= std::llabs(long(current) - long(target)) ? previous : current;
+        EXPECT_EQ(CountMarked(cloud), expected) << target;
+    }
+}
+
+TEST(VertexSampling, FewCandidatesAndOtherVerticesAreLeftAlone)
+{
+    cPointCloud cloud;
+    AddRandom(cloud, 50, 1);
+    AddRandom(cloud, 30, 2, Mark | tVertex<float>::FlagInvalid);
+    AddRandom(cloud, 30, 4, 0);
+    cVertexSamplingOcTree few;
+    EXPECT_EQ(few.SampleMarkedVertices(&cloud, 50), 50u);
+    EXPECT_EQ(CountMarked(cloud), 50u);
+    EXPECT_EQ(few.GetNodeCount(), 0u);
+
+    cVertexSamplingOcTree tree;
+    tree.SampleMarkedVertices(&cloud, 5);
+    for (unsigned i = 50; i < 110; ++i)
+        EXPECT_EQ(cloud.GetVertex(i)->flags, i < 80 ? (Mark | tVertex<float>::FlagInvalid) : 0u) << i;
+}
+
+TEST(VertexSampling, APreferredVertexRepresentsItsCell)
+{
+    // Target 0 keeps the root level: one vertex for the whole box. The corner vertex carries flag
+    // 16 and wins over the vertex at the centre.
+    cPointCloud cloud;
+    cloud.AddVertex(0.0f, 0.0f, 0.0f, false, 0.0f)->flags = Mark | cVertexSamplingOcTree::FlagPreferred;
+    cloud.AddVertex(2.0f, 2.0f, 2.0f, false, 0.0f)->flags = Mark;
+    cloud.AddVertex(1.0f, 1.0f, 1.0f, false, 0.0f)->flags = Mark;
+    cloud.AddVertex(1.9f, 1.9f, 2.0f, false, 0.0f)->flags = Mark;
+    cVertexSamplingOcTree tree;
+    tree.SampleMarkedVertices(&cloud, 0);
+    EXPECT_EQ(CountMarked(cloud), 1u);
+    EXPECT_TRUE(cloud.GetVertex(0)->IsMarked());
+    EXPECT_TRUE(cloud.GetVertex(0)->flags & cVertexSamplingOcTree::FlagPreferred);
+
+    cloud.GetVertex(0)->flags = Mark;
+    for (unsigned i = 1; i < 4; ++i)
+        cloud.GetVertex(i)->flags = Mark;
+    cVertexSamplingOcTree plain;
+    plain.SampleMarkedVertices(&cloud, 0);
+    EXPECT_TRUE(cloud.GetVertex(2)->IsMarked()); // nearest the centre (1, 1, 1)
+}
+
+TEST(VertexSampling, CoincidentVerticesEndTheGrowth)
+{
+    // Two clusters of coincident vertices: no level ever holds more than two cells.
+    cPointCloud cloud;
+    for (int i = 0; i < 400; ++i)
+        cloud.AddVertex(1.0f, 2.0f, 3.0f, false, 0.0f)->flags = Mark;
+    for (int i = 0; i < 300; ++i)
+        cloud.AddVertex(1.0f, 2.0f, 3.000001f, false, 0.0f)->flags = Mark;
+    cVertexSamplingOcTree tree;
+    tree.SampleMarkedVertices(&cloud, 10);
+    EXPECT_EQ(CountMarked(cloud), 2u);
+    EXPECT_LE(tree.GetLevelCounts().size(), cVertexSamplingOcTree::MaximumDepth + 2);
+    tree.Clear();
+    EXPECT_EQ(tree.GetNodeCount(), 0u);
+    EXPECT_TRUE(tree.GetLevelCounts().empty());
+}

@@ -1,0 +1,131 @@
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "subd/surfacefit/bsplinebasis.h"
+
+using approximatesurface::BSplineBasis;
+
+namespace
+{
+// The clamped cubic Bezier basis on (0, 0, 0, 0, 1, 1, 1, 1).
+BSplineBasis BezierCubic() { return BSplineBasis({0, 0, 0, 0, 1, 1, 1, 1}, 4); }
+// Clamped cubic with two inner knots, six functions.
+BSplineBasis TwoInnerKnots() { return BSplineBasis({0, 1.0 / 3.0, 2.0 / 3.0, 1}, {4, 1, 1, 4}, 4); }
+} // namespace
+
+TEST(BSplineBasis, BezierValuesAndEndCases)
+{
+    const BSplineBasis basis = BezierCubic();
+    EXPECT_EQ(basis.BasisFunction(0, 0.0), 1.0);
+    EXPECT_EQ(basis.BasisFunction(1, 0.0), 0.0);
+    EXPECT_EQ(basis.BasisFunction(3, 1.0), 1.0);
+    EXPECT_EQ(basis.BasisFunction(2, 1.0), 0.0);
+    const double expected[4] = {0.125, 0.375, 0.375, 0.125};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(basis.BasisFunction(i, 0.5), expected[i]) << i;
+    EXPECT_EQ(basis.FindSpan(0.5), 3);
+    EXPECT_EQ(basis.FindSpan(1.0), 3);
+}
+
+TEST(BSplineBasis, PartitionOfUnityAndZeroOutsideSupport)
+{
+    const BSplineBasis basis = TwoInnerKnots();
+    ASSERT_EQ(basis.GetFunctionCount(), 6);
+    for (double t : {0.0, 0.1, 1.0 / 3.0, 0.5, 0.9, 1.0})
+    {
+        double sum = 0.0;
+        for (int i = 0; i < 6; ++i)
+            sum += basis.BasisFunction(i, t);
+        EXPECT_NEAR(sum, 1.0, 1e-15) << t;
+    }
+    // N_5 lives on [2/3, 1]: nothing of it or its derivatives before.
+    for (int d = 0; d < 4; ++d)
+        EXPECT_EQ(basis.BasisDerivative(5, d, 0.5), 0.0) << d;
+    // Out-of-range indices and parameters give 0.
+    EXPECT_EQ(basis.BasisFunction(-1, 0.5), 0.0);
+    EXPECT_EQ(basis.BasisFunction(6, 0.5), 0.0);
+    EXPECT_EQ(basis.BasisFunction(0, -0.1), 0.0);
+}
+
+TEST(BSplineBasis, DerivativesMatchDifferencesAndVanishWhereTheyShould)
+{
+    const BSplineBasis basis = TwoInnerKnots();
+    const double h = 1e-6;
+    for (int i = 0; i < 6; ++i)
+    {
+        for (double t : {0.2, 0.45, 0.8})
+        {
+            EXPECT_EQ(basis.BasisDerivative(i, 0, t), basis.BasisFunction(i, t));
+            for (int d = 1; d < 3; ++d)
+            {
+                const double numeric =
+                    (basis.BasisDerivative(i, d - 1, t + h) - basis.BasisDerivative(i, d - 1, t - h)) / (2 * h);
+                EXPECT_NEAR(basis.BasisDerivative(i, d, t), numeric, 1e-4) << i << " " << d << " " << t;
+            }
+            EXPECT_EQ(basis.BasisDerivative(i, 4, t), 0.0);
+        }
+        for (int d = 1; d < 4; ++d)
+            EXPECT_EQ(basis.BasisDerivative(i, d, 1.0), 0.0);
+        EXPECT_EQ(basis.BasisDerivative(0, 0, 0.0), 1.0);
+    }
+}
+
+TEST(BSplineBasis, NonZeroEvaluationAgreesWithSingleFunctions)
+{
+    const BSplineBasis basis = TwoInnerKnots();
+    for (double t : {0.0, 0.2, 1.0 / 3.0, 0.7, 0.999})
+    {
+        const int span = basis.FindSpan(t);
+        double out[3 * 4];
+        basis.EvaluateNonZero(span, t, 2, out);
+        for (int d = 0; d < 3; ++d)
+            for (int r = 0; r < 4; ++r)
+                EXPECT_NEAR(out[d * 4 + r], basis.BasisDerivative(span - 3 + r, d, t), 1e-9)
+                    << t << " " << d << " " << r;
+    }
+}
+
+TEST(BSplineBasis, IntegralsUseTheCutGaussRules)
+{
+    const BSplineBasis bezier = BezierCubic();
+    // 1/7 by the exact integral; the 4-point rule with cut nodes and weights lands a little below.
+    const double n0n0 = bezier.IntegrateProduct(0, 0, 0, 0);
+    EXPECT_NEAR(n0n0, 0.1428529, 1e-7);
+    EXPECT_LT(n0n0, 1.0 / 7.0);
+    const BSplineBasis wide({0, 0.25, 0.5, 0.75, 1}, {4, 1, 1, 1, 4}, 4);
+    EXPECT_EQ(wide.IntegrateProduct(0, 4, 0, 0), 0.0);
+    EXPECT_EQ(wide.IntegrateProduct(6, 1, 1, 1), 0.0);
+    // Symmetric in the two functions, and the integral of N_i' N_j' sums to zero over j (the
+    // derivatives of a partition of unity add up to 0).
+    double sum = 0.0;
+    for (int j = 0; j < 7; ++j)
+    {
+        EXPECT_NEAR(wide.IntegrateProduct(2, j, 1, 1), wide.IntegrateProduct(j, 2, 1, 1), 1e-15);
+        sum += wide.IntegrateProduct(2, j, 1, 1);
+    }
+    EXPECT_NEAR(sum, 0.0, 1e-12);
+}
+
+TEST(BSplineBasis, KnotsFromValuesAndReplacement)
+{
+    BSplineBasis basis;
+    EXPECT_EQ(basis.GetOrder(), 1);
+    basis.SetKnots({0, 0.5, 1}, {4, 1, 4}, 4);
+    EXPECT_EQ(basis.GetKnots(), (std::vector<double>{0, 0, 0, 0, 0.5, 1, 1, 1, 1}));
+    EXPECT_EQ(basis.GetOrder(), 4);
+    EXPECT_EQ(basis.FindSpan(1.0), 4); // K - k - 1
+
+    BSplineBasis skipped;
+    skipped.SetKnots({0, 0.5, 1}, {2, 0, -1}, 2);
+    EXPECT_EQ(skipped.GetKnots(), (std::vector<double>{0, 0}));
+
+    const std::vector<double> same{0, 0, 0, 0.2, 0.6, 1, 1, 1, 1};
+    basis.ReplaceKnots(same, 3);
+    EXPECT_EQ(basis.GetKnots(), same);
+    EXPECT_EQ(basis.GetOrder(), 3);
+    basis.ReplaceKnots({0, 1}, 1);
+    EXPECT_EQ(basis.GetKnots(), same);
+    EXPECT_EQ(basis.GetOrder(), 3);
+}
