@@ -199,9 +199,10 @@ public:
 
     // The cage stream: always written as version 3 (the primary half only; the written vertices'
     // m_id become their stream numbers); versions 1 to 3 read. False on the first transfer that
-    // fails, on a count larger than the bytes left, a corner index outside the vertices read, or a
-    // version word outside 1 to 3; a failed read leaves what it had made and does not regenerate
-    // the mirrored half. Write refuses (writing nothing) a primary face with a mirrored corner.
+    // fails, a corner index outside the vertices read, or a version word outside 1 to 3; a failed
+    // read leaves what it had made and does not regenerate the mirrored half. Counts never reserve
+    // more than the stream holds. A face over a repeated corner, or one AddFace refuses, is
+    // skipped. Write refuses (writing nothing) a primary face with a mirrored corner.
     bool Write(IBinStream& stream);
     bool Read(IBinStream& stream, bool clearFirst);
     bool ReadVersion1(IBinStream& stream, bool clearFirst);
