@@ -86,7 +86,7 @@ TEST_P(PatchJoinModes, TwoFacesAlongUGiveTheirKnotVectors)
         // Mean of 2 P8 - P9 and 2 P6 - P5 of the stitched net (P8 = b's column 1, P6 = a's 6).
         const double p5 = Rounded(0, 5), p6 = Rounded(0, 6), p8 = Rounded(1, 1), p9 = Rounded(1, 2);
         EXPECT_DOUBLE_EQ(At(s, 6, 3).x, ((2 * p8 - p9) + (2 * p6 - p5)) / 2);
-        EXPECT_EQ(At(s, 7, 3).x, Rounded(1, 3));
+        EXPECT_EQ(At(s, 7, 3).x, Rounded(1, 2)) << "the old columns 7 and 8 are gone";
     }
 }
 
