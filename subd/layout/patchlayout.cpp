@@ -2,6 +2,8 @@
 // per region of the region partition.
 
 #include <cstdint>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "subd/layout/csubdpatch.h"
@@ -228,6 +230,120 @@ cSubDPatch* ST_CSubDSurface::TakePatch(cSubDFace* seed, std::uint32_t corner)
     return patch;
 }
 
+namespace
+{
+// The seed search of the greedy layout. The seed of a scan over all faces is the first eligible
+// face with an extraordinary corner, else the last one (in list order) with a walled corner, else
+// the last with a wall, else the last eligible face. Taken faces never come free again, valences
+// do not change during a layout, and a face's walls change only when a neighbour is taken; so the
+// search keeps ordered sets of the eligible faces by their wall state, brought up to date around
+// the faces of each new patch, instead of rescanning every face for every seed.
+class cGreedySeeds
+{
+public:
+    explicit cGreedySeeds(const tDoubleLinkList<cSubDFace>& faces)
+    {
+        for (cSubDFace& f : faces)
+        {
+            if (f.IsMirrored())
+                continue;
+            const std::uint32_t i = std::uint32_t(m_faces.size());
+            m_faces.push_back(&f);
+            m_index.emplace(&f, i);
+            m_eligible.insert(m_eligible.end(), i);
+            for (std::uint32_t k = 0; k < 4; ++k)
+                if (IsExtraordinaryCorner(&f, k))
+                {
+                    m_extraordinary.push_back({&f, k});
+                    break;
+                }
+            Classify(i);
+        }
+    }
+
+    stStep Next()
+    {
+        while (m_next < m_extraordinary.size() && m_extraordinary[m_next].face->m_region >= 0)
+            ++m_next;
+        if (m_next < m_extraordinary.size())
+            return m_extraordinary[m_next];
+        if (!m_walledCorner.empty())
+        {
+            cSubDFace* f = m_faces[*m_walledCorner.rbegin()];
+            return {f, WalledCorner(*f)};
+        }
+        if (!m_walled.empty())
+        {
+            cSubDFace* f = m_faces[*m_walled.rbegin()];
+            std::uint32_t k = 0;
+            while (!IsWall(*f, k))
+                ++k;
+            return {f, k};
+        }
+        return m_eligible.empty() ? stStep{} : stStep{m_faces[*m_eligible.rbegin()], 0};
+    }
+
+    // The faces of a new patch leave the search; their neighbours may have gained walls.
+    void Taken(const cSubDPatch& patch)
+    {
+        for (std::uint32_t y = 0; y < patch.GetHeight(); ++y)
+            for (std::uint32_t x = 0; x < patch.GetWidth(); ++x)
+            {
+                const cSubDFace* f = patch.FaceAt(x, y);
+                Classify(m_index.at(f));
+                for (std::uint32_t k = 0; k < 4; ++k)
+                {
+                    int slot = -1;
+                    const cSubDFace* n = f->GetNeighbour(int(k), slot);
+                    const auto it = n ? m_index.find(n) : m_index.end();
+                    if (it != m_index.end())
+                        Classify(it->second);
+                }
+            }
+    }
+
+private:
+    static constexpr std::uint32_t NoCorner = 4;
+
+    // The highest corner whose two sides are walls, or NoCorner.
+    static std::uint32_t WalledCorner(const cSubDFace& f)
+    {
+        bool w[4];
+        for (std::uint32_t k = 0; k < 4; ++k)
+            w[k] = IsWall(f, k);
+        for (std::uint32_t k = 4; k-- > 0;)
+            if (w[(k + 3) & 3] && w[k])
+                return k;
+        return NoCorner;
+    }
+
+    void Classify(std::uint32_t i)
+    {
+        const cSubDFace& f = *m_faces[i];
+        const bool eligible = f.m_region < 0;
+        const bool walled = eligible && (IsWall(f, 0) || IsWall(f, 1) || IsWall(f, 2) || IsWall(f, 3));
+        const bool corner = walled && WalledCorner(f) != NoCorner;
+        Keep(m_eligible, i, eligible);
+        Keep(m_walled, i, walled);
+        Keep(m_walledCorner, i, corner);
+    }
+
+    static void Keep(std::set<std::uint32_t>& set, std::uint32_t i, bool member)
+    {
+        if (member)
+            set.insert(i);
+        else
+            set.erase(i);
+    }
+
+    std::vector<cSubDFace*> m_faces;
+    std::unordered_map<const cSubDFace*, std::uint32_t> m_index;
+    std::set<std::uint32_t> m_eligible, m_walled, m_walledCorner;
+    std::vector<stStep> m_extraordinary;
+    std::size_t m_next = 0;
+};
+} // namespace
+
 std::int32_t ST_CSubDSurface::BuildPatchesGreedy()
 {
     m_patches.RemoveAll();
@@ -237,56 +353,19 @@ std::int32_t ST_CSubDSurface::BuildPatchesGreedy()
         f.m_region = -1;
     }
     m_regionCount = 0;
+    cGreedySeeds seeds(m_faces);
     for (std::int32_t r = 0; r < std::int32_t(StepLimit); ++r)
     {
-        cSubDFace* extraordinary = nullptr;
-        std::uint32_t extraordinaryCorner = 0;
-        cSubDFace *walledCorner = nullptr, *walledEdge = nullptr, *last = nullptr;
-        std::uint32_t walledCornerIndex = 0, walledEdgeIndex = 0;
-        for (cSubDFace& f : m_faces)
-        {
-            if (f.m_region >= 0 || f.IsMirrored())
-                continue;
-            for (std::uint32_t k = 0; k < 4 && !extraordinary; ++k)
-                if (IsExtraordinaryCorner(&f, k))
-                {
-                    extraordinary = &f;
-                    extraordinaryCorner = k;
-                }
-            if (extraordinary)
-                break;
-            bool w[4];
-            for (std::uint32_t k = 0; k < 4; ++k)
-                w[k] = IsWall(f, k);
-            for (std::uint32_t k = 4; k-- > 0;)
-                if (w[(k + 3) & 3] && w[k])
-                {
-                    walledCorner = &f;
-                    walledCornerIndex = k;
-                    break;
-                }
-            for (std::uint32_t k = 0; k < 4; ++k)
-                if (w[k])
-                {
-                    walledEdge = &f;
-                    walledEdgeIndex = k;
-                    break;
-                }
-            last = &f;
-        }
-        cSubDFace* seed = extraordinary ? extraordinary : walledCorner ? walledCorner : walledEdge ? walledEdge : last;
-        if (!seed)
+        const stStep seed = seeds.Next();
+        if (!seed.face)
             break;
-        const std::uint32_t corner = extraordinary  ? extraordinaryCorner
-                                     : walledCorner ? walledCornerIndex
-                                     : walledEdge   ? walledEdgeIndex
-                                                    : 0;
-        seed->m_region = r;
-        cSubDPatch* patch = TakePatch(seed, corner);
+        seed.face->m_region = r;
+        cSubDPatch* patch = TakePatch(seed.face, seed.corner);
         if (!patch)
             break;
-        patch->GrowFromSeed(seed, m_patchLayoutFlag != 0);
+        patch->GrowFromSeed(seed.face, m_patchLayoutFlag != 0);
         patch->AssembleSurface(m_patchJoinMode);
+        seeds.Taken(*patch);
     }
     return 0;
 }
