@@ -91,6 +91,26 @@ bool IsWall(const cSubDFace& f, std::uint32_t k)
     const cSubDFace* n = f.GetNeighbour(int(k), slot);
     return !n || (e && e->IsCrease()) || n->m_region >= 0 || (e && e->BothEndsOnSymmetryPlane());
 }
+
+// The corner seed of a region: the first face with two border sides meeting at a corner (tested
+// from corner 0), else the first face with a border side, from the corner after that side.
+stStep RegionSeed(const tDoubleLinkList<cSubDFace>& faces, std::int32_t region)
+{
+    for (cSubDFace& f : faces)
+        if (f.m_region == region)
+            for (std::uint32_t k = 0; k < 4; ++k)
+            {
+                const cSubDEdge *before = f.m_edges[(k + 3) & 3], *after = f.m_edges[k];
+                if (before && after && before->IsRegionBorder() && after->IsRegionBorder())
+                    return {&f, k};
+            }
+    for (cSubDFace& f : faces)
+        if (f.m_region == region)
+            for (std::uint32_t k = 0; k < 4; ++k)
+                if (f.m_edges[k] && f.m_edges[k]->IsRegionBorder())
+                    return {&f, (k + 1) & 3};
+    return {};
+}
 } // namespace
 
 void cSubDPatch::GrowFromSeed(cSubDFace* seed, bool singleFace)
@@ -380,37 +400,9 @@ std::int32_t ST_CSubDSurface::BuildPatches()
     PatchStage(true);
     for (std::uint32_t g = 0; g < m_regionCount; ++g)
     {
-        cSubDFace* seed = nullptr;
-        std::uint32_t corner = 0;
-        for (cSubDFace& f : m_faces)
-        {
-            if (f.m_region != std::int32_t(g))
-                continue;
-            for (std::uint32_t k = 0; k < 4 && !seed; ++k)
-            {
-                const cSubDEdge *before = f.m_edges[(k + 3) & 3], *after = f.m_edges[k];
-                if (before && after && before->IsRegionBorder() && after->IsRegionBorder())
-                {
-                    seed = &f;
-                    corner = k;
-                }
-            }
-            if (seed)
-                break;
-        }
-        for (cSubDFace& f : m_faces)
-        {
-            if (seed)
-                break;
-            if (f.m_region != std::int32_t(g))
-                continue;
-            for (std::uint32_t k = 0; k < 4 && !seed; ++k)
-                if (f.m_edges[k] && f.m_edges[k]->IsRegionBorder())
-                {
-                    seed = &f;
-                    corner = (k + 1) & 3;
-                }
-        }
+        const stStep start = RegionSeed(m_faces, std::int32_t(g));
+        cSubDFace* seed = start.face;
+        const std::uint32_t corner = start.corner;
         if (!seed)
             continue;
         cSubDPatch* patch = TakePatch(seed, corner);
