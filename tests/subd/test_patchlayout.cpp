@@ -11,7 +11,7 @@
 
 namespace
 {
-// Every face of every patch grid once, in patch order.
+// Every face of every patch grid, in patch order.
 std::vector<const cSubDFace*> PatchFaces(const ST_CSubDSurface& s)
 {
     std::vector<const cSubDFace*> out;
@@ -33,6 +33,8 @@ void ExpectEachFaceOnce(const ST_CSubDSurface& s, bool primaryOnly)
     EXPECT_EQ(faces.size(), expected);
     for (const cSubDFace* f : faces)
         EXPECT_FALSE(primaryOnly && f->IsMirrored());
+    for (const cSubDPatch& p : s.GetPatches())
+        EXPECT_EQ(p.FaceAt(0, 0)->m_ownerPatch, &p) << "grid element (0, 0) is the patch's seed";
 }
 
 TEST(PatchLayout, RegularGridBecomesOnePatchFromTheLastWalledCorner)
