@@ -35,6 +35,7 @@ public:
         return std::fclose(file) == 0 && written;
     }
     const wchar_t* Path() const { return m_WidePath.c_str(); }
+    const char* NarrowPath() const { return m_Path.c_str(); }
 
 private:
     std::string m_Path;

@@ -39,6 +39,7 @@ void ST_CSubDSurface::Reset()
     m_vertices.RemoveAll();
     m_faces.RemoveAll();
     m_edges.RemoveAll();
+    m_patches.RemoveAll();
     // Index keys read their vertices live; none of them may outlive the cage.
     m_mergeSet.Clear();
     m_suspendedFixed.clear();

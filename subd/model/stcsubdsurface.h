@@ -31,7 +31,11 @@
 #include "subd/cage/csubdface.h"
 #include "subd/cage/csubdvertex.h"
 #include "subd/cage/cvertexpositionindex.h"
+#include "subd/cagefit/stfittarget.h"
 #include "subd/editing/cedgevertexmap.h"
+#include "subd/layout/csubdpatch.h"
+
+class IBinStream;
 
 class ST_CSubDSurface : public ST_IGeometry, public virtual IBaseAggregate
 {
@@ -39,6 +43,7 @@ public:
     // {105D8957-EE73-45BD-9B16-E798BBFC55E7}
     static constexpr GUID ClassId = {0x105D8957, 0xEE73, 0x45BD, {0x9B, 0x16, 0xE7, 0x98, 0xBB, 0xFC, 0x55, 0xE7}};
     static constexpr unsigned ElementsPerChunk = 128;
+    static constexpr unsigned PatchesPerChunk = 1024;
 
     ST_CSubDSurface();
     ST_CSubDSurface(const ST_CSubDSurface&) = delete;
@@ -234,6 +239,39 @@ public:
     // A quad over a boundary vertex with four or more edges, its two boundary neighbours and a new
     // vertex at its place; answers the new vertex, or null when the vertex does not qualify.
     cSubDVertex* AddCornerFace(cSubDVertex*& v);
+    // Patch layout: empties the patch list and lays the faces out into patches, each with its
+    // assembled surface; both answer 0. The base class makes one patch per region of
+    // BuildPatchRegions (with display objects); the greedy layout grows rectangles from seed faces
+    // over the primary half and leaves m_regionCount 0.
+    virtual std::int32_t BuildPatches();
+    std::int32_t BuildPatchesGreedy();
+    const tDoubleLinkList<cSubDPatch>& GetPatches() const { return m_patches; }
+
+    // The cage stream: always written as version 3 (the primary half only; the written vertices'
+    // m_id become their stream numbers); versions 1 to 3 read. False on the first transfer that
+    // fails, a corner index outside the vertices read, or a version word outside 1 to 3; a failed
+    // read leaves what it had made and does not regenerate the mirrored half. Counts never reserve
+    // more than the stream holds. A face over a repeated corner, or one AddFace refuses, is
+    // skipped. Write refuses (writing nothing) a primary face with a mirrored corner.
+    bool Write(IBinStream& stream);
+    bool Read(IBinStream& stream, bool clearFirst);
+    bool ReadVersion1(IBinStream& stream, bool clearFirst);
+    bool ReadVersion2(IBinStream& stream, bool clearFirst);
+    bool ReadVersion3(IBinStream& stream, bool clearFirst);
+
+    // A closed shell of thickness |thickness| from an open cage: a reversed copy of every face,
+    // one layer moved (the copies when thickness > 0, else the sources) along the normals
+    // (direction 0) or against the X, Y or Z axis (1, 2, 3), side walls over the open rim and
+    // creases along it; the mirror seam stays open. False, with nothing changed, for a closed cage.
+    bool Thicken(float thickness, std::int32_t threads, std::uint8_t direction);
+    // Moves the selected vertices (every vertex when nothing is selected) along their normals and
+    // rebuilds; the rebuild's result.
+    bool OffsetAlongNormals(float distance, std::int32_t threads);
+
+    // Moves the targeted vertices so that their limit points reach the targets: five passes, the
+    // last restoring the mirror half's consistency and rebuilding after each group.
+    void FitToTargetPoints(const std::vector<std::vector<stFitTarget>>& targets, std::int32_t threads,
+                           double tolerance);
 
     // Mirror symmetry.
     void SetSymmetryPlane(const cPlane& plane);
@@ -287,10 +325,16 @@ protected:
     // one); LiftSelectedFaces lifts the selected faces and answers whether there were any.
     bool BeginFaceLift();
     bool LiftSelectedFaces(bool inset, std::vector<cSubDFace*>& topFaces, std::vector<cSubDFace*>* sideFaces);
+    // The last fit pass for a primary vertex: an on-plane vertex back onto the plane, else its
+    // twin onto its mirror image (after meeting it half way when the twin carries mark bit 1).
+    void RestoreMirrorOf(cSubDVertex& v);
+    // A reset patch at the tail of the patch list, recorded in the seed; null without memory.
+    cSubDPatch* TakePatch(cSubDFace* seed, std::uint32_t corner);
 
     tDoubleLinkList<cSubDVertex> m_vertices{ElementsPerChunk};
     tDoubleLinkList<cSubDEdge> m_edges{ElementsPerChunk};
     tDoubleLinkList<cSubDFace> m_faces{ElementsPerChunk};
+    tDoubleLinkList<cSubDPatch> m_patches{PatchesPerChunk};
 
 private:
     void ForgetTwinOf(ST_ISubDElement* element);

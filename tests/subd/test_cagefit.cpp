@@ -1,0 +1,102 @@
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/subd/cagebuilders.h"
+
+namespace
+{
+// One group: every vertex aimed at its limit point pushed radially onto the sphere of radius 1.
+std::vector<std::vector<stFitTarget>> SphereTargets(ST_CSubDSurface& s)
+{
+    std::vector<stFitTarget> group;
+    for (cSubDVertex& v : s.GetVertices())
+    {
+        tVector3d p(v.m_limitPoint.GetPosition());
+        p.Normalize();
+        group.push_back({&v, tVector3f(p), 0});
+    }
+    return {group};
+}
+
+double RmsToTargets(const std::vector<std::vector<stFitTarget>>& targets)
+{
+    double sum = 0.0;
+    std::size_t n = 0;
+    for (const auto& group : targets)
+        for (const stFitTarget& t : group)
+        {
+            sum += tVector3d(t.vertex->m_limitPoint.GetPosition() - t.target).LengthSquared();
+            ++n;
+        }
+    return std::sqrt(sum / double(n));
+}
+
+TEST(CageFit, RefinedCubeFittedToASphereComesFiveTimesCloser)
+{
+    cTestSubDSurface s;
+    BuildRefinedCube(s, 4);
+    s.Update(1, false, false, false);
+    const auto targets = SphereTargets(s);
+    const double before = RmsToTargets(targets);
+    ASSERT_GT(before, 0.01);
+    s.FitToTargetPoints(targets, 2, 1e-6);
+    const double after = RmsToTargets(targets);
+    EXPECT_LT(after * 5.0, before) << "before " << before << ", after " << after;
+}
+
+TEST(CageFit, EmptyTargetsMoveNothingAndRebuildNothing)
+{
+    cTestSubDSurface s;
+    BuildGrid(s, 2, 2);
+    s.FitToTargetPoints({}, 1, 1e-6);
+    for (const cSubDVertex& v : s.GetVertices())
+        EXPECT_FALSE(v.HasLimitCache()) << "no rebuild ran";
+}
+
+TEST(CageFit, TargetsOnTheLimitPointsMoveNothingButRebuildOnce)
+{
+    cTestSubDSurface s;
+    BuildGrid(s, 2, 2);
+    s.Update(1, false, false, false);
+    std::vector<stFitTarget> group;
+    std::vector<tVector3f> positions;
+    for (cSubDVertex& v : s.GetVertices())
+    {
+        group.push_back({&v, v.m_limitPoint.GetPosition(), 0});
+        positions.push_back(v.m_point.GetPosition());
+    }
+    group.push_back({group[0].vertex, tVector3f(FLT_MAX, 0.0f, 0.0f), 0});
+    s.FitToTargetPoints({group}, 1, 1e-6);
+    std::size_t i = 0;
+    for (const cSubDVertex& v : s.GetVertices())
+    {
+        EXPECT_EQ(v.m_point.GetPosition(), positions[i++]);
+        EXPECT_TRUE(v.HasLimitCache());
+    }
+}
+
+TEST(CageFit, LastPassRestoresTheMirrorHalf)
+{
+    cTestSubDSurface s;
+    std::vector<cSubDVertex*> v = BuildHalfCube(s);
+    s.SetSymmetryPlane(PlaneX0());
+    s.RebuildMirroredHalf();
+    s.Update(1, false, false, false);
+    cSubDVertex* onPlane = v[1];
+    cSubDVertex* off = v[0];
+    cSubDVertex* twin = off->GetTwin()->AsVertex();
+    ASSERT_NE(twin, off);
+    twin->SetMark(1);
+    twin->m_point.SetPosition(tVector3f(1.2f, -1.0f, -1.0f));
+    // The off-plane record has no target: only the last pass's mirror fix moves it.
+    const std::vector<stFitTarget> group{{onPlane, tVector3f(0.5f, -1.0f, -1.0f), 0}, {off}};
+    s.FitToTargetPoints({group}, 1, 1e-6);
+    EXPECT_EQ(onPlane->m_point.x, 0.0f) << "an on-plane vertex is projected back onto the plane";
+    EXPECT_FLOAT_EQ(off->m_point.x, -1.1f) << "half way to the mirror image of the marked twin";
+    EXPECT_EQ(twin->m_point.x, -off->m_point.x);
+    EXPECT_EQ(twin->m_point.y, off->m_point.y);
+    EXPECT_TRUE(twin->HasLimitCache()) << "the moved twin was rebuilt as well";
+}
+} // namespace
