@@ -53,11 +53,12 @@ function(zyldor_target_name out dir)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
-# zyldor_library(NAME [DIRS subfolders...] [DEPS targets...] [PRIVATE_DEPS targets...])
-# A static library of every .cpp beside the calling CMakeLists.txt and in the listed subfolders
-# (header-only when there is none). DEPS are public, PRIVATE_DEPS only for the sources.
+# zyldor_library(NAME [SHARED] [DIRS subfolders...] [DEPS targets...] [PRIVATE_DEPS targets...])
+# A static library (SHARED: a shared one, for a module that a host loads) of every .cpp beside the
+# calling CMakeLists.txt and in the listed subfolders (header-only when there is none). DEPS are
+# public, PRIVATE_DEPS only for the sources.
 function(zyldor_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
   set(sources)
   set(headers)
   foreach(dir . ${ARG_DIRS})
@@ -67,7 +68,11 @@ function(zyldor_library name)
     list(APPEND headers ${dir_headers})
   endforeach()
   if(sources)
-    add_library(${name} STATIC ${sources} ${headers})
+    if(ARG_SHARED)
+      add_library(${name} SHARED ${sources} ${headers})
+    else()
+      add_library(${name} STATIC ${sources} ${headers})
+    endif()
     target_link_libraries(${name} PUBLIC zyldor_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   else()
     add_library(${name} INTERFACE ${headers})

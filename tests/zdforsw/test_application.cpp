@@ -1,0 +1,146 @@
+// The module's start-up on a fresh registry: the preferences it writes back, the values it reads,
+// the language it loads from the module's folder, and the dialog translation.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "appservices/clocalisation.h"
+#include "appservices/localise.h"
+#include "appservices/tsimplesingleton.h"
+#include "platform/win32/files.h"
+#include "sketch/kernel/icadkernel.h"
+#include "tests/support/scratchregistry.h"
+#include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/application/dialogtranslation.h"
+#include "zdforsw/application/languagetable.h"
+#include "zdforsw/shell/czdforswmodule.h"
+#include "zdforsw/swdocument/hostdatahelpers.h"
+
+extern "C" HRESULT DllCanUnloadNow();
+extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out);
+
+namespace
+{
+constexpr const wchar_t* kPreferences = L"Preferences";
+
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    std::wstring Text(const wchar_t* subKey, const wchar_t* name)
+    {
+        wchar_t text[cRegistrySettings::kTextChars] = L"<missing>";
+        theApp.GetSettings()->GetString(subKey, name, text);
+        return text;
+    }
+    void Store(const wchar_t* name, const wchar_t* text) { theApp.GetSettings()->SetString(kPreferences, name, text); }
+
+    cScratchRegistry registry;
+};
+
+TEST_F(ApplicationTest, AnEmptyProfileGetsTheDefaultsWrittenBack)
+{
+    EnsureApplicationStarted();
+    const struct
+    {
+        const wchar_t* name;
+        const wchar_t* text;
+    } written[] = {{L"UseSWBuffersEx", L"1"},          {L"SubDMeshQuality", L"6"},
+                   {L"UseHardwareRenderingEx3", L"1"}, {L"HideMeshesWhenStartingSketchEx", L"0"},
+                   {L"PromptForHideMeshes", L"1"},     {L"PointsBudget1", L"3000000"},
+                   {L"SaveExternalFilesEx", L"1"},     {L"MaxTrianglesForShadingVBO", L"<missing>"},
+                   {L"CompareColours", L"<missing>"}};
+    for (const auto& value : written)
+        EXPECT_EQ(Text(kPreferences, value.name), value.text) << std::filesystem::path(value.name).string();
+    EXPECT_EQ(Text(L"Language", L"Current"), L"none");
+    EXPECT_EQ(theApp.GetPointsBudget(), 3000000);
+    EXPECT_EQ(theApp.GetMaxTrianglesForShadingVBO(), 5000000u);
+    EXPECT_EQ(theApp.m_SubDMeshQuality, 6);
+    EXPECT_EQ(GetCADKernel(), &theApp.m_CADKernel);
+    EXPECT_STREQ(Localise(L"Cancel"), L"Cancel");
+}
+
+TEST_F(ApplicationTest, StoredValuesAreReadAndKept)
+{
+    const struct
+    {
+        const wchar_t* quality;
+        int expected;
+        const wchar_t* hardware;
+        bool hardwareOn;
+    } cases[] = {{L"2", 4, L"-1", false}, {L"25", 10, L"5", true}, {L"7", 7, L"0", false}};
+    for (const auto& c : cases)
+    {
+        Store(L"SubDMeshQuality", c.quality);
+        Store(L"UseHardwareRenderingEx3", c.hardware);
+        Store(L"PointsBudget1", L"abc");
+        Store(L"MaxTrianglesForShadingVBO", L"1234");
+        theApp.InitInstance();
+        EXPECT_EQ(theApp.m_SubDMeshQuality, c.expected);
+        EXPECT_EQ(Text(kPreferences, L"SubDMeshQuality"), c.quality); // the stored text is not corrected
+        EXPECT_EQ(theApp.m_HardwareRendering, c.hardwareOn);
+        EXPECT_EQ(theApp.GetPointsBudget(), 3000000);
+        EXPECT_EQ(Text(kPreferences, L"PointsBudget1"), L"abc");
+        EXPECT_EQ(theApp.GetMaxTrianglesForShadingVBO(), 1234u);
+        theApp.ExitInstance();
+    }
+}
+
+TEST_F(ApplicationTest, TheChosenLanguageLoadsFromTheModuleFolder)
+{
+    const std::wstring folder = GetModuleDirectory();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(folder.back() == L'\\' || folder.back() == L'/');
+    const std::filesystem::path file = PathFromWide((folder + L"lang_de.txt").c_str());
+    {
+        std::ofstream out(file, std::ios::binary);
+        const std::u16string text = u"id=\"Cancel\"\r\nstr=\"Abbrechen\"\r\nid=\"Options\"\r\nstr=\"Optionen\"\r\n";
+        out << "\xFF\xFE";
+        for (char16_t c : text)
+            out << static_cast<char>(c & 0xFF) << static_cast<char>(c >> 8);
+    }
+    theApp.GetSettings()->SetString(L"Language", L"Current", L"de");
+    theApp.InitInstance();
+    std::filesystem::remove(file);
+    EXPECT_EQ(theApp.m_AvailableLanguages, std::vector<std::uint32_t>{1});
+    EXPECT_TRUE(IsLanguageAvailable(theApp, 1));
+    EXPECT_EQ(GetLanguageCode(theApp, 15), L"br");
+    EXPECT_EQ(GetLanguageCode(theApp, 99), L"none");
+    EXPECT_EQ(GetLanguageName(theApp, 99), L"English");
+    EXPECT_STREQ(Localise(L"Cancel"), L"Abbrechen");
+
+    // A dialog's own text is set again even when unchanged; children are translated.
+    CWnd dialog, button, label;
+    dialog.CreateWindowState(nullptr, 0, L"ZYLDOR");
+    button.CreateWindowState(&dialog, 1, L"Cancel");
+    label.CreateWindowState(&button, 2, L"Options");
+    TranslateDialogTexts(dialog.GetSafeHwnd(), &tSimpleSingleton<cLocalisation>::GetInstance());
+    CString text;
+    button.GetWindowText(text);
+    EXPECT_EQ(std::wstring(text.GetString()), L"Abbrechen");
+    label.GetWindowText(text);
+    EXPECT_EQ(std::wstring(text.GetString()), L"Optionen");
+    dialog.GetWindowText(text);
+    EXPECT_EQ(std::wstring(text.GetString()), L"ZYLDOR");
+
+    // An unknown code keeps what is loaded; it is still stored.
+    SetLanguage(theApp, L"xx");
+    EXPECT_EQ(Text(L"Language", L"Current"), L"xx");
+    EXPECT_STREQ(Localise(L"Cancel"), L"Abbrechen");
+    theApp.ExitInstance();
+}
+
+TEST_F(ApplicationTest, TheModuleCannotUnloadWhileAnObjectLives)
+{
+    EXPECT_EQ(DllCanUnloadNow(), S_OK);
+    _AtlModule.Lock();
+    EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
+    _AtlModule.Unlock();
+    EXPECT_EQ(DllCanUnloadNow(), S_OK);
+    void* factory = nullptr;
+    EXPECT_EQ(DllGetClassObject(CLSID{}, IID_IUnknown, &factory), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(factory, nullptr);
+}
+} // namespace

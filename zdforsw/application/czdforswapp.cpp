@@ -1,0 +1,85 @@
+#include "zdforsw/application/czdforswapp.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/mfc/modulestate.h"
+#include "sketch/kernel/icadkernel.h"
+#include "zdforsw/application/languagetable.h"
+
+namespace
+{
+constexpr const wchar_t* kPreferences = L"Preferences";
+constexpr std::uint32_t kDefaultPointsBudget = 3000000;
+constexpr std::uint32_t kDefaultShadingTriangles = 5000000;
+
+std::once_flag g_Started;
+bool g_Initialised = false;
+} // namespace
+
+CZDForSWApp theApp;
+
+// ExitInstance at unload, for a module that was started.
+static struct cApplicationEnd
+{
+    ~cApplicationEnd()
+    {
+        if (g_Initialised)
+            theApp.ExitInstance();
+    }
+} s_ApplicationEnd;
+
+void EnsureApplicationStarted()
+{
+    std::call_once(g_Started, [] {
+        theApp.InitInstance();
+        g_Initialised = true;
+    });
+}
+
+CZDForSWApp::CZDForSWApp() : m_Settings(L"NELMAR", L"Zyldor For Solidworks") {}
+
+BOOL CZDForSWApp::InitInstance()
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    SetCADKernel(&m_CADKernel);
+    m_MaxTrianglesForShadingVBO = kDefaultShadingTriangles;
+    LoadLanguageTable(*this);
+    ReadPreferences();
+    return CWinApp::InitInstance();
+}
+
+int CZDForSWApp::ExitInstance()
+{
+    ReleaseCADKernel();
+    return CWinApp::ExitInstance();
+}
+
+std::int32_t CZDForSWApp::ReadInt(const wchar_t* name, std::int32_t fallback)
+{
+    std::int32_t value = fallback;
+    if (!m_Settings.GetInt(kPreferences, name, value))
+        m_Settings.SetInt(kPreferences, name, fallback);
+    return value;
+}
+
+bool CZDForSWApp::ReadFlag(const wchar_t* name, std::int32_t fallback) { return ReadInt(name, fallback) >= 1; }
+
+void CZDForSWApp::ReadPreferences()
+{
+    m_ColourScheme.LoadFromSettings(m_Settings);
+    std::uint32_t shading = kDefaultShadingTriangles;
+    if (m_Settings.GetUInt(kPreferences, L"MaxTrianglesForShadingVBO", shading))
+        m_MaxTrianglesForShadingVBO = shading;
+    m_UseHostBuffers = ReadFlag(L"UseSWBuffersEx", 1);
+    // The stored text is not corrected; only the value in use is clamped.
+    m_SubDMeshQuality = std::clamp(ReadInt(L"SubDMeshQuality", 6), 4, 10);
+    m_HardwareRendering = ReadFlag(L"UseHardwareRenderingEx3", 1);
+    m_HideMeshesWhenSketching = ReadFlag(L"HideMeshesWhenStartingSketchEx", 0);
+    m_PromptBeforeHidingMeshes = ReadFlag(L"PromptForHideMeshes", 1);
+    std::uint32_t budget = kDefaultPointsBudget;
+    if (!m_Settings.GetUInt(kPreferences, L"PointsBudget1", budget))
+        m_Settings.SetUInt(kPreferences, L"PointsBudget1", kDefaultPointsBudget);
+    m_SaveExternalFiles = ReadFlag(L"SaveExternalFilesEx", 1);
+    SetPointsBudget(static_cast<std::int32_t>(budget));
+}
