@@ -202,7 +202,7 @@ cModelDoc* cSldWorks::Load(const std::wstring& path, std::string& error, std::ve
         const stComponentRecord& record = content->components[i];
         stMathTransform placement;
         placement.data = record.transform;
-        cComponent* component = document->AddComponent(*models[i], placement);
+        cComponent* component = document->AddComponent(*models[i], placement, record.name);
         component->SetHidden(record.hidden);
         component->SetSuppressed(record.suppressed);
     }

@@ -142,3 +142,10 @@ bool ReadDispatchArray(const VARIANT& value, std::vector<IDispatch*>& out)
 std::wstring TextOf(BSTR text) { return text ? std::wstring(text, SysStringLen(text)) : std::wstring(); }
 
 BSTR MakeBstr(const std::wstring& text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
+
+CComVariant Owned(VARIANT value)
+{
+    CComVariant owned;
+    static_cast<VARIANT&>(owned) = value;
+    return owned;
+}

@@ -144,7 +144,7 @@ void cModelDoc::DeleteFeature(cFeature& feature)
     Fire(DocEvent::DeleteItemPreNotify, {EventLong(swNotifyFeature), EventText(name)});
     if (feature.Document() != this) // a sink deleted it meanwhile
         return;
-    m_Selection->Remove(static_cast<IFeature*>(&feature));
+    const bool wasSelected = m_Selection->Remove(static_cast<IFeature*>(&feature));
     m_Features.Remove(&feature);
     std::erase_if(m_Inserted, [&](const CComPtr<cFeature>& f) { return f == &feature; });
     if (IDispatch* component = feature.Component())
@@ -158,6 +158,11 @@ void cModelDoc::DeleteFeature(cFeature& feature)
     feature.Detach();
     m_Modified = true;
     Fire(DocEvent::DeleteItemNotify, {EventLong(swNotifyFeature), EventText(name)});
+    if (wasSelected)
+    {
+        Fire(DocEvent::NewSelectionNotify);
+        Fire(DocEvent::SelectionChangeNotify, {EventShort(m_Selection->Items().empty() ? 0 : 1)});
+    }
 }
 
 bool cModelDoc::RegenerateFeature(cFeature& feature)
