@@ -1,6 +1,12 @@
 #include "hosttest.h"
 
+#include "platform/gdiplus/gdiplusbitmap.h"
+#include "platform/gdiplus/gdiplusflat.h"
 #include "platform/host/events/hostevents.h"
+#include "platform/host/views/cviewimage.h"
+#include "platform/wgl/headlesssurface.h"
+
+#include <GL/gl.h>
 
 #include <filesystem>
 
@@ -121,6 +127,53 @@ TEST_F(EventTest, ARepaintFiresTheViewEventsInOrderAndTheMouseReachesItsSinks)
                                             MouseEvent::MouseSelectNotify}));
     EXPECT_DOUBLE_EQ(modelX, 0.0); // the centre of the viewport is the view's centre
     EXPECT_EQ(part->View().RepaintCount(), 1u);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(EventTest, AViewImageHoldsWhatTheSinksDrewInThePaintEvents)
+{
+    if (!headless::IsAvailable())
+        GTEST_SKIP() << "no OpenGL display";
+    cModelDoc* part = NewPart();
+    part->View().SetSize(64, 48);
+    auto seen = std::make_shared<std::vector<DISPID>>();
+    cRecordingSink* sink = nullptr;
+    AdviseRecorder(static_cast<IModelView*>(&part->View()), DIID_DModelViewEvents, seen, &sink);
+    sink->m_Action = [](DISPID dispid, const DISPPARAMS&) {
+        if (dispid != ViewEvent::BufferSwapNotify)
+            return;
+        // The left half red, drawn into whatever the host made current.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 32, 48);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    };
+    const std::wstring path = PathOf("view.png");
+    std::string error;
+    ASSERT_TRUE(WriteViewImage(part->View(), path, error)) << error;
+    sink->m_Action = nullptr;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartupInput input;
+    ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
+    {
+        Gdiplus::Bitmap image(path.c_str());
+        ASSERT_EQ(image.GetWidth(), 64u);
+        Gdiplus::Rect all(0, 0, 64, 48);
+        Gdiplus::BitmapData data;
+        ASSERT_EQ(image.LockBits(&all, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data), Gdiplus::Ok);
+        const auto* row = static_cast<const std::uint8_t*>(data.Scan0) + 24 * data.Stride;
+        // Blue, green, red, alpha: red on the left, the host's light background on the right.
+        EXPECT_EQ(row[8 * 4 + 2], 255);
+        EXPECT_EQ(row[8 * 4 + 0], 0);
+        EXPECT_GT(row[56 * 4 + 0], 200);
+        image.UnlockBits(&data);
+    }
+    Gdiplus::GdiplusShutdown(token);
 }
 
 } // namespace

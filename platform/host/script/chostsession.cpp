@@ -2,6 +2,7 @@
 
 #include "platform/host/application/cuserprogressbar.h"
 #include "platform/host/core/variantarrays.h"
+#include "platform/host/views/cviewimage.h"
 #include "platform/mfc/messagebox.h"
 #include "platform/win32/textconvert.h"
 
@@ -510,6 +511,26 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
     if (action == "save-step" && n == 2)
         return Fail(error, "STEP output needs the host's geometry modeller, which this build does not have");
     if (action == "write-image" && n == 2)
-        return Fail(error, "view images need the host's renderer, which this build does not have");
+    {
+        cModelDoc* document = Active(error);
+        if (!document || !WriteViewImage(document->View(), PathOf(w[1]), error))
+            return false;
+        m_Out << "image: " << Narrow(PathOf(w[1])) << "\nsize: " << document->View().Width() << "x"
+              << document->View().Height() << "\n";
+        return true;
+    }
+    if (action == "view-size" && n == 3)
+    {
+        cModelDoc* document = Active(error);
+        long width = 0, height = 0;
+        if (!document)
+            return false;
+        if (!Integer(w[1], width) || !Integer(w[2], height) || width < 1 || height < 1 || width > 16384 ||
+            height > 16384)
+            return Fail(error, "view-size takes a width and a height of 1 to 16384 pixels");
+        document->View().SetSize(static_cast<int>(width), static_cast<int>(height));
+        m_Out << "size: " << width << "x" << height << "\n";
+        return true;
+    }
     return Fail(error, "unknown action or wrong arguments: " + action);
 }

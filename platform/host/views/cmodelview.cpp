@@ -4,6 +4,7 @@
 #include "platform/host/documents/cmodeldoc.h"
 #include "platform/host/events/hostevents.h"
 #include "platform/host/math/cmathutility.h"
+#include "platform/wgl/headlesssurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,9 +106,19 @@ void cModelView::ZoomToFit(const std::array<double, 6>& box)
 
 void cModelView::SetSize(int width, int height)
 {
-    m_Width = std::max(1, width);
-    m_Height = std::max(1, height);
+    m_Width = std::clamp(width, 1, 16384);
+    m_Height = std::clamp(height, 1, 16384);
+    if (m_HasSurface)
+        headless::SetWindowSurfaceSize(Window(), m_Width, m_Height);
     Changed();
+}
+
+HWND cModelView::Window()
+{
+    HWND window = reinterpret_cast<HWND>(this);
+    if (!m_HasSurface && m_Document && headless::IsAvailable())
+        m_HasSurface = headless::SetWindowSurfaceSize(window, m_Width, m_Height);
+    return m_HasSurface ? window : nullptr;
 }
 
 void cModelView::Changed()
@@ -191,6 +202,9 @@ void cModelView::Close()
     CComPtr<IModelView> keep(this);
     m_Events.Fire(DIID_DModelViewEvents, ViewEvent::DestroyNotify2, {EventLong(0)});
     m_Document = nullptr;
+    if (m_HasSurface)
+        headless::RemoveWindowSurface(reinterpret_cast<HWND>(this));
+    m_HasSurface = false;
 }
 
 HRESULT cModelView::FindConnectionPoint(REFIID riid, IConnectionPoint** point)
@@ -251,8 +265,8 @@ HRESULT cModelView::GetViewHWnd(long long* retval)
 {
     if (!retval)
         return E_POINTER;
-    // The view's window stands for itself: a stable non-zero number per view.
-    *retval = static_cast<long long>(reinterpret_cast<std::uintptr_t>(this) & 0x7FFFFFFF) | 1;
+    // The view's window is the view itself (its drawable made on first use); 0 without a display.
+    *retval = static_cast<long long>(reinterpret_cast<std::uintptr_t>(Window()));
     return S_OK;
 }
 

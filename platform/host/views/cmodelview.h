@@ -60,6 +60,9 @@ public:
     // The model point under a pixel, on the plane through the view's centre.
     std::array<double, 3> ModelPointAt(int x, int y) const;
     void Mouse(eMouseAction action, int x, int y);
+    // The view's window: a headless drawable of the view's size, made when first asked for (null
+    // without an OpenGL display). The add-in draws into it; WriteViewImage reads it.
+    HWND Window();
     // The view closes with its document: DestroyNotify2, then no document.
     void Close();
     cEventSource& Events() { return m_Events; }
@@ -95,4 +98,5 @@ private:
     int m_Height = 600;
     unsigned m_Repaints = 0;
     unsigned m_Redraws = 0;
+    bool m_HasSurface = false;
 };
