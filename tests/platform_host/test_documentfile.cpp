@@ -196,4 +196,17 @@ TEST_F(DocumentSaveTest, AnAssemblyReopensWithItsPlacedInstances)
     EXPECT_EQ(CComQIPtr<IComponent2>(root)->get_Transform2(&rootTransform), E_FAIL);
 }
 
+TEST_F(DocumentSaveTest, AnAssemblyThatHoldsItselfIsRefused)
+{
+    const std::wstring path = PathOf("loop.SLDASM");
+    stDocumentContent loop;
+    loop.type = swDocASSEMBLY;
+    loop.components = {{L"loop-1", path, stMathTransform().data, false, false}};
+    std::string error;
+    ASSERT_TRUE(WriteDocumentFile(std::filesystem::path(path).string(), loop, error)) << error;
+    EXPECT_EQ(m_App->Open(path, error), nullptr);
+    EXPECT_NE(error.find("nest too deeply"), std::string::npos) << error;
+    EXPECT_TRUE(m_App->Documents().empty());
+}
+
 } // namespace

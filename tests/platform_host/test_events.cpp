@@ -65,7 +65,8 @@ TEST_F(EventTest, ASinkThatReleasesItselfWhileCalledDoesNotHurtTheHost)
     CComPtr<cRecordingSink> sink(new cRecordingSink(DIID_DPartDocEvents, seen));
     DWORD cookie = 0;
     ASSERT_EQ(AtlAdvise(part->AsModelDoc(), static_cast<IDispatch*>(sink.p), DIID_DPartDocEvents, &cookie), S_OK);
-    cRecordingSink* raw = sink.Detach(); // the connection holds the only reference now
+    cRecordingSink* raw = sink;
+    sink.Release(); // the connection holds the only reference now
     raw->m_Action = [&](DISPID dispid, const DISPPARAMS&) {
         if (dispid == DocEvent::AddItemNotify)
         {

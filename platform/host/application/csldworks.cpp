@@ -160,6 +160,17 @@ cModelDoc* cSldWorks::Load(const std::wstring& path, std::string& error, std::ve
         error = native.string() + ": " + error;
         return nullptr;
     }
+    // An assembly that holds itself, directly or through others, would load for ever.
+    if (m_LoadDepth >= kMaximumAssemblyDepth)
+    {
+        error = native.string() + ": components nest too deeply, or an assembly holds itself";
+        return nullptr;
+    }
+    struct stDepth
+    {
+        unsigned& depth;
+        ~stDepth() { --depth; }
+    } depth{++m_LoadDepth};
     const long type = TypeOfExtension(path);
     if (type != content->type)
     {
@@ -174,17 +185,6 @@ cModelDoc* cSldWorks::Load(const std::wstring& path, std::string& error, std::ve
         std::filesystem::path where = PathFromWide(component.path.c_str());
         if (!std::filesystem::exists(where))
             where = native.parent_path() / where.filename();
-        std::error_code ignored;
-        if (std::filesystem::equivalent(where, native, ignored))
-        {
-            error = native.string() + ": the assembly holds itself";
-            return nullptr;
-        }
-        if (loaded.size() > 256)
-        {
-            error = native.string() + ": components nest too deeply";
-            return nullptr;
-        }
         cModelDoc* model = Load(where.wstring(), error, loaded);
         if (!model)
             return nullptr;

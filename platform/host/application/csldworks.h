@@ -151,4 +151,6 @@ private:
     long m_NextCommandId = 40001;
     unsigned m_NextNumber[4] = {1, 1, 1, 1};
     bool m_ShutDown = false;
+    unsigned m_LoadDepth = 0;
+    static constexpr unsigned kMaximumAssemblyDepth = 32;
 };
