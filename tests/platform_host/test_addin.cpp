@@ -86,6 +86,36 @@ TEST_F(AddInTest, ClicksReachTheCallbacksByNameAfterTheirEnableCallbacks)
     EXPECT_EQ(m_App->Log().Count(L"ISwComFeature::Regenerate(TestFeature1)"), 2u);
 }
 
+TEST_F(AddInTest, EveryKindOfCommandReachesItsCallback)
+{
+    // Each of these runs the add-in's greeting, which asks the user a question.
+    for (const wchar_t* command :
+         {L"Say Hello", L"Greetings", L"Flyout Hello", L"Toolbar Hello", L"Popup Hello", L"Test@Popup Hello"})
+    {
+        Answer(IDYES);
+        std::string error;
+        const std::size_t before = m_Answers.Shown().size();
+        EXPECT_TRUE(m_App->Click(command, error)) << WideToUtf8(command) << ": " << error;
+        EXPECT_EQ(m_Answers.Shown().size(), before + 1) << WideToUtf8(command);
+    }
+    const cHostMenus& menus = m_App->Menus();
+    ASSERT_EQ(menus.Toolbars().size(), 1u);
+    EXPECT_EQ(menus.Toolbars()[0].buttons.size(), 1u);
+    ASSERT_EQ(menus.Popups().size(), 1u);
+    EXPECT_EQ(menus.Popups()[0].selectType, swSelBODYFEATURES);
+    CComPtr<ICommandManager> commands;
+    m_App->GetCommandManager(m_Cookie, &commands);
+    CComPtr<IFlyoutGroup> flyout;
+    commands->GetFlyoutGroup(99, &flyout);
+    ASSERT_NE(flyout, nullptr);
+    long id = 0;
+    flyout->get_CmdID(&id);
+    EXPECT_GT(id, 0);
+    // What an add-in made goes with it.
+    m_App->Shutdown();
+    EXPECT_TRUE(menus.Toolbars().empty() && menus.Popups().empty() && menus.FileOpenItems().empty());
+}
+
 TEST_F(AddInTest, TheAddInsStorageStreamSurvivesSaveAndReopen)
 {
     cModelDoc* part = NewPart();

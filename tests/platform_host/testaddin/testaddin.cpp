@@ -123,6 +123,19 @@ public:
                                CComBSTR(L""), 3, swMenuItem, &position);
         group->put_HasMenu(VARIANT_TRUE);
         group->Activate(&ok);
+        // The same greeting from every other kind of command.
+        CComPtr<IFlyoutGroup> flyout;
+        commands->CreateFlyoutGroup(99, CComBSTR(L"Greetings"), CComBSTR(L"Greetings"), CComBSTR(L""), CComBSTR(L""),
+                                    CComBSTR(L""), CComBSTR(L""), CComBSTR(L""), CComBSTR(L"OnHello"), CComBSTR(L""),
+                                    &flyout);
+        flyout->AddCommandItem(CComBSTR(L"Flyout Hello"), CComBSTR(L""), 0, CComBSTR(L"OnHello"), CComBSTR(L""),
+                               &position);
+        long toolbar = 0;
+        m_App->AddToolbar5(cookie, CComBSTR(L"Test"), CComBSTR(L"small.bmp"), CComBSTR(L"large.bmp"), 0, 6, &toolbar);
+        m_App->AddToolbarCommand2(cookie, toolbar, 0, CComBSTR(L"OnHello"), CComBSTR(L""), CComBSTR(L"Toolbar Hello"),
+                                  CComBSTR(L""), &ok);
+        m_App->AddMenuPopupItem3(swDocPART, cookie, swSelBODYFEATURES, CComBSTR(L"Test@Popup Hello"),
+                                 CComBSTR(L"OnHello"), CComBSTR(L""), CComBSTR(L""), CComBSTR(L""), &ok);
         m_App->AddFileOpenItem3(cookie, CComBSTR(L"OpenScan"), CComBSTR(L"Test scans"), CComBSTR(L"*.tscan"),
                                 CComBSTR(L""), CComBSTR(L""), &ok);
         if (FAILED(DispEventAdvise(m_App)))
