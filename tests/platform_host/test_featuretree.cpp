@@ -125,4 +125,24 @@ TEST_F(FeatureTreeTest, SelectionByNameHonoursTheTypeAndTheMarks)
     EXPECT_EQ(outside, nullptr);
 }
 
+TEST_F(FeatureTreeTest, SelectionFiltersSwitchedOnKeepOtherTypesOut)
+{
+    cModelDoc* part = NewPart();
+    CComVariant none;
+    m_App->GetSelectionFilters(&none);
+    EXPECT_EQ(none.vt, VT_EMPTY);
+    ASSERT_EQ(m_App->SetSelectionFilters(Owned(MakeLongArray({swSelFACES, swSelDATUMAXES})), VARIANT_TRUE), S_OK);
+    EXPECT_FALSE(part->SelectByName(L"Top Plane", L"", false, 0));
+    // The page's pattern: take the set, switch it off, and on again later.
+    CComVariant filters;
+    m_App->GetSelectionFilters(&filters);
+    std::vector<long> types;
+    ASSERT_TRUE(ReadLongArray(filters, types));
+    EXPECT_EQ(types, (std::vector<long>{swSelFACES, swSelDATUMAXES}));
+    m_App->SetSelectionFilters(filters, VARIANT_FALSE);
+    EXPECT_TRUE(part->SelectByName(L"Top Plane", L"", false, 0));
+    m_App->SetSelectionFilters(filters, VARIANT_TRUE);
+    EXPECT_FALSE(part->SelectByName(L"Right Plane", L"", false, 0));
+}
+
 } // namespace

@@ -627,6 +627,29 @@ HRESULT cSldWorks::GetMathUtility(IDispatch** retval)
 
 HRESULT cSldWorks::GetModeler(IDispatch** retval) { return HandOut(m_Modeler.p, retval); }
 
+HRESULT cSldWorks::GetSelectionFilters(VARIANT* retval)
+{
+    if (!retval)
+        return E_POINTER;
+    VariantInit(retval);
+    if (!m_SelectionFilters.empty())
+        *retval = MakeLongArray({m_SelectionFilters.begin(), m_SelectionFilters.end()});
+    return S_OK;
+}
+
+HRESULT cSldWorks::SetSelectionFilters(VARIANT filters, VARIANT_BOOL state)
+{
+    std::vector<long> types;
+    if (filters.vt != VT_EMPTY && !ReadLongArray(filters, types))
+        return E_INVALIDARG;
+    for (long type : types)
+        if (state != VARIANT_FALSE)
+            m_SelectionFilters.insert(type);
+        else
+            m_SelectionFilters.erase(type);
+    return S_OK;
+}
+
 HRESULT cSldWorks::GetUserPreferenceStringValue(long preference, BSTR* retval)
 {
     if (!retval)

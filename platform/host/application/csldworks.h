@@ -28,6 +28,7 @@
 #include "platform/host/documents/cmodeldoc.h"
 #include "platform/host/events/ceventsource.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ public:
         return m_GeometryFactory ? m_GeometryFactory(document) : nullptr;
     }
     void SetModeler(IDispatch* modeler) { m_Modeler = modeler; }
+    // Whether the selection filters let an object of that selection type be selected.
+    bool SelectionAllowed(long selectType) const
+    {
+        return m_SelectionFilters.empty() || m_SelectionFilters.count(selectType) > 0;
+    }
 
     const std::vector<CComPtr<cModelDoc>>& Documents() const { return m_Documents; }
     cModelDoc* ActiveDocument() const { return m_Active; }
@@ -121,6 +127,8 @@ public:
     HRESULT GetUserProgressBar(IUserProgressBar** retval) override;
     HRESULT GetMathUtility(IDispatch** retval) override;
     HRESULT GetModeler(IDispatch** retval) override;
+    HRESULT GetSelectionFilters(VARIANT* retval) override;
+    HRESULT SetSelectionFilters(VARIANT filters, VARIANT_BOOL state) override;
     HRESULT GetUserPreferenceStringValue(long preference, BSTR* retval) override;
     HRESULT SetUserPreferenceStringValue(long preference, BSTR value, VARIANT_BOOL* retval) override;
     HRESULT GetUserPreferenceToggle(long preference, VARIANT_BOOL* retval) override;
@@ -152,5 +160,6 @@ private:
     unsigned m_NextNumber[4] = {1, 1, 1, 1};
     bool m_ShutDown = false;
     unsigned m_LoadDepth = 0;
+    std::set<long> m_SelectionFilters;
     static constexpr unsigned kMaximumAssemblyDepth = 32;
 };

@@ -93,6 +93,11 @@ struct ISldWorks : IDispatch
     virtual HRESULT GetMathUtility(IDispatch** retval) = 0;
     // The geometry modeller (null until the geometry side is installed).
     virtual HRESULT GetModeler(IDispatch** retval) = 0;
+    // The selection filters switched on (a VT_I4 array of swSelectType_e; VT_EMPTY when none is on,
+    // which lets everything be selected).
+    virtual HRESULT GetSelectionFilters(VARIANT* retval) = 0;
+    // Switches the filters of the VT_I4 array on (VARIANT_TRUE) or off.
+    virtual HRESULT SetSelectionFilters(VARIANT filters, VARIANT_BOOL state) = 0;
     virtual HRESULT GetUserPreferenceStringValue(long preference, BSTR* retval) = 0;
     virtual HRESULT SetUserPreferenceStringValue(long preference, BSTR value, VARIANT_BOOL* retval) = 0;
     virtual HRESULT GetUserPreferenceToggle(long preference, VARIANT_BOOL* retval) = 0;

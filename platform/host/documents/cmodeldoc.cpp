@@ -251,7 +251,8 @@ void cModelDoc::ClearSelection()
 bool cModelDoc::SelectByName(const std::wstring& name, const std::wstring& type, bool append, long mark)
 {
     cFeature* feature = m_Features.Find(name);
-    if (!feature || !TypeMatches(type, SelectTypeOf(*feature)))
+    if (!feature || !TypeMatches(type, SelectTypeOf(*feature)) ||
+        !m_Application->SelectionAllowed(SelectTypeOf(*feature)))
         return false;
     const long selectType = SelectTypeOf(*feature);
     if (selectType == swSelCOMPONENTS && feature->Component())

@@ -66,7 +66,8 @@ public:
     bool RegenerateFeature(cFeature& feature);
     // Every macro feature in tree order; false when any failed.
     bool Rebuild();
-    // Selects a feature (or component) by name and type ("" any); false when there is none.
+    // Selects a feature (or component) by name and type ("" any); false when there is none or the
+    // application's selection filters keep its type out.
     bool SelectByName(const std::wstring& name, const std::wstring& type, bool append, long mark);
     void Select(IDispatch* object, long type, bool append, long mark, IDispatch* component = nullptr);
     void ClearSelection();
