@@ -27,6 +27,7 @@ const stCommand kCommands[] = {
     {"compare", "SCAN REFERENCE [--png OUT] [--tolerance T]", "measure the scan's deviation from a reference mesh",
      RunCompare},
     {"align", "SCAN REFERENCE OUT", "best fit the scan to a reference mesh and write it aligned", RunAlign},
+    {"run", "SCRIPT", "run a scripted session in the host stand-in", RunScript},
     {"demo", "", "run the main job on the bundled sample scan", RunDemo},
 };
 

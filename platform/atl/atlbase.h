@@ -3,6 +3,7 @@
 // Each releases what it holds on every path (destruction, assignment, Release).
 #include "platform/com/dispatch.h"
 
+#include <memory>
 #include <utility>
 
 template <typename T>
@@ -29,7 +30,7 @@ public:
     CComPtr& operator=(const CComPtr& other) noexcept { return *this = other.p; }
     CComPtr& operator=(CComPtr&& other) noexcept
     {
-        if (this != &other)
+        if (this != std::addressof(other))
         {
             Release();
             p = std::exchange(other.p, nullptr);

@@ -1,0 +1,87 @@
+#include "platform/host/documents/cthirdpartystorage.h"
+
+cThirdPartyStorage::~cThirdPartyStorage()
+{
+    for (auto& [name, stream] : m_Open)
+        stream->Release();
+}
+
+HRESULT cThirdPartyStorage::Open(const std::wstring& name, bool storing, IUnknown** out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    const auto stored = m_Stored.find(name);
+    if (!storing && stored == m_Stored.end())
+        return STG_E_FILENOTFOUND;
+    // A second open of one name gives a fresh stream; the earlier one keeps what it holds.
+    if (const auto open = m_Open.find(name); open != m_Open.end())
+    {
+        if (m_OpenForStoring[name])
+            Capture(name, open->second);
+        open->second->Release();
+        m_Open.erase(open);
+    }
+    IStream* stream = nullptr;
+    HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+    if (FAILED(hr))
+        return hr;
+    if (!storing && !stored->second.empty())
+    {
+        ULONG written = 0;
+        hr = stream->Write(stored->second.data(), static_cast<ULONG>(stored->second.size()), &written);
+        LARGE_INTEGER start{};
+        if (SUCCEEDED(hr))
+            hr = stream->Seek(start, STREAM_SEEK_SET, nullptr);
+        if (FAILED(hr))
+        {
+            stream->Release();
+            return hr;
+        }
+    }
+    m_Open[name] = stream;
+    m_OpenForStoring[name] = storing;
+    stream->AddRef();
+    *out = stream;
+    return S_OK;
+}
+
+void cThirdPartyStorage::Capture(const std::wstring& name, IStream* stream)
+{
+    STATSTG stat{};
+    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)))
+        return;
+    LARGE_INTEGER start{};
+    ULARGE_INTEGER position{};
+    stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &position);
+    tByteBlock bytes(static_cast<std::size_t>(stat.cbSize.QuadPart));
+    ULONG read = 0;
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    if (!bytes.empty())
+        stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+    bytes.resize(read);
+    LARGE_INTEGER back{};
+    back.QuadPart = static_cast<LONGLONG>(position.QuadPart);
+    stream->Seek(back, STREAM_SEEK_SET, nullptr);
+    m_Stored[name] = std::move(bytes);
+}
+
+bool cThirdPartyStorage::Release(const std::wstring& name)
+{
+    const auto open = m_Open.find(name);
+    if (open == m_Open.end())
+        return false;
+    if (m_OpenForStoring[name])
+        Capture(name, open->second);
+    open->second->Release();
+    m_Open.erase(open);
+    m_OpenForStoring.erase(name);
+    return true;
+}
+
+void cThirdPartyStorage::CaptureOpen()
+{
+    for (auto& [name, stream] : m_Open)
+        if (m_OpenForStoring[name])
+            Capture(name, stream);
+}

@@ -1,0 +1,536 @@
+#include "platform/host/script/chostsession.h"
+
+#include "platform/host/application/cuserprogressbar.h"
+#include "platform/host/core/variantarrays.h"
+#include "platform/host/views/cviewimage.h"
+#include "platform/mfc/messagebox.h"
+#include "platform/win32/textconvert.h"
+
+#include <charconv>
+#include <cwctype>
+#include <dlfcn.h>
+#include <sstream>
+
+namespace
+{
+
+const char* TypeName(long type)
+{
+    return type == swDocASSEMBLY ? "assembly" : type == swDocDRAWING ? "drawing" : "part";
+}
+
+bool Number(const std::string& word, double& value)
+{
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end == word.data() + word.size();
+}
+
+bool Integer(const std::string& word, long& value)
+{
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end == word.data() + word.size();
+}
+
+bool Fail(std::string& error, std::string reason)
+{
+    error = std::move(reason);
+    return false;
+}
+
+std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }
+
+} // namespace
+
+cHostSession::cHostSession(std::ostream& out, std::filesystem::path folder)
+    : m_Out(out), m_Folder(std::move(folder)), m_Application(new cSldWorks), m_PreviousAnswers(GetAnswerScript())
+{
+    SetAnswerScript(&m_Answers);
+}
+
+cHostSession::~cHostSession()
+{
+    try
+    {
+        m_Application->Shutdown();
+    }
+    catch (const cUnscriptedPrompt&)
+    {
+        // An add-in that asks something while the host closes gets no answer.
+    }
+    SetAnswerScript(m_PreviousAnswers);
+}
+
+std::vector<std::string> cHostSession::Words(const std::string& line, std::string& error)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (char c : line)
+    {
+        if (c == '"')
+        {
+            quoted = !quoted;
+            inWord = true;
+        }
+        else if (!quoted && (c == ' ' || c == '\t' || c == '\r'))
+        {
+            if (inWord)
+                words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+        }
+        else
+        {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (quoted)
+        error = "a quote is not closed";
+    if (inWord)
+        words.push_back(std::move(word));
+    return words;
+}
+
+std::wstring cHostSession::PathOf(const std::string& word) const
+{
+    std::filesystem::path path = Utf8ToWide(word);
+    if (path.is_relative())
+        path = m_Folder / path;
+    return path.lexically_normal().wstring();
+}
+
+cModelDoc* cHostSession::Active(std::string& error) const
+{
+    cModelDoc* document = m_Application->ActiveDocument();
+    if (!document)
+        error = "no document is open";
+    return document;
+}
+
+void cHostSession::PrintDocument(const cModelDoc& document)
+{
+    m_Out << "document: " << Narrow(document.Title()) << "\n";
+    m_Out << "type: " << TypeName(document.Type()) << "\n";
+    if (!document.Path().empty())
+        m_Out << "path: " << Narrow(document.Path()) << "\n";
+}
+
+void cHostSession::PrintTree(const cModelDoc& document)
+{
+    cModelDoc& doc = const_cast<cModelDoc&>(document);
+    m_Out << "document: " << Narrow(document.Title()) << "\n";
+    m_Out << "features: " << doc.Features().Count() << "\n";
+    for (const CComPtr<cFeature>& feature : doc.Features().All())
+    {
+        m_Out << "feature: " << Narrow(feature->Name()) << " (" << Narrow(feature->TypeName()) << ")";
+        if (feature->Suppressed())
+            m_Out << " suppressed";
+        if (feature->Hidden())
+            m_Out << " hidden";
+        if (!feature->RebuildError().empty())
+            m_Out << " error: " << Narrow(feature->RebuildError());
+        m_Out << "\n";
+    }
+    for (const CComPtr<cComponent>& component : doc.RootComponent().Children())
+    {
+        const auto& t = component->Placement().data;
+        m_Out << "component: " << Narrow(component->Name()) << " at " << t[9] << " " << t[10] << " " << t[11];
+        if (component->Hidden())
+            m_Out << " hidden";
+        if (component->Suppressed())
+            m_Out << " suppressed";
+        m_Out << "\n";
+    }
+}
+
+bool cHostSession::Run(std::istream& script, std::string& error)
+{
+    std::string line;
+    for (unsigned number = 1; std::getline(script, line); ++number)
+    {
+        std::string reason;
+        if (!RunAction(line, reason))
+        {
+            error = "line " + std::to_string(number) + ": " + reason;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool cHostSession::RunAction(const std::string& line, std::string& error)
+{
+    // A line whose first word starts with '#' is a comment.
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#')
+        return true;
+    const std::vector<std::string> words = Words(line, error);
+    if (!error.empty())
+        return false;
+    if (words.empty())
+        return true;
+    try
+    {
+        return Dispatch(words, error);
+    }
+    catch (const cUnscriptedPrompt& prompt)
+    {
+        return Fail(error,
+                    "no answer for \"" + Narrow(prompt.Prompt().title) + ": " + Narrow(prompt.Prompt().text) + "\"");
+    }
+}
+
+bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& error)
+{
+    const std::string& action = w[0];
+    const std::size_t n = w.size();
+    cSldWorks& app = *m_Application;
+
+    if (action == "register" && n == 2)
+    {
+        const std::string path = std::filesystem::path(PathOf(w[1])).string();
+        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module)
+            return Fail(error, "cannot load " + path);
+        auto registerServer = reinterpret_cast<HRESULT (*)()>(::dlsym(module, "DllRegisterServer"));
+        const HRESULT hr = registerServer ? registerServer() : E_NOTIMPL;
+        ::dlclose(module);
+        if (FAILED(hr))
+            return Fail(error, path + " did not register");
+        m_Out << "registered: " << path << "\n";
+        return true;
+    }
+    if (action == "load-addin" && n == 2)
+    {
+        std::vector<CLSID> classes;
+        if (w[1] == "all")
+            classes = cAddIns::Registered();
+        else
+        {
+            CLSID clsid{};
+            if (FAILED(CLSIDFromString(Utf8ToWide(w[1]).c_str(), &clsid)) &&
+                FAILED(cComModules::ClsidFromProgId(Utf8ToWide(w[1]), &clsid)))
+                return Fail(error, "not a class identifier or ProgID: " + w[1]);
+            classes.push_back(clsid);
+        }
+        if (classes.empty())
+            return Fail(error, "no add-in is registered");
+        for (const CLSID& clsid : classes)
+        {
+            const long cookie = app.LoadAddIn(clsid, error);
+            if (!cookie)
+                return false;
+            wchar_t text[40] = {};
+            StringFromGUID2(clsid, text, 40);
+            m_Out << "addin: " << Narrow(text) << "\ncookie: " << cookie << "\n";
+        }
+        return true;
+    }
+    if (action == "new" && (n == 2 || n == 3))
+    {
+        const long preference = w[1] == "part"       ? swDefaultTemplatePart
+                                : w[1] == "assembly" ? swDefaultTemplateAssembly
+                                : w[1] == "drawing"  ? swDefaultTemplateDrawing
+                                                     : -1;
+        if (preference < 0)
+            return Fail(error, "new makes a part, an assembly or a drawing");
+        const std::wstring chosen = n == 3 ? PathOf(w[2]) : app.Preferences().String(preference);
+        cModelDoc* document = app.NewDocument(chosen, error);
+        if (!document)
+            return false;
+        PrintDocument(*document);
+        return true;
+    }
+    if (action == "open" && n == 2)
+    {
+        cModelDoc* document = app.Open(PathOf(w[1]), error);
+        if (!document)
+            return false;
+        PrintDocument(*document);
+        m_Out << "features: " << document->Features().Count() << "\n";
+        return true;
+    }
+    if (action == "save" && n <= 2)
+    {
+        cModelDoc* document = Active(error);
+        if (!document)
+            return false;
+        const std::wstring path = n == 2 ? PathOf(w[1]) : document->Path();
+        if (path.empty())
+            return Fail(error, "the document has never been saved: give a path");
+        if (!document->SaveTo(path, n == 2, error))
+            return false;
+        m_Out << "saved: " << Narrow(document->Path()) << "\n";
+        return true;
+    }
+    if (action == "close" && n <= 2)
+    {
+        cModelDoc* document = n == 2 ? app.FindDocument(Utf8ToWide(w[1])) : Active(error);
+        if (!document)
+            return Fail(error, n == 2 ? "no document " + w[1] : error);
+        const std::string title = Narrow(document->Title());
+        app.Close(*document);
+        m_Out << "closed: " << title << "\n";
+        return true;
+    }
+    if (action == "activate" && n == 2)
+    {
+        cModelDoc* document = app.FindDocument(Utf8ToWide(w[1]));
+        if (!document)
+            return Fail(error, "no document " + w[1]);
+        app.Activate(*document);
+        m_Out << "active: " << Narrow(document->Title()) << "\n";
+        return true;
+    }
+    if (action == "import" && n == 2)
+    {
+        if (!app.OpenThroughAddIn(PathOf(w[1]), error))
+            return false;
+        m_Out << "imported: " << Narrow(PathOf(w[1])) << "\n";
+        return true;
+    }
+    if (action == "click" && n >= 2)
+    {
+        std::string name = w[1];
+        for (std::size_t i = 2; i < n; ++i)
+            name += " " + w[i];
+        if (!app.Click(Utf8ToWide(name), error))
+            return false;
+        m_Out << "clicked: " << name << "\n";
+        return true;
+    }
+    if ((action == "select" || action == "select-append") && (n == 2 || n == 3))
+    {
+        cModelDoc* document = Active(error);
+        if (!document)
+            return false;
+        if (!document->SelectByName(Utf8ToWide(w[1]), n == 3 ? Utf8ToWide(w[2]) : L"", action == "select-append", 0))
+            return Fail(error, "nothing named " + w[1] + " to select");
+        m_Out << "selected: " << w[1] << "\nselection count: " << document->Selection().Items().size() << "\n";
+        return true;
+    }
+    if (action == "clear-selection" && n == 1)
+    {
+        cModelDoc* document = Active(error);
+        if (!document)
+            return false;
+        document->ClearSelection();
+        m_Out << "selection count: 0\n";
+        return true;
+    }
+    if ((action == "rename" && n == 3) ||
+        ((action == "delete" || action == "suppress" || action == "unsuppress" || action == "edit") && n == 2))
+    {
+        cModelDoc* document = Active(error);
+        if (!document)
+            return false;
+        cFeature* feature = document->Features().Find(Utf8ToWide(w[1]));
+        if (!feature)
+            return Fail(error, "no feature " + w[1]);
+        CComPtr<cFeature> keep(feature);
+        if (action == "rename")
+        {
+            const std::wstring refusal = document->RenameFeature(*feature, Utf8ToWide(w[2]));
+            if (!refusal.empty())
+                return Fail(error, "cannot rename " + w[1] + ": " + Narrow(refusal));
+            m_Out << "renamed: " << w[1] << " -> " << w[2] << "\n";
+        }
+        else if (action == "delete")
+        {
+            document->DeleteFeature(*feature);
+            m_Out << "deleted: " << w[1] << "\n";
+        }
+        else if (action == "edit")
+        {
+            if (!document->EditFeature(*feature))
+                return Fail(error, "the feature " + w[1] + " cannot be edited");
+            m_Out << "edited: " << w[1] << "\n";
+        }
+        else
+        {
+            VARIANT_BOOL done = VARIANT_FALSE;
+            feature->SetSuppression2(action == "suppress" ? swSuppressFeature : swUnSuppressFeature, 0, VARIANT{},
+                                     &done);
+            m_Out << action << "ed: " << w[1] << "\n";
+        }
+        return true;
+    }
+    if (action == "insert-component" && (n == 2 || n == 5))
+    {
+        cModelDoc* document = Active(error);
+        if (!document)
+            return false;
+        double x = 0, y = 0, z = 0;
+        if (n == 5 && (!Number(w[2], x) || !Number(w[3], y) || !Number(w[4], z)))
+            return Fail(error, "insert-component takes a path and three numbers");
+        CComPtr<IDispatch> component;
+        const std::wstring path = PathOf(w[1]);
+        CComBSTR file(path.c_str());
+        document->AddComponent4(file, nullptr, x, y, z, &component);
+        CComQIPtr<IComponent2> placed(component);
+        if (!placed)
+            return Fail(error, "cannot place " + Narrow(path) + " in " + Narrow(document->Title()));
+        CComBSTR name;
+        placed->get_Name2(&name);
+        m_Out << "component: " << Narrow(TextOf(name)) << "\n";
+        return true;
+    }
+    if (action == "answer" && n >= 2)
+    {
+        stAnswer answer;
+        const std::string& button = w[1];
+        long number = 0;
+        answer.button = button == "ok"            ? IDOK
+                        : button == "cancel"      ? IDCANCEL
+                        : button == "yes"         ? IDYES
+                        : button == "no"          ? IDNO
+                        : Integer(button, number) ? static_cast<int>(number)
+                                                  : -1;
+        if (answer.button < 0)
+            return Fail(error, "answer ok, cancel, yes, no or a button id");
+        for (std::size_t i = 2; i < n; ++i)
+        {
+            const std::size_t equals = w[i].find('=');
+            long id = 0;
+            if (equals == std::string::npos || !Integer(w[i].substr(0, equals), id))
+                return Fail(error, "a dialog control is given as ID=VALUE");
+            answer.controls.emplace_back(static_cast<int>(id), Utf8ToWide(w[i].substr(equals + 1)));
+        }
+        m_Answers.Push(std::move(answer));
+        m_Out << "answer: " << button << "\n";
+        return true;
+    }
+    if (action == "answer-file" && n == 2)
+    {
+        stAnswer answer;
+        answer.button = IDOK;
+        answer.path = PathOf(w[1]);
+        m_Answers.Push(std::move(answer));
+        m_Out << "answer: " << Narrow(PathOf(w[1])) << "\n";
+        return true;
+    }
+    if (action == "rebuild" && n == 1)
+    {
+        cModelDoc* document = Active(error);
+        if (!document)
+            return false;
+        const bool ok = document->Rebuild();
+        m_Out << "rebuild: " << (ok ? "ok" : "errors") << "\n";
+        if (!ok)
+        {
+            for (const CComPtr<cFeature>& feature : document->Features().All())
+                if (!feature->RebuildError().empty())
+                    error = Narrow(feature->Name()) + ": " + Narrow(feature->RebuildError());
+            return false;
+        }
+        return true;
+    }
+    if (action == "view" && n == 2)
+    {
+        cModelDoc* document = Active(error);
+        if (!document)
+            return false;
+        const std::string name = w[1] == "zoom-to-fit" ? w[1] : (w[1][0] == '*' ? w[1] : "*" + w[1]);
+        if (name == "zoom-to-fit")
+            document->ViewZoomtofit2();
+        else
+        {
+            std::wstring wide = Utf8ToWide(name);
+            if (wide.size() > 1)
+                wide[1] = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(wide[1])));
+            if (!document->View().ShowNamedView(wide))
+                return Fail(error, "no view named " + w[1]);
+        }
+        m_Out << "view: " << Narrow(document->View().Orientation()) << "\n";
+        return true;
+    }
+    if (action == "mouse" && n == 4)
+    {
+        cModelDoc* document = Active(error);
+        if (!document)
+            return false;
+        long x = 0, y = 0;
+        if (!Integer(w[2], x) || !Integer(w[3], y))
+            return Fail(error, "mouse takes an action and two pixel numbers");
+        const std::pair<const char*, eMouseAction> actions[] = {
+            {"move", eMouseAction::Move},
+            {"click", eMouseAction::LeftClick},
+            {"double", eMouseAction::LeftDoubleClick},
+            {"right", eMouseAction::RightClick},
+            {"down", eMouseAction::LeftDown},
+            {"up", eMouseAction::LeftUp},
+            {"middle-down", eMouseAction::MiddleDown},
+            {"middle-up", eMouseAction::MiddleUp},
+        };
+        for (const auto& [name, kind] : actions)
+            if (w[1] == name)
+            {
+                document->View().Mouse(kind, static_cast<int>(x), static_cast<int>(y));
+                m_Out << "mouse: " << w[1] << " " << x << " " << y << "\n";
+                return true;
+            }
+        return Fail(error, "no mouse action " + w[1]);
+    }
+    if (action == "host-command" && n == 2)
+    {
+        long command = 0;
+        if (!Integer(w[1], command))
+            return Fail(error, "host-command takes a command number");
+        m_Out << "claimed: " << (app.HostCommand(command) ? "yes" : "no") << "\n";
+        return true;
+    }
+    if (action == "tree" && n == 1)
+    {
+        cModelDoc* document = Active(error);
+        if (!document)
+            return false;
+        PrintTree(*document);
+        return true;
+    }
+    if (action == "storage" && n == 2)
+    {
+        cModelDoc* document = Active(error);
+        if (!document)
+            return false;
+        const auto& stored = document->Storage().Stored();
+        const auto at = stored.find(Utf8ToWide(w[1]));
+        if (at == stored.end())
+            return Fail(error, "the document has no storage stream " + w[1]);
+        m_Out << "stream: " << w[1] << "\nbytes: " << at->second.size() << "\n";
+        return true;
+    }
+    if (action == "documents" && n == 1)
+    {
+        for (const CComPtr<cModelDoc>& document : app.Documents())
+            m_Out << "document: " << Narrow(document->Title()) << "\n";
+        if (app.ActiveDocument())
+            m_Out << "active: " << Narrow(app.ActiveDocument()->Title()) << "\n";
+        return true;
+    }
+    if (action == "save-step" && n == 2)
+        return Fail(error, "STEP output needs the host's geometry modeller, which this build does not have");
+    if (action == "write-image" && n == 2)
+    {
+        cModelDoc* document = Active(error);
+        if (!document || !WriteViewImage(document->View(), PathOf(w[1]), error))
+            return false;
+        m_Out << "image: " << Narrow(PathOf(w[1])) << "\nsize: " << document->View().Width() << "x"
+              << document->View().Height() << "\n";
+        return true;
+    }
+    if (action == "view-size" && n == 3)
+    {
+        cModelDoc* document = Active(error);
+        long width = 0, height = 0;
+        if (!document)
+            return false;
+        if (!Integer(w[1], width) || !Integer(w[2], height) || width < 1 || height < 1 || width > 16384 ||
+            height > 16384)
+            return Fail(error, "view-size takes a width and a height of 1 to 16384 pixels");
+        document->View().SetSize(static_cast<int>(width), static_cast<int>(height));
+        m_Out << "size: " << width << "x" << height << "\n";
+        return true;
+    }
+    return Fail(error, "unknown action or wrong arguments: " + action);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A host session driven by a script, one action per line (the language is written down in the
+// README): documents, add-ins, commands, selections, answers to the next dialogs, view input,
+// rebuilds, saves. Each action prints "key: value" lines; the first action that fails stops the
+// run with its reason. A prompt the script gave no answer for fails the action that raised it.
+//
+// Relative paths are taken from the script's folder. The session owns the application and shuts
+// it down when it ends.
+#include "platform/host/application/csldworks.h"
+#include "platform/mfc/answerscript.h"
+
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class cHostSession
+{
+public:
+    cHostSession(std::ostream& out, std::filesystem::path folder);
+    ~cHostSession();
+    cHostSession(const cHostSession&) = delete;
+    cHostSession& operator=(const cHostSession&) = delete;
+
+    // Runs every line; false at the first failure, with "line N: reason" in `error`.
+    bool Run(std::istream& script, std::string& error);
+    // One action (a line without its number); false with the reason.
+    bool RunAction(const std::string& line, std::string& error);
+    cSldWorks& Application() { return *m_Application; }
+
+    // The words of a line: blanks separate them, double quotes keep blanks inside one.
+    static std::vector<std::string> Words(const std::string& line, std::string& error);
+
+private:
+    bool Dispatch(const std::vector<std::string>& words, std::string& error);
+    std::wstring PathOf(const std::string& word) const;
+    cModelDoc* Active(std::string& error) const;
+    void PrintDocument(const cModelDoc& document);
+    void PrintTree(const cModelDoc& document);
+
+    std::ostream& m_Out;
+    std::filesystem::path m_Folder;
+    CComPtr<cSldWorks> m_Application;
+    cAnswerQueue m_Answers;
+    IAnswerScript* m_PreviousAnswers;
+};

@@ -1,0 +1,273 @@
+#include "platform/host/views/cmodelview.h"
+
+#include "platform/host/core/ccalllog.h"
+#include "platform/host/documents/cmodeldoc.h"
+#include "platform/host/events/hostevents.h"
+#include "platform/host/math/cmathutility.h"
+#include "platform/wgl/headlesssurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+
+HRESULT Answer(bool ok, VARIANT_BOOL* retval)
+{
+    if (retval)
+        *retval = ok ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+// A rotation whose rows are the images of the model axes in view coordinates (x right, y up,
+// z towards the viewer).
+stMathTransform Rows(std::array<double, 3> x, std::array<double, 3> y, std::array<double, 3> z)
+{
+    stMathTransform t;
+    for (int j = 0; j < 3; ++j)
+    {
+        t.data[j] = x[j];
+        t.data[3 + j] = y[j];
+        t.data[6 + j] = z[j];
+    }
+    return t;
+}
+
+stMathTransform Isometric()
+{
+    // A turn of 45 degrees about the vertical, then a tilt of atan(1/sqrt 2) about the screen's x.
+    const double a = std::numbers::pi / 4;
+    const double b = std::atan(1 / std::sqrt(2.0));
+    const stMathTransform turn = Rows({std::cos(a), 0, std::sin(a)}, {0, 1, 0}, {-std::sin(a), 0, std::cos(a)});
+    const stMathTransform tilt = Rows({1, 0, 0}, {0, std::cos(b), std::sin(b)}, {0, -std::sin(b), std::cos(b)});
+    return turn.Then(tilt);
+}
+
+constexpr long MK_LBUTTON = 0x0001;
+constexpr long MK_RBUTTON = 0x0002;
+constexpr long MK_MBUTTON = 0x0010;
+
+} // namespace
+
+cMouse::cMouse(cCallLog* log) : m_Events({DIID_DMouseEvents}, this) { m_Events.SetLog(log); }
+
+HRESULT cMouse::FindConnectionPoint(REFIID riid, IConnectionPoint** point)
+{
+    return m_Events.FindConnectionPoint(riid, point);
+}
+
+cModelView::cModelView(cModelDoc* document, cCallLog* log)
+    : m_Document(document), m_Log(log), m_Events({DIID_DModelViewEvents}, this), m_Mouse(new cMouse(log)),
+      m_Orientation(Isometric())
+{
+    m_Events.SetLog(log);
+}
+
+bool cModelView::ShowNamedView(const std::wstring& name)
+{
+    struct stNamed
+    {
+        const wchar_t* name;
+        stMathTransform orientation;
+    };
+    const stNamed views[] = {
+        {L"*Front", Rows({1, 0, 0}, {0, 1, 0}, {0, 0, 1})},
+        {L"*Back", Rows({-1, 0, 0}, {0, 1, 0}, {0, 0, -1})},
+        {L"*Top", Rows({1, 0, 0}, {0, 0, 1}, {0, -1, 0})},
+        {L"*Bottom", Rows({1, 0, 0}, {0, 0, -1}, {0, 1, 0})},
+        {L"*Right", Rows({0, 0, -1}, {0, 1, 0}, {1, 0, 0})},
+        {L"*Left", Rows({0, 0, 1}, {0, 1, 0}, {-1, 0, 0})},
+        {L"*Isometric", Isometric()},
+        {L"*Trimetric", Isometric()},
+        {L"*Dimetric", Isometric()},
+    };
+    for (const stNamed& view : views)
+        if (name == view.name)
+        {
+            m_Orientation = view.orientation;
+            m_OrientationName = name;
+            Changed();
+            return true;
+        }
+    return false;
+}
+
+void cModelView::ZoomToFit(const std::array<double, 6>& box)
+{
+    // The box (metres) fills the smaller side of the viewport with a margin of a tenth.
+    m_Centre = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
+    const double diagonal = std::sqrt((box[3] - box[0]) * (box[3] - box[0]) + (box[4] - box[1]) * (box[4] - box[1]) +
+                                      (box[5] - box[2]) * (box[5] - box[2]));
+    const int side = std::max(1, std::min(m_Width, m_Height));
+    m_Scale = diagonal > 0 ? diagonal * 1.1 / side : m_Scale;
+    Changed();
+}
+
+void cModelView::SetSize(int width, int height)
+{
+    m_Width = std::clamp(width, 1, 16384);
+    m_Height = std::clamp(height, 1, 16384);
+    if (m_HasSurface)
+        headless::SetWindowSurfaceSize(Window(), m_Width, m_Height);
+    Changed();
+}
+
+HWND cModelView::Window()
+{
+    HWND window = reinterpret_cast<HWND>(this);
+    if (!m_HasSurface && m_Document && headless::IsAvailable())
+        m_HasSurface = headless::SetWindowSurfaceSize(window, m_Width, m_Height);
+    return m_HasSurface ? window : nullptr;
+}
+
+void cModelView::Changed()
+{
+    if (m_Document)
+        m_Events.Fire(DIID_DModelViewEvents, ViewEvent::ViewChangeNotify);
+}
+
+void cModelView::Repaint()
+{
+    if (!m_Document || !m_UpdatesEnabled)
+        return;
+    CComPtr<IModelView> keep(this);
+    ++m_Repaints;
+    m_Events.Fire(DIID_DModelViewEvents, ViewEvent::RepaintNotify, {EventLong(0)});
+    m_Events.Fire(DIID_DModelViewEvents, ViewEvent::BufferSwapNotify);
+    m_Events.Fire(DIID_DModelViewEvents, ViewEvent::OverlayDrawNotify);
+    m_Events.Fire(DIID_DModelViewEvents, ViewEvent::RepaintPostNotify);
+}
+
+std::array<double, 3> cModelView::ModelPointAt(int x, int y) const
+{
+    // View coordinates of the pixel, then back through the orientation about the centre.
+    const std::array<double, 3> view = {(x - m_Width / 2.0) * m_Scale, (m_Height / 2.0 - y) * m_Scale, 0};
+    const std::optional<stMathTransform> back = m_Orientation.Inverse();
+    const std::array<double, 3> offset = back ? back->ApplyToVector(view) : view;
+    return {m_Centre[0] + offset[0], m_Centre[1] + offset[1], m_Centre[2] + offset[2]};
+}
+
+void cModelView::Mouse(eMouseAction action, int x, int y)
+{
+    if (!m_Document)
+        return;
+    CComPtr<IModelView> keep(this);
+    cEventSource& events = m_Mouse->Events();
+    auto fire = [&](DISPID dispid, long flags) {
+        events.Fire(DIID_DMouseEvents, dispid, {EventLong(x), EventLong(y), EventLong(flags)});
+    };
+    auto select = [&] {
+        const std::array<double, 3> p = ModelPointAt(x, y);
+        events.Fire(DIID_DMouseEvents, MouseEvent::MouseSelectNotify,
+                    {EventLong(x), EventLong(y), CComVariant(p[0]), CComVariant(p[1]), CComVariant(p[2])});
+    };
+    switch (action)
+    {
+    case eMouseAction::Move:
+        fire(MouseEvent::MouseMoveNotify, 0);
+        break;
+    case eMouseAction::LeftDown:
+        fire(MouseEvent::MouseLBtnDownNotify, MK_LBUTTON);
+        break;
+    case eMouseAction::LeftUp:
+        fire(MouseEvent::MouseLBtnUpNotify, 0);
+        select();
+        break;
+    case eMouseAction::LeftClick:
+        fire(MouseEvent::MouseLBtnDownNotify, MK_LBUTTON);
+        fire(MouseEvent::MouseLBtnUpNotify, 0);
+        select();
+        break;
+    case eMouseAction::LeftDoubleClick:
+        fire(MouseEvent::MouseLBtnDblClkNotify, MK_LBUTTON);
+        break;
+    case eMouseAction::RightClick:
+        fire(MouseEvent::MouseRBtnDownNotify, MK_RBUTTON);
+        fire(MouseEvent::MouseRBtnUpNotify, 0);
+        break;
+    case eMouseAction::MiddleDown:
+        fire(MouseEvent::MouseMBtnDownNotify, MK_MBUTTON);
+        break;
+    case eMouseAction::MiddleUp:
+        fire(MouseEvent::MouseMBtnUpNotify, 0);
+        break;
+    }
+}
+
+void cModelView::Close()
+{
+    if (!m_Document)
+        return;
+    CComPtr<IModelView> keep(this);
+    m_Events.Fire(DIID_DModelViewEvents, ViewEvent::DestroyNotify2, {EventLong(0)});
+    m_Document = nullptr;
+    if (m_HasSurface)
+        headless::RemoveWindowSurface(reinterpret_cast<HWND>(this));
+    m_HasSurface = false;
+}
+
+HRESULT cModelView::FindConnectionPoint(REFIID riid, IConnectionPoint** point)
+{
+    return m_Events.FindConnectionPoint(riid, point);
+}
+
+HRESULT cModelView::get_Transform(IDispatch** retval)
+{
+    if (!retval)
+        return E_POINTER;
+    stMathTransform value = m_Orientation;
+    value.data[12] = 1 / m_Scale;
+    *retval = NewMathTransform(value);
+    return S_OK;
+}
+
+HRESULT cModelView::HasPerspective(VARIANT_BOOL* retval) { return Answer(m_Perspective, retval); }
+
+HRESULT cModelView::GraphicsRedraw(VARIANT)
+{
+    ++m_Redraws;
+    if (m_Log)
+        m_Log->Record(L"IModelView::GraphicsRedraw");
+    Repaint();
+    return S_OK;
+}
+
+HRESULT cModelView::RepaintView()
+{
+    if (m_Log)
+        m_Log->Record(L"IModelView::RepaintView");
+    Repaint();
+    return S_OK;
+}
+
+HRESULT cModelView::get_EnableGraphicsUpdate(VARIANT_BOOL* retval) { return Answer(m_UpdatesEnabled, retval); }
+
+HRESULT cModelView::put_EnableGraphicsUpdate(VARIANT_BOOL value)
+{
+    m_UpdatesEnabled = value != VARIANT_FALSE;
+    if (m_Log)
+        m_Log->Record(std::wstring(L"IModelView::EnableGraphicsUpdate(") + (m_UpdatesEnabled ? L"true)" : L"false)"));
+    return S_OK;
+}
+
+HRESULT cModelView::get_DisplayWhenAdded(VARIANT_BOOL* retval) { return Answer(m_DisplayWhenAdded, retval); }
+
+HRESULT cModelView::put_DisplayWhenAdded(VARIANT_BOOL value)
+{
+    m_DisplayWhenAdded = value != VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT cModelView::GetMouse(IDispatch** retval) { return HandOut(static_cast<IMouse*>(m_Mouse.p), retval); }
+
+HRESULT cModelView::GetViewHWnd(long long* retval)
+{
+    if (!retval)
+        return E_POINTER;
+    // The view's window is the view itself (its drawable made on first use); 0 without a display.
+    *retval = static_cast<long long>(reinterpret_cast<std::uintptr_t>(Window()));
+    return S_OK;
+}
+
+HRESULT cModelView::GetNext(IDispatch** retval) { return HandOut(static_cast<IDispatch*>(nullptr), retval); }

@@ -1,0 +1,148 @@
+#include "hosttest.h"
+
+#include "platform/host/events/hostevents.h"
+
+namespace
+{
+
+using FeatureTreeTest = cHostTest;
+
+TEST_F(FeatureTreeTest, NewFeaturesTakeTheFirstFreeNumberAndRenamesFollowTheHostRules)
+{
+    cModelDoc* part = NewPart();
+    cFeature* first = part->AddFeature(L"MacroFeature", L"Mesh");
+    cFeature* second = part->AddFeature(L"MacroFeature", L"Mesh");
+    EXPECT_EQ(first->Name(), L"Mesh1");
+    EXPECT_EQ(second->Name(), L"Mesh2");
+    struct stCase
+    {
+        const wchar_t* name;
+        bool accepted;
+    };
+    const stCase cases[] = {{L"", false},         {L"   ", false}, {L"mesh1", false},   {L"Front Plane", false},
+                            {L"a@b", false},      {L"a/b", false}, {L"Scan {1}", true}, {L"Mesh2", true},
+                            {L"Zylinder ä", true}};
+    for (const stCase& c : cases)
+    {
+        const std::wstring before = second->Name();
+        const HRESULT hr = second->put_Name(CComBSTR(c.name));
+        EXPECT_EQ(SUCCEEDED(hr), c.accepted) << WideToUtf8(c.name);
+        EXPECT_EQ(second->Name(), c.accepted ? std::wstring(c.name) : before);
+    }
+    // The freed name is taken again by the next new feature.
+    EXPECT_EQ(part->AddFeature(L"MacroFeature", L"Mesh")->Name(), L"Mesh2");
+}
+
+TEST_F(FeatureTreeTest, PositionsCountFromTheNewestAndTheNextLinksWalkTheTree)
+{
+    cModelDoc* part = NewPart();
+    part->AddFeature(L"MacroFeature", L"Mesh");
+    long count = 0;
+    part->GetFeatureCount(&count);
+    ASSERT_EQ(count, 5); // three planes, the origin and the new feature
+    CComPtr<IFeature> newest, oldest, beyond;
+    part->IFeatureByPositionReverse(0, &newest);
+    part->IFeatureByPositionReverse(count - 1, &oldest);
+    part->IFeatureByPositionReverse(count, &beyond);
+    CComBSTR name, type;
+    newest->get_Name(&name);
+    newest->GetTypeName2(&type);
+    EXPECT_EQ(TextOf(name), L"Mesh1");
+    EXPECT_EQ(TextOf(type), L"MacroFeature");
+    EXPECT_EQ(beyond, nullptr);
+    std::vector<std::wstring> walked;
+    CComPtr<IDispatch> feature;
+    for (part->FirstFeature(&feature); feature;)
+    {
+        CComQIPtr<IFeature> f(feature);
+        CComBSTR each;
+        f->get_Name(&each);
+        walked.push_back(TextOf(each));
+        CComPtr<IDispatch> next;
+        f->GetNextFeature(&next);
+        feature = next;
+    }
+    EXPECT_EQ(walked, (std::vector<std::wstring>{L"Front Plane", L"Top Plane", L"Right Plane", L"Origin", L"Mesh1"}));
+}
+
+TEST_F(FeatureTreeTest, DeletionIsAnnouncedBeforeAndAfterAndLeavesTheFeatureDetached)
+{
+    cModelDoc* part = NewPart();
+    CComPtr<cFeature> feature(part->AddFeature(L"MacroFeature", L"Mesh"));
+    auto seen = std::make_shared<std::vector<DISPID>>();
+    cRecordingSink* sink = nullptr;
+    AdviseRecorder(part->AsModelDoc(), DIID_DPartDocEvents, seen, &sink);
+    long countDuringPre = -1;
+    sink->m_Action = [&](DISPID dispid, const DISPPARAMS&) {
+        if (dispid == DocEvent::DeleteItemPreNotify)
+            part->GetFeatureCount(&countDuringPre);
+    };
+    ASSERT_TRUE(part->SelectByName(L"Mesh1", L"", false, 0));
+    VARIANT_BOOL deleted = VARIANT_FALSE;
+    part->DeleteSelection(VARIANT_FALSE, &deleted);
+    EXPECT_EQ(deleted, VARIANT_TRUE);
+    EXPECT_EQ(countDuringPre, 5);
+    EXPECT_EQ(part->Features().Count(), 4u);
+    const std::vector<DISPID> expected = {DocEvent::NewSelectionNotify,  DocEvent::SelectionChangeNotify,
+                                          DocEvent::DeleteItemPreNotify, DocEvent::DeleteItemNotify,
+                                          DocEvent::NewSelectionNotify,  DocEvent::SelectionChangeNotify};
+    EXPECT_EQ(*seen, expected);
+    EXPECT_EQ(feature->put_Name(CComBSTR(L"Gone")), E_UNEXPECTED);
+    CComPtr<IDispatch> next;
+    EXPECT_EQ(feature->GetNextFeature(&next), S_OK);
+    EXPECT_EQ(next, nullptr);
+}
+
+TEST_F(FeatureTreeTest, SelectionByNameHonoursTheTypeAndTheMarks)
+{
+    cModelDoc* part = NewPart();
+    EXPECT_TRUE(part->SelectByName(L"Top Plane", L"PLANE", false, 0));
+    EXPECT_FALSE(part->SelectByName(L"Top Plane", L"AXIS", true, 0));
+    EXPECT_FALSE(part->SelectByName(L"No Such", L"", true, 0));
+    CComPtr<IDispatch> extensionObject;
+    part->get_Extension(&extensionObject);
+    CComQIPtr<IModelDocExtension> extension(extensionObject);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    extension->SelectByID2(CComBSTR(L"Origin"), CComBSTR(L""), 0, 0, 0, VARIANT_TRUE, 4, nullptr, 0, &ok);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+    ISelectionMgr& selection = part->Selection();
+    long count = 0, marked = 0, type = 0, mark = 0;
+    selection.GetSelectedObjectCount2(-1, &count);
+    selection.GetSelectedObjectCount2(4, &marked);
+    selection.GetSelectedObjectType3(1, -1, &type);
+    selection.GetSelectedObjectMark(2, &mark);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(marked, 1);
+    EXPECT_EQ(type, swSelDATUMPLANES);
+    EXPECT_EQ(mark, 4);
+    CComPtr<IDispatch> last;
+    selection.GetSelectedObject6(-1, -1, &last);
+    CComBSTR name;
+    CComQIPtr<IFeature>(last)->get_Name(&name);
+    EXPECT_EQ(TextOf(name), L"Origin");
+    CComPtr<IDispatch> outside;
+    selection.GetSelectedObject6(3, -1, &outside);
+    EXPECT_EQ(outside, nullptr);
+}
+
+TEST_F(FeatureTreeTest, SelectionFiltersSwitchedOnKeepOtherTypesOut)
+{
+    cModelDoc* part = NewPart();
+    CComVariant none;
+    m_App->GetSelectionFilters(&none);
+    EXPECT_EQ(none.vt, VT_EMPTY);
+    ASSERT_EQ(m_App->SetSelectionFilters(Owned(MakeLongArray({swSelFACES, swSelDATUMAXES})), VARIANT_TRUE), S_OK);
+    EXPECT_FALSE(part->SelectByName(L"Top Plane", L"", false, 0));
+    // The page's pattern: take the set, switch it off, and on again later.
+    CComVariant filters;
+    m_App->GetSelectionFilters(&filters);
+    std::vector<long> types;
+    ASSERT_TRUE(ReadLongArray(filters, types));
+    EXPECT_EQ(types, (std::vector<long>{swSelFACES, swSelDATUMAXES}));
+    m_App->SetSelectionFilters(filters, VARIANT_FALSE);
+    EXPECT_TRUE(part->SelectByName(L"Top Plane", L"", false, 0));
+    m_App->SetSelectionFilters(filters, VARIANT_TRUE);
+    EXPECT_FALSE(part->SelectByName(L"Right Plane", L"", false, 0));
+}
+
+} // namespace

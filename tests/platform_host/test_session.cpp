@@ -1,0 +1,96 @@
+#include "hosttest.h"
+
+#include "platform/host/script/chostsession.h"
+
+#include <sstream>
+
+namespace
+{
+
+class SessionTest : public ::testing::Test
+{
+protected:
+    // Runs the script in the scratch folder; its output, and the failure reason in `error`.
+    bool Run(const std::string& script, std::string& output, std::string& error)
+    {
+        std::ostringstream out;
+        bool ok = false;
+        {
+            cHostSession session(out, m_Folder.Folder());
+            std::istringstream in(script);
+            ok = session.Run(in, error);
+        }
+        output = out.str();
+        return ok;
+    }
+
+    cScratchRegistry m_Registry;
+    cScratchFolder m_Folder;
+};
+
+TEST_F(SessionTest, AScriptBuildsAPartAndAnAssemblyAndReopensThePartIntact)
+{
+    const std::string script = std::string("# the add-in, then a part with a feature\n") + "register \"" +
+                               ZYLDOR_TEST_ADDIN + "\"\n" +
+                               "load-addin ZyldorTest.AddIn\n"
+                               "new part\n"
+                               "click Insert Feature\n"
+                               "save bracket.SLDPRT\n"
+                               "new assembly\n"
+                               "insert-component bracket.SLDPRT\n"
+                               "insert-component bracket.SLDPRT 0.1 0 0\n"
+                               "save frame.SLDASM\n"
+                               "activate bracket.SLDPRT\n"
+                               "select TestFeature1\n"
+                               "answer yes\n"
+                               "click Say Hello\n"
+                               "close frame.SLDASM\n"
+                               "close bracket.SLDPRT\n"
+                               "open bracket.SLDPRT\n"
+                               "rebuild\n"
+                               "storage ZyldorTestData\n"
+                               "tree\n";
+    std::string output, error;
+    ASSERT_TRUE(Run(script, output, error)) << error << "\n" << output;
+    for (const char* expected :
+         {"cookie: 1\n", "clicked: Insert Feature\n", "component: bracket-2\n", "selected: TestFeature1\n",
+          "selection count: 1\n", "rebuild: ok\n", "stream: ZyldorTestData\nbytes: 26\n",
+          "features: 5\nfeature: Front Plane (RefPlane)\nfeature: Top Plane (RefPlane)\n"
+          "feature: Right Plane (RefPlane)\nfeature: Origin (OriginProfileFeature)\n"
+          "feature: TestFeature1 (MacroFeature)\n"})
+        EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+}
+
+TEST_F(SessionTest, TheFirstFailureStopsTheRunWithItsLineAndReason)
+{
+    struct stCase
+    {
+        const char* script;
+        const char* reason;
+    };
+    const stCase cases[] = {
+        {"new part\nselect Nothing\ntree\n", "line 2: nothing named Nothing to select"},
+        {"tree\n", "line 1: no document is open"},
+        {"new part\n\n# a comment\nfly away\n", "line 4: unknown action or wrong arguments: fly"},
+        {"new part\nsave \"unclosed.SLDPRT\n", "line 2: a quote is not closed"},
+        {"open missing.SLDPRT\n", "line 1: "},
+        {"new part\nsave-step out.step\n", "line 2: STEP output needs"},
+    };
+    for (const stCase& c : cases)
+    {
+        std::string output, error;
+        EXPECT_FALSE(Run(c.script, output, error)) << c.script;
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+        EXPECT_EQ(output.find("features:"), std::string::npos) << "the run went on after the failure";
+    }
+}
+
+TEST_F(SessionTest, QuotedWordsKeepTheirBlanks)
+{
+    std::string error;
+    EXPECT_EQ(cHostSession::Words("click \"Insert Feature\"  now", error),
+              (std::vector<std::string>{"click", "Insert Feature", "now"}));
+    EXPECT_TRUE(error.empty());
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+// zyldor run SCRIPT: a session in the host stand-in driven by a script, one action per line (the
+// language is in the README). Each action prints "key: value" lines; the first failure stops the
+// run with "zyldor: SCRIPT: line N: reason" and exit status 1.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "platform/host/script/chostsession.h"
+#include "tools/cli/command.h"
+
+int RunScript(int argc, char** argv)
+{
+    if (argc != 1)
+    {
+        std::fprintf(stderr, "usage: zyldor run SCRIPT\n");
+        return 1;
+    }
+    const std::string path = argv[0];
+    std::ifstream script(path);
+    if (!script)
+    {
+        PrintFileError(path, "cannot open the script");
+        return 1;
+    }
+    std::string error;
+    bool ok = false;
+    {
+        cHostSession session(std::cout, std::filesystem::absolute(path).parent_path());
+        ok = session.Run(script, error);
+    }
+    std::cout.flush();
+    if (!ok)
+    {
+        PrintFileError(path, error);
+        return 1;
+    }
+    return 0;
+}
