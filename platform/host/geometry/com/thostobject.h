@@ -1,7 +1,8 @@
 #pragma once
 // The COM identity of the host's own objects (surfaces, bodies, sketches, planes): a reference
-// count, QueryInterface over the interfaces listed, and an IDispatch that is reached only through
-// the interfaces' own methods (the add-in calls them through their virtual tables, never by name).
+// count and QueryInterface over the interfaces listed (tHostUnknown), and for dispatch interfaces
+// an IDispatch that is reached only through the interfaces' own methods (tHostObject: the add-in
+// calls them through their virtual tables, never by name).
 //
 // Objects start with no reference; MakeHostObject hands out the first one. Counting is
 // single-threaded: host objects live on the host's user-interface thread.
@@ -12,13 +13,13 @@
 #include <utility>
 
 template <typename First, typename... Others>
-class tHostObject : public First, public Others...
+class tHostUnknown : public First, public Others...
 {
 public:
-    tHostObject() = default;
-    tHostObject(const tHostObject&) = delete;
-    tHostObject& operator=(const tHostObject&) = delete;
-    virtual ~tHostObject() = default;
+    tHostUnknown() = default;
+    tHostUnknown(const tHostUnknown&) = delete;
+    tHostUnknown& operator=(const tHostUnknown&) = delete;
+    virtual ~tHostUnknown() = default;
 
     ULONG AddRef() override { return ++m_References; }
     ULONG Release() override
@@ -34,7 +35,8 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(First))
+        if (iid == IID_IUnknown || (std::is_base_of_v<IDispatch, First> && iid == IID_IDispatch) ||
+            iid == __uuidof(First))
             *out = static_cast<First*>(this);
         else
             ((iid == __uuidof(Others) ? void(*out = static_cast<Others*>(this)) : void()), ...);
@@ -44,6 +46,14 @@ public:
         return S_OK;
     }
 
+private:
+    ULONG m_References = 0;
+};
+
+template <typename First, typename... Others>
+class tHostObject : public tHostUnknown<First, Others...>
+{
+public:
     HRESULT GetTypeInfoCount(UINT* count) override
     {
         if (!count)
@@ -62,9 +72,6 @@ public:
     {
         return DISP_E_MEMBERNOTFOUND;
     }
-
-private:
-    ULONG m_References = 0;
 };
 
 // A new host object with one reference held by the answer.
