@@ -1,7 +1,9 @@
 // Sketches: drawing on planes, relations, point enumeration, profiles and revolves.
 #include "platform/host/geometry/features/crevolve.h"
+#include "platform/host/geometry/features/planarsurface.h"
 #include "platform/host/geometry/interfaces/icurve.h"
 #include "platform/host/geometry/math/cmathtransform.h"
+#include "platform/host/geometry/modeller/cmodeler.h"
 #include "platform/host/geometry/reference/crefplane.h"
 #include "platform/host/geometry/sketches/csketchmanager.h"
 #include "platform/host/geometry/sketches/sketchprofile.h"
@@ -323,4 +325,42 @@ TEST_F(SketchFixture, ThreeDSketchesKeepModelCoordinatesAndSplinesPassThroughThe
     manager->Insert3DSketch(VARIANT_TRUE);
     ASSERT_EQ(closed.size(), 1u);
     EXPECT_EQ(closed[0]->Name(), L"3DSketch1");
+}
+
+TEST_F(SketchFixture, ASketchOnAPlanarFaceFacesOutOfTheBodyAndItsRectangleMakesAPlanarSurface)
+{
+    // The caps of a cylinder from z = 0 to z = 2: a sketch on either looks out of the body.
+    const CComPtr<IModeler> modeler(new cModeler);
+    stOwnedVariant dims({0, 0, 0, 0, 0, 1, 1, 2});
+    CComPtr<IDispatch> d;
+    modeler->CreateBodyFromCyl(dims.v, &d);
+    const CComPtr<IBody2> body = Query<IBody2>(d);
+    stOwnedVariant faces;
+    body->GetFaces(&faces.v);
+    int caps = 0;
+    for (const CComPtr<IFace2>& face : Elements<IFace2>(faces.v))
+    {
+        if (!manager->SetSketchPlane(face.p))
+            continue; // the cylindrical face is no plane
+        ++caps;
+        ASSERT_EQ(manager->InsertSketch(VARIANT_TRUE), S_OK);
+        const gp_Ax3& frame = manager->Active()->Frame();
+        const double z = frame.Location().Z();
+        EXPECT_TRUE(frame.Direction().IsEqual(gp_Dir(0, 0, z > 1 ? 1 : -1), 1e-12)) << "cap at z = " << z;
+        Line(0, 0, 1, 0);
+        Line(1, 0, 1, 1);
+        Line(1, 1, 0, 1);
+        Line(0, 1, 0, 0);
+        cSketch& sketch = *manager->Active();
+        MergeClosePoints(sketch, 1e-6);
+        const CComPtr<cBody> surface = PlanarSurfaceFromSketch(sketch);
+        ASSERT_TRUE(surface);
+        EXPECT_EQ(surface->Type(), swSheetBody);
+        stOwnedVariant box;
+        surface->GetBodyBox(&box.v);
+        EXPECT_NEAR(box.Doubles()[2], z, 1e-6);
+        manager->InsertSketch(VARIANT_TRUE);
+    }
+    EXPECT_EQ(caps, 2);
+    EXPECT_FALSE(manager->SetSketchPlane(body.p)) << "a body is no plane";
 }
