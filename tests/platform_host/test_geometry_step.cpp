@@ -2,7 +2,7 @@
 #include "platform/host/geometry/modeller/cmodeler.h"
 #include "platform/host/geometry/reference/crefaxis.h"
 #include "platform/host/geometry/step/bodyserializer.h"
-#include "platform/host/geometry/step/stepunits.h"
+#include "platform/host/geometry/step/stepsession.h"
 #include "platform/host/geometry/step/stepwriter.h"
 #include "tests/platform_host/hostarrays.h"
 #include "tests/support/scratchfolder.h"
@@ -45,7 +45,7 @@ CComPtr<IBody2> BSplineSheet(IModeler* modeler)
 // Face counts by surface type, as OCCT reads the file back.
 std::map<GeomAbs_SurfaceType, int> ReadFaceTypes(const std::filesystem::path& file, Bnd_Box& box)
 {
-    const cStepUnitsInMetres metres;
+    const cStepSession metres;
     STEPControl_Reader reader;
     EXPECT_EQ(reader.ReadFile(file.string().c_str()), IFSelect_RetDone);
     reader.TransferRoots();

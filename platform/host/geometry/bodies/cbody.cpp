@@ -114,8 +114,9 @@ void cBody::EnsureTessellated()
     m_Tessellated = true;
     try
     {
-        // A body made only once is meshed only once: OCCT keeps the triangulation on the faces.
-        BRepMesh_IncrementalMesh(m_Shape, TessellationTolerance(), false, 0.5, false);
+        // A body is meshed once: OCCT keeps the triangulation on its faces. Faces are meshed in
+        // parallel.
+        BRepMesh_IncrementalMesh(m_Shape, TessellationTolerance(), false, 0.5, true);
     }
     catch (const Standard_Failure&)
     {

@@ -3,7 +3,7 @@
 #include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/geometry/reference/crefaxis.h"
 #include "platform/host/geometry/reference/crefplane.h"
-#include "platform/host/geometry/step/stepunits.h"
+#include "platform/host/geometry/step/stepsession.h"
 #include "platform/host/geometry/surfaces/csurface.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -87,7 +87,7 @@ bool WriteStepFile(const std::filesystem::path& path, const stStepContents& cont
     temporary += ".tmp" + std::to_string(::getpid());
     try
     {
-        const cStepUnitsInMetres metres;
+        const cStepSession metres;
         STEPControl_Writer writer;
         if (writer.Transfer(all, STEPControl_AsIs) != IFSelect_RetDone)
             return Fail(error, "the geometry could not be translated to STEP");

@@ -14,6 +14,7 @@
 #include <Geom_SphericalSurface.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
+#include <gp.hxx>
 
 #include <cmath>
 #include <vector>
@@ -155,16 +156,29 @@ HRESULT cSurface::IEvaluate(double u, double v, long uOrder, long vOrder, double
         return E_INVALIDARG;
     try
     {
+        // One third-order evaluation answers every group but (2, 2); the fit asks for all nine
+        // once per data point, so this is its hot path.
+        gp_Pnt p;
+        gp_Vec du, dv, duu, dvv, duv, duuu, dvvv, duuv, duvv;
+        m_Surface->D3(u, v, p, du, dv, duu, dvv, duv, duuu, dvvv, duuv, duvv);
+        const gp_XYZ groups[3][3] = {
+            {p.XYZ(), du.XYZ(), duu.XYZ()}, {dv.XYZ(), duv.XYZ(), duuv.XYZ()}, {dvv.XYZ(), duvv.XYZ(), gp_XYZ()}};
         double* at = out;
         for (long b = 0; b <= vOrder; ++b)
             for (long a = 0; a <= uOrder; ++a, at += 3)
             {
-                const gp_XYZ d = a + b == 0 ? m_Surface->Value(u, v).XYZ()
-                                            : m_Surface->DN(u, v, static_cast<int>(a), static_cast<int>(b)).XYZ();
+                const gp_XYZ d = a == 2 && b == 2 ? m_Surface->DN(u, v, 2, 2).XYZ() : groups[b][a];
                 at[0] = d.X(), at[1] = d.Y(), at[2] = d.Z();
             }
-        GeomLProp_SLProps props(m_Surface, u, v, 1, Precision::Confusion());
-        const gp_XYZ n = props.IsNormalDefined() ? props.Normal().XYZ() : gp_XYZ(0, 0, 0);
+        gp_XYZ n = du.XYZ().Crossed(dv.XYZ());
+        if (n.Modulus() > gp::Resolution())
+            n.Normalize();
+        else
+        {
+            // A degenerate point (a pole): the normal from the surface's local properties.
+            GeomLProp_SLProps props(m_Surface, u, v, 1, Precision::Confusion());
+            n = props.IsNormalDefined() ? props.Normal().XYZ() : gp_XYZ(0, 0, 0);
+        }
         at[0] = n.X(), at[1] = n.Y(), at[2] = n.Z();
         return S_OK;
     }
