@@ -1,0 +1,282 @@
+#include "platform/host/geometry/bodies/cbody.h"
+
+#include "platform/host/geometry/bodies/cedge.h"
+#include "platform/host/geometry/bodies/cface.h"
+#include "platform/host/geometry/com/geometryvalues.h"
+#include "platform/host/geometry/com/variantarrays.h"
+#include "platform/host/geometry/surfaces/csurface.h"
+#include "platform/host/geometry/surfaces/hostbsplinearrays.h"
+
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
+#include <Precision.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+
+#include <cmath>
+
+namespace
+{
+template <typename Element>
+HRESULT AnswerList(cBody* body, int count, VARIANT* out)
+{
+    if (!out)
+        return E_POINTER;
+    std::vector<CComPtr<Element>> elements;
+    std::vector<IDispatch*> pointers;
+    for (int i = 0; i < count; ++i)
+    {
+        elements.push_back(MakeHostObject<Element>(body, i));
+        pointers.push_back(elements.back());
+    }
+    *out = VariantFromDispatches(pointers);
+    return out->vt == VT_EMPTY ? E_OUTOFMEMORY : S_OK;
+}
+} // namespace
+
+cBody::cBody(const TopoDS_Shape& shape) { SetShape(shape); }
+
+CComPtr<cBody> cBody::SheetOf(const TopoDS_Face& face)
+{
+    TopoDS_Shell shell;
+    BRep_Builder builder;
+    builder.MakeShell(shell);
+    builder.Add(shell, face);
+    return MakeHostObject<cBody>(shell);
+}
+
+cBody* cBody::FromInterface(IUnknown* object)
+{
+    CComPtr<IBody2> body;
+    if (!object || FAILED(object->QueryInterface(&body)))
+        return nullptr;
+    return dynamic_cast<cBody*>(body.p);
+}
+
+void cBody::SetShape(const TopoDS_Shape& shape)
+{
+    m_Shape = shape;
+    m_Faces.Clear();
+    m_Edges.Clear();
+    m_Tessellated = false;
+    if (shape.IsNull())
+        return;
+    TopExp::MapShapes(shape, TopAbs_FACE, m_Faces);
+    TopExp::MapShapes(shape, TopAbs_EDGE, m_Edges);
+}
+
+long cBody::Type() const
+{
+    if (m_Shape.IsNull())
+        return swEmptyBody;
+    if (TopExp_Explorer(m_Shape, TopAbs_SOLID).More())
+        return swSolidBody;
+    if (!m_Faces.IsEmpty())
+        return swSheetBody;
+    if (!m_Edges.IsEmpty())
+        return swWireBody;
+    return swMinimumBody;
+}
+
+TopoDS_Face cBody::Face(int index) const { return TopoDS::Face(m_Faces.FindKey(index + 1)); }
+TopoDS_Edge cBody::Edge(int index) const { return TopoDS::Edge(m_Edges.FindKey(index + 1)); }
+
+double cBody::TessellationTolerance() const
+{
+    if (m_Tolerance > 0.0)
+        return m_Tolerance;
+    Bnd_Box box;
+    BRepBndLib::Add(m_Shape, box);
+    const double diagonal = box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
+    return diagonal > 0.0 ? 1e-3 * diagonal : 1e-6;
+}
+
+void cBody::SetTessellationTolerance(double chord)
+{
+    if (chord > 0.0 && std::isfinite(chord) && !m_Tessellated)
+        m_Tolerance = chord;
+}
+
+void cBody::EnsureTessellated()
+{
+    if (m_Tessellated || m_Shape.IsNull())
+        return;
+    m_Tessellated = true;
+    try
+    {
+        // A body is meshed once: OCCT keeps the triangulation on its faces. Faces are meshed in
+        // parallel.
+        BRepMesh_IncrementalMesh(m_Shape, TessellationTolerance(), false, 0.5, true);
+    }
+    catch (const Standard_Failure&)
+    {
+        // Faces left without triangles answer empty tessellations.
+    }
+}
+
+HRESULT cBody::GetType(long* type)
+{
+    if (!type)
+        return E_POINTER;
+    *type = Type();
+    return S_OK;
+}
+
+HRESULT cBody::GetFirstFace(IFace2** face)
+{
+    if (!face)
+        return E_POINTER;
+    *face = nullptr;
+    return FaceCount() == 0 ? S_OK : HandOut(MakeHostObject<cFace>(this, 0), face);
+}
+
+HRESULT cBody::GetFaceCount(long* count)
+{
+    if (!count)
+        return E_POINTER;
+    *count = FaceCount();
+    return S_OK;
+}
+
+HRESULT cBody::GetFaces(VARIANT* faces) { return AnswerList<cFace>(this, FaceCount(), faces); }
+
+HRESULT cBody::GetEdgeCount(long* count)
+{
+    if (!count)
+        return E_POINTER;
+    *count = EdgeCount();
+    return S_OK;
+}
+
+HRESULT cBody::GetEdges(VARIANT* edges) { return AnswerList<cEdge>(this, EdgeCount(), edges); }
+
+HRESULT cBody::GetBodyBox(VARIANT* box)
+{
+    if (!box)
+        return E_POINTER;
+    Bnd_Box b;
+    if (!m_Shape.IsNull())
+        BRepBndLib::AddOptimal(m_Shape, b, false, false);
+    *box = VariantFromBox(b);
+    return S_OK;
+}
+
+HRESULT cBody::GetMassProperties(double density, VARIANT* properties)
+{
+    if (!properties)
+        return E_POINTER;
+    VariantInit(properties);
+    if (m_Shape.IsNull())
+        return E_FAIL;
+    GProp_GProps area, volume;
+    BRepGProp::SurfaceProperties(m_Shape, area);
+    const bool solid = Type() == swSolidBody;
+    if (solid)
+        BRepGProp::VolumeProperties(m_Shape, volume);
+    const gp_Pnt centre = solid ? volume.CentreOfMass() : area.CentreOfMass();
+    const double v = solid ? volume.Mass() : 0.0;
+    const double values[6] = {centre.X(), centre.Y(), centre.Z(), v, area.Mass(), density * (solid ? v : area.Mass())};
+    *properties = VariantFromDoubles(values, 6);
+    return S_OK;
+}
+
+HRESULT cBody::GetClosestPointOn(double x, double y, double z, VARIANT* out)
+{
+    if (!out)
+        return E_POINTER;
+    VariantInit(out);
+    if (m_Shape.IsNull() || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+        return E_INVALIDARG;
+    try
+    {
+        BRepExtrema_DistShapeShape distance(m_Shape, BRepBuilderAPI_MakeVertex(gp_Pnt(x, y, z)).Vertex());
+        if (!distance.IsDone() || distance.NbSolution() == 0)
+            return E_FAIL;
+        const gp_Pnt p = distance.PointOnShape1(1);
+        const double values[4] = {p.X(), p.Y(), p.Z(), distance.Value()};
+        *out = VariantFromDoubles(values, 4);
+        return S_OK;
+    }
+    catch (const Standard_Failure&)
+    {
+        return E_FAIL;
+    }
+}
+
+HRESULT cBody::CreateBsplineSurface(VARIANT properties, VARIANT uKnots, VARIANT vKnots, VARIANT controlPoints,
+                                    IDispatch** surface)
+{
+    if (!surface)
+        return E_POINTER;
+    *surface = nullptr;
+    Handle(Geom_BSplineSurface) s = BSplineSurfaceFromHostArrays(properties, uKnots, vKnots, controlPoints);
+    return s.IsNull() ? E_INVALIDARG : HandOut(MakeHostObject<cSurface>(s), surface);
+}
+
+HRESULT cBody::CreateFaceFromSurface3(IDispatch* surface, VARIANT_BOOL reverse, VARIANT_BOOL, VARIANT uvParameters,
+                                      VARIANT_BOOL* done)
+{
+    if (done)
+        *done = VARIANT_FALSE;
+    const cSurface* s = cSurface::FromInterface(surface);
+    if (!s)
+        return E_INVALIDARG;
+    double u1, u2, v1, v2;
+    s->Geometry()->Bounds(u1, u2, v1, v2);
+    std::vector<double> range;
+    if (uvParameters.vt != VT_EMPTY)
+    {
+        if (!DoublesFromVariant(uvParameters, range) || range.size() < 4 || !AllFinite(range))
+            return E_INVALIDARG;
+        u1 = range[0], u2 = range[1], v1 = range[2], v2 = range[3];
+    }
+    if (Precision::IsInfinite(u1) || Precision::IsInfinite(u2) || Precision::IsInfinite(v1) ||
+        Precision::IsInfinite(v2) || !(u1 < u2) || !(v1 < v2))
+        return E_INVALIDARG;
+    BRepBuilderAPI_MakeFace face(s->Geometry(), u1, u2, v1, v2, Precision::Confusion());
+    if (!face.IsDone())
+        return E_FAIL;
+    TopoDS_Face f = face.Face();
+    if (reverse)
+        f.Reverse();
+    m_PendingFaces.push_back(f);
+    if (done)
+        *done = VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT cBody::CreateBoundaryRep(VARIANT_BOOL* done)
+{
+    if (done)
+        *done = VARIANT_FALSE;
+    if (m_PendingFaces.empty())
+        return S_FALSE;
+    try
+    {
+        BRepBuilderAPI_Sewing sewing(1e-6);
+        if (!m_Shape.IsNull())
+            sewing.Add(m_Shape);
+        for (const TopoDS_Face& f : m_PendingFaces)
+            sewing.Add(f);
+        sewing.Perform();
+        SetShape(sewing.SewedShape());
+        m_PendingFaces.clear();
+    }
+    catch (const Standard_Failure&)
+    {
+        return E_FAIL;
+    }
+    if (done)
+        *done = VARIANT_TRUE;
+    return S_OK;
+}

@@ -1,0 +1,14 @@
+#include "platform/host/geometry/kernel/cocckernel.h"
+
+#include "platform/host/geometry/kernel/coccedge.h"
+
+ST_IEdge* cOccKernel::CreateEdge() { return new cOccEdge; }
+
+ST_IEdge* cOccKernel::CopyEdge(const ST_IEdge* source, ST_IEdge* target)
+{
+    cSWKernel::CopyEdge(source, target);
+    const auto* from = dynamic_cast<const cOccEdge*>(source);
+    if (auto* to = dynamic_cast<cOccEdge*>(target); from && to && from != to)
+        to->CopyCurveFrom(*from);
+    return target;
+}

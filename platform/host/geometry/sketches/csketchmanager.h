@@ -1,0 +1,59 @@
+#pragma once
+// The sketch manager: opens a 2D sketch on the plane chosen for it (a reference plane or a planar
+// face, which the document sets from its selection) or a 3D sketch, draws into the active sketch,
+// and closes it, handing the finished sketch to whoever keeps it (the document's feature tree).
+//
+// Snapping (the host's user preference, on by default): while it is on, a point drawn within
+// cSketch::SnapDistance of an existing point is made one with it.
+#include "platform/host/geometry/com/thostobject.h"
+#include "platform/host/geometry/interfaces/isketch.h"
+#include "platform/host/geometry/sketches/csketch.h"
+
+#include <gp_Ax3.hxx>
+
+#include <functional>
+#include <optional>
+
+class cSketchManager final : public tHostObject<ISketchManager>
+{
+public:
+    using SketchClosedHandler = std::function<void(const CComPtr<cSketch>&)>;
+
+    // The plane of the next 2D sketch; cleared when a sketch opens on it.
+    void SetSketchPlane(const gp_Ax3& frame) { m_NextPlane = frame; }
+    // A reference plane or a planar face (its frame turned to the face's outward normal); false
+    // for anything else.
+    bool SetSketchPlane(IUnknown* planeOrFace);
+    void SetSnapping(bool on) { m_Snapping = on; }
+    bool Snapping() const { return m_Snapping; }
+    void SetSketchClosedHandler(SketchClosedHandler handler) { m_OnClosed = std::move(handler); }
+    cSketch* Active() const { return m_Active; }
+
+    HRESULT get_ActiveSketch(ISketch** sketch) override;
+    HRESULT InsertSketch(VARIANT_BOOL updateEditRebuild) override;
+    HRESULT Insert3DSketch(VARIANT_BOOL updateEditRebuild) override;
+    HRESULT CreateLine(double x1, double y1, double z1, double x2, double y2, double z2,
+                       ISketchSegment** line) override;
+    HRESULT CreateCenterLine(double x1, double y1, double z1, double x2, double y2, double z2,
+                             ISketchSegment** line) override;
+    HRESULT Create3PointArc(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                            double z3, ISketchSegment** arc) override;
+    HRESULT CreateCircleByRadius(double xc, double yc, double zc, double radius, ISketchSegment** circle) override;
+    HRESULT CreateEllipse(double xc, double yc, double zc, double xMajor, double yMajor, double zMajor, double xMinor,
+                          double yMinor, double zMinor, ISketchSegment** ellipse) override;
+    HRESULT CreateSpline2(VARIANT points, VARIANT_BOOL simulateNaturalEnds, ISketchSegment** spline) override;
+    HRESULT CreatePoint(double x, double y, double z, ISketchPoint** point) override;
+
+private:
+    // Closes the active sketch, if any; true when there was one.
+    bool CloseActive();
+    HRESULT AddLine(eSketchSegmentKind kind, const gp_Pnt& a, const gp_Pnt& b, ISketchSegment** line);
+    CComPtr<cSketchPoint> Point(const gp_Pnt& p) { return m_Active->AddPoint(p, m_Snapping); }
+
+    CComPtr<cSketch> m_Active;
+    std::optional<gp_Ax3> m_NextPlane;
+    bool m_Snapping = true;
+    int m_Sketches = 0;
+    int m_3DSketches = 0;
+    SketchClosedHandler m_OnClosed;
+};
