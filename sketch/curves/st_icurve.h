@@ -106,10 +106,10 @@ public:
 
     // Build the curve through world points in its current frame; through world points in the given
     // frame, which becomes the curve's; through points in its own frame; through local points whose
-    // z is ignored.
+    // z is ignored. Keeping tangents matters only to a spline: it refits with its current end legs.
     virtual bool SetThroughPoints(const tCurvePolyline& points, bool keepTangents) = 0;
     virtual bool SetThroughPointsInFrame(const tMatrix34d& frame, const tCurvePolyline& points, bool keepTangents) = 0;
-    virtual bool SetThroughLocalPoints(const tCurvePolyline& points) = 0;
+    virtual bool SetThroughLocalPoints(const tCurvePolyline& points, bool keepTangents) = 0;
     virtual bool SetThroughPlanarPoints(const tCurvePolyline& points) = 0;
 
     virtual tCurvePolyline& GetPolyline() = 0;
@@ -148,6 +148,10 @@ public:
     virtual double DistanceToPoint(const tVector3f& point) const;
     virtual double DistanceToLocalPoint(const tVector3f& point) const;
     virtual tVector3d GetMidPoint() const { return m_Mid; }
+    // World point and tangent at curve parameter t, and the curve plane's normal: the normal is
+    // the frame's third axis, the rest comes from the edge (false, point and tangent untouched,
+    // when the edge evaluates nothing or there is none).
+    virtual bool Evaluate(double t, tVector3d& point, tVector3d& tangent, tVector3d& normal) const;
     // Display-valid cleared and both display polylines emptied; called before every change of
     // the geometry.
     virtual void InvalidateDisplay();

@@ -5,6 +5,7 @@
 #include "sketch/curves/st_tellipse.h"
 #include "sketch/curves/st_tlinecurve.h"
 #include "sketch/curves/st_tpartialellipse.h"
+#include "sketch/curves/st_tsplinecurve.h"
 #include "sketch/stream/curvefields.h"
 #include "sketch/stream/curvetypeguids.h"
 
@@ -26,11 +27,9 @@ struct stCurveClass
 // The classes this build reads, tested in the order line, circle, arc, spline, composite sketch,
 // ellipse, elliptical arc; a class joins by its row here.
 const stCurveClass kCurveClasses[] = {
-    {LineCurveGUID, &CreateDefault<ST_TLineCurve>},
-    {CircleCurveGUID, &CreateDefault<ST_TCircle>},
-    {ArcCurveGUID, &CreateDefault<ST_TArcCurve>},
-    {EllipseCurveGUID, &CreateDefault<ST_TEllipse>},
-    {PartialEllipseCurveGUID, &CreateDefault<ST_TPartialEllipse>},
+    {LineCurveGUID, &CreateDefault<ST_TLineCurve>},  {CircleCurveGUID, &CreateDefault<ST_TCircle>},
+    {ArcCurveGUID, &CreateDefault<ST_TArcCurve>},    {SplineCurveGUID, &CreateDefault<ST_TSplineCurve>},
+    {EllipseCurveGUID, &CreateDefault<ST_TEllipse>}, {PartialEllipseCurveGUID, &CreateDefault<ST_TPartialEllipse>},
 };
 } // namespace
 
