@@ -213,7 +213,9 @@ public:
 
     // The common block of every record; the section-sketch flag is read only from version 1
     // revision 8 on (0 before).
-    bool WriteCommon(IBinStream& stream) const;
+    bool WriteCommon(IBinStream& stream) const { return WriteCommon(stream, IsSectionSketch()); }
+    // The same with the given section-sketch flag in place of the curve's own.
+    bool WriteCommon(IBinStream& stream, bool sectionSketch) const;
     bool ReadCommon(IBinStream& stream, std::uint32_t version, std::uint32_t revision);
 
 protected:
@@ -223,7 +225,8 @@ protected:
     virtual bool ComputeLocalDistance(const tVector3d& point, double& distance) const;
 
     // Writes the type GUID and the common block: the head of every record.
-    bool WriteHead(IBinStream& stream) const;
+    bool WriteHead(IBinStream& stream) const { return WriteHead(stream, IsSectionSketch()); }
+    bool WriteHead(IBinStream& stream, bool sectionSketch) const;
     // True when the edge is this system's default sketch wire.
     bool HasDefaultWire() const;
     tVector3d EndVector(bool atEnd, bool tangent) const;

@@ -106,16 +106,25 @@ bool cSplineEdgeGeometry::SetControlPoints(const tPoints& polygon, bool closed)
     const std::size_t n = polygon.vertices.size();
     if (n < 2 || n > MaxPoints)
         return false;
-    BSplineInterpolation curve;
-    curve.degree = static_cast<std::int32_t>(std::min<std::size_t>(kCubic, n - 1));
-    const std::size_t p = static_cast<std::size_t>(curve.degree);
+    std::vector<tVector3d> control;
     for (const tVertex<double>& v : polygon.vertices)
     {
         const tVector3d c = v.GetPosition();
         if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z))
             return false;
-        curve.controlPoints.push_back(c);
+        control.push_back(c);
     }
+    if (control.size() == m_Curve.controlPoints.size())
+    {
+        m_Curve.controlPoints = std::move(control);
+        UpdateFitPositions();
+        m_bClosed = closed;
+        return true;
+    }
+    BSplineInterpolation curve;
+    curve.degree = static_cast<std::int32_t>(std::min<std::size_t>(kCubic, n - 1));
+    const std::size_t p = static_cast<std::size_t>(curve.degree);
+    curve.controlPoints = std::move(control);
     curve.knots.assign(n + p + 1, 0.0);
     const std::size_t spans = n - p;
     for (std::size_t i = 1; i < spans; ++i)

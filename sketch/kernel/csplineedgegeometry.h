@@ -33,7 +33,9 @@ public:
     bool Interpolate(const tPoints& points, bool closed);
     // Open, at least two points; the first and last control legs become the given vectors.
     bool InterpolateWithEndLegs(const tPoints& points, const tVector3d& startLeg, const tVector3d& endLeg);
-    // At least two control points; degree min(3, count - 1).
+    // At least two control points. A polygon with as many points as the spline has control points
+    // moves them (knots and fit parameters stay, so the same polygon gives back the same curve);
+    // any other is a new spline of degree min(3, count - 1) on clamped uniform knots.
     bool SetControlPoints(const tPoints& polygon, bool closed);
     // Degree, knots (first value vector), control polygon and, when their count fits, the fit
     // parameters (second value vector) of data made by FillData.

@@ -6,6 +6,7 @@
 #include "sketch/curves/st_tlinecurve.h"
 #include "sketch/curves/st_tpartialellipse.h"
 #include "sketch/curves/st_tsplinecurve.h"
+#include "sketch/sketches/st_tsketch.h"
 #include "sketch/stream/curvefields.h"
 #include "sketch/stream/curvetypeguids.h"
 
@@ -27,9 +28,13 @@ struct stCurveClass
 // The classes this build reads, tested in the order line, circle, arc, spline, composite sketch,
 // ellipse, elliptical arc; a class joins by its row here.
 const stCurveClass kCurveClasses[] = {
-    {LineCurveGUID, &CreateDefault<ST_TLineCurve>},  {CircleCurveGUID, &CreateDefault<ST_TCircle>},
-    {ArcCurveGUID, &CreateDefault<ST_TArcCurve>},    {SplineCurveGUID, &CreateDefault<ST_TSplineCurve>},
-    {EllipseCurveGUID, &CreateDefault<ST_TEllipse>}, {PartialEllipseCurveGUID, &CreateDefault<ST_TPartialEllipse>},
+    {LineCurveGUID, &CreateDefault<ST_TLineCurve>},
+    {CircleCurveGUID, &CreateDefault<ST_TCircle>},
+    {ArcCurveGUID, &CreateDefault<ST_TArcCurve>},
+    {SplineCurveGUID, &CreateDefault<ST_TSplineCurve>},
+    {SketchCurveGUID, &CreateDefault<ST_TSketch>},
+    {EllipseCurveGUID, &CreateDefault<ST_TEllipse>},
+    {PartialEllipseCurveGUID, &CreateDefault<ST_TPartialEllipse>},
 };
 } // namespace
 
