@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sketch/constraints/td_constrain.h"
 #include "sketch/stream/curvefactory.h"
 #include "sketch/stream/curvefields.h"
 #include "sketch/stream/curvetypeguids.h"
@@ -216,3 +217,23 @@ void ST_TSketch::RemoveCurve(ST_ICurve* curve)
 }
 
 void ST_TSketch::DetachCurve(ST_ICurve* curve) { TakeOut(curve); }
+
+bool ST_TSketch::ApplyConstraint(const TD_Constrain& constraint)
+{
+    bool changed = false;
+    const auto apply = [&](ST_ICurve* curve, std::int32_t index, bool adjusted, const tVector3d& target, bool isFirst) {
+        if (!curve || index < 0 || std::find(m_Children.begin(), m_Children.end(), curve) == m_Children.end())
+            return;
+        m_Wire.RemoveSubEdge(curve->GetEdge());
+        const auto key = static_cast<std::uint32_t>(index);
+        if (constraint.type == TD_Constrain::TypeTarget)
+            changed |= curve->IsSpline() && adjusted ? curve->SetKeyPoint(key, target)
+                                                     : curve->SetKeyPointKeepShape(key, target, curve->IsSpline());
+        else if (constraint.type == TD_Constrain::TypeRadius && isFirst)
+            changed |= curve->SetRadius(constraint.value);
+        m_Wire.AddSubEdge(curve->GetEdge());
+    };
+    apply(constraint.first, constraint.firstIndex, constraint.firstAdjusted != 0, constraint.firstReference, true);
+    apply(constraint.second, constraint.secondIndex, constraint.secondAdjusted != 0, constraint.secondReference, false);
+    return changed;
+}

@@ -17,6 +17,8 @@
 #include "sketch/curves/st_icurve.h"
 #include "sketch/kernel/st_sketchwire.h"
 
+class TD_Constrain;
+
 class ST_TSketch : public ST_ICurve
 {
 public:
@@ -80,6 +82,10 @@ public:
     // place); the sketch keeps its own. Answers the next free value.
     std::uint32_t AssignIds(std::uint32_t first) override;
     std::uint32_t AssignNumbers(std::uint32_t first) override;
+
+    // Applies a target-position (type 14) or radius (type 12, first side) constraint to the
+    // children it names, each taken out of the wire while it changes; true when a child changed.
+    bool ApplyConstraint(const TD_Constrain& constraint);
 
     // Takes ownership of a valid curve and appends it; false, the curve left with the caller, for
     // null or an invalid curve.

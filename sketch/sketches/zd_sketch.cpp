@@ -116,7 +116,23 @@ void ZD_Sketch::Transform(const tMatrix34d& t)
     ST_TSketch::Transform(t);
     for (tVector3f& p : m_SketchPoints)
         p = t.TransformPoint(p);
+    m_Constraints.RemoveType(TD_Constrain::TypeTiedToSketch);
     NormaliseFrame();
+}
+
+void ZD_Sketch::RemoveCurve(ST_ICurve* curve)
+{
+    m_Constraints.RemoveReferences(curve);
+    ST_TSketch::RemoveCurve(curve);
+}
+
+bool ZD_Sketch::ReadConstraint(const std::uint8_t* image)
+{
+    TD_Constrain constraint;
+    if (!constraint.ReadImage(image, *this))
+        return false;
+    constraint.UpdateAngleDisplay();
+    return m_Constraints.AddRead(constraint);
 }
 
 void ZD_Sketch::NormaliseFrame()

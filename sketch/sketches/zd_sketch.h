@@ -6,6 +6,10 @@
 // horizontal), its origin at the foot of the world origin on the plane. A sketch of kind 1 keeps
 // its frame.
 //
+// Its constraints relate key points and curves of its children; a child leaves the sketch only
+// after the constraints that refer to it (RemoveCurve), and transforming the sketch drops those
+// that tie key points to the sketch itself.
+//
 // Its record adds, after each spline child, the spline's control polygon (the handle block), and
 // the reader rebuilds the spline from it. Every child read takes the sketch's frame. The
 // section-sketch flag written is the sketch's own AND every child's; after reading it is set when
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "appkernel/core/math/talignedbbox.h"
+#include "sketch/constraints/td_constrainscontainer.h"
 #include "sketch/sketches/st_tsketch.h"
 
 class ZD_Sketch : public ST_TSketch
@@ -38,6 +43,22 @@ public:
     // World box: the children's edge boxes placed by the frame, or without children the box of
     // the section polylines.
     virtual tAlignedBBox<float>& GetExtents(tAlignedBBox<float>& box) const;
+    // Drops the constraints that refer to the child, then destroys it.
+    void RemoveCurve(ST_ICurve* curve) override;
+    // Gives the child back; its constraints stay.
+    void DetachCurve(ST_ICurve* curve) override { ST_TSketch::DetachCurve(curve); }
+
+    TD_ConstrainsContainer& GetConstraints() { return m_Constraints; }
+    const TD_ConstrainsContainer& GetConstraints() const { return m_Constraints; }
+    // A stored constraint image: its curves resolved among the children, its angle display
+    // updated, then stored (TD_ConstrainsContainer::AddRead). False when the image names a child
+    // that does not exist or the container refuses it.
+    bool ReadConstraint(const std::uint8_t* image);
+    // The image of a constraint of this sketch.
+    void WriteConstraint(const TD_Constrain& constraint, std::uint8_t* image) const
+    {
+        constraint.WriteImage(image, *this);
+    }
 
     std::int32_t GetKind() const { return m_Kind; }
     void SetKind(std::int32_t kind) { m_Kind = kind; }
@@ -54,5 +75,6 @@ private:
 
     tCurvePolyline m_PointPolyline;
     std::int32_t m_Kind = 0;
+    TD_ConstrainsContainer m_Constraints;
     std::vector<tVector3f> m_SketchPoints;
 };
