@@ -26,6 +26,8 @@
 #include "platform/win32/windows.h"
 
 class ST_IEdge;
+class c2DPolygonSearchTree;
+class cInspectionColouring;
 class ST_TLineCurve;
 class ST_TArcCurve;
 class ST_TCircle;
@@ -154,6 +156,21 @@ public:
     virtual bool Evaluate(double t, tVector3d& point, tVector3d& tangent, tVector3d& normal) const;
     // Display-valid cleared and both display polylines emptied; called before every change of
     // the geometry.
+    // The display measured against a section search tree (in the curve's frame): the display
+    // shape emptied, the display points become the shape polyline's vertices, each carrying in its
+    // colour word its distance from the nearest section segment within 5 steps (FLT_MAX when none,
+    // or when the nearest point lies beyond an open end of its section), or with a colour scale the
+    // distance's colour in the word's first three bytes: graded, distances from the step to 5 steps
+    // blend and unmatched vertices are grey; not graded, a vertex is within tolerance below the
+    // step and over the maximum above it. A step below FLT_EPSILON counts as 0.001. Nothing while
+    // the display is valid or without an edge.
+    virtual void UpdateDeviationDisplay(const c2DPolygonSearchTree& tree, double step, int graded,
+                                        cInspectionColouring* colouring);
+    // The same against a tree of the curve's own section polylines, built for the call.
+    virtual void UpdateDisplay(double step, int graded, cInspectionColouring* colouring);
+    // Rebuilds the curve through its shape polyline less its second-to-last vertex; nothing
+    // without an edge or section polylines. The step is not used.
+    virtual void FitToSection(double step);
     virtual void InvalidateDisplay();
     virtual bool IsDisplayValid() const { return m_bDisplayValid != 0; }
     // Clears the selected bit of every vertex of the second display polyline.

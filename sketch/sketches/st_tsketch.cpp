@@ -159,6 +159,19 @@ void ST_TSketch::InvalidateDisplay()
         child->InvalidateDisplay();
 }
 
+void ST_TSketch::UpdateDisplay(double step, int graded, cInspectionColouring* colouring)
+{
+    if (!m_SearchTree.GetTree().HasRoot())
+        m_SearchTree.Build(GetPolylines());
+    for (ST_ICurve* child : m_Children)
+    {
+        if (child->IsSketch())
+            child->UpdateDisplay(step, graded, colouring);
+        else if (!child->IsDisplayValid() && child->GetEdge())
+            child->UpdateDeviationDisplay(m_SearchTree, step, graded, colouring);
+    }
+}
+
 void ST_TSketch::ClearSelection()
 {
     ST_ICurve::ClearSelection();

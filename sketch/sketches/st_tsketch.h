@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "appkernel/core/spatial/c2dpolygonsearchtree.h"
 #include "sketch/curves/st_icurve.h"
 #include "sketch/kernel/st_sketchwire.h"
 
@@ -78,6 +79,9 @@ public:
     tVector3d GetMidPoint() const override;
     void InvalidateDisplay() override;
     void ClearSelection() override;
+    // Every child's display measured against one tree of the sketch's section polylines, built on
+    // the first call that finds it empty and kept; nested sketches update themselves.
+    void UpdateDisplay(double step, int graded, cInspectionColouring* colouring) override;
     // Simple children in order get first, first + 1, ... (nested sketches number theirs in
     // place); the sketch keeps its own. Answers the next free value.
     std::uint32_t AssignIds(std::uint32_t first) override;
@@ -113,6 +117,7 @@ private:
     ST_SketchWire m_Wire;
     std::vector<ST_ICurve*> m_Children;
     tCurvePolyline m_OwnPolyline;
+    c2DPolygonSearchTree m_SearchTree;
     tCurvePolyline m_NoKeyPoints;
     tVertex<double> m_NoKeyVertex;
 };
