@@ -44,6 +44,18 @@ double SignedAngleAboutAxis(const tVector3d& a, const tVector3d& b, const tVecto
 
 // Distance of the point from the segment with float ends.
 double DistancePointToSegment(const tVector3d& p, const tVector3f& a, const tVector3f& b);
+// The same for a float point, as the sketch curves measure.
+inline double DistancePointToSegment3f(const tVector3f& p, const tVector3f& a, const tVector3f& b)
+{
+    return DistancePointToSegment(tVector3d(p), a, b);
+}
+// Closest points of the line through p0 towards p1 and the line through q0 towards q1, as
+// ClosestPointsOfTwoLines answers them (false for parallel lines, outputs untouched).
+inline bool ClosestPointsOfSegmentLines(const tVector3d& p0, const tVector3d& p1, const tVector3d& q0,
+                                        const tVector3d& q1, tVector3d& onFirst, tVector3d& onSecond, double tolerance)
+{
+    return ClosestPointsOfTwoLines(p0, p1 - p0, q0, q1 - q0, onFirst, onSecond, tolerance);
+}
 
 // Real roots of a x^2 + b x + c = 0 (a != 0): x1 = (sqrt(disc) - b) / 2a, x2 = (-b - sqrt(disc)) / 2a.
 // A double root is a root: a discriminant that is negative only by rounding (relative to b^2 and

@@ -3,6 +3,7 @@
 // collections) that the section, boundary and curve code share. A polyline has no closed flag: a
 // closed chain repeats its first vertex at its end, and IsClosed asks with a tolerance.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -108,6 +109,30 @@ bool IsClosed(const tPolyline<TVertex>& p, double tolerance)
     const tVector3d a(p.vertices.front().GetPosition());
     const tVector3d b(p.vertices.back().GetPosition());
     return b.Subtract(a).LengthSquared() <= tolerance * tolerance;
+}
+
+// Removes vertex i (nothing for an index past the end) and marks the box stale.
+template <typename TVertex>
+void RemoveVertex(tPolyline<TVertex>& p, std::uint32_t i)
+{
+    if (i >= p.vertices.size())
+        return;
+    p.vertices.erase(p.vertices.begin() + i);
+    p.boxValid = 0;
+}
+
+// A polyline closed within 1e-5 (last vertex repeating the first) restarted at vertex k: the
+// duplicate is dropped, the ring turned so that old vertex k comes first, and the new first vertex
+// repeated at the end. Nothing for k = 0, k past the ring, or a polyline that is not closed.
+template <typename TVertex>
+void RotateClosed(tPolyline<TVertex>& p, std::uint32_t k)
+{
+    if (k == 0 || p.vertices.size() < 2 || k >= p.vertices.size() - 1 || !IsClosed(p, 1e-5))
+        return;
+    p.vertices.pop_back();
+    std::rotate(p.vertices.begin(), p.vertices.begin() + k, p.vertices.end());
+    p.vertices.push_back(p.vertices.front());
+    p.boxValid = 0;
 }
 
 // Recomputes the box now, whatever the valid flag says; the flag becomes the box's validity.

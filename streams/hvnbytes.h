@@ -30,6 +30,16 @@ inline double GetF64(const std::uint8_t* bytes, unsigned offset)
     std::memcpy(&value, bytes + offset, sizeof value);
     return value;
 }
+inline void PutF32(std::uint8_t* bytes, unsigned offset, float value)
+{
+    std::memcpy(bytes + offset, &value, sizeof value);
+}
+inline float GetF32(const std::uint8_t* bytes, unsigned offset)
+{
+    float value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+}
 // Data1, Data2 and Data3 little-endian, then the eight bytes of Data4: the memory order.
 inline void PutGuid(std::uint8_t* bytes, unsigned offset, const GUID& guid)
 {

@@ -116,6 +116,20 @@ double ST_ICurve::DistanceToLocalPoint(const tVector3f& point) const
     return edge->DistanceToPoint(q);
 }
 
+bool ST_ICurve::Evaluate(double t, tVector3d& point, tVector3d& tangent, tVector3d& normal) const
+{
+    const ST_IEdge* edge = GetEdge();
+    if (!edge)
+        return false;
+    normal = m_Frame.RotateVector(AxisZ3d);
+    tVector3d p, d;
+    if (!edge->Evaluate(t, p, d))
+        return false;
+    point = m_Frame.TransformPoint(p);
+    tangent = m_Frame.RotateVector(d);
+    return true;
+}
+
 void ST_ICurve::InvalidateDisplay()
 {
     m_bDisplayValid = 0;
@@ -192,17 +206,4 @@ bool IsSameCurveType(const ST_ICurve& a, const ST_ICurve& b)
         return false;
     GUID ga, gb;
     return a.GetTypeGUID(ga) == b.GetTypeGUID(gb);
-}
-
-bool ST_ICurve::Evaluate(double t, tVector3d& point, tVector3d& tangent, tVector3d& normal) const
-{
-    if (!m_pEdge)
-        return false;
-    normal = m_Frame.GetAxisZ();
-    tVector3d p, d;
-    if (!m_pEdge->Evaluate(t, p, d))
-        return false;
-    point = m_Frame.TransformPoint(p);
-    tangent = m_Frame.RotateVector(d);
-    return true;
 }

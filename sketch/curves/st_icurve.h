@@ -26,6 +26,8 @@
 #include "platform/win32/windows.h"
 
 class ST_IEdge;
+class c2DPolygonSearchTree;
+class cInspectionColouring;
 class ST_TLineCurve;
 class ST_TArcCurve;
 class ST_TCircle;
@@ -106,10 +108,10 @@ public:
 
     // Build the curve through world points in its current frame; through world points in the given
     // frame, which becomes the curve's; through points in its own frame; through local points whose
-    // z is ignored.
+    // z is ignored. Keeping tangents matters only to a spline: it refits with its current end legs.
     virtual bool SetThroughPoints(const tCurvePolyline& points, bool keepTangents) = 0;
     virtual bool SetThroughPointsInFrame(const tMatrix34d& frame, const tCurvePolyline& points, bool keepTangents) = 0;
-    virtual bool SetThroughLocalPoints(const tCurvePolyline& points) = 0;
+    virtual bool SetThroughLocalPoints(const tCurvePolyline& points, bool keepTangents) = 0;
     virtual bool SetThroughPlanarPoints(const tCurvePolyline& points) = 0;
 
     virtual tCurvePolyline& GetPolyline() = 0;
@@ -148,8 +150,27 @@ public:
     virtual double DistanceToPoint(const tVector3f& point) const;
     virtual double DistanceToLocalPoint(const tVector3f& point) const;
     virtual tVector3d GetMidPoint() const { return m_Mid; }
+    // World point and tangent at curve parameter t, and the curve plane's normal: the normal is
+    // the frame's third axis, the rest comes from the edge (false, point and tangent untouched,
+    // when the edge evaluates nothing or there is none).
+    virtual bool Evaluate(double t, tVector3d& point, tVector3d& tangent, tVector3d& normal) const;
     // Display-valid cleared and both display polylines emptied; called before every change of
     // the geometry.
+    // The display measured against a section search tree (in the curve's frame): the display
+    // shape emptied, the display points become the shape polyline's vertices, each carrying in its
+    // colour word its distance from the nearest section segment within 5 steps (FLT_MAX when none,
+    // or when the nearest point lies beyond an open end of its section), or with a colour scale the
+    // distance's colour in the word's first three bytes: graded, distances from the step to 5 steps
+    // blend and unmatched vertices are grey; not graded, a vertex is within tolerance below the
+    // step and over the maximum above it. A step below FLT_EPSILON counts as 0.001. Nothing while
+    // the display is valid or without an edge.
+    virtual void UpdateDeviationDisplay(const c2DPolygonSearchTree& tree, double step, int graded,
+                                        cInspectionColouring* colouring);
+    // The same against a tree of the curve's own section polylines, built for the call.
+    virtual void UpdateDisplay(double step, int graded, cInspectionColouring* colouring);
+    // Rebuilds the curve through its shape polyline less its second-to-last vertex; nothing
+    // without an edge or section polylines. The step is not used.
+    virtual void FitToSection(double step);
     virtual void InvalidateDisplay();
     virtual bool IsDisplayValid() const { return m_bDisplayValid != 0; }
     // Clears the selected bit of every vertex of the second display polyline.
@@ -162,9 +183,6 @@ public:
     // vector without a usable edge.
     virtual tVector3d GetStartTangent() const;
     virtual tVector3d GetEndTangent() const;
-    // Point, tangent and plane normal at the curve parameter t, in world coordinates, from the
-    // edge; false, nothing written but the normal, when the edge evaluates nothing.
-    virtual bool Evaluate(double t, tVector3d& point, tVector3d& tangent, tVector3d& normal) const;
     virtual std::int32_t GetSplineOption() const { return 0; }
     virtual void SetSplineOption(std::int32_t) {}
     // Numbering by an owning sketch; a simple curve assigns nothing and answers 0.
@@ -212,7 +230,9 @@ public:
 
     // The common block of every record; the section-sketch flag is read only from version 1
     // revision 8 on (0 before).
-    bool WriteCommon(IBinStream& stream) const;
+    bool WriteCommon(IBinStream& stream) const { return WriteCommon(stream, IsSectionSketch()); }
+    // The same with the given section-sketch flag in place of the curve's own.
+    bool WriteCommon(IBinStream& stream, bool sectionSketch) const;
     bool ReadCommon(IBinStream& stream, std::uint32_t version, std::uint32_t revision);
 
 protected:
@@ -222,7 +242,8 @@ protected:
     virtual bool ComputeLocalDistance(const tVector3d& point, double& distance) const;
 
     // Writes the type GUID and the common block: the head of every record.
-    bool WriteHead(IBinStream& stream) const;
+    bool WriteHead(IBinStream& stream) const { return WriteHead(stream, IsSectionSketch()); }
+    bool WriteHead(IBinStream& stream, bool sectionSketch) const;
     // True when the edge is this system's default sketch wire.
     bool HasDefaultWire() const;
     tVector3d EndVector(bool atEnd, bool tangent) const;

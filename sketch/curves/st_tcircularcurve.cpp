@@ -77,7 +77,7 @@ bool ST_TCircularCurve::SetThroughPointsInFrame(const tMatrix34d& frame, const t
                                      target.TransformPointInverse(p[2]), target);
 }
 
-bool ST_TCircularCurve::SetThroughLocalPoints(const tCurvePolyline& points)
+bool ST_TCircularCurve::SetThroughLocalPoints(const tCurvePolyline& points, bool)
 {
     SetClosed(false);
     InvalidateDisplay();

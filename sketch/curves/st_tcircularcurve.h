@@ -24,7 +24,7 @@ public:
     // follows that point.
     bool SetThroughPointsInFrame(const tMatrix34d& frame, const tCurvePolyline& points, bool keepTangents) override;
     // The same in the curve's own frame; false for NaN coordinates.
-    bool SetThroughLocalPoints(const tCurvePolyline& points) override;
+    bool SetThroughLocalPoints(const tCurvePolyline& points, bool keepTangents) override;
     // Points 0, 1, 2 with z dropped; false for fewer than three.
     bool SetThroughPlanarPoints(const tCurvePolyline& points) override;
 

@@ -38,7 +38,7 @@ public:
     // The first three points (the arc: and the last three) expressed in the frame, which becomes
     // the curve's. With too few points they are kept as the key polyline and the answer is false.
     bool SetThroughPointsInFrame(const tMatrix34d& frame, const tCurvePolyline& points, bool keepTangents) override;
-    bool SetThroughLocalPoints(const tCurvePolyline& points) override { return SetThroughPlanarPoints(points); }
+    bool SetThroughLocalPoints(const tCurvePolyline& points, bool) override { return SetThroughPlanarPoints(points); }
     bool SetThroughPlanarPoints(const tCurvePolyline& points) override;
 
     tCurvePolyline& GetPolyline() override { return m_KeyPolyline; }

@@ -97,7 +97,7 @@ bool ST_TLineCurve::SetThroughPointsInFrame(const tMatrix34d& frame, const tCurv
     return Set(first, last, frame, 0.0f);
 }
 
-bool ST_TLineCurve::SetThroughLocalPoints(const tCurvePolyline& points)
+bool ST_TLineCurve::SetThroughLocalPoints(const tCurvePolyline& points, bool)
 {
     InvalidateDisplay();
     if (points.vertices.empty())

@@ -36,7 +36,7 @@ public:
     bool SetThroughPoints(const tCurvePolyline& points, bool keepTangents) override;
     bool SetThroughPointsInFrame(const tMatrix34d& frame, const tCurvePolyline& points, bool keepTangents) override;
     // False when the first or last point has a NaN coordinate.
-    bool SetThroughLocalPoints(const tCurvePolyline& points) override;
+    bool SetThroughLocalPoints(const tCurvePolyline& points, bool keepTangents) override;
     // Points 0 and 1 with z dropped; false when they coincide in the plane.
     bool SetThroughPlanarPoints(const tCurvePolyline& points) override;
 

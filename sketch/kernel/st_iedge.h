@@ -17,7 +17,7 @@
 #include "appkernel/core/records/tvertex.h"
 #include "platform/win32/windows.h"
 
-// The spline's control record; its edge setters only pass it through.
+// The spline's control record, filled by the spline builders.
 struct BSplineData;
 
 class ST_IEdge
@@ -47,21 +47,19 @@ public:
     {
         return false;
     }
+    // The spline builders fill the curve's control record (data, when not null) on success.
     virtual bool SetSplineWithEndTangents(const tPolyline<tVertex<double>>&, const tVector3d&, const tVector3d&,
-                                          const BSplineData*)
+                                          BSplineData*)
     {
         return false;
     }
-    virtual bool SetSplineThroughPoints(const tPolyline<tVertex<double>>&, std::uint8_t, std::uint8_t,
-                                        const BSplineData*)
+    virtual bool SetSplineThroughPoints(const tPolyline<tVertex<double>>&, std::uint8_t, std::uint8_t, BSplineData*)
     {
         return false;
     }
-    virtual bool SetSplineControlPoints(const tPolyline<tVertex<double>>&, std::uint8_t, const BSplineData*)
-    {
-        return false;
-    }
-    virtual bool SetSplineFromPolygon(const tPolyline<tVertex<double>>&, const BSplineData*) { return false; }
+    virtual bool SetSplineControlPoints(const tPolyline<tVertex<double>>&, std::uint8_t, BSplineData*) { return false; }
+    // Applies the given control record; out receives the record the edge then holds.
+    virtual bool SetSplineFromPolygon(const BSplineData&, BSplineData*) { return false; }
     // Empties out.
     virtual void GetControlPolygon(tPolyline<tVertex<double>>& out) const;
 
@@ -71,6 +69,9 @@ public:
     virtual double DistanceToPoint(const tVector3d&) const { return 0.0; }
     // A size of the edge (this system's edges have none and answer 0).
     virtual double GetSize() const { return 0.0; }
+    // The curve parameter of the curve point nearest to the point; false when the edge holds no
+    // curve it evaluates.
+    virtual bool GetParameterAtPoint(const tVector3d&, double&) const { return false; }
     // Leaves out untouched.
     virtual void Tessellate(tPolyline<tVertex<float>>&, double) const {}
     virtual void GetKeyPolyline(tPolyline<tVertex<float>>&) const {}
@@ -86,5 +87,7 @@ public:
     virtual tVector3d& GetEndDirection(tVector3d& out) const { return out = Zero3d; }
     virtual tVector3d& GetStartTangent(tVector3d& out) const { return out = Zero3d; }
     virtual tVector3d& GetEndTangent(tVector3d& out) const { return out = Zero3d; }
-    virtual bool Extend(tVector3d&, double, double, std::int32_t) { return false; }
+    // Lengthens a spline by the two distances at its start and end; out receives the control
+    // record of the longer spline.
+    virtual bool Extend(BSplineData&, double, double, std::int32_t) { return false; }
 };

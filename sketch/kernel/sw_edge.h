@@ -1,10 +1,12 @@
 #pragma once
 // The edge of this system's own kernel: a record of the defining points of its curve (its key
-// points, in the curve's frame) with a type code and their bounding box. It evaluates nothing:
-// every query that needs curve geometry keeps the neutral answer of ST_IEdge, and the curves
-// compute their shape, directions and distances themselves. It serves them as the record behind
-// validity, type comparison, copying and extents.
+// points, in the curve's frame) with a type code and their bounding box. For lines, arcs, circles
+// and ellipses it evaluates nothing: those queries keep the neutral answer of ST_IEdge, and the
+// curves compute their shape, directions and distances themselves. A spline's geometry lives only
+// here, so for the spline type the edge computes a real B-spline (cSplineEdgeGeometry): built
+// through points, with end legs, from a control polygon or control data, extended, evaluated.
 
+#include "sketch/kernel/csplineedgegeometry.h"
 #include "sketch/kernel/st_iedge.h"
 
 class SW_Edge : public ST_IEdge
@@ -52,11 +54,32 @@ public:
     {
         return SetLine(p0, p3);
     }
-    // Both record a copy of the points as a spline; only the spline through points is accepted.
-    bool SetSplineWithEndTangents(const tPolyline<tVertex<double>>& points, const tVector3d&, const tVector3d&,
-                                  const BSplineData*) override;
-    bool SetSplineThroughPoints(const tPolyline<tVertex<double>>& points, std::uint8_t, std::uint8_t,
-                                const BSplineData*) override;
+    // The spline builders record the points they were given as key points and fill data with the
+    // control record; false, the edge unchanged, when no spline results.
+    bool SetSplineWithEndTangents(const tPolyline<tVertex<double>>& points, const tVector3d& startLeg,
+                                  const tVector3d& endLeg, BSplineData* data) override;
+    bool SetSplineThroughPoints(const tPolyline<tVertex<double>>& points, std::uint8_t closed, std::uint8_t,
+                                BSplineData* data) override;
+    bool SetSplineControlPoints(const tPolyline<tVertex<double>>& polygon, std::uint8_t closed,
+                                BSplineData* data) override;
+    bool SetSplineFromPolygon(const BSplineData& source, BSplineData* data) override;
+    // The curve points at the fit parameters; empty without a spline.
+    void GetControlPolygon(tPolyline<tVertex<double>>& out) const override;
+    // Fit points plus one point beyond each end that grows (along the end tangent), interpolated
+    // again; false for a closed spline, without a spline, or for a negative distance.
+    bool Extend(BSplineData& out, double atStart, double atEnd, std::int32_t mode) override;
+
+    // Spline queries; the neutral answers for every other type.
+    bool GetParameterRange(double& start, double& end) const override;
+    bool GetPointAtParameter(double t, tVector3d& point) const override;
+    bool Evaluate(double t, tVector3d& point, tVector3d& derivative) const override;
+    double DistanceToPoint(const tVector3d& point) const override;
+    bool GetParameterAtPoint(const tVector3d& point, double& t) const override;
+    tVector3d& GetStartPoint(tVector3d& out) const override;
+    tVector3d& GetMidPoint(tVector3d& out) const override;
+    tVector3d& GetEndPoint(tVector3d& out) const override;
+    tVector3d& GetStartTangent(tVector3d& out) const override;
+    tVector3d& GetEndTangent(tVector3d& out) const override;
 
     // One float vertex per key point: position and normal narrowed, flag, index and colour words
     // copied, deviation not computed.
@@ -83,14 +106,18 @@ public:
     tVector3d RoundPoint(const tVector3d& p) const;
 
     const tPolyline<tVertex<double>>& GetKeyPoints() const { return m_KeyPoints; }
-    // The kernel's copy: key points (with their box) and type code; precision stays.
+    // The kernel's copy: key points (with their box), type code and spline; precision stays.
     void CopyRecordFrom(const SW_Edge& source);
 
 private:
     void SetKeyPoints(int type, std::initializer_list<tVector3d> points);
+    bool HasSpline() const { return m_Type == TypeSpline && !m_Spline.IsEmpty(); }
+    // Records the key points of a spline that has just been built and fills data.
+    bool AcceptSpline(const tPolyline<tVertex<double>>& keyPoints, BSplineData* data);
 
     int m_Type = TypeNone;
     tPolyline<tVertex<double>> m_KeyPoints;
     double m_Scale = 1.0 / DefaultPrecision;
     double m_Precision = DefaultPrecision;
+    cSplineEdgeGeometry m_Spline;
 };

@@ -86,7 +86,7 @@ bool FitCurveToPoints(ST_ICurve& curve, const tMatrix34d& frame, const tCurvePol
     if (!pointsInFrame)
         return curve.SetThroughPointsInFrame(frame, points, false);
     curve.SetFrame(frame);
-    return curve.SetThroughLocalPoints(points);
+    return curve.SetThroughLocalPoints(points, false);
 }
 
 bool FitProfileToNearestSection(cMesh& mesh, const cPlane& plane, bool joinAll, double, double smoothing,

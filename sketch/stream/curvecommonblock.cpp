@@ -8,13 +8,13 @@
 
 using namespace curvefields;
 
-bool ST_ICurve::WriteHead(IBinStream& stream) const
+bool ST_ICurve::WriteHead(IBinStream& stream, bool sectionSketch) const
 {
     GUID type;
-    return WriteGuid(stream, GetTypeGUID(type)) && WriteCommon(stream);
+    return WriteGuid(stream, GetTypeGUID(type)) && WriteCommon(stream, sectionSketch);
 }
 
-bool ST_ICurve::WriteCommon(IBinStream& stream) const
+bool ST_ICurve::WriteCommon(IBinStream& stream, bool sectionSketch) const
 {
     if (!WriteU32(stream, m_SectionPolylines.GetSize()))
         return false;
@@ -30,7 +30,7 @@ bool ST_ICurve::WriteCommon(IBinStream& stream) const
             return false;
     }
     return WriteFrame(stream, m_Frame) && WriteVector(stream, m_Start) && WriteVector(stream, m_End) &&
-           WriteVector(stream, m_Mid) && WriteU32(stream, m_UserWord) && WriteU32(stream, m_bSectionSketch ? 1 : 0);
+           WriteVector(stream, m_Mid) && WriteU32(stream, m_UserWord) && WriteU32(stream, sectionSketch ? 1 : 0);
 }
 
 bool ST_ICurve::ReadCommon(IBinStream& stream, std::uint32_t version, std::uint32_t revision)

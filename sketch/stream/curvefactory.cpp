@@ -5,6 +5,8 @@
 #include "sketch/curves/st_tellipse.h"
 #include "sketch/curves/st_tlinecurve.h"
 #include "sketch/curves/st_tpartialellipse.h"
+#include "sketch/curves/st_tsplinecurve.h"
+#include "sketch/sketches/st_tsketch.h"
 #include "sketch/stream/curvefields.h"
 #include "sketch/stream/curvetypeguids.h"
 
@@ -29,6 +31,8 @@ const stCurveClass kCurveClasses[] = {
     {LineCurveGUID, &CreateDefault<ST_TLineCurve>},
     {CircleCurveGUID, &CreateDefault<ST_TCircle>},
     {ArcCurveGUID, &CreateDefault<ST_TArcCurve>},
+    {SplineCurveGUID, &CreateDefault<ST_TSplineCurve>},
+    {SketchCurveGUID, &CreateDefault<ST_TSketch>},
     {EllipseCurveGUID, &CreateDefault<ST_TEllipse>},
     {PartialEllipseCurveGUID, &CreateDefault<ST_TPartialEllipse>},
 };

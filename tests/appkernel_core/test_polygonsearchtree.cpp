@@ -104,7 +104,8 @@ TEST(PolygonSearchTree, OneSegmentGoesToTheRootChildrenItTouches)
     EXPECT_EQ(segment->first, tree.GetPolylines()[0][0]);
     EXPECT_EQ(t.GetNodeCount(), 5u);
     EXPECT_EQ(t.GetBucketLimit(), 25u);
-    EXPECT_EQ(t.GetMinimumCellSize(), 2.0f);
+    // Below 2.0 model units: 1/4096 of the tree's side.
+    EXPECT_FLOAT_EQ(t.GetMinimumCellSize(), 10.02f / 4096);
     // The box (-0.01, -0.01) - (10.01, 1.01) becomes a flat square of side 10.02.
     EXPECT_FLOAT_EQ(t.GetBox().max.x - t.GetBox().min.x, 10.02f);
     EXPECT_FLOAT_EQ(t.GetBox().max.y - t.GetBox().min.y, 10.02f);
@@ -144,9 +145,14 @@ TEST(PolygonSearchTree, PositionFlagsAndCoincidentPoints)
     EXPECT_EQ(segments[0].position, 1);
     EXPECT_EQ(segments[1].position, 0);
     EXPECT_EQ(segments[38].position, 2);
-    // A square of side 0.02: far below the minimum cell size, so nothing is split.
+    // A square of side 0.02 around one point: the splits follow the point down to cells of 1/4096
+    // of the side, one node a level in each quarter, and stop there.
     EXPECT_NEAR(tree.GetTree().GetBox().max.x - tree.GetTree().GetBox().min.x, 0.02f, 1e-5);
-    EXPECT_EQ(tree.GetTree().GetNodeCount(), 5u);
+    EXPECT_LE(tree.GetTree().GetNodeCount(), 5u + 4 * 13);
+    std::vector<const tNode*> nodes;
+    CollectNodes(tree.GetTree().GetRoot(), nodes);
+    for (const tNode* node : nodes)
+        EXPECT_GE(node->cell.GetSizeX(), tree.GetTree().GetMinimumCellSize());
 }
 
 TEST(PolygonSearchTree, ALeafSplitsAtTheBucketLimit)
@@ -166,6 +172,33 @@ TEST(PolygonSearchTree, ALeafSplitsAtTheBucketLimit)
         EXPECT_EQ(lowerLeft->IsLeaf(), segments == 24u) << segments;
         EXPECT_EQ(lowerLeft->bucket.size(), segments == 24u ? 24u : 0u);
     }
+}
+
+TEST(PolygonSearchTree, ACellNoWiderThanTheMinimumIsNotSplit)
+{
+    // A tree of side about 9000: the minimum cell is the full 2.0. 30 segments in one cell stay
+    // together once the cell is no wider than that; the cell above them, wider, was split.
+    std::vector<tVector3f> cluster;
+    for (int i = 0; i <= 30; ++i)
+        cluster.emplace_back(0.5f + 0.03f * i, 0.5f + 0.02f * (i % 2), 0.0f);
+    tFrameCollection collection;
+    collection.Add(MakePolyline(cluster));
+    collection.Add(MakePolyline({{9000, 9000, 0}, {8999, 9000, 0}}));
+    c2DPolygonSearchTree tree;
+    tree.Build(collection);
+    ASSERT_EQ(tree.GetTree().GetMinimumCellSize(), 2.0f);
+    std::vector<const tNode*> nodes;
+    CollectNodes(tree.GetTree().GetRoot(), nodes);
+    const tNode* deepest = nodes.front();
+    for (const tNode* node : nodes)
+        if (node->depth > deepest->depth)
+            deepest = node;
+    EXPECT_LE(deepest->cell.GetSizeX(), 2.0);
+    EXPECT_TRUE(deepest->IsLeaf());
+    EXPECT_EQ(deepest->bucket.size(), 30u);
+    ASSERT_NE(deepest->parent, nullptr);
+    EXPECT_GT(deepest->parent->cell.GetSizeX(), 2.0);
+    EXPECT_TRUE(deepest->parent->bucket.empty());
 }
 
 TEST(PolygonSearchTree, PolylinesAreTakenIntoTheirFrames)
@@ -355,6 +388,105 @@ TEST(D3DPolygonSearchTree, FindsTheNearestSegmentAsAFullScanDoes)
         const auto* s = tree.FindClosestSegment(c.p, bound, flag, nullptr);
         EXPECT_EQ(s ? int(s - tree.GetSegments().data()) : -1, c.segment) << c.p.x;
         EXPECT_EQ(flag, c.flag) << c.p.x;
+    }
+}
+
+TEST(PolygonSearchTree, FindsTheNearestSegmentAsAFullScanDoesInBothForms)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coordinate(-0.2f, 0.2f);
+    std::normal_distribution<float> step(0.0f, 0.002f);
+    tFrameCollection collection;
+    // Section-like walks in metres, a few thousand short segments.
+    for (int p = 0; p < 8; ++p)
+    {
+        std::vector<tVector3f> points;
+        tVector3f at(coordinate(random), coordinate(random), 0.0f);
+        for (int i = 0; i < 500; ++i)
+        {
+            points.push_back(at);
+            at = tVector3f(at.x + step(random), at.y + step(random), 0.0f);
+        }
+        collection.Add(MakePolyline(points));
+    }
+    c2DPolygonSearchTree tree;
+    tree.Build(collection);
+    for (int q = 0; q < 400; ++q)
+    {
+        const tVector3f p(coordinate(random), coordinate(random), 0.0f);
+        double best = FLT_MAX;
+        for (const tSegment& s : tree.GetSegments())
+        {
+            const tVector3d a(s.first->GetPosition()), b(s.second->GetPosition()), pd(p);
+            const double t = std::clamp((pd - a).Dot(b - a) / (b - a).LengthSquared(), 0.0, 1.0);
+            const double d = (pd - (a + (b - a) * t)).Length();
+            best = std::min(best, d);
+        }
+        double distance = 1.0;
+        std::uint8_t flag = 9;
+        tVector3d nearest;
+        // Segments meeting at the nearest vertex tie; any of them is the answer.
+        ASSERT_NE(tree.FindNearestSegment(p, distance, flag, nearest), nullptr);
+        EXPECT_NEAR(distance, best, 1e-7);
+        EXPECT_NEAR((tVector3d(p) - nearest).Length(), distance, 1e-7);
+        const tVector3d nearestAsFloats = nearest;
+        distance = 1.0;
+        ASSERT_NE(tree.FindNearestSegment(tVector3d(p), distance, flag, nearest), nullptr);
+        EXPECT_NEAR(distance, best, 1e-12);
+        double xyz[3];
+        distance = 1.0;
+        ASSERT_NE(tree.FindNearestSegment(p, distance, flag, xyz), nullptr);
+        EXPECT_EQ(xyz[0], nearestAsFloats.x);
+        EXPECT_EQ(xyz[1], nearestAsFloats.y);
+    }
+}
+
+TEST(PolygonSearchTree, NearestSegmentRadiusAndEndFlags)
+{
+    c2DPolygonSearchTree tree;
+    double distance = FLT_MAX;
+    std::uint8_t flag = 9;
+    tVector3d nearest;
+    EXPECT_EQ(tree.FindNearestSegment(tVector3f(0, 0, 0), distance, flag, nearest), nullptr);
+    EXPECT_EQ(flag, 0);
+
+    // One section of one segment, one of two, in a turned frame: queries are in local coordinates.
+    tFramePolyline<tVertex<float>> two = MakePolyline({{0, 0, 0}, {1, 0, 0}});
+    tFramePolyline<tVertex<float>> three = MakePolyline({{0, 5, 0}, {1, 5, 0}, {2, 5, 0}});
+    tMatrix34d turn;
+    turn.SetRotationAxisAngle(std::numbers::pi / 2, AxisZ3d);
+    for (tVertex<float>& v : three.vertices)
+        v.SetPosition(turn.TransformPoint(v.GetPosition()));
+    three.SetFrame(turn);
+    tFrameCollection collection;
+    collection.Add(two);
+    collection.Add(three);
+    tree.Build(collection);
+    const struct
+    {
+        tVector3f p;
+        double radius;
+        int segment; // -1: none
+        std::uint8_t flag;
+    } cases[] = {
+        {{-0.5f, 0.1f, 0}, 1.0, 0, 1},  // before the only segment: its start is an open end
+        {{1.5f, 0.1f, 0}, 1.0, 0, 0},   // beyond it: a one-segment polyline has no last segment
+        {{-0.5f, 5.0f, 0}, 1.0, 1, 1},  // before the first of two
+        {{2.5f, 5.0f, 0}, 1.0, 2, 2},   // beyond the last
+        {{1.5f, 4.5f, 0}, 1.0, 2, 0},   // beside the last
+        {{0.5f, 0.5f, 0}, 0.5, -1, 0},  // exactly at the radius: the comparison is strict
+        {{0.5f, 0.25f, 0}, 0.0, -1, 0}, // a radius of 0 finds nothing
+    };
+    for (const auto& c : cases)
+    {
+        distance = c.radius;
+        const tSegment* s = tree.FindNearestSegment(c.p, distance, flag, nearest);
+        EXPECT_EQ(s ? int(s - tree.GetSegments().data()) : -1, c.segment) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(flag, c.flag) << c.p.x << "," << c.p.y;
+        if (!s)
+        {
+            EXPECT_EQ(distance, c.radius);
+        }
     }
 }
 

@@ -70,6 +70,14 @@ TEST(GeometryUtilities, ProjectionsAndClosestPoints)
     EXPECT_DOUBLE_EQ(DistancePointToSegment(tVector3d(1, 1, 0), tVector3f(0, 0, 0), tVector3f(2, 0, 0)), 1.0);
     EXPECT_DOUBLE_EQ(DistancePointToSegment(tVector3d(-1, 0, 0), tVector3f(0, 0, 0), tVector3f(2, 0, 0)), 1.0);
     EXPECT_DOUBLE_EQ(DistancePointToSegment(tVector3d(4, 0, 0), tVector3f(0, 0, 0), tVector3f(2, 0, 0)), 2.0);
+    // A degenerate segment measures from its point.
+    EXPECT_DOUBLE_EQ(DistancePointToSegment3f(tVector3f(3, 4, 0), tVector3f(0, 0, 0), tVector3f(0, 0, 0)), 5.0);
+    ASSERT_TRUE(ClosestPointsOfSegmentLines(tVector3d(0, 0, 0), tVector3d(2, 0, 0), tVector3d(5, 1, 1),
+                                            tVector3d(5, 3, 1), q1, q2, 1e-12));
+    ExpectVector(q1, 5, 0, 0);
+    ExpectVector(q2, 5, 0, 1);
+    EXPECT_FALSE(ClosestPointsOfSegmentLines(tVector3d(0, 0, 0), tVector3d(2, 0, 0), tVector3d(0, 1, 0),
+                                             tVector3d(4, 1, 0), q1, q2, 1e-12));
 }
 
 TEST(GeometryUtilities, LineCircleIntersections)

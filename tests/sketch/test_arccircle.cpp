@@ -25,7 +25,7 @@ tVector3d OnCircle(const tVector3d& centre, double radius, double angle)
 std::unique_ptr<ST_TArcCurve> Arc(const tVector3d& start, const tVector3d& mid, const tVector3d& end)
 {
     auto arc = std::make_unique<ST_TArcCurve>();
-    EXPECT_TRUE(arc->SetThroughLocalPoints(Points({start, mid, end})));
+    EXPECT_TRUE(arc->SetThroughLocalPoints(Points({start, mid, end}), false));
     return arc;
 }
 } // namespace
@@ -66,7 +66,7 @@ TEST(ArcCurve, ThroughThreePointsFindsCentreAndRadius)
 TEST(ArcCurve, CollinearPointsAreRefusedAndKept)
 {
     ST_TArcCurve arc;
-    EXPECT_FALSE(arc.SetThroughLocalPoints(Points({{0, 0, 0}, {1, 1, 0}, {2, 2, 0}})));
+    EXPECT_FALSE(arc.SetThroughLocalPoints(Points({{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}), false));
     EXPECT_FALSE(arc.IsValid());
     ExpectNear(arc.GetEnd(), {2, 2, 0});
 }
@@ -112,7 +112,7 @@ TEST(CircularCurves, KeyPointEdits)
 TEST(CircularCurves, FourPointsAfterTheCurrentThreeDragTheCentre)
 {
     auto arc = Arc({1, 0, 0}, {0, 1, 0}, {-1, 0, 0});
-    ASSERT_TRUE(arc->SetThroughLocalPoints(Points({{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {5, 5, 0}})));
+    ASSERT_TRUE(arc->SetThroughLocalPoints(Points({{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {5, 5, 0}}), false));
     ExpectNear(arc->GetCentre(), {5, 5, 0});
     ExpectNear(arc->GetEnd(), {4, 5, 0});
 

@@ -49,7 +49,7 @@ TEST(CurveBase, NewCurveDefaults)
 TEST(CurveBase, KeyVertexPastTheEndIsTheLast)
 {
     ST_TLineCurve line;
-    ASSERT_TRUE(line.SetThroughLocalPoints(Points({{1, 2, 0}, {3, 4, 0}})));
+    ASSERT_TRUE(line.SetThroughLocalPoints(Points({{1, 2, 0}, {3, 4, 0}}), false));
     ExpectNear(line.GetKeyVertex(0).GetPosition(), {1, 2, 0});
     ExpectNear(line.GetKeyVertex(5).GetPosition(), {3, 4, 0});
 }
@@ -57,7 +57,7 @@ TEST(CurveBase, KeyVertexPastTheEndIsTheLast)
 TEST(CurveBase, TransformMovesFrameAndSectionPolylinesOnly)
 {
     ST_TLineCurve line;
-    ASSERT_TRUE(line.SetThroughLocalPoints(Points({{1, 0, 0}, {3, 0, 0}})));
+    ASSERT_TRUE(line.SetThroughLocalPoints(Points({{1, 0, 0}, {3, 0, 0}}), false));
     line.GetPolylines().Add(SectionPolyline({{1, 1, 0}}, tMatrix34d()));
     const tMatrix34d move = TurnedFrame(std::numbers::pi / 2, {10, 0, 0});
     line.Transform(move);
@@ -108,7 +108,7 @@ TEST(CurveBase, AssignCopiesSharedFieldsEdgeAndClassPart)
 TEST(CurveBase, ExtensionBelowFloatEpsilonChangesNothing)
 {
     ST_TLineCurve line;
-    ASSERT_TRUE(line.SetThroughLocalPoints(Points({{0, 0, 0}, {2, 0, 0}})));
+    ASSERT_TRUE(line.SetThroughLocalPoints(Points({{0, 0, 0}, {2, 0, 0}}), false));
     line.ExtendStart(1e-8);
     line.ExtendEnd(-1e-8);
     ExpectNear(line.GetStart(), {0, 0, 0}, 0.0);
@@ -142,7 +142,7 @@ TEST(CurveBase, TangentsComeFromTheCurveWhereTheEdgeGivesNone)
     ExpectNear(GetCurveEndTangent(line), {1, 0, 0});
 
     ST_TArcCurve arc;
-    ASSERT_TRUE(arc.SetThroughLocalPoints(Points({{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}})));
+    ASSERT_TRUE(arc.SetThroughLocalPoints(Points({{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}}), false));
     ExpectNear(GetCurveStartTangent(arc), {0, 1, 0});
     ExpectNear(GetCurveEndTangent(arc), {0, -1, 0});
 
@@ -161,7 +161,7 @@ TEST(CurveBase, DisplayCacheIsInvalidatedByEveryChange)
     EXPECT_TRUE(line.IsDisplayValid());
     line.ClearSelection();
     EXPECT_FALSE(line.GetSecondDisplayPolyline().vertices[0].IsSelected());
-    ASSERT_TRUE(line.SetThroughLocalPoints(Points({{0, 0, 0}, {1, 0, 0}})));
+    ASSERT_TRUE(line.SetThroughLocalPoints(Points({{0, 0, 0}, {1, 0, 0}}), false));
     EXPECT_FALSE(line.IsDisplayValid());
     EXPECT_EQ(line.GetFirstDisplayPolyline().GetCount(), 0u);
     EXPECT_EQ(line.GetSecondDisplayPolyline().GetCount(), 0u);

@@ -310,7 +310,8 @@ TEST(CurveStream, ArcWithAStoredMidPointOnAnEndIsRepaired)
 
 TEST(CurveStream, FactoryRefusesEveryOtherGuid)
 {
-    for (const GUID& known : {LineCurveGUID, CircleCurveGUID, ArcCurveGUID, EllipseCurveGUID, PartialEllipseCurveGUID})
+    for (const GUID& known :
+         {LineCurveGUID, CircleCurveGUID, ArcCurveGUID, EllipseCurveGUID, PartialEllipseCurveGUID, SplineCurveGUID})
     {
         std::unique_ptr<ST_ICurve> curve(CreateCurveFromGUID(known));
         ASSERT_NE(curve, nullptr);
@@ -337,7 +338,7 @@ TEST(CurveStream, UnknownTypeFailsTheRead)
     bytes[3] ^= 0x80;
     cMemoryBinStream stream(bytes);
     EXPECT_EQ(ReadCurveRecord(stream, CurveStreamVersion, CurveStreamRevision), nullptr);
-    // Classes this build does not read yet are refused the same way.
+    // A record of another class under a known GUID fails as well.
     for (const GUID& later : {SplineCurveGUID, SketchCurveGUID})
     {
         std::memcpy(bytes.data(), &later, 16);

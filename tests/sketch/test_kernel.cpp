@@ -176,7 +176,7 @@ TEST(CADKernel, InstallAndReleaseCallTheKernel)
     {
         ST_TLineCurve line;
         EXPECT_EQ(line.GetEdge(), nullptr);
-        EXPECT_FALSE(line.SetThroughLocalPoints(Points({{0, 0, 0}, {1, 0, 0}})));
+        EXPECT_FALSE(line.SetThroughLocalPoints(Points({{0, 0, 0}, {1, 0, 0}}), false));
         EXPECT_FALSE(line.IsValid());
         EXPECT_EQ(line.DistanceToPoint({0, 0, 0}), -FLT_MAX);
         ExpectNear(line.GetStartTangent(), Zero3d);

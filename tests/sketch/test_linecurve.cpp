@@ -17,7 +17,7 @@ namespace
 std::unique_ptr<ST_TLineCurve> Line(const tVector3d& start, const tVector3d& end)
 {
     auto line = std::make_unique<ST_TLineCurve>();
-    EXPECT_TRUE(line->SetThroughLocalPoints(Points({start, end})));
+    EXPECT_TRUE(line->SetThroughLocalPoints(Points({start, end}), false));
     return line;
 }
 } // namespace
@@ -25,7 +25,7 @@ std::unique_ptr<ST_TLineCurve> Line(const tVector3d& start, const tVector3d& end
 TEST(LineCurve, LocalPointsUseFirstAndLastAndDropZ)
 {
     ST_TLineCurve line;
-    ASSERT_TRUE(line.SetThroughLocalPoints(Points({{0, 0, 5}, {9, 9, 9}, {3, 4, 7}})));
+    ASSERT_TRUE(line.SetThroughLocalPoints(Points({{0, 0, 5}, {9, 9, 9}, {3, 4, 7}}), false));
     ExpectNear(line.GetStart(), {0, 0, 0});
     ExpectNear(line.GetEnd(), {3, 4, 0});
     EXPECT_TRUE(line.IsValid());
@@ -36,7 +36,7 @@ TEST(LineCurve, LocalPointsUseFirstAndLastAndDropZ)
     ASSERT_EQ(keys.size(), 2u);
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_FALSE(line.SetThroughLocalPoints(Points({{0, nan, 0}, {1, 1, 0}})));
+    EXPECT_FALSE(line.SetThroughLocalPoints(Points({{0, nan, 0}, {1, 1, 0}}), false));
 }
 
 TEST(LineCurve, PlanarPointsUseTheFirstTwoAndMustDiffer)

@@ -1,15 +1,63 @@
 #include "appkernel/core/spatial/c2dpolygonsearchtree.h"
 
+#include "appkernel/core/spatial/polygonsearchtreelimits.h"
+
 #include <cmath>
 #include <cstddef>
 
 namespace
 {
-// The margin around the segments' box and the subdivision limits of the polygon search trees
-// (absolute model units).
-constexpr float kBoxMargin = 0.01f;
-constexpr float kMinimumCellSize = 2.0f;
+// The query of all three forms: the distance in double, the nearest point rounded to floats or not.
+const c2DPolygonSearchTree::cInspectionSegment* FindNearest(const c2DPolygonSearchTree::tTree& tree, const tVector3d& p,
+                                                            bool roundNearest, double& distance, std::uint8_t& endFlag,
+                                                            tVector3d& nearest)
+{
+    endFlag = 0;
+    stSegmentCandidate best;
+    const auto measure = [&](const c2DPolygonSearchTree::cInspectionSegment& s, double limit,
+                             stSegmentCandidate& candidate) {
+        return MeasureInspectionSegment(s, p, limit, candidate, roundNearest);
+    };
+    const c2DPolygonSearchTree::cInspectionSegment* found = tree.FindNearest(p, distance, best, measure);
+    if (!found)
+        return nullptr;
+    endFlag = best.endFlag;
+    nearest = best.nearest;
+    return found;
+}
 } // namespace
+
+const c2DPolygonSearchTree::cInspectionSegment* c2DPolygonSearchTree::FindNearestSegment(const tVector3f& p,
+                                                                                         double& distance,
+                                                                                         std::uint8_t& endFlag,
+                                                                                         tVector3d& nearest) const
+{
+    return FindNearest(m_Tree, tVector3d(p), true, distance, endFlag, nearest);
+}
+
+const c2DPolygonSearchTree::cInspectionSegment* c2DPolygonSearchTree::FindNearestSegment(const tVector3d& p,
+                                                                                         double& distance,
+                                                                                         std::uint8_t& endFlag,
+                                                                                         tVector3d& nearest) const
+{
+    return FindNearest(m_Tree, p, false, distance, endFlag, nearest);
+}
+
+const c2DPolygonSearchTree::cInspectionSegment* c2DPolygonSearchTree::FindNearestSegment(const tVector3f& p,
+                                                                                         double& distance,
+                                                                                         std::uint8_t& endFlag,
+                                                                                         double* nearest) const
+{
+    tVector3d q;
+    const cInspectionSegment* found = FindNearest(m_Tree, tVector3d(p), true, distance, endFlag, q);
+    if (found && nearest)
+    {
+        nearest[0] = q.x;
+        nearest[1] = q.y;
+        nearest[2] = q.z;
+    }
+    return found;
+}
 
 void c2DPolygonSearchTree::Clear()
 {
@@ -51,9 +99,7 @@ void c2DPolygonSearchTree::Build(const tPolylineCollection<tFramePolyline<tVerte
     }
     if (!box.IsValid() || !numbers || segmentCount == 0)
         return;
-    box.min = box.min.Subtract(tVector3d(kBoxMargin, kBoxMargin, kBoxMargin));
-    box.max = box.max.Add(tVector3d(kBoxMargin, kBoxMargin, kBoxMargin));
-    m_Tree.Initialise(box, kMinimumCellSize);
+    m_Tree.Initialise(box, PreparePolygonSearchTreeBox(box));
 
     // Reserved to the exact count first: the buckets keep pointers into this array.
     m_Segments.reserve(segmentCount);

@@ -7,6 +7,7 @@
 // touches; the segment records point into this tree's own local polylines and stay valid until the
 // next Build or Clear.
 
+#include <cstdint>
 #include <vector>
 
 #include "appkernel/core/records/tframepolyline.h"
@@ -29,6 +30,20 @@ public:
     // coordinates. Without a segment, or when a coordinate reaches +-FLT_MAX or is NaN, the tree
     // stays without a root (the local polylines are kept all the same).
     void Build(const tPolylineCollection<tFramePolyline<tVertex<float>>>& collection);
+    // The segment nearest p (in the sections' local coordinates) strictly within distance, which
+    // comes in as the search radius and goes out as the distance found; null when none lies within
+    // it (always without a root). The end flag is 0 first, then 1 or 2 when the nearest point lies
+    // before the start of its polyline's first segment or beyond the end of its last (a polyline of
+    // one segment has only a first). The float forms report the nearest point as floats; the
+    // double form measures in double throughout. Of segments at one distance the first met keeps
+    // the result. Safe from several threads once built.
+    const cInspectionSegment* FindNearestSegment(const tVector3f& p, double& distance, std::uint8_t& endFlag,
+                                                 tVector3d& nearest) const;
+    const cInspectionSegment* FindNearestSegment(const tVector3d& p, double& distance, std::uint8_t& endFlag,
+                                                 tVector3d& nearest) const;
+    // The nearest point, when wanted, as three doubles.
+    const cInspectionSegment* FindNearestSegment(const tVector3f& p, double& distance, std::uint8_t& endFlag,
+                                                 double* nearest) const;
     // Drops the nodes, the segments and the local polylines.
     void Clear();
 

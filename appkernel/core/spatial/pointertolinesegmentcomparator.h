@@ -1,7 +1,9 @@
 #pragma once
-// The segment records of the 2D polygon search trees and the test that files them into the cells
-// of their quadtrees: one comparator for float polylines and a double-precision twin.
+// The segment records of the 2D polygon search trees, the test that files them into the cells of
+// their quadtrees (one comparator for float polylines and a double-precision twin) and the
+// distance their nearest-segment queries measure.
 
+#include <cfloat>
 #include <cstdint>
 
 #include "appkernel/core/records/tpolyline.h"
@@ -63,3 +65,34 @@ public:
         return SegmentIntersectsCell(cell, segment.first, segment.second);
     }
 };
+
+// What a nearest-segment query records of a segment: the nearest point and the end flag (1 when p
+// projects before the start of its polyline's first segment, 2 beyond the end of its last).
+struct stSegmentCandidate
+{
+    tVector3d nearest;
+    std::uint8_t endFlag = 0;
+};
+
+// The distance of p from the segment, in double from the segment's coordinates; FLT_MAX when p
+// lies outside the segment's box grown by bound (the candidate then untouched). A degenerate
+// segment measures from its start. roundNearest stores the nearest point as floats first, as the
+// float tree reports it.
+template <typename TReal>
+double MeasureInspectionSegment(const tInspectionSegment<TReal>& s, const tVector3d& p, double bound,
+                                stSegmentCandidate& candidate, bool roundNearest)
+{
+    if (double(s.box.min.x) - bound > p.x || double(s.box.min.y) - bound > p.y || double(s.box.min.z) - bound > p.z ||
+        p.x > double(s.box.max.x) + bound || p.y > double(s.box.max.y) + bound || p.z > double(s.box.max.z) + bound)
+        return FLT_MAX;
+    const tVector3d a(s.first->x, s.first->y, s.first->z), b(s.second->x, s.second->y, s.second->z);
+    const tVector3d d = b - a;
+    const double lengthSquared = d.LengthSquared();
+    const double t = lengthSquared > 0.0 ? (p - a).Dot(d) / lengthSquared : 0.0;
+    candidate.endFlag = (s.position == 1 && t < 0.0) ? 1 : (s.position == 2 && t > 1.0) ? 2 : 0;
+    tVector3d nearest = t <= 0.0 ? a : t > 1.0 ? b : a + d * t;
+    if (roundNearest)
+        nearest = tVector3d(tVector3f(nearest));
+    candidate.nearest = nearest;
+    return (p - nearest).Length();
+}

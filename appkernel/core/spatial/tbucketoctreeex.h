@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -207,6 +208,24 @@ public:
             CollectElements(child, box, out);
     }
 
+    // The element nearest p strictly within bound (which is lowered to the distance found), or
+    // null. measure(element, bound, candidate) answers the element's distance, FLT_MAX when it lies
+    // beyond bound, and fills the candidate record; the best candidate is copied into best. A node
+    // is pruned when p lies outside its cell grown by the bound; an inner node searches first the
+    // child whose cell holds p (bit 0: p in the lower x half, bit 1: lower y, bit 2: lower z), then
+    // the others in index order; of equal distances the first met keeps the result. Safe from
+    // several threads once the tree is complete.
+    template <typename TCandidate, typename TMeasure>
+    TElement FindNearest(const tVector3d& p, double& bound, TCandidate& best, const TMeasure& measure) const
+    {
+        TElement nearest = nullptr;
+        double limit = std::fabs(bound);
+        FindNearestInNode(m_Root, p, limit, nearest, best, measure);
+        if (nearest)
+            bound = limit;
+        return nearest;
+    }
+
     bool HasRoot() const { return m_Root != nullptr; }
     tNode* GetRoot() const { return m_Root; }
     tNode* GetRootChild(unsigned i) const { return m_Root && i < Children ? m_Top[i] : nullptr; }
@@ -232,6 +251,42 @@ public:
     void SetSkipHidden(bool skip) { m_SkipHidden = skip ? 1 : 0; }
 
 private:
+    template <typename TCandidate, typename TMeasure>
+    static void FindNearestInNode(const tNode* node, const tVector3d& p, double& limit, TElement& nearest,
+                                  TCandidate& best, const TMeasure& measure)
+    {
+        if (!node)
+            return;
+        const tAlignedBBox<double>& cell = node->cell.GetBox();
+        const double t = limit;
+        if (p.x < cell.min.x - t || p.y < cell.min.y - t || p.z < cell.min.z - t || p.x > cell.max.x + t ||
+            p.y > cell.max.y + t || p.z > cell.max.z + t)
+            return;
+        if (!node->bucket.empty())
+        {
+            TCandidate candidate;
+            for (TElement element : node->bucket)
+            {
+                const double d = measure(*element, limit, candidate);
+                if (std::fabs(d) < limit)
+                {
+                    limit = std::fabs(d);
+                    nearest = element;
+                    best = candidate;
+                }
+            }
+            return;
+        }
+        const tVector3d& c = node->cell.GetCentre();
+        unsigned first = (p.x <= c.x ? 1u : 0u) | (p.y <= c.y ? 2u : 0u);
+        if (Children == 8 && !node->planar && p.z <= c.z)
+            first |= 4u;
+        FindNearestInNode(node->children[first], p, limit, nearest, best, measure);
+        for (unsigned k = 0; k < Children; ++k)
+            if (k != first)
+                FindNearestInNode(node->children[k], p, limit, nearest, best, measure);
+    }
+
     static tNode* AllocateNode(tPool& pool)
     {
         const unsigned index = pool.GetCount();

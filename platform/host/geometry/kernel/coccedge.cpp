@@ -134,9 +134,9 @@ bool cOccEdge::SetEllipse(const tVector3d& centre, const tVector3d& axis, double
 }
 
 bool cOccEdge::SetSplineWithEndTangents(const tPolyline<tVertex<double>>& points, const tVector3d& startTangent,
-                                        const tVector3d& endTangent, const BSplineData* options)
+                                        const tVector3d& endTangent, BSplineData* data)
 {
-    const bool recorded = SW_Edge::SetSplineWithEndTangents(points, startTangent, endTangent, options);
+    const bool recorded = SW_Edge::SetSplineWithEndTangents(points, startTangent, endTangent, data);
     m_Curve.Nullify();
     try
     {
@@ -150,9 +150,9 @@ bool cOccEdge::SetSplineWithEndTangents(const tPolyline<tVertex<double>>& points
 }
 
 bool cOccEdge::SetSplineThroughPoints(const tPolyline<tVertex<double>>& points, std::uint8_t option, std::uint8_t flag,
-                                      const BSplineData* options)
+                                      BSplineData* data)
 {
-    const bool recorded = SW_Edge::SetSplineThroughPoints(points, option, flag, options);
+    const bool recorded = SW_Edge::SetSplineThroughPoints(points, option, flag, data);
     m_Curve.Nullify();
     try
     {
@@ -164,7 +164,7 @@ bool cOccEdge::SetSplineThroughPoints(const tPolyline<tVertex<double>>& points, 
     return recorded;
 }
 
-bool cOccEdge::SetSplineControlPoints(const tPolyline<tVertex<double>>& points, std::uint8_t, const BSplineData*)
+bool cOccEdge::SetSplineControlPoints(const tPolyline<tVertex<double>>& points, std::uint8_t flag, BSplineData* data)
 {
     const int n = static_cast<int>(points.vertices.size());
     if (n < 2)
@@ -182,7 +182,7 @@ bool cOccEdge::SetSplineControlPoints(const tPolyline<tVertex<double>>& points, 
             mults(i) = (i == 1 || i == inner + 2) ? degree + 1 : 1;
         }
         Handle(Geom_Curve) curve = new Geom_BSplineCurve(PointsOf(points)->Array1(), knots, mults, degree);
-        SW_Edge::SetSplineThroughPoints(points, 0, 0, nullptr); // the record keeps the points
+        SW_Edge::SetSplineControlPoints(points, flag, data); // the record keeps the points
         m_Curve = curve;
         return true;
     }
@@ -194,10 +194,13 @@ bool cOccEdge::SetSplineControlPoints(const tPolyline<tVertex<double>>& points, 
 
 void cOccEdge::GetControlPolygon(tPolyline<tVertex<double>>& out) const
 {
-    SW_Edge::GetControlPolygon(out);
     const Handle(Geom_BSplineCurve) spline = Handle(Geom_BSplineCurve)::DownCast(m_Curve);
     if (spline.IsNull())
+    {
+        SW_Edge::GetControlPolygon(out);
         return;
+    }
+    out.vertices.clear();
     for (int i = 1; i <= spline->NbPoles(); ++i)
     {
         const gp_Pnt p = spline->Pole(i);

@@ -21,12 +21,12 @@ public:
     bool SetCircle(const tVector3d& centre, double radius) override;
     bool SetEllipse(const tVector3d& centre, const tVector3d& axis, double majorRadius, double minorRadius) override;
     bool SetSplineWithEndTangents(const tPolyline<tVertex<double>>& points, const tVector3d& startTangent,
-                                  const tVector3d& endTangent, const BSplineData* options) override;
+                                  const tVector3d& endTangent, BSplineData* data) override;
     bool SetSplineThroughPoints(const tPolyline<tVertex<double>>& points, std::uint8_t option, std::uint8_t flag,
-                                const BSplineData* options) override;
+                                BSplineData* data) override;
     // A cubic (lower for fewer points) clamped B-spline with the points as its control polygon.
     bool SetSplineControlPoints(const tPolyline<tVertex<double>>& points, std::uint8_t flag,
-                                const BSplineData* options) override;
+                                BSplineData* data) override;
 
     void GetControlPolygon(tPolyline<tVertex<double>>& out) const override;
     bool GetParameterRange(double& start, double& end) const override;
