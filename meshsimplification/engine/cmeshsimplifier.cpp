@@ -62,12 +62,27 @@ double cMeshSimplifier::EdgeCost(std::int32_t i0, std::int32_t i1, double positi
     return cost;
 }
 
-void cMeshSimplifier::UpdateEdgeErrors(stSimplifyTriangle& triangle)
+void cMeshSimplifier::UpdateEdgeErrors(std::int32_t index)
 {
+    stSimplifyTriangle& triangle = m_Triangles[index];
     double position[3];
     for (int j = 0; j < 3; ++j)
         triangle.edgeErrors[j] = EdgeCost(triangle.vertices[j], triangle.vertices[(j + 1) % 3], position);
     triangle.smallestEdge = SmallestEdge(triangle.edgeErrors);
+    m_SmallestErrors[index] = triangle.edgeErrors[triangle.smallestEdge];
+}
+
+void cMeshSimplifier::DeleteTriangle(std::int32_t index)
+{
+    m_Triangles[index].deleted = 1;
+    m_SmallestErrors[index] = HUGE_VAL;
+}
+
+void cMeshSimplifier::ClearDirtyFlags()
+{
+    for (std::int32_t t : m_DirtyTriangles)
+        m_Triangles[t].dirty = 0;
+    m_DirtyTriangles.clear();
 }
 
 void cMeshSimplifier::PrepareQuadrics()
@@ -92,10 +107,11 @@ void cMeshSimplifier::PrepareQuadrics()
         for (std::int32_t corner : t.vertices)
             m_Vertices[corner].quadric += plane;
     }
-    for (stSimplifyTriangle& t : m_Triangles)
+    m_SmallestErrors.resize(m_Triangles.size());
+    for (std::size_t t = 0; t < m_Triangles.size(); ++t)
     {
-        UpdateEdgeErrors(t);
-        m_SmallestError = std::fmin(m_SmallestError, t.edgeErrors[t.smallestEdge]);
+        UpdateEdgeErrors(static_cast<std::int32_t>(t));
+        m_SmallestError = std::fmin(m_SmallestError, m_SmallestErrors[t]);
     }
     BuildReferences();
     MarkBorders();
@@ -194,13 +210,15 @@ void cMeshSimplifier::ReattachTriangles(std::int32_t i0, const stSimplifyVertex&
             continue;
         if (removed[k])
         {
-            t.deleted = 1;
+            DeleteTriangle(ref.triangle);
             ++deletedTriangles;
             continue;
         }
         t.vertices[ref.corner] = i0;
+        if (!t.dirty)
+            m_DirtyTriangles.push_back(ref.triangle);
         t.dirty = 1;
-        UpdateEdgeErrors(t);
+        UpdateEdgeErrors(ref.triangle);
         m_References.push_back(ref);
     }
 }
@@ -233,10 +251,14 @@ void cMeshSimplifier::Collapse(std::int32_t i0, std::int32_t i1, const double po
 void cMeshSimplifier::RebuildReferences()
 {
     std::size_t live = 0;
-    for (const stSimplifyTriangle& t : m_Triangles)
-        if (!t.deleted)
-            m_Triangles[live++] = t;
+    for (std::size_t t = 0; t < m_Triangles.size(); ++t)
+        if (!m_Triangles[t].deleted)
+        {
+            m_SmallestErrors[live] = m_SmallestErrors[t];
+            m_Triangles[live++] = m_Triangles[t];
+        }
     m_Triangles.resize(live);
+    m_SmallestErrors.resize(live);
     BuildReferences();
 }
 
@@ -255,6 +277,9 @@ void cMeshSimplifier::CollapseToCount(std::int32_t target, double aggressiveness
         if (n - deletedTriangles <= target)
             break;
         m_Passes = pass + 1;
+        // Every dirty flag is cleared at the start of a pass; only the triangles the last pass
+        // changed can hold one. The rebuild below moves triangles, so this comes first.
+        ClearDirtyFlags();
         if (pass > 0 && pass % 20 == 0)
             RebuildReferences();
         if (deletedTriangles > nextMark)
@@ -262,15 +287,17 @@ void cMeshSimplifier::CollapseToCount(std::int32_t target, double aggressiveness
             m_Progress->SetPosition(deletedTriangles);
             nextMark += step;
         }
-        for (stSimplifyTriangle& t : m_Triangles)
-            t.dirty = 0;
         const double threshold = 1e-9 * std::pow(double(pass + 3), aggressiveness);
         if (m_SmallestError > threshold)
             continue;
         for (std::size_t i = 0; i < m_Triangles.size(); ++i)
         {
+            // The compact list of smallest errors (infinite once deleted) keeps the scan of the
+            // triangles that cannot collapse yet from streaming the whole records.
+            if (m_SmallestErrors[i] > threshold)
+                continue;
             const stSimplifyTriangle& t = m_Triangles[i];
-            if (t.edgeErrors[t.smallestEdge] > threshold || t.deleted || t.dirty)
+            if (t.deleted || t.dirty)
                 continue;
             // Ascending errors; the higher edge first on equal errors.
             int order[3] = {2, 1, 0};
@@ -299,6 +326,7 @@ void cMeshSimplifier::CollapseToCount(std::int32_t target, double aggressiveness
                 break;
         }
     }
+    ClearDirtyFlags();
     PackResult();
 }
 

@@ -64,7 +64,9 @@ private:
     void ReattachTriangles(std::int32_t i0, const stSimplifyVertex& vertex, const std::vector<std::uint8_t>& removed,
                            std::int32_t& deletedTriangles);
     void Collapse(std::int32_t i0, std::int32_t i1, const double position[3], std::int32_t& deletedTriangles);
-    void UpdateEdgeErrors(stSimplifyTriangle& triangle);
+    void UpdateEdgeErrors(std::int32_t triangle);
+    void DeleteTriangle(std::int32_t triangle);
+    void ClearDirtyFlags();
     void BuildReferences();
     void MarkBorders();
     void RebuildReferences();
@@ -79,6 +81,10 @@ private:
     double m_SmallestError = 0;
     float m_Scale = 1.0f;
     int m_Passes = 0;
+    // Per triangle the smallest edge error, infinite once deleted: what the pass scan reads.
+    std::vector<double> m_SmallestErrors;
+    // The triangles whose dirty flag is set.
+    std::vector<std::int32_t> m_DirtyTriangles;
     // Scratch of the collapse checks, kept to reuse their storage.
     std::vector<std::uint8_t> m_Removed0, m_Removed1;
 };

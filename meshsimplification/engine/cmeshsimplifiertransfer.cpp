@@ -11,6 +11,8 @@ void cMeshSimplifier::Clear()
     m_Triangles.clear();
     m_Vertices.clear();
     m_References.clear();
+    m_SmallestErrors.clear();
+    m_DirtyTriangles.clear();
 }
 
 void cMeshSimplifier::Decimate(cMesh& source, cMesh& output, std::uint32_t target, IProcProgress* progress)
