@@ -27,6 +27,8 @@ const stCommand kCommands[] = {
     {"compare", "SCAN REFERENCE [--png OUT] [--tolerance T]", "measure the scan's deviation from a reference mesh",
      RunCompare},
     {"align", "SCAN REFERENCE OUT", "best fit the scan to a reference mesh and write it aligned", RunAlign},
+    {"simplify", "IN OUT --triangles N | --ratio R [--scale S]",
+     "reduce the scan's mesh to a number of triangles and write it", RunSimplify},
     {"demo", "", "run the main job on the bundled sample scan", RunDemo},
 };
 

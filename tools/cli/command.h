@@ -19,6 +19,7 @@ int RunRender(int argc, char** argv);
 int RunFit(int argc, char** argv);
 int RunCompare(int argc, char** argv);
 int RunAlign(int argc, char** argv);
+int RunSimplify(int argc, char** argv);
 
 // Shared by the subcommands (summary.cpp).
 // Imports one file with a progress bar; on failure prints the error line and answers false.
