@@ -32,7 +32,7 @@ std::int32_t SmallestEdge(const double errors[3])
 }
 } // namespace
 
-cMeshSimplifier::cMeshSimplifier() = default;
+cMeshSimplifier::cMeshSimplifier() : m_Progress(&m_NullProgress) {}
 
 double cMeshSimplifier::EdgeCost(std::int32_t i0, std::int32_t i1, double position[3]) const
 {
@@ -262,6 +262,36 @@ void cMeshSimplifier::RebuildReferences()
     BuildReferences();
 }
 
+void cMeshSimplifier::TryCollapse(std::int32_t i, double threshold, std::int32_t& deletedTriangles)
+{
+    const stSimplifyTriangle& t = m_Triangles[i];
+    if (t.deleted || t.dirty)
+        return;
+    // Ascending errors; the higher edge first on equal errors.
+    int order[3] = {2, 1, 0};
+    for (int a = 1; a < 3; ++a)
+        for (int b = a; b > 0 && t.edgeErrors[order[b]] < t.edgeErrors[order[b - 1]]; --b)
+            std::swap(order[b], order[b - 1]);
+    for (int j : order)
+    {
+        if (!(t.edgeErrors[j] < threshold))
+            continue;
+        const std::int32_t i0 = t.vertices[j];
+        const std::int32_t i1 = t.vertices[(j + 1) % 3];
+        if (m_Vertices[i0].border || m_Vertices[i1].border)
+            continue;
+        double position[3];
+        EdgeCost(i0, i1, position);
+        m_Removed0.assign(m_Vertices[i0].count, 0);
+        m_Removed1.assign(m_Vertices[i1].count, 0);
+        if (IsFlipped(position, i0, i1, m_Vertices[i0], m_Removed0) ||
+            IsFlipped(position, i1, i0, m_Vertices[i1], m_Removed1))
+            continue;
+        Collapse(i0, i1, position, deletedTriangles);
+        return;
+    }
+}
+
 void cMeshSimplifier::CollapseToCount(std::int32_t target, double aggressiveness)
 {
     std::int32_t deletedTriangles = 0;
@@ -296,32 +326,7 @@ void cMeshSimplifier::CollapseToCount(std::int32_t target, double aggressiveness
             // triangles that cannot collapse yet from streaming the whole records.
             if (m_SmallestErrors[i] > threshold)
                 continue;
-            const stSimplifyTriangle& t = m_Triangles[i];
-            if (t.deleted || t.dirty)
-                continue;
-            // Ascending errors; the higher edge first on equal errors.
-            int order[3] = {2, 1, 0};
-            for (int a = 1; a < 3; ++a)
-                for (int b = a; b > 0 && t.edgeErrors[order[b]] < t.edgeErrors[order[b - 1]]; --b)
-                    std::swap(order[b], order[b - 1]);
-            for (int j : order)
-            {
-                if (!(t.edgeErrors[j] < threshold))
-                    continue;
-                const std::int32_t i0 = t.vertices[j];
-                const std::int32_t i1 = t.vertices[(j + 1) % 3];
-                if (m_Vertices[i0].border || m_Vertices[i1].border)
-                    continue;
-                double position[3];
-                EdgeCost(i0, i1, position);
-                m_Removed0.assign(m_Vertices[i0].count, 0);
-                m_Removed1.assign(m_Vertices[i1].count, 0);
-                if (IsFlipped(position, i0, i1, m_Vertices[i0], m_Removed0) ||
-                    IsFlipped(position, i1, i0, m_Vertices[i1], m_Removed1))
-                    continue;
-                Collapse(i0, i1, position, deletedTriangles);
-                break;
-            }
+            TryCollapse(static_cast<std::int32_t>(i), threshold, deletedTriangles);
             if (n - deletedTriangles <= target)
                 break;
         }

@@ -53,6 +53,9 @@ public:
     static constexpr int MaximumPasses = 1000;
 
 private:
+    // Collapses the cheapest edge of triangle i whose error is below the threshold and that passes
+    // the checks, if the triangle is live and unchanged in this pass.
+    void TryCollapse(std::int32_t i, double threshold, std::int32_t& deletedTriangles);
     // The error of collapsing edge (i0, i1) and the position that achieves it.
     double EdgeCost(std::int32_t i0, std::int32_t i1, double position[3]) const;
     // Whether moving vertex i0 to position would flip or degenerate one of its triangles that

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -265,4 +266,42 @@ TEST(Decimation, StopsAfterTheLastPassAboveTheTarget)
     simplifier.Decimate(sphere, output, 4, nullptr);
     EXPECT_EQ(simplifier.GetPassCount(), cMeshSimplifier::MaximumPasses);
     EXPECT_EQ(output.GetTriangleCount(), triangles);
+}
+
+// The steps can be run on lists filled by the caller, without Decimate's progress: the packed
+// result is dense and names only its own vertices.
+TEST(Decimation, StepsRunOnCallerFilledLists)
+{
+    cMesh sphere;
+    meshtest::BuildSphere(sphere, 20, 30);
+    sphere.FinishMesh(true);
+    sphere.Scale(40.0f);
+    cMeshSimplifier simplifier;
+    for (unsigned i = 0; i < sphere.GetVertexCount(); ++i)
+    {
+        stSimplifyVertex v;
+        v.position[0] = sphere.GetVertex(i)->x;
+        v.position[1] = sphere.GetVertex(i)->y;
+        v.position[2] = sphere.GetVertex(i)->z;
+        simplifier.GetVertices().push_back(v);
+    }
+    for (unsigned t = 0; t < sphere.GetTriangleCount(); ++t)
+    {
+        stSimplifyTriangle tri;
+        for (int c = 0; c < 3; ++c)
+            tri.vertices[c] = static_cast<std::int32_t>(sphere.GetTriangle(t)->corners[c]->index);
+        simplifier.GetTriangles().push_back(tri);
+    }
+    simplifier.PrepareQuadrics();
+    simplifier.CollapseToCount(200, 4.0);
+    EXPECT_LE(simplifier.GetTriangles().size(), 200u);
+    EXPECT_GE(simplifier.GetTriangles().size(), 199u);
+    std::vector<bool> used(simplifier.GetVertices().size(), false);
+    for (const stSimplifyTriangle& t : simplifier.GetTriangles())
+        for (std::int32_t v : t.vertices)
+        {
+            ASSERT_LT(std::size_t(v), used.size());
+            used[v] = true;
+        }
+    EXPECT_EQ(std::count(used.begin(), used.end(), false), 0);
 }
