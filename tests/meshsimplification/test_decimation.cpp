@@ -120,7 +120,19 @@ TEST_P(GeneratedScanDecimation, KeepsBoundariesReachesTargetAndStaysClose)
     if (c.scale == 1.0f)
         EXPECT_EQ(kept, boundary);
     else
-        EXPECT_EQ(kept.size(), boundary.size());
+    {
+        // Scaled by 1000 and back in single precision: each boundary vertex within rounding.
+        ASSERT_EQ(kept.size(), boundary.size());
+        for (const tPositionKey& k : kept)
+        {
+            float nearest = FLT_MAX;
+            for (const tPositionKey& b : boundary)
+                nearest = std::min(nearest, std::fabs(std::get<0>(k) - std::get<0>(b)) +
+                                                std::fabs(std::get<1>(k) - std::get<1>(b)) +
+                                                std::fabs(std::get<2>(k) - std::get<2>(b)));
+            EXPECT_LT(nearest, 1e-6f);
+        }
+    }
 
     const stMeshDistances d = MeasureMeshDistances(input, output);
     RecordProperty("hausdorff_forward", std::to_string(d.forward / unit));
