@@ -12,7 +12,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           googletest libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
           libxerces-c-dev libpng-dev libjpeg-dev zlib1g-dev libcairo2-dev
           libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 clang-format
-          libosd-dev)
+          libosd-dev
+          libmeshoptimizer-dev)
 
 missing=()
 for p in "${packages[@]}"; do
