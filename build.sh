@@ -14,7 +14,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 clang-format
           libosd-dev
           libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
-          libocct-data-exchange-dev)
+          libocct-data-exchange-dev libmeshoptimizer-dev)
 
 missing=()
 for p in "${packages[@]}"; do

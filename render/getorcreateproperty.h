@@ -3,9 +3,7 @@
 // name when it is a T, otherwise a new counted T(name, owner) stored in the owner's map, which
 // then holds the only reference (a property of another class under that name is replaced). The
 // answer is a plain pointer, valid while the owner keeps the property; null without an owner.
-#include "scene/crcobject.h"
-#include "scene/iattachedproperty.h"
-#include "scene/isceneobject.h"
+#include "scene/attachcountedproperty.h"
 
 template <typename T>
 T* GetOrCreateProperty(ISceneObject* owner, const wchar_t* name)
@@ -14,10 +12,5 @@ T* GetOrCreateProperty(ISceneObject* owner, const wchar_t* name)
         return nullptr;
     if (T* existing = dynamic_cast<T*>(owner->GetProperty(name)))
         return existing;
-    IAttachedProperty* created = new cRCObject<T>(name, owner);
-    created->AddRef(); // the creator's reference, until the map holds its own
-    IAttachedProperty* stored = owner->AddProperty(created, true);
-    T* result = dynamic_cast<T*>(stored);
-    created->Release();
-    return result;
+    return dynamic_cast<T*>(AttachNewCountedProperty<T>(*owner, name));
 }

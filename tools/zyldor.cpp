@@ -28,6 +28,8 @@ const stCommand kCommands[] = {
      RunCompare},
     {"align", "SCAN REFERENCE OUT", "best fit the scan to a reference mesh and write it aligned", RunAlign},
     {"run", "SCRIPT", "run a scripted session in the host stand-in", RunScript},
+    {"simplify", "IN OUT --triangles N | --ratio R [--scale S]",
+     "reduce the scan's mesh to a number of triangles and write it", RunSimplify},
     {"demo", "", "run the main job on the bundled sample scan", RunDemo},
 };
 

@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "scene/attachcountedproperty.h"
 
 namespace
 {
@@ -115,4 +116,11 @@ stClosestPoint cPointEvaluator::FindClosest(const tVector3f& p, double maximumDi
         result.distance = distance;
     }
     return result;
+}
+
+IAttachedProperty* cPointEvaluator::GetOrAttach(ISceneObject& object, const wchar_t* key)
+{
+    if (IAttachedProperty* existing = object.GetProperty(key))
+        return existing;
+    return AttachNewCountedProperty<cPointEvaluator>(object, key);
 }

@@ -42,6 +42,13 @@ public:
     static constexpr int BackgroundMaximumDepth = 12;
 
     cPointEvaluator(const wchar_t* key, ISceneObject* owner);
+
+    // The key under which scene objects carry their evaluator.
+    static const wchar_t* GetPropertyName() { return L"PointEvaluator"; }
+    // The property attached to object under key, returned as it is whatever it holds; when there is
+    // none, a new counted evaluator (without a tree: the caller builds it) attached under key, held
+    // by the object alone. The pointer is borrowed: valid while the object keeps the property.
+    static IAttachedProperty* GetOrAttach(ISceneObject& object, const wchar_t* key);
     ~cPointEvaluator() override;
     cPointEvaluator(const cPointEvaluator&) = delete;
     cPointEvaluator& operator=(const cPointEvaluator&) = delete;

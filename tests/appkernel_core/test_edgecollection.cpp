@@ -3,6 +3,7 @@
 #include <random>
 #include <set>
 
+#include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/mesh/cedgecollection.h"
 #include "appkernel/core/pointcloud/cpointcloud.h"
 
@@ -105,4 +106,48 @@ TEST(EdgeCollection, ExtractPolylineChainsAndEmptiesTheCollection)
     edges.AddEdge(1, 99);
     ASSERT_TRUE(edges.ExtractPolyline(points, line, shift));
     EXPECT_EQ(line.GetCount(), 1u);
+}
+
+// Erasing an edge whose node has two children moves the successor's whole record into that node;
+// nodes come 1024 to a chunk (the sentinel is the tree's own, so an empty collection holds none) and
+// freed nodes are reused.
+TEST(EdgeCollection, ErasureMovesTheSuccessorAndFreedNodesAreReused)
+{
+    cEdgeCollection edges;
+    EXPECT_EQ(edges.GetTree().GetChunkCount(), 0u);
+    tPolyline<tVertex<float>> chain;
+    cPointCloud noPoints;
+    EXPECT_FALSE(edges.ExtractPolyline(noPoints, chain, tMatrix34d()));
+
+    for (std::uint32_t i = 0; i < 7; ++i)
+        edges.AddEdge(i, i + 1, 100 + i, i);
+    cEdgeCollection::tNode* inner = edges.GetTree().GetRoot();
+    ASSERT_TRUE(inner->left != edges.GetTree().GetNil() && inner->right != edges.GetTree().GetNil());
+    const std::uint32_t erased = inner->key.first;
+    edges.Erase(inner);
+    EXPECT_EQ(inner->key.first, erased + 1) << "the node now holds its in-order successor";
+    EXPECT_EQ(inner->key.payload, 100u + erased + 1);
+    EXPECT_EQ(inner->key.tag, erased + 1);
+    EXPECT_EQ(edges.GetCount(), 6u);
+    std::uint32_t previous = 0, seen = 0;
+    for (auto* n = edges.GetTree().First(); n != edges.GetTree().GetNil(); n = edges.GetTree().Next(n), ++seen)
+    {
+        EXPECT_TRUE(seen == 0 || n->key.first > previous);
+        previous = n->key.first;
+    }
+    EXPECT_EQ(seen, 6u);
+
+    edges.Reset();
+    for (std::uint32_t i = 0; i < 1024; ++i)
+        edges.AddEdge(i, i + 1);
+    EXPECT_EQ(edges.GetTree().GetChunkCount(), 1u);
+    for (std::uint32_t i = 1024; i < 2000; ++i)
+        edges.AddEdge(i, i + 1);
+    EXPECT_EQ(edges.GetTree().GetChunkCount(), 2u);
+    while (!edges.IsEmpty())
+        edges.Erase(edges.GetTree().GetRoot());
+    for (std::uint32_t i = 0; i < 2000; ++i)
+        edges.AddEdge(2000 - i, i);
+    EXPECT_EQ(edges.GetCount(), 2000u);
+    EXPECT_EQ(edges.GetTree().GetChunkCount(), 2u) << "refilling reuses the freed nodes";
 }

@@ -8,6 +8,8 @@
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "fitting/evaluation/cpointevaluator.h"
+#include "scene/cmeshobject.h"
+#include "scene/crcobject.h"
 #include "tests/support/meshbuilders.h"
 
 namespace
@@ -168,4 +170,32 @@ TEST(PointEvaluatorThreads, RepeatedStartStopAndDestroy)
     evaluator.StartBackgroundBuild(mesh, nullptr);
     evaluator.StopBackgroundBuild();
     EXPECT_TRUE(evaluator.IsReady());
+}
+
+// The one way to a scene object's evaluator: made once, held by the object alone, and whatever is
+// already attached under the key comes back as it is.
+TEST(PointEvaluatorAttachment, GetOrAttachMakesOneCountedEvaluatorThatTheObjectOwns)
+{
+    struct cForeignProperty : IAttachedProperty
+    {
+        using IAttachedProperty::IAttachedProperty;
+    };
+    const wchar_t* key = cPointEvaluator::GetPropertyName();
+    EXPECT_STREQ(key, L"PointEvaluator");
+    {
+        cMeshObject object(2);
+        IAttachedProperty* first = cPointEvaluator::GetOrAttach(object, key);
+        auto* evaluator = dynamic_cast<cRCObject<cPointEvaluator>*>(first);
+        ASSERT_NE(evaluator, nullptr);
+        EXPECT_EQ(evaluator->GetReferenceCount(), 1u);
+        EXPECT_EQ(evaluator->GetOwner(), &object);
+        EXPECT_EQ(cPointEvaluator::GetOrAttach(object, key), first);
+        EXPECT_EQ(evaluator->FindClosest(tVector3f(0, 0, 0)).triangle, nullptr) << "no tree until it is built";
+    }
+    cMeshObject object(2);
+    auto* foreign = new cRCObject<cForeignProperty>(key, &object);
+    foreign->AddRef();
+    object.AddProperty(foreign, true);
+    foreign->Release();
+    EXPECT_EQ(cPointEvaluator::GetOrAttach(object, key), foreign);
 }

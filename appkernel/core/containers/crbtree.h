@@ -47,6 +47,7 @@ public:
     const tNode* GetNil() const { return &m_Nil; }
     tNode* GetRoot() { return m_Root; }
     tNode* GetLastInserted() { return m_LastInserted; }
+    unsigned GetChunkCount() const { return m_Pool.GetChunkCount(); }
 
     // The node holding a key equal to the given one (inserted = false), or a new node holding a
     // copy of the key (inserted = true). Null, with the tree unchanged, when no node can be had.

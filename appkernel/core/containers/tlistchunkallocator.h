@@ -28,6 +28,14 @@ public:
     tListChunkAllocator& operator=(const tListChunkAllocator&) = delete;
 
     unsigned GetNodesPerChunk() const { return m_NodesPerChunk; }
+    // How many chunks the pool holds (they are freed only all at once).
+    unsigned GetChunkCount() const
+    {
+        unsigned n = 0;
+        for (const stChunk* c = m_First; c; c = c->next)
+            ++n;
+        return n;
+    }
 
     // A value-initialised node, or null when memory runs out.
     TNode* Allocate()

@@ -1,0 +1,103 @@
+#include "pagegeometry/deviation/fitteddeviation.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cwchar>
+
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/system/processorcount.h"
+#include "appservices/localise.h"
+#include "fitting/evaluation/cpointevaluator.h"
+#include "primitives/colour/cinspectioncolouring.h"
+#include "primitives/shapes/zdsurface.h"
+
+namespace
+{
+std::uint8_t Brighten(std::uint8_t channel)
+{
+    const float bright = channel * stFittedDeviationJob::Brightness;
+    return static_cast<std::uint8_t>(bright > 255.0f ? 255.0f : bright);
+}
+
+void Paint(tVertex<float>& v, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    v.red = red;
+    v.green = green;
+    v.blue = blue;
+}
+} // namespace
+
+double cMeshDeviationReference::Measure(const tVector3d& p, double searchDistance) const
+{
+    const tVector3d query = m_Mirrored ? m_Mirror.TransformPoint(p) : p;
+    const stClosestPoint hit = m_Evaluator.FindClosest(tVector3f(query), searchDistance);
+    return hit.triangle && std::fabs(hit.distance) < searchDistance ? hit.distance : FLT_MAX;
+}
+
+double cShapeDeviationReference::Measure(const tVector3d& p, double searchDistance) const
+{
+    return m_Shape.DistanceToPoint(p, searchDistance);
+}
+
+void ColourDeviationChunk(stFittedDeviationJob& job, unsigned chunk)
+{
+    DeviationChunk& c = job.chunks[chunk];
+    for (tVertex<float>* v : c.vertices)
+    {
+        const tVector3d p(v->x, v->y, v->z);
+        double d = job.reference->Measure(p, job.range);
+        std::uint8_t red = stFittedDeviationJob::UnmeasuredGrey, green = red, blue = red;
+        if (d != FLT_MAX)
+        {
+            if (std::fabs(d) > job.range)
+                d = std::fabs(d);
+            job.colouring->GetDeviationColour(static_cast<float>(d), job.tolerance, job.range, red, green, blue);
+            if (std::fabs(d) <= job.tolerance && v->IsSelected())
+                ++c.inTolerance;
+        }
+        Paint(*v, Brighten(red), Brighten(green), Brighten(blue));
+    }
+}
+
+stDeviationSummary ComputeFittedDeviation(cMesh& scan, const IDeviationReference& reference, double tolerance,
+                                          double rangeFactor, eDeviationVertices which,
+                                          const cInspectionColouring& colouring, std::vector<DeviationChunk>& chunks)
+{
+    stFittedDeviationJob job;
+    job.reference = &reference;
+    job.colouring = &colouring;
+    job.tolerance = tolerance;
+    job.range = rangeFactor * tolerance;
+    job.chunks.resize(ProcessorCount);
+    stDeviationSummary summary;
+    std::size_t next = 0;
+    for (unsigned i = 0, n = scan.GetVertexCount(); i < n; ++i)
+    {
+        tVertex<float>& v = *scan.GetVertex(i);
+        const bool selected = v.IsSelected();
+        if (which == eDeviationVertices::SelectedOnly && !selected)
+        {
+            Paint(v, stFittedDeviationJob::UnmeasuredGrey, stFittedDeviationJob::UnmeasuredGrey,
+                  stFittedDeviationJob::UnmeasuredGrey);
+            continue;
+        }
+        summary.selected += selected;
+        job.chunks[next].vertices.push_back(&v);
+        next = (next + 1) % job.chunks.size();
+    }
+    ParallelFor(static_cast<std::uint32_t>(job.chunks.size()),
+                [&job](std::uint32_t chunk) { ColourDeviationChunk(job, chunk); });
+    for (const DeviationChunk& c : job.chunks)
+        summary.inTolerance += c.inTolerance;
+    summary.percentage = summary.selected ? summary.inTolerance * 100.0 / summary.selected : 0.0;
+    chunks = std::move(job.chunks);
+    return summary;
+}
+
+std::wstring FormatDeviationSummary(double percentage)
+{
+    wchar_t text[128];
+    std::swprintf(text, 128, Localise(L"Selected points in tolerance: %.3f%%"), percentage);
+    return text;
+}

@@ -1,0 +1,3 @@
+#include "pagegeometry/sketch/cprimitive.h"
+
+cPrimitive::cPrimitive() = default;
