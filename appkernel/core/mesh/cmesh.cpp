@@ -11,6 +11,7 @@
 #include "appkernel/core/mesh/meshnormals.h"
 #include "appkernel/core/pointcloud/cpointclouditerator.h"
 #include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/system/processorcount.h"
 
 cMesh::cMesh()
 {
@@ -379,6 +380,60 @@ cMeshTriangle* cMesh::AddTriangle(tVertex<float>* a, tVertex<float>* b, tVertex<
     t->corners[1] = b;
     t->corners[2] = c;
     return t;
+}
+
+bool cMesh::AppendTriangles(std::uint32_t rows, tTriangleSource corners, const void* context)
+{
+    if (!m_Triangles)
+        return false;
+    const std::int64_t nV = GetVertexCount();
+    const unsigned base = m_Triangles->GetCount();
+    auto kept = [&](std::uint32_t row, std::int64_t idx[3]) {
+        corners(context, row, idx);
+        return idx[0] >= 0 && idx[1] >= 0 && idx[2] >= 0 && idx[0] < nV && idx[1] < nV && idx[2] < nV &&
+               idx[0] != idx[1] && idx[1] != idx[2] && idx[0] != idx[2];
+    };
+    // Each range counts the rows it keeps, so that every range knows where its triangles start.
+    const std::uint32_t parts = ProcessorCount;
+    std::vector<std::uint64_t> start;
+    try
+    {
+        start.assign(std::size_t(parts) + 1, 0);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    ParallelForRanges(rows, parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+        std::int64_t idx[3];
+        std::uint64_t n = 0;
+        for (std::uint32_t row = begin; row < end; ++row)
+            n += kept(row, idx) ? 1 : 0;
+        start[k + 1] = n;
+    });
+    for (std::uint32_t k = 0; k < parts; ++k)
+        start[k + 1] += start[k];
+    if (start[parts] == 0)
+        return true;
+    if (base + start[parts] > 0xFFFFFFFFull || !m_Triangles->Resize(static_cast<unsigned>(base + start[parts])))
+        return false;
+    const cVertexChunkView vertices(*m_Vertices);
+    const cTriangleChunkView triangles(*m_Triangles);
+    ParallelForRanges(rows, parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+        std::int64_t idx[3];
+        auto at = static_cast<std::uint32_t>(base + start[k]);
+        for (std::uint32_t row = begin; row < end; ++row)
+            if (kept(row, idx))
+            {
+                cMeshTriangle& t = triangles[at++];
+                t.Reset();
+                t.normal = tVector3f();
+                t.region = cMeshTriangle::NoRegion;
+                for (int c = 0; c < 3; ++c)
+                    t.corners[c] = &vertices[static_cast<std::uint32_t>(idx[c])];
+            }
+    });
+    return true;
 }
 
 cMeshTriangle* cMesh::AddTriangle(unsigned a, unsigned b, unsigned c)
