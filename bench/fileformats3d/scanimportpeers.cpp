@@ -9,7 +9,6 @@
 // its interpreter. Counters: the peer's seconds and our speed-up over it, the file size, the finished
 // model's size and the peak memory of our import above what the process held before it.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -81,19 +80,18 @@ std::filesystem::path File(eFormat format, int millions)
 
 bool IsPointCloud(eFormat format) { return format == eFormat::E57Doubles || format == eFormat::E57ScaledIntegers; }
 
-// Our import of the file as the command line runs it; the model's size in bytes, 0 on failure.
-std::uint64_t Import(eFormat format, const std::filesystem::path& path)
+// Our import of the file as the command line runs it, into mesh or cloud; the model's size in
+// bytes, 0 on failure.
+std::uint64_t Import(eFormat format, const std::filesystem::path& path, cMesh& mesh, cVectorPointCloud& cloud)
 {
     const std::wstring wide = path.wstring();
     if (IsPointCloud(format))
     {
-        auto cloud = std::make_unique<cVectorPointCloud>();
         tVector3f reference;
-        if (!ReadE57File(wide.c_str(), 1.0, cloud.get(), reference, nullptr, nullptr))
+        if (!ReadE57File(wide.c_str(), 1.0, &cloud, reference, nullptr, nullptr))
             return 0;
-        return std::uint64_t(cloud->GetCount()) * sizeof(tVertex<float>);
+        return std::uint64_t(cloud.GetCount()) * sizeof(tVertex<float>);
     }
-    cMesh mesh;
     bool read = false;
     if (format == eFormat::BinarySTL)
         read = cSTLFile().ImportSTLFile(&mesh, wide.c_str(), nullptr);
@@ -192,16 +190,20 @@ void BM_ImportBesidePeer(benchmark::State& state)
     std::uint64_t modelBytes = 0, peakBytes = 0;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
-        peakBytes = importbench::PeakMemoryOf([&] { modelBytes = Import(format, path); });
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (modelBytes == 0)
+        const importbench::stChildImport run = importbench::RunImportInChild([&] {
+            // The child ends right after the import: the model is left to the end of the process,
+            // so its release is not timed.
+            return Import(format, path, *new cMesh, *new cVectorPointCloud);
+        });
+        if (run.modelBytes == 0)
         {
             state.SkipWithError("import failed");
             return;
         }
-        state.SetIterationTime(seconds);
-        best = best == 0 ? seconds : std::min(best, seconds);
+        state.SetIterationTime(run.seconds);
+        best = best == 0 ? run.seconds : std::min(best, run.seconds);
+        modelBytes = run.modelBytes;
+        peakBytes = std::max(peakBytes, run.peakBytes);
     }
     const double fileBytes = double(std::filesystem::file_size(path));
     state.counters["file_MB"] = fileBytes * 1e-6;
