@@ -17,7 +17,8 @@ constexpr int kRing = 5000, kTube = 1000;
 std::filesystem::path TorusFile()
 {
     static const std::filesystem::path path = [] {
-        const std::filesystem::path p = std::filesystem::temp_directory_path() / "zyldor_bench_torus10m.obj";
+        static const importbench::cTempFolder folder("zyldor_bench_obj");
+        const std::filesystem::path p = folder.Path() / "torus10m.obj";
         importbench::WriteTorusOBJ(p, kRing, kTube);
         return p;
     }();

@@ -20,8 +20,8 @@ std::filesystem::path TorusFile(bool binary)
     static std::map<bool, std::filesystem::path> files;
     if (auto it = files.find(binary); it != files.end())
         return it->second;
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       (binary ? "zyldor_bench_torus10m_le.ply" : "zyldor_bench_torus10m_ascii.ply");
+    static const importbench::cTempFolder folder("zyldor_bench_ply");
+    const std::filesystem::path path = folder.Path() / (binary ? "torus10m_le.ply" : "torus10m_ascii.ply");
     importbench::WriteTorusPLY(path, kRing, kTube, binary);
     files[binary] = path;
     return path;

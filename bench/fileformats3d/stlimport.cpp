@@ -22,8 +22,8 @@ std::filesystem::path TorusFile(int nu, int nv)
     const int64_t key = int64_t(nu) * 100000 + nv;
     if (auto it = files.find(key); it != files.end())
         return it->second;
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("zyldor_bench_torus_" + std::to_string(2 * nu * nv) + ".stl");
+    static const importbench::cTempFolder folder("zyldor_bench_stl");
+    const std::filesystem::path path = folder.Path() / ("torus_" + std::to_string(2 * nu * nv) + ".stl");
     importbench::WriteTorusSTL(path, nu, nv);
     files[key] = path;
     return path;
