@@ -794,7 +794,7 @@ private:
 class MemoryStreamBuffer : public std::streambuf
 {
 public:
-    explicit MemoryStreamBuffer(std::string& bytes) { setg(bytes.data(), bytes.data(), bytes.data() + bytes.size()); }
+    MemoryStreamBuffer(char* bytes, size_t size) { setg(bytes, bytes, bytes + size); }
 };
 
 std::optional<uint64_t> BytesLeftInStream(std::istream& is)
@@ -842,24 +842,25 @@ void ReadElements(std::istream& is, uint64_t bodyBytes, PlyFile::PlyFileImpl& fi
 
     // Large ASCII bodies of fixed rows are read into memory and parsed in parallel; when that
     // meets anything unexpected they are read in order from the same bytes.
-    std::string asciiBody;
+    Buffer asciiBody;
+    size_t asciiSize = 0;
     std::optional<MemoryStreamBuffer> asciiBuffer;
     std::optional<std::istream> asciiStream;
     bool parsed = false;
     if (!binary && bodyBytes >= kParallelAsciiBytes && ParallelAsciiReader::Suits(plans))
     {
-        asciiBody.resize(static_cast<size_t>(bodyBytes));
-        is.read(asciiBody.data(), std::streamsize(bodyBytes));
-        asciiBody.resize(static_cast<size_t>(is.gcount()));
-        parsed =
-            ParallelAsciiReader(plans, reinterpret_cast<const uint8_t*>(asciiBody.data()), asciiBody.size()).Read();
-        asciiBuffer.emplace(asciiBody);
+        asciiBody = Buffer(static_cast<size_t>(bodyBytes));
+        char* text = reinterpret_cast<char*>(asciiBody.get());
+        is.read(text, std::streamsize(bodyBytes));
+        asciiSize = static_cast<size_t>(is.gcount());
+        parsed = ParallelAsciiReader(plans, asciiBody.get_const(), asciiSize).Read();
+        asciiBuffer.emplace(text, asciiSize);
         asciiStream.emplace(&*asciiBuffer);
     }
     std::vector<bool> swapAfterwards(plans.size(), false); // fixed rows turn their bytes as they go
     if (!parsed)
     {
-        PlyByteSource source(asciiStream ? *asciiStream : is, asciiStream ? asciiBody.size() : bodyBytes);
+        PlyByteSource source(asciiStream ? *asciiStream : is, asciiStream ? asciiSize : bodyBytes);
         for (const ElementPlan& plan : plans)
         {
             if (plan.properties.empty() || plan.element->size == 0)
@@ -912,7 +913,7 @@ void ReadPlyBody(std::istream& is, PlyFile::PlyFileImpl& file)
         else
         {
             std::string body = ReadAllOf(is);
-            MemoryStreamBuffer buffer(body);
+            MemoryStreamBuffer buffer(body.data(), body.size());
             std::istream memory(&buffer);
             ReadElements(memory, body.size(), file);
         }
