@@ -1,11 +1,16 @@
 // Finishing a scan-sized mesh: vertex normals, neighbour links and the whole FinishMesh on a
-// closed sphere of about 10 M triangles, and the welding import path on a 2 M triangle grid.
+// closed sphere of about 10 M triangles, and the welding import path on a 2 M triangle grid; beside
+// them the machine's memory bandwidth (a parallel copy of the sphere's triangle records' size), the
+// bound of passes that stream the records.
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/parallelfor.h"
 #include "tests/support/meshbuilders.h"
 
 namespace
@@ -36,6 +41,24 @@ void Unlink(cMesh& mesh)
     }
     mesh.InvalidateTopology();
 }
+
+// Bytes per second count what is read plus what is written.
+void BM_MemoryBandwidth(benchmark::State& state)
+{
+    const std::size_t bytes = std::size_t(10'000'000) * sizeof(cMeshTriangle);
+    const std::uint32_t blocks = static_cast<std::uint32_t>(bytes >> 20);
+    std::vector<char> from(bytes, 1), to(bytes, 0);
+    for (auto _ : state)
+    {
+        ParallelForRanges(blocks, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+            std::memcpy(to.data() + (std::size_t(begin) << 20), from.data() + (std::size_t(begin) << 20),
+                        std::size_t(end - begin) << 20);
+        });
+        benchmark::DoNotOptimize(to.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * 2 * std::int64_t(std::size_t(blocks) << 20));
+}
+BENCHMARK(BM_MemoryBandwidth)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_VertexNormals(benchmark::State& state)
 {

@@ -1,8 +1,5 @@
 // OBJ import of a closed torus of 10 M triangle faces (5 M vertices): the fast reader (whole file,
 // parallel face parse) and the line reader it falls back to, each with the finishing step.
-#include <array>
-#include <charconv>
-#include <cstdint>
 #include <filesystem>
 
 #include <benchmark/benchmark.h>
@@ -20,31 +17,9 @@ constexpr int kRing = 5000, kTube = 1000;
 std::filesystem::path TorusFile()
 {
     static const std::filesystem::path path = [] {
-        const std::filesystem::path p = std::filesystem::temp_directory_path() / "zyldor_bench_torus10m.obj";
-        importbench::cBufferedFileWriter file(p);
-        char text[96];
-        file.Append("# torus\no torus\n");
-        auto line = [&](char kind, const auto& values) {
-            char* at = text;
-            *at++ = kind;
-            for (auto x : values)
-            {
-                *at++ = ' ';
-                at = std::to_chars(at, text + sizeof text, x).ptr;
-            }
-            *at++ = '\n';
-            file.Append(text, at);
-        };
-        for (int i = 0; i < kRing; ++i)
-            for (int j = 0; j < kTube; ++j)
-                line('v', importbench::TorusPoint(i, j, kRing, kTube));
-        auto index = [](int i, int j) { return (i % kRing) * kTube + (j % kTube) + 1; };
-        for (int i = 0; i < kRing; ++i)
-            for (int j = 0; j < kTube; ++j)
-            {
-                line('f', std::array<int, 3>{index(i, j), index(i + 1, j), index(i + 1, j + 1)});
-                line('f', std::array<int, 3>{index(i, j), index(i + 1, j + 1), index(i, j + 1)});
-            }
+        static const importbench::cTempFolder folder("zyldor_bench_obj");
+        const std::filesystem::path p = folder.Path() / "torus10m.obj";
+        importbench::WriteTorusOBJ(p, kRing, kTube);
         return p;
     }();
     return path;

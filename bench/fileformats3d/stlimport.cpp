@@ -1,14 +1,10 @@
 // Binary STL import of a closed torus of 1 M and 10 M facets: the whole import (read, weld, finish
 // with normals and topology) through the parallel reader and through the sequential reader, and the
 // parallel import split into its reading-and-welding and its finishing halves.
-#include <array>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -26,32 +22,9 @@ std::filesystem::path TorusFile(int nu, int nv)
     const int64_t key = int64_t(nu) * 100000 + nv;
     if (auto it = files.find(key); it != files.end())
         return it->second;
-    std::vector<std::array<float, 3>> p(size_t(nu) * nv);
-    for (int i = 0; i < nu; ++i)
-        for (int j = 0; j < nv; ++j)
-            p[size_t(i) * nv + j] = importbench::TorusPoint(i, j, nu, nv);
-    const uint32_t count = uint32_t(2) * nu * nv;
-    std::vector<unsigned char> bytes(84 + size_t(50) * count, 0);
-    std::memcpy(bytes.data() + 80, &count, 4);
-    unsigned char* out = bytes.data() + 84;
-    auto put = [&](const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c) {
-        std::memcpy(out + 12, a.data(), 12);
-        std::memcpy(out + 24, b.data(), 12);
-        std::memcpy(out + 36, c.data(), 12);
-        out += 50;
-    };
-    auto at = [&](int i, int j) { return p[size_t(i % nu) * nv + (j % nv)]; };
-    for (int i = 0; i < nu; ++i)
-        for (int j = 0; j < nv; ++j)
-        {
-            put(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-            put(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-        }
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("zyldor_bench_torus_" + std::to_string(count) + ".stl");
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    static const importbench::cTempFolder folder("zyldor_bench_stl");
+    const std::filesystem::path path = folder.Path() / ("torus_" + std::to_string(2 * nu * nv) + ".stl");
+    importbench::WriteTorusSTL(path, nu, nv);
     files[key] = path;
     return path;
 }

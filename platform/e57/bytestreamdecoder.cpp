@@ -276,7 +276,9 @@ void BytestreamDecoder::decodeInto(size_t count, size_t destIndex)
     const uint64_t mask = bits == 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
     const uint64_t minimum = static_cast<uint64_t>(m_minimum);
     uint64_t pos = m_bitPos;
-    auto fetchValue = [&]() -> int64_t {
+    // Inlined into the conversion loop: a call per value costs as much as the value's decoding.
+    auto fetchValue = [&]() __attribute__((always_inline))
+    {
         if (bits == 0)
             return m_minimum;
         const size_t byte = static_cast<size_t>(pos >> 3);
@@ -296,7 +298,10 @@ void BytestreamDecoder::decodeInto(size_t count, size_t destIndex)
     if (m_scaledOut)
     {
         const double scale = m_scale, offset = m_offset;
-        convertLoop(count, out, stride, [&] { return static_cast<double>(fetchValue()) * scale + offset; });
+        convertLoop(
+            count, out, stride, [&]() __attribute__((always_inline)) {
+                return static_cast<double>(fetchValue()) * scale + offset;
+            });
     }
     else
     {

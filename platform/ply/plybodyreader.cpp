@@ -1,6 +1,7 @@
 #include "platform/ply/plybodyreader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/ply/plybytesource.h"
 #include "platform/ply/plytypes.h"
@@ -576,11 +579,222 @@ private:
     uint64_t row_ = 0;
 };
 
+// ASCII bodies whose rows all hold a fixed number of values (scalars, and lists read with a size
+// hint) are parsed by several threads at once: the body is cut at whitespace into parts, each part
+// counts its values, and then each part parses its values knowing the index of its first one, and
+// so the element, row and property of each. Anything unexpected (a value that does not parse, a
+// list of another length, too few values) answers false without a message: the caller then reads
+// the body again in order, which stops with the exact message.
+class ParallelAsciiReader
+{
+public:
+    ParallelAsciiReader(const std::vector<ElementPlan>& plans, const uint8_t* body, size_t size)
+        : plans_(plans), body_(body), size_(size)
+    {
+    }
+
+    static bool Suits(const std::vector<ElementPlan>& plans)
+    {
+        for (const ElementPlan& plan : plans)
+            for (const PropertyPlan& property : plan.properties)
+            {
+                if (property.property->isList && !property.expectedLength)
+                    return false;
+                for (const Sink& sink : property.sinks)
+                    if (sink.grown != nullptr || sink.lengths != nullptr)
+                        return false;
+            }
+        return true;
+    }
+
+    bool Read()
+    {
+        if (!LayOutSlots())
+            return false;
+        const unsigned parts = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
+        std::vector<size_t> start(parts + 1, size_);
+        start[0] = 0;
+        for (unsigned k = 1; k < parts; ++k)
+        {
+            size_t at = std::max(start[k - 1], size_ / parts * k);
+            while (at < size_ && !IsAsciiSpace(body_[at]))
+                ++at;
+            start[k] = at;
+        }
+        std::vector<uint64_t> first(parts + 1, 0);
+        if (!RunParts(parts, [&](unsigned k) { first[k + 1] = CountValues(start[k], start[k + 1]); }))
+            return false;
+        for (unsigned k = 0; k < parts; ++k)
+            first[k + 1] += first[k];
+        // Values beyond the last row are left alone, as the reading in order leaves them.
+        if (first[parts] < totalValues_)
+            return false;
+        std::atomic<bool> sound{true};
+        if (!RunParts(parts, [&](unsigned k) {
+                if (!ParseValues(start[k], start[k + 1], first[k]))
+                    sound.store(false, std::memory_order_relaxed);
+            }))
+            return false;
+        return sound.load();
+    }
+
+private:
+    // One value place of a row: the property, and the item of a list (kCount for its length).
+    struct Slot
+    {
+        const PropertyPlan* property;
+        uint64_t item;
+    };
+    static constexpr uint64_t kCount = std::numeric_limits<uint64_t>::max();
+    static constexpr uint64_t kScalar = kCount - 1;
+    static constexpr uint64_t kMaxListSlots = uint64_t(1) << 16;
+
+    bool LayOutSlots()
+    {
+        for (const ElementPlan& plan : plans_)
+        {
+            elementFirstValue_.push_back(totalValues_);
+            elementSlots_.push_back(slots_.size());
+            for (const PropertyPlan& property : plan.properties)
+            {
+                if (!property.property->isList)
+                {
+                    slots_.push_back({&property, kScalar});
+                    continue;
+                }
+                // Rows of very long lists are left to the reading in order rather than laid out.
+                if (*property.expectedLength > kMaxListSlots)
+                    return false;
+                slots_.push_back({&property, kCount});
+                for (uint64_t item = 0; item < *property.expectedLength; ++item)
+                    slots_.push_back({&property, item});
+            }
+            const uint64_t perRow = slots_.size() - elementSlots_.back();
+            if (perRow != 0 && plan.element->size > (std::numeric_limits<uint64_t>::max() - totalValues_) / perRow)
+                return false;
+            totalValues_ += perRow * plan.element->size;
+        }
+        elementSlots_.push_back(slots_.size());
+        return true;
+    }
+
+    template <typename Part>
+    static bool RunParts(unsigned parts, Part&& part)
+    {
+        std::vector<std::thread> threads;
+        try
+        {
+            for (unsigned k = 1; k < parts; ++k)
+                threads.emplace_back([&part, k] { part(k); });
+        }
+        catch (const std::system_error&)
+        {
+            for (std::thread& t : threads)
+                t.join();
+            return false;
+        }
+        part(0);
+        for (std::thread& t : threads)
+            t.join();
+        return true;
+    }
+
+    uint64_t CountValues(size_t begin, size_t end) const
+    {
+        uint64_t count = 0;
+        bool inValue = false;
+        for (size_t i = begin; i < end; ++i)
+        {
+            const bool space = IsAsciiSpace(body_[i]);
+            count += !space && !inValue;
+            inValue = !space;
+        }
+        return count;
+    }
+
+    bool ParseValues(size_t begin, size_t end, uint64_t value) const
+    {
+        if (value >= totalValues_)
+            return true;
+        size_t e = static_cast<size_t>(std::upper_bound(elementFirstValue_.begin(), elementFirstValue_.end(), value) -
+                                       elementFirstValue_.begin()) -
+                   1;
+        // Elements without values hold no text: the value lies in the next one with any.
+        while (IsEmpty(e))
+            ++e;
+        uint64_t perRow = elementSlots_[e + 1] - elementSlots_[e];
+        uint64_t row = (value - elementFirstValue_[e]) / perRow;
+        uint64_t slot = (value - elementFirstValue_[e]) % perRow;
+        size_t i = begin;
+        while (value < totalValues_)
+        {
+            while (i < end && IsAsciiSpace(body_[i]))
+                ++i;
+            if (i == end)
+                return true;
+            const size_t tokenStart = i;
+            while (i < end && !IsAsciiSpace(body_[i]))
+                ++i;
+            if (i - tokenStart > PlyByteSource::kMaxToken)
+                return false;
+            const std::string_view token(reinterpret_cast<const char*>(body_ + tokenStart), i - tokenStart);
+            if (!Store(slots_[elementSlots_[e] + slot], row, token))
+                return false;
+            ++value;
+            if (++slot == perRow)
+            {
+                slot = 0;
+                if (++row == plans_[e].element->size && value < totalValues_)
+                {
+                    do
+                        ++e;
+                    while (IsEmpty(e));
+                    perRow = elementSlots_[e + 1] - elementSlots_[e];
+                    row = 0;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool IsEmpty(size_t e) const { return elementSlots_[e + 1] == elementSlots_[e] || plans_[e].element->size == 0; }
+
+    static bool Store(const Slot& slot, uint64_t row, std::string_view token)
+    {
+        const PropertyPlan& property = *slot.property;
+        uint8_t value[8];
+        if (slot.item == kCount)
+        {
+            if (ParseAsciiValue(token, property.property->listType, value) != ParseResult::Ok)
+                return false;
+            const int64_t length = detail::LoadCount(value, property.property->listType, false);
+            return length >= 0 && uint64_t(length) == *property.expectedLength;
+        }
+        if (property.sinks.empty())
+            return true;
+        if (ParseAsciiValue(token, property.property->propertyType, value) != ParseResult::Ok)
+            return false;
+        const size_t at = slot.item == kScalar ? 0 : size_t(slot.item) * property.valueSize;
+        for (const Sink& sink : property.sinks)
+            std::memcpy(sink.base + row * sink.rowBytes + (slot.item == kScalar ? sink.offset : at), value,
+                        property.valueSize);
+        return true;
+    }
+
+    const std::vector<ElementPlan>& plans_;
+    const uint8_t* body_;
+    size_t size_;
+    std::vector<Slot> slots_;
+    std::vector<size_t> elementSlots_;        // per element its first slot, then the end
+    std::vector<uint64_t> elementFirstValue_; // per element the index of its first value
+    uint64_t totalValues_ = 0;
+};
+
 // A stream over bytes already in memory, for bodies of streams that cannot tell their length.
 class MemoryStreamBuffer : public std::streambuf
 {
 public:
-    explicit MemoryStreamBuffer(std::string& bytes) { setg(bytes.data(), bytes.data(), bytes.data() + bytes.size()); }
+    MemoryStreamBuffer(char* bytes, size_t size) { setg(bytes, bytes, bytes + size); }
 };
 
 std::optional<uint64_t> BytesLeftInStream(std::istream& is)
@@ -614,6 +828,9 @@ std::string ReadAllOf(std::istream& is)
     return bytes;
 }
 
+// ASCII bodies from this size on are parsed in parallel when their rows allow it.
+constexpr uint64_t kParallelAsciiBytes = uint64_t(4) << 20;
+
 void ReadElements(std::istream& is, uint64_t bodyBytes, PlyFile::PlyFileImpl& file)
 {
     std::vector<GrownList> grown(file.requests.size());
@@ -623,28 +840,48 @@ void ReadElements(std::istream& is, uint64_t bodyBytes, PlyFile::PlyFileImpl& fi
     CheckBodyCanHoldHeader(plans, binary, bodyBytes);
     AllocateBlocks(file.requests, plans);
 
-    PlyByteSource source(is, bodyBytes);
-    std::vector<bool> swapAfterwards(plans.size(), false); // fixed rows turn their bytes as they go
-    for (const ElementPlan& plan : plans)
+    // Large ASCII bodies of fixed rows are read into memory and parsed in parallel; when that
+    // meets anything unexpected they are read in order from the same bytes.
+    Buffer asciiBody;
+    size_t asciiSize = 0;
+    std::optional<MemoryStreamBuffer> asciiBuffer;
+    std::optional<std::istream> asciiStream;
+    bool parsed = false;
+    if (!binary && bodyBytes >= kParallelAsciiBytes && ParallelAsciiReader::Suits(plans))
     {
-        if (plan.properties.empty() || plan.element->size == 0)
-            continue;
-        if (!binary)
+        asciiBody = Buffer(static_cast<size_t>(bodyBytes));
+        char* text = reinterpret_cast<char*>(asciiBody.get());
+        is.read(text, std::streamsize(bodyBytes));
+        asciiSize = static_cast<size_t>(is.gcount());
+        parsed = ParallelAsciiReader(plans, asciiBody.get_const(), asciiSize).Read();
+        asciiBuffer.emplace(text, asciiSize);
+        asciiStream.emplace(&*asciiBuffer);
+    }
+    std::vector<bool> swapAfterwards(plans.size(), false); // fixed rows turn their bytes as they go
+    if (!parsed)
+    {
+        PlyByteSource source(asciiStream ? *asciiStream : is, asciiStream ? asciiSize : bodyBytes);
+        for (const ElementPlan& plan : plans)
         {
-            AsciiRowReader(source, plan).ReadRows();
-            continue;
-        }
-        const bool fixedRows = std::all_of(plan.properties.begin(), plan.properties.end(), [](const PropertyPlan& p) {
-            return !p.property->isList || p.expectedLength.has_value();
-        });
-        if (fixedRows)
-        {
-            ReadFixedRows(source, plan, bigEndian);
-        }
-        else
-        {
-            ReadVariableRows(source, plan, bigEndian);
-            swapAfterwards[size_t(&plan - plans.data())] = bigEndian;
+            if (plan.properties.empty() || plan.element->size == 0)
+                continue;
+            if (!binary)
+            {
+                AsciiRowReader(source, plan).ReadRows();
+                continue;
+            }
+            const bool fixedRows =
+                std::all_of(plan.properties.begin(), plan.properties.end(),
+                            [](const PropertyPlan& p) { return !p.property->isList || p.expectedLength.has_value(); });
+            if (fixedRows)
+            {
+                ReadFixedRows(source, plan, bigEndian);
+            }
+            else
+            {
+                ReadVariableRows(source, plan, bigEndian);
+                swapAfterwards[size_t(&plan - plans.data())] = bigEndian;
+            }
         }
     }
 
@@ -676,7 +913,7 @@ void ReadPlyBody(std::istream& is, PlyFile::PlyFileImpl& file)
         else
         {
             std::string body = ReadAllOf(is);
-            MemoryStreamBuffer buffer(body);
+            MemoryStreamBuffer buffer(body.data(), body.size());
             std::istream memory(&buffer);
             ReadElements(memory, body.size(), file);
         }

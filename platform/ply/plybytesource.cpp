@@ -14,8 +14,6 @@ namespace
     throw std::runtime_error("PLY body: the file ends before the data the header declares");
 }
 
-bool IsSpace(uint8_t c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f'; }
-
 } // namespace
 
 PlyByteSource::PlyByteSource(std::istream& is, uint64_t bytes)
@@ -97,7 +95,7 @@ bool PlyByteSource::NextToken(std::string_view& token)
 {
     for (;;)
     {
-        while (pos_ < end_ && IsSpace(block_[pos_]))
+        while (pos_ < end_ && IsAsciiSpace(block_[pos_]))
             ++pos_;
         if (pos_ < end_)
             break;
@@ -109,7 +107,7 @@ bool PlyByteSource::NextToken(std::string_view& token)
     for (;;)
     {
         const size_t start = pos_;
-        while (pos_ < end_ && !IsSpace(block_[pos_]))
+        while (pos_ < end_ && !IsAsciiSpace(block_[pos_]))
             ++pos_;
         const size_t run = pos_ - start;
         if (length + run > kMaxToken)

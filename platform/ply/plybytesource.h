@@ -10,6 +10,12 @@
 namespace tinyply
 {
 
+// The characters that separate the values of an ASCII body.
+inline bool IsAsciiSpace(uint8_t c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
+}
+
 class PlyByteSource
 {
 public:

@@ -1,6 +1,9 @@
 #include "platform/ply/tinyply.h"
 
+#include <cstdint>
 #include <stdexcept>
+
+#include <sys/mman.h>
 
 #include "platform/ply/plybodyreader.h"
 #include "platform/ply/plybodywriter.h"
@@ -17,7 +20,16 @@ const std::map<Type, PropertyInfo> PropertyTable = {
     {Type::FLOAT32, {4, "float"}}, {Type::FLOAT64, {8, "double"}}, {Type::INVALID, {0, "INVALID"}},
 };
 
-Buffer::Buffer(size_t size) : data_(new uint8_t[size]), size_(size) {}
+Buffer::Buffer(size_t size) : data_(new uint8_t[size]), size_(size)
+{
+    // The block is about to be filled from the file: its pages are mapped in one call rather than
+    // one fault a page (only advice; ignored where the kernel does not offer it).
+    constexpr std::uintptr_t kPage = 4096;
+    const auto first = (reinterpret_cast<std::uintptr_t>(data_.get()) + kPage - 1) & ~(kPage - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(data_.get()) + size) & ~(kPage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
 
 PlyFile::PlyFile() : impl(std::make_unique<PlyFileImpl>()) {}
 PlyFile::~PlyFile() = default;

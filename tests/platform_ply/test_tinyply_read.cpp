@@ -147,6 +147,107 @@ INSTANTIATE_TEST_SUITE_P(Encodings, ReadEncodings,
                          ::testing::Values(Encoding::Ascii, Encoding::LittleEndian, Encoding::BigEndian),
                          [](const auto& info) { return std::string(EncodingName(info.param)); });
 
+// A body of several megabytes, as scans have: vertices with an unrequested colour between the
+// coordinates, faces of three corners with a scalar after the list, and an element without rows.
+// brokenFaceRow, when given, replaces the text of face row brokenRow.
+std::string LargeFile(Encoding encoding, int vertices, const std::string& brokenFaceRow = "", int brokenRow = -1)
+{
+    PlyBytes ply(encoding, "element vertex " + std::to_string(vertices) +
+                               "\nproperty float x\nproperty uchar red\nproperty float y\nproperty float z\n"
+                               "element empty 0\nproperty int nothing\n"
+                               "element face " +
+                               std::to_string(vertices) +
+                               "\nproperty list uchar int vertex_indices\nproperty short flags\n");
+    for (int v = 0; v < vertices; ++v)
+        ply.Value(Type::FLOAT32, v * 0.25)
+            .Value(Type::UINT8, v % 256)
+            .Value(Type::FLOAT32, -v)
+            .Value(Type::FLOAT32, 1e-3 * v)
+            .EndRow();
+    std::string bytes = ply.Bytes();
+    for (int f = 0; f < vertices; ++f)
+    {
+        if (f == brokenRow)
+        {
+            bytes += brokenFaceRow + "\n";
+            continue;
+        }
+        PlyBytes row(encoding, "");
+        row.Value(Type::UINT8, 3)
+            .Value(Type::INT32, f)
+            .Value(Type::INT32, (f + 1) % vertices)
+            .Value(Type::INT32, (f + 7) % vertices);
+        row.Value(Type::INT16, f % 1000 - 500).EndRow();
+        bytes += row.Bytes().substr(row.Bytes().find("end_header\n") + 11);
+    }
+    return bytes;
+}
+
+struct stLargeRead
+{
+    std::vector<float> positions;
+    std::vector<int32_t> faces;
+    std::vector<int16_t> flags;
+    std::string error;
+};
+
+stLargeRead ReadLarge(const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    PlyFile file;
+    file.parse_header(in);
+    const auto positions = file.request_properties_from_element("vertex", {"x", "y", "z"});
+    const auto faces = file.request_properties_from_element("face", {"vertex_indices"}, 3);
+    const auto flags = file.request_properties_from_element("face", {"flags"});
+    stLargeRead read;
+    try
+    {
+        file.read(in);
+    }
+    catch (const std::runtime_error& error)
+    {
+        read.error = error.what();
+    }
+    read.positions = Values<float>(*positions);
+    read.faces = Values<int32_t>(*faces);
+    read.flags = Values<int16_t>(*flags);
+    return read;
+}
+
+// Large ASCII bodies are parsed in parallel: the values are those of the binary file, and a fault
+// anywhere gives the message of the reading in order (row and property named).
+TEST(PlyLargeAscii, ReadsAsTheBinaryFileAndFailsAsTheReadingInOrder)
+{
+    constexpr int kVertices = 150000;
+    const stLargeRead ascii = ReadLarge(LargeFile(Encoding::Ascii, kVertices));
+    const stLargeRead binary = ReadLarge(LargeFile(Encoding::LittleEndian, kVertices));
+    ASSERT_GT(LargeFile(Encoding::Ascii, kVertices).size(), size_t(4) << 20);
+    EXPECT_EQ(ascii.error, "");
+    ASSERT_EQ(ascii.positions.size(), 3u * kVertices);
+    EXPECT_EQ(ascii.positions, binary.positions);
+    EXPECT_EQ(ascii.faces, binary.faces);
+    EXPECT_EQ(ascii.flags, binary.flags);
+
+    const struct
+    {
+        const char* row;
+        const char* message;
+    } faults[] = {
+        {"3 1 2 x 4", "row 123456, property 'vertex_indices': 'x' is not a int value"},
+        {"4 1 2 3 4 5", "row 123456, property 'vertex_indices': the list holds 4 items, not the 3 of the size hint"},
+        {"3 1 2 3 40000", "row 123456, property 'flags': value '40000' is out of range for short"},
+    };
+    for (const auto& fault : faults)
+    {
+        const stLargeRead broken = ReadLarge(LargeFile(Encoding::Ascii, kVertices, fault.row, 123456));
+        EXPECT_NE(broken.error.find(fault.message), std::string::npos) << broken.error;
+        EXPECT_TRUE(broken.faces.empty());
+    }
+    std::string truncated = LargeFile(Encoding::Ascii, kVertices);
+    truncated.resize(truncated.size() - 20);
+    EXPECT_NE(ReadLarge(truncated).error.find("the file ends before this value"), std::string::npos);
+}
+
 TEST(PlyRequests, MissingOrMismatchedPropertiesAreRefusedAndTheOthersStillRead)
 {
     std::istringstream in(MixedFile(Encoding::LittleEndian));

@@ -1,68 +1,99 @@
 #pragma once
-// What the import benchmarks share: the torus their mesh files hold, a buffered writer for files of
-// hundreds of megabytes, and the timing loops of a whole import and of the finishing step alone.
+// What the import benchmarks share besides the torus files: a temporary folder, an import run in a
+// child process with its peak memory, and the timing loops of a whole import and of the finishing step alone.
 
-#include <array>
-#include <cmath>
+#include <chrono>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <numbers>
+#include <fstream>
 #include <string>
-#include <string_view>
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "tests/support/torusfiles.h"
 
 namespace importbench
 {
-// Grid point (i, j) of a torus of ring x tube points, radii 100 and 30.
-inline std::array<float, 3> TorusPoint(int i, int j, int ring, int tube)
-{
-    const double u = 2 * std::numbers::pi * i / ring, v = 2 * std::numbers::pi * j / tube;
-    return {float((100 + 30 * std::cos(v)) * std::cos(u)), float((100 + 30 * std::cos(v)) * std::sin(u)),
-            float(30 * std::sin(v))};
-}
-
-// Writes a file through a memory buffer of about 64 MB; the rest goes out when the writer ends.
-class cBufferedFileWriter
+// A folder of its own under the temporary folder (named after the process), removed with
+// everything in it when the object ends.
+class cTempFolder
 {
 public:
-    explicit cBufferedFileWriter(const std::filesystem::path& path) : m_File(std::fopen(path.c_str(), "wb"))
+    explicit cTempFolder(const std::string& name)
+        : m_Path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid())))
     {
-        m_Buffer.reserve(kFlushSize + (std::size_t(4) << 20));
+        std::filesystem::create_directories(m_Path);
     }
-    ~cBufferedFileWriter()
+    ~cTempFolder()
     {
-        Flush();
-        if (m_File)
-            std::fclose(m_File);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Path, ignored);
     }
-    cBufferedFileWriter(const cBufferedFileWriter&) = delete;
-    cBufferedFileWriter& operator=(const cBufferedFileWriter&) = delete;
+    cTempFolder(const cTempFolder&) = delete;
+    cTempFolder& operator=(const cTempFolder&) = delete;
 
-    void Append(std::string_view bytes)
-    {
-        m_Buffer.append(bytes);
-        if (m_Buffer.size() > kFlushSize)
-            Flush();
-    }
-    void Append(const char* begin, const char* end) { Append(std::string_view(begin, std::size_t(end - begin))); }
+    const std::filesystem::path& Path() const { return m_Path; }
 
 private:
-    static constexpr std::size_t kFlushSize = std::size_t(60) << 20;
-
-    void Flush()
-    {
-        if (m_File)
-            std::fwrite(m_Buffer.data(), 1, m_Buffer.size(), m_File);
-        m_Buffer.clear();
-    }
-
-    std::FILE* m_File;
-    std::string m_Buffer;
+    std::filesystem::path m_Path;
 };
+
+// One import run in a child process: its seconds, the size of the model it made (0 when it
+// failed) and the growth of the child's peak resident memory over the import.
+struct stChildImport
+{
+    double seconds = 0;
+    std::uint64_t modelBytes = 0;
+    std::uint64_t peakBytes = 0;
+};
+
+// Runs import() (which answers the model's size in bytes, 0 on failure) in a forked child, so that
+// its peak memory is its own and every run starts from fresh memory, as a user's import does. The
+// kernel's high-water mark is reset first (Linux's clear_refs); peakBytes stays 0 where that is not
+// available. The parent must not have started the thread pool: a forked child gets no workers.
+template <typename tImport>
+stChildImport RunImportInChild(tImport&& import)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(channel[0]);
+        auto residentKiB = [](const char* key) {
+            std::ifstream status("/proc/self/status");
+            std::string line;
+            while (std::getline(status, line))
+                if (line.rfind(key, 0) == 0)
+                    return std::uint64_t(std::strtoull(line.c_str() + std::strlen(key), nullptr, 10));
+            return std::uint64_t(0);
+        };
+        const bool reset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5");
+        const std::uint64_t before = residentKiB("VmRSS:");
+        stChildImport run;
+        const auto start = std::chrono::steady_clock::now();
+        run.modelBytes = import();
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::uint64_t peak = residentKiB("VmHWM:");
+        run.peakBytes = reset && peak > before ? (peak - before) * 1024 : 0;
+        const bool sent = write(channel[1], &run, sizeof run) == ssize_t(sizeof run);
+        _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    stChildImport run;
+    const bool got = child > 0 && read(channel[0], &run, sizeof run) == ssize_t(sizeof run);
+    close(channel[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? run : stChildImport{};
+}
 
 // Times read(mesh, path) on the file; freeing the mesh is not part of the import.
 template <typename tRead>

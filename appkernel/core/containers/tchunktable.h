@@ -13,6 +13,8 @@
 #include <new>
 #include <type_traits>
 
+#include <sys/mman.h>
+
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/zyldorassert.h"
 
@@ -169,11 +171,23 @@ private:
     }
     static void FillChunk(T* chunk, bool zeroFill) noexcept
     {
+        PopulatePages(chunk);
         for (std::uint32_t i = 0; i < ElementsPerChunk; ++i)
             new (chunk + i) T;
         if constexpr (std::is_trivially_copyable_v<T>)
             if (zeroFill)
                 std::memset(static_cast<void*>(chunk), 0, sizeof(T) * ElementsPerChunk);
+    }
+    // Asks the kernel to map the chunk's whole pages in one call: faulting them in one by one, as
+    // the constructors first touch them, costs more than filling them. Only advice; ignored where
+    // the kernel does not offer it.
+    static void PopulatePages(T* chunk) noexcept
+    {
+        constexpr std::uintptr_t kPage = 4096;
+        const auto first = (reinterpret_cast<std::uintptr_t>(chunk) + kPage - 1) & ~(kPage - 1);
+        const auto last = (reinterpret_cast<std::uintptr_t>(chunk + ElementsPerChunk)) & ~(kPage - 1);
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
     }
     // Default-initialises count allocated chunks; never fails.
     static void FillChunks(T* const* chunks, std::uint32_t count, bool zeroFill) noexcept

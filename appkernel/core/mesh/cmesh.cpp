@@ -1,7 +1,6 @@
 #include "appkernel/core/mesh/cmesh.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <new>
 #include <vector>
@@ -9,113 +8,10 @@
 #include "appkernel/core/containers/carraytrianglecontainer.h"
 #include "appkernel/core/containers/trecordview.h"
 #include "appkernel/core/mesh/cmeshtriiterator.h"
+#include "appkernel/core/mesh/meshnormals.h"
 #include "appkernel/core/pointcloud/cpointclouditerator.h"
 #include "appkernel/core/system/parallelfor.h"
-
-namespace
-{
-// Unit face normal from the corners widened to double; degenerate when the cross product is not
-// longer than DBL_EPSILON (the unnormalised product is stored then).
-void ComputeFaceNormal(cMeshTriangle& t)
-{
-    const tVertex<float>& c0 = *t.corners[0];
-    const tVertex<float>& c1 = *t.corners[1];
-    const tVertex<float>& c2 = *t.corners[2];
-    const tVector3d a(double(c1.x) - double(c0.x), double(c1.y) - double(c0.y), double(c1.z) - double(c0.z));
-    const tVector3d b(double(c2.x) - double(c0.x), double(c2.y) - double(c0.y), double(c2.z) - double(c0.z));
-    const tVector3d n = CrossProduct(a, b);
-    const double length = n.Length();
-    if (length > DBL_EPSILON)
-    {
-        const double l = static_cast<float>(length);
-        t.normal.Set(n.x / l, n.y / l, n.z / l);
-        t.degenerate = 0;
-    }
-    else
-    {
-        t.normal.Set(n.x, n.y, n.z);
-        t.degenerate = 1;
-    }
-}
-
-// The angle at a corner between its two leaving edges (edges in float, widened); 0 when an edge
-// has (almost) no length.
-double CornerAngle(const tVertex<float>& c, const tVertex<float>& p, const tVertex<float>& q)
-{
-    const tVector3d e1(tVector3f(p.x - c.x, p.y - c.y, p.z - c.z));
-    const tVector3d e2(tVector3f(q.x - c.x, q.y - c.y, q.z - c.z));
-    const double l1 = e1.LengthSquared(), l2 = e2.LengthSquared();
-    if (l1 < DBL_EPSILON || l2 < DBL_EPSILON)
-        return 0.0;
-    // Rounding can push the cosine a hair beyond +-1, where acos has no value.
-    const double cosine = std::clamp(e1.Dot(e2) / std::sqrt(l1 * l2), -1.0, 1.0);
-    return std::acos(cosine);
-}
-
-void AddWeighted(tVertex<float>& v, const tVector3f& n, double w)
-{
-    v.nx += static_cast<float>(double(n.x) * w);
-    v.ny += static_cast<float>(double(n.y) * w);
-    v.nz += static_cast<float>(double(n.z) * w);
-}
-
-// Angle-weighted sums of the face normals at every vertex, then normalised. The corner angles are
-// found in parallel; the sums are formed in triangle order on one thread, so the result does not
-// depend on the number of workers. With faceNormals the face normals are recomputed first.
-bool AccumulateVertexNormals(const cVertexChunkView& vertices, const cTriangleChunkView& triangles, bool faceNormals)
-{
-    const unsigned nV = vertices.GetCount();
-    const unsigned nT = triangles.GetCount();
-    std::unique_ptr<float[]> angles(new (std::nothrow) float[3 * std::size_t(nT)]);
-    if (!angles)
-        return false;
-    ParallelForRanges(nV, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-        for (std::uint32_t i = begin; i < end; ++i)
-        {
-            tVertex<float>& v = vertices[i];
-            v.nx = v.ny = v.nz = 0.0f;
-        }
-    });
-    ParallelForRanges(nT, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-        for (std::uint32_t i = begin; i < end; ++i)
-        {
-            cMeshTriangle& t = triangles[i];
-            if (faceNormals)
-                ComputeFaceNormal(t);
-            const tVertex<float>& c0 = *t.corners[0];
-            const tVertex<float>& c1 = *t.corners[1];
-            const tVertex<float>& c2 = *t.corners[2];
-            float* a = &angles[3 * std::size_t(i)];
-            a[0] = static_cast<float>(CornerAngle(c0, c2, c1));
-            a[1] = static_cast<float>(CornerAngle(c1, c0, c2));
-            a[2] = static_cast<float>(CornerAngle(c2, c0, c1));
-        }
-    });
-    for (unsigned i = 0; i < nT; ++i)
-    {
-        const cMeshTriangle& t = triangles[i];
-        const float* a = &angles[3 * std::size_t(i)];
-        AddWeighted(*t.corners[0], t.normal, a[0]);
-        AddWeighted(*t.corners[1], t.normal, a[1]);
-        AddWeighted(*t.corners[2], t.normal, a[2]);
-    }
-    ParallelForRanges(nV, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-        for (std::uint32_t i = begin; i < end; ++i)
-        {
-            tVertex<float>& v = vertices[i];
-            const float length = std::sqrt(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz);
-            if (double(length) >= DBL_EPSILON)
-            {
-                const double inv = 1.0 / double(length);
-                v.nx = static_cast<float>(v.nx * inv);
-                v.ny = static_cast<float>(v.ny * inv);
-                v.nz = static_cast<float>(v.nz * inv);
-            }
-        }
-    });
-    return true;
-}
-} // namespace
+#include "appkernel/core/system/processorcount.h"
 
 cMesh::cMesh()
 {
@@ -484,6 +380,60 @@ cMeshTriangle* cMesh::AddTriangle(tVertex<float>* a, tVertex<float>* b, tVertex<
     t->corners[1] = b;
     t->corners[2] = c;
     return t;
+}
+
+bool cMesh::AppendTriangles(std::uint32_t rows, tTriangleSource corners, const void* context)
+{
+    if (!m_Triangles)
+        return false;
+    const std::int64_t nV = GetVertexCount();
+    const unsigned base = m_Triangles->GetCount();
+    auto kept = [&](std::uint32_t row, std::int64_t idx[3]) {
+        corners(context, row, idx);
+        return idx[0] >= 0 && idx[1] >= 0 && idx[2] >= 0 && idx[0] < nV && idx[1] < nV && idx[2] < nV &&
+               idx[0] != idx[1] && idx[1] != idx[2] && idx[0] != idx[2];
+    };
+    // Each range counts the rows it keeps, so that every range knows where its triangles start.
+    const std::uint32_t parts = ProcessorCount;
+    std::vector<std::uint64_t> start;
+    try
+    {
+        start.assign(std::size_t(parts) + 1, 0);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    ParallelForRanges(rows, parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+        std::int64_t idx[3];
+        std::uint64_t n = 0;
+        for (std::uint32_t row = begin; row < end; ++row)
+            n += kept(row, idx) ? 1 : 0;
+        start[k + 1] = n;
+    });
+    for (std::uint32_t k = 0; k < parts; ++k)
+        start[k + 1] += start[k];
+    if (start[parts] == 0)
+        return true;
+    if (base + start[parts] > 0xFFFFFFFFull || !m_Triangles->Resize(static_cast<unsigned>(base + start[parts])))
+        return false;
+    const cVertexChunkView vertices(*m_Vertices);
+    const cTriangleChunkView triangles(*m_Triangles);
+    ParallelForRanges(rows, parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+        std::int64_t idx[3];
+        auto at = static_cast<std::uint32_t>(base + start[k]);
+        for (std::uint32_t row = begin; row < end; ++row)
+            if (kept(row, idx))
+            {
+                cMeshTriangle& t = triangles[at++];
+                t.Reset();
+                t.normal = tVector3f();
+                t.region = cMeshTriangle::NoRegion;
+                for (int c = 0; c < 3; ++c)
+                    t.corners[c] = &vertices[static_cast<std::uint32_t>(idx[c])];
+            }
+    });
+    return true;
 }
 
 cMeshTriangle* cMesh::AddTriangle(unsigned a, unsigned b, unsigned c)

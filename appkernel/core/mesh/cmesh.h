@@ -99,6 +99,21 @@ public:
     cMeshTriangle* AddTriangle(unsigned a, unsigned b, unsigned c);
     cMeshTriangle* AddTriangle(const unsigned idx[3]) { return AddTriangle(idx[0], idx[1], idx[2]); }
     cMeshTriangle* AddTriangle(tVertex<float>* const v[3]) { return AddTriangle(v[0], v[1], v[2]); }
+    // Appends a triangle for each of rows rows, over the vertex indices corners(context, row, idx)
+    // gives: a row naming an index outside [0, vertex count) or one vertex twice is left out, as
+    // AddTriangle leaves it out, and the others keep their order. The rows are read twice, in
+    // parallel, so corners must be safe to call from several threads. False (nothing added) when
+    // the container cannot grow.
+    using tTriangleSource = void (*)(const void* context, std::uint32_t row, std::int64_t corners[3]);
+    bool AppendTriangles(std::uint32_t rows, tTriangleSource corners, const void* context);
+    template <typename tCorners>
+    bool AppendTriangles(std::uint32_t rows, const tCorners& corners)
+    {
+        return AppendTriangles(
+            rows,
+            [](const void* c, std::uint32_t row, std::int64_t idx[3]) { (*static_cast<const tCorners*>(c))(row, idx); },
+            &corners);
+    }
 
     // The reporter of FinishMesh; returns the one stored before.
     IProcProgress* SetProgress(IProcProgress* p);

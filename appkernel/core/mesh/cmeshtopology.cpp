@@ -1,8 +1,10 @@
 // Neighbour links of cMesh and the neighbourhood queries built on them.
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "appkernel/core/containers/tflagbitguard.h"
@@ -11,6 +13,8 @@
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/spatial/stoctantcell.h"
 #include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/system/processorcount.h"
+#include "appkernel/core/system/workingarray.h"
 
 namespace
 {
@@ -85,16 +89,6 @@ private:
     unsigned m_VertexCount;
 };
 
-// Working arrays are written before they are read; zeroing them first would cost a pass.
-template <typename T>
-std::unique_ptr<T[]> Uninitialised(std::size_t n)
-{
-    std::unique_ptr<T[]> p(new (std::nothrow) T[n]);
-    if (!p && n)
-        throw std::bad_alloc();
-    return p;
-}
-
 unsigned char FindCorner(const cMeshTriangle& t, const tVertex<float>* c, unsigned char previous)
 {
     for (unsigned char i = 0; i < 3; ++i)
@@ -131,7 +125,7 @@ bool cMesh::BuildTopology()
             ComputeBoundingBoxInFrame(local, tMatrix34d());
         stOctantCell root(local);
         root.Subdivide(2);
-        const auto vertexCell = Uninitialised<std::uint16_t>(nV);
+        const auto vertexCell = MakeWorkingArray<std::uint16_t>(nV);
         ParallelForRanges(nV, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
             for (std::uint32_t i = begin; i < end; ++i)
             {
@@ -141,10 +135,18 @@ bool cMesh::BuildTopology()
         });
 
         // Corner indices once, so the passes below read arrays instead of chasing pointers; a
-        // triangle belongs to a cell when all its corners do.
-        const auto corners = Uninitialised<std::uint32_t>(3 * std::size_t(nT));
-        const auto triangleCell = Uninitialised<std::uint16_t>(nT);
-        ParallelForRanges(nT, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        // triangle belongs to a cell when all its corners do. Each range also counts the corners
+        // at every vertex (the slices of the entry array) and its triangles in every list: one
+        // list per cell, then the triangles that span cells.
+        const std::uint32_t parts = ProcessorCount;
+        constexpr std::uint32_t kLists = kCellCount + 1;
+        const auto listOf = [](std::uint16_t cell) { return cell == kSpansCells ? kCellCount : std::uint32_t(cell); };
+        const auto corners = MakeWorkingArray<std::uint32_t>(3 * std::size_t(nT));
+        const auto triangleCell = MakeWorkingArray<std::uint16_t>(nT);
+        std::vector<std::uint32_t> offsets(std::size_t(nV) + 1, 0);
+        std::vector<std::uint32_t> listCursor(std::size_t(parts) * kLists, 0);
+        ParallelForRanges(nT, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
+            std::uint32_t* listCount = &listCursor[std::size_t(range) * kLists];
             for (std::uint32_t j = begin; j < end; ++j)
             {
                 cMeshTriangle& t = triangles[j];
@@ -154,44 +156,44 @@ bool cMesh::BuildTopology()
                 {
                     const std::uint32_t index = t.corners[k]->index;
                     corners[3 * std::size_t(j) + k] = index;
-                    const std::uint16_t c = index < nV ? vertexCell[index] : kSpansCells;
+                    std::uint16_t c = kSpansCells;
+                    if (index < nV)
+                    {
+                        std::atomic_ref<std::uint32_t>(offsets[index + 1]).fetch_add(1, std::memory_order_relaxed);
+                        c = vertexCell[index];
+                    }
                     cell = k == 0 || c == cell ? c : kSpansCells;
                 }
                 triangleCell[j] = cell;
+                ++listCount[listOf(cell)];
             }
         });
-
-        // Slices of the entry array per vertex, the triangles of each cell in index order, and
-        // the triangles that span cells.
-        std::vector<std::uint32_t> offsets(std::size_t(nV) + 1, 0);
-        std::vector<std::uint32_t> cellStart(kCellCount + 2, 0);
-        for (std::uint32_t j = 0; j < nT; ++j)
-        {
-            for (int k = 0; k < 3; ++k)
-            {
-                const std::uint32_t index = corners[3 * std::size_t(j) + k];
-                if (index < nV)
-                    ++offsets[index + 1];
-            }
-            ++cellStart[(triangleCell[j] == kSpansCells ? kCellCount : triangleCell[j]) + 1];
-        }
         for (unsigned i = 0; i < nV; ++i)
             offsets[i + 1] += offsets[i];
-        for (unsigned c = 0; c <= kCellCount; ++c)
-            cellStart[c + 1] += cellStart[c];
-        const auto cellTriangles = Uninitialised<std::uint32_t>(nT);
+
+        // The lists one after the other, each in index order: range k writes its triangles of a
+        // list behind those of the ranges before it.
+        std::vector<std::uint32_t> cellStart(kLists + 1, 0);
+        for (std::uint32_t list = 0, next = 0; list < kLists; ++list)
         {
-            std::vector<std::uint32_t> cursor(cellStart.begin(), cellStart.end() - 1);
-            for (std::uint32_t j = 0; j < nT; ++j)
-                cellTriangles[cursor[triangleCell[j] == kSpansCells ? kCellCount : triangleCell[j]]++] = j;
+            cellStart[list] = next;
+            for (std::uint32_t range = 0; range < parts; ++range)
+                next += std::exchange(listCursor[std::size_t(range) * kLists + list], next);
+            cellStart[list + 1] = next;
         }
+        const auto cellTriangles = MakeWorkingArray<std::uint32_t>(nT);
+        ParallelForRanges(nT, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
+            std::uint32_t* cursor = &listCursor[std::size_t(range) * kLists];
+            for (std::uint32_t j = begin; j < end; ++j)
+                cellTriangles[cursor[listOf(triangleCell[j])]++] = j;
+        });
         std::vector<std::uint32_t> cells;
         for (unsigned c = 0; c < kCellCount; ++c)
             if (cellStart[c + 1] > cellStart[c])
                 cells.push_back(c);
 
         std::vector<std::uint32_t> fill(offsets.begin(), offsets.end() - 1);
-        const auto entries = Uninitialised<stEdgeEntry>(offsets[nV]);
+        const auto entries = MakeWorkingArray<stEdgeEntry>(offsets[nV]);
         const cEdgeMatcher matcher(triangles, corners.get(), fill.data(), entries.get(), offsets.data(), nV);
 
         // Cells own disjoint vertices, so their triangles are linked in parallel without locks.

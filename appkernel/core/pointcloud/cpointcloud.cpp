@@ -178,9 +178,10 @@ tAlignedBBox<float> cPointCloud::GetVisibleBoundingBox()
 void cPointCloud::IndexVertices()
 {
     const cVertexChunkView view(*m_Vertices);
-    const unsigned n = view.GetCount();
-    for (unsigned i = 0; i < n; ++i)
-        view[i].index = i;
+    ParallelForRanges(view.GetCount(), [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t i = begin; i < end; ++i)
+            view[i].index = i;
+    });
 }
 
 void cPointCloud::SelectAllVertices()
@@ -299,6 +300,28 @@ tVertex<float>* cPointCloud::AddVertex(float x, float y, float z, bool merge, fl
     if (v)
         m_BoxValid = m_VisibleBoxValid = 0;
     return v;
+}
+
+bool cPointCloud::AppendPositions(std::uint32_t count, tPositionSource position, const void* context)
+{
+    const unsigned base = m_Vertices->GetCount();
+    if (count == 0)
+        return true;
+    if (std::uint64_t(base) + count >= 0xFFFFFFFFull || !m_Vertices->Resize(base + count))
+        return false;
+    const cVertexChunkView view(*m_Vertices);
+    ParallelForRanges(count, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t i = begin; i < end; ++i)
+        {
+            float xyz[3];
+            position(context, i, xyz);
+            tVertex<float>& v = view[base + i];
+            v = tVertex<float>(xyz[0], xyz[1], xyz[2]);
+            v.index = base + i;
+        }
+    });
+    m_BoxValid = m_VisibleBoxValid = 0;
+    return true;
 }
 
 tVertex<float>* cPointCloud::AppendNew(float x, float y, float z)

@@ -85,6 +85,19 @@ public:
     tVertex<float>* AddVertex(float x, float y, float z, bool merge, float tolerance);
     tVertex<float>* AddVertex(double x, double y, double z, bool merge, float tolerance);
     tVertex<float>* AddVertex(const float* p) { return AddVertex(p[0], p[1], p[2], false, 1e-5f); }
+    // Appends count records, record i at the position position(context, i, xyz) gives, in order and
+    // exactly as AddVertex without welding would add them. The records are filled in parallel, so
+    // position must be safe to call from several threads. False (nothing added) when the
+    // container cannot grow.
+    using tPositionSource = void (*)(const void* context, std::uint32_t i, float xyz[3]);
+    bool AppendPositions(std::uint32_t count, tPositionSource position, const void* context);
+    template <typename tPosition>
+    bool AppendPositions(std::uint32_t count, const tPosition& position)
+    {
+        return AppendPositions(
+            count, [](const void* c, std::uint32_t i, float xyz[3]) { (*static_cast<const tPosition*>(c))(i, xyz); },
+            &position);
+    }
     void BeginVertexMerging();
     void EndVertexMerging();
     bool IsMerging() const { return m_Merging != 0; }

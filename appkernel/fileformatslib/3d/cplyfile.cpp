@@ -1,6 +1,7 @@
 // PLY import and export through the tinyply layer.
 #include "appkernel/fileformatslib/3d/cplyfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -17,7 +18,6 @@
 namespace
 {
 
-constexpr float kNoMergeTolerance = 1e-5f;
 constexpr std::int64_t kNoIndex = -1;
 
 // An output stream buffer over the atomic writer, so tinyply writes into the temporary file.
@@ -122,6 +122,18 @@ void AddFacesOfType(cMesh& mesh, const tinyply::PlyData& faces, std::uint32_t hi
 {
     const std::uint64_t vertexCount = mesh.GetVertexCount();
     const std::uint8_t* items = faces.buffer.get_const();
+    // Rows of three corners, the common case, are added in parallel.
+    const size_t wholeRows = std::min(faces.count, faces.buffer.size_bytes() / (3 * sizeof(T)));
+    if (hint == 3 && wholeRows <= std::numeric_limits<std::uint32_t>::max())
+    {
+        mesh.AppendTriangles(static_cast<std::uint32_t>(wholeRows), [items](std::uint32_t row, std::int64_t idx[3]) {
+            T xyz[3];
+            std::memcpy(xyz, items + 3 * sizeof(T) * size_t(row), sizeof xyz);
+            for (int k = 0; k < 3; ++k)
+                idx[k] = static_cast<std::int64_t>(xyz[k]);
+        });
+        return;
+    }
     std::vector<tVertex<float>*> corners;
     ForEachListRow(faces, hint, [&](size_t first, size_t length) {
         corners.clear();
@@ -185,12 +197,16 @@ template <typename T>
 void AddPositions(cMesh& mesh, const tinyply::PlyData& positions)
 {
     const std::uint8_t* p = positions.buffer.get_const();
-    for (size_t i = 0; i < positions.count; ++i, p += 3 * sizeof(T))
-    {
+    // More positions than a mesh can index cannot be taken anyway.
+    const size_t count = std::min(positions.count, positions.buffer.size_bytes() / (3 * sizeof(T)));
+    if (count >= std::numeric_limits<std::uint32_t>::max())
+        return;
+    mesh.AppendPositions(static_cast<std::uint32_t>(count), [p](std::uint32_t i, float out[3]) {
         T xyz[3];
-        std::memcpy(xyz, p, sizeof xyz);
-        mesh.AddVertex(xyz[0], xyz[1], xyz[2], false, kNoMergeTolerance);
-    }
+        std::memcpy(xyz, p + 3 * sizeof(T) * size_t(i), sizeof xyz);
+        for (int k = 0; k < 3; ++k)
+            out[k] = static_cast<float>(xyz[k]);
+    });
 }
 
 } // namespace

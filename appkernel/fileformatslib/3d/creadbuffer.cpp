@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "appkernel/core/system/workingarray.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 
 namespace
@@ -67,7 +68,7 @@ cReadBuffer::~cReadBuffer() { Clear(); }
 int cReadBuffer::Clear()
 {
     if (!m_Borrowed)
-        delete[] m_Data;
+        stWorkingArrayFree()(const_cast<unsigned char*>(m_Data));
     m_Data = nullptr;
     m_Size = 0;
     m_Position = 0;
@@ -110,12 +111,19 @@ bool cReadBuffer::LoadNativeFile(const char* nativePath)
         return false;
     }
     const size_t size = static_cast<size_t>(length);
-    unsigned char* data = new (std::nothrow) unsigned char[size ? size : 1];
-    if (!data)
+    // Huge pages where the kernel offers them: the copy out of the file cache is then not bound by
+    // page faults.
+    tWorkingArray<unsigned char> bytes;
+    try
+    {
+        bytes = MakeWorkingArray<unsigned char>(size);
+    }
+    catch (const std::bad_alloc&)
     {
         std::fclose(file);
         return false;
     }
+    unsigned char* data = bytes.release();
     const size_t done = ReadWhole(file, data, size);
     std::fclose(file);
     m_Data = data;

@@ -16,6 +16,7 @@
 #include "appkernel/core/spatial/stoctantcell.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
+#include "appkernel/core/system/workingarray.h"
 #include "appkernel/fileformatslib/3d/cgridvertexmap.h"
 #include "appkernel/fileformatslib/3d/creadbuffer.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
@@ -91,12 +92,12 @@ struct stWeldWork
     uint32_t count;
     uint32_t parts;
     // Per corner its cell code; kSkippedFacet on the first corner of a facet that is left out.
-    std::unique_ptr<uint16_t[]> codes{new uint16_t[uint64_t(count) * 3]};
+    tWorkingArray<uint16_t> codes = MakeWorkingArray<uint16_t>(uint64_t(count) * 3);
     // Per corner its index among the distinct grid points of its cell.
-    std::unique_ptr<uint32_t[]> local{new uint32_t[uint64_t(count) * 3]};
+    tWorkingArray<uint32_t> local = MakeWorkingArray<uint32_t>(uint64_t(count) * 3);
     // The corners cell by cell (cell c from cellStart[c]); after welding each cell's list opens
     // with its points in local order.
-    std::unique_ptr<stCellCorner[]> corners;
+    tWorkingArray<stCellCorner> corners;
     std::vector<uint64_t> cellStart = std::vector<uint64_t>(kCellCount + 1, 0);
     std::vector<uint32_t> cellPoints = std::vector<uint32_t>(kCellCount, 0);
 };
@@ -171,7 +172,7 @@ void ListCornersByCell(stWeldWork& w, const std::vector<uint32_t>& rangeCounts)
         }
     }
     w.cellStart[kCellCount] = offset;
-    w.corners.reset(new stCellCorner[offset]);
+    w.corners = MakeWorkingArray<stCellCorner>(offset);
     ParallelForRanges(w.count, w.parts, [&](uint32_t k, uint32_t begin, uint32_t end) {
         uint64_t* offsets = rangeOffsets.data() + uint64_t(k) * kCellCount;
         ForKeptCorners(w.codes.get(), begin, end, [&](uint32_t i, uint32_t c) {
@@ -216,8 +217,9 @@ void WeldCells(stWeldWork& w)
 }
 
 // 5. Vertices cell by cell in ascending code, each at the first corner of its grid point; then
-//    the triangles in file order. Answers the facets skipped: left out, or welded into fewer than
-//    three vertices. The mesh has room for the triangles (triangleRoom) already.
+//    the triangles in file order, both added in parallel. Answers the facets skipped: left out, or
+//    welded into fewer than three vertices. The mesh has room for the triangles (triangleRoom)
+//    already.
 uint64_t AddWeldedMesh(stWeldWork& w, cMesh* mesh, unsigned triangleRoom, IProcProgress* progress)
 {
     std::vector<uint32_t> cellBase(kCellCount, 0);
@@ -227,41 +229,30 @@ uint64_t AddWeldedMesh(stWeldWork& w, cMesh* mesh, unsigned triangleRoom, IProcP
         cellBase[cell] = static_cast<uint32_t>(vertexCount);
         vertexCount += w.cellPoints[cell];
     }
-    mesh->Reserve(static_cast<unsigned>(mesh->GetVertexCount() + vertexCount), triangleRoom);
-    std::vector<tVertex<float>*> vertices(vertexCount);
-    for (uint32_t cell = 0; cell < kCellCount; ++cell)
-    {
-        const stCellCorner* points = w.corners.get() + w.cellStart[cell];
-        for (uint32_t i = 0; i < w.cellPoints[cell]; ++i)
-            vertices[cellBase[cell] + i] = mesh->AddVertex(double(points[i].position[0]), double(points[i].position[1]),
-                                                           double(points[i].position[2]), false, 1e-5f);
-    }
+    const unsigned base = mesh->GetVertexCount();
+    mesh->Reserve(static_cast<unsigned>(base + vertexCount), triangleRoom);
+    // Vertex i lies in the last cell whose points start at or before it.
+    const bool added = mesh->AppendPositions(static_cast<uint32_t>(vertexCount), [&](uint32_t i, float xyz[3]) {
+        const uint32_t cell =
+            static_cast<uint32_t>(std::upper_bound(cellBase.begin(), cellBase.end(), i) - cellBase.begin()) - 1;
+        std::memcpy(xyz, w.corners[w.cellStart[cell] + (i - cellBase[cell])].position, 12);
+    });
     w.corners.reset();
-
     progress->NextStep();
     progress->SetRange(0, w.count);
-    const uint32_t step = std::max<uint32_t>(1, w.count / 5);
+    if (!added)
+        return w.count;
+
     const uint16_t* codes = w.codes.get();
     const uint32_t* local = w.local.get();
-    uint64_t skipped = 0;
-    for (uint32_t i = 0; i < w.count; ++i)
-    {
+    const unsigned before = mesh->GetTriangleCount();
+    mesh->AppendTriangles(w.count, [&](uint32_t i, std::int64_t idx[3]) {
         const uint64_t c = 3 * uint64_t(i);
-        if (codes[c] == kSkippedFacet)
-        {
-            ++skipped;
-        }
-        else if (!mesh->AddTriangle(vertices[cellBase[codes[c]] + local[c]],
-                                    vertices[cellBase[codes[c + 1]] + local[c + 1]],
-                                    vertices[cellBase[codes[c + 2]] + local[c + 2]]))
-        {
-            ++skipped; // its corners welded into fewer than three vertices
-        }
-        if (i % step == 0)
-            progress->SetPosition(i + 1);
-    }
+        for (int k = 0; k < 3; ++k)
+            idx[k] = codes[c] == kSkippedFacet ? -1 : std::int64_t(base) + cellBase[codes[c + k]] + local[c + k];
+    });
     progress->SetPosition(w.count);
-    return skipped;
+    return w.count - (mesh->GetTriangleCount() - before);
 }
 
 } // namespace
