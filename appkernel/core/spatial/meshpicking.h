@@ -13,7 +13,7 @@
 #include "appkernel/core/records/tvertex.h"
 #include "appkernel/core/spatial/meshclosestpoint.h"
 
-class cMeshTriangle;
+struct cMeshTriangle;
 
 // On a hit strictly deeper than bestDepth: bestDepth becomes its depth, hit's position the hit
 // point (in the scaled coordinates) and its normal the triangle's face normal, and *triangle (when
