@@ -40,6 +40,12 @@ public:
             delete this;
         return left;
     }
+    // The IDispatch side overrides only where one of the interfaces is a dispatch interface, so it
+    // cannot carry `override` for every instantiation.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
     HRESULT GetTypeInfoCount(UINT* count)
     {
         if (!count)
@@ -55,6 +61,9 @@ public:
     }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return DISP_E_UNKNOWNNAME; }
     HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) { return E_NOTIMPL; }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
     // The object as one of its interfaces, with a reference added (for out parameters).
     template <typename Interface>
