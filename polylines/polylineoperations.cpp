@@ -7,20 +7,15 @@ void FromFloatVertices(tPolyline<tVertex<double>>& p, const std::vector<tVertex<
     ClearPolyline(p);
     p.vertices.reserve(source.size());
     for (const tVertex<float>& s : source)
-    {
-        tVertex<double> v(s.x, s.y, s.z);
-        v.flags = s.flags;
-        v.nx = s.nx;
-        v.ny = s.ny;
-        v.nz = s.nz;
-        v.index = s.index;
-        v.red = s.red;
-        v.green = s.green;
-        v.blue = s.blue;
-        v.alpha = s.alpha;
-        v.deviation = FLT_MAX;
-        p.vertices.push_back(v);
-    }
+        p.vertices.push_back(ConvertVertexRecord<double>(s));
+}
+
+void ToFloatVertices(tPolyline<tVertex<float>>& p, const std::vector<tVertex<double>>& source)
+{
+    ClearPolyline(p);
+    p.vertices.reserve(source.size());
+    for (const tVertex<double>& s : source)
+        p.vertices.push_back(ConvertVertexRecord<float>(s));
 }
 
 tVertex<float> GetLocalVertex(const tFramePolyline<tVertex<float>>& p, std::uint32_t i)

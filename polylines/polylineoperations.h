@@ -82,9 +82,27 @@ TVertex& InsertPoint(tPolyline<TVertex>& p, std::uint32_t i, const tVector3f& po
     return *p.vertices.insert(p.vertices.begin() + i, TVertex(point));
 }
 
-// Clears the polyline, then one double record per float record: position, flags, normal, index
-// word and colour carried over; deviation not computed.
+// The record in the other precision: position, flags, normal, index word and colour carried over;
+// deviation not computed.
+template <typename TOut, typename TIn>
+tVertex<TOut> ConvertVertexRecord(const tVertex<TIn>& s)
+{
+    tVertex<TOut> v(static_cast<TOut>(s.x), static_cast<TOut>(s.y), static_cast<TOut>(s.z));
+    v.flags = s.flags;
+    v.nx = static_cast<TOut>(s.nx);
+    v.ny = static_cast<TOut>(s.ny);
+    v.nz = static_cast<TOut>(s.nz);
+    v.index = s.index;
+    v.red = s.red;
+    v.green = s.green;
+    v.blue = s.blue;
+    v.alpha = s.alpha;
+    return v;
+}
+
+// Clears the polyline, then one record per source record, converted as ConvertVertexRecord does.
 void FromFloatVertices(tPolyline<tVertex<double>>& p, const std::vector<tVertex<float>>& source);
+void ToFloatVertices(tPolyline<tVertex<float>>& p, const std::vector<tVertex<double>>& source);
 
 // Sum of the segment lengths, in double; 0 for fewer than two vertices.
 template <typename TVertex>

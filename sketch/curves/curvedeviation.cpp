@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "appkernel/core/spatial/c2dpolygonsearchtree.h"
+#include "polylines/polylineoperations.h"
 #include "primitives/colour/cinspectioncolouring.h"
 #include "sketch/curves/st_icurve.h"
 #include "sketch/kernel/st_iedge.h"
@@ -69,19 +70,7 @@ void ST_ICurve::UpdateDeviationDisplay(const c2DPolygonSearchTree& tree, double 
             v.blue = blue;
         }
     tPolyline<tVertex<float>> points;
-    points.vertices.reserve(shape.vertices.size());
-    for (const tVertex<double>& v : shape.vertices)
-    {
-        tVertex<float> f(tVector3f(v.GetPosition()));
-        f.SetNormal(tVector3f(v.GetNormal()));
-        f.flags = v.flags;
-        f.index = v.index;
-        f.red = v.red;
-        f.green = v.green;
-        f.blue = v.blue;
-        f.alpha = v.alpha;
-        points.AddVertex(f);
-    }
+    ToFloatVertices(points, shape.vertices);
     SetDisplayPolylines(tPolyline<tVertex<float>>(), points);
 }
 

@@ -197,21 +197,7 @@ tVector3d& SW_Edge::GetEndTangent(tVector3d& out) const
     return out = GetParameterRange(t0, t1) ? m_Spline.DerivativeAt(t1) : Zero3d;
 }
 
-void SW_Edge::GetKeyPolyline(tPolyline<tVertex<float>>& out) const
-{
-    ClearPolyline(out);
-    for (const tVertex<double>& v : m_KeyPoints.vertices)
-    {
-        tVertex<float>& f = AddPoint(out, v.GetPosition());
-        f.SetNormal(tVector3f(v.nx, v.ny, v.nz));
-        f.flags = v.flags;
-        f.index = v.index;
-        f.red = v.red;
-        f.green = v.green;
-        f.blue = v.blue;
-        f.alpha = v.alpha;
-    }
-}
+void SW_Edge::GetKeyPolyline(tPolyline<tVertex<float>>& out) const { ToFloatVertices(out, m_KeyPoints.vertices); }
 
 tAlignedBBox<float>& SW_Edge::GetBoundingBox(tAlignedBBox<float>& out)
 {
