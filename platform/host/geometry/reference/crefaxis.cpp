@@ -1,6 +1,6 @@
 #include "platform/host/geometry/reference/crefaxis.h"
 
-#include "platform/host/geometry/com/variantarrays.h"
+#include "platform/host/core/variantarrays.h"
 
 #include <IntAna_QuadQuadGeo.hxx>
 #include <Precision.hxx>
@@ -39,7 +39,7 @@ HRESULT cRefAxis::GetRefAxisParams(VARIANT* points)
     if (!points)
         return E_POINTER;
     const double v[6] = {m_Start.X(), m_Start.Y(), m_Start.Z(), m_End.X(), m_End.Y(), m_End.Z()};
-    *points = VariantFromDoubles(v, 6);
+    *points = MakeDoubleArray(v, 6);
     return S_OK;
 }
 
@@ -59,6 +59,6 @@ HRESULT cRefPoint::GetRefPoint(VARIANT* point)
     if (!point)
         return E_POINTER;
     const double v[3] = {m_Point.X(), m_Point.Y(), m_Point.Z()};
-    *point = VariantFromDoubles(v, 3);
+    *point = MakeDoubleArray(v, 3);
     return S_OK;
 }

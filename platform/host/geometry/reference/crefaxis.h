@@ -1,6 +1,6 @@
 #pragma once
 // A reference axis (a line shown between two points) and a reference point.
-#include "platform/host/geometry/com/thostobject.h"
+#include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/irefgeometry.h"
 #include "platform/host/geometry/reference/crefplane.h"
 

@@ -5,7 +5,7 @@
 //
 // Snapping (the host's user preference, on by default): while it is on, a point drawn within
 // cSketch::SnapDistance of an existing point is made one with it.
-#include "platform/host/geometry/com/thostobject.h"
+#include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/isketch.h"
 #include "platform/host/geometry/sketches/csketch.h"
 

@@ -1,7 +1,7 @@
 #include "platform/host/geometry/surfaces/ccurve.h"
 
+#include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/bodies/cbody.h"
-#include "platform/host/geometry/com/variantarrays.h"
 #include "platform/host/geometry/math/cmathtransform.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -36,7 +36,7 @@ HRESULT AnswerValues(VARIANT* out, const std::vector<double>& values)
         return E_POINTER;
     VariantInit(out);
     if (!values.empty())
-        *out = VariantFromDoubles(values);
+        *out = MakeDoubleArray(values);
     return S_OK;
 }
 

@@ -1,7 +1,7 @@
 #include "platform/host/geometry/surfaces/csurface.h"
 
+#include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/bodies/cbody.h"
-#include "platform/host/geometry/com/variantarrays.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -36,7 +36,7 @@ HRESULT AnswerValues(VARIANT* out, const std::vector<double>& values)
     VariantInit(out);
     if (values.empty())
         return S_OK;
-    *out = VariantFromDoubles(values);
+    *out = MakeDoubleArray(values);
     return out->vt == VT_EMPTY ? E_OUTOFMEMORY : S_OK;
 }
 
