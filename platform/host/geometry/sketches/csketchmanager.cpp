@@ -63,6 +63,8 @@ HRESULT cSketchManager::InsertSketch(VARIANT_BOOL)
 {
     if (CloseActive())
         return S_OK;
+    if (!m_NextPlane && m_PlaneSource)
+        SetSketchPlane(m_PlaneSource());
     if (!m_NextPlane)
         return S_FALSE;
     m_Active.Attach(MakeHostObject<cSketch>(L"Sketch" + std::to_wstring(++m_Sketches), *m_NextPlane, false).Detach());
