@@ -103,7 +103,9 @@ TEST_F(SessionTest, TheFirstFailureStopsTheRunWithItsLineAndReason)
         {"new part\nsketch \"Top Plane\"\nline 0 0 0 0\n", "line 3: the line was refused"},
         {"new part\nrevolve Sketch1\n", "line 2: no sketch Sketch1"},
         {"step-info missing.step\n", "line 1: no file"},
+        {"step-info junk.step\n", "line 1: "},
     };
+    m_Folder.Write("junk.step", "ISO-10303-21;\nnot a STEP file");
     for (const stCase& c : cases)
     {
         std::string output, error;

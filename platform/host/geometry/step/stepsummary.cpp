@@ -3,6 +3,8 @@
 #include "platform/host/geometry/step/stepsession.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
 #include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -39,6 +41,23 @@ const char* SurfaceTypeName(GeomAbs_SurfaceType type)
     }
 }
 
+// OCCT's parser reports a bad file on standard output, which belongs to the session's answers;
+// while one of these lives its messages are dropped (the reader's failure is reported instead).
+class cMutedMessages
+{
+public:
+    cMutedMessages() : m_Printers(Message::DefaultMessenger()->Printers())
+    {
+        Message::DefaultMessenger()->ChangePrinters().Clear();
+    }
+    ~cMutedMessages() { Message::DefaultMessenger()->ChangePrinters() = m_Printers; }
+    cMutedMessages(const cMutedMessages&) = delete;
+    cMutedMessages& operator=(const cMutedMessages&) = delete;
+
+private:
+    Message_SequenceOfPrinters m_Printers;
+};
+
 int Count(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {
     int n = 0;
@@ -55,6 +74,7 @@ std::optional<stStepSummary> ReadStepSummary(const std::filesystem::path& path, 
     try
     {
         const cStepSession metres;
+        const cMutedMessages muted;
         STEPControl_Reader reader;
         if (reader.ReadFile(path.string().c_str()) != IFSelect_RetDone)
             return error = path.string() + " is not a readable STEP file", std::nullopt;
