@@ -202,6 +202,13 @@ bool ReadDispatchArray(const VARIANT& value, std::vector<CComPtr<IDispatch>>& ou
     return true;
 }
 
+HRESULT Answer(bool ok, VARIANT_BOOL* retval)
+{
+    if (retval)
+        *retval = ok ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
 std::wstring TextOf(BSTR text) { return text ? std::wstring(text, SysStringLen(text)) : std::wstring(); }
 
 BSTR MakeBstr(const std::wstring& text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }

@@ -35,6 +35,9 @@ bool ReadDispatchArray(const VARIANT& value, std::vector<CComPtr<IDispatch>>& ou
 // A value made above, owned by the result (for arguments the caller keeps).
 CComVariant Owned(VARIANT value);
 
+// A flag answered through an out parameter the caller may leave null.
+HRESULT Answer(bool ok, VARIANT_BOOL* retval);
+
 // A BSTR as text (null is empty), and text as a new BSTR.
 std::wstring TextOf(BSTR text);
 BSTR MakeBstr(const std::wstring& text);
