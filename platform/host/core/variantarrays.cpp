@@ -209,6 +209,17 @@ HRESULT Answer(bool ok, VARIANT_BOOL* retval)
     return S_OK;
 }
 
+HRESULT AnswerDoubles(VARIANT* out, const std::vector<double>& values)
+{
+    if (!out)
+        return E_POINTER;
+    VariantInit(out);
+    if (values.empty())
+        return S_OK;
+    *out = MakeDoubleArray(values);
+    return out->vt == VT_EMPTY ? E_OUTOFMEMORY : S_OK;
+}
+
 std::wstring TextOf(BSTR text) { return text ? std::wstring(text, SysStringLen(text)) : std::wstring(); }
 
 BSTR MakeBstr(const std::wstring& text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }

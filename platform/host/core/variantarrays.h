@@ -37,6 +37,8 @@ CComVariant Owned(VARIANT value);
 
 // A flag answered through an out parameter the caller may leave null.
 HRESULT Answer(bool ok, VARIANT_BOOL* retval);
+// Values answered as an array of doubles (VT_EMPTY for none); E_POINTER for no out parameter.
+HRESULT AnswerDoubles(VARIANT* out, const std::vector<double>& values);
 
 // A BSTR as text (null is empty), and text as a new BSTR.
 std::wstring TextOf(BSTR text);
