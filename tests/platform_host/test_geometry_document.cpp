@@ -89,6 +89,10 @@ TEST_F(PartGeometryTest, APartReopensWithItsBodiesPlanesAndFeatures)
     geometry->AddBody(BSplineSheet(m_Modeler));
     const CComPtr<cRefPlane> offset = cRefPlane::Offset(*geometry->Plane(L"Top Plane"), 0.02, true);
     geometry->AddPlane(offset);
+    const CComPtr<cRefAxis> axis =
+        cRefAxis::WherePlanesMeet(*geometry->Plane(L"Front Plane"), *geometry->Plane(L"Right Plane"));
+    geometry->AddAxis(axis);
+    geometry->AddPoint(cRefPoint::WhereAxisMeetsPlane(*axis, *offset));
     DrawHalfSection(*geometry, 0.01, 0.04);
     std::string error;
     ASSERT_NE(geometry->AddRevolve(L"Sketch1", 2 * std::numbers::pi, error), nullptr) << error;
@@ -117,7 +121,17 @@ TEST_F(PartGeometryTest, APartReopensWithItsBodiesPlanesAndFeatures)
         ASSERT_NE(feature, nullptr);
         EXPECT_EQ(feature->TypeName(), type);
     }
-    EXPECT_EQ(read->StepContents().planes.size(), 4u);
+    const cRefAxis* readAxis = read->Axis(L"Axis1");
+    ASSERT_NE(readAxis, nullptr);
+    EXPECT_LT(readAxis->Start().Distance(axis->Start()) + readAxis->End().Distance(axis->End()), 1e-15);
+    const cRefPoint* point = cRefPoint::FromInterface(reopened->Features().Find(L"Point1")->Specific());
+    ASSERT_NE(point, nullptr);
+    EXPECT_LT(point->Point().Distance(gp_Pnt(0, -0.02, 0)), 1e-12);
+    const stStepContents step = read->StepContents();
+    EXPECT_EQ(step.bodies.size(), 3u);
+    EXPECT_EQ(step.planes.size(), 4u);
+    EXPECT_EQ(step.axes.size(), 1u);
+    EXPECT_EQ(step.points.size(), 1u);
 }
 
 TEST_F(PartGeometryTest, ASketchOpensOnTheSelectedPlaneAndBecomesAFeature)
@@ -158,7 +172,9 @@ TEST_F(PartGeometryTest, ARevolveNeedsASketchWithACentreLine)
 TEST_F(PartGeometryTest, DamagedGeometryInAPartFileFailsTheOpenWithItsReason)
 {
     cModelDoc* part = NewPart();
-    cPartGeometry::Of(*part)->AddBody(FittedCylinder(m_Modeler));
+    cPartGeometry* geometry = cPartGeometry::Of(*part);
+    geometry->AddBody(FittedCylinder(m_Modeler));
+    geometry->AddAxis(cRefAxis::ThroughPoints(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 1)));
     std::string error;
     ASSERT_TRUE(part->SaveTo(PathOf("good.SLDPRT"), true, error)) << error;
     m_App->Close(*part);
@@ -184,6 +200,13 @@ TEST_F(PartGeometryTest, DamagedGeometryInAPartFileFailsTheOpenWithItsReason)
                                            reinterpret_cast<const std::uint8_t*>(values + 9));
          },
          "the plane Top Plane has no readable geometry"},
+        {"axis.SLDPRT",
+         [](stDocumentContent& c) {
+             // Both points one: no axis.
+             std::vector<std::uint8_t>& block = c.features.back().geometry;
+             std::copy(block.begin(), block.begin() + 24, block.begin() + 24);
+         },
+         "the axis Axis1 has no readable geometry"},
     };
     for (const stCase& c : cases)
     {

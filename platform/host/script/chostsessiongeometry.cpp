@@ -54,9 +54,9 @@ const char* BodyTypeName(long type)
 
 bool cHostSession::GeometryAction(const std::vector<std::string>& w, std::string& error, bool& handled)
 {
-    static const std::array<const char*, 10> kActions = {"cylinder", "bspline-patch", "plane",       "sketch",
-                                                         "line",     "centerline",    "exit-sketch", "revolve",
-                                                         "bodies",   "save-step"};
+    static const std::array<const char*, 12> kActions = {"cylinder",    "bspline-patch", "plane",  "axis",
+                                                         "point",       "sketch",        "line",   "centerline",
+                                                         "exit-sketch", "revolve",       "bodies", "save-step"};
     const std::string& action = w[0];
     const std::size_t n = w.size();
     handled = true;
@@ -137,6 +137,36 @@ bool cHostSession::GeometryAction(const std::vector<std::string>& w, std::string
         const gp_Pnt& o = plane->Frame().Location();
         m_Out << "feature: " << WideToUtf8(feature->Name()) << " (RefPlane)\norigin: " << o.X() << " " << o.Y() << " "
               << o.Z() << "\n";
+        return true;
+    }
+    if (action == "axis" && n == 3)
+    {
+        const cRefPlane* a = part->Plane(Utf8ToWide(w[1]));
+        const cRefPlane* b = part->Plane(Utf8ToWide(w[2]));
+        if (!a || !b)
+            return Fail(error, "no reference plane " + (a ? w[2] : w[1]));
+        const CComPtr<cRefAxis> axis = cRefAxis::WherePlanesMeet(*a, *b);
+        if (!axis)
+            return Fail(error, "the planes " + w[1] + " and " + w[2] + " do not meet");
+        const cFeature* feature = part->AddAxis(axis);
+        const gp_Pnt &from = axis->Start(), &to = axis->End();
+        m_Out << "feature: " << WideToUtf8(feature->Name()) << " (RefAxis)\nfrom: " << from.X() << " " << from.Y()
+              << " " << from.Z() << "\nto: " << to.X() << " " << to.Y() << " " << to.Z() << "\n";
+        return true;
+    }
+    if (action == "point" && n == 3)
+    {
+        const cRefAxis* axis = part->Axis(Utf8ToWide(w[1]));
+        const cRefPlane* plane = part->Plane(Utf8ToWide(w[2]));
+        if (!axis || !plane)
+            return Fail(error, !axis ? "no reference axis " + w[1] : "no reference plane " + w[2]);
+        const CComPtr<cRefPoint> point = cRefPoint::WhereAxisMeetsPlane(*axis, *plane);
+        if (!point)
+            return Fail(error, "the axis " + w[1] + " does not meet the plane " + w[2]);
+        const cFeature* feature = part->AddPoint(point);
+        const gp_Pnt& at = point->Point();
+        m_Out << "feature: " << WideToUtf8(feature->Name()) << " (RefPoint)\nat: " << at.X() << " " << at.Y() << " "
+              << at.Z() << "\n";
         return true;
     }
     if (action == "sketch" && n == 2)

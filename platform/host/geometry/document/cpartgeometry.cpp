@@ -17,38 +17,42 @@ namespace
 {
 
 const wchar_t* const kBodiesBlock = L"Bodies";
-constexpr std::size_t kPlaneValues = 9;
 
-tByteBlock PlaneBlock(const gp_Ax3& frame)
+tByteBlock BlockOf(const std::vector<double>& values)
 {
-    const gp_Pnt& o = frame.Location();
-    const gp_Dir& z = frame.Direction();
-    const gp_Dir& x = frame.XDirection();
-    const double values[kPlaneValues] = {o.X(), o.Y(), o.Z(), z.X(), z.Y(), z.Z(), x.X(), x.Y(), x.Z()};
-    tByteBlock block(sizeof values);
-    std::memcpy(block.data(), values, sizeof values);
+    tByteBlock block(values.size() * sizeof(double));
+    std::memcpy(block.data(), values.data(), block.size());
     return block;
 }
 
-// The frame a plane block holds; false for bytes that are no frame (wrong size, values not finite,
-// directions of no length or parallel).
-bool FrameOfBlock(const tByteBlock& block, gp_Ax3& frame)
+// The reference geometry of a feature of that type that its block holds; null for bytes that are
+// none (wrong size, values not finite, a frame of no or parallel directions, an axis of one point).
+CComPtr<IDispatch> ReferenceOf(const std::wstring& typeName, const tByteBlock& block)
 {
-    double v[kPlaneValues];
-    if (block.size() != sizeof v)
-        return false;
-    std::memcpy(v, block.data(), sizeof v);
+    const std::size_t count = typeName == L"RefPlane" ? 9 : typeName == L"RefAxis" ? 6 : 3;
+    std::vector<double> v(count);
+    if (block.size() != count * sizeof(double))
+        return nullptr;
+    std::memcpy(v.data(), block.data(), block.size());
     for (double value : v)
         if (!std::isfinite(value))
-            return false;
+            return nullptr;
+    const gp_Pnt p(v[0], v[1], v[2]);
+    if (typeName == L"RefPoint")
+        return static_cast<IRefPoint*>(MakeHostObject<cRefPoint>(p));
+    if (typeName == L"RefAxis")
+    {
+        const CComPtr<cRefAxis> axis = cRefAxis::ThroughPoints(p, gp_Pnt(v[3], v[4], v[5]));
+        return axis ? static_cast<IRefAxis*>(axis) : nullptr;
+    }
     try
     {
-        frame = gp_Ax3(gp_Pnt(v[0], v[1], v[2]), gp_Dir(v[3], v[4], v[5]), gp_Dir(v[6], v[7], v[8]));
-        return true;
+        return static_cast<IRefPlane*>(
+            MakeHostObject<cRefPlane>(gp_Ax3(p, gp_Dir(v[3], v[4], v[5]), gp_Dir(v[6], v[7], v[8]))));
     }
     catch (const Standard_Failure&)
     {
-        return false;
+        return nullptr;
     }
 }
 
@@ -77,18 +81,47 @@ cPartGeometry::~cPartGeometry()
 
 cPartGeometry* cPartGeometry::Of(cModelDoc& document) { return dynamic_cast<cPartGeometry*>(document.Geometry()); }
 
+cFeature* cPartGeometry::AddReference(const wchar_t* typeName, const std::wstring& baseName, IDispatch* specific,
+                                      const std::vector<double>& values)
+{
+    cFeature* feature = m_Document.AddFeature(typeName, baseName);
+    feature->SetSpecific(specific);
+    feature->GeometryBlock() = BlockOf(values);
+    return feature;
+}
+
 cFeature* cPartGeometry::AddPlane(const CComPtr<cRefPlane>& plane, const std::wstring& baseName)
 {
-    cFeature* feature = m_Document.AddFeature(L"RefPlane", baseName);
-    feature->SetSpecific(static_cast<IRefPlane*>(plane.p));
-    feature->GeometryBlock() = PlaneBlock(plane->Frame());
-    return feature;
+    const gp_Pnt& o = plane->Frame().Location();
+    const gp_Dir& z = plane->Frame().Direction();
+    const gp_Dir& x = plane->Frame().XDirection();
+    return AddReference(L"RefPlane", baseName, static_cast<IRefPlane*>(plane.p),
+                        {o.X(), o.Y(), o.Z(), z.X(), z.Y(), z.Z(), x.X(), x.Y(), x.Z()});
+}
+
+cFeature* cPartGeometry::AddAxis(const CComPtr<cRefAxis>& axis, const std::wstring& baseName)
+{
+    const gp_Pnt &a = axis->Start(), &b = axis->End();
+    return AddReference(L"RefAxis", baseName, static_cast<IRefAxis*>(axis.p),
+                        {a.X(), a.Y(), a.Z(), b.X(), b.Y(), b.Z()});
+}
+
+cFeature* cPartGeometry::AddPoint(const CComPtr<cRefPoint>& point, const std::wstring& baseName)
+{
+    const gp_Pnt& p = point->Point();
+    return AddReference(L"RefPoint", baseName, static_cast<IRefPoint*>(point.p), {p.X(), p.Y(), p.Z()});
 }
 
 cRefPlane* cPartGeometry::Plane(const std::wstring& featureName) const
 {
     const cFeature* feature = m_Document.Features().Find(featureName);
     return feature && feature->TypeName() == L"RefPlane" ? cRefPlane::FromInterface(feature->Specific()) : nullptr;
+}
+
+cRefAxis* cPartGeometry::Axis(const std::wstring& featureName) const
+{
+    const cFeature* feature = m_Document.Features().Find(featureName);
+    return feature && feature->TypeName() == L"RefAxis" ? cRefAxis::FromInterface(feature->Specific()) : nullptr;
 }
 
 bool cPartGeometry::OpenSketch(const std::wstring& planeFeature, std::string& error)
@@ -130,9 +163,14 @@ stStepContents cPartGeometry::StepContents() const
     stStepContents contents;
     contents.bodies = m_Bodies;
     for (const CComPtr<cFeature>& feature : m_Document.Features().All())
-        if (cRefPlane* plane =
-                feature->TypeName() == L"RefPlane" ? cRefPlane::FromInterface(feature->Specific()) : nullptr)
+    {
+        if (cRefPlane* plane = cRefPlane::FromInterface(feature->Specific()))
             contents.planes.push_back(static_cast<IRefPlane*>(plane));
+        else if (cRefAxis* axis = cRefAxis::FromInterface(feature->Specific()))
+            contents.axes.push_back(static_cast<IRefAxis*>(axis));
+        else if (cRefPoint* point = cRefPoint::FromInterface(feature->Specific()))
+            contents.points.push_back(static_cast<IRefPoint*>(point));
+    }
     return contents;
 }
 
@@ -180,21 +218,25 @@ bool cPartGeometry::Load(const std::map<std::wstring, tByteBlock>& blocks, std::
     const std::array<stStandardPlane, 3> standard = MakeStandardPlanes();
     for (const CComPtr<cFeature>& feature : m_Document.Features().All())
     {
-        if (feature->TypeName() != L"RefPlane")
+        const std::wstring& type = feature->TypeName();
+        if (type != L"RefPlane" && type != L"RefAxis" && type != L"RefPoint")
             continue;
-        CComPtr<cRefPlane> plane;
-        gp_Ax3 frame;
-        if (feature->GeometryBlock().empty())
+        CComPtr<IDispatch> specific;
+        if (type == L"RefPlane" && feature->GeometryBlock().empty())
         {
             for (const stStandardPlane& s : standard)
                 if (feature->Name() == s.name)
-                    plane = s.plane;
+                    specific = static_cast<IRefPlane*>(s.plane);
         }
-        else if (FrameOfBlock(feature->GeometryBlock(), frame))
-            plane = MakeHostObject<cRefPlane>(frame);
-        if (!plane)
-            return error = "the plane " + WideToUtf8(feature->Name()) + " has no readable geometry", false;
-        feature->SetSpecific(static_cast<IRefPlane*>(plane.p));
+        else
+            specific = ReferenceOf(type, feature->GeometryBlock());
+        if (!specific)
+        {
+            const char* kind = type == L"RefPlane" ? "plane" : type == L"RefAxis" ? "axis" : "point";
+            return error = std::string("the ") + kind + " " + WideToUtf8(feature->Name()) + " has no readable geometry",
+                   false;
+        }
+        feature->SetSpecific(specific);
     }
     return true;
 }

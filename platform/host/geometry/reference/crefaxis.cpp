@@ -34,6 +34,14 @@ cRefAxis* cRefAxis::FromInterface(IUnknown* object)
     return dynamic_cast<cRefAxis*>(axis.p);
 }
 
+cRefPoint* cRefPoint::FromInterface(IUnknown* object)
+{
+    CComPtr<IRefPoint> point;
+    if (!object || FAILED(object->QueryInterface(&point)))
+        return nullptr;
+    return dynamic_cast<cRefPoint*>(point.p);
+}
+
 HRESULT cRefAxis::GetRefAxisParams(VARIANT* points)
 {
     if (!points)

@@ -34,6 +34,7 @@ public:
     explicit cRefPoint(const gp_Pnt& point) : m_Point(point) {}
     // Where an axis meets a plane; null when the axis lies parallel to it.
     static CComPtr<cRefPoint> WhereAxisMeetsPlane(const cRefAxis& axis, const cRefPlane& plane);
+    static cRefPoint* FromInterface(IUnknown* object);
 
     const gp_Pnt& Point() const { return m_Point; }
 
