@@ -1,8 +1,8 @@
 // The host geometry on the add-in's hot paths: a fitted surface made and evaluated with
 // derivatives once per data point (the surface fit's parameter correction), sewing the patches
 // of a freeform surface, tessellating the result and writing it to STEP.
+#include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/bodies/cbody.h"
-#include "platform/host/geometry/com/variantarrays.h"
 #include "platform/host/geometry/interfaces/isurface.h"
 #include "platform/host/geometry/modeller/cmodeler.h"
 #include "platform/host/geometry/step/stepwriter.h"
@@ -39,7 +39,7 @@ CComPtr<ISurface> Patch(IModeler* modeler, int n, double x0 = 0, double y0 = 0)
             points.insert(points.end(), {x, y, 0.05 * std::sin(3 * x) * std::cos(2 * y)});
         }
     const double props[4] = {Pair(4, 4), Pair(n, n), Pair(0, 0), Pair(3, 0)};
-    VARIANT p = VariantFromDoubles(props, 4), k = VariantFromDoubles(knots), c = VariantFromDoubles(points);
+    VARIANT p = MakeDoubleArray(props, 4), k = MakeDoubleArray(knots), c = MakeDoubleArray(points);
     CComPtr<IDispatch> d;
     modeler->CreateBsplineSurface(p, k, k, c, &d);
     VariantClear(&p), VariantClear(&k), VariantClear(&c);
@@ -66,18 +66,16 @@ std::vector<CComPtr<IBody2>> Sheets(IModeler* modeler, int grid)
 
 CComPtr<IBody2> Sew(IModeler* modeler, const std::vector<CComPtr<IBody2>>& sheets)
 {
-    VARIANT list = VariantFromDispatches(std::vector<IDispatch*>(sheets.begin(), sheets.end()));
+    VARIANT list = MakeDispatchArray(std::vector<IDispatch*>(sheets.begin(), sheets.end()));
     VARIANT bodies;
     VariantInit(&bodies);
     long error = -1;
     modeler->CreateBodiesFromSheets2(list, 2, 1e-6, &error, &bodies);
-    std::vector<IDispatch*> out;
-    DispatchesFromVariant(bodies, out);
+    std::vector<CComPtr<IDispatch>> out;
+    ReadDispatchArray(bodies, out);
     CComPtr<IBody2> body;
-    if (error == 0 && out.size() == 1)
+    if (error == 0 && out.size() == 1 && out[0])
         out[0]->QueryInterface(&body);
-    for (IDispatch* d : out)
-        d->Release();
     VariantClear(&list), VariantClear(&bodies);
     return body;
 }

@@ -2,7 +2,7 @@
 // Host arrays built the way the add-in builds them: packed integer pairs, knots and control
 // points in VARIANTs of doubles, and the counted pointers the modeller answers.
 #include "platform/atl/atlbase.h"
-#include "platform/host/geometry/com/variantarrays.h"
+#include "platform/host/core/variantarrays.h"
 
 #include <cstdint>
 #include <cstring>
@@ -25,7 +25,7 @@ struct stOwnedVariant
     VARIANT v;
     stOwnedVariant() { VariantInit(&v); }
     explicit stOwnedVariant(const VARIANT& from) : v(from) {}
-    explicit stOwnedVariant(const std::vector<double>& values) : v(VariantFromDoubles(values)) {}
+    explicit stOwnedVariant(const std::vector<double>& values) : v(MakeDoubleArray(values)) {}
     stOwnedVariant(std::initializer_list<double> values) : stOwnedVariant(std::vector<double>(values)) {}
     ~stOwnedVariant() { VariantClear(&v); }
     stOwnedVariant(const stOwnedVariant&) = delete;
@@ -33,7 +33,7 @@ struct stOwnedVariant
     std::vector<double> Doubles() const
     {
         std::vector<double> out;
-        DoublesFromVariant(v, out);
+        ReadDoubleArray(v, out);
         return out;
     }
 };
@@ -66,14 +66,10 @@ CComPtr<Interface> Query(IUnknown* object)
 template <typename Interface>
 std::vector<CComPtr<Interface>> Elements(const VARIANT& list)
 {
-    std::vector<IDispatch*> raw;
-    DispatchesFromVariant(list, raw);
+    std::vector<CComPtr<IDispatch>> objects;
+    ReadDispatchArray(list, objects);
     std::vector<CComPtr<Interface>> out;
-    for (IDispatch* d : raw)
-    {
+    for (IDispatch* d : objects)
         out.push_back(Query<Interface>(d));
-        if (d)
-            d->Release();
-    }
     return out;
 }

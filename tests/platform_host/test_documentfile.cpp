@@ -178,7 +178,7 @@ TEST_F(DocumentSaveTest, AnAssemblyReopensWithItsPlacedInstances)
     CComQIPtr<IConfiguration>(configuration)->GetRootComponent3(VARIANT_TRUE, &root);
     CComVariant children;
     CComQIPtr<IComponent2>(root)->GetChildren(&children);
-    std::vector<IDispatch*> components;
+    std::vector<CComPtr<IDispatch>> components;
     ASSERT_TRUE(ReadDispatchArray(children, components));
     ASSERT_EQ(components.size(), 2u);
     CComQIPtr<IComponent2> second(components[1]);

@@ -218,7 +218,7 @@ TEST(ModellerSewing, AdjacentPatchesSewIntoOneSheetAndAGapGivesTheSheetsBackUnse
     {
         const CComPtr<IBody2> left = SheetOf(modeler, MakeSurface(modeler, FlatPatch(0, 1)));
         const CComPtr<IBody2> right = SheetOf(modeler, MakeSurface(modeler, FlatPatch(1 + gap, 2)));
-        stOwnedVariant sheets(VariantFromDispatches({left.p, right.p})), bodies;
+        stOwnedVariant sheets(MakeDispatchArray({left.p, right.p})), bodies;
         long error = -1;
         ASSERT_EQ(modeler->CreateBodiesFromSheets2(sheets.v, 2, 1e-6, &error, &bodies.v), S_OK);
         const auto result = Elements<IBody2>(bodies.v);
@@ -260,7 +260,7 @@ TEST(ModellerSewing, SixFacesOfACubeSewIntoASolidAndNonSheetsAreRefused)
         sides.push_back(SheetOf(modeler, MakeSurface(modeler, p)));
     }
     std::vector<IDispatch*> raw(sides.begin(), sides.end());
-    stOwnedVariant sheets(VariantFromDispatches(raw)), bodies;
+    stOwnedVariant sheets(MakeDispatchArray(raw)), bodies;
     long error = -1;
     modeler->CreateBodiesFromSheets2(sheets.v, 2, 1e-6, &error, &bodies.v);
     ASSERT_EQ(error, 0);
@@ -274,7 +274,7 @@ TEST(ModellerSewing, SixFacesOfACubeSewIntoASolidAndNonSheetsAreRefused)
     EXPECT_NEAR(mass.Doubles()[3], 1.0, 1e-9);
 
     // A solid among the sheets: nothing is sewn.
-    stOwnedVariant mixed(VariantFromDispatches({raw[0], result[0].p})), none;
+    stOwnedVariant mixed(MakeDispatchArray({raw[0], result[0].p})), none;
     modeler->CreateBodiesFromSheets2(mixed.v, 2, 1e-6, &error, &none.v);
     EXPECT_EQ(error, 2);
     EXPECT_EQ(none.v.vt, VT_EMPTY);

@@ -64,7 +64,7 @@ struct SketchFixture : testing::Test
     }
     static bool AddRelation(cSketch& sketch, const std::vector<IDispatch*>& entities, long type)
     {
-        stOwnedVariant list(VariantFromDispatches(entities));
+        stOwnedVariant list(MakeDispatchArray(entities));
         CComPtr<ISketchRelationManager> relations;
         sketch.get_RelationManager(&relations);
         CComPtr<ISketchRelation> relation;

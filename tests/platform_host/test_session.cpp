@@ -61,6 +61,33 @@ TEST_F(SessionTest, AScriptBuildsAPartAndAnAssemblyAndReopensThePartIntact)
         EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
 }
 
+TEST_F(SessionTest, AScriptDrawsAndRevolvesAProfileAndWritesThePartAsStep)
+{
+    const std::string script = "new part\n"
+                               "plane \"Front Plane\" 0.02 flip\n"
+                               "axis \"Top Plane\" \"Right Plane\"\n"
+                               "point Axis1 Plane1\n"
+                               "sketch \"Right Plane\"\n"
+                               "centerline 0 0 0 0.04\n"
+                               "line 0 0 0.01 0\n"
+                               "line 0.01 0 0.01 0.04\n"
+                               "line 0.01 0.04 0 0.04\n"
+                               "exit-sketch\n"
+                               "revolve Sketch1 180\n"
+                               "bodies\n"
+                               "save-step shaft.step\n"
+                               "step-info shaft.step\n";
+    std::string output, error;
+    ASSERT_TRUE(Run(script, output, error)) << error << "\n" << output;
+    for (const char* expected :
+         {"feature: Plane1 (RefPlane)\norigin: 0 0 -0.02\n", "feature: Point1 (RefPoint)\nat: 0 0 -0.02\n",
+          "segments: 4\nfeature: Sketch1 (ProfileFeature)\n", "feature: Revolve1 (Revolve)\nbody: 1\ntype: solid\n",
+          "bodies: 1\n",
+          // Half a turn: the cylinder face, two caps, the two section faces; and the four planes.
+          "solids: 1\n", "faces: 9\nsurface: cylinder 1\nsurface: plane 8\n"})
+        EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+}
+
 TEST_F(SessionTest, TheFirstFailureStopsTheRunWithItsLineAndReason)
 {
     struct stCase
@@ -74,8 +101,15 @@ TEST_F(SessionTest, TheFirstFailureStopsTheRunWithItsLineAndReason)
         {"new part\n\n# a comment\nfly away\n", "line 4: unknown action or wrong arguments: fly"},
         {"new part\nsave \"unclosed.SLDPRT\n", "line 2: a quote is not closed"},
         {"open missing.SLDPRT\n", "line 1: "},
-        {"new part\nsave-step out.step\n", "line 2: STEP output needs"},
+        {"new assembly\nsave-step out.step\n", "line 2: save-step works on a part"},
+        {"new part\nplane Nowhere 0.01\n", "line 2: no reference plane Nowhere"},
+        {"new part\nsketch \"Top Plane\"\nline 0 0 0 0\n", "line 3: the line was refused"},
+        {"new part\nrevolve Sketch1\n", "line 2: no sketch Sketch1"},
+        {"new part\naxis \"Top Plane\" \"Top Plane\"\n", "line 2: the planes Top Plane and Top Plane do not meet"},
+        {"step-info missing.step\n", "line 1: no file"},
+        {"step-info junk.step\n", "line 1: "},
     };
+    m_Folder.Write("junk.step", "ISO-10303-21;\nnot a STEP file");
     for (const stCase& c : cases)
     {
         std::string output, error;

@@ -19,13 +19,6 @@
 namespace
 {
 
-HRESULT Answer(bool ok, VARIANT_BOOL* retval)
-{
-    if (retval)
-        *retval = ok ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
-
 std::wstring Lower(std::wstring text)
 {
     std::transform(text.begin(), text.end(), text.begin(),

@@ -5,13 +5,6 @@
 namespace
 {
 
-HRESULT Answer(bool ok, VARIANT_BOOL* retval)
-{
-    if (retval)
-        *retval = ok ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
-
 HRESULT GetText(const std::wstring& text, BSTR* retval)
 {
     if (!retval)

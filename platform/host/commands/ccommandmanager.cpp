@@ -9,13 +9,6 @@
 namespace
 {
 
-HRESULT Answer(bool ok, VARIANT_BOOL* retval)
-{
-    if (retval)
-        *retval = ok ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
-
 template <typename Container, typename Predicate>
 bool EraseIf(Container& items, Predicate predicate)
 {

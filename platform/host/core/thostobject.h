@@ -1,21 +1,25 @@
 #pragma once
-// The COM identity of every host object: one reference count, QueryInterface over the listed
-// interfaces, and an IDispatch side without type information (the add-in calls the host through
-// its C++ interfaces; dispatch is only how objects travel, as IDispatch pointers queried back).
+// The COM identity of every host object: one reference count and QueryInterface over the listed
+// interfaces (tHostUnknown), and for dispatch interfaces an IDispatch side without type
+// information (tHostObject: the add-in calls the host through its C++ interfaces; dispatch is only
+// how objects travel, as IDispatch pointers queried back).
 //
-// Objects start with no reference; the first CComPtr takes one, and the last Release deletes.
-// Interfaces are IUnknown-derived; IUnknown and IDispatch answer the first one listed.
+// Objects start with no reference; the first CComPtr (or MakeHostObject) takes one, and the last
+// Release deletes. IUnknown and IDispatch answer the first interface listed, so every query gives
+// one identity.
 #include "platform/atl/atlbase.h"
 
 #include <atomic>
+#include <type_traits>
+#include <utility>
 
 template <typename First, typename... Others>
-class tHostObject : public First, public Others...
+class tHostUnknown : public First, public Others...
 {
 public:
-    tHostObject() = default;
-    tHostObject(const tHostObject&) = delete;
-    tHostObject& operator=(const tHostObject&) = delete;
+    tHostUnknown() = default;
+    tHostUnknown(const tHostUnknown&) = delete;
+    tHostUnknown& operator=(const tHostUnknown&) = delete;
 
     HRESULT QueryInterface(REFIID riid, void** out) override
     {
@@ -40,12 +44,29 @@ public:
             delete this;
         return left;
     }
-    // The IDispatch side overrides only where one of the interfaces is a dispatch interface, so it
-    // cannot carry `override` for every instantiation.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Winconsistent-missing-override"
-#endif
+
+    // The object as one of its interfaces, with a reference added (for out parameters).
+    template <typename Interface>
+    HRESULT CopyAs(Interface** out)
+    {
+        if (!out)
+            return E_POINTER;
+        *out = static_cast<Interface*>(this);
+        AddRef();
+        return S_OK;
+    }
+
+protected:
+    virtual ~tHostUnknown() = default;
+
+private:
+    std::atomic<ULONG> m_References{0};
+};
+
+template <typename First, typename... Others>
+class tHostObject : public tHostUnknown<First, Others...>
+{
+public:
     HRESULT GetTypeInfoCount(UINT* count)
     {
         if (!count)
@@ -60,30 +81,20 @@ public:
         return E_NOTIMPL;
     }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return DISP_E_UNKNOWNNAME; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) { return E_NOTIMPL; }
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
-
-    // The object as one of its interfaces, with a reference added (for out parameters).
-    template <typename Interface>
-    HRESULT CopyAs(Interface** out)
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*)
     {
-        if (!out)
-            return E_POINTER;
-        *out = static_cast<Interface*>(this);
-        AddRef();
-        return S_OK;
+        return DISP_E_MEMBERNOTFOUND;
     }
-
-protected:
-    virtual ~tHostObject() = default;
-
-private:
-    std::atomic<ULONG> m_References{0};
 };
 
-// Hands out a held object (or nothing) through an out parameter.
+// A new host object with one reference held by the answer.
+template <typename Object, typename... Args>
+CComPtr<Object> MakeHostObject(Args&&... args)
+{
+    return CComPtr<Object>(new Object(std::forward<Args>(args)...));
+}
+
+// Hands out a held object (or nothing) through an out parameter, with a reference of its own.
 template <typename Interface, typename Object>
 HRESULT HandOut(Object* object, Interface** out)
 {
@@ -93,4 +104,10 @@ HRESULT HandOut(Object* object, Interface** out)
     if (*out)
         (*out)->AddRef();
     return S_OK;
+}
+
+template <typename Interface, typename Object>
+HRESULT HandOut(const CComPtr<Object>& object, Interface** out)
+{
+    return HandOut(object.p, out);
 }

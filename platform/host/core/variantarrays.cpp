@@ -1,48 +1,67 @@
 #include "platform/host/core/variantarrays.h"
 
+#include <cstring>
+
 namespace
 {
 
-template <typename Element>
-VARIANT MakeArray(VARTYPE vt, const std::vector<Element>& values)
+VARIANT ArrayVariant(VARTYPE vt, std::size_t count, const void* data, std::size_t elementSize)
 {
     VARIANT v;
     VariantInit(&v);
-    SAFEARRAY* array = SafeArrayCreateVector(vt, 0, static_cast<ULONG>(values.size()));
+    SAFEARRAY* array = SafeArrayCreateVector(vt, 0, static_cast<ULONG>(count));
     if (!array)
         return v;
-    for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i)
-    {
-        Element value = values[static_cast<std::size_t>(i)];
-        SafeArrayPutElement(array, &i, &value);
-    }
+    if (count && data)
+        std::memcpy(array->pvData, data, count * elementSize);
     v.vt = static_cast<VARTYPE>(VT_ARRAY | vt);
     v.parray = array;
     return v;
 }
 
-// Each element converted to vt, through `store`.
-template <typename Store>
-bool ReadArray(const VARIANT& value, VARTYPE vt, Store store)
+// The one-dimensional array a value holds (directly, by reference, or in a referenced VARIANT).
+SAFEARRAY* ArrayOf(const VARIANT& value, VARTYPE& elementType)
 {
-    const VARIANT& inner = (value.vt == (VT_BYREF | VT_VARIANT) && value.pvarVal) ? *value.pvarVal : value;
-    if (!(inner.vt & VT_ARRAY) || !inner.parray || SafeArrayGetDim(inner.parray) != 1)
+    const VARIANT* v = &value;
+    if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal)
+        v = v->pvarVal;
+    if ((v->vt & VT_ARRAY) == 0)
+        return nullptr;
+    SAFEARRAY* array = nullptr;
+    if (v->vt & VT_BYREF)
+        array = v->byref ? *static_cast<SAFEARRAY**>(v->byref) : nullptr;
+    else
+        array = v->parray;
+    if (!array || SafeArrayGetDim(array) != 1)
+        return nullptr;
+    elementType = static_cast<VARTYPE>(v->vt & VT_TYPEMASK);
+    return array;
+}
+
+// Each element converted to vt, through `store`; the output is left empty on failure.
+template <typename Element, typename Store>
+bool ReadArray(const VARIANT& value, VARTYPE vt, std::vector<Element>& out, Store store)
+{
+    out.clear();
+    VARTYPE element = VT_EMPTY;
+    SAFEARRAY* array = ArrayOf(value, element);
+    if (!array)
         return false;
-    const VARTYPE element = static_cast<VARTYPE>(inner.vt & VT_TYPEMASK);
-    LONG lower = 0, upper = -1;
-    SafeArrayGetLBound(inner.parray, 1, &lower);
-    SafeArrayGetUBound(inner.parray, 1, &upper);
-    for (LONG i = lower; i <= upper; ++i)
+    const ULONG count = array->rgsabound[0].cElements;
+    const LONG lower = array->rgsabound[0].lLbound;
+    out.reserve(count);
+    for (ULONG n = 0; n < count; ++n)
     {
+        LONG i = lower + static_cast<LONG>(n);
         VARIANT item, converted;
         VariantInit(&item);
         VariantInit(&converted);
         if (element == VT_VARIANT)
-            SafeArrayGetElement(inner.parray, &i, &item);
+            SafeArrayGetElement(array, &i, &item);
         else
         {
             item.vt = element;
-            if (FAILED(SafeArrayGetElement(inner.parray, &i, &item.lVal)))
+            if (FAILED(SafeArrayGetElement(array, &i, &item.lVal)))
                 item.vt = VT_EMPTY;
         }
         const bool ok = SUCCEEDED(VariantChangeType(&converted, &item, 0, vt));
@@ -51,18 +70,32 @@ bool ReadArray(const VARIANT& value, VARTYPE vt, Store store)
         VariantClear(&item);
         VariantClear(&converted);
         if (!ok)
+        {
+            out.clear();
             return false;
+        }
     }
     return true;
 }
 
 } // namespace
 
-VARIANT MakeDoubleArray(const std::vector<double>& values) { return MakeArray(VT_R8, values); }
+VARIANT MakeDoubleArray(const double* values, std::size_t count)
+{
+    return ArrayVariant(VT_R8, count, values, sizeof(double));
+}
+
+VARIANT MakeDoubleArray(const std::vector<double>& values) { return MakeDoubleArray(values.data(), values.size()); }
+
+VARIANT MakeFloatArray(const std::vector<float>& values)
+{
+    return ArrayVariant(VT_R4, values.size(), values.data(), sizeof(float));
+}
 
 VARIANT MakeLongArray(const std::vector<long>& values)
 {
-    return MakeArray(VT_I4, std::vector<LONG>(values.begin(), values.end()));
+    const std::vector<LONG> narrow(values.begin(), values.end());
+    return ArrayVariant(VT_I4, narrow.size(), narrow.data(), sizeof(LONG));
 }
 
 VARIANT MakeTextArray(const std::vector<std::wstring>& values)
@@ -101,42 +134,90 @@ VARIANT MakeDispatchArray(const std::vector<IDispatch*>& objects)
 
 bool ReadDoubleArray(const VARIANT& value, std::vector<double>& out)
 {
-    out.clear();
-    const bool ok = ReadArray(value, VT_R8, [&](const VARIANT& v) { out.push_back(v.dblVal); });
-    if (!ok)
-        out.clear();
-    return ok;
+    VARTYPE element = VT_EMPTY;
+    if (const SAFEARRAY* array = ArrayOf(value, element); array && element == VT_R8)
+    {
+        const double* data = static_cast<const double*>(array->pvData);
+        out.assign(data, data + array->rgsabound[0].cElements);
+        return true;
+    }
+    return ReadArray(value, VT_R8, out, [&](const VARIANT& v) { out.push_back(v.dblVal); });
 }
 
 bool ReadLongArray(const VARIANT& value, std::vector<long>& out)
 {
+    return ReadArray(value, VT_I4, out, [&](const VARIANT& v) { out.push_back(v.lVal); });
+}
+
+bool ReadPackedIntegers(const VARIANT& value, std::vector<std::int32_t>& out)
+{
     out.clear();
-    const bool ok = ReadArray(value, VT_I4, [&](const VARIANT& v) { out.push_back(v.lVal); });
-    if (!ok)
-        out.clear();
-    return ok;
+    VARTYPE element = VT_EMPTY;
+    const SAFEARRAY* array = ArrayOf(value, element);
+    if (!array)
+        return false;
+    const ULONG count = array->rgsabound[0].cElements;
+    if (element == VT_I4)
+    {
+        const LONG* data = static_cast<const LONG*>(array->pvData);
+        out.assign(data, data + count);
+        return true;
+    }
+    if (element != VT_R8)
+        return false;
+    out.resize(2 * std::size_t(count));
+    std::memcpy(out.data(), array->pvData, out.size() * sizeof(std::int32_t));
+    return true;
 }
 
 bool ReadTextArray(const VARIANT& value, std::vector<std::wstring>& out)
 {
-    out.clear();
-    const bool ok = ReadArray(value, VT_BSTR, [&](const VARIANT& v) { out.push_back(TextOf(v.bstrVal)); });
-    if (!ok)
-        out.clear();
-    return ok;
+    return ReadArray(value, VT_BSTR, out, [&](const VARIANT& v) { out.push_back(TextOf(v.bstrVal)); });
 }
 
-bool ReadDispatchArray(const VARIANT& value, std::vector<IDispatch*>& out)
+bool ReadDispatchArray(const VARIANT& value, std::vector<CComPtr<IDispatch>>& out)
 {
     out.clear();
-    if (value.vt != (VT_ARRAY | VT_DISPATCH) || !value.parray)
+    VARTYPE element = VT_EMPTY;
+    const SAFEARRAY* array = ArrayOf(value, element);
+    if (!array || (element != VT_DISPATCH && element != VT_UNKNOWN && element != VT_VARIANT))
         return false;
-    IDispatch** data = nullptr;
-    if (FAILED(SafeArrayAccessData(value.parray, reinterpret_cast<void**>(&data))))
-        return false;
-    out.assign(data, data + value.parray->rgsabound[0].cElements);
-    SafeArrayUnaccessData(value.parray);
+    const ULONG count = array->rgsabound[0].cElements;
+    out.reserve(count);
+    for (ULONG i = 0; i < count; ++i)
+    {
+        IUnknown* object = nullptr;
+        if (element == VT_VARIANT)
+        {
+            const VARIANT& e = static_cast<const VARIANT*>(array->pvData)[i];
+            object = e.vt == VT_DISPATCH || e.vt == VT_UNKNOWN ? e.punkVal : nullptr;
+        }
+        else
+            object = static_cast<IUnknown* const*>(array->pvData)[i];
+        CComPtr<IDispatch> dispatch;
+        if (object)
+            object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
+        out.push_back(dispatch);
+    }
     return true;
+}
+
+HRESULT Answer(bool ok, VARIANT_BOOL* retval)
+{
+    if (retval)
+        *retval = ok ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT AnswerDoubles(VARIANT* out, const std::vector<double>& values)
+{
+    if (!out)
+        return E_POINTER;
+    VariantInit(out);
+    if (values.empty())
+        return S_OK;
+    *out = MakeDoubleArray(values);
+    return out->vt == VT_EMPTY ? E_OUTOFMEMORY : S_OK;
 }
 
 std::wstring TextOf(BSTR text) { return text ? std::wstring(text, SysStringLen(text)) : std::wstring(); }

@@ -5,18 +5,6 @@
 #include "platform/host/documents/cmodeldoc.h"
 #include "platform/host/math/cmathutility.h"
 
-namespace
-{
-
-HRESULT Answer(bool ok, VARIANT_BOOL* retval)
-{
-    if (retval)
-        *retval = ok ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
-
-} // namespace
-
 cComponent::cComponent(std::wstring name, cModelDoc* model) : m_Name(std::move(name)), m_Model(model) {}
 
 HRESULT cComponent::get_Name2(BSTR* retval)

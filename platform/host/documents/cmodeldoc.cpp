@@ -16,13 +16,6 @@
 namespace
 {
 
-HRESULT Answer(bool ok, VARIANT_BOOL* retval)
-{
-    if (retval)
-        *retval = ok ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
-
 // The selection type a feature is picked as.
 long SelectTypeOf(const cFeature& feature)
 {

@@ -3,18 +3,6 @@
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/documents/cmodeldoc.h"
 
-namespace
-{
-
-HRESULT Answer(bool ok, VARIANT_BOOL* retval)
-{
-    if (retval)
-        *retval = ok ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
-
-} // namespace
-
 cFeature::cFeature(cModelDoc* document, std::wstring typeName, std::wstring name)
     : m_Document(document), m_TypeName(std::move(typeName)), m_Name(std::move(name))
 {

@@ -29,6 +29,7 @@ public:
     // The geometry side's object for the feature (reference geometry, sketch) and the bytes it
     // keeps for it in the document file.
     void SetSpecific(IDispatch* specific) { m_Specific = specific; }
+    IDispatch* Specific() const { return m_Specific; }
     std::vector<std::uint8_t>& GeometryBlock() { return m_GeometryBlock; }
     // A component's feature points at its component.
     void SetComponent(IDispatch* component) { m_Component = component; }

@@ -2,11 +2,12 @@
 
 #include "platform/host/application/cuserprogressbar.h"
 #include "platform/host/core/variantarrays.h"
+#include "platform/host/geometry/document/cpartgeometry.h"
+#include "platform/host/script/scriptvalues.h"
 #include "platform/host/views/cviewimage.h"
 #include "platform/mfc/messagebox.h"
 #include "platform/win32/textconvert.h"
 
-#include <charconv>
 #include <cwctype>
 #include <dlfcn.h>
 #include <sstream>
@@ -19,24 +20,6 @@ const char* TypeName(long type)
     return type == swDocASSEMBLY ? "assembly" : type == swDocDRAWING ? "drawing" : "part";
 }
 
-bool Number(const std::string& word, double& value)
-{
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return error == std::errc() && end == word.data() + word.size();
-}
-
-bool Integer(const std::string& word, long& value)
-{
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return error == std::errc() && end == word.data() + word.size();
-}
-
-bool Fail(std::string& error, std::string reason)
-{
-    error = std::move(reason);
-    return false;
-}
-
 std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }
 
 } // namespace
@@ -45,6 +28,7 @@ cHostSession::cHostSession(std::ostream& out, std::filesystem::path folder)
     : m_Out(out), m_Folder(std::move(folder)), m_Application(new cSldWorks), m_PreviousAnswers(GetAnswerScript())
 {
     SetAnswerScript(&m_Answers);
+    InstallPartGeometry(*m_Application);
 }
 
 cHostSession::~cHostSession()
@@ -508,8 +492,6 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
             m_Out << "active: " << Narrow(app.ActiveDocument()->Title()) << "\n";
         return true;
     }
-    if (action == "save-step" && n == 2)
-        return Fail(error, "STEP output needs the host's geometry modeller, which this build does not have");
     if (action == "write-image" && n == 2)
     {
         cModelDoc* document = Active(error);
@@ -532,5 +514,7 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         m_Out << "size: " << width << "x" << height << "\n";
         return true;
     }
-    return Fail(error, "unknown action or wrong arguments: " + action);
+    bool handled = false;
+    const bool ok = GeometryAction(w, error, handled);
+    return handled ? ok : Fail(error, "unknown action or wrong arguments: " + action);
 }

@@ -34,6 +34,9 @@ public:
 
 private:
     bool Dispatch(const std::vector<std::string>& words, std::string& error);
+    // The actions on a part's geometry (bodies, planes, sketches, revolves, STEP); handled is false
+    // for a line that is none of them.
+    bool GeometryAction(const std::vector<std::string>& words, std::string& error, bool& handled);
     std::wstring PathOf(const std::string& word) const;
     cModelDoc* Active(std::string& error) const;
     void PrintDocument(const cModelDoc& document);

@@ -1,6 +1,7 @@
 #include "platform/host/views/cmodelview.h"
 
 #include "platform/host/core/ccalllog.h"
+#include "platform/host/core/variantarrays.h"
 #include "platform/host/documents/cmodeldoc.h"
 #include "platform/host/events/hostevents.h"
 #include "platform/host/math/cmathutility.h"
@@ -12,13 +13,6 @@
 
 namespace
 {
-
-HRESULT Answer(bool ok, VARIANT_BOOL* retval)
-{
-    if (retval)
-        *retval = ok ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
 
 // A rotation whose rows are the images of the model axes in view coordinates (x right, y up,
 // z towards the viewer).

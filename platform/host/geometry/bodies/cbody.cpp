@@ -1,9 +1,9 @@
 #include "platform/host/geometry/bodies/cbody.h"
 
+#include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/bodies/cedge.h"
 #include "platform/host/geometry/bodies/cface.h"
 #include "platform/host/geometry/com/geometryvalues.h"
-#include "platform/host/geometry/com/variantarrays.h"
 #include "platform/host/geometry/surfaces/csurface.h"
 #include "platform/host/geometry/surfaces/hostbsplinearrays.h"
 
@@ -39,7 +39,7 @@ HRESULT AnswerList(cBody* body, int count, VARIANT* out)
         elements.push_back(MakeHostObject<Element>(body, i));
         pointers.push_back(elements.back());
     }
-    *out = VariantFromDispatches(pointers);
+    *out = MakeDispatchArray(pointers);
     return out->vt == VT_EMPTY ? E_OUTOFMEMORY : S_OK;
 }
 } // namespace
@@ -186,7 +186,7 @@ HRESULT cBody::GetMassProperties(double density, VARIANT* properties)
     const gp_Pnt centre = solid ? volume.CentreOfMass() : area.CentreOfMass();
     const double v = solid ? volume.Mass() : 0.0;
     const double values[6] = {centre.X(), centre.Y(), centre.Z(), v, area.Mass(), density * (solid ? v : area.Mass())};
-    *properties = VariantFromDoubles(values, 6);
+    *properties = MakeDoubleArray(values, 6);
     return S_OK;
 }
 
@@ -204,7 +204,7 @@ HRESULT cBody::GetClosestPointOn(double x, double y, double z, VARIANT* out)
             return E_FAIL;
         const gp_Pnt p = distance.PointOnShape1(1);
         const double values[4] = {p.X(), p.Y(), p.Z(), distance.Value()};
-        *out = VariantFromDoubles(values, 4);
+        *out = MakeDoubleArray(values, 4);
         return S_OK;
     }
     catch (const Standard_Failure&)
@@ -236,7 +236,7 @@ HRESULT cBody::CreateFaceFromSurface3(IDispatch* surface, VARIANT_BOOL reverse, 
     std::vector<double> range;
     if (uvParameters.vt != VT_EMPTY)
     {
-        if (!DoublesFromVariant(uvParameters, range) || range.size() < 4 || !AllFinite(range))
+        if (!ReadDoubleArray(uvParameters, range) || range.size() < 4 || !AllFinite(range))
             return E_INVALIDARG;
         u1 = range[0], u2 = range[1], v1 = range[2], v2 = range[3];
     }

@@ -5,7 +5,7 @@
 //
 // The tessellation is made once per body, at its chord tolerance (by default a thousandth of the
 // body's box diagonal), when a face's triangles are first asked for.
-#include "platform/host/geometry/com/thostobject.h"
+#include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/ibody2.h"
 
 #include <TopTools_IndexedMapOfShape.hxx>

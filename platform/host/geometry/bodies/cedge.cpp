@@ -1,6 +1,6 @@
 #include "platform/host/geometry/bodies/cedge.h"
 
-#include "platform/host/geometry/com/variantarrays.h"
+#include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/surfaces/ccurve.h"
 
 #include <BRep_Tool.hxx>
@@ -35,6 +35,6 @@ HRESULT cEdge::GetEndPoints(VARIANT* points)
     }
     const gp_Pnt a = BRep_Tool::Pnt(start), b = BRep_Tool::Pnt(end);
     const double values[6] = {a.X(), a.Y(), a.Z(), b.X(), b.Y(), b.Z()};
-    *points = VariantFromDoubles(values, 6);
+    *points = MakeDoubleArray(values, 6);
     return S_OK;
 }

@@ -1,9 +1,9 @@
 #include "platform/host/geometry/bodies/cface.h"
 
+#include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/bodies/cedge.h"
 #include "platform/host/geometry/bodies/facetessellation.h"
 #include "platform/host/geometry/com/geometryvalues.h"
-#include "platform/host/geometry/com/variantarrays.h"
 #include "platform/host/geometry/surfaces/csurface.h"
 
 #include <BRepAdaptor_Surface.hxx>
@@ -55,7 +55,7 @@ HRESULT cFace::GetEdges(VARIANT* edges)
             kept.push_back(MakeHostObject<cEdge>(m_Body, i));
             pointers.push_back(kept.back());
         }
-    *edges = VariantFromDispatches(pointers);
+    *edges = MakeDispatchArray(pointers);
     return S_OK;
 }
 
@@ -84,7 +84,7 @@ HRESULT cFace::GetTessTriangles(VARIANT_BOOL, VARIANT* triangles)
     if (!triangles)
         return E_POINTER;
     m_Body->EnsureTessellated();
-    *triangles = VariantFromFloats(ReadFaceTessellation(m_Face).corners);
+    *triangles = MakeFloatArray(ReadFaceTessellation(m_Face).corners);
     return S_OK;
 }
 
@@ -93,7 +93,7 @@ HRESULT cFace::GetTessNorms(VARIANT* normals)
     if (!normals)
         return E_POINTER;
     m_Body->EnsureTessellated();
-    *normals = VariantFromFloats(ReadFaceTessellation(m_Face).normals);
+    *normals = MakeFloatArray(ReadFaceTessellation(m_Face).normals);
     return S_OK;
 }
 
@@ -130,7 +130,7 @@ HRESULT cFace::GetClosestPointOn(double x, double y, double z, VARIANT* out)
         }
         const gp_Pnt p = projection.NearestPoint();
         const double values[6] = {p.X(), p.Y(), p.Z(), n.X(), n.Y(), n.Z()};
-        *out = VariantFromDoubles(values, 6);
+        *out = MakeDoubleArray(values, 6);
         return S_OK;
     }
     catch (const Standard_Failure&)

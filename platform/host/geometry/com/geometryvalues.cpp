@@ -1,13 +1,13 @@
 #include "platform/host/geometry/com/geometryvalues.h"
 
-#include "platform/host/geometry/com/variantarrays.h"
+#include "platform/host/core/variantarrays.h"
 
 #include <cmath>
 
 bool PointFromVariant(const VARIANT& value, gp_Pnt& point)
 {
     std::vector<double> v;
-    if (!DoublesFromVariant(value, v) || v.size() < 3)
+    if (!ReadDoubleArray(value, v) || v.size() < 3)
         return false;
     v.resize(3);
     if (!AllFinite(v))
@@ -38,5 +38,5 @@ VARIANT VariantFromBox(const Bnd_Box& box)
     double b[6] = {0, 0, 0, 0, 0, 0};
     if (!box.IsVoid())
         box.Get(b[0], b[1], b[2], b[3], b[4], b[5]);
-    return VariantFromDoubles(b, 6);
+    return MakeDoubleArray(b, 6);
 }

@@ -8,6 +8,7 @@ struct IFace2;
 
 enum swBodyType_e : long
 {
+    swAllBodies = -1,
     swSolidBody = 0,
     swSheetBody = 1,
     swWireBody = 2,

@@ -2,7 +2,7 @@
 
 #include "platform/host/math/cmathutility.h"
 
-#include "platform/host/geometry/com/variantarrays.h"
+#include "platform/host/core/variantarrays.h"
 
 #include <Standard_Failure.hxx>
 #include <gp_Mat.hxx>
@@ -61,7 +61,7 @@ bool TrsfFromHostTransform(IMathTransform* transform, gp_Trsf& trsf)
     if (FAILED(transform->get_ArrayData(&data)))
         return false;
     std::vector<double> values;
-    const bool read = DoublesFromVariant(data, values) && values.size() >= 13;
+    const bool read = ReadDoubleArray(data, values) && values.size() >= 13;
     VariantClear(&data);
     return read && TrsfFromHostValues(values.data(), trsf);
 }

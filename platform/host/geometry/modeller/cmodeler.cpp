@@ -1,8 +1,8 @@
 #include "platform/host/geometry/modeller/cmodeler.h"
 
+#include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/geometry/com/geometryvalues.h"
-#include "platform/host/geometry/com/variantarrays.h"
 #include "platform/host/geometry/modeller/sheetsewing.h"
 #include "platform/host/geometry/surfaces/ccurve.h"
 #include "platform/host/geometry/surfaces/csurface.h"
@@ -78,7 +78,7 @@ CComPtr<cBody> SheetFromRange(const cSurface* surface, const double* uvRange)
 
 bool ReadValues(const VARIANT& value, std::size_t count, std::vector<double>& out)
 {
-    return DoublesFromVariant(value, out) && out.size() >= count && AllFinite(out);
+    return ReadDoubleArray(value, out) && out.size() >= count && AllFinite(out);
 }
 } // namespace
 
@@ -155,7 +155,7 @@ HRESULT cModeler::CreateSheetFromSurface(IDispatch* surface, VARIANT uvRange, ID
         return E_POINTER;
     *sheet = nullptr;
     std::vector<double> range;
-    if (!DoublesFromVariant(uvRange, range) || range.size() < 4)
+    if (!ReadDoubleArray(uvRange, range) || range.size() < 4)
         return E_INVALIDARG;
     const CComPtr<cBody> body = SheetFromRange(cSurface::FromInterface(surface), range.data());
     return body ? HandOut(body, sheet) : E_INVALIDARG;
@@ -167,8 +167,8 @@ HRESULT cModeler::CreateBodiesFromSheets2(VARIANT sheets, long, double tolerance
         return E_POINTER;
     VariantInit(bodies);
     *error = 2;
-    std::vector<IDispatch*> given;
-    if (!DispatchesFromVariant(sheets, given))
+    std::vector<CComPtr<IDispatch>> given;
+    if (!ReadDispatchArray(sheets, given))
         return S_OK;
     std::vector<TopoDS_Shape> shapes;
     bool allSheets = !given.empty();
@@ -186,18 +186,15 @@ HRESULT cModeler::CreateBodiesFromSheets2(VARIANT sheets, long, double tolerance
         if (!sewn.IsNull())
         {
             const CComPtr<cBody> body = MakeHostObject<cBody>(sewn);
-            *bodies = VariantFromDispatches({body.p});
+            *bodies = MakeDispatchArray({body.p});
             *error = 0;
         }
         else
         {
-            *bodies = VariantFromDispatches(given);
+            *bodies = MakeDispatchArray(std::vector<IDispatch*>(given.begin(), given.end()));
             *error = 1;
         }
     }
-    for (IDispatch* d : given)
-        if (d)
-            d->Release();
     return S_OK;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The host modeller on OCCT: the surfaces, curves and bodies of imodeler.h.
-#include "platform/host/geometry/com/thostobject.h"
+#include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/imodeler.h"
 
 class cModeler final : public tHostObject<IModeler>

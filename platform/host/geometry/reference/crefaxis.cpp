@@ -1,6 +1,6 @@
 #include "platform/host/geometry/reference/crefaxis.h"
 
-#include "platform/host/geometry/com/variantarrays.h"
+#include "platform/host/core/variantarrays.h"
 
 #include <IntAna_QuadQuadGeo.hxx>
 #include <Precision.hxx>
@@ -34,12 +34,20 @@ cRefAxis* cRefAxis::FromInterface(IUnknown* object)
     return dynamic_cast<cRefAxis*>(axis.p);
 }
 
+cRefPoint* cRefPoint::FromInterface(IUnknown* object)
+{
+    CComPtr<IRefPoint> point;
+    if (!object || FAILED(object->QueryInterface(&point)))
+        return nullptr;
+    return dynamic_cast<cRefPoint*>(point.p);
+}
+
 HRESULT cRefAxis::GetRefAxisParams(VARIANT* points)
 {
     if (!points)
         return E_POINTER;
     const double v[6] = {m_Start.X(), m_Start.Y(), m_Start.Z(), m_End.X(), m_End.Y(), m_End.Z()};
-    *points = VariantFromDoubles(v, 6);
+    *points = MakeDoubleArray(v, 6);
     return S_OK;
 }
 
@@ -59,6 +67,6 @@ HRESULT cRefPoint::GetRefPoint(VARIANT* point)
     if (!point)
         return E_POINTER;
     const double v[3] = {m_Point.X(), m_Point.Y(), m_Point.Z()};
-    *point = VariantFromDoubles(v, 3);
+    *point = MakeDoubleArray(v, 3);
     return S_OK;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A reference axis (a line shown between two points) and a reference point.
-#include "platform/host/geometry/com/thostobject.h"
+#include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/irefgeometry.h"
 #include "platform/host/geometry/reference/crefplane.h"
 
@@ -34,6 +34,7 @@ public:
     explicit cRefPoint(const gp_Pnt& point) : m_Point(point) {}
     // Where an axis meets a plane; null when the axis lies parallel to it.
     static CComPtr<cRefPoint> WhereAxisMeetsPlane(const cRefAxis& axis, const cRefPlane& plane);
+    static cRefPoint* FromInterface(IUnknown* object);
 
     const gp_Pnt& Point() const { return m_Point; }
 

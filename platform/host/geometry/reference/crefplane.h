@@ -5,7 +5,7 @@
 // along that plane's normal (flipped: against it); at an angle to another plane about an axis
 // lying in it; and the three standard planes every part starts with. A plane refused for its
 // input (collinear points, a distance or an angle not finite, an axis not in the plane) is null.
-#include "platform/host/geometry/com/thostobject.h"
+#include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/irefgeometry.h"
 
 #include <gp_Ax1.hxx>

@@ -1,6 +1,6 @@
 #include "platform/host/geometry/sketches/csketch.h"
 
-#include "platform/host/geometry/com/variantarrays.h"
+#include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/math/cmathtransform.h"
 
 #include <Precision.hxx>
@@ -246,7 +246,7 @@ HRESULT cSketch::GetSketchSegments(VARIANT* segments)
     std::vector<IDispatch*> list;
     for (const CComPtr<cSketchSegment>& s : m_Segments)
         list.push_back(static_cast<ISketchSegment*>(s.p));
-    *segments = VariantFromDispatches(list);
+    *segments = MakeDispatchArray(list);
     return S_OK;
 }
 
@@ -254,7 +254,7 @@ HRESULT cSketch::GetSketchPoints2(VARIANT* points)
 {
     if (!points)
         return E_POINTER;
-    *points = VariantFromDispatches(std::vector<IDispatch*>(m_Points.begin(), m_Points.end()));
+    *points = MakeDispatchArray(std::vector<IDispatch*>(m_Points.begin(), m_Points.end()));
     return S_OK;
 }
 
@@ -278,8 +278,8 @@ HRESULT cSketch::AddRelation(VARIANT entities, long type, ISketchRelation** rela
 {
     if (relation)
         *relation = nullptr;
-    std::vector<IDispatch*> given;
-    if (!DispatchesFromVariant(entities, given))
+    std::vector<CComPtr<IDispatch>> given;
+    if (!ReadDispatchArray(entities, given))
         return E_INVALIDARG;
     // Only entities of this sketch take part.
     bool own = !given.empty();
@@ -290,14 +290,9 @@ HRESULT cSketch::AddRelation(VARIANT entities, long type, ISketchRelation** rela
         own = own && ((p && p->Index() < int(m_Points.size()) && m_Points[p->Index()].p == p) ||
                       (s && std::find(m_Segments.begin(), m_Segments.end(), s) != m_Segments.end()));
     }
-    const bool applied = own && Apply(type, given);
-    std::vector<CComPtr<IDispatch>> kept(given.begin(), given.end());
-    for (IDispatch* e : given)
-        if (e)
-            e->Release();
-    if (!applied)
+    if (!own || !Apply(type, std::vector<IDispatch*>(given.begin(), given.end())))
         return E_INVALIDARG;
-    m_Relations.push_back(MakeHostObject<cSketchRelation>(type, std::move(kept)));
+    m_Relations.push_back(MakeHostObject<cSketchRelation>(type, std::move(given)));
     return relation ? HandOut(m_Relations.back(), relation) : S_OK;
 }
 

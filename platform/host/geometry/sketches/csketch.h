@@ -8,7 +8,7 @@
 // line is levelled, a parallel or perpendicular line is turned about its first end, a concentric
 // arc is moved onto the other's centre; fixed points are never moved (a relation that would have
 // to move two fixed points is refused). Tangency is recorded without moving anything.
-#include "platform/host/geometry/com/thostobject.h"
+#include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/isketch.h"
 #include "platform/host/geometry/sketches/csketchpoint.h"
 #include "platform/host/geometry/sketches/csketchrelation.h"

@@ -1,8 +1,8 @@
 #include "platform/host/geometry/sketches/csketchmanager.h"
 
+#include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/bodies/cface.h"
 #include "platform/host/geometry/com/geometryvalues.h"
-#include "platform/host/geometry/com/variantarrays.h"
 #include "platform/host/geometry/reference/crefplane.h"
 
 #include <BRep_Tool.hxx>
@@ -63,6 +63,8 @@ HRESULT cSketchManager::InsertSketch(VARIANT_BOOL)
 {
     if (CloseActive())
         return S_OK;
+    if (!m_NextPlane && m_PlaneSource)
+        SetSketchPlane(m_PlaneSource());
     if (!m_NextPlane)
         return S_FALSE;
     m_Active.Attach(MakeHostObject<cSketch>(L"Sketch" + std::to_wstring(++m_Sketches), *m_NextPlane, false).Detach());
@@ -170,7 +172,7 @@ HRESULT cSketchManager::CreateSpline2(VARIANT points, VARIANT_BOOL, ISketchSegme
     if (!m_Active)
         return E_FAIL;
     std::vector<double> values;
-    if (!DoublesFromVariant(points, values) || values.size() < 6 || values.size() % 3 != 0 || !AllFinite(values))
+    if (!ReadDoubleArray(points, values) || values.size() < 6 || values.size() % 3 != 0 || !AllFinite(values))
         return E_INVALIDARG;
     std::vector<CComPtr<cSketchPoint>> through;
     for (std::size_t i = 0; i < values.size(); i += 3)

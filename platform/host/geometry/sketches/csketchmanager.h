@@ -5,7 +5,7 @@
 //
 // Snapping (the host's user preference, on by default): while it is on, a point drawn within
 // cSketch::SnapDistance of an existing point is made one with it.
-#include "platform/host/geometry/com/thostobject.h"
+#include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/isketch.h"
 #include "platform/host/geometry/sketches/csketch.h"
 
@@ -18,6 +18,8 @@ class cSketchManager final : public tHostObject<ISketchManager>
 {
 public:
     using SketchClosedHandler = std::function<void(const CComPtr<cSketch>&)>;
+    // The plane or face a sketch opens on when none was set (the document's selection).
+    using PlaneSource = std::function<IUnknown*()>;
 
     // The plane of the next 2D sketch; cleared when a sketch opens on it.
     void SetSketchPlane(const gp_Ax3& frame) { m_NextPlane = frame; }
@@ -27,6 +29,7 @@ public:
     void SetSnapping(bool on) { m_Snapping = on; }
     bool Snapping() const { return m_Snapping; }
     void SetSketchClosedHandler(SketchClosedHandler handler) { m_OnClosed = std::move(handler); }
+    void SetPlaneSource(PlaneSource source) { m_PlaneSource = std::move(source); }
     cSketch* Active() const { return m_Active; }
 
     HRESULT get_ActiveSketch(ISketch** sketch) override;
@@ -56,4 +59,5 @@ private:
     int m_Sketches = 0;
     int m_3DSketches = 0;
     SketchClosedHandler m_OnClosed;
+    PlaneSource m_PlaneSource;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // A point of a sketch, in the sketch's coordinates. Its sketch numbers it and keeps which points
 // have been made one by relations or snapping; moving a point is the sketch's business.
-#include "platform/host/geometry/com/thostobject.h"
+#include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/isketch.h"
 
 #include <gp_Pnt.hxx>

@@ -1,6 +1,6 @@
 #include "platform/host/geometry/sketches/csketchrelation.h"
 
-#include "platform/host/geometry/com/variantarrays.h"
+#include "platform/host/core/variantarrays.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ HRESULT cSketchRelation::GetEntities(VARIANT* entities)
 {
     if (!entities)
         return E_POINTER;
-    *entities = VariantFromDispatches(std::vector<IDispatch*>(m_Entities.begin(), m_Entities.end()));
+    *entities = MakeDispatchArray(std::vector<IDispatch*>(m_Entities.begin(), m_Entities.end()));
     return S_OK;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A relation of a sketch as the relation manager made it: its code and its entities.
-#include "platform/host/geometry/com/thostobject.h"
+#include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/isketch.h"
 
 #include <vector>

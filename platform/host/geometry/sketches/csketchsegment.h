@@ -6,7 +6,7 @@
 // Points held, by kind: line: start, end. Arc: centre, start, end (counter-clockwise about the
 // arc's axis). Circle: centre, a point on the circle. Ellipse: centre, end of the major axis, end
 // of the minor axis. Spline: the points it passes through.
-#include "platform/host/geometry/com/thostobject.h"
+#include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/isketch.h"
 #include "platform/host/geometry/sketches/csketchpoint.h"
 

@@ -1,7 +1,7 @@
 #include "platform/host/geometry/surfaces/ccurve.h"
 
+#include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/bodies/cbody.h"
-#include "platform/host/geometry/com/variantarrays.h"
 #include "platform/host/geometry/math/cmathtransform.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -22,24 +22,6 @@
 
 namespace
 {
-HRESULT Answer(VARIANT_BOOL* yes, bool value)
-{
-    if (!yes)
-        return E_POINTER;
-    *yes = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
-
-HRESULT AnswerValues(VARIANT* out, const std::vector<double>& values)
-{
-    if (!out)
-        return E_POINTER;
-    VariantInit(out);
-    if (!values.empty())
-        *out = VariantFromDoubles(values);
-    return S_OK;
-}
-
 // Unbounded ends are answered as +-1e100, as the host does.
 double Bounded(double t) { return std::clamp(t, -1e100, 1e100); }
 } // namespace
@@ -66,9 +48,9 @@ bool cCurve::IsBounded() const
     return !Precision::IsInfinite(m_Curve->FirstParameter()) && !Precision::IsInfinite(m_Curve->LastParameter());
 }
 
-HRESULT cCurve::IsLine(VARIANT_BOOL* yes) { return Answer(yes, Basis()->IsKind(STANDARD_TYPE(Geom_Line))); }
-HRESULT cCurve::IsCircle(VARIANT_BOOL* yes) { return Answer(yes, Basis()->IsKind(STANDARD_TYPE(Geom_Circle))); }
-HRESULT cCurve::IsBcurve(VARIANT_BOOL* yes) { return Answer(yes, Basis()->IsKind(STANDARD_TYPE(Geom_BSplineCurve))); }
+HRESULT cCurve::IsLine(VARIANT_BOOL* yes) { return Answer(Basis()->IsKind(STANDARD_TYPE(Geom_Line)), yes); }
+HRESULT cCurve::IsCircle(VARIANT_BOOL* yes) { return Answer(Basis()->IsKind(STANDARD_TYPE(Geom_Circle)), yes); }
+HRESULT cCurve::IsBcurve(VARIANT_BOOL* yes) { return Answer(Basis()->IsKind(STANDARD_TYPE(Geom_BSplineCurve)), yes); }
 
 HRESULT cCurve::get_LineParams(VARIANT* values)
 {
@@ -79,7 +61,7 @@ HRESULT cCurve::get_LineParams(VARIANT* values)
         const gp_Dir d = line->Position().Direction();
         v = {p.X(), p.Y(), p.Z(), d.X(), d.Y(), d.Z()};
     }
-    return AnswerValues(values, v);
+    return AnswerDoubles(values, v);
 }
 
 HRESULT cCurve::get_CircleParams(VARIANT* values)
@@ -91,7 +73,7 @@ HRESULT cCurve::get_CircleParams(VARIANT* values)
         const gp_Dir a = circle->Axis().Direction();
         v = {c.X(), c.Y(), c.Z(), a.X(), a.Y(), a.Z(), circle->Radius()};
     }
-    return AnswerValues(values, v);
+    return AnswerDoubles(values, v);
 }
 
 HRESULT cCurve::GetEndParams(double* start, double* end)
@@ -115,7 +97,7 @@ HRESULT cCurve::Evaluate(double t, VARIANT* out)
         gp_Pnt p;
         gp_Vec d;
         m_Curve->D1(t, p, d);
-        return AnswerValues(out, {p.X(), p.Y(), p.Z(), d.X(), d.Y(), d.Z()});
+        return AnswerDoubles(out, {p.X(), p.Y(), p.Z(), d.X(), d.Y(), d.Z()});
     }
     catch (const Standard_Failure&)
     {
@@ -134,7 +116,7 @@ HRESULT cCurve::GetClosestPointOn(double x, double y, double z, VARIANT* out)
         if (projection.NbPoints() == 0)
             return E_FAIL;
         const gp_Pnt p = projection.NearestPoint();
-        return AnswerValues(out, {p.X(), p.Y(), p.Z(), projection.LowerDistanceParameter()});
+        return AnswerDoubles(out, {p.X(), p.Y(), p.Z(), projection.LowerDistanceParameter()});
     }
     catch (const Standard_Failure&)
     {

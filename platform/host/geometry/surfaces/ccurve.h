@@ -1,6 +1,6 @@
 #pragma once
 // The host's curve over an OCCT curve (a line, a circle, a B-spline, or a trimmed piece of one).
-#include "platform/host/geometry/com/thostobject.h"
+#include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/icurve.h"
 
 #include <Geom_Curve.hxx>

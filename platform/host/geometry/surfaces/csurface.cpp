@@ -1,7 +1,7 @@
 #include "platform/host/geometry/surfaces/csurface.h"
 
+#include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/bodies/cbody.h"
-#include "platform/host/geometry/com/variantarrays.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -21,25 +21,6 @@
 
 namespace
 {
-HRESULT Answer(VARIANT_BOOL* yes, bool value)
-{
-    if (!yes)
-        return E_POINTER;
-    *yes = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
-
-HRESULT AnswerValues(VARIANT* out, const std::vector<double>& values)
-{
-    if (!out)
-        return E_POINTER;
-    VariantInit(out);
-    if (values.empty())
-        return S_OK;
-    *out = VariantFromDoubles(values);
-    return out->vt == VT_EMPTY ? E_OUTOFMEMORY : S_OK;
-}
-
 void Append(std::vector<double>& values, const gp_XYZ& p) { values.insert(values.end(), {p.X(), p.Y(), p.Z()}); }
 
 bool IsNatural(const VARIANT& curves)
@@ -79,19 +60,19 @@ Handle(Geom_Surface) cSurface::Basis() const
     return m_Surface;
 }
 
-HRESULT cSurface::IsPlane(VARIANT_BOOL* yes) { return Answer(yes, Basis()->IsKind(STANDARD_TYPE(Geom_Plane))); }
+HRESULT cSurface::IsPlane(VARIANT_BOOL* yes) { return Answer(Basis()->IsKind(STANDARD_TYPE(Geom_Plane)), yes); }
 HRESULT cSurface::IsCylinder(VARIANT_BOOL* yes)
 {
-    return Answer(yes, Basis()->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)));
+    return Answer(Basis()->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)), yes);
 }
-HRESULT cSurface::IsCone(VARIANT_BOOL* yes) { return Answer(yes, Basis()->IsKind(STANDARD_TYPE(Geom_ConicalSurface))); }
+HRESULT cSurface::IsCone(VARIANT_BOOL* yes) { return Answer(Basis()->IsKind(STANDARD_TYPE(Geom_ConicalSurface)), yes); }
 HRESULT cSurface::IsSphere(VARIANT_BOOL* yes)
 {
-    return Answer(yes, Basis()->IsKind(STANDARD_TYPE(Geom_SphericalSurface)));
+    return Answer(Basis()->IsKind(STANDARD_TYPE(Geom_SphericalSurface)), yes);
 }
 HRESULT cSurface::IsParametric(VARIANT_BOOL* yes)
 {
-    return Answer(yes, Basis()->IsKind(STANDARD_TYPE(Geom_BSplineSurface)));
+    return Answer(Basis()->IsKind(STANDARD_TYPE(Geom_BSplineSurface)), yes);
 }
 
 HRESULT cSurface::get_PlaneParams(VARIANT* out)
@@ -102,7 +83,7 @@ HRESULT cSurface::get_PlaneParams(VARIANT* out)
         Append(v, plane->Axis().Direction().XYZ());
         Append(v, plane->Location().XYZ());
     }
-    return AnswerValues(out, v);
+    return AnswerDoubles(out, v);
 }
 
 HRESULT cSurface::get_CylinderParams(VARIANT* out)
@@ -114,7 +95,7 @@ HRESULT cSurface::get_CylinderParams(VARIANT* out)
         Append(v, cylinder->Axis().Direction().XYZ());
         v.push_back(cylinder->Radius());
     }
-    return AnswerValues(out, v);
+    return AnswerDoubles(out, v);
 }
 
 HRESULT cSurface::get_ConeParams(VARIANT* out)
@@ -127,7 +108,7 @@ HRESULT cSurface::get_ConeParams(VARIANT* out)
         v.push_back(cone->RefRadius());
         v.push_back(cone->SemiAngle());
     }
-    return AnswerValues(out, v);
+    return AnswerDoubles(out, v);
 }
 
 HRESULT cSurface::get_SphereParams(VARIANT* out)
@@ -138,14 +119,14 @@ HRESULT cSurface::get_SphereParams(VARIANT* out)
         Append(v, sphere->Location().XYZ());
         v.push_back(sphere->Radius());
     }
-    return AnswerValues(out, v);
+    return AnswerDoubles(out, v);
 }
 
 HRESULT cSurface::Parameterization(VARIANT* range)
 {
     double u1, u2, v1, v2;
     m_Surface->Bounds(u1, u2, v1, v2);
-    return AnswerValues(range, {u1, u2, v1, v2});
+    return AnswerDoubles(range, {u1, u2, v1, v2});
 }
 
 HRESULT cSurface::IEvaluate(double u, double v, long uOrder, long vOrder, double* out)
@@ -195,7 +176,7 @@ HRESULT cSurface::Evaluate(double u, double v, long uOrder, long vOrder, VARIANT
     VariantInit(out);
     std::vector<double> values(3 * ((std::max(uOrder, 0L) + 1) * (std::max(vOrder, 0L) + 1) + 1));
     const HRESULT hr = IEvaluate(u, v, uOrder, vOrder, values.data());
-    return FAILED(hr) ? hr : AnswerValues(out, values);
+    return FAILED(hr) ? hr : AnswerDoubles(out, values);
 }
 
 HRESULT cSurface::GetClosestPointOn(double x, double y, double z, VARIANT* out)
@@ -211,7 +192,7 @@ HRESULT cSurface::GetClosestPointOn(double x, double y, double z, VARIANT* out)
         double u, v;
         projection.LowerDistanceParameters(u, v);
         const gp_Pnt p = projection.NearestPoint();
-        return AnswerValues(out, {p.X(), p.Y(), p.Z(), u, v});
+        return AnswerDoubles(out, {p.X(), p.Y(), p.Z(), u, v});
     }
     catch (const Standard_Failure&)
     {

@@ -1,7 +1,7 @@
 #pragma once
 // The host's surface over an OCCT surface (analytic or B-spline; a trimmed surface answers for
 // its basis). The surface is shared, never copied: faces made from it refer to the same geometry.
-#include "platform/host/geometry/com/thostobject.h"
+#include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/isurface.h"
 
 #include <Geom_Surface.hxx>

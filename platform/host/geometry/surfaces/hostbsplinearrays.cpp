@@ -1,7 +1,7 @@
 #include "platform/host/geometry/surfaces/hostbsplinearrays.h"
 
+#include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/com/geometryvalues.h"
-#include "platform/host/geometry/com/variantarrays.h"
 
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -82,8 +82,8 @@ Handle(Geom_BSplineSurface) BSplineSurfaceFromHostArrays(const VARIANT& properti
 {
     std::vector<std::int32_t> props;
     std::vector<double> uk, vk, points;
-    if (!IntegersFromVariant(properties, props) || props.size() < 8 || !DoublesFromVariant(uKnots, uk) ||
-        !DoublesFromVariant(vKnots, vk) || !DoublesFromVariant(controlPoints, points) || !AllFinite(points))
+    if (!ReadPackedIntegers(properties, props) || props.size() < 8 || !ReadDoubleArray(uKnots, uk) ||
+        !ReadDoubleArray(vKnots, vk) || !ReadDoubleArray(controlPoints, points) || !AllFinite(points))
         return nullptr;
     const int uOrder = props[0], vOrder = props[1];
     const std::int64_t nV = props[2], nU = props[3];
@@ -127,8 +127,8 @@ Handle(Geom_BSplineCurve)
 {
     std::vector<std::int32_t> props;
     std::vector<double> k, points;
-    if (!IntegersFromVariant(properties, props) || props.size() < 4 || !DoublesFromVariant(knots, k) ||
-        !DoublesFromVariant(controlPoints, points) || !AllFinite(points))
+    if (!ReadPackedIntegers(properties, props) || props.size() < 4 || !ReadDoubleArray(knots, k) ||
+        !ReadDoubleArray(controlPoints, points) || !AllFinite(points))
         return nullptr;
     const int dimension = props[0], order = props[1];
     const std::int64_t count = props[2];

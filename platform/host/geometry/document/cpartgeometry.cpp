@@ -1,0 +1,260 @@
+#include "platform/host/geometry/document/cpartgeometry.h"
+
+#include "platform/host/application/csldworks.h"
+#include "platform/host/core/variantarrays.h"
+#include "platform/host/features/cfeature.h"
+#include "platform/host/geometry/features/crevolve.h"
+#include "platform/host/geometry/modeller/cmodeler.h"
+#include "platform/host/geometry/step/bodyserializer.h"
+#include "platform/host/selection/cselectionmgr.h"
+
+#include <Standard_Failure.hxx>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+const wchar_t* const kBodiesBlock = L"Bodies";
+
+tByteBlock BlockOf(const std::vector<double>& values)
+{
+    tByteBlock block(values.size() * sizeof(double));
+    std::memcpy(block.data(), values.data(), block.size());
+    return block;
+}
+
+// The reference geometry of a feature of that type that its block holds; null for bytes that are
+// none (wrong size, values not finite, a frame of no or parallel directions, an axis of one point).
+CComPtr<IDispatch> ReferenceOf(const std::wstring& typeName, const tByteBlock& block)
+{
+    const std::size_t count = typeName == L"RefPlane" ? 9 : typeName == L"RefAxis" ? 6 : 3;
+    std::vector<double> v(count);
+    if (block.size() != count * sizeof(double))
+        return nullptr;
+    std::memcpy(v.data(), block.data(), block.size());
+    for (double value : v)
+        if (!std::isfinite(value))
+            return nullptr;
+    const gp_Pnt p(v[0], v[1], v[2]);
+    if (typeName == L"RefPoint")
+        return static_cast<IRefPoint*>(MakeHostObject<cRefPoint>(p));
+    if (typeName == L"RefAxis")
+    {
+        const CComPtr<cRefAxis> axis = cRefAxis::ThroughPoints(p, gp_Pnt(v[3], v[4], v[5]));
+        return axis ? static_cast<IRefAxis*>(axis) : nullptr;
+    }
+    try
+    {
+        return static_cast<IRefPlane*>(
+            MakeHostObject<cRefPlane>(gp_Ax3(p, gp_Dir(v[3], v[4], v[5]), gp_Dir(v[6], v[7], v[8]))));
+    }
+    catch (const Standard_Failure&)
+    {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+cPartGeometry::cPartGeometry(cModelDoc& document) : m_Document(document), m_Sketches(MakeHostObject<cSketchManager>())
+{
+    m_Sketches->SetSketchClosedHandler([this](const CComPtr<cSketch>& sketch) { SketchClosed(sketch); });
+    m_Sketches->SetPlaneSource([this]() -> IUnknown* {
+        // A selected plane feature stands for its plane; a selected face for itself.
+        const std::vector<stSelectedItem>& selected = m_Document.Selection().Items();
+        if (selected.empty())
+            return nullptr;
+        IDispatch* object = selected.front().object;
+        CComQIPtr<IFeature> feature(object);
+        const cFeature* own = dynamic_cast<cFeature*>(feature.p);
+        return own ? own->Specific() : object;
+    });
+}
+
+cPartGeometry::~cPartGeometry()
+{
+    m_Sketches->SetSketchClosedHandler(nullptr);
+    m_Sketches->SetPlaneSource(nullptr);
+}
+
+cPartGeometry* cPartGeometry::Of(cModelDoc& document) { return dynamic_cast<cPartGeometry*>(document.Geometry()); }
+
+cFeature* cPartGeometry::AddReference(const wchar_t* typeName, const std::wstring& baseName, IDispatch* specific,
+                                      const std::vector<double>& values)
+{
+    cFeature* feature = m_Document.AddFeature(typeName, baseName);
+    feature->SetSpecific(specific);
+    feature->GeometryBlock() = BlockOf(values);
+    return feature;
+}
+
+cFeature* cPartGeometry::AddPlane(const CComPtr<cRefPlane>& plane, const std::wstring& baseName)
+{
+    const gp_Pnt& o = plane->Frame().Location();
+    const gp_Dir& z = plane->Frame().Direction();
+    const gp_Dir& x = plane->Frame().XDirection();
+    return AddReference(L"RefPlane", baseName, static_cast<IRefPlane*>(plane.p),
+                        {o.X(), o.Y(), o.Z(), z.X(), z.Y(), z.Z(), x.X(), x.Y(), x.Z()});
+}
+
+cFeature* cPartGeometry::AddAxis(const CComPtr<cRefAxis>& axis, const std::wstring& baseName)
+{
+    const gp_Pnt &a = axis->Start(), &b = axis->End();
+    return AddReference(L"RefAxis", baseName, static_cast<IRefAxis*>(axis.p),
+                        {a.X(), a.Y(), a.Z(), b.X(), b.Y(), b.Z()});
+}
+
+cFeature* cPartGeometry::AddPoint(const CComPtr<cRefPoint>& point, const std::wstring& baseName)
+{
+    const gp_Pnt& p = point->Point();
+    return AddReference(L"RefPoint", baseName, static_cast<IRefPoint*>(point.p), {p.X(), p.Y(), p.Z()});
+}
+
+cRefPlane* cPartGeometry::Plane(const std::wstring& featureName) const
+{
+    const cFeature* feature = m_Document.Features().Find(featureName);
+    return feature && feature->TypeName() == L"RefPlane" ? cRefPlane::FromInterface(feature->Specific()) : nullptr;
+}
+
+cRefAxis* cPartGeometry::Axis(const std::wstring& featureName) const
+{
+    const cFeature* feature = m_Document.Features().Find(featureName);
+    return feature && feature->TypeName() == L"RefAxis" ? cRefAxis::FromInterface(feature->Specific()) : nullptr;
+}
+
+bool cPartGeometry::OpenSketch(const std::wstring& planeFeature, std::string& error)
+{
+    const cRefPlane* plane = Plane(planeFeature);
+    if (!plane)
+        return error = "no reference plane " + WideToUtf8(planeFeature), false;
+    if (m_Sketches->Active())
+        return error = "a sketch is open already", false;
+    m_Sketches->SetSketchPlane(plane->Frame());
+    m_Sketches->InsertSketch(VARIANT_TRUE);
+    return true;
+}
+
+cFeature* cPartGeometry::AddRevolve(const std::wstring& sketchFeature, double angle, std::string& error)
+{
+    const cFeature* feature = m_Document.Features().Find(sketchFeature);
+    cSketch* sketch =
+        feature && feature->TypeName() == L"ProfileFeature" ? cSketch::FromInterface(feature->Specific()) : nullptr;
+    if (!sketch)
+        return error = "no sketch " + WideToUtf8(sketchFeature), nullptr;
+    CComPtr<cSketchSegment> axis;
+    for (const CComPtr<cSketchSegment>& segment : sketch->Segments())
+        if (!axis && segment->Kind() == eSketchSegmentKind::CentreLine)
+            axis = segment;
+    if (!axis)
+        return error = "the sketch " + WideToUtf8(sketchFeature) + " has no centre line to revolve about", nullptr;
+    stRevolveParameters parameters;
+    parameters.angle1 = angle;
+    const CComPtr<cBody> body = cRevolve(sketch, axis, parameters).Build();
+    if (!body)
+        return error = "the profile does not revolve into a solid (open, crossing the axis, or a bad angle)", nullptr;
+    AddBody(static_cast<IBody2*>(body.p));
+    return m_Document.AddFeature(L"Revolve", L"Revolve");
+}
+
+stStepContents cPartGeometry::StepContents() const
+{
+    stStepContents contents;
+    contents.bodies = m_Bodies;
+    for (const CComPtr<cFeature>& feature : m_Document.Features().All())
+    {
+        if (cRefPlane* plane = cRefPlane::FromInterface(feature->Specific()))
+            contents.planes.push_back(static_cast<IRefPlane*>(plane));
+        else if (cRefAxis* axis = cRefAxis::FromInterface(feature->Specific()))
+            contents.axes.push_back(static_cast<IRefAxis*>(axis));
+        else if (cRefPoint* point = cRefPoint::FromInterface(feature->Specific()))
+            contents.points.push_back(static_cast<IRefPoint*>(point));
+    }
+    return contents;
+}
+
+HRESULT cPartGeometry::GetBodies(long bodyType, bool visibleOnly, VARIANT* bodies)
+{
+    if (!bodies)
+        return E_POINTER;
+    std::vector<IDispatch*> chosen;
+    if (m_Shown || !visibleOnly)
+        for (const CComPtr<IBody2>& body : m_Bodies)
+        {
+            const cBody* own = cBody::FromInterface(body);
+            if (bodyType == swAllBodies || (own && own->Type() == bodyType))
+                chosen.push_back(body.p);
+        }
+    *bodies = MakeDispatchArray(chosen);
+    return S_OK;
+}
+
+HRESULT cPartGeometry::CreateNewBody(IDispatch** body)
+{
+    // A new body is empty and not yet the part's: the caller fills it and adds what it builds.
+    return HandOut<IDispatch>(MakeHostObject<cBody>(), body);
+}
+
+HRESULT cPartGeometry::GetSketchManager(IDispatch** sketchManager)
+{
+    return HandOut<IDispatch>(m_Sketches, sketchManager);
+}
+
+void cPartGeometry::Save(std::map<std::wstring, tByteBlock>& blocks) const
+{
+    blocks[kBodiesBlock] = SerializeBodies(m_Bodies);
+}
+
+bool cPartGeometry::Load(const std::map<std::wstring, tByteBlock>& blocks, std::string& error)
+{
+    m_Bodies.clear();
+    if (const auto at = blocks.find(kBodiesBlock); at != blocks.end())
+    {
+        std::string reason;
+        if (!DeserializeBodies(at->second.data(), at->second.size(), m_Bodies, &reason))
+            return error = "the part's bodies are damaged: " + reason, false;
+    }
+    const std::array<stStandardPlane, 3> standard = MakeStandardPlanes();
+    for (const CComPtr<cFeature>& feature : m_Document.Features().All())
+    {
+        const std::wstring& type = feature->TypeName();
+        if (type != L"RefPlane" && type != L"RefAxis" && type != L"RefPoint")
+            continue;
+        CComPtr<IDispatch> specific;
+        if (type == L"RefPlane" && feature->GeometryBlock().empty())
+        {
+            for (const stStandardPlane& s : standard)
+                if (feature->Name() == s.name)
+                    specific = static_cast<IRefPlane*>(s.plane);
+        }
+        else
+            specific = ReferenceOf(type, feature->GeometryBlock());
+        if (!specific)
+        {
+            const char* kind = type == L"RefPlane" ? "plane" : type == L"RefAxis" ? "axis" : "point";
+            return error = std::string("the ") + kind + " " + WideToUtf8(feature->Name()) + " has no readable geometry",
+                   false;
+        }
+        feature->SetSpecific(specific);
+    }
+    return true;
+}
+
+void cPartGeometry::SketchClosed(const CComPtr<cSketch>& sketch)
+{
+    cFeature* feature = m_Document.AddFeature(sketch->Is3DSketch() ? L"3DProfileFeature" : L"ProfileFeature", L"Sketch",
+                                              sketch->Name());
+    feature->SetSpecific(static_cast<ISketch*>(sketch.p));
+}
+
+void InstallPartGeometry(cSldWorks& application)
+{
+    application.SetGeometryFactory([](cModelDoc& document) -> std::unique_ptr<iDocumentGeometry> {
+        if (document.Type() != swDocPART)
+            return nullptr;
+        return std::make_unique<cPartGeometry>(document);
+    });
+    const CComPtr<cModeler> modeler = MakeHostObject<cModeler>();
+    application.SetModeler(static_cast<IModeler*>(modeler.p));
+}

@@ -1,0 +1,71 @@
+#pragma once
+// A part document's geometry on OCCT: its bodies, its sketch manager, and the geometry behind its
+// reference-geometry and sketch features. Every sketch the sketch manager closes becomes a
+// "ProfileFeature" (or "3DProfileFeature") of the part; planes, axes and points added here become
+// "RefPlane", "RefAxis" and "RefPoint" features.
+//
+// In the document file the bodies are one named block (the body serializer's bytes) and each
+// reference feature keeps its geometry in its feature's block as little-endian doubles: a plane
+// its origin, normal and X direction (nine), an axis its two points (six), a point its place
+// (three). A template's standard planes carry no block and are made from their
+// names. Sketch features keep their place in the tree across a save, not their segments. A sketch
+// opened without a plane set opens on the selected plane feature or planar face.
+#include "platform/host/documents/idocumentgeometry.h"
+#include "platform/host/geometry/reference/crefaxis.h"
+#include "platform/host/geometry/reference/crefplane.h"
+#include "platform/host/geometry/sketches/csketchmanager.h"
+#include "platform/host/geometry/step/stepwriter.h"
+
+#include <vector>
+
+class cFeature;
+
+class cPartGeometry final : public iDocumentGeometry
+{
+public:
+    explicit cPartGeometry(cModelDoc& document);
+    ~cPartGeometry() override;
+
+    // The geometry of a part document (null for another document or none of this host's).
+    static cPartGeometry* Of(cModelDoc& document);
+
+    void AddBody(const CComPtr<IBody2>& body) { m_Bodies.push_back(body); }
+    const std::vector<CComPtr<IBody2>>& Bodies() const { return m_Bodies; }
+    // A reference-plane feature named after baseName (numbered to be unique).
+    cFeature* AddPlane(const CComPtr<cRefPlane>& plane, const std::wstring& baseName = L"Plane");
+    cFeature* AddAxis(const CComPtr<cRefAxis>& axis, const std::wstring& baseName = L"Axis");
+    cFeature* AddPoint(const CComPtr<cRefPoint>& point, const std::wstring& baseName = L"Point");
+    // The plane or axis behind a feature of that name, or null.
+    cRefPlane* Plane(const std::wstring& featureName) const;
+    cRefAxis* Axis(const std::wstring& featureName) const;
+    cSketchManager& Sketches() { return *m_Sketches; }
+    // Opens a 2D sketch on the plane of that feature; false with the reason.
+    bool OpenSketch(const std::wstring& planeFeature, std::string& error);
+    // A solid revolve of a sketch feature's closed profile about the sketch's first centre line,
+    // by angle radians; its body becomes one of the part's. Null with the reason.
+    cFeature* AddRevolve(const std::wstring& sketchFeature, double angle, std::string& error);
+    // Everything a STEP file of the part holds: its bodies and its reference geometry.
+    stStepContents StepContents() const;
+
+    HRESULT GetBodies(long bodyType, bool visibleOnly, VARIANT* bodies) override;
+    HRESULT CreateNewBody(IDispatch** body) override;
+    void ShowBodies(bool shown) override { m_Shown = shown; }
+    HRESULT GetSketchManager(IDispatch** sketchManager) override;
+    void Save(std::map<std::wstring, tByteBlock>& blocks) const override;
+    bool Load(const std::map<std::wstring, tByteBlock>& blocks, std::string& error) override;
+
+private:
+    cFeature* AddReference(const wchar_t* typeName, const std::wstring& baseName, IDispatch* specific,
+                           const std::vector<double>& values);
+    void SketchClosed(const CComPtr<cSketch>& sketch);
+
+    cModelDoc& m_Document;
+    std::vector<CComPtr<IBody2>> m_Bodies;
+    CComPtr<cSketchManager> m_Sketches;
+    bool m_Shown = true;
+};
+
+// Installs this geometry on the application: every new or opened part gets a cPartGeometry, and
+// the application's modeller is the OCCT one.
+class cSldWorks;
+void InstallPartGeometry(cSldWorks& application);

@@ -1,0 +1,230 @@
+// The session's actions on the active part's geometry.
+#include "platform/host/core/variantarrays.h"
+#include "platform/host/geometry/bodies/cbody.h"
+#include "platform/host/geometry/document/cpartgeometry.h"
+#include "platform/host/geometry/interfaces/imodeler.h"
+#include "platform/host/geometry/step/stepsummary.h"
+#include "platform/host/script/chostsession.h"
+#include "platform/host/script/scriptvalues.h"
+#include "platform/win32/textconvert.h"
+
+#include <array>
+#include <cstring>
+#include <numbers>
+
+namespace
+{
+
+// Two 32-bit integers packed in one double, as the add-in passes B-spline properties.
+double Packed(std::int32_t first, std::int32_t second)
+{
+    const std::int32_t pair[2] = {first, second};
+    double packed;
+    std::memcpy(&packed, pair, sizeof packed);
+    return packed;
+}
+
+// A bicubic patch of 4 x 4 control points over a square of side `size`, its four inner points
+// raised by `bump`: made as the add-in makes its surfaces, through the modeller.
+CComPtr<IDispatch> BSplinePatch(IModeler& modeler, double size, double bump)
+{
+    std::vector<double> points;
+    for (int v = 0; v < 4; ++v)
+        for (int u = 0; u < 4; ++u)
+        {
+            const bool inner = (u == 1 || u == 2) && (v == 1 || v == 2);
+            points.insert(points.end(), {u * size / 3, v * size / 3, inner ? bump : 0.0});
+        }
+    const CComVariant properties = Owned(MakeDoubleArray({Packed(4, 4), Packed(4, 4), Packed(0, 0), Packed(3, 0)}));
+    const CComVariant knots = Owned(MakeDoubleArray({0, 0, 0, 0, 1, 1, 1, 1}));
+    const CComVariant controlPoints = Owned(MakeDoubleArray(points));
+    const CComVariant range = Owned(MakeDoubleArray({0, 1, 0, 1}));
+    CComPtr<IDispatch> surface, sheet;
+    if (SUCCEEDED(modeler.CreateBsplineSurface(properties, knots, knots, controlPoints, &surface)) && surface)
+        modeler.CreateSheetFromSurface(surface, range, &sheet);
+    return sheet;
+}
+
+const char* BodyTypeName(long type)
+{
+    return type == swSolidBody ? "solid" : type == swSheetBody ? "sheet" : type == swWireBody ? "wire" : "other";
+}
+
+} // namespace
+
+bool cHostSession::GeometryAction(const std::vector<std::string>& w, std::string& error, bool& handled)
+{
+    static const std::array<const char*, 12> kActions = {"cylinder",    "bspline-patch", "plane",  "axis",
+                                                         "point",       "sketch",        "line",   "centerline",
+                                                         "exit-sketch", "revolve",       "bodies", "save-step"};
+    const std::string& action = w[0];
+    const std::size_t n = w.size();
+    handled = true;
+    if (action == "step-info" && n == 2)
+    {
+        const std::optional<stStepSummary> summary = ReadStepSummary(PathOf(w[1]), error);
+        if (!summary)
+            return false;
+        m_Out << "step: " << WideToUtf8(PathOf(w[1])) << "\nsolids: " << summary->solids
+              << "\nshells: " << summary->shells << "\nfaces: " << summary->faces << "\n";
+        for (const auto& [type, count] : summary->surfaceTypes)
+            m_Out << "surface: " << type << " " << count << "\n";
+        return true;
+    }
+    handled =
+        std::find_if(kActions.begin(), kActions.end(), [&](const char* a) { return action == a; }) != kActions.end();
+    if (!handled)
+        return false;
+    cModelDoc* document = Active(error);
+    if (!document)
+        return false;
+    cPartGeometry* part = cPartGeometry::Of(*document);
+    if (!part)
+        return Fail(error, action + " works on a part");
+
+    const auto printBody = [&](const CComPtr<IBody2>& body, std::size_t index) {
+        const cBody* own = cBody::FromInterface(body);
+        m_Out << "body: " << index << "\ntype: " << BodyTypeName(own ? own->Type() : -1)
+              << "\nfaces: " << (own ? own->FaceCount() : 0) << "\n";
+    };
+    const auto addBody = [&](const CComPtr<IDispatch>& made) {
+        CComQIPtr<IBody2> body(made);
+        if (!body)
+            return Fail(error, action + " made no body");
+        part->AddBody(CComPtr<IBody2>(body));
+        printBody(CComPtr<IBody2>(body), part->Bodies().size());
+        return true;
+    };
+    const auto numbers = [&](std::size_t from, std::size_t count, double* values) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (from + i >= n || !Number(w[from + i], values[i]) || !std::isfinite(values[i]))
+                return false;
+        return true;
+    };
+    CComPtr<IDispatch> modelerObject;
+    m_Application->GetModeler(&modelerObject);
+    CComQIPtr<IModeler> modeler(modelerObject);
+
+    if (action == "cylinder" && (n == 3 || n == 6))
+    {
+        double v[5] = {0, 0, 0, 0, 0};
+        if (!numbers(1, 2, v) || (n == 6 && !numbers(3, 3, v + 2)) || v[0] <= 0 || v[1] <= 0)
+            return Fail(error, "cylinder takes a radius and a height above zero, then optionally a base centre");
+        const CComVariant dimensions = Owned(MakeDoubleArray({v[2], v[3], v[4], 0, 0, 1, v[0], v[1]}));
+        CComPtr<IDispatch> body;
+        modeler->CreateBodyFromCyl(dimensions, &body);
+        return addBody(body);
+    }
+    if (action == "bspline-patch" && n == 3)
+    {
+        double v[2];
+        if (!numbers(1, 2, v) || v[0] <= 0)
+            return Fail(error, "bspline-patch takes a side above zero and a bump height");
+        return addBody(BSplinePatch(*modeler, v[0], v[1]));
+    }
+    if (action == "plane" && (n == 3 || (n == 4 && w[3] == "flip")))
+    {
+        const cRefPlane* base = part->Plane(Utf8ToWide(w[1]));
+        double distance = 0;
+        if (!base)
+            return Fail(error, "no reference plane " + w[1]);
+        if (!numbers(2, 1, &distance))
+            return Fail(error, "plane takes a base plane, a distance and optionally flip");
+        const CComPtr<cRefPlane> plane = cRefPlane::Offset(*base, distance, n == 4);
+        if (!plane)
+            return Fail(error, "the plane was refused");
+        const cFeature* feature = part->AddPlane(plane);
+        const gp_Pnt& o = plane->Frame().Location();
+        m_Out << "feature: " << WideToUtf8(feature->Name()) << " (RefPlane)\norigin: " << o.X() << " " << o.Y() << " "
+              << o.Z() << "\n";
+        return true;
+    }
+    if (action == "axis" && n == 3)
+    {
+        const cRefPlane* a = part->Plane(Utf8ToWide(w[1]));
+        const cRefPlane* b = part->Plane(Utf8ToWide(w[2]));
+        if (!a || !b)
+            return Fail(error, "no reference plane " + (a ? w[2] : w[1]));
+        const CComPtr<cRefAxis> axis = cRefAxis::WherePlanesMeet(*a, *b);
+        if (!axis)
+            return Fail(error, "the planes " + w[1] + " and " + w[2] + " do not meet");
+        const cFeature* feature = part->AddAxis(axis);
+        const gp_Pnt &from = axis->Start(), &to = axis->End();
+        m_Out << "feature: " << WideToUtf8(feature->Name()) << " (RefAxis)\nfrom: " << from.X() << " " << from.Y()
+              << " " << from.Z() << "\nto: " << to.X() << " " << to.Y() << " " << to.Z() << "\n";
+        return true;
+    }
+    if (action == "point" && n == 3)
+    {
+        const cRefAxis* axis = part->Axis(Utf8ToWide(w[1]));
+        const cRefPlane* plane = part->Plane(Utf8ToWide(w[2]));
+        if (!axis || !plane)
+            return Fail(error, !axis ? "no reference axis " + w[1] : "no reference plane " + w[2]);
+        const CComPtr<cRefPoint> point = cRefPoint::WhereAxisMeetsPlane(*axis, *plane);
+        if (!point)
+            return Fail(error, "the axis " + w[1] + " does not meet the plane " + w[2]);
+        const cFeature* feature = part->AddPoint(point);
+        const gp_Pnt& at = point->Point();
+        m_Out << "feature: " << WideToUtf8(feature->Name()) << " (RefPoint)\nat: " << at.X() << " " << at.Y() << " "
+              << at.Z() << "\n";
+        return true;
+    }
+    if (action == "sketch" && n == 2)
+    {
+        if (!part->OpenSketch(Utf8ToWide(w[1]), error))
+            return false;
+        m_Out << "sketch: " << WideToUtf8(part->Sketches().Active()->Name()) << "\n";
+        return true;
+    }
+    if ((action == "line" || action == "centerline") && n == 5)
+    {
+        double v[4];
+        if (!numbers(1, 4, v))
+            return Fail(error, action + " takes two points of the sketch: x1 y1 x2 y2");
+        CComPtr<ISketchSegment> segment;
+        const HRESULT hr = action == "line" ? part->Sketches().CreateLine(v[0], v[1], 0, v[2], v[3], 0, &segment)
+                                            : part->Sketches().CreateCenterLine(v[0], v[1], 0, v[2], v[3], 0, &segment);
+        if (FAILED(hr))
+            return Fail(error, hr == E_FAIL ? "no sketch is open" : "the line was refused");
+        m_Out << "segments: " << part->Sketches().Active()->Segments().size() << "\n";
+        return true;
+    }
+    if (action == "exit-sketch" && n == 1)
+    {
+        if (!part->Sketches().Active())
+            return Fail(error, "no sketch is open");
+        part->Sketches().InsertSketch(VARIANT_TRUE);
+        const cFeature* feature = document->Features().At(document->Features().Count() - 1);
+        m_Out << "feature: " << WideToUtf8(feature->Name()) << " (" << WideToUtf8(feature->TypeName()) << ")\n";
+        return true;
+    }
+    if (action == "revolve" && (n == 2 || n == 3))
+    {
+        double degrees = 360;
+        if (n == 3 && !numbers(2, 1, &degrees))
+            return Fail(error, "revolve takes a sketch and optionally an angle in degrees");
+        const cFeature* feature = part->AddRevolve(Utf8ToWide(w[1]), degrees * std::numbers::pi / 180, error);
+        if (!feature)
+            return false;
+        m_Out << "feature: " << WideToUtf8(feature->Name()) << " (Revolve)\n";
+        printBody(part->Bodies().back(), part->Bodies().size());
+        return true;
+    }
+    if (action == "bodies" && n == 1)
+    {
+        m_Out << "bodies: " << part->Bodies().size() << "\n";
+        for (std::size_t i = 0; i < part->Bodies().size(); ++i)
+            printBody(part->Bodies()[i], i + 1);
+        return true;
+    }
+    if (action == "save-step" && n == 2)
+    {
+        const std::wstring path = PathOf(w[1]);
+        if (!WriteStepFile(std::filesystem::path(path), part->StepContents(), &error))
+            return false;
+        m_Out << "step: " << WideToUtf8(path) << "\n";
+        return true;
+    }
+    handled = false;
+    return false;
+}

@@ -1,0 +1,220 @@
+// A part's geometry in its document: the standard planes, bodies, sketch and revolve features,
+// and a part file that reopens with them.
+#include "platform/host/geometry/bodies/cbody.h"
+#include "platform/host/geometry/document/cpartgeometry.h"
+#include "tests/platform_host/hostbodies.h"
+#include "tests/platform_host/hosttest.h"
+
+#include <numbers>
+
+namespace
+{
+class PartGeometryTest : public cHostTest
+{
+protected:
+    void SetUp() override
+    {
+        cHostTest::SetUp();
+        InstallPartGeometry(*m_App);
+        CComPtr<IDispatch> modeler;
+        m_App->GetModeler(&modeler);
+        m_Modeler = Query<IModeler>(modeler);
+        ASSERT_TRUE(m_Modeler);
+    }
+    void TearDown() override
+    {
+        m_Modeler.Release();
+        cHostTest::TearDown();
+    }
+
+    // A half section against a centre line on the Right plane: a rectangle of radius r and
+    // height h, its left side on the axis.
+    static void DrawHalfSection(cPartGeometry& part, double r, double h)
+    {
+        std::string error;
+        ASSERT_TRUE(part.OpenSketch(L"Right Plane", error)) << error;
+        cSketchManager& sketches = part.Sketches();
+        ASSERT_EQ(sketches.CreateCenterLine(0, 0, 0, 0, h, 0, nullptr), S_OK);
+        ASSERT_EQ(sketches.CreateLine(0, 0, 0, r, 0, 0, nullptr), S_OK);
+        ASSERT_EQ(sketches.CreateLine(r, 0, 0, r, h, 0, nullptr), S_OK);
+        ASSERT_EQ(sketches.CreateLine(r, h, 0, 0, h, 0, nullptr), S_OK);
+        sketches.InsertSketch(VARIANT_TRUE);
+    }
+
+    cModelDoc* Reopen(cModelDoc* part, const std::string& name, std::string& error)
+    {
+        EXPECT_TRUE(part->SaveTo(PathOf(name), true, error)) << error;
+        m_App->Close(*part);
+        return m_App->Open(PathOf(name), error);
+    }
+
+    CComPtr<IModeler> m_Modeler;
+};
+
+long BodyCount(cModelDoc& part, long type)
+{
+    CComVariant bodies;
+    part.GetBodies2(type, VARIANT_FALSE, &bodies);
+    return static_cast<long>(Elements<IBody2>(bodies).size());
+}
+} // namespace
+
+TEST_F(PartGeometryTest, ANewPartHasItsStandardPlanesAndOnlyPartsHaveGeometry)
+{
+    cModelDoc* part = NewPart();
+    cPartGeometry* geometry = cPartGeometry::Of(*part);
+    ASSERT_NE(geometry, nullptr);
+    for (const wchar_t* name : {L"Front Plane", L"Top Plane", L"Right Plane"})
+    {
+        CComPtr<IDispatch> specific;
+        part->Features().Find(name)->GetSpecificFeature2(&specific);
+        EXPECT_TRUE(Query<IRefPlane>(specific)) << name;
+    }
+    EXPECT_DOUBLE_EQ(geometry->Plane(L"Top Plane")->Frame().Direction().Y(), 1.0);
+    CComVariant bodies;
+    part->GetBodies2(swAllBodies, VARIANT_FALSE, &bodies);
+    EXPECT_EQ(bodies.vt, VT_EMPTY);
+
+    std::string error;
+    cModelDoc* assembly = m_App->NewDocument(m_App->Preferences().String(swDefaultTemplateAssembly), error);
+    ASSERT_NE(assembly, nullptr) << error;
+    EXPECT_EQ(cPartGeometry::Of(*assembly), nullptr);
+}
+
+TEST_F(PartGeometryTest, APartReopensWithItsBodiesPlanesAndFeatures)
+{
+    cModelDoc* part = NewPart();
+    cPartGeometry* geometry = cPartGeometry::Of(*part);
+    geometry->AddBody(FittedCylinder(m_Modeler));
+    geometry->AddBody(BSplineSheet(m_Modeler));
+    const CComPtr<cRefPlane> offset = cRefPlane::Offset(*geometry->Plane(L"Top Plane"), 0.02, true);
+    geometry->AddPlane(offset);
+    const CComPtr<cRefAxis> axis =
+        cRefAxis::WherePlanesMeet(*geometry->Plane(L"Front Plane"), *geometry->Plane(L"Right Plane"));
+    geometry->AddAxis(axis);
+    geometry->AddPoint(cRefPoint::WhereAxisMeetsPlane(*axis, *offset));
+    DrawHalfSection(*geometry, 0.01, 0.04);
+    std::string error;
+    ASSERT_NE(geometry->AddRevolve(L"Sketch1", 2 * std::numbers::pi, error), nullptr) << error;
+
+    cModelDoc* reopened = Reopen(part, "shaft.SLDPRT", error);
+    ASSERT_NE(reopened, nullptr) << error;
+    cPartGeometry* read = cPartGeometry::Of(*reopened);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->Bodies().size(), 3u);
+    const int faces[] = {3, 1, 3};
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(cBody::FromInterface(read->Bodies()[i])->FaceCount(), faces[i]) << i;
+    EXPECT_EQ(BodyCount(*reopened, swSolidBody), 2);
+    EXPECT_EQ(BodyCount(*reopened, swSheetBody), 1);
+    stOwnedVariant mass;
+    read->Bodies()[2]->GetMassProperties(1.0, &mass.v);
+    EXPECT_NEAR(mass.Doubles()[3], std::numbers::pi * 0.01 * 0.01 * 0.04, 1e-9);
+
+    const cRefPlane* plane = read->Plane(L"Plane1");
+    ASSERT_NE(plane, nullptr);
+    EXPECT_NEAR(plane->Frame().Location().Y(), -0.02, 1e-12);
+    EXPECT_TRUE(plane->Frame().Direction().IsEqual(offset->Frame().Direction(), 1e-12));
+    for (const auto& [name, type] : {std::pair{L"Sketch1", L"ProfileFeature"}, std::pair{L"Revolve1", L"Revolve"}})
+    {
+        const cFeature* feature = reopened->Features().Find(name);
+        ASSERT_NE(feature, nullptr);
+        EXPECT_EQ(feature->TypeName(), type);
+    }
+    const cRefAxis* readAxis = read->Axis(L"Axis1");
+    ASSERT_NE(readAxis, nullptr);
+    EXPECT_LT(readAxis->Start().Distance(axis->Start()) + readAxis->End().Distance(axis->End()), 1e-15);
+    const cRefPoint* point = cRefPoint::FromInterface(reopened->Features().Find(L"Point1")->Specific());
+    ASSERT_NE(point, nullptr);
+    EXPECT_LT(point->Point().Distance(gp_Pnt(0, -0.02, 0)), 1e-12);
+    const stStepContents step = read->StepContents();
+    EXPECT_EQ(step.bodies.size(), 3u);
+    EXPECT_EQ(step.planes.size(), 4u);
+    EXPECT_EQ(step.axes.size(), 1u);
+    EXPECT_EQ(step.points.size(), 1u);
+}
+
+TEST_F(PartGeometryTest, ASketchOpensOnTheSelectedPlaneAndBecomesAFeature)
+{
+    cModelDoc* part = NewPart();
+    CComPtr<IDispatch> managerObject;
+    part->get_SketchManager(&managerObject);
+    const CComPtr<ISketchManager> manager = Query<ISketchManager>(managerObject);
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->InsertSketch(VARIANT_TRUE), S_FALSE) << "nothing selected, no plane";
+    ASSERT_TRUE(part->SelectByName(L"Top Plane", L"PLANE", false, 0));
+    ASSERT_EQ(manager->InsertSketch(VARIANT_TRUE), S_OK);
+    const cSketch* sketch = cPartGeometry::Of(*part)->Sketches().Active();
+    ASSERT_NE(sketch, nullptr);
+    EXPECT_TRUE(sketch->Frame().Direction().IsEqual(gp_Dir(0, 1, 0), 1e-12));
+    manager->InsertSketch(VARIANT_TRUE);
+    const cFeature* feature = part->Features().Find(L"Sketch1");
+    ASSERT_NE(feature, nullptr);
+    EXPECT_EQ(feature->TypeName(), L"ProfileFeature");
+    EXPECT_EQ(cSketch::FromInterface(feature->Specific()), sketch);
+}
+
+TEST_F(PartGeometryTest, ARevolveNeedsASketchWithACentreLine)
+{
+    cPartGeometry* geometry = cPartGeometry::Of(*NewPart());
+    std::string error;
+    EXPECT_EQ(geometry->AddRevolve(L"Front Plane", 1.0, error), nullptr);
+    EXPECT_EQ(error, "no sketch Front Plane");
+    ASSERT_TRUE(geometry->OpenSketch(L"Front Plane", error));
+    EXPECT_FALSE(geometry->OpenSketch(L"Top Plane", error));
+    geometry->Sketches().CreateLine(0, 0, 0, 0.01, 0, 0, nullptr);
+    geometry->Sketches().InsertSketch(VARIANT_TRUE);
+    EXPECT_EQ(geometry->AddRevolve(L"Sketch1", 1.0, error), nullptr);
+    EXPECT_NE(error.find("no centre line"), std::string::npos) << error;
+    EXPECT_TRUE(geometry->Bodies().empty());
+}
+
+TEST_F(PartGeometryTest, DamagedGeometryInAPartFileFailsTheOpenWithItsReason)
+{
+    cModelDoc* part = NewPart();
+    cPartGeometry* geometry = cPartGeometry::Of(*part);
+    geometry->AddBody(FittedCylinder(m_Modeler));
+    geometry->AddAxis(cRefAxis::ThroughPoints(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 1)));
+    std::string error;
+    ASSERT_TRUE(part->SaveTo(PathOf("good.SLDPRT"), true, error)) << error;
+    m_App->Close(*part);
+    const std::optional<stDocumentContent> good = ReadDocumentFile(m_Folder.Path("good.SLDPRT").string(), error);
+    ASSERT_TRUE(good);
+
+    struct stCase
+    {
+        const char* name;
+        std::function<void(stDocumentContent&)> damage;
+        const char* reason;
+    };
+    const stCase cases[] = {
+        {"truncated.SLDPRT",
+         [](stDocumentContent& c) { c.geometryBlocks[L"Bodies"].resize(c.geometryBlocks[L"Bodies"].size() / 2); },
+         "the part's bodies are damaged"},
+        {"plane.SLDPRT", [](stDocumentContent& c) { c.features[0].geometry.assign(5, 0xFF); },
+         "the plane Front Plane has no readable geometry"},
+        {"parallel.SLDPRT",
+         [](stDocumentContent& c) {
+             const double values[9] = {0, 0, 0, 0, 0, 1, 0, 0, 2};
+             c.features[1].geometry.assign(reinterpret_cast<const std::uint8_t*>(values),
+                                           reinterpret_cast<const std::uint8_t*>(values + 9));
+         },
+         "the plane Top Plane has no readable geometry"},
+        {"axis.SLDPRT",
+         [](stDocumentContent& c) {
+             // Both points one: no axis.
+             std::vector<std::uint8_t>& block = c.features.back().geometry;
+             std::copy(block.begin(), block.begin() + 24, block.begin() + 24);
+         },
+         "the axis Axis1 has no readable geometry"},
+    };
+    for (const stCase& c : cases)
+    {
+        stDocumentContent content = *good;
+        c.damage(content);
+        ASSERT_TRUE(WriteDocumentFile(m_Folder.Path(c.name).string(), content, error)) << error;
+        error.clear();
+        EXPECT_EQ(m_App->Open(PathOf(c.name), error), nullptr) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
