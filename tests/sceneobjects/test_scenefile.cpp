@@ -107,6 +107,9 @@ TEST(SceneFile, MeshCloudSectionAndSymmetricSurfaceRoundTrip)
     EXPECT_EQ(sketch.GetKind(), ZD_Sketch::KindFixedFrame);
     ASSERT_EQ(sketch.GetCurveCount(), 3u);
     EXPECT_EQ(sketch.GetConstraints().GetCount(), original.GetConstraints().GetCount());
+    // Whole-curve constraints keep their curve too.
+    for (const TD_Constrain& c : sketch.GetConstraints().GetConstraints())
+        EXPECT_NE(c.first, nullptr) << c.type;
     EXPECT_EQ(sketch.GetSketchPoints().size(), 2u);
     EXPECT_EQ(sketch.GetSketchPoints()[1].y, 5.5f);
     ASSERT_EQ(sketch.GetPolylinesConst().GetSize(), 1u);
