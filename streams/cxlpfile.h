@@ -136,14 +136,6 @@ public:
 
     // What ReadScene gives every point-cloud object it creates (the application's point budget).
     void SetPointsBudget(std::uint64_t budget) { m_PointsBudget = budget; }
-    // Called on each object ReadScene adds, where the document's scene copies its display colours
-    // into the object's draw options (mesh, surface or sketch colours by kind); none by default.
-    using tDisplayColourHook = void (*)(void* context, ISceneObject* object);
-    void SetDisplayColourHook(tDisplayColourHook hook, void* context)
-    {
-        m_DisplayColourHook = hook;
-        m_DisplayColourContext = context;
-    }
 
 protected:
     // Record hooks of a derived stream that stores further kinds of object. The record kind of an
@@ -161,8 +153,9 @@ protected:
     {
         return ResultReadFailed;
     }
-    // The document's display colours into an object ReadScene adds; the hook's by default.
-    virtual void ApplyDisplayColours(ISceneObject* object);
+    // The document's display colours into an object ReadScene adds (mesh, surface or sketch colours
+    // by kind); a plain scene has none.
+    virtual void ApplyDisplayColours(ISceneObject*) {}
     // An object read under record identifier id, for the relinking after the load.
     void NoteReadObject(std::uint32_t id, ISceneObject* object) { m_ReadObjects[id] = object; }
 
@@ -235,6 +228,4 @@ private:
     std::uint64_t m_StreamSize = 0;
     bool m_bStreamSizeKnown = false;
     std::uint64_t m_PointsBudget;
-    tDisplayColourHook m_DisplayColourHook = nullptr;
-    void* m_DisplayColourContext = nullptr;
 };

@@ -317,12 +317,6 @@ std::uint32_t cXLPFile::ReadScene(cBase3DScene* scene, std::uint8_t& units, std:
     return result == ResultOK && unknownSeen ? ResultUnknownRecords : result;
 }
 
-void cXLPFile::ApplyDisplayColours(ISceneObject* object)
-{
-    if (m_DisplayColourHook)
-        m_DisplayColourHook(m_DisplayColourContext, object);
-}
-
 std::uint32_t cXLPFile::ReadRecord(cBase3DScene* scene, const stTableEntry& entry)
 {
     std::uint32_t id = 0;

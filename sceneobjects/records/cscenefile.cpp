@@ -45,8 +45,6 @@ void cSceneFile::ApplyDisplayColours(ISceneObject* object)
 {
     if (m_pScene)
         m_pScene->ApplySceneDrawOptions(object);
-    else
-        cXLPFile::ApplyDisplayColours(object);
 }
 
 std::uint32_t cSceneFile::GetExtraRecordKind(ISceneObject* object)
