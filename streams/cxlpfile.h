@@ -109,8 +109,8 @@ public:
     std::uint32_t ReadScene(cBase3DScene* scene, std::uint8_t& units, std::uint8_t& vmajor, std::uint8_t& vminor,
                             std::uint8_t& vbuild);
 
-    // A mesh, point cloud or mesh selection state (sketches and freeform surfaces join with their
-    // record handlers).
+    // A mesh, point cloud or mesh selection state; a derived stream stores further kinds through
+    // the record hooks below.
     static bool IsStorable(ISceneObject* object);
 
     // The blocks shared by the records: title, and GUID, build level, parent and child sets.
@@ -136,23 +136,40 @@ public:
 
     // What ReadScene gives every point-cloud object it creates (the application's point budget).
     void SetPointsBudget(std::uint64_t budget) { m_PointsBudget = budget; }
-    // Called on each object ReadScene adds, where the document's scene copies its display colours
-    // into the object's draw options (mesh, surface or sketch colours by kind); none by default.
-    using tDisplayColourHook = void (*)(void* context, ISceneObject* object);
-    void SetDisplayColourHook(tDisplayColourHook hook, void* context)
+
+protected:
+    // Record hooks of a derived stream that stores further kinds of object. The record kind of an
+    // object this class does not store, or 0.
+    virtual std::uint32_t GetExtraRecordKind(ISceneObject*) { return 0; }
+    // Writes the record of such an object: 1 or 2.
+    virtual std::uint32_t WriteExtraRecord(ISceneObject*, std::uint32_t, std::uint32_t*, std::uint32_t*)
     {
-        m_DisplayColourHook = hook;
-        m_DisplayColourContext = context;
+        return ResultWriteFailed;
     }
-
-private:
-    struct stTableEntry
+    // Whether ReadScene reads records of that kind (the others are skipped).
+    virtual bool ReadsKind(std::uint32_t kind) const;
+    // Reads a record of a further kind and adds its object to the scene: 1, or a failure value.
+    virtual std::uint32_t ReadExtraRecord(cBase3DScene*, std::uint32_t, std::uint32_t*, std::uint32_t*)
     {
-        std::uint32_t kind = 0;
-        std::uint32_t start = 0;
-    };
+        return ResultReadFailed;
+    }
+    // The document's display colours into an object ReadScene adds (mesh, surface or sketch colours
+    // by kind); a plain scene has none.
+    virtual void ApplyDisplayColours(ISceneObject*) {}
+    // An object read under record identifier id, for the relinking after the load.
+    void NoteReadObject(std::uint32_t id, ISceneObject* object) { m_ReadObjects[id] = object; }
 
-    bool IsFile() const { return m_pStorage == nullptr; }
+    // The 120-byte object header of the mesh, freeform-surface and sketch records: first word
+    // kindWord, the identifiers, GUID, front colour, state bits 0x1 and 0x10, the transparent flag
+    // and, with flag20, state bit 0x20 at byte 35.
+    void FillObjectHeader(ISceneObject* object, std::uint32_t kindWord, std::uint32_t id, std::uint32_t parent,
+                          bool flag20, std::uint8_t* header);
+    // Applies a read header to the object; false when its first word is not kindWord. With flag20
+    // a byte 35 that is not 0 sets state bit 0x20.
+    bool ApplyObjectHeader(ISceneObject* object, std::uint32_t kindWord, std::uint32_t* id, std::uint32_t* parent,
+                           bool flag20, const std::uint8_t* header);
+    static constexpr unsigned ObjectHeaderSize = 120;
+
     // Bytes from the position to the end of the stream (0 when unknown or past the end).
     std::uint64_t RemainingBytes();
     // True when count elements of elementSize bytes can still follow in the stream.
@@ -162,6 +179,15 @@ private:
     bool WriteArray(const void* data, std::uint64_t bytes);
     bool ReadU32(std::uint32_t& value) { return ReadBytes(&value, sizeof value, nullptr); }
     bool WriteU32(std::uint32_t value) { return WriteBytes(&value, sizeof value, nullptr); }
+
+private:
+    struct stTableEntry
+    {
+        std::uint32_t kind = 0;
+        std::uint32_t start = 0;
+    };
+
+    bool IsFile() const { return m_pStorage == nullptr; }
     bool ReadGuid(GUID& guid);
     bool WriteGuid(const GUID& guid);
     // u32 n and n UTF-16 units; reading bounds n by the stream.
@@ -183,7 +209,6 @@ private:
     std::uint32_t WriteRecords(cBase3DScene* scene);
     bool BeginRecord(std::uint32_t kind);
     std::uint32_t ReadRecord(cBase3DScene* scene, const stTableEntry& entry);
-    void ApplyDisplayColours(ISceneObject* object);
     static void ApplyTriangleSet(cBase3DScene* scene, const stTriangleSet& set, std::uint32_t kind);
     static void Relink(cBase3DScene* scene);
 
@@ -203,6 +228,4 @@ private:
     std::uint64_t m_StreamSize = 0;
     bool m_bStreamSizeKnown = false;
     std::uint64_t m_PointsBudget;
-    tDisplayColourHook m_DisplayColourHook = nullptr;
-    void* m_DisplayColourContext = nullptr;
 };

@@ -10,7 +10,6 @@
 namespace
 {
 
-constexpr unsigned kObjectHeaderSize = 120;
 constexpr unsigned kSetHeaderSize = 92;
 // The first word of the object header of meshes (and of freeform surfaces).
 constexpr std::uint32_t kObjectHeaderKind = 4;
@@ -23,39 +22,59 @@ std::unique_ptr<T[]> TryAllocate(std::uint64_t n)
 
 } // namespace
 
-std::uint32_t cXLPFile::ReadWriteMeshObject(cMeshObject* object, std::uint32_t* id, std::uint32_t* parent, bool write)
+void cXLPFile::FillObjectHeader(ISceneObject* object, std::uint32_t kindWord, std::uint32_t id, std::uint32_t parent,
+                                bool flag20, std::uint8_t* header)
 {
-    if (!object || !object->GetMesh())
-        return write ? ResultWriteFailed : ResultReadFailed;
-    cDrawOptions& options = *object->GetDrawOptions();
-    std::uint8_t header[kObjectHeaderSize] = {};
-    if (write)
-    {
-        const ColorRGBA& front = *options.GetFrontColor();
-        PutU32(header, 0, kObjectHeaderKind);
-        PutU32(header, 4, *id);
-        PutU32(header, 8, *parent);
-        PutGuid(header, 12, *object->GetGUID());
-        PutU32(header, 28, PackColourRef(front.r, front.g, front.b));
-        header[32] = object->IsVisible() ? 1 : 0;
-        header[33] = object->HasFlag10() ? 1 : 0;
-        header[34] = options.IsTransparent() ? 1 : 0;
-        if (!WriteBytes(header, kObjectHeaderSize, nullptr) || !ReadWriteName(object, true) ||
-            !ReadWriteIdentity(object, true))
-            return ResultWriteFailed;
-        return WriteMeshData(object->GetMesh());
-    }
+    const cDrawOptions& options = *object->GetDrawOptions();
+    const ColorRGBA& front = *options.GetFrontColor();
+    PutU32(header, 0, kindWord);
+    PutU32(header, 4, id);
+    PutU32(header, 8, parent);
+    PutGuid(header, 12, *object->GetGUID());
+    PutU32(header, 28, PackColourRef(front.r, front.g, front.b));
+    header[32] = object->IsVisible() ? 1 : 0;
+    header[33] = object->HasFlag10() ? 1 : 0;
+    header[34] = options.IsTransparent() ? 1 : 0;
+    if (flag20)
+        header[35] = object->HasFlag20() ? 1 : 0;
+}
 
-    if (!ReadBytes(header, kObjectHeaderSize, nullptr) || GetU32(header, 0) != kObjectHeaderKind)
-        return ResultReadFailed;
+bool cXLPFile::ApplyObjectHeader(ISceneObject* object, std::uint32_t kindWord, std::uint32_t* id, std::uint32_t* parent,
+                                 bool flag20, const std::uint8_t* header)
+{
+    if (GetU32(header, 0) != kindWord)
+        return false;
+    cDrawOptions& options = *object->GetDrawOptions();
     *id = GetU32(header, 4);
     *parent = GetU32(header, 8);
     object->SetGUID(GetGuid(header, 12));
     object->SetVisible(header[32] != 0);
     object->SetFlag10State(header[33] != 0);
     options.SetTransparent(header[34] != 0);
+    if (flag20 && header[35] != 0)
+        object->SetFlag20();
     const ColorRGBA front = ColorRGBAFromCOLORREF(GetU32(header, 28));
     options.SetFrontColor(&front);
+    return true;
+}
+
+std::uint32_t cXLPFile::ReadWriteMeshObject(cMeshObject* object, std::uint32_t* id, std::uint32_t* parent, bool write)
+{
+    if (!object || !object->GetMesh())
+        return write ? ResultWriteFailed : ResultReadFailed;
+    std::uint8_t header[ObjectHeaderSize] = {};
+    if (write)
+    {
+        FillObjectHeader(object, kObjectHeaderKind, *id, *parent, false, header);
+        if (!WriteBytes(header, ObjectHeaderSize, nullptr) || !ReadWriteName(object, true) ||
+            !ReadWriteIdentity(object, true))
+            return ResultWriteFailed;
+        return WriteMeshData(object->GetMesh());
+    }
+
+    if (!ReadBytes(header, ObjectHeaderSize, nullptr) ||
+        !ApplyObjectHeader(object, kObjectHeaderKind, id, parent, false, header))
+        return ResultReadFailed;
     if (!ReadWriteName(object, false) || !ReadWriteIdentity(object, false))
         return ResultReadFailed;
     return ReadMeshData(object->GetMesh());

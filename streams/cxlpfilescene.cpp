@@ -43,23 +43,22 @@ bool HasItsMesh(cBase3DScene* scene, cMeshStatusObject* status)
     return AsMeshObject(scene->FindByGUID(status->GetSelectedSet().meshGuid)) != nullptr;
 }
 
-bool IsKnownKind(std::uint32_t kind)
+} // namespace
+
+bool cXLPFile::ReadsKind(std::uint32_t kind) const
 {
     switch (kind)
     {
-    case cXLPFile::KindPointCloud:
-    case cXLPFile::KindMesh:
-    case cXLPFile::KindHiddenSet:
-    case cXLPFile::KindSelectedSet:
-    case cXLPFile::KindMeshStatus:
+    case KindPointCloud:
+    case KindMesh:
+    case KindHiddenSet:
+    case KindSelectedSet:
+    case KindMeshStatus:
         return true;
     default:
-        // Kinds 7 and 16 (freeform surfaces and sketches) are skipped until their handlers exist.
         return false;
     }
 }
-
-} // namespace
 
 bool cXLPFile::IsStorable(ISceneObject* object)
 {
@@ -100,7 +99,7 @@ std::uint32_t cXLPFile::CountRecords(cBase3DScene* scene)
 {
     std::uint64_t count = 0;
     ForEachObject(scene, [&](ISceneObject* object) {
-        if (!object->HasFlag08() || !IsStorable(object))
+        if (!object->HasFlag08() || (!IsStorable(object) && GetExtraRecordKind(object) == 0))
             return;
         if (AsMeshObject(object))
             count += 3;
@@ -126,7 +125,10 @@ std::uint32_t cXLPFile::WriteRecords(cBase3DScene* scene)
 {
     std::uint32_t result = ResultOK;
     ForEachObject(scene, [&](ISceneObject* object) {
-        if (result != ResultOK || !object->HasFlag08() || !IsStorable(object))
+        if (result != ResultOK || !object->HasFlag08())
+            return;
+        const std::uint32_t extraKind = IsStorable(object) ? 0 : GetExtraRecordKind(object);
+        if (!IsStorable(object) && extraKind == 0)
             return;
         std::uint32_t parent = 0;
         std::uint32_t id = m_NextId;
@@ -186,6 +188,8 @@ std::uint32_t cXLPFile::WriteRecords(cBase3DScene* scene)
             if (BeginRecord(KindPointCloud))
                 written = ReadWritePointCloud(cloud, &id, &parent, true);
         }
+        else if (BeginRecord(extraKind))
+            written = WriteExtraRecord(object, extraKind, &id, &parent);
         if (written != ResultOK)
         {
             result = ResultWriteFailed;
@@ -288,7 +292,7 @@ std::uint32_t cXLPFile::ReadScene(cBase3DScene* scene, std::uint8_t& units, std:
     m_ReadObjects.clear();
     for (const stTableEntry& entry : m_Table)
     {
-        if (!IsKnownKind(entry.kind))
+        if (!ReadsKind(entry.kind))
         {
             unknownSeen = true;
             continue;
@@ -311,12 +315,6 @@ std::uint32_t cXLPFile::ReadScene(cBase3DScene* scene, std::uint8_t& units, std:
     scene->EnableEvents();
     Close();
     return result == ResultOK && unknownSeen ? ResultUnknownRecords : result;
-}
-
-void cXLPFile::ApplyDisplayColours(ISceneObject* object)
-{
-    if (m_DisplayColourHook)
-        m_DisplayColourHook(m_DisplayColourContext, object);
 }
 
 std::uint32_t cXLPFile::ReadRecord(cBase3DScene* scene, const stTableEntry& entry)
@@ -385,7 +383,7 @@ std::uint32_t cXLPFile::ReadRecord(cBase3DScene* scene, const stTableEntry& entr
         return ResultOK;
     }
     default:
-        return ResultReadFailed;
+        return ReadExtraRecord(scene, entry.kind, &id, &parent);
     }
 }
 

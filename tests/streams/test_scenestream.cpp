@@ -455,19 +455,26 @@ TEST(SceneStream, ReadAppliesDisplayColoursButKeepsTheStoredFrontColour)
     const std::vector<std::uint8_t> bytes = WriteToBytes(ref.scene);
     cBase3DScene read(nullptr);
     cMemoryBinStream storage(bytes);
-    cXLPFile file(&storage);
-    int calls = 0;
-    file.SetDisplayColourHook(
-        [](void* context, ISceneObject* object) {
-            ++*static_cast<int*>(context);
+    // A document stream that paints every object it adds.
+    class cPaintingFile : public cXLPFile
+    {
+    public:
+        using cXLPFile::cXLPFile;
+        int calls = 0;
+
+    protected:
+        void ApplyDisplayColours(ISceneObject* object) override
+        {
+            ++calls;
             const ColorRGBA red(1, 0, 0, 1);
             object->GetDrawOptions()->SetFrontColor(&red);
             object->GetDrawOptions()->SetBackColor(&red);
-        },
-        &calls);
+        }
+    };
+    cPaintingFile file(&storage);
     std::uint8_t units, vmajor, vminor, vbuild;
     ASSERT_EQ(file.ReadScene(&read, units, vmajor, vminor, vbuild), cXLPFile::ResultOK);
-    EXPECT_EQ(calls, 4); // meshes and point clouds
+    EXPECT_EQ(file.calls, 4); // meshes and point clouds
     cMeshObject* mesh = ObjectsOf<cMeshObject>(read)[0];
     EXPECT_NEAR(mesh->GetDrawOptions()->GetFrontColor()->b, 0.6f, 0.5f / 255);
     EXPECT_EQ(mesh->GetDrawOptions()->GetBackColor()->r, 1.0f);

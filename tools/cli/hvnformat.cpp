@@ -15,7 +15,11 @@
 #include "scene/cmeshstatusobject.h"
 #include "scene/cpointcloudsourceproperty.h"
 #include "scene/cvectorpointcloudobject.h"
-#include "streams/cxlpfile.h"
+#include "sceneobjects/document/cscene.h"
+#include "sceneobjects/objects/zd_sketchobject.h"
+#include "sceneobjects/objects/zd_subdsurfaceobject.h"
+#include "sceneobjects/records/cscenefile.h"
+#include "sketch/kernel/cswkernel.h"
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/fileformats.h"
 
@@ -66,7 +70,7 @@ std::wstring TitleFromPath(const std::wstring& path)
 
 bool WriteScene(cBase3DScene& scene, const std::wstring& path, std::string& error)
 {
-    cXLPFile file(path.c_str(), true);
+    cSceneFile file(path.c_str(), true);
     if (!file.IsOpen())
     {
         error = "cannot create the file";
@@ -94,8 +98,12 @@ bool ImportHVN(cModelFile& model, const std::wstring& path, IProcProgress* progr
 {
     if (progress)
         progress->SetTitle(L"Loading scene ...");
-    auto scene = std::make_unique<cBase3DScene>(nullptr);
-    cXLPFile file(path.c_str(), false);
+    // Sketches build their edges through the CAD kernel: the program's own unless one is there.
+    static cSWKernel kernel;
+    if (!GetCADKernel())
+        SetCADKernel(&kernel);
+    auto scene = std::make_unique<cScene>(nullptr);
+    cSceneFile file(path.c_str(), false);
     std::uint8_t units = 1, vmajor = 1, vminor = 0, vbuild = 0;
     const std::uint32_t result = file.ReadScene(scene.get(), units, vmajor, vminor, vbuild);
     if (result != cXLPFile::ResultOK)
@@ -177,6 +185,24 @@ void PrintHVNSceneObjects(cBase3DScene& scene)
             if (source && source->m_Linked)
                 std::printf("linked to: %s\n", Utf8FromWide(source->m_Path.c_str()).c_str());
         }
+        else if (auto* sketchObject = static_cast<ZD_SketchObject*>(object->Query(ZD_SketchObject::ClassId)))
+        {
+            ZD_Sketch& sketch = *sketchObject->GetSketch();
+            std::printf("type: sketch\n");
+            std::printf("curves: %u\n", sketch.GetCurveCount());
+            std::printf("constraints: %u\n", sketch.GetConstraints().GetCount());
+            std::printf("section polylines: %u\n", sketch.GetPolylinesConst().GetSize());
+            std::printf("sketch points: %zu\n", sketch.GetSketchPoints().size());
+        }
+        else if (auto* freeform = static_cast<ZD_SubDSurfaceObject*>(object->Query(ZD_SubDSurfaceObject::ClassId)))
+        {
+            ZD_SubDSurface& surface = *freeform->GetSurface();
+            std::printf("type: freeform surface\n");
+            std::printf("cage vertices: %zu\n", std::size_t(surface.GetVertices().GetCount()));
+            std::printf("cage edges: %zu\n", std::size_t(surface.GetEdges().GetCount()));
+            std::printf("cage faces: %zu\n", std::size_t(surface.GetFaces().GetCount()));
+            std::printf("symmetric: %s\n", surface.HasSymmetryPlane() ? "yes" : "no");
+        }
         else if (auto* status = static_cast<cMeshStatusObject*>(object->Query(cMeshStatusObject::ClassId)))
         {
             std::printf("type: mesh selection state\n");
@@ -200,6 +226,11 @@ tAlignedBBox<float> GetHVNSceneBoundingBox(cBase3DScene& scene)
         {
             if (cloud->GetCloud()->GetCount() > 0)
                 box.AddBox(cloud->GetCloud()->GetCachedBox());
+        }
+        else if (object->Query(ZD_SketchObject::ClassId) || object->Query(ZD_SubDSurfaceObject::ClassId))
+        {
+            if (const tAlignedBBox<float>* own = object->GetBoundingBox())
+                box.AddBox(*own);
         }
     }
     return box;
