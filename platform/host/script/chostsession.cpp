@@ -2,6 +2,7 @@
 
 #include "platform/host/application/cuserprogressbar.h"
 #include "platform/host/core/variantarrays.h"
+#include "platform/host/script/scriptwords.h"
 #include "platform/host/views/cviewimage.h"
 #include "platform/mfc/messagebox.h"
 #include "platform/win32/textconvert.h"
@@ -17,24 +18,6 @@ namespace
 const char* TypeName(long type)
 {
     return type == swDocASSEMBLY ? "assembly" : type == swDocDRAWING ? "drawing" : "part";
-}
-
-bool Number(const std::string& word, double& value)
-{
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return error == std::errc() && end == word.data() + word.size();
-}
-
-bool Integer(const std::string& word, long& value)
-{
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return error == std::errc() && end == word.data() + word.size();
-}
-
-bool Fail(std::string& error, std::string reason)
-{
-    error = std::move(reason);
-    return false;
 }
 
 std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }
@@ -532,5 +515,9 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         m_Out << "size: " << width << "x" << height << "\n";
         return true;
     }
+    if (action == "page")
+        return DispatchPage(w, error);
+    if (DispatchViewInput(w, error) || !error.empty())
+        return error.empty();
     return Fail(error, "unknown action or wrong arguments: " + action);
 }

@@ -34,6 +34,11 @@ public:
 
 private:
     bool Dispatch(const std::vector<std::string>& words, std::string& error);
+    // The actions on the shown PropertyManager page ("page ...") and the view's wheel, keys and
+    // drags; false with error empty when `words` is none of them.
+    bool DispatchPage(const std::vector<std::string>& words, std::string& error);
+    bool DispatchViewInput(const std::vector<std::string>& words, std::string& error);
+    void PrintPage(const cPropertyManagerPage& page);
     std::wstring PathOf(const std::string& word) const;
     cModelDoc* Active(std::string& error) const;
     void PrintDocument(const cModelDoc& document);

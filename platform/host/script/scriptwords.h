@@ -1,0 +1,23 @@
+#pragma once
+// Reading the words of a script action: whole numbers and numbers that are the whole word, and the
+// failure of an action with its reason.
+#include <charconv>
+#include <string>
+
+inline bool Number(const std::string& word, double& value)
+{
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end == word.data() + word.size();
+}
+
+inline bool Integer(const std::string& word, long& value)
+{
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end == word.data() + word.size();
+}
+
+inline bool Fail(std::string& error, std::string reason)
+{
+    error = std::move(reason);
+    return false;
+}
