@@ -185,6 +185,7 @@ TEST_F(PageTest, EachUserActionCallsTheHandlerInTheHostsOrder)
 
 TEST_F(PageTest, ARefusedCloseLeavesThePageOpenAndASecondCloseWithOkEndsIt)
 {
+    cModelDoc* part = NewPart();
     Show();
     m_Handler->m_RefusedReasons = {swPropertyManagerPageClose_UnknownReason, swPropertyManagerPageClose_UserEscape};
     m_Handler->m_Calls.clear();
@@ -193,6 +194,9 @@ TEST_F(PageTest, ARefusedCloseLeavesThePageOpenAndASecondCloseWithOkEndsIt)
     EXPECT_NE(error.find("refused"), std::string::npos);
     EXPECT_TRUE(m_Page->IsShown());
     EXPECT_EQ(m_App->Pages().Shown(), m_Page.p);
+    CComBSTR name;
+    part->GetActivePropertyManagerPageName(&name);
+    EXPECT_EQ(TextOf(name), L"Test Page");
     EXPECT_TRUE(m_Page->Press(Control(L"Apply"), error)) << "a refused page still takes input";
     EXPECT_TRUE(m_Page->UserClose(swPropertyManagerPageClose_Okay, error)) << error;
     EXPECT_FALSE(m_Page->IsShown());
@@ -273,6 +277,11 @@ TEST_F(PageTest, ControlsAreFoundByCaptionOrIdAndDuplicateIdsAreNotGuessed)
     EXPECT_EQ(m_Page->FindControl(L"3", error), nullptr);
     EXPECT_NE(error.find("2 controls"), std::string::npos);
     EXPECT_EQ(m_Page->FindControl(L"Nothing", error), nullptr);
+    VARIANT_BOOL set = VARIANT_FALSE;
+    m_Page->SetMessage3(CComBSTR(L"Pick faces"), swMessageBoxVisible, 0, CComBSTR(L"Hint"), &set);
+    EXPECT_EQ(m_Page->Message(), L"Pick faces");
+    m_Page->SetMessage3(CComBSTR(L"Pick faces"), swMessageBoxHidden, 0, CComBSTR(L"Hint"), &set);
+    EXPECT_EQ(m_Page->Message(), L"");
     CComPtr<IDispatch> bad;
     EXPECT_EQ(group->AddControl2(99, 42, CComBSTR(L"?"), 1, 3, CComBSTR(L""), &bad), E_INVALIDARG);
     EXPECT_EQ(bad, nullptr);

@@ -534,10 +534,9 @@ HRESULT cPropertyManagerPage::put_Title(BSTR title)
     return S_OK;
 }
 
-HRESULT cPropertyManagerPage::SetMessage3(BSTR message, long visibility, long, BSTR caption, VARIANT_BOOL* retval)
+HRESULT cPropertyManagerPage::SetMessage3(BSTR message, long visibility, long, BSTR, VARIANT_BOOL* retval)
 {
     m_Message = visibility == swMessageBoxHidden ? L"" : TextOf(message);
-    m_MessageCaption = TextOf(caption);
     if (retval)
         *retval = VARIANT_TRUE;
     return S_OK;

@@ -115,7 +115,6 @@ private:
     std::vector<CComPtr<cPageTab>> m_Tabs;
     std::vector<stPagePopupItem> m_PopupItems;
     std::wstring m_Message;
-    std::wstring m_MessageCaption;
     bool m_Shown = false;
     bool m_Closing = false;
     const cPageControl* m_Focus = nullptr;
