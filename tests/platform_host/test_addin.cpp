@@ -48,7 +48,7 @@ TEST_F(AddInTest, TheRegisteredAddInIsConnectedWithItsCookieAndItsCommandsGetIds
     ASSERT_EQ(addIn->commands->Groups().size(), 1u);
     const cCommandGroup& group = *addIn->commands->Groups()[0];
     EXPECT_TRUE(group.Activated());
-    ASSERT_EQ(group.Items().size(), 3u);
+    ASSERT_EQ(group.Items().size(), 4u); // Insert Feature, Say Hello, Test Page, Fail
     EXPECT_NE(group.Items()[0].commandId, group.Items()[1].commandId);
     EXPECT_GT(group.Items()[0].commandId, 0);
     // A second load of the same class is refused; an unregistered class never loads.
@@ -154,7 +154,7 @@ TEST_F(AddInTest, ShutdownDisconnectsUnloadsAndKeepsTheCommandIdsForTheNextSessi
     commands->GetGroupDataFromRegistry(5, &ids, &found);
     std::vector<long> stored;
     ASSERT_TRUE(found && ReadLongArray(ids, stored));
-    ASSERT_EQ(stored.size(), 3u);
+    ASSERT_EQ(stored.size(), 4u);
     EXPECT_EQ(stored[0], firstId);
     next->Shutdown();
 }

@@ -404,11 +404,22 @@ void cSldWorks::Shutdown()
             addIn.commands->StoreGroupData();
         m_Menus.RemoveAll(addIn.cookie);
     });
+    m_Pages.DetachShown();
     m_Modeler.Release();
     m_Modules.Unload();
 }
 
 // ---- ISldWorks ----
+
+HRESULT cSldWorks::CreatePropertyManagerPage(BSTR title, long options, IDispatch* handler, long* errors,
+                                             IDispatch** retval)
+{
+    if (!retval)
+        return E_POINTER;
+    *retval = nullptr;
+    CComPtr<cPropertyManagerPage> page = m_Pages.Create(TextOf(title), options, handler, errors);
+    return page ? page->CopyAs<IDispatch>(retval) : S_OK;
+}
 
 HRESULT cSldWorks::get_ActiveDoc(IDispatch** retval)
 {

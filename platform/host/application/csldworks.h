@@ -27,6 +27,7 @@
 #include "platform/host/core/thostobject.h"
 #include "platform/host/documents/cmodeldoc.h"
 #include "platform/host/events/ceventsource.h"
+#include "platform/host/pages/cpropertymanagerpage.h"
 
 #include <set>
 #include <string>
@@ -49,6 +50,7 @@ public:
     cAddIns& AddIns() { return m_AddIns; }
     cUserProgressBar& ProgressBar() { return *m_ProgressBar; }
     cEventSource& Events() { return m_Events; }
+    cPropertyManagerPages& Pages() { return m_Pages; }
     void SetGeometryFactory(tDocumentGeometryFactory factory) { m_GeometryFactory = std::move(factory); }
     // The geometry side's part of a new document (null without a geometry side).
     std::unique_ptr<iDocumentGeometry> MakeGeometry(cModelDoc& document) const
@@ -123,6 +125,8 @@ public:
     HRESULT AddMenuPopupItem3(long documentType, long cookie, long selectType, BSTR item, BSTR callback, BSTR enable,
                               BSTR hint, BSTR bitmap, VARIANT_BOOL* retval) override;
     HRESULT Frame(IDispatch** retval) override;
+    HRESULT CreatePropertyManagerPage(BSTR title, long options, IDispatch* handler, long* errors,
+                                      IDispatch** retval) override;
     HRESULT SendMsgToUser2(BSTR message, long icon, long buttons, long* retval) override;
     HRESULT GetUserProgressBar(IUserProgressBar** retval) override;
     HRESULT GetMathUtility(IDispatch** retval) override;
@@ -149,6 +153,7 @@ private:
     cHostMenus m_Menus;
     cComModules m_Modules;
     cAddIns m_AddIns;
+    cPropertyManagerPages m_Pages{&m_Log};
     CComPtr<cFrame> m_Frame;
     CComPtr<cMathUtility> m_MathUtility;
     CComPtr<cUserProgressBar> m_ProgressBar;

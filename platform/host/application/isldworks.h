@@ -86,6 +86,10 @@ struct ISldWorks : IDispatch
     virtual HRESULT AddMenuPopupItem3(long documentType, long cookie, long selectType, BSTR item, BSTR callback,
                                       BSTR enable, BSTR hint, BSTR bitmap, VARIANT_BOOL* retval) = 0;
     virtual HRESULT Frame(IDispatch** retval) = 0;
+    // A PropertyManager page calling `handler` (an IPropertyManagerPage2Handler9); *errors gets a
+    // swPropertyManagerPage error code, and the page is null unless it is 0.
+    virtual HRESULT CreatePropertyManagerPage(BSTR title, long options, IDispatch* handler, long* errors,
+                                              IDispatch** retval) = 0;
 
     // Services.
     virtual HRESULT SendMsgToUser2(BSTR message, long icon, long buttons, long* retval) = 0;

@@ -638,7 +638,10 @@ HRESULT cModelDoc::GetActivePropertyManagerPageName(BSTR* retval)
 {
     if (!retval)
         return E_POINTER;
-    *retval = MakeBstr(L"");
+    // The shown page belongs to the active document.
+    const cPropertyManagerPage* page =
+        m_Application->ActiveDocument() == this ? m_Application->Pages().Shown() : nullptr;
+    *retval = MakeBstr(page ? page->Title() : L"");
     return S_OK;
 }
 

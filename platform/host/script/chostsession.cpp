@@ -514,6 +514,10 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         m_Out << "size: " << width << "x" << height << "\n";
         return true;
     }
+    if (action == "page")
+        return DispatchPage(w, error);
+    if (DispatchViewInput(w, error) || !error.empty())
+        return error.empty();
     bool handled = false;
     const bool ok = GeometryAction(w, error, handled);
     return handled ? ok : Fail(error, "unknown action or wrong arguments: " + action);

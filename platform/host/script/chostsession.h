@@ -37,6 +37,11 @@ private:
     // The actions on a part's geometry (bodies, planes, sketches, revolves, STEP); handled is false
     // for a line that is none of them.
     bool GeometryAction(const std::vector<std::string>& words, std::string& error, bool& handled);
+    // The actions on the shown PropertyManager page ("page ...") and the view's wheel, keys and
+    // drags; false with error empty when `words` is none of them.
+    bool DispatchPage(const std::vector<std::string>& words, std::string& error);
+    bool DispatchViewInput(const std::vector<std::string>& words, std::string& error);
+    void PrintPage(const cPropertyManagerPage& page);
     std::wstring PathOf(const std::string& word) const;
     cModelDoc* Active(std::string& error) const;
     void PrintDocument(const cModelDoc& document);

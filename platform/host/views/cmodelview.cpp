@@ -6,6 +6,8 @@
 #include "platform/host/events/hostevents.h"
 #include "platform/host/math/cmathutility.h"
 #include "platform/wgl/headlesssurface.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/thread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,6 +135,46 @@ void cModelView::Repaint()
     m_Events.Fire(DIID_DModelViewEvents, ViewEvent::RepaintPostNotify);
 }
 
+void cModelView::Deliver(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (::PostThreadMessageW(::GetCurrentThreadId(), message, wParam, lParam))
+    {
+        MSG taken{};
+        ::PeekMessageW(&taken, reinterpret_cast<HWND>(-1), message, message, PM_REMOVE);
+    }
+}
+
+void cModelView::Wheel(int delta, int x, int y)
+{
+    if (!m_Document)
+        return;
+    CComPtr<IModelView> keep(this);
+    const WPARAM wParam = static_cast<WPARAM>(static_cast<std::uint16_t>(static_cast<std::int16_t>(delta))) << 16;
+    const LPARAM lParam = static_cast<LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
+                                              static_cast<std::uint16_t>(x));
+    Deliver(WM_MOUSEWHEEL, wParam, lParam);
+    m_Mouse->Events().Fire(
+        DIID_DMouseEvents, MouseEvent::MouseNotify,
+        {EventLong(WM_MOUSEWHEEL), EventLong(static_cast<long>(wParam)), EventLong(static_cast<long>(lParam))});
+    if (!m_Document || delta == 0)
+        return;
+    // The model point under the pixel stays where it is.
+    const std::array<double, 3> before = ModelPointAt(x, y);
+    m_Scale *= std::pow(1.1, -std::clamp(delta, -120 * 50, 120 * 50) / 120.0);
+    const std::array<double, 3> after = ModelPointAt(x, y);
+    for (int i = 0; i < 3; ++i)
+        m_Centre[i] += before[i] - after[i];
+    Changed();
+}
+
+void cModelView::Key(unsigned virtualKey)
+{
+    if (!m_Document)
+        return;
+    Deliver(WM_KEYDOWN, virtualKey, 1);
+    Deliver(WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u));
+}
+
 std::array<double, 3> cModelView::ModelPointAt(int x, int y) const
 {
     // View coordinates of the pixel, then back through the orientation about the centre.
@@ -160,6 +202,9 @@ void cModelView::Mouse(eMouseAction action, int x, int y)
     {
     case eMouseAction::Move:
         fire(MouseEvent::MouseMoveNotify, 0);
+        break;
+    case eMouseAction::DragMove:
+        fire(MouseEvent::MouseMoveNotify, MK_LBUTTON);
         break;
     case eMouseAction::LeftDown:
         fire(MouseEvent::MouseLBtnDownNotify, MK_LBUTTON);

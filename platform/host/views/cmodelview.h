@@ -2,7 +2,8 @@
 // A model view of a document: a camera (orientation, scale, perspective) over a viewport of a
 // size in pixels, redraw and repaint counters, and the mouse. A repaint fires the view's paint
 // events in the host's order: RepaintNotify(0), BufferSwapNotify, OverlayDrawNotify,
-// RepaintPostNotify. Mouse input from a script or a test fires the mouse events.
+// RepaintPostNotify. Mouse input from a script or a test fires the mouse events; wheel and key
+// input goes as window messages through the thread's message hooks first, as a window's input does.
 #include "platform/com/connectionpoint.h"
 #include "platform/host/core/thostobject.h"
 #include "platform/host/events/ceventsource.h"
@@ -10,6 +11,7 @@
 #include "platform/host/views/imodelview.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 class cCallLog;
@@ -29,6 +31,8 @@ private:
 enum class eMouseAction
 {
     Move,
+    // A move with the left button held.
+    DragMove,
     LeftClick,
     LeftDoubleClick,
     RightClick,
@@ -60,6 +64,11 @@ public:
     // The model point under a pixel, on the plane through the view's centre.
     std::array<double, 3> ModelPointAt(int x, int y) const;
     void Mouse(eMouseAction action, int x, int y);
+    // WM_MOUSEWHEEL through the hooks, then MouseNotify(WM_MOUSEWHEEL, wParam, lParam) to the mouse's
+    // sinks; the view then zooms about the pixel (10% per notch of 120, in for a positive delta).
+    void Wheel(int delta, int x, int y);
+    // WM_KEYDOWN then WM_KEYUP of the virtual key through the hooks.
+    void Key(unsigned virtualKey);
     // The view's window: a headless drawable of the view's size, made when first asked for (null
     // without an OpenGL display). The add-in draws into it; WriteViewImage reads it.
     HWND Window();
@@ -82,6 +91,8 @@ public:
 
 private:
     void Changed();
+    // Posts a message to this thread and takes it off the queue, so that its hooks see it.
+    static void Deliver(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
     cModelDoc* m_Document;
     cCallLog* m_Log;

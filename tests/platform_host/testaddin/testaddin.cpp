@@ -13,7 +13,10 @@
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/events/hostevents.h"
 #include "platform/host/features/ifeature.h"
+#include "platform/host/pages/ipagecontrols.h"
+#include "platform/host/pages/ipropertymanagerpage.h"
 #include "platform/win32/registry.h"
+#include "tests/platform_host/recordinghandler.h"
 
 #include <atomic>
 #include <dlfcn.h>
@@ -119,6 +122,8 @@ public:
                                CComBSTR(L"OnUpdateInsertFeature"), 1, swMenuItem | swToolbarItem, &position);
         group->AddCommandItem2(CComBSTR(L"Say Hello"), -1, CComBSTR(L""), CComBSTR(L"Say Hello"), 1,
                                CComBSTR(L"OnHello"), CComBSTR(L""), 2, swMenuItem, &position);
+        group->AddCommandItem2(CComBSTR(L"Test Page"), -1, CComBSTR(L""), CComBSTR(L"Test Page"), 3,
+                               CComBSTR(L"OnTestPage"), CComBSTR(L""), 4, swMenuItem, &position);
         group->AddCommandItem2(CComBSTR(L"Fail"), -1, CComBSTR(L""), CComBSTR(L"Fail"), 2, CComBSTR(L"OnFail"),
                                CComBSTR(L""), 3, swMenuItem, &position);
         group->put_HasMenu(VARIANT_TRUE);
@@ -138,6 +143,7 @@ public:
                                  CComBSTR(L"OnHello"), CComBSTR(L""), CComBSTR(L""), CComBSTR(L""), &ok);
         m_App->AddFileOpenItem3(cookie, CComBSTR(L"OpenScan"), CComBSTR(L"Test scans"), CComBSTR(L"*.tscan"),
                                 CComBSTR(L""), CComBSTR(L""), &ok);
+        MakePage();
         if (FAILED(DispEventAdvise(m_App)))
             return S_OK;
         *isConnected = VARIANT_TRUE;
@@ -145,6 +151,10 @@ public:
     }
     HRESULT DisconnectFromSW(VARIANT_BOOL* isDisconnected) override
     {
+        if (m_Page)
+            m_Page->Close(VARIANT_FALSE);
+        m_Page.Release();
+        m_Handler.Release();
         if (m_App)
             DispEventUnadvise(m_App);
         for (CComObject<CTestDocument>* document : m_Documents)
@@ -216,6 +226,11 @@ public:
         return S_OK;
     }
     HRESULT OnFail() { return E_FAIL; }
+    HRESULT OnTestPage()
+    {
+        long shown = 0;
+        return m_Page && SUCCEEDED(m_Page->Show2(0, &shown)) && shown == 0 ? S_OK : E_FAIL;
+    }
     HRESULT OpenScan(BSTR path)
     {
         m_LastImport = TextOf(path);
@@ -265,6 +280,7 @@ private:
                 .Method(2, L"OnUpdateInsertFeature", &CTestAddIn::OnUpdateInsertFeature, {{L"status"}})
                 .Method(3, L"OnHello", &CTestAddIn::OnHello)
                 .Method(4, L"OnFail", &CTestAddIn::OnFail)
+                .Method(10, L"OnTestPage", &CTestAddIn::OnTestPage)
                 .Method(5, L"OpenScan", &CTestAddIn::OpenScan, {{L"path"}})
                 .Method(6, L"GetCookie", &CTestAddIn::GetCookie, {{L"cookie"}})
                 .Method(7, L"GetLastImport", &CTestAddIn::GetLastImport, {{L"path"}})
@@ -273,6 +289,28 @@ private:
             return d;
         }();
         return description;
+    }
+
+    // One page made at connection and shown by its command, as the add-in's pages are: a number
+    // box, a check box and a button; the page refuses Escape.
+    void MakePage()
+    {
+        m_Handler = new cRecordingHandler;
+        m_Handler->m_RefusedReasons = {swPropertyManagerPageClose_UserEscape};
+        CComPtr<IDispatch> page, group, control;
+        long errors = 0;
+        m_App->CreatePropertyManagerPage(CComBSTR(L"Test Page"), swPropertyManagerOptions_OkayButton, m_Handler,
+                                         &errors, &page);
+        m_Page = CComQIPtr<IPropertyManagerPage2>(page);
+        if (!m_Page)
+            return;
+        m_Page->AddGroupBox(1, CComBSTR(L"Settings"), swGroupBoxOptions_Visible | swGroupBoxOptions_Expanded, &group);
+        CComQIPtr<IPropertyManagerPageGroup> settings(group);
+        settings->AddControl2(8, swControlType_Numberbox, CComBSTR(L"Size"), 1, 3, CComBSTR(L""), &control);
+        control.Release();
+        settings->AddControl2(2, swControlType_Checkbox, CComBSTR(L"Keep"), 1, 3, CComBSTR(L""), &control);
+        control.Release();
+        settings->AddControl2(3, swControlType_Button, CComBSTR(L"Apply"), 1, 3, CComBSTR(L""), &control);
     }
 
     void Attach(IModelDoc2* model)
@@ -299,6 +337,8 @@ private:
     long m_Cookie = 0;
     std::wstring m_LastImport;
     std::wstring m_NextLabel = L"hello";
+    CComPtr<cRecordingHandler> m_Handler;
+    CComPtr<IPropertyManagerPage2> m_Page;
     std::vector<CComObject<CTestDocument>*> m_Documents;
 };
 

@@ -1,0 +1,217 @@
+// The session's actions on PropertyManager pages and the view's wheel, key and drag input.
+#include "platform/host/script/chostsession.h"
+
+#include "platform/host/script/scriptvalues.h"
+#include "platform/win32/textconvert.h"
+
+namespace
+{
+
+bool OnOff(const std::string& word, bool& value, std::string& error)
+{
+    if (word != "on" && word != "off")
+        return Fail(error, "expected on or off, not " + word);
+    value = word == "on";
+    return true;
+}
+
+const char* KindName(short type)
+{
+    static const char* const names[] = {"",
+                                        "label",
+                                        "checkbox",
+                                        "button",
+                                        "option",
+                                        "textbox",
+                                        "listbox",
+                                        "combobox",
+                                        "numberbox",
+                                        "selectionbox",
+                                        "activex",
+                                        "bitmapbutton",
+                                        "checkablebitmapbutton",
+                                        "slider",
+                                        "bitmap",
+                                        "window"};
+    return type >= 1 && type <= 15 ? names[type] : "?";
+}
+
+} // namespace
+
+void cHostSession::PrintPage(const cPropertyManagerPage& page)
+{
+    m_Out << "page: " << WideToUtf8(page.Title()) << "\nshown: " << (page.IsShown() ? "yes" : "no") << "\n";
+    if (!page.Message().empty())
+        m_Out << "message: " << WideToUtf8(page.Message()) << "\n";
+    for (const CComPtr<cPageGroup>& group : page.Groups())
+    {
+        m_Out << "group: " << group->Id() << " \"" << WideToUtf8(group->Caption()) << "\""
+              << (group->IsVisible() ? "" : " hidden") << (group->IsExpanded() ? "" : " collapsed") << "\n";
+        for (const CComPtr<cPageControl>& c : group->Controls())
+        {
+            m_Out << "control: " << c->Id() << " " << KindName(c->Type()) << " \"" << WideToUtf8(c->Caption()) << "\"";
+            switch (c->Type())
+            {
+            case swControlType_Checkbox:
+            case swControlType_Option:
+            case swControlType_CheckableBitmapButton:
+                m_Out << (c->IsChecked() ? " on" : " off");
+                break;
+            case swControlType_Numberbox:
+                m_Out << " " << c->NumberValue();
+                break;
+            case swControlType_Slider:
+                m_Out << " " << c->SliderPosition();
+                break;
+            case swControlType_Textbox:
+                m_Out << " \"" << WideToUtf8(c->Text()) << "\"";
+                break;
+            case swControlType_Listbox:
+            case swControlType_Combobox:
+                m_Out << " #" << c->Current();
+                break;
+            case swControlType_Selectionbox:
+                m_Out << " " << c->Selection().size() << " items";
+                break;
+            default:
+                break;
+            }
+            m_Out << (c->IsVisible() ? "" : " hidden") << (c->IsEnabled() ? "" : " disabled") << "\n";
+        }
+    }
+}
+
+bool cHostSession::DispatchPage(const std::vector<std::string>& w, std::string& error)
+{
+    cPropertyManagerPage* page = m_Application->Pages().Shown();
+    if (!page)
+        return Fail(error, "no PropertyManager page is shown");
+    CComPtr<IPropertyManagerPage2> keep(page);
+    const std::size_t n = w.size();
+    const std::string verb = n > 1 ? w[1] : "";
+    auto control = [&](std::size_t at) { return page->FindControl(Utf8ToWide(w[at]), error); };
+    auto group = [&](std::size_t at) { return page->FindGroup(Utf8ToWide(w[at]), error); };
+    bool ok = false, flag = false;
+    long number = 0, x = 0, y = 0;
+    if (n == 1)
+        ok = true;
+    else if ((verb == "ok" || verb == "cancel" || verb == "escape") && n == 2)
+        ok = page->UserClose(verb == "ok"       ? swPropertyManagerPageClose_Okay
+                             : verb == "cancel" ? swPropertyManagerPageClose_Cancel
+                                                : swPropertyManagerPageClose_UserEscape,
+                             error);
+    else if (verb == "close" && n == 3)
+        ok = Integer(w[2], number) ? page->UserClose(number, error) : Fail(error, "close takes a reason number");
+    else if (verb == "set" && (n == 3 || n == 4))
+        ok = control(2) && page->SetValue(*control(2), n == 4 ? Utf8ToWide(w[3]) : L"", error);
+    else if (verb == "press" && n == 3)
+        ok = control(2) && page->Press(*control(2), error);
+    else if (verb == "type" && n == 4)
+        ok = control(2) && page->TypeInCombo(*control(2), Utf8ToWide(w[3]), error);
+    else if (verb == "focus" && n == 3)
+        ok = control(2) && page->Focus(*control(2), error);
+    else if (verb == "key" && n == 4)
+        ok = Integer(w[3], number) ? control(2) && page->Keystroke(*control(2), number, error)
+                                   : Fail(error, "key takes a virtual key number");
+    else if (verb == "right-click" && n == 5)
+        ok = Integer(w[3], x) && Integer(w[4], y) ? control(2) && page->ListRightClick(*control(2), x, y, error)
+                                                  : Fail(error, "right-click takes two pixel numbers");
+    else if (verb == "expand" && n == 4)
+        ok = OnOff(w[3], flag, error) && group(2) && page->Expand(*group(2), flag, error);
+    else if (verb == "check-group" && n == 4)
+        ok = OnOff(w[3], flag, error) && group(2) && page->CheckGroup(*group(2), flag, error);
+    else if ((verb == "tab" || verb == "popup") && n == 3)
+        ok = Integer(w[2], number)
+                 ? (verb == "tab" ? page->ClickTab(number, error) : page->ChoosePopupItem(number, error))
+                 : Fail(error, verb + " takes an id");
+    else if (verb == "clear" && n == 3)
+        ok = control(2) && page->ClearSelection(*control(2), error);
+    else if (verb == "select" && n >= 4)
+    {
+        // The entities by name, selected in the active document as the user picks them in the view.
+        cModelDoc* document = Active(error);
+        cPageControl* box = document ? control(2) : nullptr;
+        std::vector<stSelectionItem> entities;
+        for (std::size_t i = 3; box && i < n; ++i)
+        {
+            if (!document->SelectByName(Utf8ToWide(w[i]), L"", true, 0))
+                return Fail(error, "nothing named " + w[i] + " to select");
+            const stSelectedItem& picked = document->Selection().Items().back();
+            entities.push_back({picked.object, picked.type, Utf8ToWide(w[i])});
+        }
+        ok = box && page->Select(*box, std::move(entities), error);
+    }
+    else
+    {
+        const std::pair<const char*, ePageButton> buttons[] = {
+            {"help", ePageButton::Help},          {"preview", ePageButton::Preview},
+            {"undo", ePageButton::Undo},          {"redo", ePageButton::Redo},
+            {"next", ePageButton::NextPage},      {"previous", ePageButton::PreviousPage},
+            {"whats-new", ePageButton::WhatsNew},
+        };
+        bool known = false;
+        for (const auto& [name, button] : buttons)
+            if (n == 2 && verb == name)
+            {
+                known = true;
+                ok = page->PressPageButton(button, error);
+            }
+        if (!known)
+            return Fail(error, "unknown page action or wrong arguments: " + verb);
+    }
+    if (!ok)
+    {
+        if (error.empty())
+            error = "page action " + verb + " failed";
+        return false;
+    }
+    PrintPage(*page);
+    return true;
+}
+
+bool cHostSession::DispatchViewInput(const std::vector<std::string>& w, std::string& error)
+{
+    const std::string& action = w[0];
+    const std::size_t n = w.size();
+    if (action != "wheel" && action != "key" && action != "drag")
+        return false;
+    cModelDoc* document = Active(error);
+    if (!document)
+        return false;
+    std::vector<long> v;
+    for (std::size_t i = 1; i < n; ++i)
+    {
+        long value = 0;
+        if (!Integer(w[i], value) || value < -100000 || value > 100000)
+            return Fail(error, action + " takes whole numbers, not " + w[i]);
+        v.push_back(value);
+    }
+    cModelView& view = document->View();
+    if (action == "wheel" && n == 4)
+    {
+        view.Wheel(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]));
+        m_Out << "wheel: " << v[0] << " at " << v[1] << " " << v[2] << "\nscale: " << view.Scale() << "\n";
+        return true;
+    }
+    if (action == "key" && n == 2 && v[0] >= 0 && v[0] <= 0xFF)
+    {
+        view.Key(static_cast<unsigned>(v[0]));
+        m_Out << "key: " << v[0] << "\n";
+        return true;
+    }
+    if (action == "drag" && (n == 5 || n == 6))
+    {
+        // Button down at the start, evenly spaced moves with the button held, button up at the end.
+        const long steps = n == 6 ? v[4] : 4;
+        if (steps < 1 || steps > 1000)
+            return Fail(error, "drag takes 1 to 1000 steps");
+        view.Mouse(eMouseAction::LeftDown, static_cast<int>(v[0]), static_cast<int>(v[1]));
+        for (long i = 1; i <= steps; ++i)
+            view.Mouse(eMouseAction::DragMove, static_cast<int>(v[0] + (v[2] - v[0]) * i / steps),
+                       static_cast<int>(v[1] + (v[3] - v[1]) * i / steps));
+        view.Mouse(eMouseAction::LeftUp, static_cast<int>(v[2]), static_cast<int>(v[3]));
+        m_Out << "drag: " << v[0] << " " << v[1] << " to " << v[2] << " " << v[3] << "\n";
+        return true;
+    }
+    return Fail(error, "wrong arguments for " + action);
+}
