@@ -1,7 +1,8 @@
 #pragma once
 // The module's 34 COM classes in registration order, with what registration writes for each: the
 // ProgIDs, the registry script (common form, the add-in's with its host add-in key, the
-// mouse-event class's without ProgID) and the dual interface the type library describes.
+// mouse-event class's without ProgID) and the dual interface the type library describes. No
+// application identifier is registered: nothing reads one, and the module has none to give.
 
 #include "platform/com/dispatch.h"
 
