@@ -73,7 +73,7 @@ std::wstring CAtlModule::ModulePath() const
 {
     HMODULE module = nullptr;
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(this), &module))
+                            reinterpret_cast<LPCWSTR>(m_ModuleAddress ? m_ModuleAddress : this), &module))
         return {};
     wchar_t path[4096];
     const DWORD length = GetModuleFileNameW(module, path, 4096);

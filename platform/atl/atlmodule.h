@@ -47,11 +47,15 @@ public:
     // The replacements every script gets: MODULE and those the module adds.
     void AddReplacement(const std::wstring& name, const std::wstring& value) { m_Replacements[name] = value; }
     HRESULT UpdateRegistryFromResource(UINT resourceId, BOOL bRegister);
-    // The full path of the file this module was loaded from.
+    // The full path of the file this module was loaded from: the file holding the address given to
+    // SetModuleAddress, else this object (a program that links the module may hold a copy of the
+    // object itself, so a module names an address of its own code).
     std::wstring ModulePath() const;
+    void SetModuleAddress(const void* address) { m_ModuleAddress = address; }
 
 private:
     LONG m_nLockCnt = 0;
+    const void* m_ModuleAddress = nullptr;
     std::map<std::wstring, std::wstring> m_Replacements;
 };
 

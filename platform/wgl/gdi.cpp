@@ -7,10 +7,13 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace
 {
+
+std::atomic<int> g_ScreenPixelsPerInch{96};
 
 bool IsValidSize(int width, int height)
 {
@@ -50,11 +53,13 @@ int GetDeviceCaps(HDC hdc, int index)
     case PLANES:
         return 1;
     case LOGPIXELSX:
-        return 96;
+        return g_ScreenPixelsPerInch;
     default:
         return 0;
     }
 }
+
+void SetScreenLogicalPixelsPerInch(int pixelsPerInch) { g_ScreenPixelsPerInch = pixelsPerInch; }
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd)
 {

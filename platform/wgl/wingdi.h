@@ -68,6 +68,9 @@ HDC GetDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, HDC hDC);
 // BITSPIXEL (32), PLANES (1), LOGPIXELSX (96); 0 for other indexes and unknown device contexts.
 int GetDeviceCaps(HDC hdc, int index);
+// The logical pixels per inch that LOGPIXELSX answers from now on, as a change of the display's
+// scaling would make it (96 until set).
+void SetScreenLogicalPixelsPerInch(int pixelsPerInch);
 
 // Pixel formats are numbered from 1. The same table serves every device context: first the
 // driver's double-buffered formats (without, then with multisampling), then single-buffered

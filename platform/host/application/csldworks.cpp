@@ -475,7 +475,7 @@ HRESULT cSldWorks::RevisionNumber(BSTR* retval)
 {
     if (!retval)
         return E_POINTER;
-    *retval = SysAllocString(kHostRevision);
+    *retval = SysAllocString(m_Revision.c_str());
     return S_OK;
 }
 

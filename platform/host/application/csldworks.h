@@ -27,6 +27,7 @@
 #include "platform/host/core/thostobject.h"
 #include "platform/host/documents/cmodeldoc.h"
 #include "platform/host/events/ceventsource.h"
+#include "platform/host/events/hostevents.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
 
 #include <set>
@@ -58,6 +59,8 @@ public:
         return m_GeometryFactory ? m_GeometryFactory(document) : nullptr;
     }
     void SetModeler(IDispatch* modeler) { m_Modeler = modeler; }
+    // The revision text RevisionNumber answers (kHostRevision until set).
+    void SetRevision(std::wstring revision) { m_Revision = std::move(revision); }
     // Whether the selection filters let an object of that selection type be selected.
     bool SelectionAllowed(long selectType) const
     {
@@ -159,6 +162,7 @@ private:
     CComPtr<cUserProgressBar> m_ProgressBar;
     CComPtr<IDispatch> m_Modeler;
     tDocumentGeometryFactory m_GeometryFactory;
+    std::wstring m_Revision = kHostRevision;
     std::vector<CComPtr<cModelDoc>> m_Documents;
     cModelDoc* m_Active = nullptr;
     long m_NextCommandId = 40001;

@@ -70,8 +70,16 @@ const stFileOpenItem* cHostMenus::FileOpenItemFor(const std::wstring& path) cons
         return nullptr;
     const std::wstring extension = NormalisedExtension(path.substr(dot));
     for (const stFileOpenItem& item : m_FileOpen)
-        if (NormalisedExtension(item.extension) == extension)
-            return &item;
+    {
+        // An item may list several extensions separated by ';' ("e57;E57").
+        std::size_t from = 0;
+        for (std::size_t end = 0; from <= item.extension.size(); from = end + 1)
+        {
+            end = std::min(item.extension.find(L';', from), item.extension.size());
+            if (NormalisedExtension(item.extension.substr(from, end - from)) == extension)
+                return &item;
+        }
+    }
     return nullptr;
 }
 

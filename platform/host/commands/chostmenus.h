@@ -47,7 +47,8 @@ public:
     // False when the same method and extension are registered already.
     bool AddFileOpenItem(stFileOpenItem item);
     bool RemoveFileOpenItem(long cookie, const std::wstring& method, const std::wstring& extension);
-    // The item for a file's extension (compared without regard to case; "*." and "." ignored).
+    // The item for a file's extension (compared without regard to case; "*." and "." ignored; an
+    // item's extension may be a list separated by ';').
     const stFileOpenItem* FileOpenItemFor(const std::wstring& path) const;
     // Drops everything an add-in made (when it is unloaded).
     void RemoveAll(long cookie);

@@ -50,7 +50,7 @@ struct IPropertyManagerPage2Handler9 : IDispatch
     virtual HRESULT OnListboxRMBUp(long id, long x, long y) = 0;
     virtual HRESULT OnNumberBoxTrackingCompleted(long id, double value) = 0;
 };
-ZYLDOR_DECLARE_IID(IPropertyManagerPage2Handler9, "123C9C90-4D83-4FEE-8E0F-6036D2A58DF8");
+ZYLDOR_DECLARE_IID(IPropertyManagerPage2Handler9, "46BB87B4-AFF4-4E3F-B77E-B459356F660C");
 
 // Close reasons (OnClose).
 constexpr long swPropertyManagerPageClose_UnknownReason = 0;

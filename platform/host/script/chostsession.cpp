@@ -492,6 +492,20 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
             m_Out << "active: " << Narrow(app.ActiveDocument()->Title()) << "\n";
         return true;
     }
+    if (action == "addins" && n == 1)
+    {
+        for (stAddIn& addIn : app.AddIns().All())
+        {
+            m_Out << "addin: " << addIn.cookie << "\n";
+            if (addIn.commands)
+                for (const CComPtr<cCommandGroup>& group : addIn.commands->Groups())
+                    m_Out << "group: " << group->UserId() << " " << Narrow(group->Title()) << "\n";
+            for (const stFileOpenItem& item : app.Menus().FileOpenItems())
+                if (item.cookie == addIn.cookie)
+                    m_Out << "file-open: " << Narrow(item.method) << " " << Narrow(item.extension) << "\n";
+        }
+        return true;
+    }
     if (action == "write-image" && n == 2)
     {
         cModelDoc* document = Active(error);
