@@ -57,11 +57,21 @@ cInspectionFace* const* Search(const tNode* node, const stSearch& search, double
         std::array<std::pair<double, const tNode*>, 8> order;
         unsigned count = 0;
         const double reach = search.Reach(d);
-        for (const tNode* child : node->children)
+        // The octant cells laid out as cUnitVoxel::GetOctant does, so the children are ranked
+        // without loading them.
+        const cUnitVoxel& cell = node->cell;
+        const tVector3d q(cell.GetSizeX() * 0.25, cell.GetSizeY() * 0.25, cell.GetSizeZ() * 0.25);
+        const tVector3d& centre = cell.GetCentre();
+        for (unsigned i = 0; i < 8; ++i)
         {
+            const tNode* child = node->children[i];
             if (!child)
                 continue;
-            const double d2 = SquaredDistanceToBox(child->cell.GetBox(), search.pd);
+            const double cx = centre.x + ((i & 1) ? -q.x : q.x), cy = centre.y + ((i & 2) ? -q.y : q.y),
+                         cz = centre.z + ((i & 4) ? -q.z : q.z);
+            const double d2 = SquaredOutside(search.pd.x, cx - q.x, cx + q.x) +
+                              SquaredOutside(search.pd.y, cy - q.y, cy + q.y) +
+                              SquaredOutside(search.pd.z, cz - q.z, cz + q.z);
             if (d2 > reach)
                 continue;
             unsigned k = count++;
