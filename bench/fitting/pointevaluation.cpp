@@ -88,11 +88,10 @@ void BM_EvaluatorSignedDistances(benchmark::State& state)
     cPointEvaluator evaluator(L"PointEvaluator", nullptr);
     evaluator.Evaluate(mesh, cPointEvaluator::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
     const std::vector<tVector3f>& points = QueryPoints();
-    std::vector<float> distances(points.size());
+    std::vector<double> distances(points.size());
     for (auto _ : state)
     {
-        ParallelFor(static_cast<std::uint32_t>(points.size()),
-                    [&](std::uint32_t i) { distances[i] = float(evaluator.FindClosest(points[i]).distance); });
+        evaluator.ComputeSignedDistances(points, distances);
         benchmark::DoNotOptimize(distances.data());
     }
     state.counters["points"] = double(points.size());

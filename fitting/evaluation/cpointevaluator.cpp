@@ -1,13 +1,17 @@
 #include "fitting/evaluation/cpointevaluator.h"
 
+#include <algorithm>
 #include <cfloat>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/parallelfor.h"
 #include "scene/attachcountedproperty.h"
 
 namespace
 {
 constexpr float kBoxGrowth = 0.01f;
+// Points per range of a batch query: enough to pay for the task, few enough to balance the cores.
+constexpr std::uint32_t kQueryRange = 4096;
 } // namespace
 
 cPointEvaluator::cPointEvaluator(const wchar_t* key, ISceneObject* owner) : IAttachedProperty(key, owner) {}
@@ -91,19 +95,25 @@ void cPointEvaluator::Build(cMesh& mesh, float cellSize, bool onlyVisible, int m
     const tVector3f grow(kBoxGrowth, kBoxGrowth, kBoxGrowth);
     octree.Initialise(tAlignedBBox<float>(box.min - grow, box.max + grow), cellSize);
 
-    faces.reserve(n);
-    for (unsigned i = 0; i < n; ++i)
+    if (onlyVisible)
     {
-        cMeshTriangle* t = mesh.GetTriangle(i);
-        if (!onlyVisible || !t->IsHidden())
-            faces.emplace_back(t);
+        faces.reserve(n);
+        for (unsigned i = 0; i < n; ++i)
+        {
+            cMeshTriangle* t = mesh.GetTriangle(i);
+            if (!t->IsHidden())
+                faces.emplace_back(t);
+        }
+    }
+    else
+    {
+        faces.resize(n);
+        ParallelFor(n, [&](std::uint32_t i) { faces[i] = cMeshSearchTree::cInspectionFace(mesh.GetTriangle(i)); });
     }
     if (m_Tree.IsStopRequested())
         return;
-    for (cMeshSearchTree::cInspectionFace& face : faces)
-        if (!octree.Insert(&face))
-            break;
-    octree.SplitAll();
+    if (octree.InsertAll(static_cast<std::uint32_t>(faces.size()), [&](std::uint32_t i) { return &faces[i]; }))
+        octree.SplitAll();
 }
 
 stClosestPoint cPointEvaluator::FindClosest(const tVector3f& p, double maximumDistance) const
@@ -116,6 +126,15 @@ stClosestPoint cPointEvaluator::FindClosest(const tVector3f& p, double maximumDi
         result.distance = distance;
     }
     return result;
+}
+
+void cPointEvaluator::ComputeSignedDistances(std::span<const tVector3f> points, std::span<double> distances) const
+{
+    const auto n = static_cast<std::uint32_t>(std::min(points.size(), distances.size()));
+    ParallelForRanges(n, std::max(1u, n / kQueryRange), [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t i = begin; i < end; ++i)
+            distances[i] = FindClosest(points[i]).distance;
+    });
 }
 
 IAttachedProperty* cPointEvaluator::GetOrAttach(ISceneObject& object, const wchar_t* key)

@@ -10,6 +10,7 @@
 // the same, so a worker never outlives the tree it fills. The mesh must outlive any build.
 
 #include <mutex>
+#include <span>
 #include <thread>
 
 #include "appkernel/core/spatial/cmeshsearchtree.h"
@@ -72,6 +73,9 @@ public:
 
     // The nearest usable face within maximumDistance (FLT_MAX: unbounded); only while ready.
     stClosestPoint FindClosest(const tVector3f& p, double maximumDistance = FLT_MAX) const;
+    // FindClosest(points[i]).distance into distances[i] for every point (the spans have one size),
+    // on all cores in small ranges, so a core slowed by other work holds up little; only while ready.
+    void ComputeSignedDistances(std::span<const tVector3f> points, std::span<double> distances) const;
 
 private:
     void Build(cMesh& mesh, float cellSize, bool onlyVisible, int maximumDepth);

@@ -1,11 +1,10 @@
 #include "pagegeometry/deviation/sketchpointcolouring.h"
 
 #include <cfloat>
-#include <cmath>
 
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
-#include "fitting/evaluation/cpointevaluator.h"
+#include "fitting/evaluation/closestpointonmeshes.h"
 #include "primitives/colour/cinspectioncolouring.h"
 
 namespace
@@ -68,26 +67,13 @@ void DealPrimitivePoints(cPrimitive& primitive, stSketchColouringJob& job)
     cBucketDealer(job).DealPrimitive(primitive);
 }
 
-double NearestDistanceOnMeshes(const tVector3d& p, const std::vector<const cPointEvaluator*>& evaluators,
-                               double maximumDistance)
-{
-    const tVector3f query(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
-    double nearest = FLT_MAX;
-    for (const cPointEvaluator* evaluator : evaluators)
-    {
-        const stClosestPoint hit = evaluator->FindClosest(query, std::fmin(maximumDistance, nearest));
-        if (hit.triangle && std::fabs(hit.distance) < std::fmin(maximumDistance, nearest))
-            nearest = std::fabs(hit.distance);
-    }
-    return nearest;
-}
-
 void ColourSketchPointsByDeviation(const stSketchColouringJob& job, unsigned bucket)
 {
     const double maximum = job.MaximumDistance();
     for (tVertex<double>* point : job.buckets[bucket])
     {
-        const double d = NearestDistanceOnMeshes(point->GetPosition(), job.evaluators, maximum);
+        tVector3d nearest;
+        const double d = FindClosestPointOnMeshes(point->GetPosition(), job.evaluators, maximum, nearest);
         std::uint8_t red = stSketchColouringJob::NoHitGrey, green = red, blue = red;
         if (d != FLT_MAX)
             job.colouring->GetDeviationColour(static_cast<float>(d), job.tolerance, maximum, red, green, blue);

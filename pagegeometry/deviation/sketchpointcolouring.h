@@ -44,8 +44,3 @@ void DealPrimitivePoints(cPrimitive& primitive, stSketchColouringJob& job);
 void ColourSketchPointsByDeviation(const stSketchColouringJob& job, unsigned bucket);
 // Runs the body once per bucket in parallel and waits.
 void ColourSketchPoints(const stSketchColouringJob& job);
-
-// The unsigned distance from p to the nearest triangle of any evaluator's mesh, strictly below
-// maximumDistance; FLT_MAX when none lies that near.
-double NearestDistanceOnMeshes(const tVector3d& p, const std::vector<const cPointEvaluator*>& evaluators,
-                               double maximumDistance);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "fitting/evaluation/cpointevaluator.h"
@@ -67,6 +68,49 @@ TEST_F(PointEvaluatorTest, SignedDistancesAgreeWithBruteForce)
     }
     EXPECT_GT(inside, 50); // points inside the closed sphere lie behind its outward faces
     EXPECT_GT(outside, 50);
+}
+
+// A flat grid of unit squares is full of ties: points over vertices and edges are equally near to
+// up to six faces, and points beyond the border to a whole row of them. The search visits the
+// nearer cells first and prunes by true distance, so every kind must still find the brute-force
+// distance, and the batch query must answer exactly what the single one does.
+TEST(PointEvaluatorTies, GridPointsAgreeWithBruteForceAndTheBatchQuery)
+{
+    cMesh grid;
+    meshtest::BuildWeldedGrid(grid, 40);
+    grid.FinishMesh(false);
+    cPointEvaluator evaluator(L"PointEvaluator", nullptr);
+    evaluator.Evaluate(grid, cPointEvaluator::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
+    struct stKind
+    {
+        const char* what;
+        float dx, dy, height;
+    };
+    const stKind kinds[] = {
+        {"over a vertex", 0.0f, 0.0f, 0.25f}, {"under a vertex", 0.0f, 0.0f, -0.25f},
+        {"over an edge", 0.5f, 0.0f, 0.125f}, {"over a diagonal", 0.5f, 0.5f, 0.5f},
+        {"on the surface", 0.5f, 0.0f, 0.0f}, {"far above", 0.0f, 0.0f, 30.0f},
+    };
+    std::vector<tVector3f> points;
+    for (const stKind& kind : kinds)
+        for (int j = 0; j < 40; j += 3)
+            for (int i = 0; i < 40; i += 3)
+                points.emplace_back(float(i) + kind.dx, float(j) + kind.dy, kind.height);
+    // Beyond the border: the nearest features are the boundary edges and corners.
+    for (int k = -2; k <= 42; ++k)
+        for (const tVector3f p : {tVector3f(float(k), -1.5f, 0.5f), tVector3f(41.0f, float(k), -0.5f)})
+            points.push_back(p);
+    std::vector<double> batch(points.size());
+    evaluator.ComputeSignedDistances(points, batch);
+    for (std::size_t i = 0; i < points.size(); ++i)
+    {
+        const tVector3f& p = points[i];
+        const stClosestPoint hit = evaluator.FindClosest(p);
+        ASSERT_NE(hit.triangle, nullptr) << p.x << " " << p.y << " " << p.z;
+        EXPECT_NEAR(std::fabs(hit.distance), std::fabs(BruteForce(grid, p, false)), 1e-6)
+            << p.x << " " << p.y << " " << p.z;
+        EXPECT_EQ(batch[i], hit.distance) << p.x << " " << p.y << " " << p.z;
+    }
 }
 
 TEST_F(PointEvaluatorTest, SearchRadiusLimitsTheAnswer)

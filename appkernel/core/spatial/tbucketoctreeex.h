@@ -128,6 +128,23 @@ public:
         return true;
     }
 
+    // Insert of element(i) for every i of [0, n), one parallel iteration per top node: each fills
+    // only its own bucket, in index order, so the tree is the one the single inserts make.
+    template <typename TGetElement>
+    bool InsertAll(std::uint32_t n, const TGetElement& element)
+    {
+        if (!m_Root)
+            CreateRoot();
+        if (!m_Root)
+            return false;
+        ParallelForRanges(Children, Children, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
+            if (m_Top[k])
+                for (std::uint32_t i = 0; i < n; ++i)
+                    InsertIntoNode(m_Top[k], element(i));
+        });
+        return true;
+    }
+
     // Adds the element to the node's bucket when it touches the node's cell.
     bool InsertIntoNode(tNode* node, TElement element)
     {
