@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "appkernel/core/containers/tdoublelinklist.h"
@@ -273,6 +274,53 @@ public:
     void FitToTargetPoints(const std::vector<std::vector<stFitTarget>>& targets, std::int32_t threads,
                            double tolerance);
 
+    // Selection and visibility. ClearSelection empties every selection; HideSelected hides the
+    // selected elements (an edge also when both its ends are selected, a face also when one of its
+    // edges is hidden) with what they leave unused, then clears the selection; IsolateSelected
+    // hides everything except the selected faces and the faces whose four edges are selected;
+    // ShowHidden shows every element and keeps the selection.
+    void ClearSelection();
+    void HideSelected();
+    void IsolateSelected();
+    void ShowHidden();
+    // RemoveMirroredHalf then RebuildMirroredHalf, whose result it answers.
+    bool RefreshMirroredHalf();
+    // The working copy made afresh after a Reset (a copy of this surface), or the surface itself
+    // when there is none.
+    ST_CSubDSurface* GetCurrentWorkingCopy();
+
+    // Whether any vertex, edge or face is selected.
+    bool HasSelection() const;
+    // Deletes the selected faces, the faces round selected vertices and beside selected edges; a
+    // selected edge between two faces whose opposite edges are unselected is dissolved into one
+    // face over those opposite edges. Elements left unused go. 1 when faces were deleted, else 0.
+    std::uint32_t DeleteSelection();
+    // Deletes the faces round every vertex whose faces do not form one fan; leaves nothing
+    // selected.
+    void RemoveNonManifoldVertices();
+
+    // Smoothing. MarkSmoothRegion marks (mark 2) the selected vertices and the corners of the
+    // selected edges and faces, and activates (mark 1) the marked vertices (with an edge selection
+    // only those with two marked neighbours); whether anything was selected. Smooth moves each
+    // active, unfixed vertex that has not exactly two edges a tenth of the way to its neighbour
+    // average (boundary vertices by their boundary neighbours, or not at all with keepBoundary);
+    // mode 1 moves only inwards or sideways, mode 2 only outwards or sideways; mirrored twins
+    // follow. Whether the last iteration moved a vertex. The first argument is not used.
+    bool MarkSmoothRegion();
+    bool Smooth(double unused, std::int32_t iterations, std::uint32_t mode, bool keepBoundary);
+    bool FixSelection();
+    bool SuspendFixedVertices();
+    std::uint32_t RestoreFixedVertices();
+
+    // Cage templates by extension: ".ZDT" (a signature and the cage stream; added to what the
+    // surface holds, the mirrored half rebuilt) or ".OBJ" (vertices and quads read into an emptied
+    // surface, triangles repaired into the quads round them where a split or a weld can, the rest
+    // dropped). False for another extension, a file that cannot be opened, a wrong signature, a
+    // failed stream read or an OBJ vertex line with fewer than three numbers; a failed load can
+    // leave a partial cage. Save writes the ".ZDT" kind and answers whether all of it was written.
+    bool LoadCageTemplate(const std::wstring& path);
+    bool SaveCageTemplate(const std::wstring& path);
+
     // Mirror symmetry.
     void SetSymmetryPlane(const cPlane& plane);
     void RemoveMirroredHalf();
@@ -281,6 +329,8 @@ public:
     void RemoveSymmetry(bool keepMirrored);
     void PlaceOnSymmetryPlane();
 
+    std::uint32_t m_workingCopyCount = 1;
+    std::uint8_t m_workingCopyStale = 1;
     std::uint8_t m_patchLayoutFlag = 0;
     std::int32_t m_patchJoinMode = 0;
     std::int32_t m_closedState = -1;
