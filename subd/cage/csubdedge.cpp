@@ -41,3 +41,28 @@ bool cSubDEdge::BothEndsOnSymmetryPlane() const
 {
     return m_vertex[0] && m_vertex[1] && m_vertex[0]->IsOnSymmetryPlane() && m_vertex[1]->IsOnSymmetryPlane();
 }
+
+namespace
+{
+cSubDEdge* OtherBoundaryEdge(const cSubDVertex* v, const cSubDEdge* except)
+{
+    for (cSubDEdge* e : v->m_edges)
+        if (e != except && e->IsBoundary())
+            return e;
+    return nullptr;
+}
+} // namespace
+
+void cSubDEdge::CollectQuadHole(std::vector<cSubDEdge*>& out)
+{
+    cSubDEdge* f = OtherBoundaryEdge(m_vertex[0], this);
+    cSubDEdge* g = OtherBoundaryEdge(m_vertex[1], this);
+    if (!f || !g)
+        return;
+    const cSubDVertex* p = f->GetOtherVertex(m_vertex[0]);
+    const cSubDVertex* q = g->GetOtherVertex(m_vertex[1]);
+    cSubDEdge* h = p->FindEdgeTo(q);
+    if (!h)
+        return;
+    out.insert(out.end(), {this, f, g, h});
+}

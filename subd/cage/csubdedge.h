@@ -5,6 +5,7 @@
 // is a boundary edge.
 
 #include <cstdint>
+#include <vector>
 
 #include "appkernel/core/records/tpolyline.h"
 #include "appkernel/core/records/tvertex.h"
@@ -40,6 +41,10 @@ public:
     bool IsRegionBorder() const { return m_regionBorder != 0; }
     // The other face than f (null at a boundary); when both slots hold f, f itself.
     cSubDFace* GetOtherFace(const cSubDFace* f) const { return m_face[0] == f ? m_face[1] : m_face[0]; }
+    // From this boundary edge, the other three edges of a four-edge boundary hole appended after
+    // it (this, the boundary edges at vertex 0 and at vertex 1, the edge closing them); nothing
+    // when the hole is not such a loop.
+    void CollectQuadHole(std::vector<cSubDEdge*>& out);
 
     cSubDVertex* m_vertex[2] = {nullptr, nullptr};
     cSubDFace* m_face[2] = {nullptr, nullptr};

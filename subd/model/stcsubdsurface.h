@@ -274,6 +274,23 @@ public:
     void FitToTargetPoints(const std::vector<std::vector<stFitTarget>>& targets, std::int32_t threads,
                            double tolerance);
 
+    // Local face repairs. AddFaceFromEdgeLoop closes a loop of four edges with a face running
+    // against the face on its first edge (null when no face can be made). CanFillQuadHole tells
+    // whether the selection is exactly four boundary edges closing a loop on one side of the
+    // symmetry, which FillQuadHole fills. CollapseDiamondFace removes a face whose corner valences
+    // run 3, 5, 3, 5 by welding its valence-3 corners (false, the face kept, for another pattern).
+    // CollapseFaceAtVertex removes the face between the vertex's first and last two-face edges and
+    // welds their far ends (the weld's result). DissolveVertex merges the two faces round a vertex
+    // of two edges into one and deletes the vertex (nothing for another vertex). CollapseFaceAt
+    // removes face, welds the corners after a and b and dissolves a.
+    cSubDFace* AddFaceFromEdgeLoop(const std::vector<cSubDEdge*>& edges);
+    std::uint32_t CanFillQuadHole() const;
+    void FillQuadHole();
+    bool CollapseDiamondFace(cSubDFace* face);
+    bool CollapseFaceAtVertex(cSubDVertex* v);
+    void DissolveVertex(cSubDVertex* v);
+    void CollapseFaceAt(cSubDVertex* a, cSubDVertex* b, cSubDFace* face);
+
     // Selection and visibility. ClearSelection empties every selection; HideSelected hides the
     // selected elements (an edge also when both its ends are selected, a face also when one of its
     // edges is hidden) with what they leave unused, then clears the selection; IsolateSelected
