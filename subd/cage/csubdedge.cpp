@@ -1,5 +1,6 @@
 #include "subd/cage/csubdedge.h"
 
+#include "subd/cage/csubdface.h"
 #include "subd/cage/csubdvertex.h"
 
 void cSubDEdge::Reset()
@@ -66,3 +67,5 @@ void cSubDEdge::CollectQuadHole(std::vector<cSubDEdge*>& out)
         return;
     out.insert(out.end(), {this, f, g, h});
 }
+
+bool cSubDEdge::IsReversedInFirstFace() const { return m_face[0] && m_face[0]->m_edgeReversed[m_faceSlot[0]] != 0; }

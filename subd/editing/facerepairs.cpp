@@ -57,9 +57,8 @@ cSubDFace* ST_CSubDSurface::AddFaceFromEdgeLoop(const std::vector<cSubDEdge*>& e
     if (edges.size() != 4)
         return nullptr;
     const cSubDEdge* e0 = edges[0];
-    const bool reversed = e0->m_face[0] && e0->m_face[0]->m_edgeReversed[e0->m_faceSlot[0]] != 0;
-    cSubDVertex* a = e0->m_vertex[reversed ? 0 : 1];
-    cSubDVertex* b = e0->m_vertex[reversed ? 1 : 0];
+    cSubDVertex* a = e0->GetRunEnd();
+    cSubDVertex* b = e0->GetRunStart();
     cSubDVertex* c = NextCorner(edges, e0, b);
     cSubDVertex* d = NextCorner(edges, e0, a);
     if (!a || !b || !c || !d || c == d || c == a || d == b)

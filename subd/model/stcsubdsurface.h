@@ -291,6 +291,18 @@ public:
     void DissolveVertex(cSubDVertex* v);
     void CollapseFaceAt(cSubDVertex* a, cSubDVertex* b, cSubDFace* face);
 
+    // Joining boundary edges. CanBridgeEdges: a and b are boundary edges of one half that do not
+    // touch. BridgeEdges adds the quad between them (false when the check fails). ZipEdges welds
+    // b onto a, a's vertices staying, so that they become one interior edge (false for one edge
+    // twice, a failed weld or edges that are not both boundary edges). Both then split the edge
+    // ring through the new face where it closed a triangle of edges at a touched corner, fill the
+    // four-edge hole that leaves and collapse the diamond face that results.
+    bool CanBridgeEdges(const cSubDEdge* a, const cSubDEdge* b) const;
+    bool BridgeEdges(cSubDEdge* a, cSubDEdge* b);
+    bool ZipEdges(cSubDEdge* a, cSubDEdge* b);
+    // Clears mark 1 of every face; always false.
+    bool MarkSharedBoundaryFace(cSubDEdge* a, cSubDEdge* b);
+
     // Selection and visibility. ClearSelection empties every selection; HideSelected hides the
     // selected elements (an edge also when both its ends are selected, a face also when one of its
     // edges is hidden) with what they leave unused, then clears the selection; IsolateSelected
