@@ -291,6 +291,23 @@ public:
     void DissolveVertex(cSubDVertex* v);
     void CollapseFaceAt(cSubDVertex* a, cSubDVertex* b, cSubDFace* face);
 
+    // Quad cage clean-up passes; each rescans the cage from the head after every change, and the
+    // bool ones answer whether the face count changed. CollapseFaceDiagonal removes the face and
+    // welds the corner opposite v into v by positionMode. RemoveValenceTwoVertices dissolves every
+    // interior two-edge vertex and sweeps orphans; CollapseValenceThreeDiagonals collapses faces
+    // between two interior three-edge corners; RepairValenceThreeVertices collapses an interior
+    // three-edge vertex towards neighbours of valence five or more; CollapseValenceThreePairs
+    // collapses one of two neighbouring interior three-edge vertices; CleanUpQuadCage runs these
+    // four in order. CollapseValenceFiveDiagonals collapses faces between two interior five-edge
+    // corners, sweep by sweep.
+    void CollapseFaceDiagonal(cSubDFace* face, cSubDVertex* v, std::int32_t positionMode);
+    bool RemoveValenceTwoVertices();
+    bool CollapseValenceThreeDiagonals();
+    void RepairValenceThreeVertices();
+    void CollapseValenceThreePairs();
+    void CleanUpQuadCage();
+    bool CollapseValenceFiveDiagonals();
+
     // Joining boundary edges. CanBridgeEdges: a and b are boundary edges of one half that do not
     // touch. BridgeEdges adds the quad between them (false when the check fails). ZipEdges welds
     // b onto a, a's vertices staying, so that they become one interior edge (false for one edge
