@@ -1,5 +1,6 @@
 #include "subd/cage/csubdedge.h"
 
+#include "subd/cage/csubdface.h"
 #include "subd/cage/csubdvertex.h"
 
 void cSubDEdge::Reset()
@@ -41,3 +42,30 @@ bool cSubDEdge::BothEndsOnSymmetryPlane() const
 {
     return m_vertex[0] && m_vertex[1] && m_vertex[0]->IsOnSymmetryPlane() && m_vertex[1]->IsOnSymmetryPlane();
 }
+
+namespace
+{
+cSubDEdge* OtherBoundaryEdge(const cSubDVertex* v, const cSubDEdge* except)
+{
+    for (cSubDEdge* e : v->m_edges)
+        if (e != except && e->IsBoundary())
+            return e;
+    return nullptr;
+}
+} // namespace
+
+void cSubDEdge::CollectQuadHole(std::vector<cSubDEdge*>& out)
+{
+    cSubDEdge* f = OtherBoundaryEdge(m_vertex[0], this);
+    cSubDEdge* g = OtherBoundaryEdge(m_vertex[1], this);
+    if (!f || !g)
+        return;
+    const cSubDVertex* p = f->GetOtherVertex(m_vertex[0]);
+    const cSubDVertex* q = g->GetOtherVertex(m_vertex[1]);
+    cSubDEdge* h = p->FindEdgeTo(q);
+    if (!h)
+        return;
+    out.insert(out.end(), {this, f, g, h});
+}
+
+bool cSubDEdge::IsReversedInFirstFace() const { return m_face[0] && m_face[0]->m_edgeReversed[m_faceSlot[0]] != 0; }

@@ -5,6 +5,7 @@
 // is a boundary edge.
 
 #include <cstdint>
+#include <vector>
 
 #include "appkernel/core/records/tpolyline.h"
 #include "appkernel/core/records/tvertex.h"
@@ -40,6 +41,15 @@ public:
     bool IsRegionBorder() const { return m_regionBorder != 0; }
     // The other face than f (null at a boundary); when both slots hold f, f itself.
     cSubDFace* GetOtherFace(const cSubDFace* f) const { return m_face[0] == f ? m_face[1] : m_face[0]; }
+    // Whether the first face runs along the edge from vertex 1 to vertex 0 (false without a face),
+    // and the edge's start and end in the direction of its first face.
+    bool IsReversedInFirstFace() const;
+    cSubDVertex* GetRunStart() const { return m_vertex[IsReversedInFirstFace() ? 1 : 0]; }
+    cSubDVertex* GetRunEnd() const { return m_vertex[IsReversedInFirstFace() ? 0 : 1]; }
+    // From this boundary edge, the other three edges of a four-edge boundary hole appended after
+    // it (this, the boundary edges at vertex 0 and at vertex 1, the edge closing them); nothing
+    // when the hole is not such a loop.
+    void CollectQuadHole(std::vector<cSubDEdge*>& out);
 
     cSubDVertex* m_vertex[2] = {nullptr, nullptr};
     cSubDFace* m_face[2] = {nullptr, nullptr};

@@ -44,6 +44,7 @@ void ST_CSubDSurface::Reset()
     m_mergeSet.Clear();
     m_suspendedFixed.clear();
     m_workingCopy.reset();
+    m_workingCopyStale = 1;
     m_newVertices.reset();
     m_closedState = -1;
     ST_IGeometry::Reset();

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "appkernel/core/containers/tdoublelinklist.h"
@@ -273,6 +274,99 @@ public:
     void FitToTargetPoints(const std::vector<std::vector<stFitTarget>>& targets, std::int32_t threads,
                            double tolerance);
 
+    // Local face repairs. AddFaceFromEdgeLoop closes a loop of four edges with a face running
+    // against the face on its first edge (null when no face can be made). CanFillQuadHole tells
+    // whether the selection is exactly four boundary edges closing a loop on one side of the
+    // symmetry, which FillQuadHole fills. CollapseDiamondFace removes a face whose corner valences
+    // run 3, 5, 3, 5 by welding its valence-3 corners (false, the face kept, for another pattern).
+    // CollapseFaceAtVertex removes the face between the vertex's first and last two-face edges and
+    // welds their far ends (the weld's result). DissolveVertex merges the two faces round a vertex
+    // of two edges into one and deletes the vertex (nothing for another vertex). CollapseFaceAt
+    // removes face, welds the corners after a and b and dissolves a.
+    cSubDFace* AddFaceFromEdgeLoop(const std::vector<cSubDEdge*>& edges);
+    std::uint32_t CanFillQuadHole() const;
+    void FillQuadHole();
+    bool CollapseDiamondFace(cSubDFace* face);
+    bool CollapseFaceAtVertex(cSubDVertex* v);
+    void DissolveVertex(cSubDVertex* v);
+    void CollapseFaceAt(cSubDVertex* a, cSubDVertex* b, cSubDFace* face);
+
+    // Quad cage clean-up passes; each rescans the cage from the head after every change, and the
+    // bool ones answer whether the face count changed. CollapseFaceDiagonal removes the face and
+    // welds the corner opposite v into v by positionMode. RemoveValenceTwoVertices dissolves every
+    // interior two-edge vertex and sweeps orphans; CollapseValenceThreeDiagonals collapses faces
+    // between two interior three-edge corners; RepairValenceThreeVertices collapses an interior
+    // three-edge vertex towards neighbours of valence five or more; CollapseValenceThreePairs
+    // collapses one of two neighbouring interior three-edge vertices; CleanUpQuadCage runs these
+    // four in order. CollapseValenceFiveDiagonals collapses faces between two interior five-edge
+    // corners, sweep by sweep.
+    void CollapseFaceDiagonal(cSubDFace* face, cSubDVertex* v, std::int32_t positionMode);
+    bool RemoveValenceTwoVertices();
+    bool CollapseValenceThreeDiagonals();
+    void RepairValenceThreeVertices();
+    void CollapseValenceThreePairs();
+    void CleanUpQuadCage();
+    bool CollapseValenceFiveDiagonals();
+
+    // Joining boundary edges. CanBridgeEdges: a and b are boundary edges of one half that do not
+    // touch. BridgeEdges adds the quad between them (false when the check fails). ZipEdges welds
+    // b onto a, a's vertices staying, so that they become one interior edge (false for one edge
+    // twice, a failed weld or edges that are not both boundary edges). Both then split the edge
+    // ring through the new face where it closed a triangle of edges at a touched corner, fill the
+    // four-edge hole that leaves and collapse the diamond face that results.
+    bool CanBridgeEdges(const cSubDEdge* a, const cSubDEdge* b) const;
+    bool BridgeEdges(cSubDEdge* a, cSubDEdge* b);
+    bool ZipEdges(cSubDEdge* a, cSubDEdge* b);
+    // Clears mark 1 of every face; always false.
+    bool MarkSharedBoundaryFace(cSubDEdge* a, cSubDEdge* b);
+
+    // Selection and visibility. ClearSelection empties every selection; HideSelected hides the
+    // selected elements (an edge also when both its ends are selected, a face also when one of its
+    // edges is hidden) with what they leave unused, then clears the selection; IsolateSelected
+    // hides everything except the selected faces and the faces whose four edges are selected;
+    // ShowHidden shows every element and keeps the selection.
+    void ClearSelection();
+    void HideSelected();
+    void IsolateSelected();
+    void ShowHidden();
+    // RemoveMirroredHalf then RebuildMirroredHalf, whose result it answers.
+    bool RefreshMirroredHalf();
+    // The working copy made afresh after a Reset (a copy of this surface), or the surface itself
+    // when there is none.
+    ST_CSubDSurface* GetCurrentWorkingCopy();
+
+    // Whether any vertex, edge or face is selected.
+    bool HasSelection() const;
+    // Deletes the selected faces, the faces round selected vertices and beside selected edges; a
+    // selected edge between two faces whose opposite edges are unselected is dissolved into one
+    // face over those opposite edges. Elements left unused go. 1 when faces were deleted, else 0.
+    std::uint32_t DeleteSelection();
+    // Deletes the faces round every vertex whose faces do not form one fan; leaves nothing
+    // selected.
+    void RemoveNonManifoldVertices();
+
+    // Smoothing. MarkSmoothRegion marks (mark 2) the selected vertices and the corners of the
+    // selected edges and faces, and activates (mark 1) the marked vertices (with an edge selection
+    // only those with two marked neighbours); whether anything was selected. Smooth moves each
+    // active, unfixed vertex that has not exactly two edges a tenth of the way to its neighbour
+    // average (boundary vertices by their boundary neighbours, or not at all with keepBoundary);
+    // mode 1 moves only inwards or sideways, mode 2 only outwards or sideways; mirrored twins
+    // follow. Whether the last iteration moved a vertex. The first argument is not used.
+    bool MarkSmoothRegion();
+    bool Smooth(double unused, std::int32_t iterations, std::uint32_t mode, bool keepBoundary);
+    bool FixSelection();
+    bool SuspendFixedVertices();
+    std::uint32_t RestoreFixedVertices();
+
+    // Cage templates by extension: ".ZDT" (a signature and the cage stream; added to what the
+    // surface holds, the mirrored half rebuilt) or ".OBJ" (vertices and quads read into an emptied
+    // surface, triangles repaired into the quads round them where a split or a weld can, the rest
+    // dropped). False for another extension, a file that cannot be opened, a wrong signature, a
+    // failed stream read or an OBJ vertex line with fewer than three numbers; a failed load can
+    // leave a partial cage. Save writes the ".ZDT" kind and answers whether all of it was written.
+    bool LoadCageTemplate(const std::wstring& path);
+    bool SaveCageTemplate(const std::wstring& path);
+
     // Mirror symmetry.
     void SetSymmetryPlane(const cPlane& plane);
     void RemoveMirroredHalf();
@@ -281,6 +375,8 @@ public:
     void RemoveSymmetry(bool keepMirrored);
     void PlaceOnSymmetryPlane();
 
+    std::uint32_t m_workingCopyCount = 1;
+    std::uint8_t m_workingCopyStale = 1;
     std::uint8_t m_patchLayoutFlag = 0;
     std::int32_t m_patchJoinMode = 0;
     std::int32_t m_closedState = -1;
