@@ -9,11 +9,11 @@
 
 #include "platform/atl/atlbase.h"
 #include "platform/com/errorinfo.h"
-#include "zdforsw/pages/cpagehandlernotifications.h"
 #include "platform/host/addins/iswaddin.h"
 #include "platform/host/features/ifeature.h"
 #include "platform/win32/registry.h"
 #include "tests/support/scratchregistry.h"
+#include "zdforsw/pages/cpagehandlernotifications.h"
 #include "zdforsw/shell/comclasses.h"
 #include "zdforsw/shell/zdforswlib.h"
 #include "zdforsw/shell/zdforswtypelib.h"
