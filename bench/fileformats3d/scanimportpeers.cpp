@@ -25,6 +25,7 @@
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "appkernel/fileformatslib/3d/e57pointcloudreader.h"
 #include "appkernel/fileformatslib/3d/objreader.h"
+#include "tests/support/benchpeers.h"
 #include "tests/support/helixscan.h"
 #include "tests/support/importbench.h"
 
@@ -142,7 +143,7 @@ double RunPeer(eFormat format, const std::filesystem::path& path, std::uint64_t 
     std::string command;
     if (IsPointCloud(format))
     {
-        if (!Succeeds("command -v freecadcmd"))
+        if (!benchpeers::HasFreeCAD())
         {
             why = "freecadcmd is not installed";
             return -1;
@@ -153,15 +154,16 @@ double RunPeer(eFormat format, const std::filesystem::path& path, std::uint64_t 
     }
     else
     {
-        if (!Succeeds("/usr/bin/python3 -c 'import open3d'"))
+        const char* python = benchpeers::Open3DPython();
+        if (!python)
         {
             why = "python3-open3d is not installed";
             return -1;
         }
         std::ofstream(script) << kOpen3DScript;
         const char* kind = format == eFormat::BinarySTL ? "stl" : format == eFormat::BinaryPLY ? "ply" : "read";
-        command =
-            "/usr/bin/python3 '" + script.string() + "' " + kind + " '" + path.string() + "' '" + result.string() + "'";
+        command = std::string(python) + " '" + script.string() + "' " + kind + " '" + path.string() + "' '" +
+                  result.string() + "'";
     }
     std::filesystem::remove(result);
     if (!Succeeds(command))

@@ -21,6 +21,7 @@
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "fitting/evaluation/cbestfittocad.h"
+#include "tests/support/benchpeers.h"
 #include "tests/support/meshbuilders.h"
 
 namespace
@@ -98,15 +99,6 @@ void BM_EvaluatorSignedDistances(benchmark::State& state)
 }
 BENCHMARK(BM_EvaluatorSignedDistances)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Debian's python3-open3d lives in the system interpreter, which need not be the first python3 on PATH.
-const char* Open3DPython()
-{
-    for (const char* python : {"/usr/bin/python3", "python3"})
-        if (std::system((std::string(python) + " -c 'import open3d' > /dev/null 2>&1").c_str()) == 0)
-            return python;
-    return nullptr;
-}
-
 // Writes the mesh and the points as raw float32 / int32 arrays and times Open3D's scene build and
 // compute_signed_distance in Python; answers false when the script fails.
 bool RunOpen3D(double& buildSeconds, double& querySeconds)
@@ -150,7 +142,8 @@ bool RunOpen3D(double& buildSeconds, double& querySeconds)
                   "scene.compute_signed_distance(p)\n"
                   "print(b, time.perf_counter() - s)\n";
     }
-    const std::string command = std::string(Open3DPython()) + " " + (dir / "run.py").string() + " " + dir.string();
+    const std::string command =
+        std::string(benchpeers::Open3DPython()) + " " + (dir / "run.py").string() + " " + dir.string();
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return false;
@@ -160,7 +153,7 @@ bool RunOpen3D(double& buildSeconds, double& querySeconds)
 
 void BM_Open3DSignedDistances(benchmark::State& state)
 {
-    if (!Open3DPython())
+    if (!benchpeers::Open3DPython())
     {
         state.SkipWithError("python3-open3d is not installed");
         return;

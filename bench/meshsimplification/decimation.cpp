@@ -20,6 +20,7 @@
 
 #include "fitting/evaluation/meshdistance.h"
 #include "meshsimplification/engine/cmeshsimplifier.h"
+#include "tests/support/benchpeers.h"
 #include "tests/support/generatedscan.h"
 
 #ifdef ZYLDOR_HAVE_MESHOPTIMIZER
@@ -141,10 +142,10 @@ bool ReadArrays(const std::filesystem::path& path, std::vector<float>& positions
 
 void BM_Open3DQuadricDecimation(benchmark::State& state)
 {
-    const char* python = "/usr/bin/python3";
-    if (!std::filesystem::exists(python) || std::system("/usr/bin/python3 -c 'import open3d' >/dev/null 2>&1") != 0)
+    const char* python = benchpeers::Open3DPython();
+    if (!python)
     {
-        state.SkipWithError("Open3D is not installed for /usr/bin/python3");
+        state.SkipWithError("python3-open3d is not installed");
         return;
     }
     if (state.range(0) == 10 && !std::getenv("ZYLDOR_BENCH_OPEN3D_10M"))

@@ -17,6 +17,7 @@
 #include "appkernel/core/system/processorcount.h"
 #include "subd/surfacefit/capproximatesurface.h"
 #include "subd/surfacefit/cbsplinesurfaceevaluator.h"
+#include "tests/support/benchpeers.h"
 
 namespace
 {
@@ -85,8 +86,6 @@ void BM_ApproximateSurface20x20(benchmark::State& state)
 // them from the cache), as the first Fit Surface of a session does.
 BENCHMARK(BM_ApproximateSurface20x20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-bool HasFreeCAD() { return std::system("command -v freecadcmd > /dev/null 2>&1") == 0; }
-
 // Writes the points as float32 triples and times approxSurface in freecadcmd with the same poles,
 // degrees, passes and smoothing weight (bending energy); the RMS is measured there by projecting
 // 5000 of the points onto the result. False when the script fails.
@@ -136,7 +135,7 @@ bool RunFreeCAD(double& seconds, double& rms)
 
 void BM_FreeCADApproxSurface20x20(benchmark::State& state)
 {
-    if (!HasFreeCAD())
+    if (!benchpeers::HasFreeCAD())
     {
         state.SkipWithError("freecadcmd is not installed");
         return;

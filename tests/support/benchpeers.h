@@ -1,0 +1,21 @@
+#pragma once
+// Where the benchmarks find their peers: Debian's Open3D lives in the system interpreter, which
+// need not be the first python3 on PATH, and FreeCAD runs its scripts through freecadcmd. A peer
+// that is absent is skipped by the benchmark that wants it.
+
+#include <cstdlib>
+#include <string>
+
+namespace benchpeers
+{
+// The interpreter that imports open3d, or null.
+inline const char* Open3DPython()
+{
+    for (const char* python : {"/usr/bin/python3", "python3"})
+        if (std::system((std::string(python) + " -c 'import open3d' > /dev/null 2>&1").c_str()) == 0)
+            return python;
+    return nullptr;
+}
+
+inline bool HasFreeCAD() { return std::system("command -v freecadcmd > /dev/null 2>&1") == 0; }
+} // namespace benchpeers
