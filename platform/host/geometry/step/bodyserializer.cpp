@@ -37,6 +37,25 @@ bool Fail(std::vector<CComPtr<IBody2>>& bodies, std::string* error, const char* 
         *error = reason;
     return false;
 }
+
+// OCCT's binary shape form; false for bytes it cannot read whole.
+bool ReadShape(const std::string& bytes, TopoDS_Shape& shape)
+{
+    try
+    {
+        std::istringstream stream(bytes, std::ios::binary);
+        BinTools::Read(shape, stream);
+        return !stream.bad() && !shape.IsNull();
+    }
+    catch (const Standard_Failure&)
+    {
+        return false;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
 } // namespace
 
 std::vector<std::uint8_t> SerializeBodies(const std::vector<CComPtr<IBody2>>& bodies)
@@ -90,17 +109,26 @@ bool DeserializeBodies(const std::uint8_t* data, std::size_t size, std::vector<C
         if (cRegistryStore::Crc32(data + at, length) != crc)
             return Fail(bodies, error, "a body's checksum does not match");
         TopoDS_Shape shape;
+        if (!ReadShape(std::string(reinterpret_cast<const char*>(data + at), length), shape))
+            return Fail(bodies, error, "a body's shape cannot be read");
+        // A shape that OCCT read from damaged bytes may not survive its own writer; one that could not
+        // be saved again would be lost with the next save, so it is refused now.
+        std::ostringstream rewritten(std::ios::binary);
+        TopoDS_Shape again;
+        bool survives = false;
         try
         {
-            std::istringstream stream(std::string(reinterpret_cast<const char*>(data + at), length), std::ios::binary);
-            BinTools::Read(shape, stream);
+            BinTools::Write(shape, rewritten);
+            survives = ReadShape(rewritten.str(), again);
         }
         catch (const Standard_Failure&)
         {
-            return Fail(bodies, error, "a body's shape cannot be read");
         }
-        if (shape.IsNull())
-            return Fail(bodies, error, "a body's shape cannot be read");
+        catch (const std::exception&)
+        {
+        }
+        if (!survives)
+            return Fail(bodies, error, "a body's shape is damaged");
         bodies.push_back(CComPtr<IBody2>(MakeHostObject<cBody>(shape).p));
         at += length;
     }
