@@ -11,6 +11,7 @@
 #include "sketch/curves/st_tarccurve.h"
 #include "sketch/curves/st_tlinecurve.h"
 #include "tests/sketch/curvefixtures.h"
+#include "tests/streams/scenebuilders.h"
 #include "tests/subd/cagebuilders.h"
 
 namespace sceneobjectstest
@@ -76,26 +77,8 @@ inline ZD_SubDSurfaceObject* MakeSymmetricSurface(const wchar_t* title)
     return object;
 }
 
-// An n x n grid of vertices (2 (n-1)^2 triangles) in the z = 0.5 x plane.
-inline cMeshObject* MakeGridMesh(unsigned n, const wchar_t* title)
-{
-    auto* object = new cMeshObject(ProcessorCount);
-    cMesh& mesh = *object->GetMesh();
-    for (unsigned r = 0; r < n; ++r)
-        for (unsigned c = 0; c < n; ++c)
-            mesh.AddVertex(float(c), float(r), 0.5f * float(c), false, 1e-5f);
-    for (unsigned r = 0; r + 1 < n; ++r)
-        for (unsigned c = 0; c + 1 < n; ++c)
-        {
-            const unsigned a = r * n + c;
-            mesh.AddTriangle(a, a + 1, a + n + 1);
-            mesh.AddTriangle(a, a + n + 1, a + n);
-        }
-    mesh.FinishMesh(true);
-    object->SetTitle(title);
-    object->SetFlag08();
-    return object;
-}
+// The grid mesh of the stream tests.
+using ::MakeGridMesh;
 
 inline cVectorPointCloudObject* MakeCloud(std::uint32_t n)
 {
