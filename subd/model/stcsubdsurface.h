@@ -240,6 +240,16 @@ public:
     // A quad over a boundary vertex with four or more edges, its two boundary neighbours and a new
     // vertex at its place; answers the new vertex, or null when the vertex does not qualify.
     cSubDVertex* AddCornerFace(cSubDVertex*& v);
+    // Boundary extraordinary repair. RepairExtraordinaryVertex gives the boundary chain through a
+    // vertex with two boundary edges (from corner to corner, or the whole loop) a row of new
+    // quads over new vertices at the old border, and pulls the old chain a quarter of the way
+    // towards its inner neighbours; the cage is left as it was when the chain meets a vertex
+    // without exactly two boundary edges. A chain ends at the symmetry plane, and on-plane
+    // vertices stay on it. RepairExtraordinaries repairs, one after the other, every boundary
+    // vertex with more than three edges off the symmetry plane (only selected ones with
+    // onlySelected), on the primary half, and regenerates the mirrored half.
+    void RepairExtraordinaries(bool onlySelected);
+    void RepairExtraordinaryVertex(cSubDVertex* v);
     // Patch layout: empties the patch list and lays the faces out into patches, each with its
     // assembled surface; both answer 0. The base class makes one patch per region of
     // BuildPatchRegions (with display objects); the greedy layout grows rectangles from seed faces
