@@ -9,6 +9,7 @@
 // kept on it, so that the mirrored half can be regenerated over the new row.
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <vector>
 
@@ -127,6 +128,50 @@ bool FindTarget(const stBoundaryStep& step, bool head, tVector3f& target)
     const cSubDEdge* side = f->m_edges[(s + 3) & 3];
     target = (side->m_vertex[0] != p ? side->m_vertex[0] : side->m_vertex[1])->m_point.GetPosition();
     return true;
+}
+
+// The fan of a boundary vertex with `count` faces, from the face in which its boundary edge a
+// starts at it, each next face across the edge before the vertex's corner, to the face of its
+// other boundary edge b; inner holds the edges between consecutive faces.
+struct stBoundaryFan
+{
+    cSubDEdge* a = nullptr;
+    cSubDEdge* b = nullptr;
+    std::vector<cSubDFace*> faces;
+    std::vector<cSubDEdge*> inner;
+};
+
+// False unless the vertex has count + 1 edges and its faces form one such fan.
+bool CollectBoundaryFan(const cSubDVertex* v, std::uint32_t count, stBoundaryFan& fan)
+{
+    cSubDEdge* boundary[2];
+    if (v->GetEdgeCount() != count + 1 || !FindTwoBoundaryEdges(v, boundary))
+        return false;
+    const bool firstStarts = boundary[0]->GetRunStart() == v;
+    fan.a = boundary[firstStarts ? 0 : 1];
+    fan.b = boundary[firstStarts ? 1 : 0];
+    if (fan.a->GetRunStart() != v)
+        return false;
+    cSubDEdge* t = fan.a;
+    cSubDFace* f = t->m_face[0];
+    int s = t->m_faceSlot[0];
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        if (!f || std::find(fan.faces.begin(), fan.faces.end(), f) != fan.faces.end())
+            return false;
+        fan.faces.push_back(f);
+        if (!StepRound(v, t, f, s, true))
+            return false;
+        if (i + 1 < count)
+            fan.inner.push_back(t);
+    }
+    return t == fan.b;
+}
+
+// The midpoint of two positions: the float sum halved in double.
+tVertex<float> Midpoint(const cSubDVertex* p, const cSubDVertex* q)
+{
+    return tVertex<float>((p->m_point.GetPosition() + q->m_point.GetPosition()) * 0.5);
 }
 
 // x + 0.25 (target - x), the difference in float and the step rounded to float before it is
@@ -252,5 +297,87 @@ void ST_CSubDSurface::RepairExtraordinaryVertex(cSubDVertex* v)
         x->ClearLimitCache();
         x->UpdateIrregularBoundary();
     }
+    m_bboxValid = 0;
+}
+
+void ST_CSubDSurface::SplitBoundaryFan4(cSubDVertex* v) { SplitBoundaryFan(v, 4); }
+
+void ST_CSubDSurface::SplitBoundaryFan5(cSubDVertex* v) { SplitBoundaryFan(v, 5); }
+
+void ST_CSubDSurface::SplitBoundaryFan(cSubDVertex* v, std::uint32_t faceCount)
+{
+    stBoundaryFan fan;
+    if (!v || !CollectBoundaryFan(v, faceCount, fan))
+        return;
+    const std::vector<cSubDEdge*> original = v->m_edges;
+    const auto farEnd = [v](const cSubDEdge* e) { return e->GetOtherVertex(v); };
+    // With four faces: N1 halves A, N2 the middle inner edge, N3 B. With five: N1 and N2 halve
+    // the two middle inner edges, N3 the diagonal of the middle face.
+    cSubDVertex* d = nullptr;
+    tVertex<float> places[3];
+    if (faceCount == 4)
+    {
+        places[0] = Midpoint(v, farEnd(fan.a));
+        places[1] = Midpoint(v, farEnd(fan.inner[1]));
+        places[2] = Midpoint(v, farEnd(fan.b));
+    }
+    else
+    {
+        cSubDFace* middle = fan.faces[2];
+        d = middle->GetCorner((middle->GetCornerIndex(v) + 2) & 3);
+        places[0] = Midpoint(v, farEnd(fan.inner[1]));
+        places[1] = Midpoint(v, farEnd(fan.inner[2]));
+        places[2] = Midpoint(v, d);
+    }
+    cSubDVertex* n[3] = {};
+    for (int i = 0; i < 3; ++i)
+        n[i] = AppendVertex(places[i]);
+    if (!n[0] || !n[1] || !n[2])
+    {
+        for (cSubDVertex* made : n)
+            if (made)
+                RemoveVertexNode(made);
+        return;
+    }
+
+    for (cSubDFace* f : fan.faces)
+        for (cSubDVertex* c : f->GetCorners())
+            c->ClearLimitCache();
+    // Takes the face away and, unless replacing is null, adds it again over its corners with v
+    // replaced.
+    const auto reAdd = [this, v](cSubDFace* f, cSubDVertex* replacing) {
+        std::array<cSubDVertex*, 4> c = f->GetCorners();
+        f->Detach();
+        RemoveFaceNode(f);
+        if (!replacing)
+            return;
+        std::replace(c.begin(), c.end(), v, replacing);
+        AddFace(c[0], c[1], c[2], c[3]);
+    };
+    if (faceCount == 4)
+    {
+        reAdd(fan.faces[0], n[0]);
+        reAdd(fan.faces[1], n[1]);
+        reAdd(fan.faces[2], n[1]);
+        reAdd(fan.faces[3], n[2]);
+        AddFace(v, n[0], farEnd(fan.inner[0]), n[1]);
+        AddFace(v, n[1], farEnd(fan.inner[2]), n[2]);
+    }
+    else
+    {
+        reAdd(fan.faces[0], n[0]);
+        reAdd(fan.faces[1], n[0]);
+        reAdd(fan.faces[2], nullptr);
+        AddFace(n[0], farEnd(fan.inner[1]), d, n[2]);
+        AddFace(n[2], d, farEnd(fan.inner[2]), n[1]);
+        reAdd(fan.faces[3], n[1]);
+        reAdd(fan.faces[4], n[1]);
+        AddFace(v, farEnd(fan.a), n[0], n[2]);
+        AddFace(v, n[2], n[1], farEnd(fan.b));
+    }
+    for (cSubDEdge* e : original)
+        RemoveEdge(e);
+    v->ClearLimitCache();
+    m_closedState = -1;
     m_bboxValid = 0;
 }

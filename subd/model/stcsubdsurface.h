@@ -250,6 +250,10 @@ public:
     // onlySelected), on the primary half, and regenerates the mirrored half.
     void RepairExtraordinaries(bool onlySelected);
     void RepairExtraordinaryVertex(cSubDVertex* v);
+    // Local re-meshing of the fan of a boundary vertex with four (or five) faces and a single
+    // fan, which it leaves with three edges; nothing happens for another vertex.
+    void SplitBoundaryFan4(cSubDVertex* v);
+    void SplitBoundaryFan5(cSubDVertex* v);
     // Patch layout: empties the patch list and lays the faces out into patches, each with its
     // assembled surface; both answer 0. The base class makes one patch per region of
     // BuildPatchRegions (with display objects); the greedy layout grows rectangles from seed faces
@@ -416,6 +420,8 @@ protected:
     void RemoveVertexNode(cSubDVertex* vertex);
     void RemoveEdgeNode(cSubDEdge* edge);
     void RemoveFaceNode(cSubDFace* face);
+    // The two fan splits (four or five faces round v).
+    void SplitBoundaryFan(cSubDVertex* v, std::uint32_t faceCount);
     // The weld without the mirror bracket: whether remove can merge into keep, and the merge.
     bool CanWeld(const cSubDVertex* keep, const cSubDVertex* remove) const;
     void MergeVertexInto(cSubDVertex* keep, cSubDVertex* remove, std::int32_t positionMode);

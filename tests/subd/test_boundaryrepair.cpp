@@ -329,6 +329,46 @@ TEST(BoundaryRepair, VertexWithoutTwoBoundaryEdgesIsLeftAlone)
     s.AddFace(v[8], a, b, c); // v[8] now has four boundary edges
     const stCageState before = StateOf(s);
     for (cSubDVertex* x : {v[4], v[8], static_cast<cSubDVertex*>(nullptr)})
+    {
         s.RepairExtraordinaryVertex(x);
+        s.SplitBoundaryFan4(x);
+        s.SplitBoundaryFan5(x);
+    }
     EXPECT_EQ(StateOf(s), before);
+}
+
+TEST(BoundaryRepair, FanSplitsLeaveTheVertexWithThreeEdges)
+{
+    struct stCase
+    {
+        int faces;
+        void (ST_CSubDSurface::*split)(cSubDVertex*);
+        std::uint32_t facesAfter;
+        std::uint32_t newValences[3]; // three on the border, four inside
+    };
+    const stCase cases[] = {{4, &ST_CSubDSurface::SplitBoundaryFan4, 6, {3, 4, 3}},
+                            {5, &ST_CSubDSurface::SplitBoundaryFan5, 8, {4, 4, 4}}};
+    for (const stCase& c : cases)
+    {
+        cTestSubDSurface s;
+        const std::vector<cSubDVertex*> v = BuildFan(s, c.faces, false);
+        const std::uint32_t vertices = s.GetVertices().GetCount();
+        // The other split does not apply to this fan.
+        (s.*(c.faces == 4 ? &ST_CSubDSurface::SplitBoundaryFan5 : &ST_CSubDSurface::SplitBoundaryFan4))(v[0]);
+        ASSERT_EQ(s.GetFaces().GetCount(), std::uint32_t(c.faces)) << c.faces;
+        (s.*c.split)(v[0]);
+        EXPECT_EQ(CheckCage(s), "") << c.faces;
+        EXPECT_EQ(s.GetVertices().GetCount(), vertices + 3) << c.faces;
+        EXPECT_EQ(s.GetFaces().GetCount(), c.facesAfter) << c.faces;
+        EXPECT_EQ(v[0]->GetEdgeCount(), 3u) << c.faces;
+        EXPECT_TRUE(v[0]->IsBoundaryVertex()) << c.faces;
+        // The new vertices, appended in the order N1, N2, N3.
+        const std::vector<cSubDVertex*> all = s.GetVertices().Snapshot();
+        for (int i = 0; i < 3; ++i)
+        {
+            const cSubDVertex* n = all[all.size() - 3 + i];
+            EXPECT_EQ(n->GetEdgeCount(), c.newValences[i]) << c.faces << " N" << i + 1;
+            EXPECT_EQ(n->IsBoundaryVertex(), c.newValences[i] == 3) << c.faces << " N" << i + 1;
+        }
+    }
 }
