@@ -200,20 +200,21 @@ void ST_CSubDSurface::RepairExtraordinaries(bool onlySelected)
     }
     // Each round marks a vertex. The rounds end: a row leaves its new vertices with at most three
     // edges, and only a corner that ends a chain at both of its ends gains two edges, while the
-    // row gives that loop a second corner. The scan restarts from the head because a repair
-    // changes the cage.
-    for (;;)
+    // row gives that loop a second corner. A repair changes the flags of its own chain only and
+    // appends its new vertices, never flagged, at the tail; so the scan goes on from the vertex it
+    // found, and starts again from the head only when a chain is left with a flagged vertex,
+    // which finds what a scan from the head after every repair finds.
+    const auto qualifies = [onlySelected](const cSubDVertex& v) {
+        return !v.HasMark(MarkRepaired) && (!onlySelected || v.HasState(Selected)) && v.IsIrregularBoundary() &&
+               !v.IsOnSymmetryPlane();
+    };
+    for (auto* node = m_vertices.GetHead();;)
     {
-        cSubDVertex* x = nullptr;
-        for (cSubDVertex& v : m_vertices)
-            if (!v.HasMark(MarkRepaired) && (!onlySelected || v.HasState(Selected)) && v.IsIrregularBoundary() &&
-                !v.IsOnSymmetryPlane())
-            {
-                x = &v;
-                break;
-            }
-        if (!x)
+        while (node && !qualifies(node->element))
+            node = node->next;
+        if (!node)
             break;
+        cSubDVertex* x = &node->element;
         x->SetMark(MarkRepaired);
         // Both the vertex and its twin are marked, so that a twin already repaired cannot send the
         // scan back to the same vertex for ever.
@@ -224,17 +225,20 @@ void ST_CSubDSurface::RepairExtraordinaries(bool onlySelected)
                 continue;
             x->SetMark(MarkRepaired);
         }
-        RepairExtraordinaryVertex(x);
+        if (RepairChainThrough(x))
+            node = m_vertices.GetHead();
     }
     RebuildMirroredHalf();
 }
 
-void ST_CSubDSurface::RepairExtraordinaryVertex(cSubDVertex* v)
+void ST_CSubDSurface::RepairExtraordinaryVertex(cSubDVertex* v) { RepairChainThrough(v); }
+
+bool ST_CSubDSurface::RepairChainThrough(cSubDVertex* v)
 {
     m_closedState = -1;
     cSubDEdge* boundary[2];
     if (!v || v->IsOnSymmetryPlane() || !FindTwoBoundaryEdges(v, boundary))
-        return;
+        return false;
     cSubDEdge* a = EndsAt(boundary[0], v) ? boundary[0] : boundary[1];
     cSubDEdge* b = a == boundary[0] ? boundary[1] : boundary[0];
 
@@ -242,10 +246,10 @@ void ST_CSubDSurface::RepairExtraordinaryVertex(cSubDVertex* v)
     std::vector<stBoundaryStep> forward{{v, a}};
     const eWalkEnd forwardEnd = WalkBoundary(v, b, edgeCount, forward);
     if (forwardEnd == eWalkEnd::Refused)
-        return;
+        return false;
     std::vector<stBoundaryStep> backward;
     if (forwardEnd == eWalkEnd::Corner && WalkBoundary(v, a, edgeCount, backward) == eWalkEnd::Refused)
-        return;
+        return false;
     std::vector<stBoundaryStep> steps(backward.rbegin(), backward.rend());
     steps.insert(steps.end(), forward.begin(), forward.end());
     const bool closed = forwardEnd == eWalkEnd::Closed;
@@ -278,6 +282,7 @@ void ST_CSubDSurface::RepairExtraordinaryVertex(cSubDVertex* v)
             RemoveVertexNode(n);
 
     const bool symmetric = HasSymmetryPlane();
+    bool leftFlagged = false;
     for (const stBoundaryStep& step : steps)
     {
         cSubDVertex* x = step.vertex;
@@ -296,8 +301,10 @@ void ST_CSubDSurface::RepairExtraordinaryVertex(cSubDVertex* v)
         }
         x->ClearLimitCache();
         x->UpdateIrregularBoundary();
+        leftFlagged = leftFlagged || x->IsIrregularBoundary();
     }
     m_bboxValid = 0;
+    return leftFlagged;
 }
 
 void ST_CSubDSurface::SplitBoundaryFan4(cSubDVertex* v) { SplitBoundaryFan(v, 4); }

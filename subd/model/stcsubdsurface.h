@@ -420,6 +420,9 @@ protected:
     void RemoveVertexNode(cSubDVertex* vertex);
     void RemoveEdgeNode(cSubDEdge* edge);
     void RemoveFaceNode(cSubDFace* face);
+    // RepairExtraordinaryVertex; whether it left a vertex of the repaired chain a boundary vertex
+    // with more than three edges.
+    bool RepairChainThrough(cSubDVertex* v);
     // The two fan splits (four or five faces round v).
     void SplitBoundaryFan(cSubDVertex* v, std::uint32_t faceCount);
     // The weld without the mirror bracket: whether remove can merge into keep, and the merge.
