@@ -206,6 +206,7 @@ TEST(BoundaryRepair, ClosedRimGetsARowAllTheWayRound)
     ASSERT_EQ(extraordinary->GetEdgeCount(), 4u);
     const tVector3f before = extraordinary->m_point.GetPosition();
     const tVector3f diagonal = v[n]->m_point.GetPosition(); // middle ring entry 0
+    const tVector3f rim = v[2]->m_point.GetPosition();
     const std::uint32_t faces = s.GetFaces().GetCount();
     s.RepairExtraordinaries(false);
     EXPECT_EQ(CheckCage(s), "");
@@ -216,11 +217,7 @@ TEST(BoundaryRepair, ClosedRimGetsARowAllTheWayRound)
     EXPECT_EQ(CountIrregularBoundary(s), 0u);
     ExpectNear(extraordinary->m_point.GetPosition(), Lerp(before, diagonal, 0.25f), "extraordinary");
     // A rim vertex of valence 3 moves towards the far end of its one interior edge.
-    ExpectNear(
-        v[2]->m_point.GetPosition(),
-        Lerp(tVector3f(std::cos(2 * std::numbers::pi_v<float> / 3), std::sin(2 * std::numbers::pi_v<float> / 3), 0),
-             v[n + 3]->m_point.GetPosition(), 0.25f),
-        "rim");
+    ExpectNear(v[2]->m_point.GetPosition(), Lerp(rim, v[n + 3]->m_point.GetPosition(), 0.25f), "rim");
 }
 
 TEST(BoundaryRepair, CagesWithoutARepairableChainAreLeftUnchanged)
@@ -242,7 +239,7 @@ TEST(BoundaryRepair, CagesWithoutARepairableChainAreLeftUnchanged)
         // A corner has two edges: it is never flagged, even when selected.
         {"selected corner of valence two",
          [](ST_CSubDSurface& s) { BuildGrid(s, 2, 2)[0]->SetState(ST_ISubDElement::StateSelected); }, true},
-        // Two grids sharing a corner vertex: it has four boundary edges.
+        // A grid and a quad that share only a corner vertex: it has four boundary edges.
         {"pinch vertex",
          [](ST_CSubDSurface& s) {
              const std::vector<cSubDVertex*> v = BuildGrid(s, 2, 2);
