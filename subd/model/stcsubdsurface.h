@@ -240,6 +240,20 @@ public:
     // A quad over a boundary vertex with four or more edges, its two boundary neighbours and a new
     // vertex at its place; answers the new vertex, or null when the vertex does not qualify.
     cSubDVertex* AddCornerFace(cSubDVertex*& v);
+    // Boundary extraordinary repair. RepairExtraordinaryVertex gives the boundary chain through a
+    // vertex with two boundary edges (from corner to corner, or the whole loop) a row of new
+    // quads over new vertices at the old border, and pulls the old chain a quarter of the way
+    // towards its inner neighbours; the cage is left as it was when the chain meets a vertex
+    // without exactly two boundary edges. A chain ends at the symmetry plane, and on-plane
+    // vertices stay on it. RepairExtraordinaries repairs, one after the other, every boundary
+    // vertex with more than three edges off the symmetry plane (only selected ones with
+    // onlySelected), on the primary half, and regenerates the mirrored half.
+    void RepairExtraordinaries(bool onlySelected);
+    void RepairExtraordinaryVertex(cSubDVertex* v);
+    // Local re-meshing of the fan of a boundary vertex with four (or five) faces and a single
+    // fan, which it leaves with three edges; nothing happens for another vertex.
+    void SplitBoundaryFan4(cSubDVertex* v);
+    void SplitBoundaryFan5(cSubDVertex* v);
     // Patch layout: empties the patch list and lays the faces out into patches, each with its
     // assembled surface; both answer 0. The base class makes one patch per region of
     // BuildPatchRegions (with display objects); the greedy layout grows rectangles from seed faces
@@ -406,6 +420,11 @@ protected:
     void RemoveVertexNode(cSubDVertex* vertex);
     void RemoveEdgeNode(cSubDEdge* edge);
     void RemoveFaceNode(cSubDFace* face);
+    // RepairExtraordinaryVertex; whether it left a vertex of the repaired chain a boundary vertex
+    // with more than three edges.
+    bool RepairChainThrough(cSubDVertex* v);
+    // The two fan splits (four or five faces round v).
+    void SplitBoundaryFan(cSubDVertex* v, std::uint32_t faceCount);
     // The weld without the mirror bracket: whether remove can merge into keep, and the merge.
     bool CanWeld(const cSubDVertex* keep, const cSubDVertex* remove) const;
     void MergeVertexInto(cSubDVertex* keep, cSubDVertex* remove, std::int32_t positionMode);
