@@ -12,7 +12,8 @@
 struct stAutoFreeformJob;
 
 // Through "instantmeshes.exe" (binary PLY in, OBJ quads out). inputPath receives the path the input
-// was written to. scale takes scan units to exchange units (the add-in passes 1000).
+// was written to (gone with the work folder when the driver returns). scale takes scan units to
+// exchange units (the add-in passes 1000).
 std::int32_t RunAutoFreeformInstantMeshes(const stAutoFreeformJob& job, std::wstring& inputPath, float scale);
 
 // Through "xremesh.exe" (".exm" files and a settings file). symmetry: bit 0 mirror across the x

@@ -1,7 +1,6 @@
 #include "autofreeform/drivers/quadremeshersettings.h"
 
 #include <charconv>
-#include <cmath>
 
 #include "appkernel/fileformatslib/3d/filepath.h"
 

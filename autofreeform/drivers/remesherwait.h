@@ -10,7 +10,6 @@
 #include "autofreeform/runner/remesherprocess.h"
 
 class IProcProgress;
-struct stAutoFreeformJob;
 
 // Runs the worker to its end; onPass (given the milliseconds since the start) is called once per
 // pass. A program that could not be started goes on (the driver then finds no usable result).

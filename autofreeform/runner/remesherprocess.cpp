@@ -35,6 +35,8 @@ public:
         posix_spawnattr_setflags(&m_Attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         posix_spawn_file_actions_addopen(&m_Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&m_Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        // The program gets no descriptor of ours beyond the standard three.
+        posix_spawn_file_actions_addclosefrom_np(&m_Actions, STDERR_FILENO + 1);
     }
     ~cSpawnSetup()
     {

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "autofreeform/runner/cremesherworkfolder.h"
 #include "autofreeform/runner/remesherprocess.h"
@@ -40,6 +41,15 @@ TEST(RemesherProcess, ArgumentsReachTheProgramUnchanged)
     ASSERT_TRUE(RunProgram({L"/usr/bin/touch", target}).Succeeded());
     EXPECT_TRUE(std::filesystem::exists(NativePath(target.c_str())));
     EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+TEST(RemesherProcess, ProgramGetsNoDescriptorOfOurs)
+{
+    // A descriptor open without close-on-exec, as library code may leave one.
+    const int inherited = dup2(STDERR_FILENO, 57);
+    ASSERT_EQ(inherited, 57);
+    EXPECT_TRUE(RunProgram({L"/bin/sh", L"-c", L"test ! -e /proc/self/fd/57"}).Succeeded());
+    close(inherited);
 }
 
 TEST(RemesherProcess, TimeLimitAndCancelKillTheProgram)
