@@ -160,6 +160,7 @@ TEST_F(AutoFreeformDrivers, InstantMeshesCommandLine)
     for (const auto& c : cases)
     {
         std::filesystem::remove(s_Log);
+        m_Progress = cRecordingProgress();
         UseScan(dome, nullptr);
         m_Job.targetFaceCount = c.faces;
         m_Job.selectedOnly = c.selected;
@@ -176,7 +177,38 @@ TEST_F(AutoFreeformDrivers, InstantMeshesCommandLine)
                                                   "-r", "4",       "-p", "4",
                                                   "-f", c.quarter, "-b", folder + "hvn_im_input_0.ply"};
         EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.end()), options);
+        // Without the fit: no "Finalizing..." and the position goes 20, 40, 80, 90.
+        EXPECT_EQ(m_Progress.positions, (std::vector<double>{20, 40, 80, 90}));
+        EXPECT_FALSE(m_Progress.HasMessage(L"Finalizing..."));
     }
+}
+
+TEST_F(AutoFreeformDrivers, InstantMeshesCageBorderSnapsToTheSelectionBorder)
+{
+    // Everything but the equator ring selected: the selection's border is the ring above it, at
+    // 50 sin(78.75 deg) = 49.04 from the axis, and the border of the cage (a square inside it at
+    // first) is pulled out onto the border's open edges.
+    cMesh dome;
+    BuildHemisphereScan(dome, 8, 16, 50.0);
+    for (unsigned i = 0; i + 32 < dome.GetTriangleCount(); ++i)
+        dome.GetTriangle(i)->Select();
+    cPointEvaluator evaluator(cPointEvaluator::GetPropertyName(), nullptr);
+    evaluator.Evaluate(dome, cPointEvaluator::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
+    evaluator.GetTree().SwapFlag(true);
+    UseScan(dome, &evaluator);
+    m_Job.selectedOnly = true;
+    m_Job.targetFaceCount = 400;
+    ASSERT_EQ(RunDriver(eDriver::InstantMeshes), autofreeform::Success);
+    unsigned border = 0;
+    for (cSubDVertex& v : m_Cage.GetVertices())
+    {
+        if (!v.IsBoundaryVertex())
+            continue;
+        ++border;
+        const tVertex<float>& limit = *v.GetLimitPoint();
+        EXPECT_NEAR(std::hypot(limit.x, limit.y), 48.6, 0.6);
+    }
+    EXPECT_EQ(border, 40u);
 }
 
 TEST_F(AutoFreeformDrivers, QuadRemesherSettingsReachTheRemesher)
