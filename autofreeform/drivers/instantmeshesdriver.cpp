@@ -31,7 +31,7 @@ std::int32_t RunAutoFreeformInstantMeshes(const stAutoFreeformJob& job, std::wst
     progress.SetRange(0, 100);
     progress.SetMessage(0, L"%ls", Localise(L"Preparing..."));
     const cRemesherWorkFolder folder;
-    if (!folder.IsValid())
+    if (!job.mesh || !job.surface || !folder.IsValid())
         return autofreeform::InputNotWritten;
     std::wstring resultName = L"hvn_im_result.obj";
     MakeUniqueResultName(folder.GetPath(), resultName, L"obj");

@@ -97,7 +97,7 @@ std::int32_t RunAutoFreeformQuadRemesher(stAutoFreeformJob& job, std::uint32_t s
     progress.SetStepCount(1);
     progress.SetMessage(0, L"%ls", Localise(L"Preparing..."));
     const cRemesherWorkFolder folder;
-    if (!folder.IsValid())
+    if (!job.mesh || !job.surface || !folder.IsValid())
         return autofreeform::InputNotWritten;
     const std::wstring& T = folder.GetPath();
     const std::wstring G = NewRunIdentifier();
