@@ -44,7 +44,7 @@ struct stAutoFreeformJob
 namespace autofreeform
 {
 constexpr std::int32_t Success = 0;
-constexpr std::int32_t InputNotWritten = 1; // input or settings file, or the work folder
+constexpr std::int32_t InputNotWritten = 1; // no scan or cage; work folder, input or settings not made
 constexpr std::int32_t NoResultFile = 2;
 constexpr std::int32_t ResultNotRead = 3;
 constexpr std::int32_t RemesherFailed = 4; // exited with a non-zero code or died of a signal

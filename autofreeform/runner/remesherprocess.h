@@ -1,9 +1,9 @@
 #pragma once
 // Runs an external remesher as a child process: started from an argument vector (never through a
 // shell, so no path or option can change what runs), its standard input and output on /dev/null,
-// no other descriptor of ours, in a process group of its own. The wait ends when the program ends, when its time limit passes
-// or when the caller cancels; in the last two cases the whole group is killed and reaped, so no run
-// leaves a process behind.
+// no other descriptor of ours, in a process group of its own. The wait ends when the program ends,
+// when its time limit passes or when the caller cancels; in the last two cases the whole group is
+// killed and reaped, so no run leaves a process behind.
 
 #include <atomic>
 #include <chrono>
