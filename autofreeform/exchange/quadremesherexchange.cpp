@@ -251,13 +251,14 @@ bool BuildCageFromQuadResult(const stQuadRemesherResult& result, ST_CSubDSurface
     }
     if (cage.GetFaces().GetCount() == 0)
         return false;
+    // The repair can take every face of a result made of pinched fans only.
     cage.RemoveNonManifoldVertices();
     for (cSubDVertex& v : cage.GetVertices())
         v.ClearMark(1);
     cage.RemoveOrphans();
     for (cSubDVertex& v : cage.GetVertices())
         v.UpdateLimitPoint();
-    return true;
+    return cage.GetFaces().GetCount() != 0;
 }
 
 bool ReadQuadRemesherResult(const std::wstring& path, ST_CSubDSurface& cage, float scale, IProcProgress* progress)

@@ -175,9 +175,10 @@ bool ReadRemesherResultObj(const std::wstring& path, ST_CSubDSurface& cage, floa
     std::fclose(file);
     if (!complete || cage.GetFaces().GetCount() == 0)
         return false;
+    // The repair can take every face of a result made of pinched fans only.
     cage.RemoveNonManifoldVertices();
     cage.Update(ProcessorCount, false, true, false);
-    return true;
+    return cage.GetFaces().GetCount() != 0;
 }
 
 void MakeUniqueResultName(const std::wstring& folder, std::wstring& name, const std::wstring& extension)

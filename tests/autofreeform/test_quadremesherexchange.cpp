@@ -184,6 +184,8 @@ TEST_F(QuadRemesherExchange, QuadsBecomeFacesWithTheWindingReversed)
         {"third quad on an edge is dropped", {{0, 1, 2, 3}, {1, 0, 4, 5}, {0, 1, 7, 6}}, true, 6, 7, 2},
         {"triangles only", {{0, 1, 2}, {0, 2, 3}}, false, 9, 0, 0},
         {"quad over a repeated corner", {{0, 1, 1, 3}}, false, 9, 0, 0},
+        // Two fans at one vertex: the repair of the pinch takes both faces.
+        {"quads meeting at a corner only", {{0, 1, 2, 3}, {2, 4, 5, 6}}, false, 0, 0, 0},
     };
     for (const auto& c : cases)
     {

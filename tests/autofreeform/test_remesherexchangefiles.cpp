@@ -129,6 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         stObjCase{"TwoNumbersEndTheReading", "v 0 0 0\nv 1 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n", false, 1, 0},
         stObjCase{"TrianglesAndPentagonsAddNothing",
                   "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 2 2\nf 1 2 3\nf 1 2 3 4 5\n", false, 5, 0},
+        stObjCase{"QuadsMeetingAtACornerOnly",
+                  "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 1 0\nv 2 2 0\nv 1 2 0\n"
+                  "f 1 2 3 4\nf 3 5 6 7\n",
+                  false, 0, 0},
         stObjCase{"CornerBeyondTheVerticesReadSoFar", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3 4\nv 0 1 0\n", false, 4, 0},
         stObjCase{"RepeatedOrZeroCornerIsSkipped", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 2 4\nf 0 1 2 3\n", false,
                   4, 0},
