@@ -66,9 +66,9 @@ bool ParseQuadRemesherResult(std::span<const std::uint8_t> bytes, stQuadRemesher
 
 // Fills the cage from the arrays: every vertex (divided by scale), then every four-corner face with
 // its winding reversed (others are skipped, as are quads the cage refuses); the progress display
-// is pumped every 500 vertices and moved to 50 x k / (F + 1) every 500 faces. False when no face
-// was made; on success the non-manifold vertices are repaired, mark 1 is cleared, orphans go and
-// every vertex's limit point is evaluated.
+// is pumped every 500 vertices and moved to 50 x k / (F + 1) every 500 faces. Then the
+// non-manifold vertices are repaired, mark 1 is cleared, orphans go and every vertex's limit point
+// is evaluated. False when no face was made or none is left.
 bool BuildCageFromQuadResult(const stQuadRemesherResult& result, ST_CSubDSurface& cage, float scale,
                              IProcProgress* progress);
 

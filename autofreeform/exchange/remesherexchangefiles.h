@@ -25,8 +25,8 @@ bool WriteRemesherInputPly(const std::wstring& folder, std::wstring& path, cMesh
 // scale) and "f" records of four corners (1-based vertex numbers before any "/"), case-insensitive,
 // "#" starting a comment. Other records, faces of other corner counts and faces naming no vertex
 // read so far add nothing. False when the file cannot be opened, a "v" record lacks a finite third
-// number (what was read stays) or no face was made; on success the cage's non-manifold vertices
-// are repaired and the cage is brought up to date without its display.
+// number (what was read stays) or no face was made or left after the repair of non-manifold
+// vertices; on success the cage is brought up to date without its display.
 bool ReadRemesherResultObj(const std::wstring& path, ST_CSubDSurface& cage, float scale);
 
 // Keeps name when folder + name can be created (empty) for writing, else takes the first
