@@ -95,9 +95,10 @@ bool WriteQuadRemesherInput(cMesh& mesh, const std::wstring& path, bool selected
             ++counts.triangleCount;
     }
     mesh.IndexVertices();
-    copy.BuildTopology();
+    // Only the smoothing walks the copy's neighbours.
     if (selectedOnly || smoothCopy)
     {
+        copy.BuildTopology();
         copy.SelectAllVertices();
         SelectAllTriangles(copy);
         cMeshSmoother().SmoothSelected(copy, FLT_MAX, true, SmoothingPasses, false, nullptr, nullptr);
