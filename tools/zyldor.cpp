@@ -30,6 +30,8 @@ const stCommand kCommands[] = {
     {"run", "SCRIPT", "run a scripted session in the host stand-in", RunScript},
     {"simplify", "IN OUT --triangles N | --ratio R [--scale S]",
      "reduce the scan's mesh to a number of triangles and write it", RunSimplify},
+    {"autosurface", "SCAN OUT.zdt --remesher PROGRAM [--quad] [--faces N] [--symmetry x|y|z] [--time-limit S]",
+     "make a freeform cage of the scan through an external quad remesher", RunAutoSurface},
     {"demo", "", "run the main job on the bundled sample scan", RunDemo},
 };
 

@@ -3,7 +3,6 @@
 // round them: a triangle at a pinched corner by splitting the corner, a notch (a triangle with one
 // open side) by welding the two ends of that side.
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "appkernel/core/system/cbinfile.h"
 #include "appkernel/fileformatslib/3d/ctextlinereader.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
+#include "appkernel/fileformatslib/3d/textwords.h"
 #include "subd/model/stcsubdsurface.h"
 
 namespace
@@ -42,55 +42,6 @@ eTemplateKind KindOf(const std::wstring& path)
     if (extension == L".OBJ")
         return eTemplateKind::Obj;
     return eTemplateKind::None;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view NextWord(std::string_view& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
-    std::size_t j = i;
-    while (j < text.size() && !IsBlank(text[j]))
-        ++j;
-    const std::string_view word = text.substr(i, j - i);
-    text.remove_prefix(j);
-    return word;
-}
-
-// A number at the start of the text after blanks, read in the C locale whatever the process's
-// locale is; the text moves past it.
-template <typename T>
-bool ScanNumber(std::string_view& text, T& value)
-{
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
-    if (i < text.size() && text[i] == '+')
-        ++i;
-    const char* first = text.data() + i;
-    const char* last = text.data() + text.size();
-    std::from_chars_result result;
-    if constexpr (std::is_floating_point_v<T>)
-        result = std::from_chars(first, last, value, std::chars_format::general);
-    else
-        result = std::from_chars(first, last, value);
-    if (result.ec != std::errc() || result.ptr == first)
-        return false;
-    text.remove_prefix(std::size_t(result.ptr - text.data()));
-    return true;
-}
-
-// The vertex number of a face corner token (the text before any "/"), as a 0-based entry of the
-// vertex table; -1 for a token that names no vertex read so far (0, negative, relative or beyond).
-std::int64_t CornerIndex(std::string_view token, std::uint32_t vertexCount)
-{
-    token = token.substr(0, token.find('/'));
-    std::int64_t index = 0;
-    if (!ScanNumber(token, index) || index < 1 || index > std::int64_t(vertexCount))
-        return -1;
-    return index - 1;
 }
 
 // A pending triangle of the OBJ file: entries of the vertex table, already in cage order.
@@ -167,7 +118,7 @@ bool ST_CSubDSurface::LoadCageTemplate(const std::wstring& path)
         while (complete && reader.ReadLine(line))
         {
             line = line.substr(0, line.find('#'));
-            const std::string_view keyword = NextWord(line);
+            const std::string_view keyword = NextTextWord(line);
             if (keyword.size() != 1)
                 continue;
             const char letter = keyword[0];
@@ -175,7 +126,7 @@ bool ST_CSubDSurface::LoadCageTemplate(const std::wstring& path)
             {
                 float xyz[3];
                 for (float& value : xyz)
-                    complete = complete && ScanNumber(line, value) && std::isfinite(value);
+                    complete = complete && ScanTextNumber(line, value) && std::isfinite(value);
                 if (complete)
                     AddVertex(tVertex<float>(xyz[0], xyz[1], xyz[2]), false, 0.0001f);
             }
@@ -184,9 +135,10 @@ bool ST_CSubDSurface::LoadCageTemplate(const std::wstring& path)
                 std::int64_t corner[5];
                 int count = 0;
                 bool valid = true;
-                for (std::string_view token = NextWord(line); !token.empty() && count < 5; token = NextWord(line))
+                for (std::string_view token = NextTextWord(line); !token.empty() && count < 5;
+                     token = NextTextWord(line))
                 {
-                    corner[count] = CornerIndex(token, GetNewVertexCount());
+                    corner[count] = ObjCornerIndex(token, GetNewVertexCount());
                     valid = valid && corner[count] >= 0;
                     for (int j = 0; j < count; ++j)
                         valid = valid && corner[j] != corner[count];

@@ -23,6 +23,7 @@ int RunCompare(int argc, char** argv);
 int RunAlign(int argc, char** argv);
 int RunScript(int argc, char** argv);
 int RunSimplify(int argc, char** argv);
+int RunAutoSurface(int argc, char** argv);
 
 // Shared by the subcommands (summary.cpp).
 // Imports one file with a progress bar; on failure prints the error line and answers false.

@@ -1,0 +1,45 @@
+#include "autofreeform/drivers/remesherwait.h"
+
+#include <chrono>
+#include <thread>
+
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "autofreeform/drivers/stautofreeformjob.h"
+
+namespace
+{
+constexpr std::chrono::milliseconds PassPause{20};
+}
+
+std::int32_t WaitForRemesher(cRemesherWorker& worker, IProcProgress& progress,
+                             const std::function<void(std::uint32_t elapsed)>& onPass, stProcessOutcome& outcome)
+{
+    const bool wasCancellable = progress.SetCancellable(true, 1);
+    const auto start = std::chrono::steady_clock::now();
+    while (worker.IsRunning())
+    {
+        progress.Pump();
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        onPass(std::uint32_t(elapsed.count()));
+        if (progress.Poll() == IProcProgress::PollCancelled)
+            worker.Cancel();
+        std::this_thread::sleep_for(PassPause);
+    }
+    outcome = worker.Join();
+    progress.SetCancellable(wasCancellable, 1);
+    switch (outcome.end)
+    {
+    case eProcessEnd::Cancelled:
+        return autofreeform::Cancelled;
+    case eProcessEnd::TimedOut:
+        return autofreeform::RemesherTimedOut;
+    case eProcessEnd::Signalled:
+        return autofreeform::RemesherFailed;
+    case eProcessEnd::Exited:
+        return outcome.exitCode == 0 ? autofreeform::Success : autofreeform::RemesherFailed;
+    case eProcessEnd::NotStarted:
+        break;
+    }
+    return autofreeform::Success;
+}
