@@ -4,7 +4,7 @@
 
 #include "tests/zdforsw/addintest.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "platform/host/events/hostevents.h"
 #include "platform/host/math/stmathtransform.h"
@@ -80,6 +80,13 @@ TEST_F(DocumentTest, AnOpenedPartGetsExactlyOneControllerKeyedByItsModel)
     // The sink reads the host's events at the host's version: an empty part clears the extent.
     part->Fire(DocEvent::BodyVisibleChangeNotify);
     EXPECT_EQ(m_App->Log().Count(L"IModelDocExtension::ClearGraphicsExtent"), 1u);
+
+    // A redraw goes through the active view, its updates switched on first.
+    controller->RedrawModelViews();
+    const std::vector<std::wstring> log = m_App->Log().Entries();
+    const auto enabled = std::find(log.begin(), log.end(), L"IModelView::EnableGraphicsUpdate(true)");
+    EXPECT_NE(enabled, log.end());
+    EXPECT_NE(std::find(enabled, log.end(), L"IModelView::GraphicsRedraw"), log.end());
 
     cModelDoc* other = NewPart();
     EXPECT_EQ(m_Addin->GetDocumentCount(), 2u);

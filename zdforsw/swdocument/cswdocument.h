@@ -116,8 +116,8 @@ public:
     virtual HRESULT OnAssemblyEvent21();
     virtual HRESULT OnDrawingDestroy();
     virtual HRESULT OnDrawingEvent5() { return S_OK; }
-    // The scene in the part's storage stream and in backup files beside the part: the storage
-    // reader is the one place that sets the scene-loaded flag.
+    // Until the scene is kept in the part's storage stream and in backup files beside the part,
+    // saving writes nothing and loading reads nothing (and leaves the scene-loaded flag clear).
     virtual HRESULT SaveToPartStorage() { return S_OK; }
     virtual HRESULT LoadFromPartStorage() { return S_OK; }
     virtual HRESULT OnPartFileSave(BSTR) { return S_OK; }
@@ -139,7 +139,7 @@ public:
     long RemoveDocView(IModelView* hostView);
     // Detaches the view objects; then, unless the document is a part that another open document
     // still uses (answer false, everything kept) or evenWhenUsed, unsubscribes, resets and leaves
-    // the add-in's document map (answer true). False at once for an unknown document kind.
+    // the add-in's document map (answer true). False, after the views, for an unknown kind.
     bool DetachViews(bool evenWhenUsed = false);
     // Undoes a subscription without detaching (a controller the add-in refuses to register).
     void UnsubscribeEvents();
@@ -202,7 +202,7 @@ public:
 
     // ---- Document data ----
     // Reads the backup files beside the part for objects the storage did not bring; true when
-    // something was read.
+    // something was read (never, until backups are written).
     bool LoadBackup(const std::wstring&) { return false; }
     // The storage stream's scene (once), then the backups beside the part's path; true when a
     // backup was read.
