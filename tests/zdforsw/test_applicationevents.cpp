@@ -3,6 +3,7 @@
 
 #include "tests/zdforsw/addintest.h"
 
+#include "platform/host/core/thostobject.h"
 #include "platform/host/events/hostevents.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/izdpage.h"
@@ -24,6 +25,29 @@ public:
     bool m_Active = true;
     bool m_Claims;
     int m_Closes = 0;
+};
+
+// A drawing's views (the sheet first), each referencing a document or none.
+class cDrawingView final : public tHostObject<IView>
+{
+public:
+    cDrawingView(IDispatch* referenced, IDispatch* next) : m_Referenced(referenced), m_Next(next) {}
+    HRESULT GetNextView(IDispatch** retval) override { return HandOut(m_Next, retval); }
+    HRESULT get_ReferencedDocument(IDispatch** retval) override { return HandOut(m_Referenced, retval); }
+    HRESULT GetName2(BSTR* retval) override { return CComBSTR(L"view").CopyTo(retval); }
+
+private:
+    CComPtr<IDispatch> m_Referenced, m_Next;
+};
+
+class cDrawing final : public tHostObject<IDrawingDoc>
+{
+public:
+    explicit cDrawing(IDispatch* first) : m_First(first) {}
+    HRESULT GetFirstView(IDispatch** retval) override { return HandOut(m_First, retval); }
+
+private:
+    CComPtr<IDispatch> m_First;
 };
 
 class ApplicationEventTest : public cAddInTest
@@ -91,7 +115,7 @@ TEST_F(ApplicationEventTest, ClosingActivePagesLeavesTheOthersAlone)
     EXPECT_EQ(closed.m_Closes, 0);
 }
 
-TEST_F(ApplicationEventTest, DocumentsAttachWhenMadeAndWhenLoadedByTitle)
+TEST_F(ApplicationEventTest, DocumentsAttachWhenMadeLoadedByTitleOrOpened)
 {
     cModelDoc* part = NewPart(); // FileNewNotify2
     ASSERT_NE(m_Addin->FindDocument(part), nullptr);
@@ -102,6 +126,10 @@ TEST_F(ApplicationEventTest, DocumentsAttachWhenMadeAndWhenLoadedByTitle)
     EXPECT_EQ(m_Addin->OnDocumentLoadedByTitle(CComBSTR(L"no such title"), CComBSTR(L"")), S_OK);
     EXPECT_EQ(m_Addin->FindDocument(part), nullptr);
     EXPECT_EQ(m_Addin->OnDocumentLoadedByTitle(CComBSTR(part->Title().c_str()), CComBSTR(L"")), S_OK);
+    EXPECT_NE(m_Addin->FindDocument(part), nullptr);
+    // An opened file attaches every open document, whatever its path.
+    m_Addin->FindDocument(part)->DetachViews();
+    EXPECT_EQ(m_Addin->OnFileOpened(CComBSTR(L"elsewhere.SLDPRT")), S_OK);
     EXPECT_NE(m_Addin->FindDocument(part), nullptr);
 }
 
@@ -123,6 +151,18 @@ TEST_F(ApplicationEventTest, ALoadedAssemblyHooksUpItsPartsForPathsOfItsKindOnly
     lower.replace(lower.size() - 6, 6, L"sldasm");
     EXPECT_EQ(m_Addin->OnDocumentLoadedByPath(CComBSTR(L""), CComBSTR(lower.c_str())), S_OK);
     EXPECT_TRUE(controller->IsSceneLoaded());
+}
+
+TEST_F(ApplicationEventTest, APartIsShownInADrawingWhenOneOfItsViewsReferencesIt)
+{
+    cModelDoc* part = NewPart();
+    cModelDoc* other = NewPart();
+    CComPtr<cDrawingView> view(new cDrawingView(part->AsModelDoc(), nullptr));
+    CComPtr<cDrawingView> sheet(new cDrawingView(nullptr, view));
+    CComPtr<cDrawing> drawing(new cDrawing(sheet));
+    EXPECT_TRUE(CZDForSW::IsModelShownInDrawing(part, drawing));
+    EXPECT_FALSE(CZDForSW::IsModelShownInDrawing(other, drawing));
+    EXPECT_FALSE(CZDForSW::IsModelShownInDrawing(part, nullptr));
 }
 
 TEST_F(ApplicationEventTest, DetachingWithoutControllersAnswersTrue)
