@@ -139,6 +139,24 @@ TEST_F(DocumentTest, APartAnOpenAssemblyUsesKeepsItsScanDataUntilNothingShowsIt)
     EXPECT_EQ(assembly->Events().SinkCount(DIID_DAssemblyDocEvents), 0u);
 }
 
+TEST_F(DocumentTest, AComponentPartIsAttachedWhenItsComponentIsResolved)
+{
+    cModelDoc* part = NewPart();
+    cModelDoc* assembly = NewAssembly();
+    for (const long state : {0L, 1L, 2L})
+    {
+        SCOPED_TRACE(state);
+        ControllerOf(part)->DetachViews();
+        ASSERT_EQ(ControllerOf(part), nullptr);
+        // The assembly's component-state event, as the host sends it for a component's part.
+        assembly->Fire(DocEvent::ComponentStateChangeNotify,
+                       {EventObject(part->AsModelDoc()), EventLong(0), EventLong(state)});
+        EXPECT_EQ(ControllerOf(part) != nullptr, state == 2);
+        if (!ControllerOf(part))
+            m_Addin->AttachDocument(part);
+    }
+}
+
 class AssemblyTest : public DocumentTest
 {
 protected:
