@@ -134,6 +134,29 @@ TEST_F(ApplicationTest, MathTransformsMapPointsAndUndoThemselves)
     EXPECT_NE(CComQIPtr<IMathTransform>(flat)->Inverse(&bad), S_OK);
 }
 
+TEST_F(ApplicationTest, TheMathUtilityReadsArrayElementsByIndex)
+{
+    CComPtr<IDispatch> utilityObject;
+    m_App->GetMathUtility(&utilityObject);
+    CComQIPtr<IArrayUtility> arrays(utilityObject);
+    ASSERT_TRUE(arrays);
+    const CComVariant values = Owned(MakeDoubleArray({1.5, -2.0, 7.25}));
+    double value = 0.0;
+    ASSERT_EQ(arrays->GetDoubleElement(values, 2, &value), S_OK);
+    EXPECT_EQ(value, 7.25);
+    const CComVariant longs = Owned(MakeLongArray({4, 5}));
+    ASSERT_EQ(arrays->GetDoubleElement(longs, 1, &value), S_OK);
+    EXPECT_EQ(value, 5.0);
+    // Outside the array, or no array at all: an error and 0.
+    for (long index : {-1L, 3L})
+    {
+        value = 9.0;
+        EXPECT_EQ(arrays->GetDoubleElement(values, index, &value), E_INVALIDARG);
+        EXPECT_EQ(value, 0.0);
+    }
+    EXPECT_EQ(arrays->GetDoubleElement(CComVariant(3.0), 0, &value), E_INVALIDARG);
+}
+
 TEST_F(ApplicationTest, ProgressBarReportsCancelFromTheScriptedUpdate)
 {
     CComPtr<IUserProgressBar> bar;

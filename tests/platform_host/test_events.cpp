@@ -58,6 +58,28 @@ TEST_F(EventTest, SavingFiresStorageBeforeTheFileIsWrittenAndReopeningFiresTheLo
     EXPECT_LT(at(std::wstring(L"Event ") + part_ + L"(8)"), at(std::wstring(L"Event ") + app_ + L"(22)"));
 }
 
+TEST_F(EventTest, AnAssemblysComponentReachesItsPartUntilThePartsDestroyEventIsDelivered)
+{
+    cModelDoc* part = NewPart();
+    std::string error;
+    cModelDoc* assembly = m_App->NewDocument(kAssemblyTemplate, error);
+    ASSERT_NE(assembly, nullptr) << error;
+    CComPtr<cComponent> component(assembly->AddComponent(*part, stMathTransform()));
+    auto seen = std::make_shared<std::vector<DISPID>>();
+    cRecordingSink* sink = nullptr;
+    AdviseRecorder(part->AsModelDoc(), DIID_DPartDocEvents, seen, &sink);
+    CComPtr<IDispatch> duringDestroy;
+    sink->m_Action = [&](DISPID dispid, const DISPPARAMS&) {
+        if (dispid == DocEvent::DestroyNotify)
+            component->GetModelDoc2(&duringDestroy);
+    };
+    m_App->Close(*part);
+    EXPECT_EQ(duringDestroy.p, part->AsModelDoc());
+    CComPtr<IDispatch> afterwards;
+    component->GetModelDoc2(&afterwards);
+    EXPECT_EQ(afterwards, nullptr);
+}
+
 TEST_F(EventTest, ASinkThatReleasesItselfWhileCalledDoesNotHurtTheHost)
 {
     cModelDoc* part = NewPart();

@@ -47,6 +47,7 @@ TEST_F(SessionTest, AScriptBuildsAPartAndAnAssemblyAndReopensThePartIntact)
                                "close frame.SLDASM\n"
                                "close bracket.SLDPRT\n"
                                "open bracket.SLDPRT\n"
+                               "event-sinks\n"
                                "rebuild\n"
                                "storage ZyldorTestData\n"
                                "tree\n";
@@ -54,7 +55,7 @@ TEST_F(SessionTest, AScriptBuildsAPartAndAnAssemblyAndReopensThePartIntact)
     ASSERT_TRUE(Run(script, output, error)) << error << "\n" << output;
     for (const char* expected :
          {"cookie: 1\n", "clicked: Insert Feature\n", "component: bracket-2\n", "selected: TestFeature1\n",
-          "selection count: 1\n", "rebuild: ok\n", "stream: ZyldorTestData\nbytes: 26\n",
+          "selection count: 1\n", "event-sinks: 1\nrebuild: ok\n", "stream: ZyldorTestData\nbytes: 26\n",
           "features: 5\nfeature: Front Plane (RefPlane)\nfeature: Top Plane (RefPlane)\n"
           "feature: Right Plane (RefPlane)\nfeature: Origin (OriginProfileFeature)\n"
           "feature: TestFeature1 (MacroFeature)\n"})

@@ -1,7 +1,7 @@
 // The add-in object on the host stand-in: what connection sets up, in the host's view and in the
 // object, what disconnection undoes, and the refresh thread that outlives the connection.
 
-#include "tests/platform_host/hosttest.h"
+#include "tests/zdforsw/addintest.h"
 
 #include <chrono>
 #include <string>
@@ -20,34 +20,18 @@
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/shell/messagehook.h"
 
-extern "C" HRESULT DllRegisterServer();
 extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out);
 
 namespace
 {
 
-class ConnectionTest : public cHostTest
+class ConnectionTest : public cAddInTest
 {
 protected:
     void TearDown() override
     {
         SetScreenLogicalPixelsPerInch(96);
         cHostTest::TearDown();
-    }
-
-    // The add-in loaded by the host the way it loads any add-in: registry, class object, ConnectToSW.
-    CZDForSW* LoadThroughHost()
-    {
-        EXPECT_EQ(DllRegisterServer(), S_OK);
-        std::string error;
-        m_Cookie = m_App->LoadAddIn(CLSID_ZDForSW, error);
-        EXPECT_NE(m_Cookie, 0) << error;
-        CComPtr<IDispatch> found;
-        m_App->GetAddInObject(CComBSTR(L"ZDForSW.SwAddin"), &found);
-        CComQIPtr<IZDForSW> addin(found);
-        EXPECT_TRUE(addin);
-        EXPECT_EQ(GetZDForSWAddin(CComPtr<ISldWorks>(m_App.p)).p, addin.p);
-        return addin ? static_cast<CZDForSW*>(addin.p) : nullptr;
     }
 
     // An add-in object made through its class object, not connected.
@@ -59,8 +43,6 @@ protected:
         factory->CreateInstance(nullptr, IID_IZDForSW, reinterpret_cast<void**>(&addin));
         return addin;
     }
-
-    long m_Cookie = 0;
 };
 
 CZDForSW* Object(IZDForSW* addin) { return static_cast<CZDForSW*>(addin); }

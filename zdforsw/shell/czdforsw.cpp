@@ -19,6 +19,7 @@
 #include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/shell/crefreshscreenthread.h"
 #include "zdforsw/shell/messagehook.h"
+#include "zdforsw/swdocument/cswdocument.h"
 
 #include <cstdlib>
 #include <string>
@@ -217,13 +218,4 @@ void CZDForSW::RemoveCommandMgr()
         return;
     VARIANT_BOOL removed = VARIANT_FALSE;
     m_iCmdMgr->RemoveCommandGroup2(kCommandGroupId, VARIANT_TRUE, &removed);
-}
-
-bool CZDForSW::AttachEventHandlers() { return g_iSldWorks && SUCCEEDED(DispEventAdvise(g_iSldWorks)); }
-
-VARIANT_BOOL CZDForSW::DetachEventHandlers()
-{
-    if (m_dwEventCookie == ATL_SINK_UNCONNECTED)
-        return VARIANT_TRUE;
-    return g_iSldWorks && SUCCEEDED(DispEventUnadvise(g_iSldWorks)) ? VARIANT_TRUE : VARIANT_FALSE;
 }

@@ -12,23 +12,28 @@
 #include "platform/host/addins/iswaddin.h"
 #include "platform/host/application/isldworks.h"
 #include "platform/host/commands/icommandmanager.h"
+#include "platform/host/documents/imodeldoc.h"
 #include "platform/host/events/hostevents.h"
 #include "zdforsw/shell/tzdcomclass.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
+class CSwDocument;
 class cGDIPImage;
 class cRefreshScreenThread;
 class IZDPage;
 
 class CZDForSW : public tZDComClass<CZDForSW, IZDForSW, &CLSID_ZDForSW, 101, ISwAddin, ISupportErrorInfo>,
-                 public IDispEventImpl<0, CZDForSW, &DIID_DSldWorksEvents, &LIBID_SldWorks, 27, 0>
+                 public IDispEventImpl<0, CZDForSW, &DIID_DSldWorksEvents, &LIBID_SldWorks, 14, 0>
 {
 public:
+    using tAppSink = IDispEventImpl<0, CZDForSW, &DIID_DSldWorksEvents, &LIBID_SldWorks, 14, 0>;
+
     static constexpr long kCommandGroupId = 5;
     static constexpr std::size_t kPageCount = 12;
     static constexpr int kColourBarWidth = 165;
@@ -40,7 +45,34 @@ public:
     void FinalRelease();
 
     BEGIN_SINK_MAP(CZDForSW)
+    SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 20, &CZDForSW::IgnoreAppEvent20)
+    SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 4, &CZDForSW::IgnoreAppEvent4)
+    SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 5, &CZDForSW::IgnoreAppEvent5)
+    SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 17, &CZDForSW::IgnoreAppEvent17)
+    SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 11, &CZDForSW::OnDocumentLoadedByTitle)
+    SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 28, &CZDForSW::OnDocumentLoadedByPath)
+    SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 12, &CZDForSW::OnNewDocument)
+    SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 22, &CZDForSW::OnFileOpened)
+    SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 21, &CZDForSW::OnCloseActivePages)
+    SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 31, &CZDForSW::OnCommandPreNotify)
     END_SINK_MAP()
+
+    // ---- Application events; each answers its result to the host ----
+    HRESULT IgnoreAppEvent20() { return S_OK; }
+    HRESULT IgnoreAppEvent4() { return S_OK; }
+    HRESULT IgnoreAppEvent5() { return S_OK; }
+    HRESULT IgnoreAppEvent17(BSTR, long) { return S_OK; }
+    // Attaches every open document of that title; E_FAIL when one is refused.
+    HRESULT OnDocumentLoadedByTitle(BSTR title, BSTR path);
+    // An opened assembly hooks up its component parts; an opened part that another open document
+    // uses reads its scan data. Answers 0.
+    HRESULT OnDocumentLoadedByPath(BSTR title, BSTR path);
+    HRESULT OnNewDocument(IDispatch* document, long type, BSTR templateName);
+    // Attaches every open document and reads the backups of the part opened from that path.
+    HRESULT OnFileOpened(BSTR path);
+    HRESULT OnCloseActivePages(BSTR path);
+    // 1 when an active page takes the host command over (the host then does not run it), else 0.
+    HRESULT OnCommandPreNotify(long command, long userCommand);
 
     // ---- ISwAddin ----
     HRESULT ConnectToSW(IDispatch* ThisSW, long Cookie, VARIANT_BOOL* IsConnected) override;
@@ -65,9 +97,34 @@ public:
     // The command group and its items; removed again at disconnection.
     void AddCommandMgr();
     void RemoveCommandMgr();
-    // The application-event subscription; Detach answers whether it was undone.
-    bool AttachEventHandlers();
+    // The application-event subscription at the host's major version, then every open document
+    // attached: -1, or 0 when the subscription or an attachment failed.
+    VARIANT_BOOL AttachEventHandlers();
+    // Undoes the subscription and detaches every controller, also those of parts that another
+    // document uses: the last controller's answer, -1 with none, 0 (everything kept) when the
+    // subscription could not be undone.
     VARIANT_BOOL DetachEventHandlers();
+
+    // ---- Document controllers, one per host document, keyed by the document's COM identity ----
+    // The controller of the document; null for none or an empty model.
+    CSwDocument* FindDocument(IModelDoc2* model) const;
+    CSwDocument* FindDocumentOfModel(IDispatch* model) const;
+    // -1 when the document has a controller afterwards, 0 when it has none (no model, no active
+    // host document, or the controller could not subscribe or attach its views).
+    VARIANT_BOOL AttachDocument(IModelDoc2* model);
+    // Lets go of the document's entry; -1.
+    VARIANT_BOOL DetachDocument(IModelDoc2* model);
+    // Attaches every open document without a controller and lets the others attach new views;
+    // E_FAIL, stopping there, when one is refused.
+    HRESULT AttachAllDocuments();
+    // Whether another document with a controller shows the model: a drawing view of it, or a
+    // component of it in an assembly's tree.
+    bool IsModelUsedByOtherDocument(IModelDoc2* model) const;
+    static bool IsModelShownInDrawing(IModelDoc2* model, IDrawingDoc* drawing);
+    static bool IsModelInComponentTree(IComponent2* component, IModelDoc2* model);
+    std::size_t GetDocumentCount() const { return m_Documents.size(); }
+    // Every page forgets the document it worked on (a controller cleared its scene).
+    void ResetAllPagesForDocument();
 
     ICommandManager* GetCommandManager() const { return m_iCmdMgr; }
     long GetCookie() const { return m_lCookie; }
@@ -78,6 +135,7 @@ public:
     double GetDisplayScale() const { return m_dDisplayScale; }
     std::uint32_t GetUIThreadId() const { return m_UIThreadId; }
     const std::vector<IZDPage*>& GetMouseListeners() const { return m_MouseListeners; }
+    std::vector<IZDPage*>& GetMouseListeners() { return m_MouseListeners; }
     // The page object in fan-out position i (null when absent).
     IZDPage* GetPage(std::size_t i) const;
     cRefreshScreenThread* GetRefreshThread() const { return m_pRefreshThread.get(); }
@@ -97,6 +155,12 @@ private:
     std::unique_ptr<cRefreshScreenThread> m_pRefreshThread;
     std::unique_ptr<cGDIPImage> m_pColourBar;
     std::atomic<std::uint32_t> m_UIThreadId{0};
+    struct stDocumentEntry
+    {
+        CComPtr<IModelDoc2> model;
+        CComPtr<CSwDocument> controller;
+    };
+    std::map<IUnknown*, stDocumentEntry> m_Documents;
 };
 
 // A new reference to the host application while the add-in is connected, else empty. The add-in

@@ -1,9 +1,255 @@
 #pragma once
-// The document controller: one per host document the add-in works in. The add-in object creates
-// it directly (never through its class object) and keeps it in its document map.
+// The document controller: one per host document (part, assembly or drawing) the add-in works in.
+// It owns the document's scene and its view objects, keeps the host interfaces every other piece
+// of the add-in needs for that document, listens to the document's events, inserts the macro
+// features that stand for its scene objects, and offers the scene-object, feature-lookup,
+// bounding-box, redraw and unit services.
+//
+// The add-in object creates it (never through its class object), attaches it to its model and
+// keeps it in its document map with one reference; it leaves that map when its document is
+// destroyed and no other open document still shows its scan data. Everything runs on the host's
+// user-interface thread.
 
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "appkernel/core/math/talignedbbox.h"
+#include "platform/host/application/isldworks.h"
+#include "platform/host/documents/imodeldoc.h"
+#include "platform/host/events/hostevents.h"
+#include "platform/host/features/ifeature.h"
+#include "platform/host/math/imathutility.h"
+#include "platform/host/views/imodelview.h"
+#include "sceneobjects/document/cscene.h"
 #include "zdforsw/shell/tzdcomclass.h"
+#include "zdforsw/swdocument/stsceneobjectlocation.h"
 
-class CSwDocument : public tZDComClass<CSwDocument, ISwDocument, &CLSID_SwDocument, 106>
+class CDocView;
+class CZDForSW;
+
+class CSwDocument : public tZDComClass<CSwDocument, ISwDocument, &CLSID_SwDocument, 106>,
+                    public IDispEventImpl<1, CSwDocument, &DIID_DPartDocEvents, &LIBID_SldWorks, 14, 0>,
+                    public IDispEventImpl<2, CSwDocument, &DIID_DAssemblyDocEvents, &LIBID_SldWorks, 14, 0>,
+                    public IDispEventImpl<3, CSwDocument, &DIID_DDrawingDocEvents, &LIBID_SldWorks, 14, 0>
 {
+public:
+    using tPartSink = IDispEventImpl<1, CSwDocument, &DIID_DPartDocEvents, &LIBID_SldWorks, 14, 0>;
+    using tAssemblySink = IDispEventImpl<2, CSwDocument, &DIID_DAssemblyDocEvents, &LIBID_SldWorks, 14, 0>;
+    using tDrawingSink = IDispEventImpl<3, CSwDocument, &DIID_DDrawingDocEvents, &LIBID_SldWorks, 14, 0>;
+
+    CSwDocument();
+    ~CSwDocument() override;
+
+    BEGIN_SINK_MAP(CSwDocument)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 2, &CSwDocument::OnPartDestroy)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 5, &CSwDocument::OnPartEvent5)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 16, &CSwDocument::OnPartItemEvent16)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 30, &CSwDocument::OnPartInstantCompare)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 41, &CSwDocument::OnPartRemoveItem)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 18, &CSwDocument::OnPartDeleteItem)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 17, &CSwDocument::OnPartRenameItem)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 36, &CSwDocument::OnPartSelection)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 24, &CSwDocument::OnPartEvent24)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 67, &CSwDocument::OnPartEvent67)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 25, &CSwDocument::OnPartEvent25)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 19, &CSwDocument::OnPartEvent19)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 64, &CSwDocument::OnPartResyncFeatures)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 58, &CSwDocument::OnPartResyncFeatures2)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 62, &CSwDocument::OnPartUpdateBox)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 10, &CSwDocument::OnPartEvent10)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 40, &CSwDocument::OnPartEvent40)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 61, &CSwDocument::OnPartEvent61)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 60, &CSwDocument::OnPartEvent60)
+    SINK_ENTRY_EX(2, DIID_DAssemblyDocEvents, 18, &CSwDocument::OnAssemblyItemEvent18)
+    SINK_ENTRY_EX(2, DIID_DAssemblyDocEvents, 2, &CSwDocument::OnAssemblyDestroy)
+    SINK_ENTRY_EX(2, DIID_DAssemblyDocEvents, 5, &CSwDocument::OnAssemblyEvent5)
+    SINK_ENTRY_EX(2, DIID_DAssemblyDocEvents, 25, &CSwDocument::OnComponentStateChange2)
+    SINK_ENTRY_EX(2, DIID_DAssemblyDocEvents, 22, &CSwDocument::OnComponentStateChange)
+    SINK_ENTRY_EX(2, DIID_DAssemblyDocEvents, 46, &CSwDocument::OnComponentEvent46)
+    SINK_ENTRY_EX(2, DIID_DAssemblyDocEvents, 47, &CSwDocument::OnComponentEvent47)
+    SINK_ENTRY_EX(2, DIID_DAssemblyDocEvents, 81, &CSwDocument::OnAssemblyEvent81)
+    SINK_ENTRY_EX(2, DIID_DAssemblyDocEvents, 21, &CSwDocument::OnAssemblyEvent21)
+    SINK_ENTRY_EX(3, DIID_DDrawingDocEvents, 2, &CSwDocument::OnDrawingDestroy)
+    SINK_ENTRY_EX(3, DIID_DDrawingDocEvents, 5, &CSwDocument::OnDrawingEvent5)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 9, &CSwDocument::SaveToPartStorage)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 8, &CSwDocument::LoadFromPartStorage)
+    SINK_ENTRY_EX(2, DIID_DAssemblyDocEvents, 8, &CSwDocument::LoadFromPartStorage)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 6, &CSwDocument::OnPartFileSave)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 7, &CSwDocument::OnPartFileSaveAs)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 59, &CSwDocument::OnPartEvent59)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 70, &CSwDocument::OnPartEvent70)
+    END_SINK_MAP()
+
+    // ---- Document events, in their slot order; each answers S_OK to the host ----
+    virtual HRESULT OnPartDestroy();
+    virtual HRESULT OnPartEvent5() { return S_OK; }
+    virtual HRESULT OnPartItemEvent16(long, BSTR) { return S_OK; }
+    // Instant compare after a rebuild, and the feature-tree changes (removal, deletion, renaming,
+    // selection of a cross-section) come with the feature synchronisation of the scene.
+    virtual HRESULT OnPartInstantCompare(IDispatch*) { return S_OK; }
+    virtual HRESULT OnPartRemoveItem(long, BSTR) { return S_OK; }
+    virtual HRESULT OnPartDeleteItem(long, BSTR) { return S_OK; }
+    virtual HRESULT OnPartRenameItem(long, BSTR, BSTR) { return S_OK; }
+    virtual HRESULT OnPartSelection(short) { return S_OK; }
+    virtual HRESULT OnPartEvent24(IDispatch*) { return S_OK; }
+    virtual HRESULT OnPartEvent67(short) { return S_OK; }
+    virtual HRESULT OnPartEvent25(IDispatch*, IDispatch*) { return S_OK; }
+    virtual HRESULT OnPartEvent19() { return S_OK; }
+    virtual HRESULT OnPartResyncFeatures() { return S_OK; }
+    virtual HRESULT OnPartResyncFeatures2() { return S_OK; }
+    virtual HRESULT OnPartUpdateBox();
+    virtual HRESULT OnPartEvent10() { return S_OK; }
+    virtual HRESULT OnPartEvent40(IDispatch*) { return S_OK; }
+    virtual HRESULT OnPartEvent61() { return S_OK; }
+    virtual HRESULT OnPartEvent60() { return S_OK; }
+    virtual HRESULT OnAssemblyItemEvent18(long entityType, BSTR itemName);
+    virtual HRESULT OnAssemblyDestroy();
+    virtual HRESULT OnAssemblyEvent5() { return S_OK; }
+    virtual HRESULT OnComponentStateChange2(IDispatch* componentModel, BSTR name, long oldState, long newState);
+    virtual HRESULT OnComponentStateChange(IDispatch* componentModel, long oldState, long newState);
+    virtual HRESULT OnComponentEvent46(IDispatch* component);
+    virtual HRESULT OnComponentEvent47(IDispatch* component);
+    virtual HRESULT OnAssemblyEvent81(IDispatch* item);
+    virtual HRESULT OnAssemblyEvent21();
+    virtual HRESULT OnDrawingDestroy();
+    virtual HRESULT OnDrawingEvent5() { return S_OK; }
+    // Until the scene is kept in the part's storage stream and in backup files beside the part,
+    // saving writes nothing and loading reads nothing (and leaves the scene-loaded flag clear).
+    virtual HRESULT SaveToPartStorage() { return S_OK; }
+    virtual HRESULT LoadFromPartStorage() { return S_OK; }
+    virtual HRESULT OnPartFileSave(BSTR) { return S_OK; }
+    virtual HRESULT OnPartFileSaveAs(BSTR) { return S_OK; }
+    virtual HRESULT OnPartEvent59(long) { return S_OK; }
+    virtual HRESULT OnPartEvent70() { return S_OK; }
+
+    // ---- Life cycle ----
+    // Keeps the add-in and the model, takes the host application, the document kind, the graphics
+    // extent, the array and the math utilities. Creates no view object.
+    void AttachModelViews(CZDForSW* addin, IModelDoc2* model);
+    // Subscribes the sink of the document kind at the host's major version (0 below 14); false for
+    // any other kind, a failed subscription or a failed view attachment.
+    bool AttachEventsAndViews();
+    // View objects for the model's views that have none: 0 when the host has no active document
+    // or a view cannot be attached, else the last attachment's result (-1 when none was needed).
+    long AttachActiveViews();
+    // Called by a view object as it detaches; a view that is not in the map is ignored. -1.
+    long RemoveDocView(IModelView* hostView);
+    // Detaches the view objects; then, unless the document is a part that another open document
+    // still uses (answer false, everything kept) or evenWhenUsed, unsubscribes, resets and leaves
+    // the add-in's document map (answer true). False, after the views, for an unknown kind.
+    bool DetachViews(bool evenWhenUsed = false);
+    // Undoes a subscription without detaching (a controller the add-in refuses to register).
+    void UnsubscribeEvents();
+    // Forgets the loaded scene: the scene-loaded flag, the highlighted section, every page's
+    // document state, the scene and the component cache.
+    void Reset();
+
+    // ---- Queries ----
+    cScene& GetScene() { return m_Scene; }
+    IModelDoc2* GetModel() const { return m_iModel; }
+    CZDForSW* GetAddin() const { return m_pAddin; }
+    long GetDocumentKind() const { return m_lDocumentKind; }
+    bool IsPart() const { return m_lDocumentKind == swDocPART; }
+    bool IsAssembly() const { return m_lDocumentKind == swDocASSEMBLY; }
+    bool IsDrawing() const { return m_lDocumentKind == swDocDRAWING; }
+    IMathUtility* GetMathUtility() const { return m_iMathUtility; }
+    IArrayUtility* GetArrayUtility() const { return m_iArrayUtility; }
+    std::size_t GetDocViewCount() const { return m_OpenModelViews.size(); }
+    // The view object of the model's active view; null when there is none.
+    CDocView* GetActiveDocView() const;
+    bool IsSceneLoaded() const { return m_bSceneLoaded != 0; }
+    // Keeps the storage reader from reading (an assembly whose parts have read theirs).
+    void SetSceneLoaded() { m_bSceneLoaded = 1; }
+    bool IsImportInProgress() const { return m_bImportInProgress != 0; }
+    void SetImportInProgress(bool on) { m_bImportInProgress = on ? 1 : 0; }
+    ISceneObject* GetHighlightedSection() const { return m_pHighlightedSection; }
+    bool IsInstantCompareOn() const { return m_bInstantCompare != 0; }
+    double GetInstantCompareFactor() const { return m_dInstantCompareFactor; }
+
+    // This document's scene, then for an assembly the scene of every component part that has a
+    // controller (hidden ones too, once per use).
+    void GetDocumentScenes(std::vector<cScene*>& scenes);
+    // This document's objects at the identity, then for an assembly the objects of every shown
+    // component at that component's placement (once per use); a hidden component and everything
+    // below it contribute nothing.
+    void GetAllSceneObjects(std::vector<stSceneObjectLocation>& out);
+    // The object of one of the system's macro features, searched in the document scenes in order;
+    // null for an empty feature or none.
+    ISceneObject* FindSceneObjectForFeature(IFeature* feature);
+    // The host feature linked to the object in the first document scene whose feature table has
+    // it; empty when none does.
+    void FindFeatureForSceneObject(CComPtr<IFeature>& feature, ISceneObject* object);
+    // The box of the shown scan data; each component part's box enters as the cube around the
+    // sphere that encloses it at the component's placement, so any rotation stays inside. Hidden
+    // components count.
+    void GetBoundingBox(tAlignedBBox<float>& box);
+    // Hands the box to the host's graphics extent (an empty box clears it).
+    void UpdateHostGraphicsBox(const tAlignedBBox<float>& box);
+    void RedrawModelViews();
+    // Makes the component parts of an assembly load their scan data (storage, then backups), for
+    // every part whose scene is not loaded yet, all the way down.
+    void AttachComponents(IComponent2* component);
+    // Flags this document, and each component part holding one of the objects, as modified.
+    void MarkModifiedForObjects(const std::set<ISceneObject*>& objects);
+    // Metres to the document's length unit and back, and the unit's name; the value unchanged
+    // (empty text) without a model or unit.
+    double GetLengthUnitConversionFactor(double value);
+    double GetLengthConversionFactor(double value);
+    std::wstring GetLengthUnitString();
+
+    // ---- Document data ----
+    // Reads the backup files beside the part for objects the storage did not bring; true when
+    // something was read (never, until backups are written).
+    bool LoadBackup(const std::wstring&) { return false; }
+    // The storage stream's scene (once), then the backups beside the part's path; true when a
+    // backup was read.
+    bool LoadStorageAndBackup();
+    // The component state event: an attached and fully loaded component part reads its scan data.
+    HRESULT LoadComponentDocument(IDispatch* object, long state);
+
+    // ---- Macro features ----
+    // The feature that stands for a mesh, a point cloud, a cross-section or a freeform object in
+    // the feature tree; empty when none was made. The caller enters it in the scene's feature table.
+    CComPtr<IFeature> CreateMeshMacroFeature(ISceneObject* object, const std::wstring& name);
+    CComPtr<IFeature> CreatePointCloudMacroFeature(ISceneObject* object);
+    CComPtr<IFeature> CreateCrossSectionMacroFeature(ISceneObject* object);
+    CComPtr<IFeature> CreateSubDMacroFeature(ISceneObject* object);
+
+private:
+    struct stOpenView
+    {
+        CComPtr<IModelView> hostView;
+        CComPtr<CDocView> view;
+    };
+    // Visits the components below `component` depth first; visit answers whether to go below the
+    // component it was given.
+    template <typename Visit>
+    void WalkComponents(IComponent2* component, Visit&& visit);
+    // The component's placement, the identity when the host gives none.
+    tMatrix34d ComponentPlacement(IComponent2* component);
+    CSwDocument* ControllerOf(IComponent2* component);
+    // The document's length user unit; empty without a model.
+    CComPtr<IUserUnit> LengthUnit() const;
+    HRESULT HandBoundingBoxToHost();
+    CComPtr<IFeature> InsertMacroFeature(ISceneObject* object, const std::wstring& baseName, const wchar_t* progId,
+                                         const wchar_t* iconFile, bool renameToBaseName, bool keepOnFailure);
+
+    long m_lDocumentKind = 0;
+    CComPtr<ISldWorks> m_iSldWorks;
+    CZDForSW* m_pAddin = nullptr;
+    std::map<IModelView*, stOpenView> m_OpenModelViews;
+    cScene m_Scene;
+    std::uint8_t m_bSceneLoaded = 0;
+    std::vector<stSceneObjectLocation> m_ComponentObjects;
+    std::uint8_t m_bImportInProgress = 0;
+    CComPtr<IModelDoc2> m_iModel;
+    CComPtr<IModelDocExtension> m_iGraphicsExtent;
+    CComPtr<IArrayUtility> m_iArrayUtility;
+    CComPtr<IMathUtility> m_iMathUtility;
+    ISceneObject* m_pHighlightedSection = nullptr;
+    std::uint8_t m_bInstantCompare = 0;
+    double m_dInstantCompareFactor = 0.1;
 };

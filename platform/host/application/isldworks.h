@@ -94,6 +94,7 @@ struct ISldWorks : IDispatch
     // Services.
     virtual HRESULT SendMsgToUser2(BSTR message, long icon, long buttons, long* retval) = 0;
     virtual HRESULT GetUserProgressBar(IUserProgressBar** retval) = 0;
+    // The math utility, which also answers IArrayUtility.
     virtual HRESULT GetMathUtility(IDispatch** retval) = 0;
     // The geometry modeller (null until the geometry side is installed).
     virtual HRESULT GetModeler(IDispatch** retval) = 0;

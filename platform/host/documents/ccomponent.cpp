@@ -17,7 +17,7 @@ HRESULT cComponent::get_Name2(BSTR* retval)
 
 HRESULT cComponent::GetModelDoc2(IDispatch** retval)
 {
-    return HandOut(m_Model && !m_Suppressed && !m_Model->Closed() ? m_Model->AsModelDoc() : nullptr, retval);
+    return HandOut(m_Model && !m_Suppressed && !m_Model->Released() ? m_Model->AsModelDoc() : nullptr, retval);
 }
 
 HRESULT cComponent::GetChildren(VARIANT* retval)

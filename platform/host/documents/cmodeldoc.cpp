@@ -374,6 +374,7 @@ void cModelDoc::Close()
     CComPtr<IModelDoc2> keep(this);
     m_View->Close();
     Fire(DocEvent::DestroyNotify);
+    m_Released = true;
     m_Features.Clear();
     m_Inserted.clear();
     m_Selection->Clear();

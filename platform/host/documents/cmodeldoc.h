@@ -88,6 +88,9 @@ public:
     // Fires the destroy events and lets go of everything the document holds.
     void Close();
     bool Closed() const { return m_Closed; }
+    // Closed and its destroy events delivered. Until then the components that place it still
+    // reach it, as the host keeps a document that an open assembly uses while its window closes.
+    bool Released() const { return m_Released; }
 
     // ---- IModelDoc2 ----
     HRESULT QueryInterface(REFIID riid, void** out) override;
@@ -158,6 +161,7 @@ private:
     long m_LengthUnit = 0;
     bool m_Modified = false;
     bool m_Closed = false;
+    bool m_Released = false;
     cEventSource m_Events;
     cFeatureTree m_Features;
     CComPtr<cSelectionMgr> m_Selection;

@@ -159,3 +159,15 @@ HRESULT cMathUtility::CreateTransform(VARIANT arrayData, IDispatch** retval)
     std::copy(values.begin(), values.end(), value.data.begin());
     return Make<cMathTransform>(value, retval);
 }
+
+HRESULT cMathUtility::GetDoubleElement(VARIANT array, long index, double* retval)
+{
+    if (!retval)
+        return E_POINTER;
+    *retval = 0.0;
+    std::vector<double> values;
+    if (!ReadDoubleArray(array, values) || index < 0 || static_cast<std::size_t>(index) >= values.size())
+        return E_INVALIDARG;
+    *retval = values[static_cast<std::size_t>(index)];
+    return S_OK;
+}

@@ -49,13 +49,15 @@ private:
     std::array<double, 3> m_Xyz;
 };
 
-class cMathUtility final : public tHostObject<IMathUtility>
+class cMathUtility final : public tHostObject<IMathUtility, IArrayUtility>
 {
 public:
     HRESULT CreatePoint(VARIANT arrayData, IDispatch** retval) override;
     HRESULT ICreatePoint(const double* xyz, IMathPoint** retval) override;
     HRESULT CreateVector(VARIANT arrayData, IDispatch** retval) override;
     HRESULT CreateTransform(VARIANT arrayData, IDispatch** retval) override;
+
+    HRESULT GetDoubleElement(VARIANT array, long index, double* retval) override;
 };
 
 // A new transform object (one reference, as an out parameter wants it).

@@ -19,6 +19,16 @@ struct IMathUtility : IDispatch
 };
 ZYLDOR_DECLARE_IID(IMathUtility, "B7216647-0649-4A33-8CDB-EC33F1138002");
 
+// Element access to the VARIANT arrays the host hands out, answered by the math utility object
+// (query it for this interface).
+struct IArrayUtility : IDispatch
+{
+    // Element `index` of a one-dimensional array of doubles (or of values that convert to a
+    // double); E_INVALIDARG with 0 for anything else or an index outside the array.
+    virtual HRESULT GetDoubleElement(VARIANT array, long index, double* retval) = 0;
+};
+ZYLDOR_DECLARE_IID(IArrayUtility, "5C4B0E61-2F7A-4E1D-9B3C-7A18D2E6F0A4");
+
 struct IMathPoint : IDispatch
 {
     virtual HRESULT get_ArrayData(VARIANT* retval) = 0;

@@ -484,6 +484,14 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         m_Out << "stream: " << w[1] << "\nbytes: " << at->second.size() << "\n";
         return true;
     }
+    if (action == "event-sinks" && n == 1)
+    {
+        cModelDoc* document = Active(error);
+        if (!document)
+            return false;
+        m_Out << "event-sinks: " << document->Events().SinkCount(document->EventInterface()) << "\n";
+        return true;
+    }
     if (action == "documents" && n == 1)
     {
         for (const CComPtr<cModelDoc>& document : app.Documents())

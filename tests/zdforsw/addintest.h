@@ -1,0 +1,28 @@
+#pragma once
+// A host with the add-in module registered and loaded the way the host loads any add-in:
+// registry, class object, ConnectToSW.
+#include "tests/platform_host/hosttest.h"
+
+#include "zdforsw/shell/czdforsw.h"
+
+extern "C" HRESULT DllRegisterServer();
+
+class cAddInTest : public cHostTest
+{
+protected:
+    CZDForSW* LoadThroughHost()
+    {
+        EXPECT_EQ(DllRegisterServer(), S_OK);
+        std::string error;
+        m_Cookie = m_App->LoadAddIn(CLSID_ZDForSW, error);
+        EXPECT_NE(m_Cookie, 0) << error;
+        CComPtr<IDispatch> found;
+        m_App->GetAddInObject(CComBSTR(L"ZDForSW.SwAddin"), &found);
+        CComQIPtr<IZDForSW> addin(found);
+        EXPECT_TRUE(addin);
+        EXPECT_EQ(GetZDForSWAddin(CComPtr<ISldWorks>(m_App.p)).p, addin.p);
+        return addin ? static_cast<CZDForSW*>(addin.p) : nullptr;
+    }
+
+    long m_Cookie = 0;
+};

@@ -1,0 +1,120 @@
+// The macro features the controller inserts for its scene objects: the class, the one "zdID"
+// parameter with the object's identifier text, the icons and the names, as the host keeps them.
+
+#include "tests/zdforsw/addintest.h"
+
+#include <cwctype>
+#include <functional>
+
+#include "platform/host/features/cmacrofeaturedata.h"
+#include "tests/streams/scenebuilders.h"
+#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/hostdatahelpers.h"
+
+namespace
+{
+
+class MacroFeatureTest : public cAddInTest
+{
+protected:
+    void SetUp() override
+    {
+        cAddInTest::SetUp();
+        CZDForSW* addin = LoadThroughHost();
+        ASSERT_NE(addin, nullptr);
+        m_Part = NewPart();
+        m_Document = addin->FindDocument(static_cast<IModelDoc2*>(m_Part));
+        ASSERT_NE(m_Document, nullptr);
+    }
+    ISceneObject* NewObject(const wchar_t* title)
+    {
+        ISceneObject* object = MakeGridMesh(2, title);
+        EXPECT_TRUE(m_Document->GetScene().AddObject(object));
+        return object;
+    }
+
+    cModelDoc* m_Part = nullptr;
+    CSwDocument* m_Document = nullptr;
+};
+
+bool IsUpperCaseGuidText(const std::wstring& text)
+{
+    if (text.size() != 36)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != L'-' : !(std::iswdigit(text[i]) || (text[i] >= L'A' && text[i] <= L'F')))
+            return false;
+    }
+    return true;
+}
+
+TEST_F(MacroFeatureTest, EachKindIsInsertedWithItsClassIconAndNameAndOneIdentifierParameter)
+{
+    struct stCase
+    {
+        std::function<CComPtr<IFeature>(CSwDocument&, ISceneObject*)> insert;
+        const wchar_t* name;
+        bool exactName; // the host numbers a base name ("Point Cloud1"); a mesh takes its name as given
+        const wchar_t* progId;
+        const wchar_t* icon;
+    };
+    const stCase cases[] = {
+        {[](CSwDocument& d, ISceneObject* o) { return d.CreateMeshMacroFeature(o, L"scan of part"); }, L"scan of part",
+         true, L"zdforsw.CMeshMacroFeature", L"meshfeature.bmp"},
+        {[](CSwDocument& d, ISceneObject* o) { return d.CreatePointCloudMacroFeature(o); }, L"Point Cloud", false,
+         L"zdforsw.CMeshMacroFeature", L"pointcloudfeature.bmp"},
+        {[](CSwDocument& d, ISceneObject* o) { return d.CreateCrossSectionMacroFeature(o); }, L"Cross-Section", false,
+         L"zdforsw.CMeshMacroFeature", L"cross_section_feature.bmp"},
+        {[](CSwDocument& d, ISceneObject* o) { return d.CreateSubDMacroFeature(o); }, L"Quad Surface", false,
+         L"zdforsw.CSubDMacroFeature", L"subdfeature.bmp"},
+    };
+    std::set<std::wstring> identifiers;
+    for (const stCase& c : cases)
+    {
+        SCOPED_TRACE(c.icon);
+        ISceneObject* object = NewObject(c.name);
+        object->Hide(); // a hidden object still starts with the shown icon
+        ASSERT_TRUE(m_Part->SelectByName(L"Front Plane", L"", false, 0));
+        const CComPtr<IFeature> feature = c.insert(*m_Document, object);
+        ASSERT_TRUE(feature);
+        EXPECT_TRUE(m_Part->Selection().Items().empty());
+
+        CComBSTR name;
+        feature->get_Name(&name);
+        const std::wstring given = TextOf(name);
+        EXPECT_EQ(c.exactName ? given : given.substr(0, std::wcslen(c.name)), c.name);
+        const cFeature* inTree = m_Part->Features().Find(given);
+        ASSERT_NE(inTree, nullptr);
+        EXPECT_EQ(inTree->TypeName(), L"MacroFeature");
+        ASSERT_NE(inTree->Macro(), nullptr);
+        const stMacroDefinition& definition = inTree->Macro()->Definition();
+        EXPECT_EQ(definition.progId, c.progId);
+        EXPECT_EQ(definition.options, 0);
+        ASSERT_EQ(definition.parameters.size(), 1u);
+        EXPECT_EQ(definition.parameters[0].name, L"zdID");
+        EXPECT_EQ(definition.parameters[0].type, swMacroFeatureParamTypeString);
+        EXPECT_EQ(definition.parameters[0].value, cScene::GuidToString(*object->GetGUID()));
+        EXPECT_TRUE(IsUpperCaseGuidText(definition.parameters[0].value)) << definition.parameters[0].value;
+        identifiers.insert(definition.parameters[0].value);
+        const std::wstring icon = GetModuleDirectory() + c.icon;
+        EXPECT_EQ(definition.iconFiles, (std::vector<std::wstring>{icon, icon, icon}));
+
+        // The feature leads back to its object.
+        EXPECT_EQ(GetFeatureZdID(feature), definition.parameters[0].value);
+        EXPECT_EQ(m_Document->FindSceneObjectForFeature(feature), object);
+    }
+    EXPECT_EQ(identifiers.size(), std::size(cases));
+}
+
+TEST_F(MacroFeatureTest, NoFeatureIsMadeForAnObjectWithoutIdentifierOrADocumentWithoutModel)
+{
+    EXPECT_FALSE(m_Document->CreateMeshMacroFeature(nullptr, L"nothing"));
+    CComObject<CSwDocument>* bare = nullptr;
+    ASSERT_EQ(CComObject<CSwDocument>::CreateInstance(&bare), S_OK);
+    CComPtr<CSwDocument> unattached(bare);
+    EXPECT_FALSE(unattached->CreatePointCloudMacroFeature(NewObject(L"loose")));
+}
+
+} // namespace

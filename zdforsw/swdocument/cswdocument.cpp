@@ -1,0 +1,397 @@
+#include "zdforsw/swdocument/cswdocument.h"
+
+#include <algorithm>
+
+#include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/shell/eventsinkversion.h"
+#include "zdforsw/swdocument/chostscenefeature.h"
+#include "zdforsw/swdocument/hostcomponents.h"
+#include "zdforsw/swdocument/hostdatahelpers.h"
+#include "zdforsw/views/cdocview.h"
+#include "zdforsw/views/czdwtransformation.h"
+
+namespace
+{
+
+// Subscribes or unsubscribes one sink of the controller to the model's events.
+template <typename Sink>
+bool Subscribe(Sink& sink, IModelDoc2* model, long hostMajorVersion)
+{
+    SetEventTypeLibVersion(sink, static_cast<WORD>(hostMajorVersion));
+    return model && SUCCEEDED(sink.DispEventAdvise(model));
+}
+
+template <typename Sink>
+bool Unsubscribe(Sink& sink, IModelDoc2* model)
+{
+    if (sink.m_dwEventCookie == ATL_SINK_UNCONNECTED)
+        return true;
+    return model && SUCCEEDED(sink.DispEventUnadvise(model));
+}
+
+} // namespace
+
+CSwDocument::CSwDocument() : m_Scene(theApp.GetSettings()) {}
+
+CSwDocument::~CSwDocument()
+{
+    Reset();
+    // Every detach path empties the view map first; should one not have, the views still let go
+    // of their host views here rather than outlive the controller that they point to.
+    for (auto& [hostView, entry] : m_OpenModelViews)
+        entry.view->SetTransformation(nullptr, nullptr, nullptr);
+    m_OpenModelViews.clear();
+}
+
+// ---- Life cycle ----
+
+void CSwDocument::AttachModelViews(CZDForSW* addin, IModelDoc2* model)
+{
+    m_pAddin = addin;
+    m_iSldWorks = GetSldWorks(addin);
+    m_iModel = model;
+    m_lDocumentKind = 0;
+    if (m_iModel)
+        m_iModel->GetType(&m_lDocumentKind);
+    m_iGraphicsExtent.Release();
+    CComPtr<IDispatch> extension;
+    if (m_iModel)
+        m_iModel->get_Extension(&extension);
+    if (extension)
+        extension->QueryInterface(IID_IModelDocExtension, reinterpret_cast<void**>(&m_iGraphicsExtent));
+    m_iArrayUtility.Release();
+    m_iMathUtility.Release();
+    CComPtr<IDispatch> utility;
+    if (m_iSldWorks)
+        m_iSldWorks->GetMathUtility(&utility);
+    if (utility)
+    {
+        utility->QueryInterface(IID_IArrayUtility, reinterpret_cast<void**>(&m_iArrayUtility));
+        utility->QueryInterface(IID_IMathUtility, reinterpret_cast<void**>(&m_iMathUtility));
+    }
+}
+
+bool CSwDocument::AttachEventsAndViews()
+{
+    const long version = m_pAddin ? m_pAddin->GetHostMajorVersion() : 0;
+    bool subscribed = false;
+    switch (m_lDocumentKind)
+    {
+    case swDocPART:
+        subscribed = Subscribe<tPartSink>(*this, m_iModel, version);
+        break;
+    case swDocASSEMBLY:
+        subscribed = Subscribe<tAssemblySink>(*this, m_iModel, version);
+        break;
+    case swDocDRAWING:
+        subscribed = Subscribe<tDrawingSink>(*this, m_iModel, version);
+        break;
+    default:
+        return false;
+    }
+    return subscribed && AttachActiveViews() != 0;
+}
+
+long CSwDocument::AttachActiveViews()
+{
+    CComPtr<IDispatch> active;
+    if (!m_iSldWorks || FAILED(m_iSldWorks->get_ActiveDoc(&active)) || !active || !m_iModel)
+        return 0;
+    long result = -1;
+    CComPtr<IDispatch> next;
+    m_iModel->GetFirstModelView(&next);
+    while (next)
+    {
+        CComQIPtr<IModelView> hostView(next);
+        next.Release();
+        if (!hostView)
+            break;
+        if (!m_OpenModelViews.count(hostView))
+        {
+            CComObject<CDocView>* created = nullptr;
+            if (FAILED(CComObject<CDocView>::CreateInstance(&created)))
+                return 0;
+            CComPtr<CDocView> view(created);
+            view->SetTransformation(m_pAddin, hostView, this);
+            result = view->AttachToWindow();
+            if (result == 0)
+                return 0;
+            m_OpenModelViews[hostView] = {hostView, view};
+        }
+        hostView->GetNext(&next);
+    }
+    return result;
+}
+
+long CSwDocument::RemoveDocView(IModelView* hostView)
+{
+    m_OpenModelViews.erase(hostView);
+    return -1;
+}
+
+bool CSwDocument::DetachViews(bool evenWhenUsed)
+{
+    // Leaving the add-in's map may drop the last reference but ours.
+    const CComPtr<ISwDocument> self(this);
+    std::vector<CComPtr<CDocView>> views;
+    for (const auto& [hostView, entry] : m_OpenModelViews)
+        views.push_back(entry.view);
+    for (const CComPtr<CDocView>& view : views)
+        view->Detach();
+    if (IsPart() && !evenWhenUsed && m_pAddin && m_pAddin->IsModelUsedByOtherDocument(m_iModel))
+        return false;
+    if (!IsPart() && !IsAssembly() && !IsDrawing())
+        return false;
+    UnsubscribeEvents();
+    Reset();
+    if (m_pAddin)
+        m_pAddin->DetachDocument(m_iModel);
+    return true;
+}
+
+void CSwDocument::UnsubscribeEvents()
+{
+    Unsubscribe<tPartSink>(*this, m_iModel);
+    Unsubscribe<tAssemblySink>(*this, m_iModel);
+    Unsubscribe<tDrawingSink>(*this, m_iModel);
+}
+
+void CSwDocument::Reset()
+{
+    m_bSceneLoaded = 0;
+    m_pHighlightedSection = nullptr;
+    if (m_pAddin)
+        m_pAddin->ResetAllPagesForDocument();
+    m_Scene.Clear();
+    m_ComponentObjects.clear();
+}
+
+// ---- Queries ----
+
+CDocView* CSwDocument::GetActiveDocView() const
+{
+    CComPtr<IDispatch> active;
+    if (!m_iModel || FAILED(m_iModel->get_ActiveView(&active)) || !active)
+        return nullptr;
+    CComQIPtr<IModelView> hostView(active);
+    const auto found = hostView ? m_OpenModelViews.find(hostView) : m_OpenModelViews.end();
+    return found != m_OpenModelViews.end() ? found->second.view.p : nullptr;
+}
+
+template <typename Visit>
+void CSwDocument::WalkComponents(IComponent2* component, Visit&& visit)
+{
+    for (const CComPtr<IComponent2>& child : GetChildComponents(component))
+        if (visit(child.p))
+            WalkComponents(child, visit);
+}
+
+tMatrix34d CSwDocument::ComponentPlacement(IComponent2* component)
+{
+    tMatrix34d placement;
+    CComPtr<IDispatch> transform;
+    if (!component || FAILED(component->get_Transform2(&transform)) || !transform)
+        return placement;
+    CComQIPtr<IMathTransform> hostTransform(transform);
+    cZDWTransformation converted;
+    if (MathTransformToMatrix(hostTransform, converted.Values(), m_iArrayUtility))
+        converted.GetMatrix(placement);
+    return placement;
+}
+
+CSwDocument* CSwDocument::ControllerOf(IComponent2* component)
+{
+    const CComPtr<IModelDoc2> model = GetComponentModel(component);
+    return model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
+}
+
+void CSwDocument::GetDocumentScenes(std::vector<cScene*>& scenes)
+{
+    scenes.push_back(&m_Scene);
+    if (!IsAssembly())
+        return;
+    WalkComponents(GetRootComponent(m_iModel), [&](IComponent2* component) {
+        if (CSwDocument* part = ControllerOf(component))
+            scenes.push_back(&part->GetScene());
+        return true;
+    });
+}
+
+void CSwDocument::GetAllSceneObjects(std::vector<stSceneObjectLocation>& out)
+{
+    out.clear();
+    for (ISceneObject* object : m_Scene.GetContainer().GetList())
+        out.push_back({tMatrix34d(), object});
+    if (!IsAssembly())
+        return;
+    m_ComponentObjects.clear();
+    WalkComponents(GetRootComponent(m_iModel), [&](IComponent2* component) {
+        // The placement is the component's own (relative to the top assembly), never composed.
+        const tMatrix34d placement = ComponentPlacement(component);
+        VARIANT_BOOL hidden = VARIANT_FALSE;
+        component->IsHidden(VARIANT_TRUE, &hidden);
+        if (hidden != VARIANT_FALSE)
+            return false;
+        if (CSwDocument* part = ControllerOf(component))
+            for (ISceneObject* object : part->GetScene().GetContainer().GetList())
+                m_ComponentObjects.push_back({placement, object});
+        return true;
+    });
+    out.insert(out.end(), m_ComponentObjects.begin(), m_ComponentObjects.end());
+}
+
+ISceneObject* CSwDocument::FindSceneObjectForFeature(IFeature* feature)
+{
+    if (!feature)
+        return nullptr;
+    const tSceneFeaturePtr sceneFeature = std::make_shared<cHostSceneFeature>(feature);
+    std::vector<cScene*> scenes;
+    GetDocumentScenes(scenes);
+    for (cScene* scene : scenes)
+        if (ISceneObject* object = scene->FindSceneObjectByFeatureID(sceneFeature, false))
+            return object;
+    return nullptr;
+}
+
+void CSwDocument::FindFeatureForSceneObject(CComPtr<IFeature>& feature, ISceneObject* object)
+{
+    feature.Release();
+    std::vector<cScene*> scenes;
+    GetDocumentScenes(scenes);
+    for (cScene* scene : scenes)
+        if (const tSceneFeaturePtr linked = scene->GetFeature(object))
+        {
+            feature = cHostSceneFeature::HostFeatureOf(linked);
+            return;
+        }
+}
+
+void CSwDocument::GetBoundingBox(tAlignedBBox<float>& box)
+{
+    box.Reset();
+    tAlignedBBox<float> own;
+    box.AddBox(m_Scene.ComputeBoundingBox(own));
+    if (!IsAssembly())
+        return;
+    WalkComponents(GetRootComponent(m_iModel), [&](IComponent2* component) {
+        const tMatrix34d placement = ComponentPlacement(component);
+        if (CSwDocument* part = ControllerOf(component))
+        {
+            tAlignedBBox<float> partBox;
+            if (part->GetScene().ComputeBoundingBox(partBox).IsValid())
+            {
+                const tVector3f centre = placement.TransformPoint(partBox.GetCenter());
+                const float r = static_cast<float>(partBox.GetHalfDiagonal());
+                box.AddPoint(tVector3f(centre.x + r, centre.y + r, centre.z + r));
+                box.AddPoint(tVector3f(centre.x - r, centre.y - r, centre.z - r));
+            }
+        }
+        return true;
+    });
+}
+
+void CSwDocument::UpdateHostGraphicsBox(const tAlignedBBox<float>& box)
+{
+    if (!m_iGraphicsExtent)
+        return;
+    if (!box.IsValid())
+    {
+        m_iGraphicsExtent->ClearGraphicsExtent();
+        return;
+    }
+    const CComPtr<IMathPoint> lower = CreateHostMathPoint(box.min.x, box.min.y, box.max.z, this);
+    const CComPtr<IMathPoint> upper = CreateHostMathPoint(box.max.x, box.max.y, box.min.z, this);
+    if (lower && upper)
+        m_iGraphicsExtent->SetGraphicsExtent(lower, upper);
+}
+
+void CSwDocument::RedrawModelViews()
+{
+    if (!m_iModel)
+        return;
+    CComPtr<IDispatch> active;
+    m_iModel->get_ActiveView(&active);
+    CComQIPtr<IModelView> view(active);
+    if (!view)
+    {
+        m_iModel->GraphicsRedraw2();
+        return;
+    }
+    VARIANT_BOOL updating = VARIANT_FALSE;
+    view->get_EnableGraphicsUpdate(&updating);
+    view->put_EnableGraphicsUpdate(VARIANT_TRUE);
+    view->GraphicsRedraw(CComVariant());
+}
+
+void CSwDocument::AttachComponents(IComponent2* component)
+{
+    if (!component)
+        return;
+    if (CSwDocument* part = ControllerOf(component); part && !part->IsSceneLoaded())
+        part->LoadStorageAndBackup();
+    for (const CComPtr<IComponent2>& child : GetChildComponents(component))
+        AttachComponents(child);
+}
+
+bool CSwDocument::LoadStorageAndBackup()
+{
+    LoadFromPartStorage();
+    CComBSTR path;
+    if (m_iModel)
+        m_iModel->GetPathName(&path);
+    return LoadBackup(path ? static_cast<const wchar_t*>(path) : L"");
+}
+
+void CSwDocument::MarkModifiedForObjects(const std::set<ISceneObject*>& objects)
+{
+    const auto holdsAny = [&](cScene& scene) {
+        const auto& list = scene.GetContainer().GetList();
+        return std::any_of(list.begin(), list.end(), [&](ISceneObject* object) { return objects.count(object) > 0; });
+    };
+    if (m_iModel && holdsAny(m_Scene))
+        m_iModel->SetSaveFlag();
+    if (!IsAssembly())
+        return;
+    std::set<CSwDocument*> flagged;
+    WalkComponents(GetRootComponent(m_iModel), [&](IComponent2* component) {
+        CSwDocument* part = ControllerOf(component);
+        if (part && part != this && !flagged.count(part) && holdsAny(part->GetScene()))
+        {
+            flagged.insert(part);
+            part->GetModel()->SetSaveFlag();
+        }
+        return true;
+    });
+}
+
+CComPtr<IUserUnit> CSwDocument::LengthUnit() const
+{
+    CComPtr<IDispatch> unitObject;
+    if (m_iModel)
+        m_iModel->GetUserUnit(swUserUnitsType_Length, &unitObject);
+    return CComQIPtr<IUserUnit>(unitObject);
+}
+
+double CSwDocument::GetLengthUnitConversionFactor(double value)
+{
+    const CComPtr<IUserUnit> unit = LengthUnit();
+    double factor = 1.0;
+    return unit && SUCCEEDED(unit->GetConversionFactor(&factor)) ? value * factor : value;
+}
+
+double CSwDocument::GetLengthConversionFactor(double value)
+{
+    const CComPtr<IUserUnit> unit = LengthUnit();
+    double factor = 1.0;
+    return unit && SUCCEEDED(unit->GetConversionFactor(&factor)) && factor != 0.0 ? value / factor : value;
+}
+
+std::wstring CSwDocument::GetLengthUnitString()
+{
+    const CComPtr<IUserUnit> unit = LengthUnit();
+    CComBSTR name;
+    if (unit)
+        unit->GetFullUnitName(VARIANT_TRUE, &name);
+    return name ? std::wstring(name) : std::wstring();
+}
