@@ -2,7 +2,9 @@
 
 #include <initializer_list>
 #include <numbers>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "render/glcolour.h"
 #include "render/glrestoringguards.h"
@@ -75,8 +77,10 @@ void Polygon(GLenum mode, const tVector3d& normal, std::initializer_list<tVector
     glEnd();
 }
 
-void Segments(std::initializer_list<std::pair<tVector3d, tVector3d>> segments)
+// The outline segments in the outline state.
+void DrawOutline(std::span<const std::pair<tVector3d, tVector3d>> segments)
 {
+    const cNewFaceOutlineState state;
     glBegin(GL_LINES);
     for (const auto& [a, b] : segments)
     {
@@ -111,26 +115,21 @@ void DrawNewFacePolygonGL(const stNewFacePoints* face, COLORREF, float sphereRad
     }
     if (n > 0)
     {
-        const cNewFaceOutlineState outline;
-        glBegin(GL_LINES);
-        const auto segment = [](const tVector3d& a, const tVector3d& b) {
-            Vertex(a);
-            Vertex(b);
-        };
+        std::vector<std::pair<tVector3d, tVector3d>> outline;
         if (set1)
-            segment(p0, p1);
+            outline.emplace_back(p0, p1);
         if (set2)
         {
-            segment(p1, p2);
+            outline.emplace_back(p1, p2);
             if (!set3)
-                segment(p2, p0);
+                outline.emplace_back(p2, p0);
         }
         if (set3)
         {
-            segment(p2, p3);
-            segment(p3, p0);
+            outline.emplace_back(p2, p3);
+            outline.emplace_back(p3, p0);
         }
-        glEnd();
+        DrawOutline(outline);
     }
     for (const auto& corner : face->points)
         if (IsSet(corner))
@@ -159,10 +158,8 @@ void DrawScreenRectangleFaceGL(const RECT& rectangle, COLORREF, float sphereRadi
         else
             Polygon(GL_QUADS, normal, {a, b, c, d});
     }
-    {
-        const cNewFaceOutlineState outline;
-        Segments({{a, b}, {b, c}, {c, d}, {a, d}});
-    }
+    const std::pair<tVector3d, tVector3d> outline[] = {{a, b}, {b, c}, {c, d}, {a, d}};
+    DrawOutline(outline);
     for (const tVector3d& corner : {a, b, c, d})
         CornerSphere(corner, sphereRadius);
 }
