@@ -155,6 +155,15 @@ TEST_F(FreeformOverlayTest, EdgeCurvesTakeTheirKindsColoursAndSelectedOnesComeLa
     EXPECT_EQ(Pixel(88, 32), (tRGB{196, 117, 27})); // e4, creased boundary
     EXPECT_EQ(Pixel(112, 64), (tRGB{0, 190, 0}));   // e5, on the symmetry plane
 
+    // An interior edge keeps the edge width even when a thick boundary edge came before it.
+    Clear();
+    m_Options.SetEdgeLineWidth(1.0f);
+    DrawSubDSurfaceEdgesGL(*m_Object, m_Options, true);
+    EXPECT_NE(Pixel(64, 64), kBlack);
+    EXPECT_EQ(Pixel(62, 64), kBlack);
+    EXPECT_EQ(Pixel(65, 64), kBlack);
+    m_Options.SetEdgeLineWidth(3.0f);
+
     m_Edges[1]->SetState(ST_ISubDElement::StateSecondSelection);
     const auto strips = CaptureFeedback([&] { DrawSubDSurfaceEdgesGL(*m_Object, m_Options, true); });
     ASSERT_EQ(strips.size(), 7u);
