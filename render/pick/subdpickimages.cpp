@@ -21,7 +21,7 @@ constexpr std::uint32_t kEitherSelection = ST_ISubDElement::StateSelected | ST_I
 class cSubDPickState
 {
 public:
-    cSubDPickState() = default;
+    cGLEnableState& Depth() { return m_Depth; }
 
 private:
     cGLPickColourState m_Colours;
@@ -30,9 +30,6 @@ private:
     cGLPolygonModeState m_Fill{GL_FRONT_AND_BACK, GL_FILL};
     cGLShadeModelState m_Shade{GL_FLAT};
     cGLEnableState m_Depth{GL_DEPTH_TEST, true};
-
-public:
-    cGLEnableState& Depth() { return m_Depth; }
 };
 
 bool IsPickable(const ST_ISubDElement& element, bool skipSelected)
