@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "appkernel/core/math/tmatrix34d.h"
+#include "render/glcolour.h"
+#include "render/scene/cglquadric.h"
 #include "render/scene/glscenelights.h"
 #include "render/scene/stipplepatterns.h"
 #include "scene/cdrawoptions.h"
@@ -17,31 +19,6 @@ constexpr float kSphereSeeThroughPercentage = 40.0f;
 constexpr int kSphereSlices = 30;
 constexpr int kArrowSlices = 12;
 constexpr int kArrowStacks = 3;
-
-// A GLU quadric drawing filled with smooth normals, for the scope.
-class cQuadric
-{
-public:
-    cQuadric() : m_Quadric(gluNewQuadric())
-    {
-        if (m_Quadric)
-        {
-            gluQuadricDrawStyle(m_Quadric, GLU_FILL);
-            gluQuadricNormals(m_Quadric, GLU_SMOOTH);
-        }
-    }
-    ~cQuadric()
-    {
-        if (m_Quadric)
-            gluDeleteQuadric(m_Quadric);
-    }
-    cQuadric(const cQuadric&) = delete;
-    cQuadric& operator=(const cQuadric&) = delete;
-    GLUquadric* Get() const { return m_Quadric; }
-
-private:
-    GLUquadric* m_Quadric;
-};
 
 class cModelViewScope
 {
@@ -62,7 +39,7 @@ void SphereAt(const tVector3d& centre, double radius)
     const cModelViewScope matrix;
     glTranslated(centre.x, centre.y, centre.z);
     glScaled(radius, radius, radius);
-    const cQuadric quadric;
+    const cGLQuadric quadric;
     if (quadric.Get())
         gluSphere(quadric.Get(), 1.0, kSphereSlices, kSphereSlices);
 }
@@ -80,7 +57,7 @@ void DrawGLSphere(const tVector3d& centre, double radius, COLORREF colour, bool 
     const cGLEnableState colourMaterial(GL_COLOR_MATERIAL, true);
     const cGLColorMaterialState materialMode(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     const cGLPolygonModeState fill(GL_FRONT_AND_BACK, GL_FILL);
-    glColor3ub(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    SetColourGL(colour);
     const cGLEnableState stipple(GL_POLYGON_STIPPLE, seeThrough);
     glPolygonStipple(TransparencyStipplePatterns()[StippleLevelForPercentage(kSphereSeeThroughPercentage)].data());
     const cGLShadeModelState shade(GL_SMOOTH);
@@ -113,7 +90,7 @@ void DrawArrowHandleGL(const tVector3f& base, const tVector3f& direction, float 
     glMultMatrixf(m);
     glScalef(size, size, size);
     const cGLEnableState depth(GL_DEPTH_TEST, false);
-    const cQuadric quadric;
+    const cGLQuadric quadric;
     if (!quadric.Get())
         return;
     gluCylinder(quadric.Get(), 0.035, 0.035, 0.2, kArrowSlices, kArrowStacks);

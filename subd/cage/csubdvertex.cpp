@@ -11,6 +11,7 @@ void cSubDVertex::Reset()
     m_edges.clear();
     m_limitCache.clear();
     m_irregularBoundary = 0;
+    m_markers[0] = m_markers[1] = 0;
     m_symmetryFlags = 0;
     m_direction.x = FLT_MAX;
     m_directionValue = 1.0f;

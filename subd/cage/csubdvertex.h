@@ -21,7 +21,7 @@ public:
     cSubDVertex() = default;
     explicit cSubDVertex(const tVertex<float>& point) : m_point(point) {}
 
-    // Clears edges, limit cache, boundary and symmetry flags, slide data and ring tangents, then
+    // Clears edges, limit cache, boundary, marker and symmetry flags, slide data and ring tangents, then
     // the base fields; position, limit point and ring contents stay.
     void Reset() override;
     cSubDVertex* AsVertex() override { return this; }
@@ -68,6 +68,14 @@ public:
     void AssignPoint(const tVertex<float>& record);
     // The normal becomes the normalised sum of the vectors to the far ends of the edges.
     void SetNormalFromEdges();
+
+    // The vertex's point on the limit surface (limit position and normal), as the rebuild left it.
+    const tVertex<float>& GetReferencePosition() const { return m_limitPoint; }
+    // The two marker bytes the freeform page sets on vertices it points out to the user; the
+    // overlays draw a vertex with either byte set in a warning colour. Reset clears them.
+    std::uint8_t* GetFlag224() { return m_markers; }
+    const std::uint8_t* GetFlag224() const { return m_markers; }
+    bool HasMarker() const { return m_markers[0] != 0 || m_markers[1] != 0; }
 
     // Whether a slide direction is set (x neither NaN nor within FLT_EPSILON of FLT_MAX).
     bool HasDirection() const;
@@ -125,6 +133,7 @@ public:
     tVertex<float> m_limitPoint;
     std::vector<tVector3f> m_limitCache;
     std::uint8_t m_irregularBoundary = 0;
+    std::uint8_t m_markers[2] = {0, 0};
 
     std::vector<cSubDFace*> m_ringFaces;
     std::vector<std::uint32_t> m_ringCorners;

@@ -1,18 +1,23 @@
 #pragma once
-// A headless drawable with a current context and the extension table loaded; skips without EGL.
+// A headless drawable of Width x Height with a current context and the extension table loaded;
+// skips without EGL.
 #include "platform/wgl/headlesssurface.h"
 #include "render/glextensions.h"
 
 #include <gtest/gtest.h>
 
-class RenderContextTest : public ::testing::Test
+template <int Width = 32, int Height = 32>
+class tRenderContextTest : public ::testing::Test
 {
 protected:
+    static constexpr int kWidth = Width;
+    static constexpr int kHeight = Height;
+
     void SetUp() override
     {
         if (!headless::IsAvailable())
             GTEST_SKIP() << "no EGL display can be opened";
-        m_dc = headless::CreateSurfaceDC(32, 32);
+        m_dc = headless::CreateSurfaceDC(Width, Height);
         ASSERT_NE(m_dc, nullptr);
         ASSERT_TRUE(SetPixelFormat(m_dc, ChooseFormat(PFD_DOUBLEBUFFER), nullptr));
         m_context = wglCreateContext(m_dc);
@@ -48,3 +53,5 @@ protected:
     HDC m_dc = nullptr;
     HGLRC m_context = nullptr;
 };
+
+using RenderContextTest = tRenderContextTest<>;
