@@ -23,41 +23,41 @@ std::int32_t TruncateToPixel(double value)
 
 void cZDWTransformation::SetIdentity()
 {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            m_Matrix[r][c] = r == c ? 1.0 : 0.0;
+    m_Matrix.fill(0.0);
+    for (int i = 0; i < 4; ++i)
+        m_Matrix[i * 5] = 1.0;
 }
 
 void cZDWTransformation::SetMatrix(const double rows[4][4])
 {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            m_Matrix[r][c] = rows[r][c];
+            m_Matrix[r * 4 + c] = rows[r][c];
 }
 
 void cZDWTransformation::Set(const tMatrix34d& rotationAndTranslation, double scale)
 {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
-            m_Matrix[r][c] = rotationAndTranslation.At(r, c);
-    m_Matrix[3][0] = m_Matrix[3][1] = m_Matrix[3][2] = 0.0;
-    m_Matrix[3][3] = scale;
+            m_Matrix[r * 4 + c] = rotationAndTranslation.At(r, c);
+    m_Matrix[12] = m_Matrix[13] = m_Matrix[14] = 0.0;
+    m_Matrix[15] = scale;
 }
 
 void cZDWTransformation::GetMatrix(tMatrix34d& out) const
 {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
-            out.At(r, c) = m_Matrix[r][c];
+            out.At(r, c) = m_Matrix[r * 4 + c];
 }
 
 void cZDWTransformation::ScreenToWorld(std::int32_t x, std::int32_t y, tVector3d& world) const
 {
-    const double q[3] = {double(x) - m_Matrix[0][3], double(y) - m_Matrix[1][3], -m_Matrix[2][3]};
+    const double q[3] = {double(x) - m_Matrix[3], double(y) - m_Matrix[7], -m_Matrix[11]};
     const double s = GetScale();
     double out[3];
     for (int c = 0; c < 3; ++c)
-        out[c] = (q[0] * m_Matrix[0][c] + q[1] * m_Matrix[1][c] + q[2] * m_Matrix[2][c]) / s;
+        out[c] = (q[0] * m_Matrix[c] + q[1] * m_Matrix[4 + c] + q[2] * m_Matrix[8 + c]) / s;
     world.Set(out[0], out[1], out[2]);
 }
 
@@ -67,8 +67,8 @@ void cZDWTransformation::WorldToScreen(const tVector3d& world, std::int32_t& x, 
     const double q[3] = {s * world.x, s * world.y, s * world.z};
     std::int32_t pixel[2];
     for (int r = 0; r < 2; ++r)
-        pixel[r] = TruncateToPixel(m_Matrix[r][0] * q[0] + m_Matrix[r][1] * q[1] + m_Matrix[r][2] * q[2] +
-                                   m_Matrix[r][3] + 0.5);
+        pixel[r] = TruncateToPixel(m_Matrix[r * 4 + 0] * q[0] + m_Matrix[r * 4 + 1] * q[1] +
+                                   m_Matrix[r * 4 + 2] * q[2] + m_Matrix[r * 4 + 3] + 0.5);
     x = pixel[0];
     y = pixel[1];
 }

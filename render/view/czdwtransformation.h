@@ -7,6 +7,7 @@
 //
 // Storage is the host's 4 x 4 layout in row order: rows 0 to 2 hold R with t in the last column,
 // row 3 three values carried over from the host and, last, s.
+#include <array>
 #include <cstdint>
 
 #include "appkernel/core/math/tmatrix34d.h"
@@ -28,7 +29,10 @@ public:
     void Set(const tMatrix34d& rotationAndTranslation, double scale);
     // Rows 0 to 2: R with t.
     void GetMatrix(tMatrix34d& out) const;
-    double GetScale() const { return m_Matrix[3][3]; }
+    double GetScale() const { return m_Matrix[15]; }
+    // The sixteen values, row by row, as the host's transforms are read into them.
+    std::array<double, 16>& Values() { return m_Matrix; }
+    const std::array<double, 16>& Values() const { return m_Matrix; }
 
     // The world point of the pixel on the plane of screen depth 0: R^T (x - tx, y - ty, -tz) / s.
     void ScreenToWorld(std::int32_t x, std::int32_t y, tVector3d& world) const;
@@ -39,5 +43,5 @@ public:
     double PixelsToWorldLength(std::int32_t n) const;
 
 private:
-    double m_Matrix[4][4];
+    std::array<double, 16> m_Matrix;
 };

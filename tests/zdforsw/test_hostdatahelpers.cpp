@@ -9,7 +9,7 @@
 #include "platform/host/math/cmathutility.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
-#include "zdforsw/views/czdwtransformation.h"
+#include "render/view/czdwtransformation.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "zdforsw/swdocument/hostcomponents.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 #include "zdforsw/views/cdocview.h"
-#include "zdforsw/views/czdwtransformation.h"
+#include "render/view/czdwtransformation.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 
 #include "platform/host/views/imodelview.h"
 #include "zdforsw/shell/tzdcomclass.h"
-#include "zdforsw/views/czdwtransformation.h"
+#include "render/view/czdwtransformation.h"
 
 class CSwDocument;
 class CZDForSW;
