@@ -52,12 +52,13 @@ constexpr DWORD ERROR_INTERNET_SEC_INVALID_CERT = 12169;
 HINTERNET InternetOpenW(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR proxyBypass, DWORD flags);
 
 // The time-outs (milliseconds) and the connect retries of a session, each a 4-byte value; URL
-// handles opened afterwards use them. The connect retries are kept: libcurl tries each address a
-// name resolves to once, which is what the count governs in WinINet.
+// handles opened afterwards use them. The send time-outs are kept and not needed: a request here is
+// one small GET that goes out with the connection. The connect retries are kept too: libcurl tries
+// each address a name resolves to once, which is what the count governs in WinINet.
 BOOL InternetSetOptionW(HINTERNET session, DWORD option, LPVOID buffer, DWORD length);
 
 // headers: extra request header lines separated by CR LF; length (DWORD)-1 when they are
-// NUL-terminated. context is kept for nothing (there are no callbacks).
+// NUL-terminated. context is unused: there are no status callbacks.
 HINTERNET InternetOpenUrlW(HINTERNET session, LPCWSTR url, LPCWSTR headers, DWORD headersLength, DWORD flags,
                            DWORD_PTR context);
 

@@ -163,6 +163,13 @@ TEST_F(SettingsDialogTest, WithoutADocumentItShowsTheStoredSceneColoursAndDefaul
         ASSERT_NE(languages, nullptr);
         EXPECT_EQ(languages->GetCount(), 1);
         EXPECT_EQ(languages->GetCurSel(), 0);
+        EXPECT_EQ(dynamic_cast<CColorButton*>(dialog.GetDlgItem(16002))->GetColor(), table.GetItem(0).current);
+    });
+    Press(225, {{16001, L"3"}});
+    Inspect([&] {
+        EXPECT_EQ(dynamic_cast<CColorButton*>(dialog.GetDlgItem(16002))->GetColor(),
+                  dialog.GetEditedScene()->GetColourTable().GetItem(3).current)
+            << "the swatch follows the selection";
     });
     Press(212);
     Press(IDOK); // the message

@@ -69,6 +69,7 @@ CSettingsDialog::CSettingsDialog(ISettingsDocumentAccess* documents, CWnd* paren
     if (m_pDocuments != nullptr)
         if (cScene* active = m_pDocuments->GetActiveScene())
             m_pEditedScene = active;
+    AddNotifyHandler(kColourList, LBN_SELCHANGE, [this] { ShowSelectedColour(); });
     AddCommandHandler(kColourSwatch, [this] { ChooseSelectedColour(); });
     AddCommandHandler(kDefaultColour, [this] { ResetSelectedColour(); });
     AddCommandHandler(kAllToDefaults, [this] { AllToDefaults(); });
