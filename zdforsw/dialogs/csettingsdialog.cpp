@@ -118,8 +118,6 @@ BOOL CSettingsDialog::OnInitDialog()
 
 void CSettingsDialog::FillColourList()
 {
-    if (m_pEditedScene == nullptr)
-        return;
     const cColourTable& table = m_pEditedScene->GetColourTable();
     for (std::size_t i = 0; i < table.GetItemCount(); ++i)
     {
@@ -153,7 +151,7 @@ void CSettingsDialog::FillLanguageList()
 cColourTable::stColourItem* CSettingsDialog::SelectedColourItem()
 {
     const int selection = m_ColourList.GetCurSel();
-    if (m_pEditedScene == nullptr || selection < 0)
+    if (selection < 0)
         return nullptr;
     return FindItem(m_pEditedScene->GetColourTable(), static_cast<std::uint32_t>(m_ColourList.GetItemData(selection)));
 }
@@ -197,8 +195,6 @@ void CSettingsDialog::ResetSelectedColour()
 
 void CSettingsDialog::AllToDefaults()
 {
-    if (m_pEditedScene == nullptr)
-        return;
     // Only the three fields change: what the user set in the other controls stays.
     m_TriangleThreshold = kDefaultsTriangleThreshold;
     m_HideMeshes = 1;

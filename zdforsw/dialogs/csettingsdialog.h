@@ -70,7 +70,7 @@ private:
     void AllToDefaults();
     void ApplyColours();
     void ShowOpenGLReport();
-    // The table item the list item stands for; null without a selection or an edited scene.
+    // The table item the selected list item stands for; null without a selection.
     cColourTable::stColourItem* SelectedColourItem();
 
     cScene m_OwnScene;
