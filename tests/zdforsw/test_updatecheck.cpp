@@ -1,12 +1,11 @@
-// The update check: the version text and how it compares, the maker's addresses from the
-// settings, and the check itself against servers of the test's own on 127.0.0.1 that answer,
-// never answer, trickle or flood.
+// The update check: the maker's addresses from the settings, and the check itself against
+// servers of the test's own on 127.0.0.1 that answer, never answer, trickle or flood.
 #include "appservices/cregistrysettings.h"
 #include "tests/support/loopbackhttpserver.h"
 #include "tests/support/scratchregistry.h"
+#include "tests/support/utf16lebytes.h"
 #include "zdforsw/updates/csoftwareupdateschecker.h"
 #include "zdforsw/updates/updateendpoints.h"
-#include "zdforsw/updates/versiontext.h"
 
 #include <gtest/gtest.h>
 
@@ -21,64 +20,6 @@ namespace
 using namespace std::chrono_literals;
 using tClock = std::chrono::steady_clock;
 using eOutcome = cSoftwareUpdatesChecker::eOutcome;
-
-// UTF-16LE bytes of text, with the byte-order mark first when asked.
-std::string Utf16(const std::u16string& text, bool mark = true)
-{
-    std::string bytes;
-    for (char16_t unit : (mark ? u"\uFEFF" : u"") + text)
-    {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
-}
-
-tSoftwareVersion Parse(const std::string& bytes)
-{
-    return ParseVersionText(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-}
-
-TEST(VersionText, OfferedAgainstRunning)
-{
-    const struct
-    {
-        std::u16string text;
-        tSoftwareVersion running;
-        bool newer;
-    } cases[] = {
-        {u"2|1|21|0", {2, 1, 21, 0}, false},  {u"2|1|22|0", {2, 1, 21, 0}, true},
-        {u"3|0|0|0", {2, 9, 99, 9}, true},    {u"2|0|99|99", {2, 1, 0, 0}, false},
-        {u"2|1|21|1", {2, 1, 21, 0}, true},   {u"3", {2, 65535, 65535, 65535}, true},
-        {u"", {0, 0, 0, 1}, false},           {u"65536|0|0|0", {0, 0, 0, 1}, false},
-        {u"65538|0|0|0", {1, 9, 9, 9}, true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsNewerVersion(Parse(Utf16(c.text)), c.running), c.newer)
-            << std::string(c.text.begin(), c.text.end());
-}
-
-TEST(VersionText, FieldsReadAsIntegerConversionsDo)
-{
-    const struct
-    {
-        std::string bytes;
-        tSoftwareVersion version;
-    } cases[] = {
-        {Utf16(u" 2| +1|\t22|0"), {2, 1, 22, 0}},
-        {Utf16(u"2|1|22|0|7|junk"), {2, 1, 22, 0}},
-        {Utf16(u"2x|1y|z|"), {2, 1, 0, 0}},
-        {Utf16(u"-1|1"), {65535, 1, 0, 0}},
-        {Utf16(u"99999999999|-99999999999"), {0xFFFF, 0, 0, 0}}, // INT_MAX, INT_MIN cut to 16 bits
-        {Utf16(u"2|1||5"), {2, 1, 0, 5}},
-        {Utf16(u"2|1\u0000|9|9"), {2, 1, 0, 0}},
-        {Utf16(u"2|1|22|0", false), {2, 1, 22, 0}},
-        {Utf16(u"7|") + "\x33", {7, 0, 0, 0}}, // an odd last byte is no code unit
-        {"", {0, 0, 0, 0}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Parse(c.bytes), c.version);
-}
 
 // A fresh registry, and no proxy between the check and the loopback servers.
 class UpdateCheckTest : public ::testing::Test
@@ -101,7 +42,7 @@ TEST_F(UpdateCheckTest, TheOfferedVersionIsFetchedAndCompared)
     std::string request;
     cLoopbackHttpServer server([&](int socket, const std::string& head) {
         request = head;
-        const std::string body = Utf16(u"2|1|22|0");
+        const std::string body = Utf16LEBytes(u"2|1|22|0");
         server.Send(socket, cLoopbackHttpServer::Head(body.size()) + body);
     });
     cSoftwareUpdatesChecker checker;
@@ -125,7 +66,7 @@ TEST_F(UpdateCheckTest, NoAnswerIsUnknownAndNeverNewer)
 // Each misbehaving server is left within the one-second time-outs of the steps.
 TEST_F(UpdateCheckTest, MisbehavingServersDoNotHoldTheCheck)
 {
-    const std::string version = Utf16(u"2|1|22|0");
+    const std::string version = Utf16LEBytes(u"2|1|22|0");
     cLoopbackHttpServer silent([&](int, const std::string&) { silent.WaitUnlessStopping(60s); });
     cLoopbackHttpServer late([&](int socket, const std::string&) {
         if (late.WaitUnlessStopping(3s))

@@ -5,7 +5,7 @@
 // read is only parsed as a version text (see versiontext.h), never run or opened.
 //
 // The check has no state; an instance lives for one command.
-#include "zdforsw/updates/versiontext.h"
+#include "appservices/versiontext.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "appservices/versiontext.h"
 #include "fuzz/fuzzcheck.h"
-#include "zdforsw/updates/versiontext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

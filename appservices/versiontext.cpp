@@ -1,4 +1,4 @@
-#include "zdforsw/updates/versiontext.h"
+#include "appservices/versiontext.h"
 
 #include <algorithm>
 #include <cstdint>
