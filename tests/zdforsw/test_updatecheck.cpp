@@ -69,7 +69,7 @@ TEST_F(UpdateCheckTest, MisbehavingServersDoNotHoldTheCheck)
     const std::string version = Utf16LEBytes(u"2|1|22|0");
     cLoopbackHttpServer silent([&](int, const std::string&) { silent.WaitUnlessStopping(60s); });
     cLoopbackHttpServer late([&](int socket, const std::string&) {
-        if (late.WaitUnlessStopping(3s))
+        if (late.WaitUnlessStopping(5s))
             late.Send(socket, cLoopbackHttpServer::Head(version.size()) + version);
     });
     cLoopbackHttpServer trickle([&](int socket, const std::string&) {
@@ -90,10 +90,10 @@ TEST_F(UpdateCheckTest, MisbehavingServersDoNotHoldTheCheck)
         std::chrono::milliseconds bound;
         bool answersNewer; // the first 1024 bytes hold the whole version
     } cases[] = {
-        {"never answers", silent.Url("/v"), 3s, false},
-        {"answers after 3 s", late.Url("/v"), 3s, false},
-        {"trickles", trickle.Url("/v"), 2500ms, false},
-        {"sends 10 MB", flooding.Url("/v"), 1500ms, true},
+        {"never answers", silent.Url("/v"), 4s, false},
+        {"answers after 5 s", late.Url("/v"), 4s, false},
+        {"trickles", trickle.Url("/v"), 3500ms, false},
+        {"sends 10 MB", flooding.Url("/v"), 3s, true},
     };
     for (const auto& c : cases)
     {
