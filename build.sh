@@ -13,6 +13,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libxerces-c-dev libpng-dev libjpeg-dev zlib1g-dev libcairo2-dev
           libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 clang-format
           libosd-dev
+          libcurl4-openssl-dev
           libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
           libocct-data-exchange-dev libmeshoptimizer-dev)
 

@@ -98,8 +98,13 @@ void CDialog::ApplyAnswer(const stAnswer& answer, const stPrompt& prompt)
         CWnd* control = GetDlgItem(id);
         if (control == nullptr)
             refuse(L"the dialog has no control " + std::to_wstring(id));
+        const CItemList* list = dynamic_cast<const CItemList*>(control);
+        const int selection = list != nullptr ? list->GetCurSel() : -1;
         if (!control->IsWindowEnabled() || !control->SetScriptedValue(value))
             refuse(L"control " + std::to_wstring(id) + L" cannot take \"" + value + L"\"");
+        if (list != nullptr && list->GetCurSel() != selection)
+            if (const auto it = m_notifications.find({id, LBN_SELCHANGE}); it != m_notifications.end())
+                it->second();
     }
     if (answer.button != IDOK && answer.button != IDCANCEL)
     {
@@ -140,6 +145,11 @@ void CDialog::EndDialog(int result)
 }
 
 void CDialog::AddCommandHandler(int id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
+
+void CDialog::AddNotifyHandler(int id, UINT code, std::function<void()> handler)
+{
+    m_notifications[{id, code}] = std::move(handler);
+}
 
 BOOL CDialog::OnInitDialog()
 {

@@ -4,7 +4,8 @@
 //
 // DoModal runs OnInitDialog, shows (and so paints) the dialog, then takes answers from the answer
 // script until the dialog ends: each answer sets its control values and presses its button
-// (OnCommand). A press that does not end the dialog (a failed validation, a button that only
+// (OnCommand); a scripted value that changes a list's or combo box's selection sends its
+// selection-change notification first. A press that does not end the dialog (a failed validation, a button that only
 // updates the dialog) takes the next answer; a dialog the script has no more answers for fails
 // with cUnscriptedPrompt. A template id without a template gives -1, as on Windows.
 //
@@ -18,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using INT_PTR = std::intptr_t;
@@ -41,6 +43,8 @@ public:
 
     // The handler of a button's click (other than IDOK and IDCANCEL).
     void AddCommandHandler(int id, std::function<void()> handler);
+    // The handler of a control's notification code (LBN_SELCHANGE, CBN_SELCHANGE).
+    void AddNotifyHandler(int id, UINT code, std::function<void()> handler);
 
 protected:
     // The base moves the members into the controls and answers TRUE.
@@ -62,4 +66,5 @@ private:
     int m_result = 0;
     std::vector<std::unique_ptr<CWnd>> m_templateControls;
     std::map<int, std::function<void()>> m_commands;
+    std::map<std::pair<int, UINT>, std::function<void()>> m_notifications;
 };

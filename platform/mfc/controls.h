@@ -32,6 +32,7 @@ constexpr UINT ODT_BUTTON = 4;
 constexpr UINT ODA_DRAWENTIRE = 0x0001;
 constexpr UINT ODS_SELECTED = 0x0001;
 constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_FOCUS = 0x0010;
 
 struct DRAWITEMSTRUCT
 {
@@ -62,6 +63,9 @@ constexpr int BST_UNCHECKED = 0;
 constexpr int BST_CHECKED = 1;
 constexpr int LB_ERR = -1;
 constexpr int CB_ERR = -1;
+// Notification codes; a list box and a combo box share the selection change.
+constexpr UINT LBN_SELCHANGE = 1;
+constexpr UINT CBN_SELCHANGE = 1;
 
 // A dialog control: it takes its kind-specific state from its template.
 class CControl : public CWnd

@@ -2,6 +2,8 @@
 #include "platform/mfc/ddx.h"
 #include "scriptedtest.h"
 
+#include <vector>
+
 namespace
 {
 
@@ -185,6 +187,18 @@ TEST_F(DialogTest, ButtonsThatDoNotEndTheDialogTakeTheNextAnswer)
     cOptionsDialog dialog;
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_TRUE(dialog.m_defaultsPressed);
+}
+
+TEST_F(DialogTest, AScriptedSelectionChangeIsNotified)
+{
+    std::vector<int> seen;
+    cOptionsDialog dialog;
+    dialog.AddNotifyHandler(kUnits, CBN_SELCHANGE, [&] { seen.push_back(dialog.m_unitsBox.GetCurSel()); });
+    Answer(kDefaults, {{kUnits, L"0"}}); // the selection it has already
+    Answer(kDefaults, {{kUnits, L"2"}});
+    Answer(IDOK, {{kUnits, L"3"}});
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(seen, (std::vector<int>{2, 3}));
 }
 
 TEST_F(DialogTest, AnswersTheDialogCannotTakeFailCleanly)

@@ -1,0 +1,90 @@
+#include "zdforsw/dialogs/dialogtemplates.h"
+
+#include "platform/mfc/resources.h"
+
+#include <mutex>
+
+namespace
+{
+
+// The id of labels and lines that nothing refers to.
+constexpr int kStatic = -1;
+
+stControlTemplate Control(int id, eControlKind kind, const wchar_t* text = L"", bool ownerDraw = false)
+{
+    stControlTemplate control;
+    control.id = id;
+    control.kind = kind;
+    control.text = text;
+    control.ownerDraw = ownerDraw;
+    return control;
+}
+
+stDialogTemplate SettingsTemplate()
+{
+    using enum eControlKind;
+    return {L"Settings",
+            {
+                Control(kStatic, Static, L"Colours"),
+                Control(16001, ListBox, L"", true),
+                Control(16002, PushButton, L"Button1", true),
+                Control(16003, PushButton, L"Default"),
+                Control(kStatic, Static,
+                        L"Draw mesh as points when navigating if the mesh has more than this number of triangles"),
+                Control(1103, Edit),
+                Control(kStatic, Static, L"Point clouds rendering budget"),
+                Control(1104, Edit),
+                Control(kStatic, Static, L"Language"),
+                Control(215, ComboBox),
+                Control(223, CheckBox, L"Hide meshes when starting SOLIDWORKS sketch"),
+                Control(16004, PushButton, L"All to Defaults"),
+                Control(kStatic, Static),
+                Control(222, CheckBox, L"Use hardware rendering"),
+                Control(212, PushButton, L"OpenGL Info ..."),
+                Control(kStatic, Static),
+                Control(224, CheckBox, L"Display warning when transforming scan data"),
+                Control(225, CheckBox, L"Keep backup in external files"),
+                Control(214, CheckBox, L"General OpenGL compatibility"),
+                Control(1, PushButton, L"OK"),
+                Control(2, PushButton, L"Cancel"),
+            }};
+}
+
+stDialogTemplate CompareColorsTemplate()
+{
+    using enum eControlKind;
+    return {L"Compare colours",
+            {
+                Control(kStatic, Static, L"Max positive"),
+                Control(219, PushButton, L"Button1", true),
+                Control(220, PushButton, L"Edit ..."),
+                Control(kStatic, Static, L"Min positive"),
+                Control(16004, PushButton, L"Button1", true),
+                Control(16005, PushButton, L"Edit ..."),
+                Control(kStatic, Static, L"In tolerance"),
+                Control(16006, PushButton, L"Button1", true),
+                Control(16007, PushButton, L"Edit ..."),
+                Control(kStatic, Static, L"Min negative"),
+                Control(16008, PushButton, L"Button1", true),
+                Control(16009, PushButton, L"Edit ..."),
+                Control(kStatic, Static, L"Max negative"),
+                Control(16010, PushButton, L"Button1", true),
+                Control(16011, PushButton, L"Edit ..."),
+                Control(kStatic, Static),
+                Control(221, PushButton, L"Defaults"),
+                Control(1, PushButton, L"OK"),
+                Control(2, PushButton, L"Cancel"),
+            }};
+}
+
+} // namespace
+
+void RegisterDialogTemplates()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        cResourceTables& tables = cResourceTables::Instance();
+        tables.AddDialog(kSettingsDialogTemplate, SettingsTemplate());
+        tables.AddDialog(kCompareColorsDialogTemplate, CompareColorsTemplate());
+    });
+}

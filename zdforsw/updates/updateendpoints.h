@@ -1,0 +1,15 @@
+#pragma once
+// The maker's web addresses. The sites are settings ("Preferences" "UpdateServer" for the version
+// file, "Preferences" "WebSite" for the download page), each "http://" or "https://" and a host
+// name with an optional port, nothing more; a missing or malformed setting gives the built-in
+// site. The paths and queries below them are fixed.
+#include <string>
+
+class cRegistrySettings;
+
+// The site of the version file, then "/updatecheck/zirozeduzerederereriv2.txt".
+std::wstring GetUpdateCheckAddress(const cRegistrySettings& settings);
+// The web site's root with the query "?p=download_halvenor_solidworks".
+std::wstring GetDownloadPageAddress(const cRegistrySettings& settings);
+// True for "http://" or "https://" and a host[:port] of letters, digits, '.' and '-'.
+bool IsSiteAddress(const std::wstring& site);
