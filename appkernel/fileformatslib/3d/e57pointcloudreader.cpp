@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <exception>
 #include <iostream>
 #include <limits>
 #include <new>
@@ -157,23 +156,6 @@ struct stBlockConverter
     double intensityMinimum = FLT_MAX;
 
     using tConvert = void (stBlockConverter::*)(size_t, std::vector<tVertex<float>>&);
-
-    // Points the converter at one set of block buffers (the colour channels keep their ranges).
-    void Bind(const stE57PointBuffers& b)
-    {
-        x = DataOrNull(b.x);
-        y = DataOrNull(b.y);
-        z = DataOrNull(b.z);
-        invalid = DataOrNull(b.invalidState);
-        normalX = DataOrNull(b.normalX);
-        normalY = DataOrNull(b.normalY);
-        normalZ = DataOrNull(b.normalZ);
-        intensity = DataOrNull(b.intensity);
-        intensityInvalid = DataOrNull(b.isIntensityInvalid);
-        red.values = DataOrNull(b.red);
-        green.values = DataOrNull(b.green);
-        blue.values = DataOrNull(b.blue);
-    }
 
     template <bool Spherical, bool Colour, bool Normals, bool Intensity>
     void Convert(size_t count, std::vector<tVertex<float>>& out)
@@ -499,19 +481,18 @@ bool ReadE57Scan(const e57::Node& scanNode, double unitFactor, cVectorPointCloud
     // ones), so that its section header is checked like any other.
     const size_t block = static_cast<size_t>(std::clamp<std::uint64_t>(count, 1, kBlockRecords));
     const e57::ImageFile file = scan.destImageFile();
-    stE57PointBuffers buffers[2];
-    std::vector<e57::SourceDestBuffer> requests[2];
-    for (int side = 0; side < 2; ++side)
-        RequestFields(fields, cartesian, file, block, buffers[side], requests[side]);
+    stE57PointBuffers buffers;
+    std::vector<e57::SourceDestBuffer> requests;
+    RequestFields(fields, cartesian, file, block, buffers, requests);
     const bool hasNormals = fields.normalX || fields.normalY || fields.normalZ;
     const bool hasIntensity = fields.intensity;
     stChannel red, green, blue;
     const bool hasColour = fields.colorRed || fields.colorGreen || fields.colorBlue;
-    SetChannel(red, buffers[0].red, fields.redMinimum, fields.redMaximum);
-    SetChannel(green, buffers[0].green, fields.greenMinimum, fields.greenMaximum);
-    SetChannel(blue, buffers[0].blue, fields.blueMinimum, fields.blueMaximum);
+    SetChannel(red, buffers.red, fields.redMinimum, fields.redMaximum);
+    SetChannel(green, buffers.green, fields.greenMinimum, fields.greenMaximum);
+    SetChannel(blue, buffers.blue, fields.blueMinimum, fields.blueMaximum);
 
-    e57::CompressedVectorReader reader = points.reader(requests[0]);
+    e57::CompressedVectorReader reader = points.reader(requests);
 
     // Records go straight into the cloud's array; room for the whole scan is taken once, growing
     // geometrically over several scans.
@@ -522,6 +503,15 @@ bool ReadE57Scan(const e57::Node& scanNode, double unitFactor, cVectorPointCloud
     const cPagePrefaulter prefaulter(out.data() + out.size(), (out.capacity() - out.size()) * sizeof(tVertex<float>));
 
     stBlockConverter converter;
+    converter.x = DataOrNull(buffers.x);
+    converter.y = DataOrNull(buffers.y);
+    converter.z = DataOrNull(buffers.z);
+    converter.invalid = DataOrNull(buffers.invalidState);
+    converter.normalX = DataOrNull(buffers.normalX);
+    converter.normalY = DataOrNull(buffers.normalY);
+    converter.normalZ = DataOrNull(buffers.normalZ);
+    converter.intensity = DataOrNull(buffers.intensity);
+    converter.intensityInvalid = DataOrNull(buffers.isIntensityInvalid);
     converter.red = red;
     converter.green = green;
     converter.blue = blue;
@@ -529,40 +519,10 @@ bool ReadE57Scan(const e57::Node& scanNode, double unitFactor, cVectorPointCloud
     converter.unitFactor = unitFactor;
     const auto convert = stBlockConverter::Choose(!cartesian, hasColour, hasNormals, hasIntensity);
 
-    // The blocks are decoded into the two sets of buffers in turn: while one block is converted
-    // into records on a helper thread, the next one is decoded here. The conversions run one after
-    // the other in block order, so the records are those a conversion on this thread would make.
     std::uint64_t read = 0;
-    std::exception_ptr conversionError;
-    std::jthread converting;
-    for (int side = 0;; side ^= 1)
+    for (unsigned k; (k = reader.read()) > 0;)
     {
-        const unsigned k = reader.read(requests[side]);
-        if (converting.joinable())
-            converting.join();
-        if (conversionError)
-            std::rethrow_exception(conversionError);
-        if (k == 0)
-            break;
-        converter.Bind(buffers[side]);
-        const auto convertBlock = [&converter, convert, k, &out, &conversionError] {
-            try
-            {
-                (converter.*convert)(k, out);
-            }
-            catch (...)
-            {
-                conversionError = std::current_exception();
-            }
-        };
-        try
-        {
-            converting = std::jthread(convertBlock);
-        }
-        catch (const std::system_error&)
-        {
-            convertBlock(); // no thread to be had: the block is converted here
-        }
+        (converter.*convert)(k, out);
         read += k;
         if (reporting)
             reporter.SetPosition(static_cast<float>(read) * 100.0f / static_cast<float>(count));
