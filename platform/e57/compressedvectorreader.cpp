@@ -141,29 +141,6 @@ public:
         return static_cast<unsigned>(produced);
     }
 
-    unsigned read(const std::vector<SourceDestBuffer>& dbufs)
-    {
-        if (dbufs.size() != m_buffers.size())
-            throw E57Exception(ErrorBuffersNotCompatible, m_where + ": " + std::to_string(dbufs.size()) +
-                                                              " buffers where the reader has " +
-                                                              std::to_string(m_buffers.size()));
-        for (size_t i = 0; i < dbufs.size(); ++i)
-        {
-            const SourceDestBuffer &was = m_buffers[i], &now = dbufs[i];
-            if (now.pathName() != was.pathName() || now.memoryRepresentation() != was.memoryRepresentation() ||
-                now.capacity() != was.capacity() || now.stride() != was.stride() ||
-                now.doConversion() != was.doConversion() || now.doScaling() != was.doScaling() ||
-                !(now.destImageFile() == was.destImageFile()))
-                throw E57Exception(ErrorBuffersNotCompatible,
-                                   m_where + ": buffer " + std::to_string(i) + " (\"" + now.pathName() +
-                                       "\") differs from the reader's in more than its array");
-        }
-        // The decoders hold the addresses of these elements; only their arrays change.
-        for (size_t i = 0; i < dbufs.size(); ++i)
-            m_buffers[i] = dbufs[i];
-        return read();
-    }
-
     void close() { m_open = false; }
     bool isOpen() const { return m_open; }
 
@@ -287,7 +264,6 @@ CompressedVectorReader::CompressedVectorReader(const CompressedVectorNode& node,
 }
 
 unsigned CompressedVectorReader::read() { return m_impl->read(); }
-unsigned CompressedVectorReader::read(const std::vector<SourceDestBuffer>& dbufs) { return m_impl->read(dbufs); }
 void CompressedVectorReader::close() { m_impl->close(); }
 bool CompressedVectorReader::isOpen() const { return m_impl->isOpen(); }
 

@@ -25,11 +25,6 @@ public:
     // every record was read. A packet that is malformed, or a section that ends before the record
     // count, throws ErrorBadCVPacket.
     unsigned read();
-    // As read(), into other arrays: dbufs names the constructor's fields in its order, with the
-    // same kinds, capacity, strides and conversions, only the arrays differ. A caller can so fill
-    // one set of arrays while it works on the set filled before. Throws ErrorBuffersNotCompatible
-    // (nothing read) when they differ in anything but the arrays.
-    unsigned read(const std::vector<SourceDestBuffer>& dbufs);
     void close();
     bool isOpen() const;
 

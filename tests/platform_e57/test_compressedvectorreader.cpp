@@ -190,61 +190,6 @@ TEST(CompressedVectorReader, RefusesConversionsTheBufferDoesNotAllow)
     EXPECT_THROW(SourceDestBuffer(file, "i", d.data(), 0), E57Exception);
 }
 
-// Reads alternate between two sets of arrays, as a reader that converts one block while the next
-// is decoded does; a set that differs in more than its arrays is refused and reads nothing.
-TEST(CompressedVectorReader, ReadsIntoAnotherSetOfArrays)
-{
-    const std::vector<E57WriterField> fields = {Field("i", Kind::Integer, 0, 1000), Field("d", Kind::Double)};
-    constexpr size_t kRecords = 1000, kBlock = 300;
-    const std::string path = WriteFile("alternate.e57", {Scan("s", fields, kRecords)});
-    ImageFile file(path, "r");
-    const CompressedVectorNode points(file.root().get("/data3D/0/points"));
-    std::vector<int64_t> integers[2] = {std::vector<int64_t>(kBlock), std::vector<int64_t>(kBlock)};
-    std::vector<double> reals[2] = {std::vector<double>(kBlock), std::vector<double>(kBlock)};
-    std::vector<double> otherReals(kBlock + 1);
-    std::vector<SourceDestBuffer> sets[2];
-    for (int s = 0; s < 2; ++s)
-        sets[s] = {SourceDestBuffer(file, "i", integers[s].data(), kBlock),
-                   SourceDestBuffer(file, "d", reals[s].data(), kBlock, true)};
-    CompressedVectorReader reader = points.reader(sets[0]);
-
-    const auto code = [&](std::vector<SourceDestBuffer> buffers) {
-        try
-        {
-            reader.read(buffers);
-        }
-        catch (const E57Exception& e)
-        {
-            return e.errorCode();
-        }
-        return Success;
-    };
-    const std::vector<SourceDestBuffer> refused[] = {
-        {sets[1][0]},
-        {sets[1][1], sets[1][0]},
-        {sets[1][0], SourceDestBuffer(file, "d", otherReals.data(), kBlock + 1, true)},
-        {sets[1][0], SourceDestBuffer(file, "d", otherReals.data(), kBlock, false)},
-        {sets[1][0], SourceDestBuffer(file, "d", reinterpret_cast<float*>(otherReals.data()), kBlock, true)},
-    };
-    for (const auto& buffers : refused)
-        EXPECT_EQ(code(buffers), ErrorBuffersNotCompatible);
-
-    uint64_t total = 0;
-    for (int s = 0;; s ^= 1)
-    {
-        const unsigned got = reader.read(sets[s]);
-        if (got == 0)
-            break;
-        for (unsigned k = 0; k < got; ++k)
-        {
-            ASSERT_EQ(integers[s][k], IntegerValue(fields[0], 0, total + k)) << "record " << total + k;
-            ASSERT_EQ(reals[s][k], FloatValue(1, total + k)) << "record " << total + k;
-        }
-        total += got;
-    }
-    EXPECT_EQ(total, kRecords);
-}
-
 TEST(CompressedVectorReader, RefusesDoublesTooLargeForFloat)
 {
     E57WriterScan scan = Scan("s", {Field("d", Kind::Double)}, 10);
