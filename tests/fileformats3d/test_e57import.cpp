@@ -440,8 +440,8 @@ public:
     int messages = 0;
 };
 
-// More than a million records arrive in blocks of 2^20, in order (one block is converted while
-// the next is decoded), with the share read so far after each.
+// More than a million records arrive in blocks of 2^20, each record in its place, with the share
+// read so far after each.
 TEST(E57Import, LargeScanArrivesInBlocksWithProgress)
 {
     cScratchFolder folder;
