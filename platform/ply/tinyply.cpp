@@ -1,6 +1,10 @@
 #include "platform/ply/tinyply.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <new>
 #include <stdexcept>
 
 #include <sys/mman.h>
@@ -20,7 +24,30 @@ const std::map<Type, PropertyInfo> PropertyTable = {
     {Type::FLOAT32, {4, "float"}}, {Type::FLOAT64, {8, "double"}}, {Type::INVALID, {0, "INVALID"}},
 };
 
-Buffer::Buffer(size_t size) : data_(new uint8_t[size]), size_(size)
+namespace
+{
+// Blocks from this size on are backed by 2 MiB pages where the kernel offers them: mapping and
+// later freeing hundreds of megabytes in 4 KiB pages costs about as much as reading the file.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+uint8_t* AllocateBlock(size_t size)
+{
+    if (size > std::numeric_limits<size_t>::max() - kHugePage)
+        throw std::bad_alloc();
+    const bool huge = size >= 2 * kHugePage;
+    void* p = huge ? std::aligned_alloc(kHugePage, (size + kHugePage - 1) / kHugePage * kHugePage)
+                   : std::malloc(std::max<size_t>(size, 1));
+    if (!p)
+        throw std::bad_alloc();
+    if (huge)
+        ::madvise(p, size, MADV_HUGEPAGE);
+    return static_cast<uint8_t*>(p);
+}
+} // namespace
+
+void Buffer::Free::operator()(uint8_t* p) const noexcept { std::free(p); }
+
+Buffer::Buffer(size_t size) : data_(AllocateBlock(size)), size_(size)
 {
     // The block is about to be filled from the file: its pages are mapped in one call rather than
     // one fault a page (only advice; ignored where the kernel does not offer it).

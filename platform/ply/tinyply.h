@@ -83,7 +83,11 @@ public:
     size_t size_bytes() const { return size_; }
 
 private:
-    std::unique_ptr<uint8_t[]> data_;
+    struct Free
+    {
+        void operator()(uint8_t* p) const noexcept;
+    };
+    std::unique_ptr<uint8_t[], Free> data_;
     size_t size_ = 0;
 };
 

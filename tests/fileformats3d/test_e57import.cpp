@@ -440,7 +440,8 @@ public:
     int messages = 0;
 };
 
-// More than a million records arrive in blocks of 2^20, with the share read so far after each.
+// More than a million records arrive in blocks of 2^20, each record in its place, with the share
+// read so far after each.
 TEST(E57Import, LargeScanArrivesInBlocksWithProgress)
 {
     cScratchFolder folder;
@@ -464,8 +465,10 @@ TEST(E57Import, LargeScanArrivesInBlocksWithProgress)
     const stE57Import r = ImportE57(path, 1.0, &progress);
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.cloud->GetCount(), count);
-    EXPECT_EQ(r.cloud->m_Points[count - 1].x, float(count - 1));
-    EXPECT_EQ(r.cloud->m_Points[count - 1].z, -1.0f);
+    std::uint64_t misplaced = 0;
+    for (std::uint64_t i = 0; i < count; ++i)
+        misplaced += r.cloud->m_Points[i].x != float(i) || r.cloud->m_Points[i].z != -1.0f;
+    EXPECT_EQ(misplaced, 0u);
     ASSERT_EQ(progress.positions.size(), 3u);
     EXPECT_FLOAT_EQ(progress.positions[0], 1048576.0f * 100.0f / 1100000.0f);
     EXPECT_FLOAT_EQ(progress.positions[1], 100.0f);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "appkernel/core/containers/carraytrianglecontainer.h"
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/pointcloud/cpointcloud.h"
@@ -322,7 +323,8 @@ TEST(PLYImport, DirectReaderHeaderRules)
     }
 }
 
-// Counts and lists that claim more than the file holds fail cleanly in both readers.
+// Counts and lists that claim more than the file holds fail cleanly in both readers, and the
+// mesh's memory is never mapped for counts the file cannot hold.
 TEST(PLYImport, TruncatedAndHostileFilesFail)
 {
     stPlySpec s = WavyGrid(4);
@@ -332,6 +334,10 @@ TEST(PLYImport, TruncatedAndHostileFilesFail)
     hugeVertices.vertexCount = 4000000000;
     stPlySpec hugeFaces = s;
     hugeFaces.faceCount = 4000000000;
+    stPlySpec manyVertices = s;
+    manyVertices.vertexCount = 50000000;
+    stPlySpec manyFaces = s;
+    manyFaces.faceCount = 50000000;
     stPlySpec longList = s;
     longList.countType = "uint";
     longList.faces.push_back({0, 1, 2});
@@ -346,6 +352,8 @@ TEST(PLYImport, TruncatedAndHostileFilesFail)
         {"cut in the vertices", whole.substr(0, whole.find("end_header") + 30)},
         {"vertex count beyond the file", MakePly(hugeVertices)},
         {"face count beyond the file", MakePly(hugeFaces)},
+        {"vertex count that memory could hold", MakePly(manyVertices)},
+        {"face count that memory could hold", MakePly(manyFaces)},
         {"list longer than the file", longListText},
     };
     cScratchFolder folder;
@@ -355,6 +363,9 @@ TEST(PLYImport, TruncatedAndHostileFilesFail)
             SCOPED_TRACE(testing::Message() << c.name << (reader == eReader::Tinyply ? " tinyply" : " direct"));
             cMesh mesh;
             EXPECT_FALSE(Read(reader, mesh, folder.Write("t.ply", c.text)));
+            EXPECT_EQ(mesh.GetTriangleCount(), 0u);
+            EXPECT_LE(cArrayTriangleContainer::AsArray(mesh.GetTriangleContainer())->GetCapacity(),
+                      cArrayTriangleContainer::RecordsPerChunk);
         }
     cMesh mesh;
     cPLYFile ply;

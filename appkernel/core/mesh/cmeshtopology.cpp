@@ -42,6 +42,22 @@ public:
     {
     }
 
+    // Asks for the memory Handle(j) reads first: the triangle and the edge lists at its corners.
+    // Called some triangles ahead, it lets the cache misses of several triangles overlap.
+    void Prefetch(std::uint32_t j) const
+    {
+        __builtin_prefetch(&m_Triangles[j]);
+        for (std::uint8_t k = 0; k < 3; ++k)
+        {
+            const std::uint32_t b = m_Corners[3 * std::size_t(j) + k];
+            if (b < m_VertexCount)
+            {
+                __builtin_prefetch(&m_Fill[b]);
+                __builtin_prefetch(&m_Entries[m_Offsets[b]]);
+            }
+        }
+    }
+
     // Links the edges of triangle j; a triangle already fully linked is left alone.
     void Handle(std::uint32_t j) const
     {
@@ -150,7 +166,10 @@ bool cMesh::BuildTopology()
             for (std::uint32_t j = begin; j < end; ++j)
             {
                 cMeshTriangle& t = triangles[j];
-                t.flags &= static_cast<std::uint8_t>(~cMeshTriangle::FlagMark);
+                // Written only when set: a store would make every record's line dirty, and writing
+                // them all back costs as much as the pass.
+                if (t.IsMarked())
+                    t.ClearMark();
                 std::uint16_t cell = 0;
                 for (int k = 0; k < 3; ++k)
                 {
@@ -198,8 +217,14 @@ bool cMesh::BuildTopology()
 
         // Cells own disjoint vertices, so their triangles are linked in parallel without locks.
         const auto runCell = [&](std::uint32_t c) {
-            for (std::uint32_t p = cellStart[c]; p < cellStart[c + 1]; ++p)
+            constexpr std::uint32_t kAhead = 8;
+            const std::uint32_t begin = cellStart[c], end = cellStart[c + 1];
+            for (std::uint32_t p = begin; p < end; ++p)
+            {
+                if (p + kAhead < end)
+                    matcher.Prefetch(cellTriangles[p + kAhead]);
                 matcher.Handle(cellTriangles[p]);
+            }
         };
         const std::uint32_t cellCount = static_cast<std::uint32_t>(cells.size());
         if (cellCount == 1)

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "appkernel/core/math/acostofloat.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
 
@@ -16,18 +17,17 @@ namespace
 {
 constexpr std::uint16_t kUnclaimed = 0xFFFF;
 
-// The angle at a corner between its two leaving edges (edges in float, widened); 0 when an edge
-// has (almost) no length.
-double CornerAngle(const tVertex<float>& c, const tVertex<float>& p, const tVertex<float>& q)
+// The angle at a corner between its two leaving edges (edges in float, widened), rounded to float;
+// 0 when an edge has (almost) no length.
+float CornerAngle(const tVertex<float>& c, const tVertex<float>& p, const tVertex<float>& q)
 {
     const tVector3d e1(tVector3f(p.x - c.x, p.y - c.y, p.z - c.z));
     const tVector3d e2(tVector3f(q.x - c.x, q.y - c.y, q.z - c.z));
     const double l1 = e1.LengthSquared(), l2 = e2.LengthSquared();
     if (l1 < DBL_EPSILON || l2 < DBL_EPSILON)
-        return 0.0;
+        return 0.0f;
     // Rounding can push the cosine a hair beyond +-1, where acos has no value.
-    const double cosine = std::clamp(e1.Dot(e2) / std::sqrt(l1 * l2), -1.0, 1.0);
-    return std::acos(cosine);
+    return AcosToFloat(std::clamp(e1.Dot(e2) / std::sqrt(l1 * l2), -1.0, 1.0));
 }
 
 // The weights of a triangle's corners: their angles, kept in float.
@@ -36,9 +36,9 @@ void CornerWeights(const cMeshTriangle& t, float weights[3])
     const tVertex<float>& c0 = *t.corners[0];
     const tVertex<float>& c1 = *t.corners[1];
     const tVertex<float>& c2 = *t.corners[2];
-    weights[0] = static_cast<float>(CornerAngle(c0, c2, c1));
-    weights[1] = static_cast<float>(CornerAngle(c1, c0, c2));
-    weights[2] = static_cast<float>(CornerAngle(c2, c0, c1));
+    weights[0] = CornerAngle(c0, c2, c1);
+    weights[1] = CornerAngle(c1, c0, c2);
+    weights[2] = CornerAngle(c2, c0, c1);
 }
 
 void AddWeighted(tVertex<float>& v, const tVector3f& n, float weight)

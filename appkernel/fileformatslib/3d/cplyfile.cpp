@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <streambuf>
+#include <thread>
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/catomicfilewriter.h"
@@ -209,6 +212,32 @@ void AddPositions(cMesh& mesh, const tinyply::PlyData& positions)
     });
 }
 
+struct stMeshRoom
+{
+    unsigned vertices;
+    unsigned triangles;
+};
+
+// The room the header's vertex and face counts ask for, taken before the body is read only when
+// the body's bytes could hold that many rows (a vertex takes at least 6 bytes, "0 0 0\n", and a
+// face at least 4, a binary row of byte-sized count and indices): a hostile header must not make
+// the import map memory the file cannot fill.
+std::optional<stMeshRoom> PlausibleRoom(const cMesh& mesh, const tinyply::PlyFile& file, std::uint64_t bodyBytes)
+{
+    std::uint64_t vertices = 0, faces = 0;
+    for (const tinyply::PlyElement& element : file.get_elements())
+        if (element.name == "vertex")
+            vertices = element.size;
+        else if (element.name == "face")
+            faces = element.size;
+    if (vertices > bodyBytes / 6 || faces > bodyBytes / 4 || 6 * vertices + 4 * faces > bodyBytes)
+        return std::nullopt;
+    const std::uint64_t vertexRoom = mesh.GetVertexCount() + vertices, triangleRoom = mesh.GetTriangleCount() + faces;
+    if (vertexRoom > std::numeric_limits<unsigned>::max() || triangleRoom > std::numeric_limits<unsigned>::max())
+        return std::nullopt;
+    return stMeshRoom{static_cast<unsigned>(vertexRoom), static_cast<unsigned>(triangleRoom)};
+}
+
 } // namespace
 
 cPLYFile::~cPLYFile() { Close(); }
@@ -248,11 +277,11 @@ bool cPLYFile::ImportPLYFile(cMesh* mesh, const wchar_t* path, IProcProgress*)
         {
             tinyply::PlyFile file;
             file.parse_header(stream);
-            const auto positions = Request(file, "vertex", {"x", "y", "z"}, 0);
+            auto positions = Request(file, "vertex", {"x", "y", "z"}, 0);
             auto faces = Request(file, "face", {"vertex_indices"}, faceHint);
             if (!faces)
                 faces = Request(file, "face", {"vertex_index"}, faceHint);
-            const auto strips = Request(file, "tristrips", {"vertex_indices"}, 0);
+            auto strips = Request(file, "tristrips", {"vertex_indices"}, 0);
             if (!positions)
                 return Fail("no vertex positions (x, y, z)");
             if (positions->t != tinyply::Type::FLOAT32 && positions->t != tinyply::Type::FLOAT64)
@@ -261,6 +290,19 @@ bool cPLYFile::ImportPLYFile(cMesh* mesh, const wchar_t* path, IProcProgress*)
                 return Fail("no faces: the file holds only points");
             if ((faces && !IsIntegerType(faces->t)) || (strips && !IsIntegerType(strips->t)))
                 return Fail("face indices are not integers");
+            // The mesh's memory is mapped on a thread of its own while the body is read: filling
+            // fresh memory is bound by page faults, reading by the copy from the file. Nothing
+            // else touches the mesh until the thread is joined.
+            std::jthread reserving;
+            std::error_code sizeError;
+            const std::uint64_t fileBytes = std::filesystem::file_size(nativePath, sizeError);
+            const std::streamoff bodyStart = stream.tellg();
+            const std::optional<stMeshRoom> room =
+                sizeError || bodyStart < 0 || std::uint64_t(bodyStart) > fileBytes
+                    ? std::nullopt
+                    : PlausibleRoom(*mesh, file, fileBytes - std::uint64_t(bodyStart));
+            if (room)
+                reserving = std::jthread([mesh, room] { mesh->Reserve(room->vertices, room->triangles); });
             try
             {
                 file.read(stream);
@@ -271,9 +313,11 @@ bool cPLYFile::ImportPLYFile(cMesh* mesh, const wchar_t* path, IProcProgress*)
                     continue;
                 throw;
             }
-
-            mesh->Reserve(static_cast<unsigned>(mesh->GetVertexCount() + positions->count),
-                          static_cast<unsigned>(mesh->GetTriangleCount() + (faces ? faces->count : 0)));
+            if (reserving.joinable())
+                reserving.join();
+            else
+                mesh->Reserve(static_cast<unsigned>(mesh->GetVertexCount() + positions->count),
+                              static_cast<unsigned>(mesh->GetTriangleCount() + (faces ? faces->count : 0)));
             if (positions->t == tinyply::Type::FLOAT32)
                 AddPositions<float>(*mesh, *positions);
             else
@@ -282,6 +326,15 @@ bool cPLYFile::ImportPLYFile(cMesh* mesh, const wchar_t* path, IProcProgress*)
                 AddFaces(*mesh, *faces, faceHint);
             if (strips)
                 AddStrips(*mesh, *strips);
+            // The file's blocks are freed on a thread of its own while the mesh is finished:
+            // returning hundreds of megabytes to the system takes as long as a pass of the finish.
+            std::jthread releasing([held = std::move(file), positions = std::move(positions), faces = std::move(faces),
+                                    strips = std::move(strips)]() mutable {
+                positions.reset();
+                faces.reset();
+                strips.reset();
+                held = tinyply::PlyFile();
+            });
             mesh->FinishMesh(true);
             return true;
         }
