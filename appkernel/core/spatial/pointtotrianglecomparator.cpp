@@ -17,7 +17,7 @@ bool PointToTriangleComparator::IntersectsCell(const cUnitVoxel& cell, const cIn
     tVector3d q[3];
     for (int i = 0; i < 3; ++i)
     {
-        const tVector3d p(face.triangle->corners[i]->GetPosition());
+        const tVector3d p(face.corners[i]);
         q[i] = tVector3d((p.x - centre.x) * r.x, (p.y - centre.y) * r.y, (p.z - centre.z) * r.z);
     }
     return TriangleIntersectsUnitCube(q[0], q[1], q[2]);

@@ -1,8 +1,10 @@
 #pragma once
 // The element policy of the octree of inspection faces: one face record per mesh triangle, with
-// the triangle's box as it was when the record was made (it is not updated when vertices move;
-// the tree is rebuilt instead), the exact face-cell overlap test that files faces into cells, and
-// the signed point-to-triangle distance the closest-point search measures with.
+// the triangle's box, corners and face normal as they were when the record was made (they are not
+// updated when vertices or normals change; the tree is rebuilt instead), the exact face-cell
+// overlap test that files faces into cells, and the signed point-to-triangle distance the
+// closest-point search measures with. The search measures the record's own copy, so it never
+// leaves the record for the triangle's vertices; only the hidden test reads the triangle.
 
 #include <cstdint>
 
@@ -18,12 +20,17 @@ public:
     {
         cMeshTriangle* triangle = nullptr;
         tAlignedBBox<float> box;
+        tVector3f corners[3];
+        tVector3f normal;
 
         cInspectionFace() = default;
-        explicit cInspectionFace(cMeshTriangle* t) : triangle(t)
+        explicit cInspectionFace(cMeshTriangle* t) : triangle(t), normal(t->normal)
         {
-            for (const tVertex<float>* corner : t->corners)
-                box.AddPoint(corner->GetPosition());
+            for (int i = 0; i < 3; ++i)
+            {
+                corners[i] = t->corners[i]->GetPosition();
+                box.AddPoint(corners[i]);
+            }
         }
     };
 
