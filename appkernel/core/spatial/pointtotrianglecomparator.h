@@ -6,6 +6,7 @@
 // closest-point search measures with. The search measures the record's own copy, so it never
 // leaves the record for the triangle's vertices; only the hidden test reads the triangle.
 
+#include <array>
 #include <cstdint>
 
 #include "appkernel/core/math/talignedbbox.h"
@@ -42,6 +43,9 @@ public:
 
     // The face's box against the cell first, then the exact triangle-cube test.
     static bool IntersectsCell(const cUnitVoxel& cell, const cInspectionFace& face);
+    // Bit i: IntersectsCell(octants[i], face), for the eight octants of a cell in octant order,
+    // with the box tests shared between octants.
+    static std::uint8_t IntersectsOctants(const std::array<cUnitVoxel, 8>& octants, const cInspectionFace& face);
 
     // The distance from p to the triangle abc with face normal n, negative behind the face;
     // FLT_MAX (closest untouched) when the triangle's plane lies farther than maximumDistance.
