@@ -27,6 +27,19 @@ inline double SquaredDistanceToBox(const tAlignedBBox<T>& box, const tVector3d& 
            SquaredOutside(p.z, box.min.z, box.max.z);
 }
 
+// The same for a face's float box and the float query point, the differences taken in float: each
+// is exact to a relative half unit, far inside the relative slack of Reach, so the faces it prunes
+// are beyond reach for the double test too. The squares are taken in double, where they cannot
+// overflow. This is the one test made for every bucket entry.
+inline double SquaredDistanceToFloatBox(const tAlignedBBox<float>& box, const tVector3f& p)
+{
+    const auto outside = [](float v, float low, float high) {
+        const double out = std::max(std::max(low - v, v - high), 0.0f);
+        return out * out;
+    };
+    return outside(p.x, box.min.x, box.max.x) + outside(p.y, box.min.y, box.max.y) + outside(p.z, box.min.z, box.max.z);
+}
+
 // The closest points are rounded to floats, so a face may measure nearer than its true distance by a
 // few units in the last place of the coordinates; cells and boxes are pruned only beyond that.
 constexpr double kRelativeSlack = 1.0 + 8.0 * FLT_EPSILON;
@@ -110,7 +123,7 @@ cInspectionFace* const* Search(const tNode* node, const stSearch& search, double
         const cInspectionFace& face = *slot;
         if (!face.triangle || (search.skipHidden && face.triangle->IsHidden()))
             continue;
-        if (SquaredDistanceToBox(face.box, search.pd) > search.Reach(d))
+        if (SquaredDistanceToFloatBox(face.box, search.p) > search.Reach(d))
             continue;
         std::uint8_t r = 0, bits = 0;
         tVector3d q;
