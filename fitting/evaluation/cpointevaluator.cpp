@@ -132,8 +132,18 @@ void cPointEvaluator::ComputeSignedDistances(std::span<const tVector3f> points, 
 {
     const auto n = static_cast<std::uint32_t>(std::min(points.size(), distances.size()));
     ParallelForRanges(n, std::max(1u, n / kQueryRange), [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        // Points come in scan order, so the face nearest one point is a good first bound for the
+        // next.
+        const cMeshSearchTree::cInspectionFace* previous = nullptr;
         for (std::uint32_t i = begin; i < end; ++i)
-            distances[i] = FindClosest(points[i]).distance;
+        {
+            std::uint8_t region = 0;
+            tVector3d closest;
+            double distance = FLT_MAX;
+            const auto* slot = m_Tree.FindClosest(points[i], distance, region, closest, nullptr, previous);
+            previous = slot ? *slot : nullptr;
+            distances[i] = distance;
+        }
     });
 }
 

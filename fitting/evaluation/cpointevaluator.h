@@ -7,7 +7,9 @@
 // StartBackgroundBuild. Ready 0 means a build runs; readers query only while IsReady. Only one
 // build ever runs on the tree: the starter marks it not ready before the worker begins, and a new
 // build (foreground or background) stops the running one and waits for it first. Destruction does
-// the same, so a worker never outlives the tree it fills. The mesh must outlive any build.
+// the same, so a worker never outlives the tree it fills. The mesh must outlive any build. The
+// tree answers for the vertex positions and face normals the build saw: after they change it is
+// rebuilt (the hidden flags, in contrast, are read at query time).
 
 #include <mutex>
 #include <span>

@@ -2,10 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/spatial/cmeshsearchtree.h"
+#include "appkernel/core/system/parallelfor.h"
+#include "tests/support/meshbuilders.h"
 
 namespace
 {
@@ -97,4 +103,82 @@ TEST(InspectionOctree, AnEmptyBoxGivesNoRoot)
     EXPECT_FALSE(tree.HasRoot());
     PointToTriangleComparator::cInspectionFace face;
     EXPECT_FALSE(tree.Insert(&face));
+}
+
+// The eight octants tested together answer what eight single cell tests do, for faces inside one
+// octant, across the centre planes, touching them and spanning the cell.
+TEST(InspectionOctree, OctantTestsAgreeWithSingleCellTests)
+{
+    const cUnitVoxel cell(tAlignedBBox<double>(tVector3d(0, 0, 0), tVector3d(8, 8, 8)));
+    std::array<cUnitVoxel, 8> octants;
+    for (unsigned i = 0; i < 8; ++i)
+        octants[i] = cell.GetOctant(i);
+    cMesh mesh;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> corner(0.0f, 8.0f), size(0.0f, 1.0f);
+    for (int k = 0; k < 3000; ++k)
+    {
+        // Scaled towards a random point: sizes from a speck to the whole cell; every fourth face
+        // has a corner on a centre plane.
+        const tVector3f a(corner(random), corner(random), k % 4 ? corner(random) : 4.0f);
+        const float s = size(random) * size(random);
+        const auto near = [&] {
+            return tVector3f(a.x + (corner(random) - a.x) * s, a.y + (corner(random) - a.y) * s,
+                             a.z + (corner(random) - a.z) * s);
+        };
+        const tVector3f b = near(), c = near();
+        mesh.AddTriangle(mesh.AddVertex(a.x, a.y, a.z, false, 0.0f), mesh.AddVertex(b.x, b.y, b.z, false, 0.0f),
+                         mesh.AddVertex(c.x, c.y, c.z, false, 0.0f));
+    }
+    mesh.FinishMesh(false);
+    unsigned straddling = 0;
+    for (unsigned t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        const PointToTriangleComparator::cInspectionFace face(mesh.GetTriangle(t));
+        std::uint8_t expected = 0;
+        for (unsigned i = 0; i < 8; ++i)
+            if (PointToTriangleComparator::IntersectsCell(octants[i], face))
+                expected |= static_cast<std::uint8_t>(1u << i);
+        ASSERT_EQ(PointToTriangleComparator::IntersectsOctants(octants, face), expected) << t;
+        straddling += std::popcount(expected) > 1;
+    }
+    EXPECT_GT(straddling, 500u);
+}
+
+// Cells holding thousands of faces are split on all cores; the tree is the one a single worker
+// builds, bucket for bucket.
+TEST(InspectionOctree, AParallelSplitBuildsTheTreeOfASerialOne)
+{
+    cMesh mesh;
+    meshtest::BuildBumpySphere(mesh, 200, 200);
+    std::vector<PointToTriangleComparator::cInspectionFace> faces;
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+        faces.emplace_back(mesh.GetTriangle(i));
+    std::size_t largest = 0;
+    const auto build = [&](tOctree& tree) {
+        tree.Initialise(mesh.GetBoundingBox(), 0.0005f);
+        tree.SetMaximumDepth(10);
+        tree.InsertAll(static_cast<std::uint32_t>(faces.size()), [&](std::uint32_t i) { return &faces[i]; });
+        for (unsigned i = 0; i < 8; ++i)
+            largest = std::max(largest, tree.GetRootChild(i)->bucket.size());
+        tree.SplitAll();
+    };
+    tOctree parallel(false), serial(false);
+    build(parallel);
+    {
+        const cParallelWorkerLimit one(1);
+        build(serial);
+    }
+    ASSERT_GT(largest, 2 * 4096u);
+    EXPECT_EQ(parallel.GetNodeCount(), serial.GetNodeCount());
+    const std::function<void(const tNode*, const tNode*)> same = [&](const tNode* a, const tNode* b) {
+        ASSERT_EQ(a == nullptr, b == nullptr);
+        if (!a)
+            return;
+        ASSERT_EQ(a->bucket, b->bucket);
+        ASSERT_EQ(a->depth, b->depth);
+        for (unsigned i = 0; i < 8; ++i)
+            same(a->children[i], b->children[i]);
+    };
+    same(parallel.GetRoot(), serial.GetRoot());
 }

@@ -113,6 +113,48 @@ TEST(PointEvaluatorTies, GridPointsAgreeWithBruteForceAndTheBatchQuery)
     }
 }
 
+// A hint only bounds the search from the start: whatever face it is (the previous point's answer,
+// a far one, a hidden one under skip-hidden, or a record that is not in the tree and lies nearer
+// than any face of it) the answer is the one the search gives without it.
+TEST_F(PointEvaluatorTest, HintsNeverChangeTheAnswer)
+{
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); i += 3)
+        mesh.GetTriangle(i)->flags |= cMeshTriangle::FlagHidden;
+    evaluator.GetTree().GetOctree().SetSkipHidden(true);
+    evaluator.Evaluate(mesh, cPointEvaluator::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
+    const cMeshSearchTree& tree = evaluator.GetTree();
+    const std::vector<cMeshSearchTree::cInspectionFace>& faces = evaluator.GetTree().GetFaces();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coordinate(-12.0f, 12.0f);
+    const cMeshSearchTree::cInspectionFace* previous = nullptr;
+    for (int i = 0; i < 300; ++i)
+    {
+        const tVector3f p(coordinate(random), coordinate(random), coordinate(random));
+        cMeshSearchTree::cInspectionFace foreign = faces[1];
+        foreign.corners[0] = p;
+        foreign.corners[1] = p + tVector3f(1e-3f, 0, 0);
+        foreign.corners[2] = p + tVector3f(0, 1e-3f, 0);
+        double distance = FLT_MAX;
+        std::uint8_t region = 0;
+        tVector3d closest;
+        const auto* expected = tree.FindClosest(p, distance, region, closest);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_FALSE((*expected)->triangle->IsHidden());
+        const cMeshSearchTree::cInspectionFace* hints[] = {previous, &faces[0], &faces[1], &foreign};
+        for (const cMeshSearchTree::cInspectionFace* hint : hints)
+        {
+            double hinted = FLT_MAX;
+            std::uint8_t hintedRegion = 0;
+            tVector3d hintedClosest;
+            EXPECT_EQ(tree.FindClosest(p, hinted, hintedRegion, hintedClosest, nullptr, hint), expected);
+            EXPECT_EQ(hinted, distance);
+            EXPECT_EQ(hintedRegion, region);
+            EXPECT_EQ(hintedClosest, closest);
+        }
+        previous = *expected;
+    }
+}
+
 TEST_F(PointEvaluatorTest, SearchRadiusLimitsTheAnswer)
 {
     evaluator.Evaluate(mesh, cPointEvaluator::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);

@@ -11,9 +11,11 @@ namespace
 using cInspectionFace = PointToTriangleComparator::cInspectionFace;
 using tNode = stBucketOcTreeNodeEx<cInspectionFace*, 8>;
 
+// Written with max rather than branches: which side p lies on is close to random from one face
+// or cell to the next.
 inline double SquaredOutside(double v, double low, double high)
 {
-    const double out = v < low ? low - v : (v > high ? v - high : 0.0);
+    const double out = std::max(std::max(low - v, v - high), 0.0);
     return out * out;
 }
 
@@ -23,6 +25,19 @@ inline double SquaredDistanceToBox(const tAlignedBBox<T>& box, const tVector3d& 
 {
     return SquaredOutside(p.x, box.min.x, box.max.x) + SquaredOutside(p.y, box.min.y, box.max.y) +
            SquaredOutside(p.z, box.min.z, box.max.z);
+}
+
+// The same for a face's float box and the float query point, the differences taken in float: each
+// is exact to a relative half unit, far inside the relative slack of Reach, so the faces it prunes
+// are beyond reach for the double test too. The squares are taken in double, where they cannot
+// overflow. This is the one test made for every bucket entry.
+inline double SquaredDistanceToFloatBox(const tAlignedBBox<float>& box, const tVector3f& p)
+{
+    const auto outside = [](float v, float low, float high) {
+        const double out = std::max(std::max(low - v, v - high), 0.0f);
+        return out * out;
+    };
+    return outside(p.x, box.min.x, box.max.x) + outside(p.y, box.min.y, box.max.y) + outside(p.z, box.min.z, box.max.z);
 }
 
 // The closest points are rounded to floats, so a face may measure nearer than its true distance by a
@@ -54,36 +69,45 @@ cInspectionFace* const* Search(const tNode* node, const stSearch& search, double
     cInspectionFace* const* best = nullptr;
     if (node->bucket.empty())
     {
-        std::array<std::pair<double, const tNode*>, 8> order;
+        // Left uninitialised: only the first count entries are written and read.
+        double rank[8];
+        const tNode* order[8];
         unsigned count = 0;
         const double reach = search.Reach(d);
         // The octant cells laid out as cUnitVoxel::GetOctant does, so the children are ranked
-        // without loading them.
+        // without loading them; per axis, [0] is the upper half and [1] the lower.
         const cUnitVoxel& cell = node->cell;
-        const tVector3d q(cell.GetSizeX() * 0.25, cell.GetSizeY() * 0.25, cell.GetSizeZ() * 0.25);
         const tVector3d& centre = cell.GetCentre();
+        const auto halves = [](double v, double c, double q, double out[2]) {
+            out[0] = SquaredOutside(v, (c + q) - q, (c + q) + q);
+            out[1] = SquaredOutside(v, (c - q) - q, (c - q) + q);
+        };
+        double ox[2], oy[2], oz[2];
+        halves(search.pd.x, centre.x, cell.GetSizeX() * 0.25, ox);
+        halves(search.pd.y, centre.y, cell.GetSizeY() * 0.25, oy);
+        halves(search.pd.z, centre.z, cell.GetSizeZ() * 0.25, oz);
         for (unsigned i = 0; i < 8; ++i)
         {
             const tNode* child = node->children[i];
             if (!child)
                 continue;
-            const double cx = centre.x + ((i & 1) ? -q.x : q.x), cy = centre.y + ((i & 2) ? -q.y : q.y),
-                         cz = centre.z + ((i & 4) ? -q.z : q.z);
-            const double d2 = SquaredOutside(search.pd.x, cx - q.x, cx + q.x) +
-                              SquaredOutside(search.pd.y, cy - q.y, cy + q.y) +
-                              SquaredOutside(search.pd.z, cz - q.z, cz + q.z);
+            const double d2 = ox[i & 1] + oy[(i >> 1) & 1] + oz[(i >> 2) & 1];
             if (d2 > reach)
                 continue;
             unsigned k = count++;
-            for (; k > 0 && order[k - 1].first > d2; --k)
+            for (; k > 0 && rank[k - 1] > d2; --k)
+            {
+                rank[k] = rank[k - 1];
                 order[k] = order[k - 1];
-            order[k] = {d2, child};
+            }
+            rank[k] = d2;
+            order[k] = child;
         }
         for (unsigned k = 0; k < count; ++k)
         {
-            if (order[k].first > search.Reach(d))
+            if (rank[k] > search.Reach(d))
                 break;
-            if (cInspectionFace* const* hit = Search(order[k].second, search, d, distance, region, closest, edgeBits))
+            if (cInspectionFace* const* hit = Search(order[k], search, d, distance, region, closest, edgeBits))
                 best = hit;
         }
         return best;
@@ -99,14 +123,13 @@ cInspectionFace* const* Search(const tNode* node, const stSearch& search, double
         const cInspectionFace& face = *slot;
         if (!face.triangle || (search.skipHidden && face.triangle->IsHidden()))
             continue;
-        if (SquaredDistanceToBox(face.box, search.pd) > search.Reach(d))
+        if (SquaredDistanceToFloatBox(face.box, search.p) > search.Reach(d))
             continue;
-        const cMeshTriangle& t = *face.triangle;
         std::uint8_t r = 0, bits = 0;
         tVector3d q;
-        const double dist = PointToTriangleComparator::Distance(
-            search.p, t.corners[0]->GetPosition(), t.corners[1]->GetPosition(), t.corners[2]->GetPosition(), t.normal,
-            d, r, q, search.wantEdgeBits ? &bits : nullptr);
+        const double dist =
+            PointToTriangleComparator::Distance(search.p, face.corners[0], face.corners[1], face.corners[2],
+                                                face.normal, d, r, q, search.wantEdgeBits ? &bits : nullptr);
         if (std::fabs(dist) < d)
         {
             d = std::fabs(dist);
@@ -124,16 +147,36 @@ cInspectionFace* const* Search(const tNode* node, const stSearch& search, double
 PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(const tNode* node, const tVector3f& p,
                                                                              double& distance, std::uint8_t& region,
                                                                              tVector3d& closest, bool skipHidden,
-                                                                             std::uint8_t* edgeBits)
+                                                                             std::uint8_t* edgeBits,
+                                                                             const cInspectionFace* hint)
 {
     const tVector3d pd(p);
     const double magnitude = std::max({std::fabs(pd.x), std::fabs(pd.y), std::fabs(pd.z)});
     const stSearch search{p, pd, 8.0 * FLT_EPSILON * magnitude, skipHidden, edgeBits != nullptr};
-    double d = std::fabs(distance);
-    if (!node || SquaredDistanceToBox(node->cell.GetBox(), pd) > search.Reach(d))
+    const double radius = std::fabs(distance);
+    if (!node || SquaredDistanceToBox(node->cell.GetBox(), pd) > search.Reach(radius))
         return nullptr;
     std::uint8_t bits = 0;
-    cInspectionFace* const* hit = Search(node, search, d, distance, region, closest, bits);
+    cInspectionFace* const* hit = nullptr;
+    // The hint's distance, widened as the pruning is, bounds the search from the start: the search
+    // visits the same cells in the same order and skips only what lies beyond the bound, so it
+    // answers what it would without the hint. A hint that is not in the tree may find nothing;
+    // the search then runs again without it.
+    if (hint && hint->triangle && !(skipHidden && hint->triangle->IsHidden()))
+    {
+        std::uint8_t r = 0;
+        tVector3d q;
+        const double bound = std::sqrt(search.Reach(std::fabs(PointToTriangleComparator::Distance(
+            p, hint->corners[0], hint->corners[1], hint->corners[2], hint->normal, FLT_MAX, r, q))));
+        double d = bound;
+        if (bound < radius)
+            hit = Search(node, search, d, distance, region, closest, bits);
+    }
+    if (!hit)
+    {
+        double d = radius;
+        hit = Search(node, search, d, distance, region, closest, bits);
+    }
     if (hit && edgeBits)
         *edgeBits = bits;
     return hit;
@@ -142,8 +185,9 @@ PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(con
 PointToTriangleComparator::cInspectionFace* const* cMeshSearchTree::FindClosest(const tVector3f& p, double& distance,
                                                                                 std::uint8_t& region,
                                                                                 tVector3d& closest,
-                                                                                std::uint8_t* edgeBits) const
+                                                                                std::uint8_t* edgeBits,
+                                                                                const cInspectionFace* hint) const
 {
     return FindClosestInBucketOcTree(m_Octree.GetRoot(), p, distance, region, closest, m_Octree.IsSkipHidden(),
-                                     edgeBits);
+                                     edgeBits, hint);
 }

@@ -21,10 +21,13 @@ class cMesh;
 // The nearest face in the subtree of node strictly nearer than |distance| (FLT_MAX: no bound), or
 // null with distance, region and closest untouched. On a hit distance is the signed distance and
 // the answer is the bucket slot holding the face. With skipHidden, faces without a triangle or
-// with a hidden one are passed over. Between equally near faces the first met wins.
+// with a hidden one are passed over. Between equally near faces the first met wins. hint, when
+// given, is a face likely near p (the answer for the previous of a run of nearby points): it only
+// speeds the search up, the answer is the same.
 PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(
     const stBucketOcTreeNodeEx<PointToTriangleComparator::cInspectionFace*, 8>* node, const tVector3f& p,
-    double& distance, std::uint8_t& region, tVector3d& closest, bool skipHidden, std::uint8_t* edgeBits = nullptr);
+    double& distance, std::uint8_t& region, tVector3d& closest, bool skipHidden, std::uint8_t* edgeBits = nullptr,
+    const PointToTriangleComparator::cInspectionFace* hint = nullptr);
 
 class cMeshSearchTree
 {
@@ -66,7 +69,8 @@ public:
     // tree's own skip-hidden setting.
     PointToTriangleComparator::cInspectionFace* const* FindClosest(const tVector3f& p, double& distance,
                                                                    std::uint8_t& region, tVector3d& closest,
-                                                                   std::uint8_t* edgeBits = nullptr) const;
+                                                                   std::uint8_t* edgeBits = nullptr,
+                                                                   const cInspectionFace* hint = nullptr) const;
 
 private:
     std::mutex m_Lock;

@@ -5,22 +5,61 @@
 
 #include "appkernel/core/spatial/triangleunitcube.h"
 
-bool PointToTriangleComparator::IntersectsCell(const cUnitVoxel& cell, const cInspectionFace& face)
+namespace
+{
+// Past the box test: a face within the cell touches it (most faces are much smaller than the cells
+// they pass), others take the exact triangle-cube test.
+bool TouchesCellPastTheBoxTest(const cUnitVoxel& cell, const PointToTriangleComparator::cInspectionFace& face)
 {
     const tAlignedBBox<double>& c = cell.GetBox();
     const tAlignedBBox<float>& f = face.box;
-    if (c.min.x > f.max.x || c.min.y > f.max.y || c.min.z > f.max.z || f.min.x > c.max.x || f.min.y > c.max.y ||
-        f.min.z > c.max.z)
-        return false;
+    if (c.min.x <= f.min.x && c.min.y <= f.min.y && c.min.z <= f.min.z && f.max.x <= c.max.x && f.max.y <= c.max.y &&
+        f.max.z <= c.max.z)
+        return true;
     const tVector3d& centre = cell.GetCentre();
     const tVector3d& r = cell.GetReciprocal();
     tVector3d q[3];
     for (int i = 0; i < 3; ++i)
     {
-        const tVector3d p(face.triangle->corners[i]->GetPosition());
+        const tVector3d p(face.corners[i]);
         q[i] = tVector3d((p.x - centre.x) * r.x, (p.y - centre.y) * r.y, (p.z - centre.z) * r.z);
     }
     return TriangleIntersectsUnitCube(q[0], q[1], q[2]);
+}
+
+// The box test on one axis: the face's range [low, high] against the cell's.
+bool Overlaps(float low, float high, double cellLow, double cellHigh) { return !(cellLow > high || low > cellHigh); }
+} // namespace
+
+bool PointToTriangleComparator::IntersectsCell(const cUnitVoxel& cell, const cInspectionFace& face)
+{
+    const tAlignedBBox<double>& c = cell.GetBox();
+    const tAlignedBBox<float>& f = face.box;
+    if (!Overlaps(f.min.x, f.max.x, c.min.x, c.max.x) || !Overlaps(f.min.y, f.max.y, c.min.y, c.max.y) ||
+        !Overlaps(f.min.z, f.max.z, c.min.z, c.max.z))
+        return false;
+    return TouchesCellPastTheBoxTest(cell, face);
+}
+
+std::uint8_t PointToTriangleComparator::IntersectsOctants(const std::array<cUnitVoxel, 8>& octants,
+                                                          const cInspectionFace& face)
+{
+    // Per axis, [0] is the upper half (octant bit clear) and [1] the lower; the octants' box tests
+    // are then three look-ups.
+    const tAlignedBBox<float>& f = face.box;
+    const tAlignedBBox<double>& upper = octants[0].GetBox();
+    const tAlignedBBox<double>& lower = octants[7].GetBox();
+    const bool x[2] = {Overlaps(f.min.x, f.max.x, upper.min.x, upper.max.x),
+                       Overlaps(f.min.x, f.max.x, lower.min.x, lower.max.x)};
+    const bool y[2] = {Overlaps(f.min.y, f.max.y, upper.min.y, upper.max.y),
+                       Overlaps(f.min.y, f.max.y, lower.min.y, lower.max.y)};
+    const bool z[2] = {Overlaps(f.min.z, f.max.z, upper.min.z, upper.max.z),
+                       Overlaps(f.min.z, f.max.z, lower.min.z, lower.max.z)};
+    std::uint8_t bits = 0;
+    for (unsigned i = 0; i < 8; ++i)
+        if (x[i & 1] && y[(i >> 1) & 1] && z[(i >> 2) & 1] && TouchesCellPastTheBoxTest(octants[i], face))
+            bits |= static_cast<std::uint8_t>(1u << i);
+    return bits;
 }
 
 namespace

@@ -1,9 +1,12 @@
 #pragma once
 // The element policy of the octree of inspection faces: one face record per mesh triangle, with
-// the triangle's box as it was when the record was made (it is not updated when vertices move;
-// the tree is rebuilt instead), the exact face-cell overlap test that files faces into cells, and
-// the signed point-to-triangle distance the closest-point search measures with.
+// the triangle's box, corners and face normal as they were when the record was made (they are not
+// updated when vertices or normals change; the tree is rebuilt instead), the exact face-cell
+// overlap test that files faces into cells, and the signed point-to-triangle distance the
+// closest-point search measures with. The search measures the record's own copy, so it never
+// leaves the record for the triangle's vertices; only the hidden test reads the triangle.
 
+#include <array>
 #include <cstdint>
 
 #include "appkernel/core/math/talignedbbox.h"
@@ -18,12 +21,17 @@ public:
     {
         cMeshTriangle* triangle = nullptr;
         tAlignedBBox<float> box;
+        tVector3f corners[3];
+        tVector3f normal;
 
         cInspectionFace() = default;
-        explicit cInspectionFace(cMeshTriangle* t) : triangle(t)
+        explicit cInspectionFace(cMeshTriangle* t) : triangle(t), normal(t->normal)
         {
-            for (const tVertex<float>* corner : t->corners)
-                box.AddPoint(corner->GetPosition());
+            for (int i = 0; i < 3; ++i)
+            {
+                corners[i] = t->corners[i]->GetPosition();
+                box.AddPoint(corners[i]);
+            }
         }
     };
 
@@ -35,6 +43,9 @@ public:
 
     // The face's box against the cell first, then the exact triangle-cube test.
     static bool IntersectsCell(const cUnitVoxel& cell, const cInspectionFace& face);
+    // Bit i: IntersectsCell(octants[i], face), for the eight octants of a cell in octant order,
+    // with the box tests shared between octants.
+    static std::uint8_t IntersectsOctants(const std::array<cUnitVoxel, 8>& octants, const cInspectionFace& face);
 
     // The distance from p to the triangle abc with face normal n, negative behind the face;
     // FLT_MAX (closest untouched) when the triangle's plane lies farther than maximumDistance.

@@ -4,16 +4,22 @@
 // filed into every leaf whose cell they touch (the comparator decides); only leaves hold elements.
 //
 // Nodes come from eight pools of 8192 constructed nodes a chunk; pool i serves the subtree of root
-// child i (pool 0 also holds the root), so the subtrees split in parallel without a lock. Nodes are
-// never released one by one: a pool is emptied as a whole (Clear, Initialise, destruction).
+// child i (pool 0 also holds the root), so the subtrees split in parallel. Within a subtree, nodes
+// holding many elements are split in parallel too: their elements are sorted into the children on
+// all cores, the children then split side by side, and their nodes are taken from the subtree's
+// pool under its lock. Nodes are never released one by one: a pool is emptied as a whole (Clear,
+// Initialise, destruction).
 //
 // TComparator provides: static bool IntersectsCell(const cUnitVoxel&, const Element&), where
-// TElement is Element*.
+// TElement is Element*; and, when it can test the eight octants of a cell faster together than
+// one by one, static std::uint8_t IntersectsOctants(const std::array<cUnitVoxel, 8>&, const
+// Element&) with bit i for octant i.
 
 #include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -70,8 +76,8 @@ public:
     // Empties the pools and forgets the root; box, limits and flags stay.
     void Clear()
     {
-        for (tPool& pool : m_Pools)
-            pool.Free();
+        ParallelForRanges(PoolCount, PoolCount,
+                          [this](std::uint32_t k, std::uint32_t, std::uint32_t) { m_Pools[k].Free(); });
         m_Root = nullptr;
         m_Top.fill(nullptr);
     }
@@ -155,7 +161,8 @@ public:
     }
 
     // Moves the node's elements into the children whose cells they touch, creating those children
-    // from pool (all of them with createAll); the node's bucket ends empty (its storage stays).
+    // from pool (all of them with createAll); the node's bucket ends empty and gives its storage
+    // back.
     void Subdivide(tNode* node, tPool& pool, bool createAll)
     {
         std::array<cUnitVoxel, Children> cells;
@@ -165,30 +172,65 @@ public:
             for (unsigned i = 0; i < Children; ++i)
                 if (!node->children[i])
                     node->children[i] = MakeChild(node, pool, cells[i]);
-        for (TElement element : node->bucket)
+        const std::vector<TElement>& bucket = node->bucket;
+        const auto n = static_cast<std::uint32_t>(bucket.size());
+        // Bit i of masks[k]: element k touches child cell i. Large buckets are sorted on all cores;
+        // the elements are then filed in bucket order, each child's bucket sized once.
+        std::vector<std::uint8_t> masks(n);
+        const auto sort = [&](std::uint32_t k) {
+            if constexpr (requires { TComparator::IntersectsOctants(cells, *bucket[k]); })
+                masks[k] = TComparator::IntersectsOctants(cells, *bucket[k]);
+            else
+            {
+                std::uint8_t bits = 0;
+                for (unsigned i = 0; i < Children; ++i)
+                    if (TComparator::IntersectsCell(cells[i], *bucket[k]))
+                        bits |= static_cast<std::uint8_t>(1u << i);
+                masks[k] = bits;
+            }
+        };
+        if (n >= kParallelBucket)
+            ParallelFor(n, sort);
+        else
+            for (std::uint32_t k = 0; k < n; ++k)
+                sort(k);
+        std::array<std::uint32_t, Children> counts{};
+        for (const std::uint8_t bits : masks)
             for (unsigned i = 0; i < Children; ++i)
-                if (TComparator::IntersectsCell(cells[i], *element))
-                {
-                    if (!node->children[i])
-                        node->children[i] = MakeChild(node, pool, cells[i]);
-                    if (node->children[i])
-                        node->children[i]->bucket.push_back(element);
-                }
-        node->bucket.clear();
+                counts[i] += (bits >> i) & 1u;
+        for (unsigned i = 0; i < Children; ++i)
+            if (counts[i])
+            {
+                if (!node->children[i])
+                    node->children[i] = MakeChild(node, pool, cells[i]);
+                if (node->children[i])
+                    node->children[i]->bucket.reserve(node->children[i]->bucket.size() + counts[i]);
+            }
+        for (std::uint32_t k = 0; k < n; ++k)
+            for (unsigned i = 0; i < Children; ++i)
+                if (((masks[k] >> i) & 1u) && node->children[i])
+                    node->children[i]->bucket.push_back(bucket[k]);
+        std::vector<TElement>().swap(node->bucket);
     }
     void SubdivideNode(tNode* node, tPool& pool, bool createAll) { Subdivide(node, pool, createAll); }
 
     // Splits a node holding at least the bucket limit of elements, wider than the minimum cell
-    // size and above the maximum depth, then its children in turn.
+    // size and above the maximum depth, then its children in turn (side by side when the node held
+    // many elements).
     void SplitNode(tNode* node)
     {
         if (!node || node->bucket.size() < m_BucketLimit || !node->cell.IsWiderThan(m_MinimumCellSize) ||
             node->depth >= m_MaximumDepth)
             return;
+        const bool large = node->bucket.size() >= kParallelBucket;
         Subdivide(node, m_Pools[node->poolIndex], false);
-        for (tNode* child : node->children)
-            if (child)
-                SplitNode(child);
+        if (large)
+            ParallelForRanges(Children, Children,
+                              [&](std::uint32_t k, std::uint32_t, std::uint32_t) { SplitNode(node->children[k]); });
+        else
+            for (tNode* child : node->children)
+                if (child)
+                    SplitNode(child);
     }
 
     // SplitNode on every top node, one parallel iteration per top node (each allocates from its own
@@ -304,8 +346,12 @@ private:
                 FindNearestInNode(node->children[k], p, limit, nearest, best, measure);
     }
 
-    static tNode* AllocateNode(tPool& pool)
+    // Buckets of at least this many elements are sorted into their children on all cores.
+    static constexpr std::uint32_t kParallelBucket = 4096;
+
+    tNode* AllocateNode(tPool& pool)
     {
+        std::lock_guard<std::mutex> hold(m_PoolLocks[static_cast<std::size_t>(&pool - m_Pools.data())]);
         const unsigned index = pool.GetCount();
         tNode* node = pool.At(index);
         if (!node)
@@ -313,7 +359,7 @@ private:
         pool.SetCount(index + 1);
         return node;
     }
-    static tNode* MakeChild(tNode* parent, tPool& pool, const cUnitVoxel& cell)
+    tNode* MakeChild(tNode* parent, tPool& pool, const cUnitVoxel& cell)
     {
         tNode* child = AllocateNode(pool);
         if (!child)
@@ -336,4 +382,5 @@ private:
     unsigned m_BucketLimit = 0;
     float m_MinimumCellSize = 0.0f;
     std::array<tPool, PoolCount> m_Pools;
+    std::array<std::mutex, PoolCount> m_PoolLocks;
 };
