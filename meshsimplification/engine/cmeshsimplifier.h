@@ -10,11 +10,13 @@
 // has, which may be more triangles than the target. The thresholds apply to the scaled positions:
 // they suit coordinates in millimetres (the pages pass 1000 for scenes in metres).
 //
-// One object per run or several runs in turn, on one thread; no locks, no worker threads, no
-// cancellation. The output carries positions and connectivity only: no colours, selection,
+// One object per run or several runs in turn, called on one thread; no cancellation. The
+// preparation runs in parallel loops (each worker writes only its own range, and the results do
+// not depend on the number of workers); the collapses run on the calling thread. The output carries positions and connectivity only: no colours, selection,
 // hidden states or deviations of the source.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "appkernel/core/interfaces/iprocprogress.h"
@@ -41,7 +43,8 @@ public:
     void SetScale(float scale) { m_Scale = scale; }
 
     // The steps of a run, for callers that fill the lists themselves: PrepareQuadrics on freshly
-    // filled vertex and triangle lists, then CollapseToCount, which ends with PackResult.
+    // filled vertex and triangle lists (positions and corners; it takes them over into the working
+    // state), then CollapseToCount, which ends by packing the result into the same two lists.
     void PrepareQuadrics();
     void CollapseToCount(std::int32_t target, double aggressiveness);
 
@@ -53,27 +56,78 @@ public:
     static constexpr int MaximumPasses = 1000;
 
 private:
+    // The working state: one cache-line-aligned record per vertex (two lines) and per triangle (one
+    // line), since a collapse reads a few fields of each of a dozen scattered neighbours; what the
+    // pass scan reads of every triangle is kept apart (m_SmallestErrors). The record lists above are
+    // the caller's fill and the packed result.
+    struct stPosition
+    {
+        double x, y, z;
+    };
+    struct alignas(64) stWorkVertex
+    {
+        stQuadric quadric;
+        stPosition position;
+        // The vertex's references: count records of m_References from first on.
+        std::int32_t first, count;
+        std::uint8_t border;
+    };
+    struct alignas(64) stWorkTriangle
+    {
+        std::int32_t v[3];
+        double errors[3];
+        // The input's unit normal, for the flip test only.
+        float normal[3];
+        std::uint8_t state;
+    };
+    enum : std::uint8_t
+    {
+        TriangleDeleted = 1,
+        TriangleDirty = 2
+    };
+    // What one run of collapses keeps between them: the flip test's marks, the costs of the edges
+    // around the vertex just moved (each is shared by two of its triangles), the triangles made
+    // dirty and the count of triangles deleted.
+    struct stCollapseScratch
+    {
+        std::vector<std::uint8_t> removed0, removed1;
+        std::vector<std::pair<std::int32_t, double>> costs;
+        std::vector<std::int32_t> dirty;
+        std::int32_t deleted = 0;
+    };
+
+    // Moves caller-filled records into the working lists.
+    void LoadRecords();
+    // Tries the triangles of [begin, end) whose smallest error is within the threshold, in order,
+    // until toDelete triangles are deleted.
+    void SweepTriangles(std::int32_t begin, std::int32_t end, double threshold, std::int32_t toDelete,
+                        stCollapseScratch& scratch);
+    // Asks the memory for what TryCollapse of triangle t will read at the given depth (1 to 4).
+    void Prefetch(std::int32_t t, int stage) const;
     // Collapses the cheapest edge of triangle i whose error is below the threshold and that passes
     // the checks, if the triangle is live and unchanged in this pass.
-    void TryCollapse(std::int32_t i, double threshold, std::int32_t& deletedTriangles);
-    // The error of collapsing edge (i0, i1) and the position that achieves it.
-    double EdgeCost(std::int32_t i0, std::int32_t i1, double position[3]) const;
+    void TryCollapse(std::int32_t i, double threshold, stCollapseScratch& scratch);
+    // The error of collapsing edge (i0, i1) and the position that achieves it; symmetric in i0, i1.
+    double EdgeCost(std::int32_t i0, std::int32_t i1, stPosition& position) const;
     // Whether moving vertex i0 to position would flip or degenerate one of its triangles that
     // survives a collapse with i1; marks in removed the references whose triangle vanishes.
-    bool IsFlipped(const double position[3], std::int32_t i0, std::int32_t i1, const stSimplifyVertex& vertex,
+    bool IsFlipped(const stPosition& position, std::int32_t i1, std::int32_t first, std::int32_t count,
                    std::vector<std::uint8_t>& removed) const;
-    // Moves the triangles of vertex onto i0 (deleting those marked in removed), appending their
+    // Moves the count triangles referenced from first on onto i0 (deleting those marked in removed), appending their
     // references.
-    void ReattachTriangles(std::int32_t i0, const stSimplifyVertex& vertex, const std::vector<std::uint8_t>& removed,
-                           std::int32_t& deletedTriangles);
-    void Collapse(std::int32_t i0, std::int32_t i1, const double position[3], std::int32_t& deletedTriangles);
-    void UpdateEdgeErrors(std::int32_t triangle);
-    void DeleteTriangle(std::int32_t triangle);
-    void ClearDirtyFlags();
+    void ReattachTriangles(std::int32_t i0, std::int32_t first, std::int32_t count,
+                           const std::vector<std::uint8_t>& removed, stCollapseScratch& scratch);
+    void Collapse(std::int32_t i0, std::int32_t i1, const stPosition& position, stCollapseScratch& scratch);
+    // Recomputes the errors of the edges of triangle t that end at i0, the vertex just moved.
+    void UpdateEdgeErrors(std::int32_t t, std::int32_t i0, stCollapseScratch& scratch);
+    void ClearDirtyFlags(stCollapseScratch& scratch);
+    void ComputeNormalsAndQuadrics();
+    void ComputeEdgeErrors();
     void BuildReferences();
     void MarkBorders();
     void RebuildReferences();
     void PackResult();
+    void ClearWorkingState();
     void Clear();
 
     IProcProgress* m_Progress = nullptr;
@@ -84,10 +138,9 @@ private:
     double m_SmallestError = 0;
     float m_Scale = 1.0f;
     int m_Passes = 0;
-    // Per triangle the smallest edge error, infinite once deleted: what the pass scan reads.
+
+    std::vector<stWorkVertex> m_Work;
+    std::vector<stWorkTriangle> m_WorkTriangles;
+    // Per triangle the smallest of its edge errors, infinite once deleted: what the pass scan reads.
     std::vector<double> m_SmallestErrors;
-    // The triangles whose dirty flag is set.
-    std::vector<std::int32_t> m_DirtyTriangles;
-    // Scratch of the collapse checks, kept to reuse their storage.
-    std::vector<std::uint8_t> m_Removed0, m_Removed1;
 };
