@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 
@@ -148,25 +149,57 @@ void cMeshSimplifier::ComputeEdgeErrors()
 
 void cMeshSimplifier::BuildReferences()
 {
-    for (stWorkVertex& v : m_Work)
-        v.first = v.count = 0;
-    for (const stWorkTriangle& t : m_WorkTriangles)
-        for (std::int32_t corner : t.v)
-            ++m_Work[corner].count;
-    std::int32_t first = 0;
-    for (stWorkVertex& v : m_Work)
-    {
-        v.first = first;
-        first += v.count;
-        v.count = 0;
-    }
-    m_References.resize(3 * m_WorkTriangles.size());
-    for (std::size_t t = 0; t < m_WorkTriangles.size(); ++t)
-        for (std::int32_t c = 0; c < 3; ++c)
+    // Counted and filled in parallel through atomic counters, then each list sorted by triangle
+    // and corner: the lists come out as a fill in triangle order would make them.
+    const auto nV = static_cast<std::uint32_t>(m_Work.size());
+    const auto nT = static_cast<std::uint32_t>(m_WorkTriangles.size());
+    ParallelForRanges(nV, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t v = begin; v < end; ++v)
+            m_Work[v].first = m_Work[v].count = 0;
+    });
+    ParallelForRanges(nT, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t t = begin; t < end; ++t)
+            for (std::int32_t corner : m_WorkTriangles[t].v)
+                std::atomic_ref<std::int32_t>(m_Work[corner].count).fetch_add(1, std::memory_order_relaxed);
+    });
+    std::vector<std::int32_t> rangeFirst(ProcessorCount + 1, 0);
+    ParallelForRanges(nV, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
+        std::int32_t sum = 0;
+        for (std::uint32_t v = begin; v < end; ++v)
+            sum += m_Work[v].count;
+        rangeFirst[range + 1] = sum;
+    });
+    for (std::uint32_t k = 0; k < ProcessorCount; ++k)
+        rangeFirst[k + 1] += rangeFirst[k];
+    ParallelForRanges(nV, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
+        std::int32_t first = rangeFirst[range];
+        for (std::uint32_t v = begin; v < end; ++v)
         {
-            stWorkVertex& v = m_Work[m_WorkTriangles[t].v[c]];
-            m_References[v.first + v.count++] = {static_cast<std::int32_t>(t), c};
+            m_Work[v].first = first;
+            first += m_Work[v].count;
+            m_Work[v].count = 0;
         }
+    });
+    m_References.resize(3 * std::size_t(nT));
+    ParallelForRanges(nT, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t t = begin; t < end; ++t)
+            for (std::int32_t c = 0; c < 3; ++c)
+            {
+                stWorkVertex& v = m_Work[m_WorkTriangles[t].v[c]];
+                const std::int32_t slot =
+                    v.first + std::atomic_ref<std::int32_t>(v.count).fetch_add(1, std::memory_order_relaxed);
+                m_References[std::size_t(slot)] = {static_cast<std::int32_t>(t), c};
+            }
+    });
+    ParallelForRanges(nV, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t v = begin; v < end; ++v)
+        {
+            stTriangleRef* refs = m_References.data() + m_Work[v].first;
+            std::sort(refs, refs + m_Work[v].count, [](const stTriangleRef& a, const stTriangleRef& b) {
+                return a.triangle != b.triangle ? a.triangle < b.triangle : a.corner < b.corner;
+            });
+        }
+    });
 }
 
 void cMeshSimplifier::MarkBorders()
@@ -289,15 +322,28 @@ void cMeshSimplifier::Collapse(std::int32_t i0, std::int32_t i1, const stPositio
 
 void cMeshSimplifier::RebuildReferences()
 {
-    std::size_t live = 0;
-    for (std::size_t t = 0; t < m_WorkTriangles.size(); ++t)
-        if (!(m_WorkTriangles[t].state & TriangleDeleted))
-        {
-            m_SmallestErrors[live] = m_SmallestErrors[t];
-            m_WorkTriangles[live++] = m_WorkTriangles[t];
-        }
-    m_WorkTriangles.resize(live);
-    m_SmallestErrors.resize(live);
+    // The live triangles in their order, copied range by range into new lists.
+    const auto nT = static_cast<std::uint32_t>(m_WorkTriangles.size());
+    std::vector<std::uint32_t> rangeFirst(ProcessorCount + 1, 0);
+    ParallelForRanges(nT, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t t = begin; t < end; ++t)
+            rangeFirst[range + 1] += !(m_WorkTriangles[t].state & TriangleDeleted);
+    });
+    for (std::uint32_t k = 0; k < ProcessorCount; ++k)
+        rangeFirst[k + 1] += rangeFirst[k];
+    std::vector<stWorkTriangle> triangles(rangeFirst[ProcessorCount]);
+    std::vector<double> smallestErrors(triangles.size());
+    ParallelForRanges(nT, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
+        std::uint32_t live = rangeFirst[range];
+        for (std::uint32_t t = begin; t < end; ++t)
+            if (!(m_WorkTriangles[t].state & TriangleDeleted))
+            {
+                smallestErrors[live] = m_SmallestErrors[t];
+                triangles[live++] = m_WorkTriangles[t];
+            }
+    });
+    m_WorkTriangles.swap(triangles);
+    m_SmallestErrors.swap(smallestErrors);
     BuildReferences();
 }
 
