@@ -5,8 +5,49 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "appkernel/core/system/parallelfor.h"
+
+namespace
+{
+// The order (new position to old index) that groups the items 0 .. n - 1 by bin, keeping their
+// order within a bin; binFirst receives where each bin starts (and n at the end). The processor
+// ranges count and place their items in parallel, so the order does not depend on the workers.
+template <typename BinOf>
+std::vector<std::int32_t> GroupByBin(std::uint32_t n, std::uint32_t bins, BinOf binOf,
+                                     std::vector<std::int32_t>& binFirst)
+{
+    const std::uint32_t parts = ProcessorCount;
+    std::vector<std::int32_t> next(std::size_t(parts) * bins, 0);
+    ParallelForRanges(n, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
+        std::int32_t* counts = next.data() + std::size_t(range) * bins;
+        for (std::uint32_t i = begin; i < end; ++i)
+            ++counts[binOf(i)];
+    });
+    binFirst.assign(bins + 1, 0);
+    std::int32_t sum = 0;
+    for (std::uint32_t bin = 0; bin < bins; ++bin)
+    {
+        binFirst[bin] = sum;
+        for (std::uint32_t range = 0; range < parts; ++range)
+        {
+            std::int32_t& slot = next[std::size_t(range) * bins + bin];
+            const std::int32_t count = slot;
+            slot = sum;
+            sum += count;
+        }
+    }
+    binFirst[bins] = sum;
+    std::vector<std::int32_t> order(n);
+    ParallelForRanges(n, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
+        std::int32_t* slots = next.data() + std::size_t(range) * bins;
+        for (std::uint32_t i = begin; i < end; ++i)
+            order[std::size_t(slots[binOf(i)]++)] = static_cast<std::int32_t>(i);
+    });
+    return order;
+}
+} // namespace
 
 cMeshSimplifier::cMeshSimplifier() : m_Progress(&m_NullProgress) {}
 
@@ -76,10 +117,99 @@ void cMeshSimplifier::LoadRecords()
     m_Triangles.clear();
 }
 
+void cMeshSimplifier::FormRegions()
+{
+    const auto nV = static_cast<std::uint32_t>(m_Work.size());
+    const auto nT = static_cast<std::uint32_t>(m_WorkTriangles.size());
+    const std::int64_t size = m_RegionVertices;
+    const auto regions = static_cast<std::uint32_t>(std::max<std::int64_t>(1, (std::int64_t(nV) + size - 1) / size));
+    m_VertexOrigins.clear();
+    if (regions > 1)
+        OrderVerticesSpatially();
+    std::vector<std::int32_t> regionFirst;
+    m_TriangleOrigins = GroupByBin(
+        nT, regions, [&](std::uint32_t t) { return static_cast<std::uint32_t>(m_WorkTriangles[t].v[0] / size); },
+        regionFirst);
+    std::vector<stWorkTriangle> triangles(nT);
+    ParallelForRanges(nT, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t t = begin; t < end; ++t)
+            triangles[t] = m_WorkTriangles[std::size_t(m_TriangleOrigins[t])];
+    });
+    m_WorkTriangles.swap(triangles);
+    m_Regions.resize(regions);
+    for (std::uint32_t k = 0; k < regions; ++k)
+        m_Regions[k] = {static_cast<std::int32_t>(k * size),
+                        static_cast<std::int32_t>(std::min<std::int64_t>(nV, (k + 1) * size)), regionFirst[k],
+                        regionFirst[k + 1]};
+    m_RegionScratch.assign(regions, stCollapseScratch{});
+}
+
+void cMeshSimplifier::OrderVerticesSpatially()
+{
+    // Coarse cubic cells over the bounding box, numbered along a Morton curve: consecutive
+    // vertices then lie together, and so do the vertex ranges of the regions. Within a cell the
+    // vertices keep their order.
+    const auto nV = static_cast<std::uint32_t>(m_Work.size());
+    std::vector<std::array<double, 6>> boxes(ProcessorCount,
+                                             {HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL});
+    ParallelForRanges(nV, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
+        std::array<double, 6>& box = boxes[range];
+        for (std::uint32_t v = begin; v < end; ++v)
+        {
+            const stPosition& p = m_Work[v].position;
+            box = {std::fmin(box[0], p.x), std::fmin(box[1], p.y), std::fmin(box[2], p.z),
+                   std::fmax(box[3], p.x), std::fmax(box[4], p.y), std::fmax(box[5], p.z)};
+        }
+    });
+    std::array<double, 6> box = boxes[0];
+    for (const std::array<double, 6>& b : boxes)
+        for (int a = 0; a < 3; ++a)
+        {
+            box[a] = std::fmin(box[a], b[a]);
+            box[a + 3] = std::fmax(box[a + 3], b[a + 3]);
+        }
+    constexpr int Bits = 6;
+    constexpr double Cells = 1 << Bits;
+    const double extent = std::fmax(box[3] - box[0], std::fmax(box[4] - box[1], box[5] - box[2]));
+    const double scale = extent > 0 ? Cells / extent : 0;
+    const auto cellOf = [&](std::uint32_t v) {
+        const stPosition& p = m_Work[v].position;
+        const double q[3] = {(p.x - box[0]) * scale, (p.y - box[1]) * scale, (p.z - box[2]) * scale};
+        std::uint32_t cell = 0;
+        for (int a = 0; a < 3; ++a)
+        {
+            // Anything not finite lands in cell 0.
+            const auto c = q[a] >= 0 ? static_cast<std::uint32_t>(std::fmin(q[a], Cells - 1)) : 0u;
+            for (int bit = 0; bit < Bits; ++bit)
+                cell |= ((c >> bit) & 1u) << (3 * bit + a);
+        }
+        return cell;
+    };
+    std::vector<std::int32_t> unused;
+    m_VertexOrigins = GroupByBin(nV, 1u << (3 * Bits), cellOf, unused);
+    std::vector<std::int32_t> newIndex(nV);
+    std::vector<stWorkVertex> vertices(nV);
+    ParallelForRanges(nV, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t v = begin; v < end; ++v)
+        {
+            newIndex[std::size_t(m_VertexOrigins[v])] = static_cast<std::int32_t>(v);
+            vertices[v] = m_Work[std::size_t(m_VertexOrigins[v])];
+        }
+    });
+    m_Work.swap(vertices);
+    ParallelForRanges(static_cast<std::uint32_t>(m_WorkTriangles.size()),
+                      [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+                          for (std::uint32_t t = begin; t < end; ++t)
+                              for (std::int32_t& corner : m_WorkTriangles[t].v)
+                                  corner = newIndex[std::size_t(corner)];
+                      });
+}
+
 void cMeshSimplifier::PrepareQuadrics()
 {
     if (!m_Vertices.empty() || !m_Triangles.empty())
         LoadRecords();
+    FormRegions();
     BuildReferences();
     ComputeNormalsAndQuadrics();
     ComputeEdgeErrors();
@@ -232,12 +362,12 @@ void cMeshSimplifier::MarkBorders()
                       });
 }
 
-bool cMeshSimplifier::IsFlipped(const stPosition& position, std::int32_t i1, std::int32_t first, std::int32_t count,
-                                std::vector<std::uint8_t>& removed) const
+bool cMeshSimplifier::IsFlipped(const stPosition& position, std::int32_t i1, const stWorkVertex& vertex,
+                                std::vector<std::uint8_t>& removed, const stCollapseScratch& scratch) const
 {
-    for (std::int32_t k = 0; k < count; ++k)
+    for (std::int32_t k = 0; k < vertex.count; ++k)
     {
-        const stTriangleRef& ref = m_References[first + k];
+        const stTriangleRef& ref = Reference(vertex.first, k, scratch);
         const stWorkTriangle& triangle = m_WorkTriangles[ref.triangle];
         if (triangle.state & TriangleDeleted)
             continue;
@@ -274,10 +404,11 @@ bool cMeshSimplifier::IsFlipped(const stPosition& position, std::int32_t i1, std
 void cMeshSimplifier::ReattachTriangles(std::int32_t i0, std::int32_t first, std::int32_t count,
                                         const std::vector<std::uint8_t>& removed, stCollapseScratch& scratch)
 {
+    std::vector<stTriangleRef>& appended = scratch.region ? scratch.arena : m_References;
     for (std::int32_t k = 0; k < count; ++k)
     {
-        // Indexed each time: the appends below may move the list.
-        const stTriangleRef ref = m_References[first + k];
+        // A copy: the appends below may move the list.
+        const stTriangleRef ref = Reference(first, k, scratch);
         std::uint8_t& state = m_WorkTriangles[ref.triangle].state;
         if (state & TriangleDeleted)
             continue;
@@ -293,134 +424,181 @@ void cMeshSimplifier::ReattachTriangles(std::int32_t i0, std::int32_t first, std
             scratch.dirty.push_back(ref.triangle);
         state |= TriangleDirty;
         UpdateEdgeErrors(ref.triangle, i0, scratch);
-        m_References.push_back(ref);
+        appended.push_back(ref);
     }
 }
 
 void cMeshSimplifier::Collapse(std::int32_t i0, std::int32_t i1, const stPosition& position, stCollapseScratch& scratch)
 {
-    stWorkVertex& span = m_Work[i0];
+    stWorkVertex& v0 = m_Work[i0];
     const stWorkVertex& v1 = m_Work[i1];
-    span.position = position;
-    span.quadric = v1.quadric + span.quadric;
+    v0.position = position;
+    v0.quadric = v1.quadric + v0.quadric;
     scratch.costs.clear();
-    const std::size_t start = m_References.size();
-    ReattachTriangles(i0, span.first, span.count, scratch.removed0, scratch);
+    std::vector<stTriangleRef>& appended = scratch.region ? scratch.arena : m_References;
+    const std::size_t start = appended.size();
+    ReattachTriangles(i0, v0.first, v0.count, scratch.removed0, scratch);
     ReattachTriangles(i0, v1.first, v1.count, scratch.removed1, scratch);
-    const auto k = static_cast<std::int32_t>(m_References.size() - start);
-    if (k > span.count)
-        span.first = static_cast<std::int32_t>(start);
+    const auto k = static_cast<std::int32_t>(appended.size() - start);
+    if (k > v0.count)
+    {
+        v0.first = scratch.region ? ~static_cast<std::int32_t>(start) : static_cast<std::int32_t>(start);
+        if (scratch.region)
+            scratch.moved.push_back(i0);
+    }
     else
     {
         // The new list fits the old slots: reuse them and give the appended records back.
-        std::copy(m_References.begin() + static_cast<std::ptrdiff_t>(start), m_References.end(),
-                  m_References.begin() + span.first);
-        m_References.resize(start);
+        for (std::int32_t q = 0; q < k; ++q)
+            (v0.first >= 0 ? m_References[std::size_t(v0.first + q)] : scratch.arena[std::size_t(~v0.first + q)]) =
+                appended[start + std::size_t(q)];
+        appended.resize(start);
     }
-    span.count = k;
+    v0.count = k;
 }
 
 void cMeshSimplifier::RebuildReferences()
 {
-    // The live triangles in their order, copied range by range into new lists.
-    const auto nT = static_cast<std::uint32_t>(m_WorkTriangles.size());
-    std::vector<std::uint32_t> rangeFirst(ProcessorCount + 1, 0);
-    ParallelForRanges(nT, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
-        for (std::uint32_t t = begin; t < end; ++t)
-            rangeFirst[range + 1] += !(m_WorkTriangles[t].state & TriangleDeleted);
+    // The live triangles in their order, copied region by region into new lists.
+    const auto regions = static_cast<std::uint32_t>(m_Regions.size());
+    std::vector<std::int32_t> regionFirst(regions + 1, 0);
+    ParallelForRanges(regions, regions, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
+        for (std::int32_t t = m_Regions[k].triangleBegin; t < m_Regions[k].triangleEnd; ++t)
+            regionFirst[k + 1] += !(m_WorkTriangles[std::size_t(t)].state & TriangleDeleted);
     });
-    for (std::uint32_t k = 0; k < ProcessorCount; ++k)
-        rangeFirst[k + 1] += rangeFirst[k];
-    std::vector<stWorkTriangle> triangles(rangeFirst[ProcessorCount]);
+    for (std::uint32_t k = 0; k < regions; ++k)
+        regionFirst[k + 1] += regionFirst[k];
+    std::vector<stWorkTriangle> triangles(static_cast<std::size_t>(regionFirst[regions]));
     std::vector<double> smallestErrors(triangles.size());
-    ParallelForRanges(nT, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
-        std::uint32_t live = rangeFirst[range];
-        for (std::uint32_t t = begin; t < end; ++t)
-            if (!(m_WorkTriangles[t].state & TriangleDeleted))
+    std::vector<std::int32_t> origins(triangles.size());
+    ParallelForRanges(regions, regions, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
+        std::size_t live = std::size_t(regionFirst[k]);
+        for (std::int32_t t = m_Regions[k].triangleBegin; t < m_Regions[k].triangleEnd; ++t)
+            if (!(m_WorkTriangles[std::size_t(t)].state & TriangleDeleted))
             {
-                smallestErrors[live] = m_SmallestErrors[t];
-                triangles[live++] = m_WorkTriangles[t];
+                smallestErrors[live] = m_SmallestErrors[std::size_t(t)];
+                origins[live] = m_TriangleOrigins[std::size_t(t)];
+                triangles[live++] = m_WorkTriangles[std::size_t(t)];
             }
+        m_Regions[k].triangleBegin = regionFirst[k];
+        m_Regions[k].triangleEnd = regionFirst[k + 1];
     });
     m_WorkTriangles.swap(triangles);
     m_SmallestErrors.swap(smallestErrors);
+    m_TriangleOrigins.swap(origins);
     BuildReferences();
 }
 
-void cMeshSimplifier::TryCollapse(std::int32_t i, double threshold, stCollapseScratch& scratch)
+bool cMeshSimplifier::IsWithinRegion(std::int32_t v, const stCollapseScratch& scratch) const
 {
-    const stWorkTriangle& triangle = m_WorkTriangles[i];
+    const stRegion& region = *scratch.region;
+    const stWorkVertex& vertex = m_Work[std::size_t(v)];
+    for (std::int32_t k = 0; k < vertex.count; ++k)
+    {
+        const std::int32_t t = Reference(vertex.first, k, scratch).triangle;
+        if (t < region.triangleBegin || t >= region.triangleEnd)
+            return false;
+        const stWorkTriangle& triangle = m_WorkTriangles[std::size_t(t)];
+        if (triangle.state & TriangleDeleted)
+            continue;
+        for (std::int32_t corner : triangle.v)
+            if (corner < region.vertexBegin || corner >= region.vertexEnd)
+                return false;
+    }
+    return true;
+}
+
+cMeshSimplifier::eTry cMeshSimplifier::TryCollapse(std::int32_t i, double threshold, stCollapseScratch& scratch)
+{
+    const stWorkTriangle& triangle = m_WorkTriangles[std::size_t(i)];
     if (triangle.state)
-        return; // deleted or dirty
+        return eTry::Done; // deleted or dirty
     const double* errors = triangle.errors;
     // Ascending errors; the higher edge first on equal errors.
     int order[3] = {2, 1, 0};
     for (int a = 1; a < 3; ++a)
         for (int b = a; b > 0 && errors[order[b]] < errors[order[b - 1]]; --b)
             std::swap(order[b], order[b - 1]);
+    const stRegion* region = scratch.region;
     for (int j : order)
     {
         if (!(errors[j] < threshold))
             continue;
         const std::int32_t i0 = triangle.v[j];
         const std::int32_t i1 = triangle.v[(j + 1) % 3];
-        const stWorkVertex& v0 = m_Work[i0];
-        const stWorkVertex& v1 = m_Work[i1];
+        // Another region's vertices are not even read during its sweep.
+        if (region && (i0 < region->vertexBegin || i0 >= region->vertexEnd || i1 < region->vertexBegin ||
+                       i1 >= region->vertexEnd))
+            return eTry::Deferred;
+        const stWorkVertex& v0 = m_Work[std::size_t(i0)];
+        const stWorkVertex& v1 = m_Work[std::size_t(i1)];
         if (v0.border || v1.border)
             continue;
+        if (region && (!IsWithinRegion(i0, scratch) || !IsWithinRegion(i1, scratch)))
+            return eTry::Deferred;
         stPosition position;
         EdgeCost(i0, i1, position);
         scratch.removed0.assign(std::size_t(v0.count), 0);
         scratch.removed1.assign(std::size_t(v1.count), 0);
-        if (IsFlipped(position, i1, v0.first, v0.count, scratch.removed0) ||
-            IsFlipped(position, i0, v1.first, v1.count, scratch.removed1))
+        if (IsFlipped(position, i1, v0, scratch.removed0, scratch) ||
+            IsFlipped(position, i0, v1, scratch.removed1, scratch))
             continue;
+        if (region &&
+            scratch.deleted + std::count(scratch.removed0.begin(), scratch.removed0.end(), 1) > scratch.budget)
+        {
+            scratch.stop = i;
+            return eTry::OverBudget;
+        }
         // The triangle's record changes with the collapse: the loop ends here.
         Collapse(i0, i1, position, scratch);
-        return;
+        return eTry::Done;
     }
+    return eTry::Done;
 }
 
-void cMeshSimplifier::Prefetch(std::int32_t t, int stage) const
+void cMeshSimplifier::Prefetch(std::int32_t t, int stage, const stCollapseScratch& scratch) const
 {
     // Each stage reads what the previous one brought in and asks for the next level: the
     // triangle, the two vertices of its cheapest edge, their reference lists, the triangles
-    // around them and those triangles' vertices.
-    const stWorkTriangle& triangle = m_WorkTriangles[t];
+    // around them and those triangles' vertices. In a region's sweep nothing of another region
+    // is read.
+    const stRegion* region = scratch.region;
+    const stWorkTriangle& triangle = m_WorkTriangles[std::size_t(t)];
     const int j = triangle.errors[0] <= triangle.errors[1] && triangle.errors[0] <= triangle.errors[2] ? 0
                   : triangle.errors[1] <= triangle.errors[2]                                           ? 1
                                                                                                        : 2;
     const std::int32_t ends[2] = {triangle.v[j], triangle.v[(j + 1) % 3]};
     for (std::int32_t v : ends)
     {
-        const stWorkVertex& vertex = m_Work[v];
+        const stWorkVertex& vertex = m_Work[std::size_t(v)];
         if (stage == 1)
         {
             __builtin_prefetch(&vertex);
             __builtin_prefetch(reinterpret_cast<const char*>(&vertex) + 64);
             continue;
         }
+        if ((region && (v < region->vertexBegin || v >= region->vertexEnd)) || vertex.count == 0)
+            continue;
         if (stage == 2)
         {
-            if (vertex.count > 0)
-            {
-                __builtin_prefetch(m_References.data() + vertex.first);
-                __builtin_prefetch(m_References.data() + vertex.first + vertex.count - 1);
-            }
+            __builtin_prefetch(&Reference(vertex.first, 0, scratch));
+            __builtin_prefetch(&Reference(vertex.first, vertex.count - 1, scratch));
             continue;
         }
         for (std::int32_t k = 0; k < vertex.count; ++k)
         {
-            const stTriangleRef& ref = m_References[vertex.first + k];
+            const std::int32_t neighbour = Reference(vertex.first, k, scratch).triangle;
             if (stage == 3)
             {
-                __builtin_prefetch(&m_WorkTriangles[ref.triangle]);
+                __builtin_prefetch(&m_WorkTriangles[std::size_t(neighbour)]);
                 continue;
             }
-            for (std::int32_t corner : m_WorkTriangles[ref.triangle].v)
+            if (region && (neighbour < region->triangleBegin || neighbour >= region->triangleEnd))
+                continue;
+            for (std::int32_t corner : m_WorkTriangles[std::size_t(neighbour)].v)
             {
-                __builtin_prefetch(&m_Work[corner]);
-                __builtin_prefetch(reinterpret_cast<const char*>(&m_Work[corner]) + 64);
+                __builtin_prefetch(&m_Work[std::size_t(corner)]);
+                __builtin_prefetch(reinterpret_cast<const char*>(&m_Work[std::size_t(corner)]) + 64);
             }
         }
     }
@@ -443,10 +621,10 @@ void cMeshSimplifier::SweepTriangles(std::int32_t begin, std::int32_t end, doubl
     {
         while (size < Depth && next < end)
         {
-            if (m_SmallestErrors[next] <= threshold)
+            if (m_SmallestErrors[std::size_t(next)] <= threshold)
             {
                 queue[(head + size++) % Depth] = next;
-                __builtin_prefetch(&m_WorkTriangles[next]);
+                __builtin_prefetch(&m_WorkTriangles[std::size_t(next)]);
             }
             ++next;
         }
@@ -454,13 +632,72 @@ void cMeshSimplifier::SweepTriangles(std::int32_t begin, std::int32_t end, doubl
             break;
         for (int stage = 1; stage < 4; ++stage)
             if (StageAt[stage] < size)
-                Prefetch(queue[(head + StageAt[stage]) % Depth], stage);
+                Prefetch(queue[(head + StageAt[stage]) % Depth], stage, scratch);
         if (size > 1)
-            Prefetch(queue[(head + 1) % Depth], 4);
+            Prefetch(queue[(head + 1) % Depth], 4, scratch);
         const std::int32_t i = queue[head];
         head = (head + 1) % Depth;
         --size;
-        TryCollapse(i, threshold, scratch);
+        const eTry result = TryCollapse(i, threshold, scratch);
+        if (result == eTry::Deferred)
+            scratch.deferred.push_back(i);
+        else if (result == eTry::OverBudget)
+            return;
+    }
+}
+
+void cMeshSimplifier::CollapsePass(double threshold, std::int32_t toDelete, stCollapseScratch& scratch)
+{
+    const auto regions = static_cast<std::uint32_t>(m_Regions.size());
+    if (regions < 2)
+    {
+        SweepTriangles(0, static_cast<std::int32_t>(m_WorkTriangles.size()), threshold, toDelete, scratch);
+        return;
+    }
+    // Each region may delete its share (by its number of triangles) of what is left to delete,
+    // so that together they never pass the target.
+    const std::int64_t remaining = toDelete - scratch.deleted;
+    const auto total = static_cast<std::int64_t>(m_WorkTriangles.size());
+    ParallelForRanges(regions, regions, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
+        const stRegion& region = m_Regions[k];
+        stCollapseScratch& own = m_RegionScratch[k];
+        own.region = &region;
+        own.deleted = 0;
+        own.deferred.clear();
+        own.budget = static_cast<std::int32_t>(remaining * (region.triangleEnd - region.triangleBegin) / total);
+        own.stop = region.triangleEnd;
+        if (own.budget > 0)
+            SweepTriangles(region.triangleBegin, region.triangleEnd, threshold, INT32_MAX, own);
+        else
+            own.stop = region.triangleBegin;
+        own.region = nullptr;
+    });
+    // The regions' appended references join the shared list.
+    for (stCollapseScratch& own : m_RegionScratch)
+    {
+        scratch.deleted += own.deleted;
+        own.deleted = 0;
+        const auto base = static_cast<std::int32_t>(m_References.size());
+        m_References.insert(m_References.end(), own.arena.begin(), own.arena.end());
+        for (std::int32_t v : own.moved)
+            if (m_Work[std::size_t(v)].first < 0)
+                m_Work[std::size_t(v)].first = base + ~m_Work[std::size_t(v)].first;
+        own.arena.clear();
+        own.moved.clear();
+        scratch.dirty.insert(scratch.dirty.end(), own.dirty.begin(), own.dirty.end());
+        own.dirty.clear();
+    }
+    // Then, region by region, what they left: their triangles that reach elsewhere, and the rest
+    // of a region that stopped at its share.
+    for (std::uint32_t k = 0; k < regions && scratch.deleted < toDelete; ++k)
+    {
+        for (std::int32_t t : m_RegionScratch[k].deferred)
+        {
+            if (scratch.deleted >= toDelete)
+                return;
+            TryCollapse(t, threshold, scratch);
+        }
+        SweepTriangles(m_RegionScratch[k].stop, m_Regions[k].triangleEnd, threshold, toDelete, scratch);
     }
 }
 
@@ -490,7 +727,7 @@ void cMeshSimplifier::CollapseToCount(std::int32_t target, double aggressiveness
         const double threshold = 1e-9 * std::pow(double(pass + 3), aggressiveness);
         if (m_SmallestError > threshold)
             continue;
-        SweepTriangles(0, static_cast<std::int32_t>(m_WorkTriangles.size()), threshold, n - target, scratch);
+        CollapsePass(threshold, n - target, scratch);
     }
     ClearDirtyFlags(scratch);
     PackResult();
@@ -509,9 +746,19 @@ void cMeshSimplifier::PackResult()
                 newIndex[corner] = 1;
             ++live;
         }
+    // Numbered in the input's vertex order.
     std::int32_t used = 0;
-    for (std::int32_t& index : newIndex)
-        index = index ? used++ : -1;
+    if (m_VertexOrigins.empty())
+        for (std::int32_t& index : newIndex)
+            index = index ? used++ : -1;
+    else
+    {
+        std::vector<std::int32_t> workOf(newIndex.size());
+        for (std::size_t v = 0; v < workOf.size(); ++v)
+            workOf[std::size_t(m_VertexOrigins[v])] = static_cast<std::int32_t>(v);
+        for (std::int32_t v : workOf)
+            newIndex[std::size_t(v)] = newIndex[std::size_t(v)] ? used++ : -1;
+    }
     m_Vertices.assign(std::size_t(used), stSimplifyVertex{});
     for (std::size_t v = 0; v < newIndex.size(); ++v)
         if (newIndex[v] >= 0)
@@ -524,21 +771,31 @@ void cMeshSimplifier::PackResult()
             record.quadric = work.quadric;
             record.border = work.border;
         }
+    // The regions may have regrouped the triangles: the survivors in their input order.
+    std::vector<std::int32_t> survivors;
+    survivors.reserve(live);
+    for (std::size_t t = 0; t < m_WorkTriangles.size(); ++t)
+        if (!(m_WorkTriangles[t].state & TriangleDeleted))
+            survivors.push_back(static_cast<std::int32_t>(t));
+    const auto byOrigin = [this](std::int32_t a, std::int32_t b) {
+        return m_TriangleOrigins[std::size_t(a)] < m_TriangleOrigins[std::size_t(b)];
+    };
+    if (!std::is_sorted(survivors.begin(), survivors.end(), byOrigin))
+        std::sort(survivors.begin(), survivors.end(), byOrigin);
     m_Triangles.assign(live, stSimplifyTriangle{});
-    live = 0;
-    for (const stWorkTriangle& t : m_WorkTriangles)
-        if (!(t.state & TriangleDeleted))
+    for (std::size_t s = 0; s < live; ++s)
+    {
+        const stWorkTriangle& t = m_WorkTriangles[std::size_t(survivors[s])];
+        stSimplifyTriangle& record = m_Triangles[s];
+        for (int c = 0; c < 3; ++c)
         {
-            stSimplifyTriangle& record = m_Triangles[live++];
-            for (int c = 0; c < 3; ++c)
-            {
-                record.vertices[c] = newIndex[std::size_t(t.v[c])];
-                record.edgeErrors[c] = t.errors[c];
-                record.normal[c] = t.normal[c];
-            }
-            record.smallestEdge = record.edgeErrors[1] < record.edgeErrors[2] ? 1 : 2;
-            if (record.edgeErrors[0] < record.edgeErrors[record.smallestEdge])
-                record.smallestEdge = 0;
+            record.vertices[c] = newIndex[std::size_t(t.v[c])];
+            record.edgeErrors[c] = t.errors[c];
+            record.normal[c] = t.normal[c];
         }
+        record.smallestEdge = record.edgeErrors[1] < record.edgeErrors[2] ? 1 : 2;
+        if (record.edgeErrors[0] < record.edgeErrors[record.smallestEdge])
+            record.smallestEdge = 0;
+    }
     ClearWorkingState();
 }

@@ -55,6 +55,11 @@ public:
 
     static constexpr int MaximumPasses = 1000;
 
+    // The number of vertices per region of the parallel collapses (at least 1). The result does
+    // not depend on the number of workers, only on this size; the default suits large scans.
+    void SetRegionVertices(std::int32_t count) { m_RegionVertices = count > 0 ? count : 1; }
+    static constexpr std::int32_t DefaultRegionVertices = 32768;
+
 private:
     // The working state: one cache-line-aligned record per vertex (two lines) and per triangle (one
     // line), since a collapse reads a few fields of each of a dozen scattered neighbours; what the
@@ -85,39 +90,78 @@ private:
         TriangleDeleted = 1,
         TriangleDirty = 2
     };
+    // A part of the mesh whose collapses a worker makes on its own during a pass: its vertices are
+    // an index range and its triangles another (grouped by the region of their first corner). A
+    // collapse is made there only when every triangle it touches lies in the region's range and
+    // has all its corners among the region's vertices; other collapses are left to the sequential
+    // sweep that follows.
+    struct stRegion
+    {
+        std::int32_t vertexBegin, vertexEnd, triangleBegin, triangleEnd;
+    };
     // What one run of collapses keeps between them: the flip test's marks, the costs of the edges
     // around the vertex just moved (each is shared by two of its triangles), the triangles made
-    // dirty and the count of triangles deleted.
+    // dirty and the count of triangles deleted. A region's sweep also keeps the references it
+    // appends apart (a vertex whose first is negative has its list at ~first in arena), the
+    // vertices whose lists moved there, the triangles it left, how many it may delete and where it
+    // stopped for that limit.
     struct stCollapseScratch
     {
         std::vector<std::uint8_t> removed0, removed1;
         std::vector<std::pair<std::int32_t, double>> costs;
         std::vector<std::int32_t> dirty;
         std::int32_t deleted = 0;
+        const stRegion* region = nullptr;
+        std::vector<stTriangleRef> arena;
+        std::vector<std::int32_t> moved;
+        std::vector<std::int32_t> deferred;
+        std::int32_t budget = 0;
+        std::int32_t stop = 0;
+    };
+    enum class eTry
+    {
+        Done,
+        Deferred,
+        OverBudget
     };
 
     // Moves caller-filled records into the working lists.
     void LoadRecords();
+    // Sets up the regions: orders the vertices spatially when there are several, and groups the
+    // triangles by the region of their first corner (keeping their order within a region).
+    void FormRegions();
+    void OrderVerticesSpatially();
+    // One pass over all triangles under the threshold until toDelete triangles are deleted: the
+    // regions in parallel, then in order what they left.
+    void CollapsePass(double threshold, std::int32_t toDelete, stCollapseScratch& scratch);
     // Tries the triangles of [begin, end) whose smallest error is within the threshold, in order,
-    // until toDelete triangles are deleted.
+    // until toDelete triangles are deleted (or, in a region, until its budget would be exceeded).
     void SweepTriangles(std::int32_t begin, std::int32_t end, double threshold, std::int32_t toDelete,
                         stCollapseScratch& scratch);
-    // Asks the memory for what TryCollapse of triangle t will read at the given depth (1 to 4).
-    void Prefetch(std::int32_t t, int stage) const;
+    // Asks the memory for what TryCollapse of triangle t will read at the given depth (1 to 4),
+    // within the scratch's region if it has one.
+    void Prefetch(std::int32_t t, int stage, const stCollapseScratch& scratch) const;
     // Collapses the cheapest edge of triangle i whose error is below the threshold and that passes
     // the checks, if the triangle is live and unchanged in this pass.
-    void TryCollapse(std::int32_t i, double threshold, stCollapseScratch& scratch);
+    eTry TryCollapse(std::int32_t i, double threshold, stCollapseScratch& scratch);
+    // In a region's sweep, whether every triangle around vertex v is the region's own.
+    bool IsWithinRegion(std::int32_t v, const stCollapseScratch& scratch) const;
     // The error of collapsing edge (i0, i1) and the position that achieves it; symmetric in i0, i1.
     double EdgeCost(std::int32_t i0, std::int32_t i1, stPosition& position) const;
     // Whether moving vertex i0 to position would flip or degenerate one of its triangles that
     // survives a collapse with i1; marks in removed the references whose triangle vanishes.
-    bool IsFlipped(const stPosition& position, std::int32_t i1, std::int32_t first, std::int32_t count,
-                   std::vector<std::uint8_t>& removed) const;
-    // Moves the count triangles referenced from first on onto i0 (deleting those marked in removed), appending their
-    // references.
+    bool IsFlipped(const stPosition& position, std::int32_t i1, const stWorkVertex& vertex,
+                   std::vector<std::uint8_t>& removed, const stCollapseScratch& scratch) const;
+    // Moves the triangles of the list (first, count) onto i0 (deleting those marked in removed),
+    // appending their references.
     void ReattachTriangles(std::int32_t i0, std::int32_t first, std::int32_t count,
                            const std::vector<std::uint8_t>& removed, stCollapseScratch& scratch);
     void Collapse(std::int32_t i0, std::int32_t i1, const stPosition& position, stCollapseScratch& scratch);
+    // Reference k of the list that starts at first (in the scratch's arena when first is negative).
+    const stTriangleRef& Reference(std::int32_t first, std::int32_t k, const stCollapseScratch& scratch) const
+    {
+        return first >= 0 ? m_References[std::size_t(first + k)] : scratch.arena[std::size_t(~first + k)];
+    }
     // Recomputes the errors of the edges of triangle t that end at i0, the vertex just moved.
     void UpdateEdgeErrors(std::int32_t t, std::int32_t i0, stCollapseScratch& scratch);
     void ClearDirtyFlags(stCollapseScratch& scratch);
@@ -138,9 +182,16 @@ private:
     double m_SmallestError = 0;
     float m_Scale = 1.0f;
     int m_Passes = 0;
+    std::int32_t m_RegionVertices = DefaultRegionVertices;
 
     std::vector<stWorkVertex> m_Work;
     std::vector<stWorkTriangle> m_WorkTriangles;
     // Per triangle the smallest of its edge errors, infinite once deleted: what the pass scan reads.
     std::vector<double> m_SmallestErrors;
+    // Per triangle its index in the filled list, so that the result keeps the input's order.
+    std::vector<std::int32_t> m_TriangleOrigins;
+    // Per working vertex its index in the filled list when the vertices were reordered, else empty.
+    std::vector<std::int32_t> m_VertexOrigins;
+    std::vector<stRegion> m_Regions;
+    std::vector<stCollapseScratch> m_RegionScratch;
 };
