@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 
 #include "appkernel/core/system/parallelfor.h"
 
@@ -279,55 +280,53 @@ void cMeshSimplifier::ComputeEdgeErrors()
 
 void cMeshSimplifier::BuildReferences()
 {
-    // Counted and filled in parallel through atomic counters, then each list sorted by triangle
-    // and corner: the lists come out as a fill in triangle order would make them.
+    // Counted and filled in parallel through atomic counters in compact lists (the vertex records
+    // are written once, at the end), then each list sorted by triangle and corner: the lists come
+    // out as a fill in triangle order would make them.
     const auto nV = static_cast<std::uint32_t>(m_Work.size());
     const auto nT = static_cast<std::uint32_t>(m_WorkTriangles.size());
-    ParallelForRanges(nV, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-        for (std::uint32_t v = begin; v < end; ++v)
-            m_Work[v].first = m_Work[v].count = 0;
-    });
+    std::vector<std::int32_t> first(std::size_t(nV) + 1, 0);
     ParallelForRanges(nT, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t t = begin; t < end; ++t)
             for (std::int32_t corner : m_WorkTriangles[t].v)
-                std::atomic_ref<std::int32_t>(m_Work[corner].count).fetch_add(1, std::memory_order_relaxed);
+                std::atomic_ref<std::int32_t>(first[std::size_t(corner)]).fetch_add(1, std::memory_order_relaxed);
     });
     std::vector<std::int32_t> rangeFirst(ProcessorCount + 1, 0);
     ParallelForRanges(nV, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
-        std::int32_t sum = 0;
-        for (std::uint32_t v = begin; v < end; ++v)
-            sum += m_Work[v].count;
-        rangeFirst[range + 1] = sum;
+        rangeFirst[range + 1] = std::accumulate(first.begin() + begin, first.begin() + end, 0);
     });
     for (std::uint32_t k = 0; k < ProcessorCount; ++k)
         rangeFirst[k + 1] += rangeFirst[k];
+    std::vector<std::int32_t> next(nV);
     ParallelForRanges(nV, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
-        std::int32_t first = rangeFirst[range];
+        std::int32_t sum = rangeFirst[range];
         for (std::uint32_t v = begin; v < end; ++v)
         {
-            m_Work[v].first = first;
-            first += m_Work[v].count;
-            m_Work[v].count = 0;
+            const std::int32_t count = first[v];
+            first[v] = next[v] = sum;
+            sum += count;
         }
     });
+    first[nV] = rangeFirst[ProcessorCount];
     m_References.resize(3 * std::size_t(nT));
     ParallelForRanges(nT, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t t = begin; t < end; ++t)
             for (std::int32_t c = 0; c < 3; ++c)
             {
-                stWorkVertex& v = m_Work[m_WorkTriangles[t].v[c]];
-                const std::int32_t slot =
-                    v.first + std::atomic_ref<std::int32_t>(v.count).fetch_add(1, std::memory_order_relaxed);
+                const auto slot = std::atomic_ref<std::int32_t>(next[std::size_t(m_WorkTriangles[t].v[c])])
+                                      .fetch_add(1, std::memory_order_relaxed);
                 m_References[std::size_t(slot)] = {static_cast<std::int32_t>(t), c};
             }
     });
     ParallelForRanges(nV, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t v = begin; v < end; ++v)
         {
-            stTriangleRef* refs = m_References.data() + m_Work[v].first;
-            std::sort(refs, refs + m_Work[v].count, [](const stTriangleRef& a, const stTriangleRef& b) {
-                return a.triangle != b.triangle ? a.triangle < b.triangle : a.corner < b.corner;
-            });
+            std::sort(m_References.begin() + first[v], m_References.begin() + first[v + 1],
+                      [](const stTriangleRef& a, const stTriangleRef& b) {
+                          return a.triangle != b.triangle ? a.triangle < b.triangle : a.corner < b.corner;
+                      });
+            m_Work[v].first = first[v];
+            m_Work[v].count = first[v + 1] - first[v];
         }
     });
 }
@@ -604,8 +603,9 @@ void cMeshSimplifier::Prefetch(std::int32_t t, int stage, const stCollapseScratc
     }
 }
 
-void cMeshSimplifier::SweepTriangles(std::int32_t begin, std::int32_t end, double threshold, std::int32_t toDelete,
-                                     stCollapseScratch& scratch)
+template <typename tAt>
+std::int32_t cMeshSimplifier::Sweep(std::int32_t begin, std::int32_t end, tAt at, double threshold,
+                                    std::int32_t toDelete, stCollapseScratch& scratch)
 {
     // The candidates (smallest error within the threshold) are taken in order through a short
     // queue whose entries are prefetched level by level as they near its head, so that the cache
@@ -621,10 +621,11 @@ void cMeshSimplifier::SweepTriangles(std::int32_t begin, std::int32_t end, doubl
     {
         while (size < Depth && next < end)
         {
-            if (m_SmallestErrors[std::size_t(next)] <= threshold)
+            const std::int32_t t = at(next);
+            if (m_SmallestErrors[std::size_t(t)] <= threshold)
             {
                 queue[(head + size++) % Depth] = next;
-                __builtin_prefetch(&m_WorkTriangles[std::size_t(next)]);
+                __builtin_prefetch(&m_WorkTriangles[std::size_t(t)]);
             }
             ++next;
         }
@@ -632,47 +633,40 @@ void cMeshSimplifier::SweepTriangles(std::int32_t begin, std::int32_t end, doubl
             break;
         for (int stage = 1; stage < 4; ++stage)
             if (StageAt[stage] < size)
-                Prefetch(queue[(head + StageAt[stage]) % Depth], stage, scratch);
+                Prefetch(at(queue[(head + StageAt[stage]) % Depth]), stage, scratch);
         if (size > 1)
-            Prefetch(queue[(head + 1) % Depth], 4, scratch);
-        const std::int32_t i = queue[head];
+            Prefetch(at(queue[(head + 1) % Depth]), 4, scratch);
+        const std::int32_t position = queue[head];
         head = (head + 1) % Depth;
         --size;
-        const eTry result = TryCollapse(i, threshold, scratch);
+        const eTry result = TryCollapse(at(position), threshold, scratch);
         if (result == eTry::Deferred)
-            scratch.deferred.push_back(i);
+            scratch.deferred.push_back(at(position));
         else if (result == eTry::OverBudget)
-            return;
+            return position;
     }
+    return end;
 }
 
-void cMeshSimplifier::CollapsePass(double threshold, std::int32_t toDelete, stCollapseScratch& scratch)
+std::int32_t cMeshSimplifier::SweepRange(std::int32_t begin, std::int32_t end, double threshold, std::int32_t toDelete,
+                                         stCollapseScratch& scratch)
 {
-    const auto regions = static_cast<std::uint32_t>(m_Regions.size());
-    if (regions < 2)
-    {
-        SweepTriangles(0, static_cast<std::int32_t>(m_WorkTriangles.size()), threshold, toDelete, scratch);
-        return;
-    }
-    // Each region may delete its share (by its number of triangles) of what is left to delete,
-    // so that together they never pass the target.
-    const std::int64_t remaining = toDelete - scratch.deleted;
-    const auto total = static_cast<std::int64_t>(m_WorkTriangles.size());
-    ParallelForRanges(regions, regions, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
-        const stRegion& region = m_Regions[k];
-        stCollapseScratch& own = m_RegionScratch[k];
-        own.region = &region;
-        own.deleted = 0;
-        own.deferred.clear();
-        own.budget = static_cast<std::int32_t>(remaining * (region.triangleEnd - region.triangleBegin) / total);
-        own.stop = region.triangleEnd;
-        if (own.budget > 0)
-            SweepTriangles(region.triangleBegin, region.triangleEnd, threshold, INT32_MAX, own);
-        else
-            own.stop = region.triangleBegin;
-        own.region = nullptr;
-    });
-    // The regions' appended references join the shared list.
+    return Sweep(
+        begin, end, [](std::int32_t t) { return t; }, threshold, toDelete, scratch);
+}
+
+std::int32_t cMeshSimplifier::SweepList(const std::vector<std::int32_t>& triangles, double threshold,
+                                        std::int32_t toDelete, stCollapseScratch& scratch)
+{
+    return Sweep(
+        0, static_cast<std::int32_t>(triangles.size()),
+        [&triangles](std::int32_t p) { return triangles[std::size_t(p)]; }, threshold, toDelete, scratch);
+}
+
+void cMeshSimplifier::JoinRegionWork(stCollapseScratch& scratch)
+{
+    // The regions' appended references join the shared list; their deletions and dirty triangles
+    // join the pass's.
     for (stCollapseScratch& own : m_RegionScratch)
     {
         scratch.deleted += own.deleted;
@@ -687,17 +681,71 @@ void cMeshSimplifier::CollapsePass(double threshold, std::int32_t toDelete, stCo
         scratch.dirty.insert(scratch.dirty.end(), own.dirty.begin(), own.dirty.end());
         own.dirty.clear();
     }
-    // Then, region by region, what they left: their triangles that reach elsewhere, and the rest
-    // of a region that stopped at its share.
+}
+
+void cMeshSimplifier::CollapsePass(double threshold, std::int32_t toDelete, stCollapseScratch& scratch)
+{
+    const auto regions = static_cast<std::uint32_t>(m_Regions.size());
+    if (regions < 2)
+    {
+        SweepRange(0, static_cast<std::int32_t>(m_WorkTriangles.size()), threshold, toDelete, scratch);
+        return;
+    }
+    // Round 0 sweeps every region on its own; each later round joins neighbouring pairs of the
+    // previous round's groups and retries, in parallel again, what they left: mostly collapses
+    // across the seam between the pair. A group may delete its share (by its number of
+    // triangles) of what is left to delete, so that together they never pass the target; once a
+    // group stops at its share, the rest of the pass runs in order.
+    const auto total = static_cast<std::int64_t>(m_WorkTriangles.size());
+    bool stopped = false;
+    std::uint32_t groupSize = 1;
+    for (; groupSize < regions && !stopped; groupSize *= 2)
+    {
+        const std::int64_t remaining = toDelete - scratch.deleted;
+        const std::uint32_t groups = (regions + groupSize - 1) / groupSize;
+        std::vector<std::uint8_t> groupStopped(groups, 0);
+        ParallelForRanges(groups, groups, [&](std::uint32_t g, std::uint32_t, std::uint32_t) {
+            const std::uint32_t first = g * groupSize, last = std::min(regions, first + groupSize) - 1;
+            const stRegion group{m_Regions[first].vertexBegin, m_Regions[last].vertexEnd,
+                                 m_Regions[first].triangleBegin, m_Regions[last].triangleEnd};
+            stCollapseScratch& own = m_RegionScratch[first];
+            own.region = &group;
+            own.budget = static_cast<std::int32_t>(remaining * (group.triangleEnd - group.triangleBegin) / total);
+            if (groupSize == 1)
+            {
+                own.deferred.clear();
+                own.stop = own.budget > 0
+                               ? SweepRange(group.triangleBegin, group.triangleEnd, threshold, INT32_MAX, own)
+                               : group.triangleBegin;
+                groupStopped[g] = own.stop < group.triangleEnd;
+            }
+            else
+            {
+                std::vector<std::int32_t> left;
+                left.swap(own.deferred);
+                if (first + groupSize / 2 <= last)
+                {
+                    std::vector<std::int32_t>& second = m_RegionScratch[first + groupSize / 2].deferred;
+                    left.insert(left.end(), second.begin(), second.end());
+                    second.clear();
+                }
+                const std::int32_t stop = own.budget > 0 ? SweepList(left, threshold, INT32_MAX, own) : 0;
+                own.deferred.insert(own.deferred.end(), left.begin() + stop, left.end());
+                groupStopped[g] = stop < static_cast<std::int32_t>(left.size());
+            }
+            own.region = nullptr;
+        });
+        JoinRegionWork(scratch);
+        stopped = std::find(groupStopped.begin(), groupStopped.end(), 1) != groupStopped.end();
+    }
+    // In order on this thread: what the last round left and the rest of any region that stopped
+    // in round 0.
     for (std::uint32_t k = 0; k < regions && scratch.deleted < toDelete; ++k)
     {
-        for (std::int32_t t : m_RegionScratch[k].deferred)
-        {
-            if (scratch.deleted >= toDelete)
-                return;
-            TryCollapse(t, threshold, scratch);
-        }
-        SweepTriangles(m_RegionScratch[k].stop, m_Regions[k].triangleEnd, threshold, toDelete, scratch);
+        stCollapseScratch& own = m_RegionScratch[k];
+        SweepList(own.deferred, threshold, toDelete, scratch);
+        own.deferred.clear();
+        SweepRange(own.stop, m_Regions[k].triangleEnd, threshold, toDelete, scratch);
     }
 }
 

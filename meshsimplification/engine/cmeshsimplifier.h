@@ -134,10 +134,18 @@ private:
     // One pass over all triangles under the threshold until toDelete triangles are deleted: the
     // regions in parallel, then in order what they left.
     void CollapsePass(double threshold, std::int32_t toDelete, stCollapseScratch& scratch);
-    // Tries the triangles of [begin, end) whose smallest error is within the threshold, in order,
-    // until toDelete triangles are deleted (or, in a region, until its budget would be exceeded).
-    void SweepTriangles(std::int32_t begin, std::int32_t end, double threshold, std::int32_t toDelete,
-                        stCollapseScratch& scratch);
+    // Tries in order the candidates at positions [begin, end) (triangle at(p)) whose smallest error
+    // is within the threshold, until toDelete triangles are deleted; in a region's sweep, until
+    // its budget would be exceeded. Answers the position it stopped at for the budget, else end.
+    template <typename tAt>
+    std::int32_t Sweep(std::int32_t begin, std::int32_t end, tAt at, double threshold, std::int32_t toDelete,
+                       stCollapseScratch& scratch);
+    std::int32_t SweepRange(std::int32_t begin, std::int32_t end, double threshold, std::int32_t toDelete,
+                            stCollapseScratch& scratch);
+    std::int32_t SweepList(const std::vector<std::int32_t>& triangles, double threshold, std::int32_t toDelete,
+                           stCollapseScratch& scratch);
+    // Moves what the regions' sweeps appended, deleted and dirtied into the pass's scratch.
+    void JoinRegionWork(stCollapseScratch& scratch);
     // Asks the memory for what TryCollapse of triangle t will read at the given depth (1 to 4),
     // within the scratch's region if it has one.
     void Prefetch(std::int32_t t, int stage, const stCollapseScratch& scratch) const;
