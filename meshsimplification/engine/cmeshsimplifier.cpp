@@ -108,35 +108,49 @@ void cMeshSimplifier::ClearDirtyFlags(stCollapseScratch& scratch)
 
 void cMeshSimplifier::LoadRecords()
 {
-    m_Work.assign(m_Vertices.size(), stWorkVertex{});
+    m_FilledPositions.resize(m_Vertices.size());
     for (std::size_t i = 0; i < m_Vertices.size(); ++i)
-        m_Work[i].position = {m_Vertices[i].position[0], m_Vertices[i].position[1], m_Vertices[i].position[2]};
-    m_WorkTriangles.assign(m_Triangles.size(), stWorkTriangle{});
+        m_FilledPositions[i] = {m_Vertices[i].position[0], m_Vertices[i].position[1], m_Vertices[i].position[2]};
+    m_FilledCorners.resize(m_Triangles.size());
     for (std::size_t t = 0; t < m_Triangles.size(); ++t)
-        std::copy_n(m_Triangles[t].vertices, 3, m_WorkTriangles[t].v);
+        std::copy_n(m_Triangles[t].vertices, 3, m_FilledCorners[t].v);
     m_Vertices.clear();
     m_Triangles.clear();
 }
 
 void cMeshSimplifier::FormRegions()
 {
-    const auto nV = static_cast<std::uint32_t>(m_Work.size());
-    const auto nT = static_cast<std::uint32_t>(m_WorkTriangles.size());
+    const auto nV = static_cast<std::uint32_t>(m_FilledPositions.size());
+    const auto nT = static_cast<std::uint32_t>(m_FilledCorners.size());
     const std::int64_t size = m_RegionVertices;
     const auto regions = static_cast<std::uint32_t>(std::max<std::int64_t>(1, (std::int64_t(nV) + size - 1) / size));
-    m_VertexOrigins.clear();
+    std::vector<std::int32_t> newIndex;
     if (regions > 1)
-        OrderVerticesSpatially();
+    {
+        m_VertexOrigins = SpatialVertexOrder();
+        newIndex.resize(nV);
+        ParallelFor(nV, [&](std::uint32_t v) { newIndex[std::size_t(m_VertexOrigins[v])] = std::int32_t(v); });
+    }
+    else
+        m_VertexOrigins.clear();
+    const auto renumbered = [&](std::int32_t v) { return newIndex.empty() ? v : newIndex[std::size_t(v)]; };
+    m_Work.resize(nV);
+    ParallelFor(nV, [&](std::uint32_t v) {
+        m_Work[v].position = m_FilledPositions[m_VertexOrigins.empty() ? v : std::size_t(m_VertexOrigins[v])];
+    });
     std::vector<std::int32_t> regionFirst;
     m_TriangleOrigins = GroupByBin(
-        nT, regions, [&](std::uint32_t t) { return static_cast<std::uint32_t>(m_WorkTriangles[t].v[0] / size); },
+        nT, regions,
+        [&](std::uint32_t t) { return static_cast<std::uint32_t>(renumbered(m_FilledCorners[t].v[0]) / size); },
         regionFirst);
-    std::vector<stWorkTriangle> triangles(nT);
-    ParallelForRanges(nT, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-        for (std::uint32_t t = begin; t < end; ++t)
-            triangles[t] = m_WorkTriangles[std::size_t(m_TriangleOrigins[t])];
+    m_WorkTriangles.resize(nT);
+    ParallelFor(nT, [&](std::uint32_t t) {
+        const stCorners& filled = m_FilledCorners[std::size_t(m_TriangleOrigins[t])];
+        for (int c = 0; c < 3; ++c)
+            m_WorkTriangles[t].v[c] = renumbered(filled.v[c]);
     });
-    m_WorkTriangles.swap(triangles);
+    std::vector<stPosition>().swap(m_FilledPositions);
+    std::vector<stCorners>().swap(m_FilledCorners);
     m_Regions.resize(regions);
     for (std::uint32_t k = 0; k < regions; ++k)
         m_Regions[k] = {static_cast<std::int32_t>(k * size),
@@ -145,19 +159,19 @@ void cMeshSimplifier::FormRegions()
     m_RegionScratch.assign(regions, stCollapseScratch{});
 }
 
-void cMeshSimplifier::OrderVerticesSpatially()
+std::vector<std::int32_t> cMeshSimplifier::SpatialVertexOrder() const
 {
     // Coarse cubic cells over the bounding box, numbered along a Morton curve: consecutive
     // vertices then lie together, and so do the vertex ranges of the regions. Within a cell the
     // vertices keep their order.
-    const auto nV = static_cast<std::uint32_t>(m_Work.size());
+    const auto nV = static_cast<std::uint32_t>(m_FilledPositions.size());
     std::vector<std::array<double, 6>> boxes(ProcessorCount,
                                              {HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL});
     ParallelForRanges(nV, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
         std::array<double, 6>& box = boxes[range];
         for (std::uint32_t v = begin; v < end; ++v)
         {
-            const stPosition& p = m_Work[v].position;
+            const stPosition& p = m_FilledPositions[v];
             box = {std::fmin(box[0], p.x), std::fmin(box[1], p.y), std::fmin(box[2], p.z),
                    std::fmax(box[3], p.x), std::fmax(box[4], p.y), std::fmax(box[5], p.z)};
         }
@@ -174,7 +188,7 @@ void cMeshSimplifier::OrderVerticesSpatially()
     const double extent = std::fmax(box[3] - box[0], std::fmax(box[4] - box[1], box[5] - box[2]));
     const double scale = extent > 0 ? Cells / extent : 0;
     const auto cellOf = [&](std::uint32_t v) {
-        const stPosition& p = m_Work[v].position;
+        const stPosition& p = m_FilledPositions[v];
         const double q[3] = {(p.x - box[0]) * scale, (p.y - box[1]) * scale, (p.z - box[2]) * scale};
         std::uint32_t cell = 0;
         for (int a = 0; a < 3; ++a)
@@ -187,23 +201,7 @@ void cMeshSimplifier::OrderVerticesSpatially()
         return cell;
     };
     std::vector<std::int32_t> unused;
-    m_VertexOrigins = GroupByBin(nV, 1u << (3 * Bits), cellOf, unused);
-    std::vector<std::int32_t> newIndex(nV);
-    std::vector<stWorkVertex> vertices(nV);
-    ParallelForRanges(nV, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-        for (std::uint32_t v = begin; v < end; ++v)
-        {
-            newIndex[std::size_t(m_VertexOrigins[v])] = static_cast<std::int32_t>(v);
-            vertices[v] = m_Work[std::size_t(m_VertexOrigins[v])];
-        }
-    });
-    m_Work.swap(vertices);
-    ParallelForRanges(static_cast<std::uint32_t>(m_WorkTriangles.size()),
-                      [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-                          for (std::uint32_t t = begin; t < end; ++t)
-                              for (std::int32_t& corner : m_WorkTriangles[t].v)
-                                  corner = newIndex[std::size_t(corner)];
-                      });
+    return GroupByBin(nV, 1u << (3 * Bits), cellOf, unused);
 }
 
 void cMeshSimplifier::PrepareQuadrics()
@@ -691,15 +689,18 @@ void cMeshSimplifier::CollapsePass(double threshold, std::int32_t toDelete, stCo
         SweepRange(0, static_cast<std::int32_t>(m_WorkTriangles.size()), threshold, toDelete, scratch);
         return;
     }
-    // Round 0 sweeps every region on its own; each later round joins neighbouring pairs of the
-    // previous round's groups and retries, in parallel again, what they left: mostly collapses
-    // across the seam between the pair. A group may delete its share (by its number of
-    // triangles) of what is left to delete, so that together they never pass the target; once a
-    // group stops at its share, the rest of the pass runs in order.
+    // Round 0 sweeps every region on its own; each later round joins neighbouring runs of
+    // JoinedGroups of the previous round's groups and retries, in parallel again, what they left:
+    // mostly collapses across the seams between them. A group may delete its share (by its
+    // number of triangles) of what is left to delete, so that together they never pass the
+    // target. Once a group stops at its share, or little is left, the rest of the pass runs in
+    // order.
+    constexpr std::uint32_t JoinedGroups = 4;
+    constexpr std::size_t LeftForParallel = 4096;
     const auto total = static_cast<std::int64_t>(m_WorkTriangles.size());
     bool stopped = false;
     std::uint32_t groupSize = 1;
-    for (; groupSize < regions && !stopped; groupSize *= 2)
+    for (bool enoughLeft = true; groupSize < regions && !stopped && enoughLeft; groupSize *= JoinedGroups)
     {
         const std::int64_t remaining = toDelete - scratch.deleted;
         const std::uint32_t groups = (regions + groupSize - 1) / groupSize;
@@ -723,11 +724,12 @@ void cMeshSimplifier::CollapsePass(double threshold, std::int32_t toDelete, stCo
             {
                 std::vector<std::int32_t> left;
                 left.swap(own.deferred);
-                if (first + groupSize / 2 <= last)
+                for (std::uint32_t joined = first + groupSize / JoinedGroups; joined <= last;
+                     joined += groupSize / JoinedGroups)
                 {
-                    std::vector<std::int32_t>& second = m_RegionScratch[first + groupSize / 2].deferred;
-                    left.insert(left.end(), second.begin(), second.end());
-                    second.clear();
+                    std::vector<std::int32_t>& more = m_RegionScratch[joined].deferred;
+                    left.insert(left.end(), more.begin(), more.end());
+                    more.clear();
                 }
                 const std::int32_t stop = own.budget > 0 ? SweepList(left, threshold, INT32_MAX, own) : 0;
                 own.deferred.insert(own.deferred.end(), left.begin() + stop, left.end());
@@ -737,6 +739,10 @@ void cMeshSimplifier::CollapsePass(double threshold, std::int32_t toDelete, stCo
         });
         JoinRegionWork(scratch);
         stopped = std::find(groupStopped.begin(), groupStopped.end(), 1) != groupStopped.end();
+        std::size_t left = 0;
+        for (const stCollapseScratch& own : m_RegionScratch)
+            left += own.deferred.size();
+        enoughLeft = left >= LeftForParallel;
     }
     // In order on this thread: what the last round left and the rest of any region that stopped
     // in round 0.

@@ -58,7 +58,7 @@ public:
     // The number of vertices per region of the parallel collapses (at least 1). The result does
     // not depend on the number of workers, only on this size; the default suits large scans.
     void SetRegionVertices(std::int32_t count) { m_RegionVertices = count > 0 ? count : 1; }
-    static constexpr std::int32_t DefaultRegionVertices = 32768;
+    static constexpr std::int32_t DefaultRegionVertices = 16384;
 
 private:
     // The working state: one cache-line-aligned record per vertex (two lines) and per triangle (one
@@ -68,6 +68,10 @@ private:
     struct stPosition
     {
         double x, y, z;
+    };
+    struct stCorners
+    {
+        std::int32_t v[3];
     };
     struct alignas(64) stWorkVertex
     {
@@ -127,10 +131,12 @@ private:
 
     // Moves caller-filled records into the working lists.
     void LoadRecords();
-    // Sets up the regions: orders the vertices spatially when there are several, and groups the
-    // triangles by the region of their first corner (keeping their order within a region).
+    // Makes the working lists from the filled positions and corners and sets up the regions:
+    // orders the vertices spatially when there are several regions, and groups the triangles by
+    // the region of their first corner (keeping their order within a region).
     void FormRegions();
-    void OrderVerticesSpatially();
+    // The filled vertices (new position to old index) ordered by where they lie.
+    std::vector<std::int32_t> SpatialVertexOrder() const;
     // One pass over all triangles under the threshold until toDelete triangles are deleted: the
     // regions in parallel, then in order what they left.
     void CollapsePass(double threshold, std::int32_t toDelete, stCollapseScratch& scratch);
@@ -192,6 +198,9 @@ private:
     int m_Passes = 0;
     std::int32_t m_RegionVertices = DefaultRegionVertices;
 
+    // The input as filled, until the working lists are made from it.
+    std::vector<stPosition> m_FilledPositions;
+    std::vector<stCorners> m_FilledCorners;
     std::vector<stWorkVertex> m_Work;
     std::vector<stWorkTriangle> m_WorkTriangles;
     // Per triangle the smallest of its edge errors, infinite once deleted: what the pass scan reads.

@@ -10,6 +10,8 @@
 
 void cMeshSimplifier::ClearWorkingState()
 {
+    std::vector<stPosition>().swap(m_FilledPositions);
+    std::vector<stCorners>().swap(m_FilledCorners);
     std::vector<stWorkVertex>().swap(m_Work);
     std::vector<stWorkTriangle>().swap(m_WorkTriangles);
     std::vector<double>().swap(m_SmallestErrors);
@@ -47,19 +49,19 @@ void cMeshSimplifier::Decimate(cMesh& source, cMesh& output, std::uint32_t targe
         return;
     }
     const cVertexChunkView vertices(*source.GetVertexContainer());
-    m_Work.resize(vertexCount);
+    m_FilledPositions.resize(vertexCount);
     ParallelForRanges(vertexCount, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t i = begin; i < end; ++i)
         {
             const tVertex<float>& v = vertices[i];
-            m_Work[i].position = {v.x * m_Scale, v.y * m_Scale, v.z * m_Scale};
+            m_FilledPositions[i] = {v.x * m_Scale, v.y * m_Scale, v.z * m_Scale};
         }
     });
-    m_WorkTriangles.resize(triangleCount);
+    m_FilledCorners.resize(triangleCount);
     ParallelForRanges(triangleCount, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t i = begin; i < end; ++i)
             for (int c = 0; c < 3; ++c)
-                m_WorkTriangles[i].v[c] = static_cast<std::int32_t>(triangles[i].corners[c]->index);
+                m_FilledCorners[i].v[c] = static_cast<std::int32_t>(triangles[i].corners[c]->index);
     });
     PrepareQuadrics();
     m_Progress->SetTitle(L"%ls", Localise(L"Simplifying ..."));
