@@ -10,10 +10,13 @@
 // has, which may be more triangles than the target. The thresholds apply to the scaled positions:
 // they suit coordinates in millimetres (the pages pass 1000 for scenes in metres).
 //
-// One object per run or several runs in turn, called on one thread; no cancellation. The
-// preparation runs in parallel loops (each worker writes only its own range, and the results do
-// not depend on the number of workers); the collapses run on the calling thread. The output carries positions and connectivity only: no colours, selection,
-// hidden states or deviations of the source.
+// One object per run or several runs in turn, called on one thread; no cancellation. The work is
+// spread over the parallel loops: the preparation range by range, the collapses of a pass region
+// by region (spatial parts of the mesh, each worker collapsing only edges whose neighbourhood is
+// its region's alone) and then, in order, what reaches across regions. The result depends on the
+// region size, never on the number of workers. The output carries positions and connectivity
+// only, in the input's vertex and triangle order: no colours, selection, hidden states or
+// deviations of the source.
 
 #include <cstdint>
 #include <utility>
