@@ -53,7 +53,7 @@ void cMeshSimplifier::UpdateEdgeErrors(std::int32_t t, std::int32_t i0, stCollap
         }
         triangle.errors[j] = cached->second;
     }
-    m_SmallestErrors[t] = std::fmin(triangle.errors[0], std::fmin(triangle.errors[1], triangle.errors[2]));
+    m_SmallestErrors[t] = ScanKey(std::fmin(triangle.errors[0], std::fmin(triangle.errors[1], triangle.errors[2])));
 }
 
 void cMeshSimplifier::ClearDirtyFlags(stCollapseScratch& scratch)
@@ -116,7 +116,7 @@ void cMeshSimplifier::ReattachTriangles(std::int32_t i0, std::int32_t first, std
         if (removed[k])
         {
             state |= TriangleDeleted;
-            m_SmallestErrors[ref.triangle] = HUGE_VAL;
+            m_SmallestErrors[ref.triangle] = HUGE_VALF;
             ++scratch.deleted;
             continue;
         }
@@ -353,10 +353,10 @@ void cMeshSimplifier::JoinRegionWork(stCollapseScratch& scratch)
     }
 }
 
-void cMeshSimplifier::CollapsePass(double threshold, std::int32_t toDelete, stCollapseScratch& scratch)
+void cMeshSimplifier::CollapsePass(double threshold, std::int32_t toDelete, bool parallel, stCollapseScratch& scratch)
 {
     const auto regions = static_cast<std::uint32_t>(m_Regions.size());
-    if (regions < 2)
+    if (regions < 2 || !parallel)
     {
         SweepRange(0, static_cast<std::int32_t>(m_WorkTriangles.size()), threshold, toDelete, scratch);
         return;
@@ -435,6 +435,7 @@ void cMeshSimplifier::CollapseToCount(std::int32_t target, double aggressiveness
     const std::int32_t step = (n - target) / 10;
     std::int32_t nextMark = step;
     m_Passes = 0;
+    std::int32_t lastPassDeleted = 0;
     for (int pass = 0; pass < MaximumPasses; ++pass)
     {
         if (n - scratch.deleted <= target)
@@ -453,7 +454,12 @@ void cMeshSimplifier::CollapseToCount(std::int32_t target, double aggressiveness
         const double threshold = 1e-9 * std::pow(double(pass + 3), aggressiveness);
         if (m_SmallestError > threshold)
             continue;
-        CollapsePass(threshold, n - target, scratch);
+        // A pass after one that collapsed little runs in order: waiting for the workers would
+        // cost more than their help.
+        const std::int32_t before = scratch.deleted;
+        CollapsePass(threshold, n - target, lastPassDeleted >= ParallelPassDeletions * std::int64_t(m_Regions.size()),
+                     scratch);
+        lastPassDeleted = scratch.deleted - before;
     }
     ClearDirtyFlags(scratch);
     PackResult();

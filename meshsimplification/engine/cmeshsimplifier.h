@@ -18,6 +18,7 @@
 // only, in the input's vertex and triangle order: no colours, selection, hidden states or
 // deviations of the source.
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -140,9 +141,11 @@ private:
     void FormRegions();
     // The filled vertices (new position to old index) ordered by where they lie.
     std::vector<std::int32_t> SpatialVertexOrder() const;
-    // One pass over all triangles under the threshold until toDelete triangles are deleted: the
-    // regions in parallel, then in order what they left.
-    void CollapsePass(double threshold, std::int32_t toDelete, stCollapseScratch& scratch);
+    // One pass over all triangles under the threshold until toDelete triangles are deleted: when
+    // parallel, the regions in parallel, then in order what they left; else all in order.
+    void CollapsePass(double threshold, std::int32_t toDelete, bool parallel, stCollapseScratch& scratch);
+    // Deletions per region in the last pass below which the next pass runs in order.
+    static constexpr std::int64_t ParallelPassDeletions = 64;
     // Tries in order the candidates at positions [begin, end) (triangle at(p)) whose smallest error
     // is within the threshold, until toDelete triangles are deleted; in a region's sweep, until
     // its budget would be exceeded. Answers the position it stopped at for the budget, else end.
@@ -207,7 +210,14 @@ private:
     std::vector<stWorkVertex> m_Work;
     std::vector<stWorkTriangle> m_WorkTriangles;
     // Per triangle the smallest of its edge errors, infinite once deleted: what the pass scan reads.
-    std::vector<double> m_SmallestErrors;
+    // In single precision rounded down, so the scan never misses a candidate; the extra ones fail
+    // the exact test of their edges.
+    std::vector<float> m_SmallestErrors;
+    static float ScanKey(double error)
+    {
+        const auto key = static_cast<float>(error);
+        return key > error ? std::nextafter(key, -HUGE_VALF) : key;
+    }
     // Per triangle its index in the filled list, so that the result keeps the input's order.
     std::vector<std::int32_t> m_TriangleOrigins;
     // Per working vertex its index in the filled list when the vertices were reordered, else empty.

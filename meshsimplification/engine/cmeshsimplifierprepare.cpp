@@ -214,8 +214,9 @@ void cMeshSimplifier::ComputeEdgeErrors()
             stPosition unused;
             for (int j = 0; j < 3; ++j)
                 triangle.errors[j] = EdgeCost(triangle.v[j], triangle.v[(j + 1) % 3], unused);
-            m_SmallestErrors[t] = std::fmin(triangle.errors[0], std::fmin(triangle.errors[1], triangle.errors[2]));
-            smallest[range] = std::fmin(smallest[range], m_SmallestErrors[t]);
+            const double least = std::fmin(triangle.errors[0], std::fmin(triangle.errors[1], triangle.errors[2]));
+            m_SmallestErrors[t] = ScanKey(least);
+            smallest[range] = std::fmin(smallest[range], least);
         }
     });
     m_SmallestError = *std::min_element(smallest.begin(), smallest.end());
@@ -316,7 +317,7 @@ void cMeshSimplifier::RebuildReferences()
     for (std::uint32_t k = 0; k < regions; ++k)
         regionFirst[k + 1] += regionFirst[k];
     std::vector<stWorkTriangle> triangles(static_cast<std::size_t>(regionFirst[regions]));
-    std::vector<double> smallestErrors(triangles.size());
+    std::vector<float> smallestErrors(triangles.size());
     std::vector<std::int32_t> origins(triangles.size());
     ParallelForRanges(regions, regions, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
         std::size_t live = std::size_t(regionFirst[k]);

@@ -14,7 +14,7 @@ void cMeshSimplifier::ClearWorkingState()
     std::vector<stCorners>().swap(m_FilledCorners);
     std::vector<stWorkVertex>().swap(m_Work);
     std::vector<stWorkTriangle>().swap(m_WorkTriangles);
-    std::vector<double>().swap(m_SmallestErrors);
+    std::vector<float>().swap(m_SmallestErrors);
     std::vector<stTriangleRef>().swap(m_References);
 }
 

@@ -214,33 +214,33 @@ TEST(Decimation, RegionsGiveTheSameResultWithOneWorkerAsWithAll)
     {
         cMesh input;
         if (shuffled)
-            BuildShuffledScan(input, 120);
+            BuildShuffledScan(input, 200);
         else
-            meshtest::BuildGeneratedScan(input, 120);
+            meshtest::BuildGeneratedScan(input, 200);
         cMesh all, one;
         {
             cMeshSimplifier simplifier;
-            simplifier.SetRegionVertices(700);
-            simplifier.Decimate(input, all, 2000, nullptr);
+            simplifier.SetRegionVertices(1500);
+            simplifier.Decimate(input, all, 8000, nullptr);
         }
         {
             const cParallelWorkerLimit limit(1);
             cMeshSimplifier simplifier;
-            simplifier.SetRegionVertices(700);
-            simplifier.Decimate(input, one, 2000, nullptr);
+            simplifier.SetRegionVertices(1500);
+            simplifier.Decimate(input, one, 8000, nullptr);
         }
-        EXPECT_LE(all.GetTriangleCount(), 2000u);
-        EXPECT_GE(all.GetTriangleCount(), 1999u);
+        EXPECT_LE(all.GetTriangleCount(), 8000u);
+        EXPECT_GE(all.GetTriangleCount(), 7999u);
         EXPECT_EQ(TriangleCorners(all), TriangleCorners(one)) << shuffled;
         EXPECT_EQ(VertexPositions(all), VertexPositions(one)) << shuffled;
         ExpectCleanMesh(all);
         EXPECT_EQ(BoundaryPositions(all), BoundaryPositions(input)) << shuffled;
-        EXPECT_LT(MeasureMeshDistances(input, all).Hausdorff(), 0.6) << shuffled;
+        EXPECT_LT(MeasureMeshDistances(input, all).Hausdorff(), 0.25) << shuffled;
 
         // Nothing to collapse: the triangles and the vertices come out as they went in.
         cMesh same;
         cMeshSimplifier simplifier;
-        simplifier.SetRegionVertices(700);
+        simplifier.SetRegionVertices(1500);
         simplifier.Decimate(input, same, input.GetTriangleCount(), nullptr);
         EXPECT_EQ(TriangleCorners(same), TriangleCorners(input)) << shuffled;
         EXPECT_EQ(VertexPositions(same), VertexPositions(input)) << shuffled;
