@@ -1,6 +1,7 @@
 #include "meshsimplification/engine/cmeshsimplifier.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -469,15 +470,13 @@ void cMeshSimplifier::PackResult()
 {
     // Survivors keep their relative order; a vertex's new index is the number of used vertices
     // before it.
-    std::vector<std::int32_t> newIndex(m_Work.size(), 0);
-    std::size_t live = 0;
-    for (const stWorkTriangle& t : m_WorkTriangles)
-        if (!(t.state & TriangleDeleted))
-        {
-            for (std::int32_t corner : t.v)
-                newIndex[corner] = 1;
-            ++live;
-        }
+    const auto nV = static_cast<std::uint32_t>(m_Work.size());
+    std::vector<std::int32_t> newIndex(nV, 0);
+    ParallelFor(static_cast<std::uint32_t>(m_WorkTriangles.size()), [&](std::uint32_t t) {
+        if (!(m_WorkTriangles[t].state & TriangleDeleted))
+            for (std::int32_t corner : m_WorkTriangles[t].v)
+                std::atomic_ref<std::int32_t>(newIndex[std::size_t(corner)]).store(1, std::memory_order_relaxed);
+    });
     // Numbered in the input's vertex order.
     std::int32_t used = 0;
     if (m_VertexOrigins.empty())
@@ -485,14 +484,14 @@ void cMeshSimplifier::PackResult()
             index = index ? used++ : -1;
     else
     {
-        std::vector<std::int32_t> workOf(newIndex.size());
-        for (std::size_t v = 0; v < workOf.size(); ++v)
-            workOf[std::size_t(m_VertexOrigins[v])] = static_cast<std::int32_t>(v);
+        std::vector<std::int32_t> workOf(nV);
+        ParallelFor(nV,
+                    [&](std::uint32_t v) { workOf[std::size_t(m_VertexOrigins[v])] = static_cast<std::int32_t>(v); });
         for (std::int32_t v : workOf)
             newIndex[std::size_t(v)] = newIndex[std::size_t(v)] ? used++ : -1;
     }
     m_Vertices.assign(std::size_t(used), stSimplifyVertex{});
-    for (std::size_t v = 0; v < newIndex.size(); ++v)
+    ParallelFor(nV, [&](std::uint32_t v) {
         if (newIndex[v] >= 0)
         {
             const stWorkVertex& work = m_Work[v];
@@ -503,9 +502,9 @@ void cMeshSimplifier::PackResult()
             record.quadric = work.quadric;
             record.border = work.border;
         }
+    });
     // The regions may have regrouped the triangles: the survivors in their input order.
     std::vector<std::int32_t> survivors;
-    survivors.reserve(live);
     for (std::size_t t = 0; t < m_WorkTriangles.size(); ++t)
         if (!(m_WorkTriangles[t].state & TriangleDeleted))
             survivors.push_back(static_cast<std::int32_t>(t));
@@ -514,9 +513,8 @@ void cMeshSimplifier::PackResult()
     };
     if (!std::is_sorted(survivors.begin(), survivors.end(), byOrigin))
         std::sort(survivors.begin(), survivors.end(), byOrigin);
-    m_Triangles.assign(live, stSimplifyTriangle{});
-    for (std::size_t s = 0; s < live; ++s)
-    {
+    m_Triangles.assign(survivors.size(), stSimplifyTriangle{});
+    ParallelFor(static_cast<std::uint32_t>(survivors.size()), [&](std::uint32_t s) {
         const stWorkTriangle& t = m_WorkTriangles[std::size_t(survivors[s])];
         stSimplifyTriangle& record = m_Triangles[s];
         for (int c = 0; c < 3; ++c)
@@ -528,6 +526,6 @@ void cMeshSimplifier::PackResult()
         record.smallestEdge = record.edgeErrors[1] < record.edgeErrors[2] ? 1 : 2;
         if (record.edgeErrors[0] < record.edgeErrors[record.smallestEdge])
             record.smallestEdge = 0;
-    }
+    });
     ClearWorkingState();
 }
