@@ -10,11 +10,17 @@
 // has, which may be more triangles than the target. The thresholds apply to the scaled positions:
 // they suit coordinates in millimetres (the pages pass 1000 for scenes in metres).
 //
-// One object per run or several runs in turn, on one thread; no locks, no worker threads, no
-// cancellation. The output carries positions and connectivity only: no colours, selection,
-// hidden states or deviations of the source.
+// One object per run or several runs in turn, called on one thread; no cancellation. The work is
+// spread over the parallel loops: the preparation range by range, the collapses of a pass region
+// by region (spatial parts of the mesh, each worker collapsing only edges whose neighbourhood is
+// its region's alone) and then, in order, what reaches across regions. The result depends on the
+// region size, never on the number of workers. The output carries positions and connectivity
+// only, in the input's vertex and triangle order: no colours, selection, hidden states or
+// deviations of the source.
 
+#include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "appkernel/core/interfaces/iprocprogress.h"
@@ -41,7 +47,8 @@ public:
     void SetScale(float scale) { m_Scale = scale; }
 
     // The steps of a run, for callers that fill the lists themselves: PrepareQuadrics on freshly
-    // filled vertex and triangle lists, then CollapseToCount, which ends with PackResult.
+    // filled vertex and triangle lists (positions and corners; it takes them over into the working
+    // state), then CollapseToCount, which ends by packing the result into the same two lists.
     void PrepareQuadrics();
     void CollapseToCount(std::int32_t target, double aggressiveness);
 
@@ -52,28 +59,139 @@ public:
 
     static constexpr int MaximumPasses = 1000;
 
+    // The number of vertices per region of the parallel collapses (at least 1). The result does
+    // not depend on the number of workers, only on this size; the default suits large scans.
+    void SetRegionVertices(std::int32_t count) { m_RegionVertices = count > 0 ? count : 1; }
+    static constexpr std::int32_t DefaultRegionVertices = 16384;
+
 private:
+    // The working state: one cache-line-aligned record per vertex (two lines) and per triangle (one
+    // line), since a collapse reads a few fields of each of a dozen scattered neighbours; what the
+    // pass scan reads of every triangle is kept apart (m_SmallestErrors). The record lists above are
+    // the caller's fill and the packed result.
+    struct stPosition
+    {
+        double x, y, z;
+    };
+    struct stCorners
+    {
+        std::int32_t v[3];
+    };
+    struct alignas(64) stWorkVertex
+    {
+        stQuadric quadric;
+        stPosition position;
+        // The vertex's references: count records of m_References from first on.
+        std::int32_t first, count;
+        std::uint8_t border;
+    };
+    struct alignas(64) stWorkTriangle
+    {
+        std::int32_t v[3];
+        double errors[3];
+        // The input's unit normal, for the flip test only.
+        float normal[3];
+        std::uint8_t state;
+    };
+    enum : std::uint8_t
+    {
+        TriangleDeleted = 1,
+        TriangleDirty = 2
+    };
+    // A part of the mesh whose collapses a worker makes on its own during a pass: its vertices are
+    // an index range and its triangles another (grouped by the region of their first corner). A
+    // collapse is made there only when every triangle it touches lies in the region's range and
+    // has all its corners among the region's vertices; other collapses are left to the sequential
+    // sweep that follows.
+    struct stRegion
+    {
+        std::int32_t vertexBegin, vertexEnd, triangleBegin, triangleEnd;
+    };
+    // What one run of collapses keeps between them: the flip test's marks, the costs of the edges
+    // around the vertex just moved (each is shared by two of its triangles), the triangles made
+    // dirty and the count of triangles deleted. A region's sweep also keeps the references it
+    // appends apart (a vertex whose first is negative has its list at ~first in arena), the
+    // vertices whose lists moved there, the triangles it left, how many it may delete and where it
+    // stopped for that limit.
+    struct stCollapseScratch
+    {
+        std::vector<std::uint8_t> removed0, removed1;
+        std::vector<std::pair<std::int32_t, double>> costs;
+        std::vector<std::int32_t> dirty;
+        std::int32_t deleted = 0;
+        const stRegion* region = nullptr;
+        std::vector<stTriangleRef> arena;
+        std::vector<std::int32_t> moved;
+        std::vector<std::int32_t> deferred;
+        std::int32_t budget = 0;
+        std::int32_t stop = 0;
+    };
+    enum class eTry
+    {
+        Done,
+        Deferred,
+        OverBudget
+    };
+
+    // Moves caller-filled records into the working lists.
+    void LoadRecords();
+    // Makes the working lists from the filled positions and corners and sets up the regions:
+    // orders the vertices spatially when there are several regions, and groups the triangles by
+    // the region of their first corner (keeping their order within a region).
+    void FormRegions();
+    // The filled vertices (new position to old index) ordered by where they lie.
+    std::vector<std::int32_t> SpatialVertexOrder() const;
+    // One pass over all triangles under the threshold until toDelete triangles are deleted: when
+    // parallel, the regions in parallel, then in order what they left; else all in order.
+    void CollapsePass(double threshold, std::int32_t toDelete, bool parallel, stCollapseScratch& scratch);
+    // Deletions per region in the last pass below which the next pass runs in order.
+    static constexpr std::int64_t ParallelPassDeletions = 64;
+    // Tries in order the candidates at positions [begin, end) (triangle at(p)) whose smallest error
+    // is within the threshold, until toDelete triangles are deleted; in a region's sweep, until
+    // its budget would be exceeded. Answers the position it stopped at for the budget, else end.
+    template <typename tAt>
+    std::int32_t Sweep(std::int32_t begin, std::int32_t end, tAt at, double threshold, std::int32_t toDelete,
+                       stCollapseScratch& scratch);
+    std::int32_t SweepRange(std::int32_t begin, std::int32_t end, double threshold, std::int32_t toDelete,
+                            stCollapseScratch& scratch);
+    std::int32_t SweepList(const std::vector<std::int32_t>& triangles, double threshold, std::int32_t toDelete,
+                           stCollapseScratch& scratch);
+    // Moves what the regions' sweeps appended, deleted and dirtied into the pass's scratch.
+    void JoinRegionWork(stCollapseScratch& scratch);
+    // Asks the memory for what TryCollapse of triangle t will read at the given depth (1 to 4),
+    // within the scratch's region if it has one.
+    void Prefetch(std::int32_t t, int stage, const stCollapseScratch& scratch) const;
     // Collapses the cheapest edge of triangle i whose error is below the threshold and that passes
     // the checks, if the triangle is live and unchanged in this pass.
-    void TryCollapse(std::int32_t i, double threshold, std::int32_t& deletedTriangles);
-    // The error of collapsing edge (i0, i1) and the position that achieves it.
-    double EdgeCost(std::int32_t i0, std::int32_t i1, double position[3]) const;
+    eTry TryCollapse(std::int32_t i, double threshold, stCollapseScratch& scratch);
+    // In a region's sweep, whether every triangle around vertex v is the region's own.
+    bool IsWithinRegion(std::int32_t v, const stCollapseScratch& scratch) const;
+    // The error of collapsing edge (i0, i1) and the position that achieves it; symmetric in i0, i1.
+    double EdgeCost(std::int32_t i0, std::int32_t i1, stPosition& position) const;
     // Whether moving vertex i0 to position would flip or degenerate one of its triangles that
     // survives a collapse with i1; marks in removed the references whose triangle vanishes.
-    bool IsFlipped(const double position[3], std::int32_t i0, std::int32_t i1, const stSimplifyVertex& vertex,
-                   std::vector<std::uint8_t>& removed) const;
-    // Moves the triangles of vertex onto i0 (deleting those marked in removed), appending their
-    // references.
-    void ReattachTriangles(std::int32_t i0, const stSimplifyVertex& vertex, const std::vector<std::uint8_t>& removed,
-                           std::int32_t& deletedTriangles);
-    void Collapse(std::int32_t i0, std::int32_t i1, const double position[3], std::int32_t& deletedTriangles);
-    void UpdateEdgeErrors(std::int32_t triangle);
-    void DeleteTriangle(std::int32_t triangle);
-    void ClearDirtyFlags();
+    bool IsFlipped(const stPosition& position, std::int32_t i1, const stWorkVertex& vertex,
+                   std::vector<std::uint8_t>& removed, const stCollapseScratch& scratch) const;
+    // Moves the triangles of the list (first, count) onto i0 (deleting those marked in removed),
+    // appending their references.
+    void ReattachTriangles(std::int32_t i0, std::int32_t first, std::int32_t count,
+                           const std::vector<std::uint8_t>& removed, stCollapseScratch& scratch);
+    void Collapse(std::int32_t i0, std::int32_t i1, const stPosition& position, stCollapseScratch& scratch);
+    // Reference k of the list that starts at first (in the scratch's arena when first is negative).
+    const stTriangleRef& Reference(std::int32_t first, std::int32_t k, const stCollapseScratch& scratch) const
+    {
+        return first >= 0 ? m_References[std::size_t(first + k)] : scratch.arena[std::size_t(~first + k)];
+    }
+    // Recomputes the errors of the edges of triangle t that end at i0, the vertex just moved.
+    void UpdateEdgeErrors(std::int32_t t, std::int32_t i0, stCollapseScratch& scratch);
+    void ClearDirtyFlags(stCollapseScratch& scratch);
+    void ComputeNormalsAndQuadrics();
+    void ComputeEdgeErrors();
     void BuildReferences();
     void MarkBorders();
     void RebuildReferences();
     void PackResult();
+    void ClearWorkingState();
     void Clear();
 
     IProcProgress* m_Progress = nullptr;
@@ -84,10 +202,26 @@ private:
     double m_SmallestError = 0;
     float m_Scale = 1.0f;
     int m_Passes = 0;
-    // Per triangle the smallest edge error, infinite once deleted: what the pass scan reads.
-    std::vector<double> m_SmallestErrors;
-    // The triangles whose dirty flag is set.
-    std::vector<std::int32_t> m_DirtyTriangles;
-    // Scratch of the collapse checks, kept to reuse their storage.
-    std::vector<std::uint8_t> m_Removed0, m_Removed1;
+    std::int32_t m_RegionVertices = DefaultRegionVertices;
+
+    // The input as filled, until the working lists are made from it.
+    std::vector<stPosition> m_FilledPositions;
+    std::vector<stCorners> m_FilledCorners;
+    std::vector<stWorkVertex> m_Work;
+    std::vector<stWorkTriangle> m_WorkTriangles;
+    // Per triangle the smallest of its edge errors, infinite once deleted: what the pass scan reads.
+    // In single precision rounded down, so the scan never misses a candidate; the extra ones fail
+    // the exact test of their edges.
+    std::vector<float> m_SmallestErrors;
+    static float ScanKey(double error)
+    {
+        const auto key = static_cast<float>(error);
+        return key > error ? std::nextafter(key, -HUGE_VALF) : key;
+    }
+    // Per triangle its index in the filled list, so that the result keeps the input's order.
+    std::vector<std::int32_t> m_TriangleOrigins;
+    // Per working vertex its index in the filled list when the vertices were reordered, else empty.
+    std::vector<std::int32_t> m_VertexOrigins;
+    std::vector<stRegion> m_Regions;
+    std::vector<stCollapseScratch> m_RegionScratch;
 };

@@ -2,17 +2,27 @@
 #include <algorithm>
 #include <climits>
 
+#include "appkernel/core/containers/trecordview.h"
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/parallelfor.h"
 #include "appservices/localise.h"
 #include "meshsimplification/engine/cmeshsimplifier.h"
+
+void cMeshSimplifier::ClearWorkingState()
+{
+    std::vector<stPosition>().swap(m_FilledPositions);
+    std::vector<stCorners>().swap(m_FilledCorners);
+    std::vector<stWorkVertex>().swap(m_Work);
+    std::vector<stWorkTriangle>().swap(m_WorkTriangles);
+    std::vector<float>().swap(m_SmallestErrors);
+    std::vector<stTriangleRef>().swap(m_References);
+}
 
 void cMeshSimplifier::Clear()
 {
     m_Triangles.clear();
     m_Vertices.clear();
-    m_References.clear();
-    m_SmallestErrors.clear();
-    m_DirtyTriangles.clear();
+    ClearWorkingState();
 }
 
 void cMeshSimplifier::Decimate(cMesh& source, cMesh& output, std::uint32_t target, IProcProgress* progress)
@@ -20,8 +30,11 @@ void cMeshSimplifier::Decimate(cMesh& source, cMesh& output, std::uint32_t targe
     if (target < 4)
         return;
     m_Progress = progress ? progress : &m_NullProgress;
-    for (unsigned i = 0, n = source.GetTriangleCount(); i < n; ++i)
-        source.GetTriangle(i)->Deselect();
+    const cTriangleChunkView triangles(*source.GetTriangleContainer());
+    ParallelForRanges(triangles.GetCount(), [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t i = begin; i < end; ++i)
+            triangles[i].Deselect();
+    });
     source.DeselectAllVertices();
     source.IndexVertices();
     const unsigned triangleCount = source.GetTriangleCount();
@@ -35,22 +48,21 @@ void cMeshSimplifier::Decimate(cMesh& source, cMesh& output, std::uint32_t targe
         m_Progress->End();
         return;
     }
-    m_Vertices.resize(vertexCount);
-    for (unsigned i = 0; i < vertexCount; ++i)
-    {
-        const tVertex<float>& v = *source.GetVertex(i);
-        double* p = m_Vertices[i].position;
-        p[0] = v.x * m_Scale;
-        p[1] = v.y * m_Scale;
-        p[2] = v.z * m_Scale;
-    }
-    m_Triangles.resize(triangleCount);
-    for (unsigned i = 0; i < triangleCount; ++i)
-    {
-        const cMeshTriangle& t = *source.GetTriangle(i);
-        for (int c = 0; c < 3; ++c)
-            m_Triangles[i].vertices[c] = static_cast<std::int32_t>(t.corners[c]->index);
-    }
+    const cVertexChunkView vertices(*source.GetVertexContainer());
+    m_FilledPositions.resize(vertexCount);
+    ParallelForRanges(vertexCount, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t i = begin; i < end; ++i)
+        {
+            const tVertex<float>& v = vertices[i];
+            m_FilledPositions[i] = {v.x * m_Scale, v.y * m_Scale, v.z * m_Scale};
+        }
+    });
+    m_FilledCorners.resize(triangleCount);
+    ParallelForRanges(triangleCount, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t i = begin; i < end; ++i)
+            for (int c = 0; c < 3; ++c)
+                m_FilledCorners[i].v[c] = static_cast<std::int32_t>(triangles[i].corners[c]->index);
+    });
     PrepareQuadrics();
     m_Progress->SetTitle(L"%ls", Localise(L"Simplifying ..."));
     CollapseToCount(static_cast<std::int32_t>(std::min<std::uint32_t>(target, INT_MAX)), 4.0);

@@ -1,6 +1,6 @@
 #pragma once
-// The working records of the mesh simplification engine: plain values in three contiguous lists
-// (vertices, triangles, and per-vertex lists of the triangles that use a vertex).
+// The records of the mesh simplification engine's lists: what a caller fills (positions and
+// corners) and what the packed result holds. The engine collapses on its own cache-aligned copies.
 
 #include <cstdint>
 

@@ -7,12 +7,15 @@
 #include <cstdarg>
 #include <cstdio>
 #include <map>
+#include <numeric>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/parallelfor.h"
 #include "fitting/evaluation/meshdistance.h"
 #include "meshsimplification/engine/cmeshsimplifier.h"
 #include "tests/support/generatedscan.h"
@@ -86,7 +89,59 @@ struct stDecimationCase
     unsigned target;
     float scale;
     double largestHausdorff; // mm
+    std::int32_t regionVertices = cMeshSimplifier::DefaultRegionVertices;
 };
+
+// The positions of every triangle's corners, in order.
+std::vector<std::array<float, 9>> TriangleCorners(const cMesh& mesh)
+{
+    std::vector<std::array<float, 9>> corners;
+    for (unsigned t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        const cMeshTriangle& tri = *mesh.GetTriangle(t);
+        corners.push_back({tri.corners[0]->x, tri.corners[0]->y, tri.corners[0]->z, tri.corners[1]->x,
+                           tri.corners[1]->y, tri.corners[1]->z, tri.corners[2]->x, tri.corners[2]->y,
+                           tri.corners[2]->z});
+    }
+    return corners;
+}
+
+std::vector<std::array<float, 3>> VertexPositions(const cMesh& mesh)
+{
+    std::vector<std::array<float, 3>> positions;
+    for (unsigned v = 0; v < mesh.GetVertexCount(); ++v)
+        positions.push_back({mesh.GetVertex(v)->x, mesh.GetVertex(v)->y, mesh.GetVertex(v)->z});
+    return positions;
+}
+
+// The generated scan with its vertices and triangles listed in a shuffled order, so that neither
+// follows the surface.
+void BuildShuffledScan(cMesh& mesh, unsigned cells)
+{
+    cMesh ordered;
+    meshtest::BuildGeneratedScan(ordered, cells);
+    ordered.IndexVertices();
+    std::mt19937 random(11);
+    std::vector<unsigned> vertexOrder(ordered.GetVertexCount()), triangleOrder(ordered.GetTriangleCount());
+    std::iota(vertexOrder.begin(), vertexOrder.end(), 0u);
+    std::iota(triangleOrder.begin(), triangleOrder.end(), 0u);
+    std::shuffle(vertexOrder.begin(), vertexOrder.end(), random);
+    std::shuffle(triangleOrder.begin(), triangleOrder.end(), random);
+    std::vector<unsigned> newIndex(vertexOrder.size());
+    for (unsigned i = 0; i < vertexOrder.size(); ++i)
+    {
+        const tVertex<float>& v = *ordered.GetVertex(vertexOrder[i]);
+        mesh.AddVertex(v.x, v.y, v.z, false, 0.0f);
+        newIndex[vertexOrder[i]] = i;
+    }
+    for (unsigned t : triangleOrder)
+    {
+        const cMeshTriangle& tri = *ordered.GetTriangle(t);
+        mesh.AddTriangle(newIndex[tri.corners[0]->index], newIndex[tri.corners[1]->index],
+                         newIndex[tri.corners[2]->index]);
+    }
+    mesh.FinishMesh(true);
+}
 
 class GeneratedScanDecimation : public testing::TestWithParam<stDecimationCase>
 {
@@ -110,6 +165,7 @@ TEST_P(GeneratedScanDecimation, KeepsBoundariesReachesTargetAndStaysClose)
     cMesh output;
     cMeshSimplifier simplifier;
     simplifier.SetScale(c.scale);
+    simplifier.SetRegionVertices(c.regionVertices);
     simplifier.Decimate(input, output, c.target, nullptr);
 
     EXPECT_LE(output.GetTriangleCount(), c.target);
@@ -145,7 +201,51 @@ TEST_P(GeneratedScanDecimation, KeepsBoundariesReachesTargetAndStaysClose)
 INSTANTIATE_TEST_SUITE_P(Targets, GeneratedScanDecimation,
                          testing::Values(stDecimationCase{200, 8000, 1.0f, 0.25},
                                          stDecimationCase{200, 8000, 1000.0f, 0.25},
-                                         stDecimationCase{120, 1000, 1.0f, 1.0}));
+                                         stDecimationCase{120, 1000, 1.0f, 1.0},
+                                         // Many regions collapsing in parallel.
+                                         stDecimationCase{200, 8000, 1.0f, 0.25, 1500},
+                                         stDecimationCase{120, 1000, 1.0f, 1.0, 500}));
+
+// The parallel collapses give the same mesh with one worker as with all, whatever the order of the
+// input's lists; the result lists keep the input's order.
+TEST(Decimation, RegionsGiveTheSameResultWithOneWorkerAsWithAll)
+{
+    for (bool shuffled : {false, true})
+    {
+        cMesh input;
+        if (shuffled)
+            BuildShuffledScan(input, 200);
+        else
+            meshtest::BuildGeneratedScan(input, 200);
+        cMesh all, one;
+        {
+            cMeshSimplifier simplifier;
+            simplifier.SetRegionVertices(1500);
+            simplifier.Decimate(input, all, 8000, nullptr);
+        }
+        {
+            const cParallelWorkerLimit limit(1);
+            cMeshSimplifier simplifier;
+            simplifier.SetRegionVertices(1500);
+            simplifier.Decimate(input, one, 8000, nullptr);
+        }
+        EXPECT_LE(all.GetTriangleCount(), 8000u);
+        EXPECT_GE(all.GetTriangleCount(), 7999u);
+        EXPECT_EQ(TriangleCorners(all), TriangleCorners(one)) << shuffled;
+        EXPECT_EQ(VertexPositions(all), VertexPositions(one)) << shuffled;
+        ExpectCleanMesh(all);
+        EXPECT_EQ(BoundaryPositions(all), BoundaryPositions(input)) << shuffled;
+        EXPECT_LT(MeasureMeshDistances(input, all).Hausdorff(), 0.25) << shuffled;
+
+        // Nothing to collapse: the triangles and the vertices come out as they went in.
+        cMesh same;
+        cMeshSimplifier simplifier;
+        simplifier.SetRegionVertices(1500);
+        simplifier.Decimate(input, same, input.GetTriangleCount(), nullptr);
+        EXPECT_EQ(TriangleCorners(same), TriangleCorners(input)) << shuffled;
+        EXPECT_EQ(VertexPositions(same), VertexPositions(input)) << shuffled;
+    }
+}
 
 // A closed surface loses two triangles per collapse, so it ends on the target or one below, and
 // stays closed.
