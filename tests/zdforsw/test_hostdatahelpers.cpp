@@ -7,9 +7,9 @@
 
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/math/cmathutility.h"
+#include "render/view/czdwtransformation.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
-#include "render/view/czdwtransformation.h"
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/view/czdwtransformation.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/shell/eventsinkversion.h"
@@ -9,7 +10,6 @@
 #include "zdforsw/swdocument/hostcomponents.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 #include "zdforsw/views/cdocview.h"
-#include "render/view/czdwtransformation.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 // it out of that map.
 
 #include "platform/host/views/imodelview.h"
-#include "zdforsw/shell/tzdcomclass.h"
 #include "render/view/czdwtransformation.h"
+#include "zdforsw/shell/tzdcomclass.h"
 
 class CSwDocument;
 class CZDForSW;
