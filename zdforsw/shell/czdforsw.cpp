@@ -93,6 +93,7 @@ HRESULT CZDForSW::FinalConstruct()
     m_pRefreshThread->Start();
     m_pColourBar = std::make_unique<cGDIPImage>();
     m_pColourBar->Create(kColourBarWidth, kColourBarHeight, 1, 255, true);
+    FillDeviationColourBar();
     return S_OK;
 }
 

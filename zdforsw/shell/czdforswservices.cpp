@@ -11,6 +11,8 @@
 #include "scene/cvectorpointcloudobject.h"
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
+#include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
@@ -135,6 +137,9 @@ bool SetFeatureIcons(const CZDForSW& addin, ISceneObject* object, IFeature* give
         const CComBSTR file((GetModuleDirectory() + (shown ? icon : hiddenIcon)).c_str());
         BSTR files[3] = {file.m_str, file.m_str, file.m_str};
         data->ISetIconFiles(3, files);
+        // The definition is the host's copy: the icons hold only once it is given back.
+        VARIANT_BOOL modified = VARIANT_FALSE;
+        feature->ModifyDefinition(data, document->GetModel(), nullptr, &modified);
     }
     return true;
 }
@@ -546,4 +551,29 @@ bool CZDForSW::GetSectionReference(double origin[3], double normal[3], double in
         return true;
     }
     return false;
+}
+
+void CZDForSW::FillDeviationColourBar()
+{
+    if (!m_pColourBar)
+        return;
+    const std::int32_t width = m_pColourBar->GetWidth(), height = m_pColourBar->GetHeight();
+    auto* pixels = static_cast<std::uint8_t*>(m_pColourBar->LockBits(nullptr, false));
+    if (!pixels || width <= 0)
+        return;
+    const std::int32_t stride = m_pColourBar->GetStride();
+    for (std::int32_t x = 0; x < width; ++x)
+    {
+        const float d = 1.0f - 2.0f * static_cast<float>(width - x) / static_cast<float>(width);
+        std::uint8_t red = 0, green = 0, blue = 0;
+        theApp.m_ColourScheme.GetDeviationColour(d, 0.3, 1.0, red, green, blue);
+        for (std::int32_t y = 0; y < height; ++y)
+        {
+            std::uint8_t* p = pixels + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * 3;
+            p[0] = blue;
+            p[1] = green;
+            p[2] = red;
+        }
+    }
+    m_pColourBar->UnlockBits();
 }
