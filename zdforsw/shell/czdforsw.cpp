@@ -93,6 +93,7 @@ HRESULT CZDForSW::FinalConstruct()
     m_pRefreshThread->Start();
     m_pColourBar = std::make_unique<cGDIPImage>();
     m_pColourBar->Create(kColourBarWidth, kColourBarHeight, 1, 255, true);
+    FillDeviationColourBar();
     return S_OK;
 }
 
@@ -195,27 +196,4 @@ void CZDForSW::RemovePMPs()
             m_Pages[i]->Release();
         m_Pages[i] = nullptr;
     }
-}
-
-void CZDForSW::AddCommandMgr()
-{
-    if (!m_iCmdMgr)
-        return;
-    CComPtr<ICommandGroup> group;
-    long errors = 0;
-    m_iCmdMgr->CreateCommandGroup2(kCommandGroupId, CComBSTR(L"ZYLDOR"), CComBSTR(L"ZYLDOR"), CComBSTR(L""), -1,
-                                   VARIANT_FALSE, &errors, &group);
-    if (!group)
-        return;
-    VARIANT_BOOL activated = VARIANT_FALSE;
-    group->put_HasMenu(VARIANT_TRUE);
-    group->Activate(&activated);
-}
-
-void CZDForSW::RemoveCommandMgr()
-{
-    if (!m_iCmdMgr)
-        return;
-    VARIANT_BOOL removed = VARIANT_FALSE;
-    m_iCmdMgr->RemoveCommandGroup2(kCommandGroupId, VARIANT_TRUE, &removed);
 }

@@ -23,7 +23,14 @@
 #include <memory>
 #include <vector>
 
+class CBitmapHandler;
 class CSwDocument;
+class ISceneObject;
+class ZD_SketchObject;
+class ZD_SubDSurfaceObject;
+class cMeshObject;
+class cVectorPointCloudObject;
+struct ISketch;
 class cGDIPImage;
 class cRefreshScreenThread;
 class IZDPage;
@@ -94,9 +101,16 @@ public:
     void AddPMPs();
     // Releases them in the same order and empties the listener array.
     void RemovePMPs();
-    // The command group and its items; removed again at disconnection.
+    // The command group with its items and flyouts, the part and assembly tabs (built again when
+    // the "ZD4SWToolbar_2" preference is missing or the host kept no command ids), the legacy
+    // toolbar and the context menus, and the bitmap handler that wrote their images.
     void AddCommandMgr();
+    // Deletes the image files, removes the flyouts and the group; tabs, toolbar and context menus
+    // stay the host's.
     void RemoveCommandMgr();
+    // The handler of this connection's image files; null while not connected.
+    CBitmapHandler* GetBitmapHandler() const;
+    long GetLegacyToolbarId() const { return m_lToolbarId; }
     // The application-event subscription at the host's major version, then every open document
     // attached: -1, or 0 when the subscription or an attachment failed.
     VARIANT_BOOL AttachEventHandlers();
@@ -126,6 +140,52 @@ public:
     // Every page forgets the document it worked on (a controller cleared its scene).
     void ResetAllPagesForDocument();
 
+    // ---- Command states and services shared by the command and enable callbacks ----
+    // The active host document and its controller; null when there is none.
+    CComPtr<IModelDoc2> GetActiveModel() const;
+    CSwDocument* GetActiveDocument() const;
+    // True when the host's active document is a part.
+    bool IsActiveDocumentPart() const;
+    // True when the host is busy and commands are not offered: a sketch is being edited (unless
+    // ignoreSketch) or a PropertyManager page is open.
+    bool GetCommandState(bool ignoreSketch) const;
+    void GetActiveSketch(CComPtr<ISketch>& sketch) const;
+    // The scan a command works on: the one selected feature's mesh or point cloud (null when it is
+    // hidden and allowHidden is clear), else the one shown scan of the document, else null.
+    ISceneObject* GetTargetScan(bool allowHidden) const;
+    // As GetTargetScan for meshes, but a hidden selected mesh falls back to the document's meshes:
+    // the only mesh when it is shown, else the only shown mesh. name gets the selected feature's name.
+    bool GetTargetMesh(cMeshObject*& mesh, std::wstring& name, bool allowHidden) const;
+    void CountScanObjects(std::uint32_t& shown, std::uint32_t& hidden, std::uint32_t& shownWithSelection,
+                          std::uint32_t& shownWithHidden) const;
+    void CountSketchObjects(std::uint32_t& shown, std::uint32_t& hidden) const;
+    // The selected features' objects of one class, with their features, in selection order.
+    bool GetSelectedMeshObjects(std::vector<cMeshObject*>& objects, std::vector<CComPtr<IFeature>>& features) const;
+    bool GetSelectedPointCloudObjects(std::vector<cVectorPointCloudObject*>& objects,
+                                      std::vector<CComPtr<IFeature>>& features) const;
+    bool GetSelectedSketchObjects(std::vector<ZD_SketchObject*>& objects,
+                                  std::vector<CComPtr<IFeature>>& features) const;
+    bool GetSelectedFreeformObjects(std::vector<ZD_SubDSurfaceObject*>& objects,
+                                    std::vector<CComPtr<IFeature>>& features) const;
+    // The shown objects of the active document's features, in tree order.
+    bool GetVisibleMeshObjects(std::vector<cMeshObject*>& objects, std::vector<CComPtr<IFeature>>& features) const;
+    bool GetVisiblePointCloudObjects(std::vector<cVectorPointCloudObject*>& objects,
+                                     std::vector<CComPtr<IFeature>>& features) const;
+    // Shows or hides the object and gives its feature (the last one standing for it when none is
+    // given) the icons of that state; false when the visibility was that already.
+    bool SetMeshFeatureIcons(cMeshObject* mesh, IFeature* feature, bool shown) const;
+    bool SetPointCloudFeatureIcons(cVectorPointCloudObject* cloud, IFeature* feature, bool shown) const;
+    // A name no feature of the active document has: the name itself, else "name n" for the
+    // lowest free n (n = 9999 taken whatever).
+    void MakeUniqueFeatureName(std::wstring& name) const;
+    // The section reference of the one selected item (reference plane or axis, planar, cylindrical
+    // or conical face, sketch line); the in-plane direction's x is FLT_MAX when it is undefined,
+    // and isLine is 1 for a sketch line.
+    bool GetSectionReference(double origin[3], double normal[3], double inPlane[3], std::uint8_t& isLine) const;
+    // Paints the colour-bar image column by column with the application's deviation colours from
+    // -1 at the left to just under 1 at the right (tolerance 0.3, maximum 1).
+    void FillDeviationColourBar();
+
     ICommandManager* GetCommandManager() const { return m_iCmdMgr; }
     long GetCookie() const { return m_lCookie; }
     // The host's major version read at connection; 0 when it is below 14.
@@ -144,7 +204,13 @@ public:
     void SetMouseEventHandled(bool handled) { m_bMouseEventHandled = handled ? 1 : 0; }
 
 private:
+    // The file of a bitmap resource written by the bitmap handler; empty when it was not written.
+    CComBSTR WriteBitmapFile(std::uint32_t resID, double scale);
+    void AddContextMenus(ISldWorks* app);
+
     CComPtr<ICommandManager> m_iCmdMgr;
+    CComPtr<IBitmapHandler> m_iBitmapHandler;
+    long m_lToolbarId = 0;
     long m_lCookie = 0;
     long m_lHostMajorVersion = 0;
     // The twelve pages as COM objects (one reference each) with their page parts.

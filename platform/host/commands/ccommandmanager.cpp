@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace
 {
@@ -49,18 +50,21 @@ std::vector<const stCommandItem*> cCommandManager::Commands() const
 void cCommandManager::StoreGroupData() const
 {
     for (const CComPtr<cCommandGroup>& group : m_Groups)
-    {
-        std::vector<std::int32_t> ids;
-        for (const stCommandItem& item : group->Items())
-            ids.push_back(static_cast<std::int32_t>(item.commandId));
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, GroupKey(group->UserId()).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                            &key, nullptr) != ERROR_SUCCESS)
-            continue;
-        RegSetValueExW(key, L"CommandIds", 0, REG_BINARY, reinterpret_cast<const BYTE*>(ids.data()),
-                       static_cast<DWORD>(ids.size() * sizeof(std::int32_t)));
-        RegCloseKey(key);
-    }
+        StoreGroup(*group);
+}
+
+void cCommandManager::StoreGroup(const cCommandGroup& group) const
+{
+    std::vector<std::int32_t> ids;
+    for (const stCommandItem& item : group.Items())
+        ids.push_back(static_cast<std::int32_t>(item.commandId));
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, GroupKey(group.UserId()).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExW(key, L"CommandIds", 0, REG_BINARY, reinterpret_cast<const BYTE*>(ids.data()),
+                   static_cast<DWORD>(ids.size() * sizeof(std::int32_t)));
+    RegCloseKey(key);
 }
 
 HRESULT cCommandManager::GetGroupDataFromRegistry(long userId, VARIANT* idList, VARIANT_BOOL* retval)
@@ -88,12 +92,13 @@ HRESULT cCommandManager::GetGroupDataFromRegistry(long userId, VARIANT* idList, 
     return Answer(true, retval);
 }
 
-HRESULT cCommandManager::CreateCommandGroup2(long userId, BSTR title, BSTR tooltip, BSTR, long, VARIANT_BOOL,
-                                             long* errors, ICommandGroup** retval)
+HRESULT cCommandManager::CreateCommandGroup2(long userId, BSTR title, BSTR tooltip, BSTR, long,
+                                             VARIANT_BOOL ignorePrevious, long* errors, ICommandGroup** retval)
 {
     if (!retval)
         return E_POINTER;
     *retval = nullptr;
+    m_History.push_back(L"create-group " + std::to_wstring(userId) + (ignorePrevious ? L" ignore-previous" : L""));
     const bool exists = std::any_of(m_Groups.begin(), m_Groups.end(),
                                     [&](const CComPtr<cCommandGroup>& g) { return g->UserId() == userId; });
     if (errors)
@@ -104,8 +109,14 @@ HRESULT cCommandManager::CreateCommandGroup2(long userId, BSTR title, BSTR toolt
     return HandOut(m_Groups.back().p, retval);
 }
 
-HRESULT cCommandManager::RemoveCommandGroup2(long userId, VARIANT_BOOL, VARIANT_BOOL* retval)
+HRESULT cCommandManager::RemoveCommandGroup2(long userId, VARIANT_BOOL runtimeOnly, VARIANT_BOOL* retval)
 {
+    m_History.push_back(L"remove-group " + std::to_wstring(userId));
+    // Removed for this session only: the host remembers the group's ids for the next one.
+    if (runtimeOnly)
+        for (const CComPtr<cCommandGroup>& group : m_Groups)
+            if (group->UserId() == userId && group->Activated())
+                StoreGroup(*group);
     return Answer(EraseIf(m_Groups, [&](const CComPtr<cCommandGroup>& g) { return g->UserId() == userId; }), retval);
 }
 
@@ -149,11 +160,15 @@ HRESULT cCommandManager::GetCommandTab(long documentType, BSTR title, ICommandTa
 HRESULT cCommandManager::AddCommandTab(long documentType, BSTR title, ICommandTab** retval)
 {
     m_Tabs.push_back(new cCommandTab(documentType, TextOf(title)));
+    m_History.push_back(L"add-tab " + std::to_wstring(documentType) + L" " + m_Tabs.back()->Name());
     return HandOut(m_Tabs.back().p, retval);
 }
 
 HRESULT cCommandManager::RemoveCommandTab(ICommandTab* tab, VARIANT_BOOL* retval)
 {
+    for (const CComPtr<cCommandTab>& t : m_Tabs)
+        if (static_cast<ICommandTab*>(t.p) == tab)
+            m_History.push_back(L"remove-tab " + std::to_wstring(t->DocumentType()) + L" " + t->Name());
     return Answer(EraseIf(m_Tabs, [&](const CComPtr<cCommandTab>& t) { return static_cast<ICommandTab*>(t.p) == tab; }),
                   retval);
 }

@@ -2,7 +2,8 @@
 // The command manager of one add-in: what it created (groups, flyouts, tabs) and the command ids
 // the host gave. The ids of each group are kept in the registry when the add-in is unloaded
 // (HKEY_CURRENT_USER\Software\ZYLDOR\Host\CommandManager\{add-in CLSID}\<group id>, value
-// "CommandIds", REG_BINARY of 32-bit ids), which GetGroupDataFromRegistry reads at the next session.
+// "CommandIds", REG_BINARY of 32-bit ids), and when an activated group is removed for the session
+// only, which GetGroupDataFromRegistry reads at the next session.
 #include "platform/host/commands/ccommandgroups.h"
 
 #include <vector>
@@ -18,6 +19,10 @@ public:
     // Every clickable command: group items, flyout buttons and flyout items.
     std::vector<const stCommandItem*> Commands() const;
     void StoreGroupData() const;
+    // What the add-in made and removed of groups and tabs, oldest first: "create-group 5" (with
+    // " ignore-previous" when asked to), "remove-group 5", "add-tab 1 ZYLDOR", "remove-tab 1 ZYLDOR".
+    const std::vector<std::wstring>& History() const { return m_History; }
+    void ClearHistory() { m_History.clear(); }
 
     HRESULT GetGroupDataFromRegistry(long userId, VARIANT* idList, VARIANT_BOOL* retval) override;
     HRESULT CreateCommandGroup2(long userId, BSTR title, BSTR tooltip, BSTR hint, long position,
@@ -34,10 +39,12 @@ public:
 
 private:
     std::wstring GroupKey(long userId) const;
+    void StoreGroup(const cCommandGroup& group) const;
 
     std::wstring m_AddInKey;
     tCommandIdSource m_Ids;
     std::vector<CComPtr<cCommandGroup>> m_Groups;
     std::vector<CComPtr<cFlyoutGroup>> m_Flyouts;
     std::vector<CComPtr<cCommandTab>> m_Tabs;
+    std::vector<std::wstring> m_History;
 };

@@ -100,6 +100,36 @@ void cHostSession::PrintDocument(const cModelDoc& document)
         m_Out << "path: " << Narrow(document.Path()) << "\n";
 }
 
+void cHostSession::PrintCommands(cSldWorks& app, stAddIn& addIn)
+{
+    if (addIn.commands)
+    {
+        for (const std::wstring& step : addIn.commands->History())
+            m_Out << "history: " << Narrow(step) << "\n";
+        addIn.commands->ClearHistory();
+        for (const CComPtr<cCommandGroup>& group : addIn.commands->Groups())
+            m_Out << "group: " << group->UserId() << " " << Narrow(group->Title())
+                  << " items: " << group->Items().size() << (group->Activated() ? " active" : "") << "\n";
+        for (const CComPtr<cFlyoutGroup>& flyout : addIn.commands->Flyouts())
+            m_Out << "flyout: " << flyout->UserId() << " " << Narrow(flyout->Button().name) << "\n";
+        for (const CComPtr<cCommandTab>& tab : addIn.commands->Tabs())
+        {
+            m_Out << "tab: " << tab->DocumentType() << " " << Narrow(tab->Name()) << " boxes:";
+            for (const CComPtr<cCommandTabBox>& box : tab->Boxes())
+                m_Out << " " << box->Entries().size();
+            m_Out << "\n";
+        }
+    }
+    for (const stToolbar& toolbar : app.Menus().Toolbars())
+        if (toolbar.cookie == addIn.cookie)
+            m_Out << "toolbar: " << Narrow(toolbar.title) << " buttons: " << toolbar.buttons.size() << "\n";
+    std::size_t icons = 0, items = 0;
+    for (const stPopupItem& popup : app.Menus().Popups())
+        if (popup.cookie == addIn.cookie)
+            ++(popup.icon ? icons : items);
+    m_Out << "context-menu: icons: " << icons << " items: " << items << "\n";
+}
+
 void cHostSession::PrintTree(const cModelDoc& document)
 {
     cModelDoc& doc = const_cast<cModelDoc&>(document);
@@ -512,6 +542,28 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
                 if (item.cookie == addIn.cookie)
                     m_Out << "file-open: " << Narrow(item.method) << " " << Narrow(item.extension) << "\n";
         }
+        return true;
+    }
+    if (action == "reconnect-addins" && n == 1)
+    {
+        // The user switching each add-in off and on again: disconnected, its command ids kept and
+        // its menus dropped as at unloading, then connected with the same cookie.
+        for (stAddIn& addIn : app.AddIns().All())
+        {
+            VARIANT_BOOL done = VARIANT_FALSE;
+            addIn.object->DisconnectFromSW(&done);
+            if (addIn.commands)
+                addIn.commands->StoreGroupData();
+            app.Menus().RemoveAll(addIn.cookie);
+            addIn.object->ConnectToSW(app.AsDispatch(), addIn.cookie, &done);
+            m_Out << "reconnected: " << addIn.cookie << "\n";
+        }
+        return true;
+    }
+    if (action == "commands" && n == 1)
+    {
+        for (stAddIn& addIn : app.AddIns().All())
+            PrintCommands(app, addIn);
         return true;
     }
     if (action == "write-image" && n == 2)

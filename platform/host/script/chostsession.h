@@ -46,6 +46,9 @@ private:
     cModelDoc* Active(std::string& error) const;
     void PrintDocument(const cModelDoc& document);
     void PrintTree(const cModelDoc& document);
+    // An add-in's groups, tabs, legacy toolbars and context menus, after what it made and removed
+    // of groups and tabs since the last print.
+    void PrintCommands(cSldWorks& app, stAddIn& addIn);
 
     std::ostream& m_Out;
     std::filesystem::path m_Folder;
