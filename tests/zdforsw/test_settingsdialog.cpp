@@ -68,6 +68,9 @@ protected:
     {
         EnsureApplicationStarted();
         theApp.InitInstance();
+        // Other tests write language files into the module's folder while these run: each test
+        // offers the languages it states, none by default.
+        theApp.m_AvailableLanguages.clear();
         SetAnswerScript(&script);
     }
     void TearDown() override
