@@ -5,7 +5,10 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -124,4 +127,18 @@ inline void SetUnusualState()
     glPointSize(2.5f);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
     glMatrixMode(GL_TEXTURE);
+}
+
+using tNamedGLRoutine = std::pair<const char*, std::function<void()>>;
+
+// Runs each routine from the state as it stands and expects it to leave that state as it found it.
+inline void ExpectEachKeepsTheState(std::initializer_list<tNamedGLRoutine> routines)
+{
+    for (const auto& [name, draw] : routines)
+    {
+        SCOPED_TRACE(name);
+        const stGLStateSnapshot before = stGLStateSnapshot::Read();
+        draw();
+        ExpectSameState(before, stGLStateSnapshot::Read());
+    }
 }

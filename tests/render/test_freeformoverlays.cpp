@@ -346,7 +346,8 @@ TEST_F(FreeformOverlayTest, FreeformOverlaysLeaveTheStateAsTheyFoundIt)
     m_Vertices[4]->GetFlag224()[0] = 1;
     m_Options.SetTransparent(true);
     const stNewFacePoints face{{{20, 20, 0}, {100, 20, 0}, {100, 100, 0}, {20, 100, 0}}, 3};
-    const std::pair<const char*, std::function<void()>> routines[] = {
+    SetUnusualState();
+    ExpectEachKeepsTheState({
         {"patch", [&] { DrawSubDPatchGL(GetFaceDisplayPatch(*m_Faces[0]), m_Options, 0.4f); }},
         {"vertex colours", [&] { DrawSubDPatchVertexColoursGL(GetFaceDisplayPatch(*m_Faces[0]), m_Options); }},
         {"edges", [&] { DrawSubDSurfaceEdgesGL(*m_Object, m_Options, true); }},
@@ -360,15 +361,7 @@ TEST_F(FreeformOverlayTest, FreeformOverlaysLeaveTheStateAsTheyFoundIt)
          [&] {
              DrawScreenRectangleFaceGL(RECT{20, 30, 60, 70}, 0, 3.0f, cZDWTransformation());
          }},
-    };
-    SetUnusualState();
-    for (const auto& [name, draw] : routines)
-    {
-        SCOPED_TRACE(name);
-        const stGLStateSnapshot before = stGLStateSnapshot::Read();
-        draw();
-        ExpectSameState(before, stGLStateSnapshot::Read());
-    }
+    });
 }
 
 } // namespace

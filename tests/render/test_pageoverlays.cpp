@@ -208,22 +208,15 @@ TEST_F(PageOverlayTest, PageOverlaysLeaveTheStateAsTheyFoundIt)
     section.Activate(tVector3d(64, 64, 0), 30.0);
     auto sphere = MakeSphere(8, 6, 40.0f, 64, 64, 0);
     const cPlane plane = PlaneThrough({0, 0, 0}, {0, 0, 1}, {1, 0, 0});
-    const std::pair<const char*, std::function<void()>> routines[] = {
+    SetUnusualState();
+    ExpectEachKeepsTheState({
         {"selection box", [&] { DrawMeshSelectionBoxGL(box, ZoomedView(4), false); }},
         {"sections", [&] { DrawCrossSectionsGL(sections, RGB(255, 0, 0), 3.6f, false); }},
         {"section plane", [&] { DrawSectionPlaneGL(section, RGB(0, 0, 255), 20.0f); }},
         {"mirrored points", [&] { DrawMirroredScanPointsGL(*sphere, plane, RGB(255, 255, 0), 3.5f); }},
         {"single colour", [&] { DrawMeshSingleColourGL(*sphere, false, RGB(200, 200, 200)); }},
         {"see-through", [&] { DrawSeeThroughMeshGL(*sphere, RGB(200, 200, 200), true); }},
-    };
-    SetUnusualState();
-    for (const auto& [name, draw] : routines)
-    {
-        SCOPED_TRACE(name);
-        const stGLStateSnapshot before = stGLStateSnapshot::Read();
-        draw();
-        ExpectSameState(before, stGLStateSnapshot::Read());
-    }
+    });
 }
 
 } // namespace

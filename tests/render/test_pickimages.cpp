@@ -4,7 +4,6 @@
 #include "overlaytest.h"
 
 #include <cmath>
-#include <functional>
 #include <memory>
 
 #include "glstatesnapshot.h"
@@ -211,19 +210,12 @@ TEST_F(PickImageTest, PickImagesLeaveTheStateAsTheyFoundIt)
     cScene::stClippingBox box;
     box.active = true;
     box.halfExtents[0] = box.halfExtents[1] = box.halfExtents[2] = 20;
-    const std::pair<const char*, std::function<void()>> routines[] = {
-        {"triangles", [&] { DrawTriangleIdImageGL(&object, true); }},
-        {"handles", [&] { DrawSelectionBoxHandlePickGL(box, cZDWTransformation()); }},
-    };
     SetUnusualState();
     glEnable(GL_DITHER);
-    for (const auto& [name, draw] : routines)
-    {
-        SCOPED_TRACE(name);
-        const stGLStateSnapshot before = stGLStateSnapshot::Read();
-        draw();
-        ExpectSameState(before, stGLStateSnapshot::Read());
-    }
+    ExpectEachKeepsTheState({
+        {"triangles", [&] { DrawTriangleIdImageGL(&object, true); }},
+        {"handles", [&] { DrawSelectionBoxHandlePickGL(box, cZDWTransformation()); }},
+    });
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <functional>
 
 #include "glfeedback.h"
 #include "glstatesnapshot.h"
@@ -182,7 +181,8 @@ TEST_F(ScreenOverlayTest, GlyphsDrawTheirStrokesAroundThePoint)
 
 TEST_F(ScreenOverlayTest, EveryRoutineLeavesTheStateAsItFoundIt)
 {
-    const std::pair<const char*, std::function<void()>> routines[] = {
+    SetUnusualState();
+    ExpectEachKeepsTheState({
         {"rectangle",
          [] {
              DrawScreenRectangle({1, 2}, {30, 20}, kWhite, 2.0f, 0x0F0F);
@@ -210,15 +210,7 @@ TEST_F(ScreenOverlayTest, EveryRoutineLeavesTheStateAsItFoundIt)
              DrawDigitGlyphGL(8, {40, 10}, 5, kWhite, 2.0f);
              EndWindowOverlayGL();
          }},
-    };
-    SetUnusualState();
-    for (const auto& [name, draw] : routines)
-    {
-        SCOPED_TRACE(name);
-        const stGLStateSnapshot before = stGLStateSnapshot::Read();
-        draw();
-        ExpectSameState(before, stGLStateSnapshot::Read());
-    }
+    });
 }
 
 } // namespace
