@@ -115,6 +115,12 @@ TEST_F(ConnectionTest, DisconnectionUndoesTheConnectionWhileTheRefreshThreadRuns
     EXPECT_EQ(m_App->Events().SinkCount(DIID_DSldWorksEvents), 0u);
     ASSERT_NE(object->GetRefreshThread(), nullptr);
     EXPECT_TRUE(object->GetRefreshThread()->IsRunning());
+    // ...but posts nothing to the thread whose hook has gone.
+    object->GetRefreshThread()->SetPending(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_FALSE(object->GetRefreshThread()->IsPending());
+    MSG message{};
+    EXPECT_FALSE(PeekMessageW(&message, nullptr, 3292, 3292, PM_REMOVE));
     ASSERT_NE(object->GetColourBar(), nullptr);
     EXPECT_EQ(object->GetColourBar()->GetWidth(), CZDForSW::kColourBarWidth);
     EXPECT_EQ(object->GetColourBar()->GetHeight(), CZDForSW::kColourBarHeight);
