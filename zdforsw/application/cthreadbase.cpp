@@ -81,8 +81,9 @@ void cThreadBase::SetAutoDelete(bool autoDelete)
         m_Lifecycle.fetch_and(~kAutoDelete);
         return;
     }
-    const std::uint32_t before = m_Lifecycle.fetch_or(kAutoDelete);
-    if (m_hThread && (before & kFinished))
+    // Nothing of the object is read after the exchange: the thread may delete it from then on.
+    const bool started = m_hThread != nullptr;
+    if ((m_Lifecycle.fetch_or(kAutoDelete) & kFinished) && started)
         delete this;
 }
 
