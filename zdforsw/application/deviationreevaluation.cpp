@@ -8,6 +8,8 @@
 #include "zdforsw/application/czdforswapp.h"
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -16,9 +18,21 @@ constexpr DWORD kIdlePollMilliseconds = 50;
 constexpr float kCellSize = 0.0005f;
 constexpr int kMaximumDepth = 12;
 
-// Workers inside Evaluate, and workers not yet done with their job.
+// Workers inside Evaluate.
 std::atomic<std::int32_t> g_Evaluating{0};
-std::atomic<std::int32_t> g_Workers{0};
+// The workers started and not yet reaped; touched on the UI thread only. They are kept rather than
+// deleting themselves so that unloading can wait until their threads have ended. Never destroyed:
+// the module's end, itself a static's destructor, still waits on them.
+std::vector<std::unique_ptr<cWorkerThread>>& Workers()
+{
+    static auto* workers = new std::vector<std::unique_ptr<cWorkerThread>>;
+    return *workers;
+}
+
+void ReapFinishedWorkers()
+{
+    std::erase_if(Workers(), [](const std::unique_ptr<cWorkerThread>& worker) { return worker->WaitFor(0); });
+}
 
 struct stDeviationJob
 {
@@ -42,7 +56,6 @@ void StartDeviationWorker(void* parameter)
         delete job;
         tree.SwapFlag(true);
     }
-    g_Workers.fetch_sub(1);
 }
 
 } // namespace
@@ -63,24 +76,18 @@ void StartDeviationReevaluation(CZDForSWApp& app, cMeshObject* object)
         Sleep(kIdlePollMilliseconds);
     tree.ClearStop();
     evaluator->SetColouring(&app.m_ColourScheme);
-    g_Workers.fetch_add(1);
+    ReapFinishedWorkers();
     auto* job = new stDeviationJob{object, property, object, evaluator};
-    cWorkerThread* worker = cWorkerThread::CreateAndStart(&StartDeviationWorker, job);
+    std::unique_ptr<cWorkerThread> worker(cWorkerThread::CreateAndStart(&StartDeviationWorker, job));
     if (!worker->HasThread())
     {
-        delete worker;
         delete job;
         tree.SwapFlag(true);
-        g_Workers.fetch_sub(1);
         return;
     }
-    worker->SetAutoDelete(true);
+    Workers().push_back(std::move(worker));
 }
 
 std::int32_t RunningDeviationWorkers() { return g_Evaluating.load(); }
 
-void WaitForDeviationWorkers()
-{
-    while (g_Workers.load() != 0)
-        Sleep(1);
-}
+void WaitForDeviationWorkers() { Workers().clear(); }

@@ -19,5 +19,5 @@ void StartDeviationReevaluation(CZDForSWApp& app, cMeshObject* object);
 
 // The deviation workers inside their evaluation, over all meshes.
 std::int32_t RunningDeviationWorkers();
-// Blocks until every deviation worker has finished its job (module unload, tests).
+// On the UI thread: blocks until every deviation worker's thread has ended (module unload, tests).
 void WaitForDeviationWorkers();

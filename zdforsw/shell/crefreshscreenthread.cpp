@@ -16,20 +16,14 @@ void cRefreshScreenThread::Start()
     if (m_StopEvent)
         return;
     m_StopEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    m_FinishedEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    cWorkerThread* worker = m_StopEvent && m_FinishedEvent ? cWorkerThread::CreateAndStart(&Job, this) : nullptr;
-    if (worker && worker->HasThread())
-    {
-        worker->SetAutoDelete(true);
+    if (!m_StopEvent)
         return;
-    }
-    delete worker;
-    for (HANDLE* event : {&m_StopEvent, &m_FinishedEvent})
-        if (*event)
-        {
-            CloseHandle(*event);
-            *event = nullptr;
-        }
+    m_Worker.reset(cWorkerThread::CreateAndStart(&Job, this));
+    if (m_Worker->HasThread())
+        return;
+    m_Worker.reset();
+    CloseHandle(m_StopEvent);
+    m_StopEvent = nullptr;
 }
 
 void cRefreshScreenThread::Stop()
@@ -37,11 +31,9 @@ void cRefreshScreenThread::Stop()
     if (!m_StopEvent)
         return;
     SetEvent(m_StopEvent);
-    WaitForSingleObject(m_FinishedEvent, INFINITE);
+    m_Worker.reset(); // waits for the thread to end
     CloseHandle(m_StopEvent);
-    CloseHandle(m_FinishedEvent);
     m_StopEvent = nullptr;
-    m_FinishedEvent = nullptr;
 }
 
 void cRefreshScreenThread::Job(void* self) { static_cast<cRefreshScreenThread*>(self)->Run(); }
@@ -59,6 +51,4 @@ void cRefreshScreenThread::Run()
         if (const std::uint32_t thread = m_UIThreadId.load())
             PostThreadMessageW(thread, kRefreshMessage, 0, static_cast<LPARAM>(m_Parameter));
     }
-    // The object may be gone once this is signalled.
-    SetEvent(m_FinishedEvent);
 }

@@ -3,12 +3,16 @@
 // release. Every 15 ms it looks whether a refresh was asked for; when so it waits 10 ms (so that a
 // burst of requests makes one refresh), clears the request and posts thread message 3292 to the
 // user-interface thread, whose message hook redraws the active view. Requests may come from any
-// thread; the thread itself touches no host interface, page or scene.
+// thread; the thread itself touches no host interface, page or scene. The object owns its worker,
+// so that Stop returns only once the thread has ended and nothing of it outlives the module.
 
 #include "platform/win32/windows.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+
+class cWorkerThread;
 
 class cRefreshScreenThread
 {
@@ -24,9 +28,9 @@ public:
     cRefreshScreenThread(const cRefreshScreenThread&) = delete;
     cRefreshScreenThread& operator=(const cRefreshScreenThread&) = delete;
 
-    // Starts the thread on a worker that deletes itself when the loop ends; nothing while it runs.
+    // Starts the thread; nothing while it runs.
     void Start();
-    // Ends the thread and waits until it has left its loop; harmless when it does not run.
+    // Ends the thread and waits until it has ended; harmless when it does not run.
     void Stop();
     bool IsRunning() const { return m_StopEvent != nullptr; }
     bool IsPending() const { return m_Pending.load() != 0; }
@@ -40,6 +44,6 @@ private:
     const std::atomic<std::uint32_t>& m_UIThreadId;
     const std::intptr_t m_Parameter;
     HANDLE m_StopEvent = nullptr;
-    HANDLE m_FinishedEvent = nullptr;
+    std::unique_ptr<cWorkerThread> m_Worker;
     std::atomic<std::int32_t> m_Pending{0};
 };
