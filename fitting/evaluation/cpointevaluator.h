@@ -72,6 +72,8 @@ public:
     cMeshSearchTree& GetTree() { return m_Tree; }
     const cMeshSearchTree& GetTree() const { return m_Tree; }
     cInspectionColouring* GetColouring() const { return m_Colouring; }
+    // Set while no build runs: a worker reads it.
+    void SetColouring(cInspectionColouring* colouring) { m_Colouring = colouring; }
 
     // The nearest usable face within maximumDistance (FLT_MAX: unbounded); only while ready.
     stClosestPoint FindClosest(const tVector3f& p, double maximumDistance = FLT_MAX) const;

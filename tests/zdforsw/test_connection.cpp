@@ -115,6 +115,12 @@ TEST_F(ConnectionTest, DisconnectionUndoesTheConnectionWhileTheRefreshThreadRuns
     EXPECT_EQ(m_App->Events().SinkCount(DIID_DSldWorksEvents), 0u);
     ASSERT_NE(object->GetRefreshThread(), nullptr);
     EXPECT_TRUE(object->GetRefreshThread()->IsRunning());
+    // ...but posts nothing to the thread whose hook has gone.
+    object->GetRefreshThread()->SetPending(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_FALSE(object->GetRefreshThread()->IsPending());
+    MSG message{};
+    EXPECT_FALSE(PeekMessageW(&message, nullptr, 3292, 3292, PM_REMOVE));
     ASSERT_NE(object->GetColourBar(), nullptr);
     EXPECT_EQ(object->GetColourBar()->GetWidth(), CZDForSW::kColourBarWidth);
     EXPECT_EQ(object->GetColourBar()->GetHeight(), CZDForSW::kColourBarHeight);
@@ -167,22 +173,23 @@ TEST_F(ConnectionTest, AHostThatGivesNothingStillGetsAConnectedAddIn)
     EXPECT_TRUE(Object(addin)->GetMouseListeners().empty());
 }
 
-TEST_F(ConnectionTest, ARefreshRequestPostsTheRefreshMessageToTheConnectedThread)
+// The connected thread's hook takes the refresh message: the queue hands out a null message.
+TEST_F(ConnectionTest, ARefreshRequestReachesTheConnectedThreadThroughItsHook)
 {
     CZDForSW* addin = LoadThroughHost();
     ASSERT_NE(addin, nullptr);
-    addin->GetRefreshThread()->RequestRefresh();
+    addin->GetRefreshThread()->SetPending(true);
     MSG message{};
     bool seen = false;
     for (int i = 0; i < 200 && !seen; ++i)
     {
         while (!seen && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            seen = message.message == cRefreshScreenThread::kRefreshMessage;
+            seen = message.message == 0 && !addin->GetRefreshThread()->IsPending();
         if (!seen)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(seen);
-    EXPECT_EQ(message.lParam, reinterpret_cast<LPARAM>(addin));
+    EXPECT_EQ(message.lParam, 0);
 }
 
 } // namespace

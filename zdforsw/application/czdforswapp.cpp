@@ -5,6 +5,7 @@
 
 #include "platform/mfc/modulestate.h"
 #include "sketch/kernel/icadkernel.h"
+#include "zdforsw/application/deviationreevaluation.h"
 #include "zdforsw/application/languagetable.h"
 
 namespace
@@ -51,6 +52,8 @@ BOOL CZDForSWApp::InitInstance()
 
 int CZDForSWApp::ExitInstance()
 {
+    // A deviation worker still running would outlive the module's code.
+    WaitForDeviationWorkers();
     ReleaseCADKernel();
     return CWinApp::ExitInstance();
 }

@@ -1,8 +1,8 @@
 #include "zdforsw/shell/crefreshscreenthread.h"
 
 #include "platform/win32/messages.h"
-
-#include <chrono>
+#include "platform/win32/synch.h"
+#include "zdforsw/application/cthreadbase.h"
 
 cRefreshScreenThread::cRefreshScreenThread(const std::atomic<std::uint32_t>& uiThreadId, std::intptr_t parameter)
     : m_UIThreadId(uiThreadId), m_Parameter(parameter)
@@ -13,37 +13,42 @@ cRefreshScreenThread::~cRefreshScreenThread() { Stop(); }
 
 void cRefreshScreenThread::Start()
 {
-    if (m_Thread.joinable())
+    if (m_StopEvent)
         return;
-    m_Stop = false;
-    m_Thread = std::thread([this] { Run(); });
+    m_StopEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!m_StopEvent)
+        return;
+    m_Worker.reset(cWorkerThread::CreateAndStart(&Job, this));
+    if (m_Worker->HasThread())
+        return;
+    m_Worker.reset();
+    CloseHandle(m_StopEvent);
+    m_StopEvent = nullptr;
 }
 
 void cRefreshScreenThread::Stop()
 {
-    if (!m_Thread.joinable())
+    if (!m_StopEvent)
         return;
-    {
-        std::lock_guard lock(m_Mutex);
-        m_Stop = true;
-    }
-    m_StopEvent.notify_all();
-    m_Thread.join();
+    SetEvent(m_StopEvent);
+    m_Worker.reset(); // waits for the thread to end
+    CloseHandle(m_StopEvent);
+    m_StopEvent = nullptr;
 }
+
+void cRefreshScreenThread::Job(void* self) { static_cast<cRefreshScreenThread*>(self)->Run(); }
 
 void cRefreshScreenThread::Run()
 {
-    using namespace std::chrono_literals;
-    std::unique_lock lock(m_Mutex);
-    while (!m_StopEvent.wait_for(lock, 15ms, [this] { return m_Stop; }))
+    // A failed wait counts as a time-out.
+    while (WaitForSingleObject(m_StopEvent, kPollMilliseconds) != WAIT_OBJECT_0)
     {
-        if (!m_Pending)
+        if (!IsPending())
             continue;
-        lock.unlock();
-        std::this_thread::sleep_for(10ms);
-        m_Pending = false;
-        if (const std::uint32_t thread = m_UIThreadId)
+        Sleep(kPauseMilliseconds);
+        SetPending(false);
+        // A post to a thread without a queue fails; the request is dropped with it.
+        if (const std::uint32_t thread = m_UIThreadId.load())
             PostThreadMessageW(thread, kRefreshMessage, 0, static_cast<LPARAM>(m_Parameter));
-        lock.lock();
     }
 }

@@ -155,6 +155,9 @@ HRESULT CZDForSW::DisconnectFromSW(VARIANT_BOOL* IsDisconnected)
 {
     if (g_hGetMessageHook)
         UnhookWindowsHookEx(g_hGetMessageHook);
+    g_hGetMessageHook = nullptr;
+    // The refresh thread runs on, but posts nothing to a thread whose hook has gone.
+    m_UIThreadId = 0;
     if (g_iSldWorks)
         for (const stFileOpenItem& item : kFileOpenItems)
         {

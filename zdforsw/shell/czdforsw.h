@@ -9,11 +9,13 @@
 //
 // Everything but the refresh thread runs on the host's user-interface thread.
 
+#include "appkernel/core/math/talignedbbox.h"
 #include "platform/host/addins/iswaddin.h"
 #include "platform/host/application/isldworks.h"
 #include "platform/host/commands/icommandmanager.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/events/hostevents.h"
+#include "platform/win32/messages.h"
 #include "zdforsw/shell/tzdcomclass.h"
 
 #include <array>
@@ -24,6 +26,7 @@
 #include <vector>
 
 class CBitmapHandler;
+class CDocView;
 class CSwDocument;
 class ISceneObject;
 class ZD_SketchObject;
@@ -32,6 +35,7 @@ class cMeshObject;
 class cVectorPointCloudObject;
 struct ISketch;
 class cGDIPImage;
+class cZDWTransformation;
 class cRefreshScreenThread;
 class IZDPage;
 
@@ -203,6 +207,45 @@ public:
     bool IsMouseEventHandled() const { return m_bMouseEventHandled != 0; }
     void SetMouseEventHandled(bool handled) { m_bMouseEventHandled = handled ? 1 : 0; }
 
+    // ---- The fan-out of view and mouse events to the pages, in listener order ----
+    // Every active page gets the event; the flag changes come before the walk.
+    void FanOutMouseEvent1(long x, long y, long flags);
+    void FanOutMouseEvent2(long x, long y, long flags);
+    void FanOutMouseEvent3(long x, long y, long flags);
+    void FanOutMouseEvent4(long x, long y, long flags);
+    // Button pressed: held and consumed both set.
+    void FanOutMouseEvent5(long x, long y, long flags);
+    // Button released: held and consumed cleared, and the active view refreshed.
+    void FanOutMouseEvent6(long x, long y, long flags);
+    void FanOutMouseEvent7(long x, long y, long flags);
+    void FanOutMouseEvent8(long x, long y, long flags);
+    void FanOutMouseEvent9(long x, long y, long flags);
+    // Without a held button, an event a page consumed has the host redraw the active document.
+    void FanOutMouseEvent10(long x, long y, long flags);
+    void FanOutMouseEvent11(long message, WPARAM wParam, LPARAM lParam);
+    void FanOutMouseEvent12(long x, long y, double px, double py, double pz);
+    bool IsMouseButtonHeld() const { return m_bMouseButtonHeld != 0; }
+    // Stops at the first active page that answers true.
+    bool AnyPageNeedsViewUpdate();
+    void NotifyPagesOnViewUpdate(CDocView* view);
+    void CollectPagesDrawExtent(tAlignedBBox<float>& box);
+    // Every page, active or not.
+    void SetPagesViewTransformation(const cZDWTransformation& transformation);
+    void DrawActivePages(int phase, const cZDWTransformation& transformation);
+    bool AnyPageWantsScreenOverlay();
+    void DrawPagesScreenOverlay(cGDIPImage& surface);
+    // The target mesh of the first active page; null when none.
+    cMeshObject* GetActivePageMesh();
+
+    // ---- Screen refresh through the refresh thread and the message hook ----
+    void OnMouseWheelPre(LPARAM, WPARAM) {}
+    void OnMouseWheelPost(LPARAM, WPARAM) { RequestActiveViewRefresh(); }
+    // Marks the active view for its next refinement pass and has the refresh thread post the
+    // refresh message; nothing without an active document, controller or view object.
+    void RequestActiveViewRefresh();
+    // On the refresh message: 1 when the host was asked to redraw the active view, else 0.
+    long RefreshActiveView();
+
 private:
     // The file of a bitmap resource written by the bitmap handler; empty when it was not written.
     CComBSTR WriteBitmapFile(std::uint32_t resID, double scale);
@@ -217,6 +260,7 @@ private:
     std::array<IUnknown*, kPageCount> m_Pages{};
     std::vector<IZDPage*> m_MouseListeners;
     std::uint8_t m_bMouseEventHandled = 0;
+    std::uint8_t m_bMouseButtonHeld = 0;
     double m_dDisplayScale = 1.0;
     std::unique_ptr<cRefreshScreenThread> m_pRefreshThread;
     std::unique_ptr<cGDIPImage> m_pColourBar;

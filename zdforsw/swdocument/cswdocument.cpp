@@ -1,8 +1,11 @@
 #include "zdforsw/swdocument/cswdocument.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "render/view/czdwtransformation.h"
+#include "scene/csceneobjectiterator.h"
+#include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/shell/eventsinkversion.h"
@@ -394,4 +397,12 @@ std::wstring CSwDocument::GetLengthUnitString()
     if (unit)
         unit->GetFullUnitName(VARIANT_TRUE, &name);
     return name ? std::wstring(name) : std::wstring();
+}
+
+long CSwDocument::UpdatePointCloudOctrees()
+{
+    // Each cloud is drawn at its single full level until display octrees refine it.
+    const std::unique_ptr<cSceneObjectIterator> objects(m_Scene.CreateIterator());
+    objects->FindFirstOfType(cVectorPointCloudObject::ClassId);
+    return objects->IsDone() ? -1 : 0;
 }

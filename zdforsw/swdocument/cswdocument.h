@@ -160,6 +160,9 @@ public:
     std::size_t GetDocViewCount() const { return m_OpenModelViews.size(); }
     // The view object of the model's active view; null when there is none.
     CDocView* GetActiveDocView() const;
+    // Brings the display levels of the document's point clouds up to date: the largest level
+    // index, -1 when the document has no point cloud.
+    long UpdatePointCloudOctrees();
     bool IsSceneLoaded() const { return m_bSceneLoaded != 0; }
     // Keeps the storage reader from reading (an assembly whose parts have read theirs).
     void SetSceneLoaded() { m_bSceneLoaded = 1; }
