@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "appkernel/core/pointcloud/cpointcloudtree.h"
 #include "platform/host/events/hostevents.h"
 #include "platform/host/math/stmathtransform.h"
 #include "tests/streams/scenebuilders.h"
@@ -263,6 +264,27 @@ TEST_F(AssemblyTest, ChangedObjectsFlagEveryDocumentThatHoldsThem)
     EXPECT_TRUE(m_Part->Modified());
     ControllerOf(other)->MarkModifiedForObjects(changed);
     EXPECT_FALSE(other->Modified());
+}
+
+TEST_F(DocumentTest, PointCloudLevelsComeFromTheShownCloudsTreesBuiltWhenMissing)
+{
+    CSwDocument* controller = ControllerOf(ScannedPart());
+    EXPECT_EQ(controller->UpdatePointCloudOctrees(), -1) << "meshes only";
+
+    cVectorPointCloudObject* cloud = MakeCloud(5000, false, true);
+    ASSERT_TRUE(controller->GetScene().AddObject(cloud));
+    ASSERT_EQ(cloud->GetTree().GetOctree().GetRoot(), nullptr);
+    const long level = controller->UpdatePointCloudOctrees();
+    ASSERT_NE(cloud->GetTree().GetOctree().GetRoot(), nullptr);
+    EXPECT_EQ(level, static_cast<long>(cloud->GetTree().GetCellSides().size()) - 1);
+    EXPECT_GE(level, 0);
+
+    cloud->SetVisible(false);
+    EXPECT_EQ(controller->UpdatePointCloudOctrees(), -1) << "a hidden cloud";
+    cloud->SetVisible(true);
+    cloud->SetTreeState(false);
+    EXPECT_EQ(controller->UpdatePointCloudOctrees(), -1) << "a tree a background build holds";
+    cloud->SetTreeState(true);
 }
 
 TEST_F(DocumentTest, LengthsConvertToTheUserUnitAndBack)

@@ -1,10 +1,9 @@
 #include "zdforsw/swdocument/cswdocument.h"
 
 #include <algorithm>
-#include <memory>
 
+#include "appkernel/core/pointcloud/cpointcloudtree.h"
 #include "render/view/czdwtransformation.h"
-#include "scene/csceneobjectiterator.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/shell/czdforsw.h"
@@ -401,8 +400,21 @@ std::wstring CSwDocument::GetLengthUnitString()
 
 long CSwDocument::UpdatePointCloudOctrees()
 {
-    // Each cloud is drawn at its single full level until display octrees refine it.
-    const std::unique_ptr<cSceneObjectIterator> objects(m_Scene.CreateIterator());
-    objects->FindFirstOfType(cVectorPointCloudObject::ClassId);
-    return objects->IsDone() ? -1 : 0;
+    // A cloud's search tree is its display octree: built here when the cloud has points and none
+    // is built yet (the draw deepens it); its level table is the cell side of each depth. A tree
+    // that a background build holds is left alone.
+    std::vector<stSceneObjectLocation> all;
+    GetAllSceneObjects(all);
+    long largest = -1;
+    for (const stSceneObjectLocation& entry : all)
+    {
+        auto* object = dynamic_cast<cVectorPointCloudObject*>(entry.object);
+        if (!object || !object->IsVisible() || !object->IsTreeReady())
+            continue;
+        cPointCloudTree& tree = object->GetTree();
+        if (!tree.GetOctree().GetRoot() && object->GetCloud() && object->GetCloud()->GetCount() > 0)
+            object->RebuildPointTree();
+        largest = std::max(largest, static_cast<long>(tree.GetCellSides().size()) - 1);
+    }
+    return largest;
 }
