@@ -106,9 +106,11 @@ TEST_F(BitmapHandlerTest, ResourcesAreWrittenAt24BitsAndTheirOwnSizeWhateverTheS
 
 TEST_F(BitmapHandlerTest, AnUnknownResourceOrAFolderThatCannotBeMadeFailsAndListsNothing)
 {
-    CComBSTR path(L"left");
+    // An out value is overwritten, never freed: the text stays the caller's.
+    const CComBSTR left(L"left");
+    BSTR path = left.m_str;
     EXPECT_EQ(m_Handler->CreateBitmapFileFromResource(7, 1.0, &path), E_FAIL);
-    EXPECT_FALSE(path);
+    EXPECT_EQ(path, nullptr);
     EXPECT_TRUE(m_Handler->ComposeButtonBitmap(7, 22).empty());
 
     // A file where the product folder belongs.
@@ -116,7 +118,7 @@ TEST_F(BitmapHandlerTest, AnUnknownResourceOrAFolderThatCannotBeMadeFailsAndList
     m_Folder.Write("data/ZDforSW", "not a folder");
     EXPECT_TRUE(CBitmapHandler::GetBitmapFilePath(208).empty());
     EXPECT_EQ(m_Handler->CreateBitmapFileFromResource(208, 1.0, &path), E_FAIL);
-    EXPECT_FALSE(path);
+    EXPECT_EQ(path, nullptr);
     EXPECT_TRUE(m_Handler->ComposeButtonBitmap(252, 22).empty());
     cGDIPImage image;
     ASSERT_TRUE(image.Create(4, 4, 1, 0x00FFFFFF, false));
@@ -149,6 +151,7 @@ TEST_F(BitmapHandlerTest, TheRunTimeImageIsWrittenOverOpaqueBlack)
     EXPECT_TRUE(header.valid);
     EXPECT_EQ(header.width, 165);
     EXPECT_EQ(header.bits, 24);
+    path.Empty();
     cGDIPImage empty;
     EXPECT_EQ(m_Handler->CreateBitmapFileFromImage(&empty, &path), E_FAIL);
     EXPECT_EQ(m_Handler->CreateBitmapFileFromImage(nullptr, &path), E_FAIL);

@@ -116,7 +116,7 @@ protected:
     {
         mesh = new cMesh;
         meshtest::BuildBumpySphere(*mesh, 300, 600);
-        object->SetData(mesh);
+        delete object->SetData(mesh); // the object's own empty mesh goes
     }
     void TearDown() override { WaitForDeviationWorkers(); }
 
