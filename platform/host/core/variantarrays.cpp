@@ -209,6 +209,14 @@ HRESULT Answer(bool ok, VARIANT_BOOL* retval)
     return S_OK;
 }
 
+HRESULT PutBool(VARIANT_BOOL* out, bool value)
+{
+    if (!out)
+        return E_POINTER;
+    *out = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
 HRESULT AnswerDoubles(VARIANT* out, const std::vector<double>& values)
 {
     if (!out)

@@ -37,6 +37,8 @@ CComVariant Owned(VARIANT value);
 
 // A flag answered through an out parameter the caller may leave null.
 HRESULT Answer(bool ok, VARIANT_BOOL* retval);
+// A flag property's value: E_POINTER for no out parameter.
+HRESULT PutBool(VARIANT_BOOL* out, bool value);
 // Values answered as an array of doubles (VT_EMPTY for none); E_POINTER for no out parameter.
 HRESULT AnswerDoubles(VARIANT* out, const std::vector<double>& values);
 

@@ -158,9 +158,7 @@ HRESULT cMacroFeatureData::GetIconFiles(VARIANT* retval)
 HRESULT cMacroFeatureData::AccessSelections(IDispatch* document, IDispatch*, VARIANT_BOOL* retval)
 {
     m_SelectionsAccessed = document != nullptr;
-    if (retval)
-        *retval = m_SelectionsAccessed ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return Answer(m_SelectionsAccessed, retval);
 }
 
 HRESULT cMacroFeatureData::ReleaseSelectionAccess()

@@ -10,14 +10,6 @@
 namespace
 {
 
-HRESULT PutBool(VARIANT_BOOL* out, bool value)
-{
-    if (!out)
-        return E_POINTER;
-    *out = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
-
 template <typename T>
 HRESULT Put(T* out, T value)
 {

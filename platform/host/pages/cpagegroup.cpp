@@ -41,37 +41,19 @@ HRESULT cPageGroup::put_Caption(BSTR caption)
     m_Caption = TextOf(caption);
     return S_OK;
 }
-HRESULT cPageGroup::get_Visible(VARIANT_BOOL* retval)
-{
-    if (!retval)
-        return E_POINTER;
-    *retval = m_Visible ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
+HRESULT cPageGroup::get_Visible(VARIANT_BOOL* retval) { return PutBool(retval, m_Visible); }
 HRESULT cPageGroup::put_Visible(VARIANT_BOOL visible)
 {
     m_Visible = visible != VARIANT_FALSE;
     return S_OK;
 }
-HRESULT cPageGroup::get_Expanded(VARIANT_BOOL* retval)
-{
-    if (!retval)
-        return E_POINTER;
-    *retval = m_Expanded ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
+HRESULT cPageGroup::get_Expanded(VARIANT_BOOL* retval) { return PutBool(retval, m_Expanded); }
 HRESULT cPageGroup::put_Expanded(VARIANT_BOOL expanded)
 {
     m_Expanded = expanded != VARIANT_FALSE;
     return S_OK;
 }
-HRESULT cPageGroup::get_Checked(VARIANT_BOOL* retval)
-{
-    if (!retval)
-        return E_POINTER;
-    *retval = m_Checked ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-}
+HRESULT cPageGroup::get_Checked(VARIANT_BOOL* retval) { return PutBool(retval, m_Checked); }
 HRESULT cPageGroup::put_Checked(VARIANT_BOOL checked)
 {
     if (!m_Checkable)

@@ -566,9 +566,7 @@ HRESULT cPropertyManagerPage::SetFocus(long id, VARIANT_BOOL* retval)
             m_Focus = control;
             found = true;
         }
-    if (retval)
-        *retval = found ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return Answer(found, retval);
 }
 
 CComPtr<cPropertyManagerPage> cPropertyManagerPages::Create(const std::wstring& title, long options, IDispatch* handler,
