@@ -2,11 +2,13 @@
 // Cages for the SubD tests and benchmarks, built face by face through AddVertex and AddFace, and
 // the concrete surface class they live in (no display factory).
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "subd/model/stcsubdsurface.h"
@@ -46,7 +48,10 @@ inline std::vector<cSubDVertex*> BuildCube(ST_CSubDSurface& s)
 }
 
 // An open nx by ny grid of unit quads in the z = 0 plane; vertex (i, j) is entry j * (nx + 1) + i.
-inline std::vector<cSubDVertex*> BuildGrid(ST_CSubDSurface& s, int nx, int ny)
+// The faces (i, j) listed in missing are left out; the vertices no face then uses are removed and
+// their entries are null.
+inline std::vector<cSubDVertex*> BuildGrid(ST_CSubDSurface& s, int nx, int ny,
+                                           const std::vector<std::pair<int, int>>& missing = {})
 {
     std::vector<cSubDVertex*> v;
     v.reserve(std::size_t(nx + 1) * (ny + 1));
@@ -56,7 +61,14 @@ inline std::vector<cSubDVertex*> BuildGrid(ST_CSubDSurface& s, int nx, int ny)
     const int w = nx + 1;
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i)
-            AddFace(s, v, j * w + i, j * w + i + 1, (j + 1) * w + i + 1, (j + 1) * w + i);
+            if (std::find(missing.begin(), missing.end(), std::make_pair(i, j)) == missing.end())
+                AddFace(s, v, j * w + i, j * w + i + 1, (j + 1) * w + i + 1, (j + 1) * w + i);
+    if (!missing.empty())
+    {
+        s.RemoveOrphans();
+        for (cSubDVertex*& p : v)
+            p = s.GetVertices().Contains(p) ? p : nullptr;
+    }
     return v;
 }
 

@@ -3,33 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <utility>
 
 #include "tests/subd/cagebuilders.h"
 #include "tests/subd/cagechecker.h"
 
 namespace
 {
-// BuildGrid's nx by ny grid without the faces (i, j) listed; the vertices that no face uses are
-// removed and their entries are null.
-std::vector<cSubDVertex*> BuildGridWithout(ST_CSubDSurface& s, int nx, int ny,
-                                           const std::vector<std::pair<int, int>>& missing)
-{
-    std::vector<cSubDVertex*> v;
-    for (int j = 0; j <= ny; ++j)
-        for (int i = 0; i <= nx; ++i)
-            v.push_back(AddPoint(s, float(i), float(j), 0.0f));
-    const int w = nx + 1;
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i)
-            if (std::find(missing.begin(), missing.end(), std::make_pair(i, j)) == missing.end())
-                AddFace(s, v, j * w + i, j * w + i + 1, (j + 1) * w + i + 1, (j + 1) * w + i);
-    s.RemoveOrphans();
-    for (cSubDVertex*& p : v)
-        p = s.GetVertices().Contains(p) ? p : nullptr;
-    return v;
-}
-
 // An open tube of two rings of quads with no corner on its lower rim: the lower ring has n
 // vertices, the others n + 2, and one quad stands on a single lower vertex (entry 0, valence 4)
 // with three corners on the middle ring. Answers the lower ring, then the middle ring.
@@ -141,7 +120,7 @@ TEST(BoundaryRepair, InnerCornerOfAnOpenGridGetsARowBetweenItsCorners)
     // A 3 x 3 grid without its top right face: (2, 2) has four edges, and its chain runs between
     // the corners (3, 2) and (2, 3), which have two edges each.
     cTestSubDSurface s;
-    const std::vector<cSubDVertex*> v = BuildGridWithout(s, 3, 3, {{2, 2}});
+    const std::vector<cSubDVertex*> v = BuildGrid(s, 3, 3, {{2, 2}});
     cSubDVertex* inner = v[2 * 4 + 2];
     cSubDVertex* right = v[2 * 4 + 3];
     cSubDVertex* top = v[3 * 4 + 2];
@@ -170,7 +149,7 @@ TEST(BoundaryRepair, ExtraordinaryVerticesInARowAreRepairedOneChainAtATime)
 {
     // A 5 x 2 grid without the bottom faces 1 and 3: the four upper corners of the two notches
     // have four edges each, two on each notch's chain between its lower corners.
-    const auto build = [](cTestSubDSurface& s) { return BuildGridWithout(s, 5, 2, {{1, 0}, {3, 0}}); };
+    const auto build = [](cTestSubDSurface& s) { return BuildGrid(s, 5, 2, {{1, 0}, {3, 0}}); };
     {
         cTestSubDSurface s;
         build(s);
@@ -233,7 +212,7 @@ TEST(BoundaryRepair, CagesWithoutARepairableChainAreLeftUnchanged)
         {"closed torus", [](ST_CSubDSurface& s) { BuildTorus(s, 5, 4); }, false},
         {"nothing selected",
          [](ST_CSubDSurface& s) {
-             BuildGridWithout(s, 3, 3, {{2, 2}});
+             BuildGrid(s, 3, 3, {{2, 2}});
          },
          true},
         // A corner has two edges: it is never flagged, even when selected.
@@ -252,7 +231,7 @@ TEST(BoundaryRepair, CagesWithoutARepairableChainAreLeftUnchanged)
         // An L-shaped grid whose chain ends at a vertex shared with another quad.
         {"chain meets a pinch vertex",
          [](ST_CSubDSurface& s) {
-             const std::vector<cSubDVertex*> v = BuildGridWithout(s, 3, 3, {{2, 2}});
+             const std::vector<cSubDVertex*> v = BuildGrid(s, 3, 3, {{2, 2}});
              cSubDVertex* a = AddPoint(s, 4, 2, 0);
              cSubDVertex* b = AddPoint(s, 4, 1.5f, 0);
              cSubDVertex* c = AddPoint(s, 3.5f, 1.5f, 0);
