@@ -4,6 +4,7 @@
 #include "tests/platform_host/hosttest.h"
 
 #include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/swdocument/cswdocument.h"
 
 extern "C" HRESULT DllRegisterServer();
 
@@ -25,4 +26,22 @@ protected:
     }
 
     long m_Cookie = 0;
+};
+
+// The add-in loaded, with a new part open and its document controller.
+class cPartDocumentTest : public cAddInTest
+{
+protected:
+    void SetUp() override
+    {
+        cAddInTest::SetUp();
+        CZDForSW* addin = LoadThroughHost();
+        ASSERT_NE(addin, nullptr);
+        m_Part = NewPart();
+        m_Document = addin->FindDocument(static_cast<IModelDoc2*>(m_Part));
+        ASSERT_NE(m_Document, nullptr);
+    }
+
+    cModelDoc* m_Part = nullptr;
+    CSwDocument* m_Document = nullptr;
 };

@@ -14,28 +14,15 @@
 namespace
 {
 
-class HostDataTest : public cAddInTest
+class HostDataTest : public cPartDocumentTest
 {
 protected:
-    void SetUp() override
-    {
-        cAddInTest::SetUp();
-        CZDForSW* addin = LoadThroughHost();
-        ASSERT_NE(addin, nullptr);
-        m_Part = NewPart();
-        m_Document = addin->FindDocument(static_cast<IModelDoc2*>(m_Part));
-        ASSERT_NE(m_Document, nullptr);
-    }
-
     CComPtr<IMathTransform> Transform(const std::vector<double>& values)
     {
         CComPtr<IDispatch> made;
         m_Document->GetMathUtility()->CreateTransform(Owned(MakeDoubleArray(values)), &made);
         return CComQIPtr<IMathTransform>(made);
     }
-
-    cModelDoc* m_Part = nullptr;
-    CSwDocument* m_Document = nullptr;
 };
 
 TEST_F(HostDataTest, TheModuleKnowsItsFolderAndItsVersion)

@@ -14,27 +14,15 @@
 namespace
 {
 
-class MacroFeatureTest : public cAddInTest
+class MacroFeatureTest : public cPartDocumentTest
 {
 protected:
-    void SetUp() override
-    {
-        cAddInTest::SetUp();
-        CZDForSW* addin = LoadThroughHost();
-        ASSERT_NE(addin, nullptr);
-        m_Part = NewPart();
-        m_Document = addin->FindDocument(static_cast<IModelDoc2*>(m_Part));
-        ASSERT_NE(m_Document, nullptr);
-    }
     ISceneObject* NewObject(const wchar_t* title)
     {
         ISceneObject* object = MakeGridMesh(2, title);
         EXPECT_TRUE(m_Document->GetScene().AddObject(object));
         return object;
     }
-
-    cModelDoc* m_Part = nullptr;
-    CSwDocument* m_Document = nullptr;
 };
 
 bool IsUpperCaseGuidText(const std::wstring& text)
