@@ -16,6 +16,7 @@
 // Object map: OBJECT_ENTRY_AUTO(clsid, class) adds a class in static-initialisation order, which
 // within one source file is the order written; a module keeps its map in one file.
 #include "platform/com/dispatch.h"
+#include "platform/win32/registry.h"
 
 #include <map>
 #include <memory>
@@ -98,7 +99,26 @@ public:
                 return CreateClassFactory(e.pfnCreateInstance, iid, out);
         return CLASS_E_CLASSNOTAVAILABLE;
     }
+    // Each writes all its registry entries as one group: one write of the stand-in's store.
     HRESULT DllRegisterServer(BOOL bRegTypeLib = TRUE)
+    {
+        return InOneRegistryWrite([&] { return Register(bRegTypeLib); });
+    }
+    HRESULT DllUnregisterServer(BOOL bUnRegTypeLib = TRUE)
+    {
+        return InOneRegistryWrite([&] { return Unregister(bUnRegTypeLib); });
+    }
+
+private:
+    template <typename tWork>
+    static HRESULT InOneRegistryWrite(tWork work)
+    {
+        RegBeginWriteGroupStandIn();
+        const HRESULT hr = work();
+        const LSTATUS written = RegEndWriteGroupStandIn();
+        return SUCCEEDED(hr) && written != ERROR_SUCCESS ? HRESULT_FROM_WIN32(written) : hr;
+    }
+    HRESULT Register(BOOL bRegTypeLib)
     {
         for (const _ATL_OBJMAP_ENTRY& e : AtlObjectMap())
             if (const HRESULT hr = e.pfnUpdateRegistry(TRUE); FAILED(hr))
@@ -114,7 +134,7 @@ public:
         }
         return hr;
     }
-    HRESULT DllUnregisterServer(BOOL bUnRegTypeLib = TRUE)
+    HRESULT Unregister(BOOL bUnRegTypeLib)
     {
         for (const _ATL_OBJMAP_ENTRY& e : AtlObjectMap())
             if (const HRESULT hr = e.pfnUpdateRegistry(FALSE); FAILED(hr))

@@ -605,6 +605,18 @@ LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD 
     });
 }
 
+void RegBeginWriteGroupStandIn()
+{
+    cSession state;
+    state->store.BeginBatch();
+}
+
+LSTATUS RegEndWriteGroupStandIn()
+{
+    cSession state;
+    return state->store.EndBatch();
+}
+
 void RegResetStandIn()
 {
     stRegistryState& state = State();

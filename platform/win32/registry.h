@@ -158,6 +158,13 @@ LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD 
                          LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
                          PFILETIME lpftLastWriteTime);
 
+// Not Win32: the stand-in's registry writes a file, and a registration of hundreds of values
+// would write it hundreds of times. Changes made by this process between the two calls are written
+// once, at the outermost end (groups nest); other processes see them together then. The end
+// answers ERROR_CANTWRITE when that write failed, and then every change of the group is undone.
+void RegBeginWriteGroupStandIn();
+LSTATUS RegEndWriteGroupStandIn();
+
 // Forgets every open handle and everything loaded, as ending the process would; the next call
 // finds the store file again (its location may have changed) and reads it. For tests.
 void RegResetStandIn();

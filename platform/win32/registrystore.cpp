@@ -416,30 +416,66 @@ void cRegistryStore::Refresh()
         Load();
 }
 
+cRegistryStore::cFileLock::cFileLock(const std::filesystem::path& file)
+{
+    if (file.empty())
+        return;
+    CreateFolderOf(file);
+    const std::string lockName = file.string() + ".lock";
+    m_Descriptor = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_Descriptor >= 0)
+        while (::flock(m_Descriptor, LOCK_EX) != 0 && errno == EINTR)
+        {
+        }
+}
+
+cRegistryStore::cFileLock::~cFileLock()
+{
+    if (m_Descriptor >= 0)
+        ::close(m_Descriptor);
+}
+
 LSTATUS cRegistryStore::Modify(const std::function<LSTATUS(bool& changed)>& change)
 {
-    int lock = -1;
-    if (!m_File.empty())
-    {
-        CreateFolderOf(m_File);
-        const std::string lockName = m_File.string() + ".lock";
-        lock = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        // Without a lock file (a read-only folder) the write below fails and says so.
-        if (lock >= 0)
-            while (::flock(lock, LOCK_EX) != 0 && errno == EINTR)
-            {
-            }
-    }
-    Refresh();
     bool changed = false;
+    if (m_BatchDepth > 0)
+    {
+        const LSTATUS status = change(changed);
+        m_BatchChanged = m_BatchChanged || changed;
+        return status;
+    }
+    const cFileLock lock(m_File);
+    Refresh();
     LSTATUS status = change(changed);
     if (changed && !Save())
     {
         Load();
         status = ERROR_CANTWRITE;
     }
-    if (lock >= 0)
-        ::close(lock);
+    return status;
+}
+
+void cRegistryStore::BeginBatch()
+{
+    if (m_BatchDepth++ > 0)
+        return;
+    m_BatchLock = std::make_unique<cFileLock>(m_File);
+    m_BatchChanged = false;
+    Refresh();
+}
+
+LSTATUS cRegistryStore::EndBatch()
+{
+    if (m_BatchDepth == 0 || --m_BatchDepth > 0)
+        return ERROR_SUCCESS;
+    LSTATUS status = ERROR_SUCCESS;
+    if (m_BatchChanged && !Save())
+    {
+        Load();
+        status = ERROR_CANTWRITE;
+    }
+    m_BatchChanged = false;
+    m_BatchLock.reset();
     return status;
 }
 

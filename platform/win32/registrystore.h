@@ -20,7 +20,9 @@
 // Writing: the whole tree goes to a temporary file beside the store, which is flushed to disk and
 // renamed over it, so a crash leaves the old file or the new one, never a mix. Changes are made
 // under an advisory lock on "<file>.lock" after re-reading the file when another process replaced
-// it, so two processes changing the store at once lose neither's change.
+// it, so two processes changing the store at once lose neither's change. A batch holds the lock
+// from its start to its end and writes once at its end, so a registration of hundreds of values
+// costs one write; other processes see the batch's changes together when it ends.
 //
 // Not thread-safe: registry.cpp serialises every call with one mutex.
 #include "platform/win32/registry.h"
@@ -95,6 +97,13 @@ public:
     // ERROR_CANTWRITE is returned.
     LSTATUS Modify(const std::function<LSTATUS(bool& changed)>& change);
 
+    // Changes made between BeginBatch and the matching EndBatch are kept in memory and written out
+    // once, at the outermost EndBatch. Batches nest; the store's file must not change inside one.
+    // EndBatch answers as Modify does for a failed write, and then every change of the batch is
+    // undone.
+    void BeginBatch();
+    LSTATUS EndBatch();
+
     // True while the file on disk could not be used (see the top of this file).
     bool FileWasDamaged() const { return m_Damaged; }
 
@@ -140,8 +149,25 @@ private:
     // Every tree has HKEY_LOCAL_MACHINE\SOFTWARE\Classes, the home of HKEY_CLASSES_ROOT.
     static void AddFixedKeys(stRegistryTrees& trees);
 
+    // Holds the advisory lock on "<file>.lock" while it lives; holds nothing for a store in memory
+    // or when the lock file cannot be made (the write that follows then fails and says so).
+    class cFileLock
+    {
+    public:
+        explicit cFileLock(const std::filesystem::path& file);
+        ~cFileLock();
+        cFileLock(const cFileLock&) = delete;
+        cFileLock& operator=(const cFileLock&) = delete;
+
+    private:
+        int m_Descriptor = -1;
+    };
+
     std::filesystem::path m_File;
     stRegistryTrees m_Trees;
+    std::unique_ptr<cFileLock> m_BatchLock;
+    int m_BatchDepth = 0;
+    bool m_BatchChanged = false;
     stFileIdentity m_Read; // the file as last read or written
     bool m_Damaged = false;
 };

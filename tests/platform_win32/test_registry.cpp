@@ -717,6 +717,40 @@ TEST_F(RegistryTest, AWriteThatCannotBeSavedFailsAndIsUndone)
               Status(ERROR_FILE_NOT_FOUND));
 }
 
+TEST_F(RegistryTest, AWriteGroupReachesTheFileOnceAtItsOutermostEnd)
+{
+    SetText(HKEY_CURRENT_USER, L"before", L"0");
+    const std::vector<std::uint8_t> untouched = ReadFile(m_File);
+
+    RegBeginWriteGroupStandIn();
+    HKEY key = Create(HKEY_CURRENT_USER, L"Group");
+    RegBeginWriteGroupStandIn();
+    for (int i = 0; i < 50; ++i)
+        SetText(key, std::to_wstring(i).c_str(), L"v");
+    EXPECT_EQ(RegEndWriteGroupStandIn(), Status(ERROR_SUCCESS));
+    RegCloseKey(key);
+    EXPECT_EQ(Text(HKEY_CURRENT_USER, L"Group", L"49"), L"v") << "the group's changes are seen at once here";
+    EXPECT_EQ(ReadFile(m_File), untouched) << "nothing is written before the outermost end";
+    EXPECT_EQ(RegEndWriteGroupStandIn(), Status(ERROR_SUCCESS));
+
+    RegResetStandIn();
+    EXPECT_EQ(Text(HKEY_CURRENT_USER, L"Group", L"49"), L"v");
+    EXPECT_EQ(Text(HKEY_CURRENT_USER, L"", L"before"), L"0");
+    EXPECT_EQ(RegEndWriteGroupStandIn(), Status(ERROR_SUCCESS)) << "an end without a start changes nothing";
+}
+
+TEST_F(RegistryTest, AWriteGroupThatCannotBeSavedIsUndoneWhole)
+{
+    WriteFile(m_Folder / "blocked", {1, 2, 3});
+    ::setenv("ZYLDOR_REGISTRY_FILE", (m_Folder / "blocked" / "registry.dat").c_str(), 1);
+    RegBeginWriteGroupStandIn();
+    HKEY key = Create(HKEY_CURRENT_USER, L"Nowhere");
+    SetText(key, L"value", L"x");
+    RegCloseKey(key);
+    EXPECT_EQ(RegEndWriteGroupStandIn(), Status(ERROR_CANTWRITE));
+    EXPECT_EQ(Text(HKEY_CURRENT_USER, L"Nowhere", L"value"), L"<error 2>");
+}
+
 // Damaged or foreign store files: each is set aside unread, never crashes, never costs a huge
 // allocation, and the store goes on empty.
 struct stDamageCase
