@@ -112,6 +112,9 @@ public:
     bool IsStopRequested() const { return m_StopRequest.load() != 0; }
     std::uint32_t GetChunkCount() const { return m_uiChunkCount; }
     cPointCloudTree& GetTree() { return m_Tree; }
+    // The most points drawn of the cloud, never below the tree's minimum; the reduced display set
+    // is made again for the next drawing.
+    void SetPointsBudget(std::uint64_t budget) { m_Tree.SetChunkSize(budget); }
 
     // Appends the section of the marked visible points within captureDistance of the plane of
     // frame (plane to world) to the collection; the tree must be ready (asserted) and match the

@@ -53,6 +53,7 @@ int GetDeviceCaps(HDC hdc, int index)
     case PLANES:
         return 1;
     case LOGPIXELSX:
+    case LOGPIXELSY:
         return g_ScreenPixelsPerInch;
     default:
         return 0;

@@ -58,6 +58,7 @@ constexpr BYTE PFD_MAIN_PLANE = 0;
 constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;
 constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
 
 // A window's device context (the screen's for a null window); null when the window has no surface.
 // Every window has one device context of its own, as windows of class style CS_OWNDC have (the
@@ -66,9 +67,9 @@ constexpr int LOGPIXELSX = 88;
 HDC GetDC(HWND hWnd);
 // 1 for a device context of that window (which stays valid, as an own DC does), else 0.
 int ReleaseDC(HWND hWnd, HDC hDC);
-// BITSPIXEL (32), PLANES (1), LOGPIXELSX (96); 0 for other indexes and unknown device contexts.
+// BITSPIXEL (32), PLANES (1), LOGPIXELSX and LOGPIXELSY (96: pixels are square); 0 for other indexes and unknown device contexts.
 int GetDeviceCaps(HDC hdc, int index);
-// The logical pixels per inch that LOGPIXELSX answers from now on, as a change of the display's
+// The logical pixels per inch that LOGPIXELSX and LOGPIXELSY answer from now on, as a change of the display's
 // scaling would make it (96 until set).
 void SetScreenLogicalPixelsPerInch(int pixelsPerInch);
 

@@ -57,3 +57,9 @@ std::wstring GetDownloadPageAddress(const cRegistrySettings& settings)
 {
     return Site(settings, L"WebSite", kBuiltInWebSite) + L"/?p=download_halvenor_solidworks";
 }
+
+std::wstring GetTutorialsAddress(const cRegistrySettings& settings, const std::wstring& languageCode)
+{
+    return Site(settings, L"WebSite", kBuiltInWebSite) +
+           L"/onlinehelp/vuzivozezadadozizovaz.php?what=alltutorials&lang=" + languageCode;
+}

@@ -1,0 +1,191 @@
+// The flyout, help and information commands: the flyouts filled anew at each opening, their enable
+// states, the addresses the help commands open, the update check's three outcomes against servers
+// of the test's own, and the Settings command's point budget reaching the part's point clouds.
+
+#include "tests/zdforsw/addintest.h"
+
+#include "platform/host/views/cmodelview.h"
+#include "platform/mfc/messagebox.h"
+#include "platform/win32/shell.h"
+#include "scene/cvectorpointcloudobject.h"
+#include "tests/streams/scenebuilders.h"
+#include "tests/support/loopbackhttpserver.h"
+#include "tests/support/utf16lebytes.h"
+#include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/swdocument/hostdatahelpers.h"
+
+#include <stdlib.h>
+
+namespace
+{
+
+class HelpCommandTest : public cAddInTest
+{
+protected:
+    void SetUp() override
+    {
+        cAddInTest::SetUp();
+        m_Addin = LoadThroughHost();
+        ASSERT_NE(m_Addin, nullptr);
+        ClearShellExecuteRequests();
+    }
+    void TearDown() override
+    {
+        ClearShellExecuteRequests();
+        cAddInTest::TearDown();
+    }
+    std::vector<std::wstring> FlyoutItems(long userId) const
+    {
+        std::vector<std::wstring> names;
+        for (const CComPtr<cFlyoutGroup>& flyout : m_App->AddIns().Find(m_Cookie)->commands->Flyouts())
+            if (flyout->UserId() == userId)
+                for (const stCommandItem& item : flyout->Items())
+                    names.push_back(item.name + L"|" + item.callback + L"|" + item.enable);
+        return names;
+    }
+    long State(HRESULT (CZDForSW::*update)(long*)) const
+    {
+        long state = -1;
+        EXPECT_EQ((m_Addin->*update)(&state), S_OK);
+        return state;
+    }
+    void PushAnswer(int button, std::vector<std::pair<int, std::wstring>> controls = {})
+    {
+        stAnswer answer;
+        answer.button = button;
+        answer.controls = std::move(controls);
+        m_Answers.Push(std::move(answer));
+    }
+    std::wstring LastMessage() const
+    {
+        const std::vector<stPrompt> shown = m_Answers.Shown();
+        return shown.empty() ? L"" : shown.back().text;
+    }
+
+    CZDForSW* m_Addin = nullptr;
+};
+
+TEST_F(HelpCommandTest, FlyoutsAreFilledAnewInTheirOrderAtEachOpening)
+{
+    const std::vector<std::wstring> tools = {L"Decimate|OnDecimate|OnUpdateDecimate",
+                                             L"Reduce Noise|OnSmoothMesh|OnUpdateSmoothMesh",
+                                             L"Scale|OnScale|OnUpdateScale",
+                                             L"Unroll|OnUnroll|OnUpdateUnroll",
+                                             L"Flip normals|OnFlipNormals|OnUpdateFlipNormals",
+                                             L"Auto colorize|OnAutoColorize|OnUpdateAutoColorize"};
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        EXPECT_EQ(m_Addin->OnMeshTools(), S_OK);
+        EXPECT_EQ(FlyoutItems(99), tools) << "opening " << opening;
+        EXPECT_EQ(m_Addin->OnExampleFiles(), S_OK);
+        const std::vector<std::wstring> examples = FlyoutItems(98);
+        ASSERT_EQ(examples.size(), 5u);
+        EXPECT_EQ(examples[0], L"Basic part|OnExampleBasicPart|OnUpdateExampleBasicPart");
+        EXPECT_EQ(examples[4], L"Y shape holder|OnExampleYHolder|OnUpdateExampleBasicPart");
+    }
+}
+
+TEST_F(HelpCommandTest, ToolsNeedAPartWithAMeshWhileHelpIsAlwaysOffered)
+{
+    EXPECT_EQ(State(&CZDForSW::OnUpdateMeshTools), 0);
+    EXPECT_EQ(State(&CZDForSW::OnUpdateExampleFiles), 0);
+    cModelDoc* part = NewPart();
+    CSwDocument* document = m_Addin->FindDocument(static_cast<IModelDoc2*>(part));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(State(&CZDForSW::OnUpdateExampleFiles), 1);
+    EXPECT_EQ(State(&CZDForSW::OnUpdateMeshTools), 0) << "no mesh";
+    cVectorPointCloudObject* cloud = MakeCloud(8, false, false);
+    ASSERT_TRUE(document->GetScene().AddObject(cloud));
+    EXPECT_EQ(State(&CZDForSW::OnUpdateMeshTools), 0) << "a cloud is no mesh";
+    cloud->SetVisible(false);
+    ASSERT_TRUE(document->GetScene().AddObject(MakeGridMesh(2, L"mesh")));
+    EXPECT_EQ(State(&CZDForSW::OnUpdateMeshTools), 1);
+    for (auto update : {&CZDForSW::OnUpdateTutorials, &CZDForSW::OnUpdateHelpPDF, &CZDForSW::OnUpdateCheckforUpdate,
+                        &CZDForSW::OnUpdateSettings})
+        EXPECT_EQ(State(update), 1);
+}
+
+TEST_F(HelpCommandTest, TutorialsAndManualOpenMaximisedThroughTheShell)
+{
+    const std::wstring language = theApp.m_LanguageCode;
+    theApp.m_LanguageCode = L"de";
+    EXPECT_EQ(m_Addin->OnTutorials(), S_OK);
+    theApp.m_LanguageCode = language;
+    EXPECT_EQ(m_Addin->OnHelpPDF(), S_OK);
+    const std::vector<stShellExecuteRequest> requests = ShellExecuteRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].operation, L"open");
+    EXPECT_EQ(requests[0].file,
+              L"https://www.zyldor.example/onlinehelp/vuzivozezadadozizovaz.php?what=alltutorials&lang=de");
+    EXPECT_EQ(requests[1].file, GetModuleDirectory() + L"ZYLDOR Quick User Manual.pdf");
+    for (const stShellExecuteRequest& request : requests)
+        EXPECT_EQ(request.showCommand, SW_SHOWMAXIMIZED);
+}
+
+// The version file offered by a server of the test's own, through the "UpdateServer" setting.
+TEST_F(HelpCommandTest, TheUpdateCheckTellsNewerLatestAndUnreachableApart)
+{
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    std::string offered;
+    cLoopbackHttpServer server([&](int socket, const std::string&) {
+        server.Send(socket, cLoopbackHttpServer::Head(offered.size()) + offered);
+    });
+    const std::wstring site = server.Url("/");
+    ASSERT_TRUE(
+        theApp.GetSettings()->SetString(L"Preferences", L"UpdateServer", site.substr(0, site.size() - 1).c_str()));
+
+    offered = Utf16LEBytes(u"999|0|0|0");
+    PushAnswer(IDNO);
+    m_Addin->OnCheckforUpdate();
+    EXPECT_NE(LastMessage().find(L"A new version of the software is available."), std::wstring::npos);
+    EXPECT_TRUE(ShellExecuteRequests().empty()) << "No opens nothing";
+    PushAnswer(IDYES);
+    m_Addin->OnCheckforUpdate();
+    ASSERT_EQ(ShellExecuteRequests().size(), 1u);
+    EXPECT_EQ(ShellExecuteRequests()[0].file, L"https://www.zyldor.example/?p=download_halvenor_solidworks");
+    EXPECT_EQ(ShellExecuteRequests()[0].showCommand, SW_SHOWNORMAL);
+
+    offered = Utf16LEBytes(u"0|0|0|0");
+    PushAnswer(IDOK);
+    m_Addin->OnCheckforUpdate();
+    EXPECT_EQ(LastMessage(), L"You have the latest version.");
+
+    ASSERT_TRUE(theApp.GetSettings()->SetString(L"Preferences", L"UpdateServer", L"http://127.0.0.1:1"));
+    PushAnswer(IDOK);
+    m_Addin->OnCheckforUpdate();
+    EXPECT_NE(LastMessage().find(L"could not be reached"), std::wstring::npos);
+    EXPECT_EQ(m_Answers.Remaining(), 0u);
+    ::unsetenv("no_proxy");
+}
+
+TEST_F(HelpCommandTest, SettingsGivesAChangedBudgetToEveryCloudOfThePartAndRedrawsOnce)
+{
+    cModelDoc* part = NewPart();
+    CSwDocument* document = m_Addin->FindDocument(static_cast<IModelDoc2*>(part));
+    ASSERT_NE(document, nullptr);
+    cVectorPointCloudObject* clouds[] = {MakeCloud(8, false, false), MakeCloud(8, true, false)};
+    for (cVectorPointCloudObject* cloud : clouds)
+        ASSERT_TRUE(document->GetScene().AddObject(cloud));
+    CComPtr<IDispatch> active;
+    part->get_ActiveView(&active);
+    auto* view = static_cast<cModelView*>(static_cast<IModelView*>(CComQIPtr<IModelView>(active).p));
+    ASSERT_NE(view, nullptr);
+    const std::uint32_t before = static_cast<std::uint32_t>(theApp.GetPointsBudget());
+
+    PushAnswer(IDCANCEL, {{1104, L"2000"}});
+    m_Addin->OnSettings();
+    PushAnswer(IDOK);
+    m_Addin->OnSettings();
+    EXPECT_EQ(static_cast<std::uint32_t>(theApp.GetPointsBudget()), before) << "Cancel, then OK unchanged";
+
+    const unsigned redraws = view->RedrawCount();
+    PushAnswer(IDOK, {{1104, L"500"}});
+    m_Addin->OnSettings();
+    EXPECT_EQ(theApp.GetPointsBudget(), 1000);
+    for (cVectorPointCloudObject* cloud : clouds)
+        EXPECT_EQ(cloud->GetTree().GetChunkSize(), 1000u);
+    EXPECT_EQ(view->RedrawCount(), redraws + 1);
+    EXPECT_EQ(m_Answers.Remaining(), 0u);
+}
+
+} // namespace
