@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "appkernel/core/math/talignedbbox.h"
+#include "platform/com/stream.h"
 #include "platform/host/application/isldworks.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/events/hostevents.h"
@@ -239,6 +240,9 @@ public:
     // Reads a backup file into a scene (normally a new one): the scene reader's result, 3 for a
     // file that cannot be opened.
     static std::uint32_t ReadBackupFile(const std::wstring& path, cScene& scene);
+    // Reads the scene of a storage stream, from its start, into a scene (normally a new one): the
+    // scene reader's result.
+    static std::uint32_t ReadStorageStream(IStream* stream, cScene& scene);
     // A storage read failed since the last attachment: a save asks before replacing the stream.
     bool IsStoredSceneUnreadable() const { return m_bStoredSceneUnreadable != 0; }
     // The storage stream's scene (once), then the backups beside the part's path; true when a

@@ -73,7 +73,9 @@ private:
 
 std::uint32_t ReadSceneFrom(cSceneFile& file, cScene& scene)
 {
-    file.SetPointsBudget(static_cast<std::uint64_t>(theApp.GetPointsBudget()));
+    // Before the application has read its preferences the stream keeps its own budget.
+    if (theApp.GetPointsBudget() > 0)
+        file.SetPointsBudget(static_cast<std::uint64_t>(theApp.GetPointsBudget()));
     std::uint8_t units = kSceneUnits, vmajor = kVersionMajor, vminor = kVersionMinor, vbuild = kVersionBuild;
     return file.ReadScene(&scene, units, vmajor, vminor, vbuild);
 }
@@ -166,9 +168,7 @@ HRESULT CSwDocument::LoadFromPartStorage()
         // A part that never held scan data has no stream: nothing to say.
         if (!storage.Stream())
             return S_OK;
-        cStorageBinStream bytes(storage.Stream());
-        cSceneFile file(&bytes);
-        result = ReadSceneFrom(file, read);
+        result = ReadStorageStream(storage.Stream(), read);
     }
     m_Scene.Clear();
     if (IsRead(result))
@@ -210,6 +210,13 @@ std::wstring CSwDocument::BackupFileName(const std::wstring& commonStart, const 
         if (c < L' ' || !IsValidFeatureName(std::wstring(1, c)))
             c = L'_';
     return commonStart + name + L".hvn";
+}
+
+std::uint32_t CSwDocument::ReadStorageStream(IStream* stream, cScene& scene)
+{
+    cStorageBinStream bytes(stream);
+    cSceneFile file(&bytes);
+    return ReadSceneFrom(file, scene);
 }
 
 std::uint32_t CSwDocument::ReadBackupFile(const std::wstring& path, cScene& scene)
