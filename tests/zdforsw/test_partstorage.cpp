@@ -287,6 +287,28 @@ TEST_F(PartStorageTest, ABackupThatCannotBeWrittenIsReportedOnceAndTriedAgainAtT
         EXPECT_FALSE(object->HasFlag40());
 }
 
+TEST_F(PartStorageTest, AResolvedComponentReadsItsStorageOnceAndItsBackupsForWhatIsMissing)
+{
+    AddMesh(L"ScanA");
+    AddMesh(L"ScanB");
+    SaveAs(PartPath());
+    CloseAndReopen();
+    ASSERT_EQ(Scene().GetContainer().GetList().size(), 2u);
+    const std::wstring storageRead = L"IModelDoc2::IGet3rdPartyStorage(HalvenorDataFile, false)";
+    const std::size_t reads = m_App->Log().Count(storageRead);
+    Scene().DeleteObject(Scene().GetContainer().GetList().front());
+    Scene().EmptyKeptList();
+
+    std::string error;
+    cModelDoc* assembly = m_App->NewDocument(kAssemblyTemplate, error);
+    ASSERT_NE(assembly, nullptr) << error;
+    for (const long state : {1L, 2L, 3L})
+        assembly->Fire(DocEvent::ComponentStateChangeNotify,
+                       {EventObject(m_Part->AsModelDoc()), EventLong(0), EventLong(state)});
+    EXPECT_EQ(m_App->Log().Count(storageRead), reads) << "the scene was loaded already";
+    EXPECT_EQ(Titles().size(), 2u) << "the missing mesh came back from its backup, once";
+}
+
 TEST(PartPathTest, FolderAndPrefixComeFromThePartPath)
 {
     struct stCase
