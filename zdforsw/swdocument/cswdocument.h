@@ -130,7 +130,8 @@ public:
     // failed, the user is asked before the unreadable stream is replaced.
     virtual HRESULT SaveToPartStorage();
     // The storage stream's scene, once per attachment (the scene-loaded flag), then the feature
-    // links, the titles from the features and the point-cloud trees. A damaged stream leaves the scene empty and says so.
+    // links, the titles from the features and the point-cloud trees. A damaged stream leaves the
+    // scene empty and says so.
     virtual HRESULT LoadFromPartStorage();
     // The backups beside the saved file, while the backup preference is on.
     virtual HRESULT OnPartFileSave(BSTR fileName);
@@ -157,8 +158,7 @@ public:
     // Undoes a subscription without detaching (a controller the add-in refuses to register).
     void UnsubscribeEvents();
     // Forgets the loaded scene: the scene-loaded and stored-scene-unreadable flags, the
-    // highlighted section, every page's
-    // document state, the scene and the component cache.
+    // highlighted section, every page's document state, the scene and the component cache.
     void Reset();
 
     // ---- Queries ----
