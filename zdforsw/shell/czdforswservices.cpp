@@ -48,25 +48,6 @@ CComPtr<IDispatch> SelectedObject(ISelectionMgr* selection, long index)
     return object;
 }
 
-// The features of the document in tree order.
-std::vector<CComPtr<IFeature>> FeaturesOf(IModelDoc2* model)
-{
-    std::vector<CComPtr<IFeature>> features;
-    CComPtr<IDispatch> next;
-    if (model)
-        model->FirstFeature(&next);
-    while (next)
-    {
-        CComQIPtr<IFeature> feature(next);
-        next.Release();
-        if (!feature)
-            break;
-        features.push_back(feature);
-        feature->GetNextFeature(&next);
-    }
-    return features;
-}
-
 bool IsScan(ISceneObject* object)
 {
     return dynamic_cast<cMeshObject*>(object) || dynamic_cast<cVectorPointCloudObject*>(object);
@@ -104,7 +85,7 @@ bool CollectVisible(const CZDForSW& addin, std::vector<T*>& objects, std::vector
     CSwDocument* document = addin.GetActiveDocument();
     if (!document)
         return false;
-    for (const CComPtr<IFeature>& feature : FeaturesOf(document->GetModel()))
+    for (const CComPtr<IFeature>& feature : GetModelFeatures(document->GetModel()))
         if (auto* object = dynamic_cast<T*>(document->FindSceneObjectForFeature(feature));
             object && object->IsVisible())
         {
@@ -125,7 +106,7 @@ bool SetFeatureIcons(const CZDForSW& addin, ISceneObject* object, IFeature* give
         return false;
     CComPtr<IFeature> feature(given);
     if (!feature)
-        for (const CComPtr<IFeature>& candidate : FeaturesOf(document->GetModel()))
+        for (const CComPtr<IFeature>& candidate : GetModelFeatures(document->GetModel()))
             if (document->FindSceneObjectForFeature(candidate) == object)
                 feature = candidate;
     object->SetVisible(shown);
@@ -400,7 +381,7 @@ void CZDForSW::MakeUniqueFeatureName(std::wstring& name) const
     if (!model)
         return;
     std::set<std::wstring> used;
-    for (const CComPtr<IFeature>& feature : FeaturesOf(model))
+    for (const CComPtr<IFeature>& feature : GetModelFeatures(model))
     {
         CComBSTR featureName;
         feature->get_Name(&featureName);

@@ -162,6 +162,7 @@ void CSwDocument::UnsubscribeEvents()
 void CSwDocument::Reset()
 {
     m_bSceneLoaded = 0;
+    m_bStoredSceneUnreadable = 0;
     m_pHighlightedSection = nullptr;
     if (m_pAddin)
         m_pAddin->ResetAllPagesForDocument();
@@ -308,13 +309,33 @@ void CSwDocument::UpdateHostGraphicsBox(const tAlignedBBox<float>& box)
         m_iGraphicsExtent->SetGraphicsExtent(lower, upper);
 }
 
+CComPtr<IModelView> CSwDocument::ActiveHostView() const
+{
+    CComPtr<IDispatch> active;
+    if (m_iModel)
+        m_iModel->get_ActiveView(&active);
+    return CComQIPtr<IModelView>(active);
+}
+
+void CSwDocument::RefreshActiveView()
+{
+    const CComPtr<IModelView> view = ActiveHostView();
+    if (!view)
+    {
+        if (m_iModel)
+            m_iModel->GraphicsRedraw2();
+        return;
+    }
+    view->put_EnableGraphicsUpdate(VARIANT_FALSE);
+    view->put_EnableGraphicsUpdate(VARIANT_TRUE);
+    view->GraphicsRedraw(CComVariant());
+}
+
 void CSwDocument::RedrawModelViews()
 {
     if (!m_iModel)
         return;
-    CComPtr<IDispatch> active;
-    m_iModel->get_ActiveView(&active);
-    CComQIPtr<IModelView> view(active);
+    const CComPtr<IModelView> view = ActiveHostView();
     if (!view)
     {
         m_iModel->GraphicsRedraw2();

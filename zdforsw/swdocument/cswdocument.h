@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "appkernel/core/math/talignedbbox.h"
+#include "platform/com/stream.h"
 #include "platform/host/application/isldworks.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/events/hostevents.h"
@@ -87,19 +88,27 @@ public:
     virtual HRESULT OnPartDestroy();
     virtual HRESULT OnPartEvent5() { return S_OK; }
     virtual HRESULT OnPartItemEvent16(long, BSTR) { return S_OK; }
-    // Instant compare after a rebuild, and the feature-tree changes (removal, deletion, renaming,
-    // selection of a cross-section) come with the feature synchronisation of the scene.
+    // Instant compare after a rebuild comes with the compare itself.
     virtual HRESULT OnPartInstantCompare(IDispatch*) { return S_OK; }
-    virtual HRESULT OnPartRemoveItem(long, BSTR) { return S_OK; }
-    virtual HRESULT OnPartDeleteItem(long, BSTR) { return S_OK; }
-    virtual HRESULT OnPartRenameItem(long, BSTR, BSTR) { return S_OK; }
-    virtual HRESULT OnPartSelection(short) { return S_OK; }
+    // Before the host deletes a feature: its object moves to the scene's kept list.
+    virtual HRESULT OnPartRemoveItem(long entityType, BSTR itemName);
+    // After a deletion: meshes and sketches whose feature is gone move to the kept list; point
+    // clouds and freeform surfaces stay.
+    virtual HRESULT OnPartDeleteItem(long entityType, BSTR itemName);
+    // A feature renamed to a name IsValidFeatureName refuses gets its old name back; either way
+    // its object is marked for the next backup, which is named after the feature.
+    virtual HRESULT OnPartRenameItem(long entityType, BSTR oldName, BSTR newName);
+    // A selected cross-section feature highlights its section while flag is non-zero; anything
+    // else removes the highlight.
+    virtual HRESULT OnPartSelection(short flag);
     virtual HRESULT OnPartEvent24(IDispatch*) { return S_OK; }
     virtual HRESULT OnPartEvent67(short) { return S_OK; }
     virtual HRESULT OnPartEvent25(IDispatch*, IDispatch*) { return S_OK; }
     virtual HRESULT OnPartEvent19() { return S_OK; }
-    virtual HRESULT OnPartResyncFeatures() { return S_OK; }
-    virtual HRESULT OnPartResyncFeatures2() { return S_OK; }
+    // Undo and redo: kept objects whose features are back return to the scene, objects whose
+    // features are gone leave it.
+    virtual HRESULT OnPartResyncFeatures();
+    virtual HRESULT OnPartResyncFeatures2();
     virtual HRESULT OnPartUpdateBox();
     virtual HRESULT OnPartEvent10() { return S_OK; }
     virtual HRESULT OnPartEvent40(IDispatch*) { return S_OK; }
@@ -116,12 +125,17 @@ public:
     virtual HRESULT OnAssemblyEvent21();
     virtual HRESULT OnDrawingDestroy();
     virtual HRESULT OnDrawingEvent5() { return S_OK; }
-    // Until the scene is kept in the part's storage stream and in backup files beside the part,
-    // saving writes nothing and loading reads nothing (and leaves the scene-loaded flag clear).
-    virtual HRESULT SaveToPartStorage() { return S_OK; }
-    virtual HRESULT LoadFromPartStorage() { return S_OK; }
-    virtual HRESULT OnPartFileSave(BSTR) { return S_OK; }
-    virtual HRESULT OnPartFileSaveAs(BSTR) { return S_OK; }
+    // The whole scene into the part's storage stream "HalvenorDataFile". It is written in memory
+    // first, so a failed write leaves the stored stream as it was; after a storage read that
+    // failed, the user is asked before the unreadable stream is replaced.
+    virtual HRESULT SaveToPartStorage();
+    // The storage stream's scene, once per attachment (the scene-loaded flag), then the feature
+    // links, the titles from the features and the point-cloud trees. A damaged stream leaves the
+    // scene empty and says so.
+    virtual HRESULT LoadFromPartStorage();
+    // The backups beside the saved file, while the backup preference is on.
+    virtual HRESULT OnPartFileSave(BSTR fileName);
+    virtual HRESULT OnPartFileSaveAs(BSTR fileName);
     virtual HRESULT OnPartEvent59(long) { return S_OK; }
     virtual HRESULT OnPartEvent70() { return S_OK; }
 
@@ -143,8 +157,8 @@ public:
     bool DetachViews(bool evenWhenUsed = false);
     // Undoes a subscription without detaching (a controller the add-in refuses to register).
     void UnsubscribeEvents();
-    // Forgets the loaded scene: the scene-loaded flag, the highlighted section, every page's
-    // document state, the scene and the component cache.
+    // Forgets the loaded scene: the scene-loaded and stored-scene-unreadable flags, the
+    // highlighted section, every page's document state, the scene and the component cache.
     void Reset();
 
     // ---- Queries ----
@@ -204,9 +218,33 @@ public:
     std::wstring GetLengthUnitString();
 
     // ---- Document data ----
-    // Reads the backup files beside the part for objects the storage did not bring; true when
-    // something was read (never, until backups are written).
-    bool LoadBackup(const std::wstring&) { return false; }
+    // Backup files beside a part: <folder><prefix>_<object title>.hvn per mesh, point cloud and
+    // freeform surface, and <folder><prefix>_cross_sections.hvn for every cross-section.
+    // Writes the files of the objects changed since their last backup (the backup-pending mark,
+    // cleared only once its file is written) and, when any cross-section changed, the file of all
+    // of them. A file is replaced only once it was written whole; the first failure is reported.
+    void SaveBackup(const std::wstring& partPath);
+    // Reads the backup files of the features whose objects the scene lacks, then the
+    // cross-section file when any was missing, taking over only objects the scene does not hold;
+    // true when a file was read. A part that was never saved (empty path) has none.
+    bool LoadBackup(const std::wstring& partPath);
+    // Every object of a macro feature takes the feature's name as its title (no backup marks).
+    void SyncObjectTitlesWithFeatures();
+    // The folder (up to its last separator) and the file name without its extension of a part
+    // path; both empty for a path without any dot.
+    static void SplitPartPath(std::wstring& folder, const std::wstring& partPath, std::wstring& prefix);
+    // The backup file of an object: commonStart (folder + prefix + "_"), the title with every
+    // character IsValidFeatureName refuses (path separators among them) and every control
+    // character replaced by '_', and ".hvn".
+    static std::wstring BackupFileName(const std::wstring& commonStart, const std::wstring& title);
+    // Reads a backup file into a scene (normally a new one): the scene reader's result, 3 for a
+    // file that cannot be opened.
+    static std::uint32_t ReadBackupFile(const std::wstring& path, cScene& scene);
+    // Reads the scene of a storage stream, from its start, into a scene (normally a new one): the
+    // scene reader's result.
+    static std::uint32_t ReadStorageStream(IStream* stream, cScene& scene);
+    // A storage read failed since the last attachment: a save asks before replacing the stream.
+    bool IsStoredSceneUnreadable() const { return m_bStoredSceneUnreadable != 0; }
     // The storage stream's scene (once), then the backups beside the part's path; true when a
     // backup was read.
     bool LoadStorageAndBackup();
@@ -237,6 +275,21 @@ private:
     // The document's length user unit; empty without a model.
     CComPtr<IUserUnit> LengthUnit() const;
     HRESULT HandBoundingBoxToHost();
+    // The model's active view; empty when there is none.
+    CComPtr<IModelView> ActiveHostView() const;
+    // Redraws the active view (the model's graphics without one).
+    void RefreshActiveView();
+    // The resynchronisation of both undo events; byInterface picks the host's feature lookup.
+    HRESULT ResyncFeatures(bool byInterface);
+    // Every feature of the model whose object is in this scene is linked to it.
+    void RebuildFeatureLinks();
+    // A new search tree for every point-cloud object.
+    void RebuildPointTrees();
+    // Moves the objects of `from` whose identifiers this scene does not hold into it (the rest
+    // stay in `from`); answers the count.
+    std::size_t AdoptNewObjects(cScene& from);
+    // The (localised) text in the host's message to the user; the button pressed.
+    long ShowMessage(const std::wstring& text, long icon = 0, long buttons = 0);
     CComPtr<IFeature> InsertMacroFeature(ISceneObject* object, const std::wstring& baseName, const wchar_t* progId,
                                          const wchar_t* iconFile, bool renameToBaseName, bool keepOnFailure);
 
@@ -246,6 +299,7 @@ private:
     std::map<IModelView*, stOpenView> m_OpenModelViews;
     cScene m_Scene;
     std::uint8_t m_bSceneLoaded = 0;
+    std::uint8_t m_bStoredSceneUnreadable = 0;
     std::vector<stSceneObjectLocation> m_ComponentObjects;
     std::uint8_t m_bImportInProgress = 0;
     CComPtr<IModelDoc2> m_iModel;

@@ -1,6 +1,7 @@
 #include "zdforsw/swdocument/hostdatahelpers.h"
 
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "platform/com/variant.h"
@@ -158,6 +159,33 @@ bool MathTransformToMatrix(IMathTransform* transform, std::array<double, 16>& ma
 }
 
 std::wstring GetFeatureZdID(IFeature* feature) { return cHostSceneFeature(feature).GetStringParameter(L"zdID"); }
+
+std::vector<CComPtr<IFeature>> GetModelFeatures(IModelDoc2* model)
+{
+    std::vector<CComPtr<IFeature>> features;
+    CComPtr<IDispatch> next;
+    if (model)
+        model->FirstFeature(&next);
+    while (next)
+    {
+        CComQIPtr<IFeature> feature(next);
+        next.Release();
+        if (!feature)
+            break;
+        features.push_back(feature);
+        feature->GetNextFeature(&next);
+    }
+    return features;
+}
+
+bool IsValidFeatureName(const std::wstring& name)
+{
+    static constexpr wchar_t kRefused[] = L"%%&{}\\/:*?\"<>|$";
+    std::size_t count = 0;
+    for (const wchar_t c : name)
+        count += std::wcschr(kRefused, c) != nullptr && c != L'\0';
+    return count == 0;
+}
 
 tVector3d TransformPointBySwTransform(const double point[3], IMathTransform* transform, IMathUtility* utility)
 {

@@ -10,10 +10,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "appkernel/core/math/tvector3.h"
 #include "platform/atl/atlbase.h"
 #include "platform/com/safearray.h"
+#include "platform/host/documents/imodeldoc.h"
 #include "platform/host/features/ifeature.h"
 #include "platform/host/math/imathutility.h"
 
@@ -49,6 +51,12 @@ bool MathTransformToMatrix(IMathTransform* transform, std::array<double, 16>& ma
 // The "zdID" string parameter of one of the system's macro features; empty text for an empty
 // feature, a feature of any other type, or a macro feature without that parameter.
 std::wstring GetFeatureZdID(IFeature* feature);
+// The features of the model in tree order, from its first through the next-feature links; empty
+// without a model.
+std::vector<CComPtr<IFeature>> GetModelFeatures(IModelDoc2* model);
+// True when the name holds none of the fifteen characters a feature name of the system may not
+// carry: % (twice in the set), &, {, }, \, /, :, *, ?, ", <, >, | and $.
+bool IsValidFeatureName(const std::wstring& name);
 // The point moved by a host transform through the host's own multiplication; (0, 0, 0) when the
 // host makes no point or no product.
 tVector3d TransformPointBySwTransform(const double point[3], IMathTransform* transform, IMathUtility* utility);

@@ -1,0 +1,342 @@
+// The scan data inside the part: written into the part's storage stream when the host saves,
+// read back when it opens the part, backed up beside the part one file per object, and restored
+// from the backups when the stream is missing or damaged, without losing what the user had.
+
+#include "tests/zdforsw/partstoragetest.h"
+
+#include <fstream>
+#include <set>
+
+#include "platform/host/events/hostevents.h"
+#include "sceneobjects/records/cscenefile.h"
+#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/hostdatahelpers.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+struct stObjectState
+{
+    std::wstring id;
+    std::wstring title;
+    bool visible;
+    bool transparent;
+    bool operator==(const stObjectState&) const = default;
+};
+
+void PrintTo(const stObjectState& state, std::ostream* out)
+{
+    *out << std::string(state.id.begin(), state.id.end()) << " '" << std::string(state.title.begin(), state.title.end())
+         << "' " << (state.visible ? "shown" : "hidden") << (state.transparent ? " transparent" : "");
+}
+
+std::vector<stObjectState> StatesOf(cScene& scene)
+{
+    std::vector<stObjectState> states;
+    for (ISceneObject* object : scene.GetContainer().GetList())
+        states.push_back({cScene::GuidToString(*object->GetGUID()), object->GetTitle(), object->IsVisible(),
+                          object->GetDrawOptions()->IsTransparent()});
+    return states;
+}
+
+using PartStorageTest = cPartStorageTest;
+
+TEST_F(PartStorageTest, EveryKindOfObjectComesBackWithItsIdentityTitleDrawOptionsAndFeature)
+{
+    AddOneOfEachKind();
+    ISceneObject* mesh = Scene().GetContainer().GetList().front();
+    mesh->SetVisible(false);
+    mesh->GetDrawOptions()->SetTransparent(true);
+    SaveAs(PartPath());
+    ASSERT_NE(StoredStream(), nullptr);
+    EXPECT_GT(StoredStream()->size(), cXLPFile::HeaderSize);
+    const std::vector<stObjectState> before = StatesOf(Scene());
+    ASSERT_EQ(before.size(), 4u);
+
+    CloseAndReopen();
+    // Reading storage alone brought everything: no backup was needed.
+    EXPECT_EQ(StatesOf(Scene()), before);
+    EXPECT_TRUE(Controller()->IsSceneLoaded());
+    for (const CComPtr<IFeature>& feature : GetModelFeatures(m_Part))
+    {
+        const std::wstring id = GetFeatureZdID(feature);
+        if (id.empty())
+            continue;
+        ISceneObject* object = Scene().FindObjectByID(id, false);
+        ASSERT_NE(object, nullptr);
+        CComPtr<IFeature> linked;
+        Controller()->FindFeatureForSceneObject(linked, object);
+        EXPECT_EQ(linked.p, feature.p) << "feature links rebuilt";
+    }
+    // A second load event reads nothing again.
+    m_Part->Fire(DocEvent::LoadFromStorageNotify);
+    EXPECT_EQ(StatesOf(Scene()), before);
+}
+
+TEST_F(PartStorageTest, APartWithoutScanDataLoadsSilentlyAndSavesAnEmptyScene)
+{
+    SaveAs(PartPath());
+    ASSERT_NE(StoredStream(), nullptr);
+    CloseAndReopen();
+    EXPECT_TRUE(Scene().GetContainer().GetList().empty());
+    EXPECT_EQ(m_App->Log().Count(L"IModelDoc2::IGet3rdPartyStorage(HalvenorDataFile, false)"), 1u);
+
+    // A new part never held the stream: nothing is read and nothing said.
+    m_Part = NewPart();
+    Controller()->LoadFromPartStorage();
+    EXPECT_TRUE(Controller()->IsSceneLoaded());
+    EXPECT_EQ(m_App->Log().Count(L"SendMsgToUser2(Failed to read Halvenor data., 0, 0)"), 0u);
+}
+
+TEST_F(PartStorageTest, BackupsAreNamedAfterThePartAndTheFeatureBesideThePart)
+{
+    AddOneOfEachKind();
+    SaveAs(PartPath());
+    std::set<std::string> written;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_Folder.Path("")))
+        if (entry.path().extension() == ".hvn")
+            written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, (std::set<std::string>{"part_Scan1.hvn", "part_Point Cloud1.hvn", "part_Quad Surface1.hvn",
+                                              "part_cross_sections.hvn"}));
+    // Each file holds its own object.
+    cScene read(nullptr);
+    ASSERT_EQ(CSwDocument::ReadBackupFile(BackupPath("Point Cloud1").wstring(), read), cXLPFile::ResultOK);
+    ASSERT_EQ(read.GetContainer().GetList().size(), 1u);
+    EXPECT_NE(dynamic_cast<cVectorPointCloudObject*>(read.GetContainer().GetList().front()), nullptr);
+}
+
+TEST_F(PartStorageTest, ASaveRewritesOnlyTheBackupsOfChangedObjects)
+{
+    AddMesh(L"ScanA");
+    AddMesh(L"ScanB");
+    AddWithFeature(sceneobjectstest::MakeSectionSketch(L"S1"), [](CSwDocument& document, ISceneObject* object) {
+        return document.CreateCrossSectionMacroFeature(object);
+    });
+    AddWithFeature(sceneobjectstest::MakeSectionSketch(L"S2"), [](CSwDocument& document, ISceneObject* object) {
+        return document.CreateCrossSectionMacroFeature(object);
+    });
+    SaveAs(PartPath());
+    for (const char* title : {"ScanA", "ScanB", "cross_sections"})
+        ASSERT_TRUE(fs::remove(BackupPath(title))) << title;
+
+    // An edit of one mesh fires its scene event, which marks it for the next backup.
+    ISceneObject* edited = *std::next(Scene().GetContainer().GetList().begin());
+    edited->SetVisible(false);
+    Save();
+    EXPECT_FALSE(fs::exists(BackupPath("ScanA")));
+    EXPECT_TRUE(fs::exists(BackupPath("ScanB")));
+    EXPECT_FALSE(fs::exists(BackupPath("cross_sections")));
+
+    // One changed section rewrites the shared file with both sections in it.
+    Scene().GetContainer().GetList().back()->SetVisible(false);
+    Save();
+    cScene sections(nullptr);
+    ASSERT_EQ(CSwDocument::ReadBackupFile(BackupPath("cross_sections").wstring(), sections), cXLPFile::ResultOK);
+    EXPECT_EQ(sections.GetContainer().GetList().size(), 2u);
+
+    // With the preference off only the storage stream is written.
+    theApp.m_SaveExternalFiles = false;
+    edited->SetVisible(true);
+    fs::remove(BackupPath("ScanB"));
+    const std::size_t stored = m_App->Log().Count(L"IModelDoc2::IGet3rdPartyStorage(HalvenorDataFile, true)");
+    Save();
+    EXPECT_FALSE(fs::exists(BackupPath("ScanB")));
+    EXPECT_EQ(m_App->Log().Count(L"IModelDoc2::IGet3rdPartyStorage(HalvenorDataFile, true)"), stored + 1);
+}
+
+TEST_F(PartStorageTest, ARenamedFeatureGetsItsBackupUnderTheNewName)
+{
+    CComPtr<IFeature> feature = AddMesh(L"Scan1");
+    SaveAs(PartPath());
+    ASSERT_TRUE(feature->put_Name(CComBSTR(L"Bracket scan")) == S_OK);
+    Save();
+    EXPECT_TRUE(fs::exists(BackupPath("Bracket scan")));
+    EXPECT_TRUE(fs::exists(BackupPath("Scan1"))) << "the old file stays";
+    EXPECT_EQ(Titles(), std::vector<std::wstring>{L"Bracket scan"});
+}
+
+TEST_F(PartStorageTest, WithoutTheStorageStreamEveryObjectComesBackFromItsBackup)
+{
+    AddOneOfEachKind();
+    AddWithFeature(
+        sceneobjectstest::MakeSectionSketch(L"Second section"),
+        [](CSwDocument& document, ISceneObject* object) { return document.CreateCrossSectionMacroFeature(object); });
+    SaveAs(PartPath());
+    const std::vector<stObjectState> before = StatesOf(Scene());
+    m_App->Close(*m_Part);
+    RewriteStoredStreams({});
+
+    std::string error;
+    m_Part = m_App->Open(PartPath().wstring(), error);
+    ASSERT_NE(m_Part, nullptr) << error;
+    std::vector<stObjectState> after = StatesOf(Scene());
+    ASSERT_EQ(after.size(), before.size());
+    for (const stObjectState& state : before)
+        EXPECT_NE(std::find(after.begin(), after.end(), state), after.end())
+            << std::string(state.title.begin(), state.title.end());
+    for (ISceneObject* object : Scene().GetContainer().GetList())
+    {
+        CComPtr<IFeature> linked;
+        Controller()->FindFeatureForSceneObject(linked, object);
+        EXPECT_TRUE(linked);
+    }
+    // A second read of the backups finds nothing missing and adds nothing twice.
+    EXPECT_FALSE(Controller()->LoadBackup(PartPath().wstring()));
+    EXPECT_EQ(StatesOf(Scene()).size(), before.size());
+}
+
+class DamagedStorageTest : public cPartStorageTest, public ::testing::WithParamInterface<int>
+{
+};
+
+// 0: the header says a newer format; 1: the stream stops inside its records.
+TEST_P(DamagedStorageTest, OpensWithoutTheScanSaysSoAndKeepsTheStreamUntilTheUserAgrees)
+{
+    AddMesh(L"Scan1");
+    SaveAs(PartPath());
+    tByteBlock damaged = *StoredStream();
+    if (GetParam() == 0)
+        SetWord(damaged, 8, 5);
+    else
+        damaged.resize(damaged.size() / 2);
+    m_App->Close(*m_Part);
+    RewriteStoredStreams({{L"HalvenorDataFile", damaged}});
+    fs::remove(BackupPath("Scan1"));
+
+    Answer(IDOK);
+    std::string error;
+    m_Part = m_App->Open(PartPath().wstring(), error);
+    ASSERT_NE(m_Part, nullptr) << error;
+    EXPECT_EQ(MessagesShown(L"Failed to read Halvenor data."), 1u);
+    EXPECT_TRUE(Scene().GetContainer().GetList().empty());
+    EXPECT_TRUE(Controller()->IsStoredSceneUnreadable());
+
+    // Saving asks first; No keeps the damaged stream for another try.
+    Answer(IDNO);
+    Save();
+    ASSERT_NE(StoredStream(), nullptr);
+    EXPECT_EQ(*StoredStream(), damaged);
+    Answer(IDYES);
+    Save();
+    EXPECT_NE(*StoredStream(), damaged);
+    EXPECT_FALSE(Controller()->IsStoredSceneUnreadable());
+}
+
+INSTANTIATE_TEST_SUITE_P(NewerOrTruncated, DamagedStorageTest, ::testing::Values(0, 1));
+
+TEST_F(PartStorageTest, ADamagedStreamIsReplacedByTheBackupsWhenThereAreAny)
+{
+    AddMesh(L"Scan1");
+    SaveAs(PartPath());
+    const std::vector<stObjectState> before = StatesOf(Scene());
+    tByteBlock damaged = *StoredStream();
+    damaged.resize(cXLPFile::HeaderSize + 8);
+    m_App->Close(*m_Part);
+    RewriteStoredStreams({{L"HalvenorDataFile", damaged}});
+    Answer(IDOK);
+    std::string error;
+    m_Part = m_App->Open(PartPath().wstring(), error);
+    ASSERT_NE(m_Part, nullptr) << error;
+    EXPECT_EQ(StatesOf(Scene()), before);
+}
+
+TEST_F(PartStorageTest, AHeaderValueAboveFourIsRefusedWithTheNewerFormatCode)
+{
+    AddMesh(L"Scan1");
+    SaveAs(PartPath());
+    std::ifstream in(BackupPath("Scan1"), std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    for (const std::uint32_t value : {4u, 5u})
+    {
+        SCOPED_TRACE(value);
+        SetWord(bytes, 8, value);
+        std::ofstream(BackupPath("Scan1"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        cScene scene(nullptr);
+        EXPECT_EQ(CSwDocument::ReadBackupFile(BackupPath("Scan1").wstring(), scene),
+                  value == 5 ? cXLPFile::ResultNewerVersion : cXLPFile::ResultOK);
+    }
+    cScene scene(nullptr);
+    EXPECT_EQ(CSwDocument::ReadBackupFile(BackupPath("none").wstring(), scene), cXLPFile::ResultNotOpen);
+}
+
+TEST_F(PartStorageTest, ABackupThatCannotBeWrittenIsReportedOnceAndTriedAgainAtTheNextSave)
+{
+    AddMesh(L"ScanA");
+    AddMesh(L"ScanB");
+    // Folders where the files should go: nothing can be renamed over them.
+    fs::create_directory(BackupPath("ScanA"));
+    fs::create_directory(BackupPath("ScanB"));
+    Answer(IDOK);
+    SaveAs(PartPath());
+    EXPECT_EQ(m_App->Log().Count(L"SendMsgToUser2(Failed to save the backup file:\n" + BackupPath("ScanA").wstring() +
+                                 L", 0, 0)"),
+              1u);
+    for (ISceneObject* object : Scene().GetContainer().GetList())
+        EXPECT_TRUE(object->HasFlag40());
+
+    fs::remove(BackupPath("ScanA"));
+    fs::remove(BackupPath("ScanB"));
+    Save();
+    EXPECT_TRUE(fs::is_regular_file(BackupPath("ScanA")));
+    EXPECT_TRUE(fs::is_regular_file(BackupPath("ScanB")));
+    for (ISceneObject* object : Scene().GetContainer().GetList())
+        EXPECT_FALSE(object->HasFlag40());
+}
+
+TEST_F(PartStorageTest, AResolvedComponentReadsItsStorageOnceAndItsBackupsForWhatIsMissing)
+{
+    AddMesh(L"ScanA");
+    AddMesh(L"ScanB");
+    SaveAs(PartPath());
+    CloseAndReopen();
+    ASSERT_EQ(Scene().GetContainer().GetList().size(), 2u);
+    const std::wstring storageRead = L"IModelDoc2::IGet3rdPartyStorage(HalvenorDataFile, false)";
+    const std::size_t reads = m_App->Log().Count(storageRead);
+    Scene().DeleteObject(Scene().GetContainer().GetList().front());
+    Scene().EmptyKeptList();
+
+    std::string error;
+    cModelDoc* assembly = m_App->NewDocument(kAssemblyTemplate, error);
+    ASSERT_NE(assembly, nullptr) << error;
+    for (const long state : {1L, 2L, 3L})
+        assembly->Fire(DocEvent::ComponentStateChangeNotify,
+                       {EventObject(m_Part->AsModelDoc()), EventLong(0), EventLong(state)});
+    EXPECT_EQ(m_App->Log().Count(storageRead), reads) << "the scene was loaded already";
+    EXPECT_EQ(Titles().size(), 2u) << "the missing mesh came back from its backup, once";
+}
+
+TEST(PartPathTest, FolderAndPrefixComeFromThePartPath)
+{
+    struct stCase
+    {
+        const wchar_t* path;
+        const wchar_t* folder;
+        const wchar_t* prefix;
+    };
+    const stCase cases[] = {
+        {L"C:\\Parts\\Bracket.SLDPRT", L"C:\\Parts\\", L"Bracket"},
+        {L"/home/me/parts/bracket.v2.SLDPRT", L"/home/me/parts/", L"bracket.v2"},
+        {L"/home/me/parts.old/bracket", L"/home/me/parts.old/", L"bracket"},
+        {L"Bracket.SLDPRT", L"", L"Bracket"},
+        {L"C:\\Parts\\Bracket", L"", L""},
+        {L"", L"", L""},
+    };
+    for (const stCase& c : cases)
+    {
+        std::wstring folder = L"x", prefix = L"y";
+        CSwDocument::SplitPartPath(folder, c.path, prefix);
+        EXPECT_EQ(folder, c.folder) << std::wstring(c.path).size();
+        EXPECT_EQ(prefix, c.prefix) << std::wstring(c.path).size();
+    }
+    EXPECT_EQ(CSwDocument::BackupFileName(L"C:\\Parts\\Bracket_", L"Scan1"), L"C:\\Parts\\Bracket_Scan1.hvn");
+    EXPECT_EQ(CSwDocument::BackupFileName(L"_", L"Scan1"), L"_Scan1.hvn");
+    // A title never leads out of the part's folder or into a device.
+    EXPECT_EQ(CSwDocument::BackupFileName(L"/p/b_", L"../../etc/x"), L"/p/b_.._.._etc_x.hvn");
+    EXPECT_EQ(CSwDocument::BackupFileName(L"/p/b_", L"C:\\a?b|c\n"), L"/p/b_C__a_b_c_.hvn");
+}
+
+} // namespace

@@ -1,0 +1,390 @@
+// The document's scene in the part's storage stream and in the backup files beside the part.
+//
+// Nothing the user had is given up on a failure: the storage stream is replaced only by a scene
+// written whole, a backup file only by a file written whole (the scene stream writes beside the
+// target and renames), and a scene is read into a scene of its own first, so that a damaged
+// stream adds nothing half-read and a backup adds no second copy of an object the document holds.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "appservices/localise.h"
+#include "scene/cmeshobject.h"
+#include "scene/cvectorpointcloudobject.h"
+#include "sceneobjects/objects/zd_sketchobject.h"
+#include "sceneobjects/objects/zd_subdsurfaceobject.h"
+#include "sceneobjects/records/cscenefile.h"
+#include "streams/cmemorybinstream.h"
+#include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/swdocument/chostscenefeature.h"
+#include "zdforsw/swdocument/cstoragebinstream.h"
+#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/hostdatahelpers.h"
+
+namespace
+{
+
+constexpr const wchar_t* kStorageStreamName = L"HalvenorDataFile";
+constexpr const wchar_t* kCrossSectionsTitle = L"cross_sections";
+
+// The version fields of every header written here.
+constexpr std::uint8_t kSceneUnits = 1;
+constexpr std::uint32_t kHeaderValue = 1;
+constexpr std::uint8_t kVersionMajor = 1;
+constexpr std::uint8_t kVersionMinor = 0;
+constexpr std::uint8_t kVersionBuild = 0;
+
+// The largest piece handed to the host's stream in one write.
+constexpr std::size_t kStorageTransfer = std::size_t(1) << 30;
+
+// Records of kinds this version does not read were skipped: what it knows was read whole.
+bool IsRead(std::uint32_t result) { return result == cXLPFile::ResultOK || result == cXLPFile::ResultUnknownRecords; }
+
+// The add-in storage stream of the model, opened by name and released by name on every path.
+class cOpenedStorage
+{
+public:
+    cOpenedStorage(IModelDoc2* model, bool storing) : m_iModel(model)
+    {
+        CComPtr<IUnknown> unknown;
+        m_iModel->IGet3rdPartyStorage(m_Name, storing ? VARIANT_TRUE : VARIANT_FALSE, &unknown);
+        m_bGiven = unknown != nullptr;
+        if (unknown)
+            unknown->QueryInterface(IID_IStream, reinterpret_cast<void**>(&m_iStream));
+    }
+    ~cOpenedStorage()
+    {
+        m_iStream.Release();
+        VARIANT_BOOL released = VARIANT_FALSE;
+        m_iModel->IRelease3rdPartyStorage(m_Name, &released);
+    }
+    cOpenedStorage(const cOpenedStorage&) = delete;
+    cOpenedStorage& operator=(const cOpenedStorage&) = delete;
+
+    bool Given() const { return m_bGiven; }
+    IStream* Stream() const { return m_iStream; }
+
+private:
+    IModelDoc2* m_iModel;
+    CComBSTR m_Name{kStorageStreamName};
+    bool m_bGiven = false;
+    CComPtr<IStream> m_iStream;
+};
+
+std::uint32_t ReadSceneFrom(cSceneFile& file, cScene& scene)
+{
+    // Before the application has read its preferences the stream keeps its own budget.
+    if (theApp.GetPointsBudget() > 0)
+        file.SetPointsBudget(static_cast<std::uint64_t>(theApp.GetPointsBudget()));
+    std::uint8_t units = kSceneUnits, vmajor = kVersionMajor, vminor = kVersionMinor, vbuild = kVersionBuild;
+    return file.ReadScene(&scene, units, vmajor, vminor, vbuild);
+}
+
+// Writes exactly the objects given (the write mark goes on them and off every other object).
+std::uint32_t WriteObjects(cSceneFile& file, cScene& scene, const std::vector<ISceneObject*>& objects)
+{
+    for (ISceneObject* object : scene.GetContainer().GetList())
+        object->ClearFlag08();
+    for (ISceneObject* object : objects)
+        object->SetFlag08();
+    return file.WriteScene(&scene, kSceneUnits, kHeaderValue, kVersionMajor, kVersionMinor, kVersionBuild);
+}
+
+bool CopyToStream(const std::vector<std::uint8_t>& bytes, IStream* stream)
+{
+    cStorageBinStream target(stream);
+    for (std::size_t done = 0; done < bytes.size();)
+    {
+        const std::size_t n = std::min(bytes.size() - done, kStorageTransfer);
+        if (!target.Write(bytes.data() + done, static_cast<std::uint32_t>(n), nullptr))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- Part storage ----
+
+HRESULT CSwDocument::SaveToPartStorage()
+{
+    if (!m_iModel)
+        return S_OK;
+    if (m_bStoredSceneUnreadable &&
+        ShowMessage(Localise(L"The scan data stored in this part could not be read. Replace it with the scan data "
+                             L"shown now?"),
+                    swMbQuestion, swMbYesNo) != swMbHitYes)
+        return S_OK;
+
+    // The whole scene goes into memory first: the host replaces its stream with whatever the
+    // storage stream holds once released, so only a scene written whole may reach it.
+    cMemoryBinStream memory;
+    std::uint32_t written;
+    {
+        cSceneFile file(&memory);
+        const auto& list = m_Scene.GetContainer().GetList();
+        written = WriteObjects(file, m_Scene, std::vector<ISceneObject*>(list.begin(), list.end()));
+    }
+    if (written != cXLPFile::ResultOK)
+    {
+        ShowMessage(Localise(L"Failed to save Halvenor data on the disk."));
+        return S_OK;
+    }
+
+    bool copied = false;
+    {
+        cOpenedStorage storage(m_iModel, true);
+        if (!storage.Given())
+        {
+            ShowMessage(Localise(L"Failed to save Halvenor data on the disk. Cannot get 3rd party storage"));
+            return S_OK;
+        }
+        if (!storage.Stream())
+        {
+            ShowMessage(Localise(L"Failed to save Halvenor data on the disk. Cannot create IStream."));
+            return S_OK;
+        }
+        copied = CopyToStream(memory.GetBytes(), storage.Stream());
+    }
+    if (!copied)
+        ShowMessage(Localise(L"Failed to save Halvenor data on the disk."));
+    else
+        m_bStoredSceneUnreadable = 0;
+    return S_OK;
+}
+
+HRESULT CSwDocument::LoadFromPartStorage()
+{
+    if (m_bSceneLoaded)
+        return S_OK;
+    m_bSceneLoaded = 1;
+    if (!m_iModel)
+        return S_OK;
+    cScene read(theApp.GetSettings());
+    std::uint32_t result;
+    {
+        cOpenedStorage storage(m_iModel, false);
+        // A part that never held scan data has no stream: nothing to say.
+        if (!storage.Stream())
+            return S_OK;
+        result = ReadStorageStream(storage.Stream(), read);
+    }
+    m_Scene.Clear();
+    if (IsRead(result))
+        AdoptNewObjects(read);
+    // Saving now would replace records this version could not read, or a damaged stream the user
+    // may still recover with another installation: the save asks first.
+    m_bStoredSceneUnreadable = result != cXLPFile::ResultOK ? 1 : 0;
+    RebuildFeatureLinks();
+    // The reader gives every mesh a title of its own: the feature names are the titles.
+    SyncObjectTitlesWithFeatures();
+    RebuildPointTrees();
+    if (IsRead(result))
+        HandBoundingBoxToHost();
+    else
+        ShowMessage(Localise(L"Failed to read Halvenor data."));
+    return S_OK;
+}
+
+// ---- Backup files ----
+
+void CSwDocument::SplitPartPath(std::wstring& folder, const std::wstring& partPath, std::wstring& prefix)
+{
+    folder.clear();
+    prefix.clear();
+    if (partPath.find(L'.') == std::wstring::npos)
+        return;
+    const std::size_t separator = partPath.find_last_of(L"\\/");
+    const std::size_t nameStart = separator == std::wstring::npos ? 0 : separator + 1;
+    folder = partPath.substr(0, nameStart);
+    prefix = partPath.substr(nameStart);
+    if (const std::size_t dot = prefix.find_last_of(L'.'); dot != std::wstring::npos)
+        prefix.erase(dot);
+}
+
+std::wstring CSwDocument::BackupFileName(const std::wstring& commonStart, const std::wstring& title)
+{
+    std::wstring name = title;
+    for (wchar_t& c : name)
+        if (c < L' ' || !IsValidFeatureName(std::wstring(1, c)))
+            c = L'_';
+    return commonStart + name + L".hvn";
+}
+
+std::uint32_t CSwDocument::ReadStorageStream(IStream* stream, cScene& scene)
+{
+    cStorageBinStream bytes(stream);
+    cSceneFile file(&bytes);
+    return ReadSceneFrom(file, scene);
+}
+
+std::uint32_t CSwDocument::ReadBackupFile(const std::wstring& path, cScene& scene)
+{
+    cSceneFile file(path.c_str(), false);
+    if (!file.IsOpen())
+        return cXLPFile::ResultNotOpen;
+    return ReadSceneFrom(file, scene);
+}
+
+void CSwDocument::SyncObjectTitlesWithFeatures()
+{
+    const bool eventsWereOn = m_Scene.DisableEvents() != 0;
+    for (const CComPtr<IFeature>& feature : GetModelFeatures(m_iModel))
+    {
+        const std::wstring id = GetFeatureZdID(feature);
+        ISceneObject* object = id.empty() ? nullptr : m_Scene.FindObjectByID(id, false);
+        if (!object)
+            continue;
+        CComBSTR name;
+        feature->get_Name(&name);
+        object->SetTitle(name ? static_cast<const wchar_t*>(name) : L"");
+    }
+    if (eventsWereOn)
+        m_Scene.EnableEvents();
+}
+
+void CSwDocument::SaveBackup(const std::wstring& partPath)
+{
+    if (partPath.empty())
+        return;
+    SyncObjectTitlesWithFeatures();
+    std::wstring folder, prefix;
+    SplitPartPath(folder, partPath, prefix);
+    const std::wstring commonStart = folder + prefix + L"_";
+
+    std::vector<ISceneObject*> meshes, clouds, surfaces, sections;
+    bool sectionsChanged = false;
+    for (ISceneObject* object : m_Scene.GetContainer().GetList())
+    {
+        if (dynamic_cast<ZD_SketchObject*>(object))
+        {
+            // The cross-section file holds every section, so that unchanged ones stay in it.
+            sections.push_back(object);
+            sectionsChanged = sectionsChanged || object->HasFlag40();
+        }
+        else if (!object->HasFlag40())
+            continue;
+        else if (dynamic_cast<cMeshObject*>(object))
+            meshes.push_back(object);
+        else if (dynamic_cast<cVectorPointCloudObject*>(object))
+            clouds.push_back(object);
+        else if (dynamic_cast<ZD_SubDSurfaceObject*>(object))
+            surfaces.push_back(object);
+    }
+
+    std::wstring firstFailure;
+    const auto write = [&](const std::wstring& path, const std::vector<ISceneObject*>& objects) {
+        cSceneFile file(path.c_str(), true);
+        const bool ok = WriteObjects(file, m_Scene, objects) == cXLPFile::ResultOK;
+        // A mark stays until its file was written, so the next save tries again.
+        if (ok)
+            for (ISceneObject* object : objects)
+                object->SetFlag40State(false);
+        else if (firstFailure.empty())
+            firstFailure = path;
+    };
+    for (const std::vector<ISceneObject*>* list : {&meshes, &clouds, &surfaces})
+        for (ISceneObject* object : *list)
+            write(BackupFileName(commonStart, object->GetTitle()), {object});
+    if (sectionsChanged)
+        write(BackupFileName(commonStart, kCrossSectionsTitle), sections);
+    if (!firstFailure.empty())
+        ShowMessage(std::wstring(Localise(L"Failed to save the backup file:")) + L"\n" + firstFailure);
+}
+
+bool CSwDocument::LoadBackup(const std::wstring& partPath)
+{
+    if (partPath.empty() || !m_iModel)
+        return false;
+    std::wstring folder, prefix;
+    SplitPartPath(folder, partPath, prefix);
+    const std::wstring commonStart = folder + prefix + L"_";
+
+    bool loaded = false;
+    bool missing = false;
+    const auto read = [&](const std::wstring& title) {
+        cScene scene(theApp.GetSettings());
+        if (!IsRead(ReadBackupFile(BackupFileName(commonStart, title), scene)))
+            return false;
+        AdoptNewObjects(scene);
+        loaded = true;
+        return true;
+    };
+    for (const CComPtr<IFeature>& feature : GetModelFeatures(m_iModel))
+    {
+        const std::wstring id = GetFeatureZdID(feature);
+        if (id.empty() || m_Scene.FindObjectByID(id, false))
+            continue;
+        CComBSTR name;
+        feature->get_Name(&name);
+        // Cross-section features have no file of their own: they count as missing here.
+        if (!read(name ? static_cast<const wchar_t*>(name) : L""))
+            missing = true;
+    }
+    if (missing)
+        read(kCrossSectionsTitle);
+    RebuildFeatureLinks();
+    SyncObjectTitlesWithFeatures();
+    if (loaded)
+    {
+        RebuildPointTrees();
+        HandBoundingBoxToHost();
+    }
+    return loaded;
+}
+
+// ---- Shared steps ----
+
+void CSwDocument::RebuildFeatureLinks()
+{
+    long count = 0;
+    if (!m_iModel || FAILED(m_iModel->GetFeatureCount(&count)))
+        return;
+    for (long i = 0; i < count; ++i)
+    {
+        CComPtr<IDispatch> found;
+        m_iModel->FeatureByPositionReverse(i, &found);
+        CComQIPtr<IFeature> feature(found);
+        if (!feature)
+            continue;
+        const tSceneFeaturePtr sceneFeature = std::make_shared<cHostSceneFeature>(feature);
+        if (ISceneObject* object = m_Scene.FindSceneObjectByFeatureID(sceneFeature, false))
+            m_Scene.SetFeature(object, sceneFeature);
+    }
+}
+
+void CSwDocument::RebuildPointTrees()
+{
+    for (ISceneObject* object : m_Scene.GetContainer().GetList())
+        if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(object))
+            cloud->RebuildPointTree();
+}
+
+std::size_t CSwDocument::AdoptNewObjects(cScene& from)
+{
+    const auto& list = from.GetContainer().GetList();
+    const std::vector<ISceneObject*> objects(list.begin(), list.end());
+    std::size_t adopted = 0;
+    for (ISceneObject* object : objects)
+    {
+        const GUID* guid = object->GetGUID();
+        if (!guid || m_Scene.FindObjectByID(cScene::GuidToString(*guid), true) || !from.RemoveObject(object))
+            continue;
+        if (!m_Scene.AddObject(object))
+        {
+            delete object;
+            continue;
+        }
+        ++adopted;
+    }
+    return adopted;
+}
+
+long CSwDocument::ShowMessage(const std::wstring& text, long icon, long buttons)
+{
+    long pressed = 0;
+    if (m_iSldWorks)
+        m_iSldWorks->SendMsgToUser2(CComBSTR(text.c_str()), icon, buttons, &pressed);
+    return pressed;
+}
