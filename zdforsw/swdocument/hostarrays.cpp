@@ -30,11 +30,11 @@ CComVariant BodyArrayVariant(const std::vector<CComPtr<IBody2>>& bodies)
     return value;
 }
 
-std::vector<CComPtr<IBody2>> ReadBodyArray(const VARIANT& value)
+std::vector<CComPtr<IDispatch>> ReadObjectArray(const VARIANT& value)
 {
-    std::vector<CComPtr<IBody2>> bodies;
+    std::vector<CComPtr<IDispatch>> objects;
     if (value.vt != (VT_ARRAY | VT_DISPATCH) || !value.parray || SafeArrayGetDim(value.parray) != 1)
-        return bodies;
+        return objects;
     LONG lower = 0, upper = -1;
     SafeArrayGetLBound(value.parray, 1, &lower);
     SafeArrayGetUBound(value.parray, 1, &upper);
@@ -43,10 +43,17 @@ std::vector<CComPtr<IBody2>> ReadBodyArray(const VARIANT& value)
         IDispatch* element = nullptr;
         if (FAILED(SafeArrayGetElement(value.parray, &i, &element)) || !element)
             continue;
-        CComQIPtr<IBody2> body(element);
+        objects.emplace_back(element);
         element->Release();
-        if (body)
-            bodies.push_back(CComPtr<IBody2>(body));
     }
+    return objects;
+}
+
+std::vector<CComPtr<IBody2>> ReadBodyArray(const VARIANT& value)
+{
+    std::vector<CComPtr<IBody2>> bodies;
+    for (const CComPtr<IDispatch>& object : ReadObjectArray(value))
+        if (CComQIPtr<IBody2> body(object); body)
+            bodies.emplace_back(body);
     return bodies;
 }

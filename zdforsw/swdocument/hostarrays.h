@@ -34,5 +34,8 @@ CComVariant DoubleArrayVariant(const double* values, std::size_t count);
 CComVariant DoubleArrayVariant(std::initializer_list<double> values);
 // VT_ARRAY | VT_DISPATCH, one reference per body, in order.
 CComVariant BodyArrayVariant(const std::vector<CComPtr<IBody2>>& bodies);
-// The bodies of a VT_ARRAY | VT_DISPATCH answer, in order; elements that are no body are left out.
+// The objects of a VT_ARRAY | VT_DISPATCH answer (a body's faces or edges), in order; null
+// elements are left out, and anything but such an array gives none.
+std::vector<CComPtr<IDispatch>> ReadObjectArray(const VARIANT& value);
+// The same, keeping the elements that are bodies.
 std::vector<CComPtr<IBody2>> ReadBodyArray(const VARIANT& value);
