@@ -18,8 +18,10 @@
 #include "primitives/shapes/zdplane.h"
 #include "primitives/shapes/zdsphere.h"
 #include "subd/scenesurface/zdsubdsurface.h"
+#include "subd/stream/zdnurbsfile.h"
 #include "subd/surfacefit/zdpatch.h"
 #include "tests/platform_host/hostarrays.h"
+#include "tests/subd/zdnurbsbytes.h"
 #include "zdforsw/swdocument/hostbsplinesurfaces.h"
 #include "zdforsw/swdocument/primitivesurfaces.h"
 
@@ -310,6 +312,30 @@ TEST_F(HostSurfaceTest, CylinderConeAndSphereBecomeTheModellersBodiesOfTheirDime
     EXPECT_FALSE(CreateHostConeSurface(nullptr, m_Modeler, m_Bodies));
     EXPECT_FALSE(CreateHostSphereSurface(nullptr, m_Modeler, m_Bodies));
     EXPECT_EQ(m_Bodies.size(), 3u);
+}
+
+TEST_F(HostSurfaceTest, ANativeNurbsFileOfTwoSurfacesBecomesTwoFacesInMetres)
+{
+    cZDNurbsBytes file(2);
+    file.Record(4, 4, 4, 4).Record(5, 3, 3, 2);
+    std::vector<cImageMem> surfaces;
+    ASSERT_EQ(ReadZDNurbsSurfaces(file.Bytes().data(), file.Bytes().size(), 0.001, surfaces), eZDNurbsRead::Read);
+    CComPtr<cBody> body = MakeHostObject<cBody>();
+    for (const cImageMem& surface : surfaces)
+        EXPECT_TRUE(ImportZDNurbsFile(body, surface, tMatrix34d()));
+    VARIANT_BOOL done = VARIANT_FALSE;
+    body->CreateBoundaryRep(&done);
+    long faces = 0;
+    body->GetFaceCount(&faces);
+    EXPECT_EQ(faces, 2);
+    // The far corner of the first surface: (30, 30, 9) mm in the file.
+    CComPtr<IFace2> face;
+    body->GetFirstFace(&face);
+    CComPtr<IDispatch> surfaceObject;
+    face->GetSurface(&surfaceObject);
+    double out[6] = {};
+    CComQIPtr<ISurface>(surfaceObject)->IEvaluate(1, 1, 0, 0, out);
+    EXPECT_NEAR((tVector3d(out[0], out[1], out[2]) - tVector3d(0.03, 0.03, 0.009)).Length(), 0.0, 1e-12);
 }
 
 } // namespace

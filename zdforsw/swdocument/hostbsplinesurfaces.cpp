@@ -133,6 +133,11 @@ int AddPatchSurfaceToBody(IBody2* body, const cImageMem& patch, const tMatrix34d
     return 1;
 }
 
+bool ImportZDNurbsFile(IBody2* body, const cImageMem& record, const tMatrix34d& placement)
+{
+    return AddPatchSurfaceToBody(body, record, placement) != 0;
+}
+
 bool BuildPatchPreviewMesh(const ZD_Patch& patch, IModeler* modeler, cMesh& mesh, std::uint32_t n)
 {
     stHostBSplineArrays arrays;

@@ -68,6 +68,10 @@ int AddFittedPatchToBody(const ZD_Patch& patch, IBody2* body);
 // Empties bodies, then appends the fitted patch's sheet body; false for no patch or no body.
 bool CreateSheetBodyFromFittedPatch(const ZD_Patch* patch, IModeler* modeler, std::vector<CComPtr<IBody2>>& bodies);
 
+// One surface of a native NURBS file (ReadZDNurbsFile, already in metres) into the body being
+// assembled, through the placement; true when the host made the surface.
+bool ImportZDNurbsFile(IBody2* body, const cImageMem& record, const tMatrix34d& placement);
+
 // A copy of the record with every control point mirrored through the surface's symmetry plane
 // (each point narrowed to single precision for the mirror, as the cage holds it).
 cImageMem MirroredPatch(const ST_CSubDSurface& surface, const cImageMem& patch);
