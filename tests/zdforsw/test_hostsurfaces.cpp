@@ -146,7 +146,6 @@ TEST_F(HostSurfaceTest, APatchBecomesASheetOrAFaceOfABodyThatFollowsItsControlNe
     const double* last = patch.GetGrid().GetPixel(3, 3);
     EXPECT_NEAR((SurfacePoint(sheet, 1, 1) - tVector3d(last[0], last[1], last[2])).Length(), 0.0, 1e-12);
 
-    CComPtr<IDispatch> bodyObject;
     CComPtr<cBody> body = MakeHostObject<cBody>();
     EXPECT_EQ(AddPatchSurfaceToBody(body, patch, tMatrix34d()), 1);
     cImageMem broken = patch;

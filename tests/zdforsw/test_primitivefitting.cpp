@@ -76,6 +76,21 @@ TEST(PrimitiveFitting, ACylinderOfFiveMillimetresIsFittedInMillimetresAndReturne
     EXPECT_NEAR(fitted.length, 0.03 * 2.1, 1e-5);
 }
 
+TEST(PrimitiveFitting, TheShapeFitsTakeTheVertexSelectionThatTheTriangleSelectionIsTurnedInto)
+{
+    cMesh mesh;
+    BuildSelectedPatch(mesh, 12, [](double s, double t) {
+        return tVector3d(0.012 * std::cos(kPi * s), 0.012 * std::sin(kPi * s), 0.02 * t);
+    });
+    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+        mesh.GetVertex(i)->Deselect();
+    EXPECT_FALSE(FitCylinderToSelection(mesh, kUnset, kUnset, 1.1));
+    SelectCornersOfSelectedTriangles(mesh);
+    const std::unique_ptr<ZD_Cylinder> cylinder = FitCylinderToSelection(mesh, kUnset, kUnset, 1.1);
+    ASSERT_TRUE(cylinder);
+    EXPECT_NEAR(cylinder->GetCylinder().radius, 0.012, 1e-7);
+}
+
 TEST(PrimitiveFitting, AConeKeepsItsAngleWhileItsLengthsAreScaledBack)
 {
     constexpr double halfAngle = kPi / 6;

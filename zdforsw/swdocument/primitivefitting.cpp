@@ -28,19 +28,6 @@ constexpr double kMaximumSphereToExtent = 20.0;
 
 const tVector3d kUnsetVector(FLT_MAX, FLT_MAX, FLT_MAX);
 
-void SelectCornersOfSelectedTriangles(cMesh& mesh)
-{
-    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
-        mesh.GetVertex(i)->Deselect();
-    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
-    {
-        cMeshTriangle& triangle = *mesh.GetTriangle(i);
-        if (triangle.IsSelected())
-            for (tVertex<float>* corner : triangle.corners)
-                corner->Select();
-    }
-}
-
 // Every selected vertex, scaled for the fit. The plane fit gives its points the reference's
 // normal in its own frame (toLocal), so that the fitted normal is oriented towards it; the other
 // fits orient by the scan's vertex normals. Answers the number of points added.
@@ -88,6 +75,19 @@ double LargestSide(const cFitContainer& container)
 }
 
 } // namespace
+
+void SelectCornersOfSelectedTriangles(cMesh& mesh)
+{
+    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+        mesh.GetVertex(i)->Deselect();
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+    {
+        cMeshTriangle& triangle = *mesh.GetTriangle(i);
+        if (triangle.IsSelected())
+            for (tVertex<float>* corner : triangle.corners)
+                corner->Select();
+    }
+}
 
 std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& constraintNormal,
                                               const tVector3d& basePoint, double enlargement)

@@ -24,6 +24,10 @@ class cMeshObject;
 class cPlane;
 class IProcProgress;
 
+// Makes the vertex selection exactly the corners of the selected, visible triangles: what the
+// page does before the cylinder, cone and sphere fits, which take the selected vertices as they are.
+void SelectCornersOfSelectedTriangles(cMesh& mesh);
+
 // Reselects the mesh's vertices first: exactly the corners of the selected, visible triangles.
 // Free (constraint normal unset): the least-squares plane, its normal never against world +Z
 // for a face whose vertex normals do not matter, refitted with its own normal and offset. With a
