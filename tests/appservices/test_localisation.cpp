@@ -10,6 +10,7 @@
 
 #include "appservices/clocalisationstringmapper.h"
 #include "appservices/localise.h"
+#include "appservices/localisecounts.h"
 #include "appservices/tsimplesingleton.h"
 
 namespace
@@ -114,5 +115,23 @@ TEST(LocaliseTest, TheInstalledMapperTranslates)
     EXPECT_STREQ(Localise(L"OK"), L"OK");
     localisation.SetStringMapper(nullptr);
     EXPECT_STREQ(Localise(L"Cancel"), L"Cancel");
+}
+
+TEST(LocaliseTest, CountsReplaceTheMarkersOfTheTranslationInOrderAndNeverFormatIt)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("zyldor-counts-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(file, std::ios::binary) << LanguageFile(L"id=\"Patch %d of %d\"\r\nstr=\"%s: %d/%d\"\r\n"
+                                                          L"id=\"Scan %d\"\r\nstr=\"Scan\"\r\n");
+    auto mapper = std::make_unique<cLocalisationStringMapper>();
+    ASSERT_TRUE(mapper->LoadLanguageFile(file.wstring().c_str()));
+    std::filesystem::remove(file);
+    cLocalisation& localisation = tSimpleSingleton<cLocalisation>::GetInstance();
+    localisation.SetStringMapper(std::move(mapper));
+    EXPECT_EQ(LocaliseCounts(L"Patch %d of %d", {3, 10}), L"%s: 3/10");
+    EXPECT_EQ(LocaliseCounts(L"Scan %d", {4}), L"Scan");
+    localisation.SetStringMapper(nullptr);
+    EXPECT_EQ(LocaliseCounts(L"Patch %d of %d", {12, 7}), L"Patch 12 of 7");
+    EXPECT_EQ(LocaliseCounts(L"Patch %d of %d", {1}), L"Patch 1 of %d");
 }
 } // namespace

@@ -1,6 +1,7 @@
 // A part's geometry in its document: the standard planes, bodies, sketch and revolve features,
 // and a part file that reopens with them.
 #include "platform/host/geometry/bodies/cbody.h"
+#include "platform/host/features/cfeature.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
 #include "tests/platform_host/hostbodies.h"
 #include "tests/platform_host/hosttest.h"
@@ -217,4 +218,44 @@ TEST_F(PartGeometryTest, DamagedGeometryInAPartFileFailsTheOpenWithItsReason)
         EXPECT_EQ(m_App->Open(PathOf(c.name), error), nullptr) << c.name;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+// The bodies a macro feature's class answers are the part's while the feature is not suppressed;
+// its definition records the multi-body option and the user identifiers the class gave.
+TEST_F(PartGeometryTest, AMacroFeaturesRebuiltBodiesAreThePartsAndItsUserIdentifiersAreKept)
+{
+    cModelDoc* part = NewPart();
+    cFeature* feature = part->AddFeature(L"MacroFeature", L"Surface");
+    const CComPtr<IBody2> cylinder = FittedCylinder(m_Modeler);
+    feature->SetBodies({CComPtr<IDispatch>(cylinder.p)});
+    EXPECT_EQ(BodyCount(*part, swAllBodies), 1);
+    EXPECT_EQ(cPartGeometry::Of(*part)->StepContents().bodies.size(), 1u);
+    feature->SetSuppressedDirect(true);
+    EXPECT_EQ(BodyCount(*part, swAllBodies), 0);
+
+    const CComPtr<cMacroFeatureData> data = MakeHostObject<cMacroFeatureData>(stMacroDefinition());
+    const CComPtr<cMacroFeatureData> copy = data->Copy();
+    ASSERT_EQ(copy->put_EnableMultiBodyConsume(VARIANT_TRUE), S_OK);
+    long faces = 0, edges = 0;
+    copy->GetEntitiesNeedUserIdCount(cylinder, swTopoFace, &faces);
+    copy->GetEntitiesNeedUserIdCount(cylinder, swTopoEdge, &edges);
+    EXPECT_EQ(faces, 3); // side, top and bottom
+    CComVariant faceList, edgeList;
+    ASSERT_EQ(copy->GetEntitiesNeedUserId(cylinder, &faceList, &edgeList), S_OK);
+    const std::vector<CComPtr<IFace2>> listed = Elements<IFace2>(faceList);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(long(Elements<IEdge>(edgeList).size()), edges);
+    VARIANT_BOOL set = VARIANT_FALSE;
+    EXPECT_EQ(copy->SetFaceUserId(listed[1], 7, 0, &set), S_OK);
+    EXPECT_TRUE(set);
+    EXPECT_EQ(copy->SetEdgeUserId(listed[1], 8, 0, &set), S_OK); // a face is no edge
+    EXPECT_FALSE(set);
+    // The original definition sees what was done through its copy, until the next rebuild.
+    ASSERT_EQ(data->LastRebuild().userIds.size(), 1u);
+    EXPECT_TRUE(data->LastRebuild().userIds[0].face);
+    EXPECT_EQ(data->LastRebuild().userIds[0].first, 7);
+    EXPECT_TRUE(data->LastRebuild().multiBodyConsume);
+    data->BeginRebuild();
+    EXPECT_TRUE(copy->LastRebuild().userIds.empty());
+    EXPECT_FALSE(copy->LastRebuild().multiBodyConsume);
 }

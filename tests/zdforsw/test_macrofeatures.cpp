@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/host/features/cmacrofeaturedata.h"
+#include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "tests/streams/scenebuilders.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
@@ -17,9 +18,11 @@ namespace
 class MacroFeatureTest : public cPartDocumentTest
 {
 protected:
-    ISceneObject* NewObject(const wchar_t* title)
+    // A scan mesh, or a freeform surface (which a freeform feature needs to rebuild at all).
+    ISceneObject* NewObject(const wchar_t* title, bool freeform = false)
     {
-        ISceneObject* object = MakeGridMesh(2, title);
+        ISceneObject* object = freeform ? static_cast<ISceneObject*>(new ZD_SubDSurfaceObject) : MakeGridMesh(2, title);
+        object->SetTitle(title);
         EXPECT_TRUE(m_Document->GetScene().AddObject(object));
         return object;
     }
@@ -62,7 +65,7 @@ TEST_F(MacroFeatureTest, EachKindIsInsertedWithItsClassIconAndNameAndOneIdentifi
     for (const stCase& c : cases)
     {
         SCOPED_TRACE(c.icon);
-        ISceneObject* object = NewObject(c.name);
+        ISceneObject* object = NewObject(c.name, std::wstring(c.progId) == L"zdforsw.CSubDMacroFeature");
         object->Hide(); // a hidden object still starts with the shown icon
         ASSERT_TRUE(m_Part->SelectByName(L"Front Plane", L"", false, 0));
         const CComPtr<IFeature> feature = c.insert(*m_Document, object);

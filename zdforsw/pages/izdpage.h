@@ -7,13 +7,19 @@
 #include "appkernel/core/math/talignedbbox.h"
 #include "platform/atl/atlbase.h"
 #include "platform/host/application/isldworks.h"
+#include "platform/host/features/ifeature.h"
 #include "platform/win32/messages.h"
+#include "zdforsw/swdocument/stsceneobjectlocation.h"
+
+#include <string>
+#include <vector>
 
 class CDocView;
 class CZDForSW;
 class cGDIPImage;
 class cMeshObject;
 class cZDWTransformation;
+class ISceneObject;
 
 class IZDPage
 {
@@ -65,14 +71,30 @@ public:
     virtual bool DeleteSelected() { return true; }
     // Any host command about to run while the page is active: true takes it over.
     virtual bool OnHostCommand(long) { return false; }
-    // The document the page worked on was cleared: the page forgets it and its target mesh.
-    virtual void ResetDocument() { m_pTargetMesh = nullptr; }
+    // The document the page worked on was cleared: the page forgets it, its target and references.
+    virtual void ResetDocument();
+    // The scene object an edit opens the page on, with its feature and the name it shows; a mesh
+    // object becomes the target mesh. The meshes given as references are those the page may snap
+    // to, each with its placement.
+    virtual void SetTargetObject(ISceneObject* object, IFeature* feature, const std::wstring& name);
+    virtual void SetReferenceMeshes(const std::vector<stSceneObjectLocation>& meshes) { m_ReferenceMeshes = meshes; }
+    // Opens the page's PropertyManager page; a page that has none yet opens nothing.
+    virtual void Open() {}
 
     CZDForSW* GetAddin() const { return m_pAddin; }
     ISldWorks* GetSldWorks() const { return m_iSldWorks; }
+
+    ISceneObject* GetTargetObject() const { return m_pTargetObject; }
+    IFeature* GetTargetFeature() const { return m_iTargetFeature; }
+    const std::wstring& GetObjectName() const { return m_ObjectName; }
+    const std::vector<stSceneObjectLocation>& GetReferenceMeshes() const { return m_ReferenceMeshes; }
 
 protected:
     CZDForSW* m_pAddin = nullptr;
     CComPtr<ISldWorks> m_iSldWorks;
     cMeshObject* m_pTargetMesh = nullptr;
+    ISceneObject* m_pTargetObject = nullptr;
+    CComPtr<IFeature> m_iTargetFeature;
+    std::wstring m_ObjectName;
+    std::vector<stSceneObjectLocation> m_ReferenceMeshes;
 };

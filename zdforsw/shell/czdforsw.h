@@ -179,6 +179,14 @@ public:
     // given) the icons of that state; false when the visibility was that already.
     bool SetMeshFeatureIcons(cMeshObject* mesh, IFeature* feature, bool shown) const;
     bool SetPointCloudFeatureIcons(cVectorPointCloudObject* cloud, IFeature* feature, bool shown) const;
+    // The edit entries of the macro features. EditMeshFeature opens Edit Scan Data on the
+    // feature's mesh or point cloud under the feature's name: false without a controller for the
+    // active document, for another object, without an active view, or (after saying so) in a
+    // perspective view. EditMacroFeatureObject opens Edit Model on the feature's freeform object,
+    // with the document's shown meshes as its references, and clears the selection; false for
+    // another object.
+    bool EditMeshFeature(IFeature* feature) const;
+    bool EditMacroFeatureObject(IFeature* feature) const;
     // A name no feature of the active document has: the name itself, else "name n" for the
     // lowest free n (n = 9999 taken whatever).
     void MakeUniqueFeatureName(std::wstring& name) const;

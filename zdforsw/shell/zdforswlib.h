@@ -7,7 +7,7 @@
 #include "platform/com/dispatch.h"
 #include "zdforsw/shell/zdforswmethods.h"
 
-inline constexpr GUID LIBID_ZDForSWLib = GuidFromText("AEAB59D3-C1F6-4B0B-A98B-1F05BFDA5580");
+inline constexpr GUID LIBID_ZDForSWLib = GuidFromText("4B378ECD-0D6E-42D5-8D06-9330B933188B");
 
 // The callbacks the host calls by name, in type-library order (zdforswmethods.h).
 struct IZDForSW : IDispatch
@@ -39,15 +39,15 @@ ZYLDOR_DECLARE_IID(ISwDocument, "B0273DBB-901C-438D-8D6A-D5114DFA969E");
 struct I3DSketchMacroFeature : IDispatch
 {
 };
-ZYLDOR_DECLARE_IID(I3DSketchMacroFeature, "AC49AD1A-D645-47B6-BF58-5CBF312EC5C4");
+ZYLDOR_DECLARE_IID(I3DSketchMacroFeature, "BB4116F1-10B6-41B7-8676-1CA2F70A6787");
 struct IMeshMacroFeature : IDispatch
 {
 };
-ZYLDOR_DECLARE_IID(IMeshMacroFeature, "D8F5B9FB-1549-40DF-BAF1-7008F4F51FDF");
+ZYLDOR_DECLARE_IID(IMeshMacroFeature, "B79A25FC-6153-4D13-9E7B-4DD33411F39B");
 struct ISubDMacroFeature : IDispatch
 {
 };
-ZYLDOR_DECLARE_IID(ISubDMacroFeature, "B0653AC9-AADB-47F4-8B32-68768642BBB6");
+ZYLDOR_DECLARE_IID(ISubDMacroFeature, "89E20730-EC8F-4A56-8735-CB3B72D0F20A");
 struct IMouseHandler : IDispatch
 {
 };
@@ -164,10 +164,10 @@ ZYLDOR_DECLARE_IID(IPMPFitSurfaceHandler, "C5E1BA2F-8990-45F2-BA29-7EFC5C3799F7"
 // Class identifiers, one per coclass.
 inline constexpr CLSID CLSID_BitmapHandler = GuidFromText("403EDA32-053E-4054-B7CB-2D99F30A944D");
 inline constexpr CLSID CLSID_SwDocument = GuidFromText("3B52C0D0-EB02-483E-B8D1-5A1215893F56");
-inline constexpr CLSID CLSID_C3DSketchMacroFeature = GuidFromText("DBAB05B9-6871-48E4-A39C-D64FAFE9FDE0");
+inline constexpr CLSID CLSID_C3DSketchMacroFeature = GuidFromText("E1322D7A-4C8A-403F-89B2-56F0D71F8B31");
 inline constexpr CLSID CLSID_ZDForSW = GuidFromText("001A7C5D-7565-4C89-BF75-96C4246AC371");
-inline constexpr CLSID CLSID_CMeshMacroFeature = GuidFromText("E7FB4B99-8A18-4087-A874-5D213F968F89");
-inline constexpr CLSID CLSID_CSubDMacroFeature = GuidFromText("CA0191E6-180A-40C1-9624-E9EC9BCFA427");
+inline constexpr CLSID CLSID_CMeshMacroFeature = GuidFromText("E9F1EBE4-0DA6-402A-8386-48BAA3C45976");
+inline constexpr CLSID CLSID_CSubDMacroFeature = GuidFromText("A8B4C8DB-C5E6-4DCB-8868-1270B4BB9740");
 inline constexpr CLSID CLSID_MouseHandler = GuidFromText("F48C5E0E-5DF6-4C61-8266-8D8AF2D8AD91");
 inline constexpr CLSID CLSID_DocView = GuidFromText("880FE422-E18B-4335-8F5D-8C2AD9607874");
 inline constexpr CLSID CLSID_PMP3DSketchPage = GuidFromText("74EAA444-118E-4986-955D-30478617A5CF");

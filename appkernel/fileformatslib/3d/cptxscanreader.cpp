@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "appkernel/fileformatslib/3d/filepath.h"
-#include "appservices/localise.h"
+#include "appservices/localisecounts.h"
 
 namespace
 {
@@ -97,10 +97,7 @@ cPTXScanReader::eHeader cPTXScanReader::ReadScanHeader(int scan, double unitScal
 
 void cPTXScanReader::ReportScan(IProcProgress& progress, int scan)
 {
-    std::wstring text = Localise(L"Loading scan %d");
-    if (const size_t at = text.find(L"%d"); at != std::wstring::npos)
-        text.replace(at, 2, std::to_wstring(scan));
-    progress.SetMessage(0, L"%ls", text.c_str());
+    progress.SetMessage(0, L"%ls", LocaliseCounts(L"Loading scan %d", {scan}).c_str());
 }
 
 bool cPTXScanReader::ReadPoint(int fields, stPoint& p)

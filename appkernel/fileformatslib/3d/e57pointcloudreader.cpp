@@ -18,7 +18,7 @@
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
-#include "appservices/localise.h"
+#include "appservices/localisecounts.h"
 
 namespace
 {
@@ -285,14 +285,9 @@ bool DeclaredLimits(const e57::Node& field, double& minimum, double& maximum)
     }
 }
 
-// The translated text with its two "%d" replaced in order (a translation is never used as a format).
 std::wstring ScanMessage(std::int64_t scan, std::int64_t scans)
 {
-    std::wstring text = Localise(L"Loading scan %d of %d");
-    for (const std::int64_t value : {scan, scans})
-        if (const size_t at = text.find(L"%d"); at != std::wstring::npos)
-            text.replace(at, 2, std::to_wstring(value));
-    return text;
+    return LocaliseCounts(L"Loading scan %d of %d", {scan, scans});
 }
 
 // Maps the fresh pages of a large reserved array on other processors while the points are read:

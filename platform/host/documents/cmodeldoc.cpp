@@ -174,18 +174,28 @@ bool cModelDoc::RegenerateFeature(cFeature& feature)
         return false;
     }
     Log(L"ISwComFeature::Regenerate(" + feature.Name() + L")");
+    macro->BeginRebuild();
     CComVariant result;
     const HRESULT hr =
         object->Regenerate(m_Application->AsDispatch(), AsModelDoc(), static_cast<IFeature*>(&feature), &result);
+    std::vector<CComPtr<IDispatch>> bodies;
     if (FAILED(hr))
         feature.SetRebuildError(L"the feature's class failed to rebuild it");
     else if (result.vt == VT_BSTR)
         feature.SetRebuildError(TextOf(result.bstrVal).empty() ? L"the feature's class reported an error"
                                                                : TextOf(result.bstrVal));
-    else if (result.vt == VT_BOOL && result.boolVal == VARIANT_FALSE)
+    else if ((result.vt == VT_BOOL && result.boolVal == VARIANT_FALSE) || (result.vt == VT_I2 && result.iVal == 0))
         feature.SetRebuildError(L"the feature's class reported a failure");
     else
+    {
+        if (result.vt == VT_DISPATCH && result.pdispVal)
+            bodies.emplace_back(result.pdispVal);
+        else if (result.vt == (VT_ARRAY | VT_DISPATCH))
+            ReadDispatchArray(result, bodies);
+        std::erase(bodies, nullptr);
         feature.SetRebuildError(L"");
+    }
+    feature.SetBodies(std::move(bodies));
     return feature.RebuildError().empty();
 }
 
@@ -206,7 +216,8 @@ bool cModelDoc::EditFeature(cFeature& feature)
     CComVariant result;
     const HRESULT hr =
         object->Edit(m_Application->AsDispatch(), AsModelDoc(), static_cast<IFeature*>(&feature), &result);
-    return SUCCEEDED(hr) && !(result.vt == VT_BOOL && result.boolVal == VARIANT_FALSE);
+    return hr == S_OK && !(result.vt == VT_BOOL && result.boolVal == VARIANT_FALSE) &&
+           !(result.vt == VT_I2 && result.iVal == 0);
 }
 
 bool cModelDoc::Rebuild()

@@ -76,7 +76,8 @@ public:
     // component. Its feature in the tree is the "Reference" feature of that name when the tree has
     // one without a component (a document read from a file), else a new one.
     cComponent* AddComponent(cModelDoc& model, const stMathTransform& placement, const std::wstring& name = {});
-    // Edits a macro feature: FeatureEditPreNotify, then its class's Edit; false when it refused.
+    // Edits a macro feature: FeatureEditPreNotify, then its class's Edit; false when it refused
+    // (S_FALSE, or a false answer: VT_BOOL or VT_I2 0).
     bool EditFeature(cFeature& feature);
     cComponent& RootComponent() { return *m_Root; }
 

@@ -38,9 +38,7 @@ HRESULT cFeature::GetDefinition(IDispatch** retval)
     *retval = nullptr;
     if (!m_Definition)
         return S_OK;
-    *retval = static_cast<IMacroFeatureData*>(new cMacroFeatureData(m_Definition->Definition()));
-    (*retval)->AddRef();
-    return S_OK;
+    return HandOut<IDispatch>(m_Definition->Copy(), retval);
 }
 
 HRESULT cFeature::GetSpecificFeature2(IDispatch** retval)

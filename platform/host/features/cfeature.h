@@ -37,6 +37,9 @@ public:
     // The rebuild error the macro feature's class gave last ("" when it rebuilt).
     const std::wstring& RebuildError() const { return m_RebuildError; }
     void SetRebuildError(std::wstring error) { m_RebuildError = std::move(error); }
+    // The bodies the macro feature's class answered in its last rebuild (empty for other features).
+    const std::vector<CComPtr<IDispatch>>& Bodies() const { return m_Bodies; }
+    void SetBodies(std::vector<CComPtr<IDispatch>> bodies) { m_Bodies = std::move(bodies); }
     cModelDoc* Document() const { return m_Document; }
     void Detach() { m_Document = nullptr; }
 
@@ -66,4 +69,5 @@ private:
     CComPtr<IDispatch> m_Component;
     std::vector<std::uint8_t> m_GeometryBlock;
     std::wstring m_RebuildError;
+    std::vector<CComPtr<IDispatch>> m_Bodies;
 };

@@ -1,6 +1,7 @@
 #include "platform/host/features/cmacrofeaturedata.h"
 
 #include "platform/host/core/variantarrays.h"
+#include "platform/host/geometry/interfaces/ibody2.h"
 
 #include <charconv>
 #include <cwchar>
@@ -179,4 +180,63 @@ HRESULT cMacroFeatureData::put_Options(long options)
 {
     m_Definition.options = options;
     return S_OK;
+}
+
+CComPtr<cMacroFeatureData> cMacroFeatureData::Copy() const
+{
+    return MakeHostObject<cMacroFeatureData>(m_Definition, m_Rebuild);
+}
+
+HRESULT cMacroFeatureData::get_EnableMultiBodyConsume(VARIANT_BOOL* retval)
+{
+    return PutBool(retval, m_Rebuild->multiBodyConsume);
+}
+
+HRESULT cMacroFeatureData::put_EnableMultiBodyConsume(VARIANT_BOOL enable)
+{
+    m_Rebuild->multiBodyConsume = enable != VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT cMacroFeatureData::GetEntitiesNeedUserIdCount(IDispatch* body, long entityType, long* retval)
+{
+    if (!retval)
+        return E_POINTER;
+    *retval = 0;
+    CComQIPtr<IBody2> queried(body);
+    if (!queried || (entityType != swTopoFace && entityType != swTopoEdge))
+        return E_INVALIDARG;
+    return entityType == swTopoFace ? queried->GetFaceCount(retval) : queried->GetEdgeCount(retval);
+}
+
+HRESULT cMacroFeatureData::GetEntitiesNeedUserId(IDispatch* body, VARIANT* faces, VARIANT* edges)
+{
+    if (!faces || !edges)
+        return E_POINTER;
+    VariantInit(faces);
+    VariantInit(edges);
+    CComQIPtr<IBody2> queried(body);
+    if (!queried)
+        return E_INVALIDARG;
+    queried->GetFaces(faces);
+    queried->GetEdges(edges);
+    return S_OK;
+}
+
+HRESULT cMacroFeatureData::SetUserId(IDispatch* entity, bool face, long first, long second, VARIANT_BOOL* retval)
+{
+    const bool ok = face ? CComQIPtr<IFace2>(entity) != nullptr : CComQIPtr<IEdge>(entity) != nullptr;
+    if (ok)
+        m_Rebuild->userIds.push_back({CComPtr<IDispatch>(entity), face, first, second});
+    return Answer(ok, retval);
+}
+
+HRESULT cMacroFeatureData::SetFaceUserId(IDispatch* face, long first, long second, VARIANT_BOOL* retval)
+{
+    return SetUserId(face, true, first, second, retval);
+}
+
+HRESULT cMacroFeatureData::SetEdgeUserId(IDispatch* edge, long first, long second, VARIANT_BOOL* retval)
+{
+    return SetUserId(edge, false, first, second, retval);
 }

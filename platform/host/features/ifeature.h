@@ -13,6 +13,10 @@ constexpr long swMacroFeatureParamTypeDouble = 2;
 constexpr long swVisibilityStateHide = 1;
 constexpr long swVisibilityStateShown = 2;
 
+// Topology kinds of GetEntitiesNeedUserIdCount.
+constexpr long swTopoEdge = 1;
+constexpr long swTopoFace = 2;
+
 // SetSuppression2 states.
 constexpr long swSuppressFeature = 0;
 constexpr long swUnSuppressFeature = 2;
@@ -69,6 +73,17 @@ struct IMacroFeatureData : IDispatch
     // The options given at insertion.
     virtual HRESULT get_Options(long* retval) = 0;
     virtual HRESULT put_Options(long options) = 0;
+    // Whether the bodies a rebuild answers may be several (all are kept); the classes set it
+    // before they make their bodies.
+    virtual HRESULT get_EnableMultiBodyConsume(VARIANT_BOOL* retval) = 0;
+    virtual HRESULT put_EnableMultiBodyConsume(VARIANT_BOOL enable) = 0;
+    // The faces (swTopoFace) or edges (swTopoEdge) of a body made for the rebuild that need user
+    // identifiers (every one of a new body), their number and their lists (VT_DISPATCH arrays).
+    virtual HRESULT GetEntitiesNeedUserIdCount(IDispatch* body, long entityType, long* retval) = 0;
+    virtual HRESULT GetEntitiesNeedUserId(IDispatch* body, VARIANT* faces, VARIANT* edges) = 0;
+    // The pair of user identifiers by which later rebuilds know a face or edge again.
+    virtual HRESULT SetFaceUserId(IDispatch* face, long first, long second, VARIANT_BOOL* retval) = 0;
+    virtual HRESULT SetEdgeUserId(IDispatch* edge, long first, long second, VARIANT_BOOL* retval) = 0;
 };
 ZYLDOR_DECLARE_IID(IMacroFeatureData, "739AC7CE-9017-11D5-AF07-0002B34143E5");
 
@@ -90,8 +105,10 @@ struct IFeatureManager : IDispatch
 ZYLDOR_DECLARE_IID(IFeatureManager, "7109E7BC-5BF5-4100-B4F4-7D72583B3EE3");
 
 // Implemented by a macro feature's class. Each call receives the application, the document and
-// the feature (IDispatch). Regenerate answers VT_BOOL true, a body, or a VT_BSTR error text (the
-// rebuild error); Edit answers VT_BOOL; Security answers a swMacroFeatureSecurityOptions_e number.
+// the feature (IDispatch). Regenerate answers true (VT_BOOL, or VT_I2 -1), false (VT_I2 0: the
+// rebuild failed), a body or an array of bodies (VT_DISPATCH, VT_ARRAY | VT_DISPATCH: the feature's
+// geometry), or a VT_BSTR error text (the rebuild error); Edit answers VT_BOOL or VT_I2; Security
+// answers a swMacroFeatureSecurityOptions_e number.
 struct ISwComFeature : IDispatch
 {
     virtual HRESULT Edit(IDispatch* app, IDispatch* modelDoc, IDispatch* feature, VARIANT* retval) = 0;

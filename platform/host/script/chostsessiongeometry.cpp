@@ -212,9 +212,10 @@ bool cHostSession::GeometryAction(const std::vector<std::string>& w, std::string
     }
     if (action == "bodies" && n == 1)
     {
-        m_Out << "bodies: " << part->Bodies().size() << "\n";
-        for (std::size_t i = 0; i < part->Bodies().size(); ++i)
-            printBody(part->Bodies()[i], i + 1);
+        const std::vector<CComPtr<IBody2>> bodies = part->AllBodies();
+        m_Out << "bodies: " << bodies.size() << "\n";
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            printBody(bodies[i], i + 1);
         return true;
     }
     if (action == "save-step" && n == 2)

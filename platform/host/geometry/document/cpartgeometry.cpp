@@ -158,10 +158,21 @@ cFeature* cPartGeometry::AddRevolve(const std::wstring& sketchFeature, double an
     return m_Document.AddFeature(L"Revolve", L"Revolve");
 }
 
+std::vector<CComPtr<IBody2>> cPartGeometry::AllBodies() const
+{
+    std::vector<CComPtr<IBody2>> bodies = m_Bodies;
+    for (const CComPtr<cFeature>& feature : m_Document.Features().All())
+        if (!feature->Suppressed())
+            for (const CComPtr<IDispatch>& made : feature->Bodies())
+                if (CComQIPtr<IBody2> body(made); body)
+                    bodies.emplace_back(body);
+    return bodies;
+}
+
 stStepContents cPartGeometry::StepContents() const
 {
     stStepContents contents;
-    contents.bodies = m_Bodies;
+    contents.bodies = AllBodies();
     for (const CComPtr<cFeature>& feature : m_Document.Features().All())
     {
         if (cRefPlane* plane = cRefPlane::FromInterface(feature->Specific()))
@@ -179,8 +190,9 @@ HRESULT cPartGeometry::GetBodies(long bodyType, bool visibleOnly, VARIANT* bodie
     if (!bodies)
         return E_POINTER;
     std::vector<IDispatch*> chosen;
+    const std::vector<CComPtr<IBody2>> all = AllBodies();
     if (m_Shown || !visibleOnly)
-        for (const CComPtr<IBody2>& body : m_Bodies)
+        for (const CComPtr<IBody2>& body : all)
         {
             const cBody* own = cBody::FromInterface(body);
             if (bodyType == swAllBodies || (own && own->Type() == bodyType))

@@ -31,6 +31,10 @@ public:
 
     void AddBody(const CComPtr<IBody2>& body) { m_Bodies.push_back(body); }
     const std::vector<CComPtr<IBody2>>& Bodies() const { return m_Bodies; }
+    // The part's own bodies, then those of its macro features' last rebuilds in tree order
+    // (suppressed features left out): what the part shows and exports. A macro feature's bodies
+    // are its class's to make again, so the document file keeps only the part's own.
+    std::vector<CComPtr<IBody2>> AllBodies() const;
     // A reference-plane feature named after baseName (numbered to be unique).
     cFeature* AddPlane(const CComPtr<cRefPlane>& plane, const std::wstring& baseName = L"Plane");
     cFeature* AddAxis(const CComPtr<cRefAxis>& axis, const std::wstring& baseName = L"Axis");

@@ -1,0 +1,220 @@
+#include "zdforsw/swdocument/primitivefitting.h"
+
+#include <cfloat>
+#include <cmath>
+#include <numbers>
+
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/core/math/talignedbbox.h"
+#include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "fitting/cplanefit.h"
+#include "fitting/cylinderconefitting.h"
+#include "fitting/evaluation/csymmetryplanefinder.h"
+#include "fitting/shapefitting.h"
+#include "polylines/geometryutilities.h"
+#include "polylines/undefinedpoint.h"
+#include "scene/cmeshobject.h"
+
+namespace
+{
+
+constexpr double kFitScale = 1000.0;
+constexpr double kResultScale = 0.001;
+constexpr unsigned kMinimumPlanePoints = 3;
+constexpr unsigned kMinimumShapePoints = 4;
+// A sphere larger than this many times the points' extent is a flat patch, not a sphere.
+constexpr double kMaximumSphereToExtent = 20.0;
+
+const tVector3d kUnsetVector(FLT_MAX, FLT_MAX, FLT_MAX);
+
+// Every selected vertex, scaled for the fit. The plane fit gives its points the reference's
+// normal in its own frame (toLocal), so that the fitted normal is oriented towards it; the other
+// fits orient by the scan's vertex normals. Answers the number of points added.
+unsigned GatherSelectedPoints(cMesh& mesh, cFitContainer& container, const tMatrix34d* toLocal)
+{
+    unsigned count = 0;
+    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+    {
+        const tVertex<float>& v = *mesh.GetVertex(i);
+        if (!v.IsSelected() || v.IsInvalid())
+            continue;
+        tVector3d p = tVector3d(v.x, v.y, v.z) * kFitScale;
+        if (toLocal)
+        {
+            p = toLocal->TransformPoint(p);
+            container.AddPoint(p.x, p.y, p.z, 0.0, 0.0, 1.0);
+        }
+        else
+            container.AddPoint(p.x, p.y, p.z, v.nx, v.ny, v.nz);
+        ++count;
+    }
+    return count;
+}
+
+tVector3d ScaledOrUnset(const tVector3d& point) { return IsUndefinedPoint(point) ? kUnsetVector : point * kFitScale; }
+
+tVector3d UnchangedOrUnset(const tVector3d& direction)
+{
+    return IsUndefinedPoint(direction) ? kUnsetVector : direction;
+}
+
+// Sets the shape from a plane in fit units, placed by the frame (identity for a free fit).
+void SetPlaneFromFit(ZD_Plane& shape, const cPlane& fitted, const tMatrix34d& placement)
+{
+    shape.Set(placement.RotateVector(fitted.normal), placement.TransformPoint(fitted.origin) * kResultScale,
+              placement.RotateVector(fitted.xDirection), fitted.width * kResultScale, fitted.height * kResultScale);
+}
+
+double LargestSide(const cFitContainer& container)
+{
+    tAlignedBBox<double> box;
+    for (const tFitPoint& point : container.GetPoints())
+        box.AddPoint(point.position);
+    return box.GetMaxExtent();
+}
+
+} // namespace
+
+void SelectCornersOfSelectedTriangles(cMesh& mesh)
+{
+    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+        mesh.GetVertex(i)->Deselect();
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+    {
+        cMeshTriangle& triangle = *mesh.GetTriangle(i);
+        if (triangle.IsSelected())
+            for (tVertex<float>* corner : triangle.corners)
+                corner->Select();
+    }
+}
+
+std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& constraintNormal,
+                                              const tVector3d& basePoint, double enlargement)
+{
+    const bool constrained = !IsUndefinedPoint(constraintNormal);
+    tMatrix34d toWorld;
+    if (constrained)
+        BuildLocalFrame(toWorld, basePoint * kFitScale, constraintNormal, GetLeastAlignedAxisVector(constraintNormal));
+    tMatrix34d toLocal = toWorld;
+    toLocal.Invert();
+
+    SelectCornersOfSelectedTriangles(mesh);
+    cPlaneFit fit;
+    if (GatherSelectedPoints(mesh, fit, &toLocal) < kMinimumPlanePoints)
+        return nullptr;
+
+    cPlane freePlane;
+    double rms = FLT_MAX;
+    if (!FitPlaneToPoints(fit, freePlane, rms, true, enlargement))
+        return nullptr;
+    auto shape = std::make_unique<ZD_Plane>();
+    shape->SetRMS(rms * kResultScale);
+
+    if (!constrained)
+    {
+        cPlane refitted;
+        if (FitPlaneToPointsWithNormal(fit, refitted, &rms, freePlane.normal, freePlane.d, enlargement))
+        {
+            SetPlaneFromFit(*shape, refitted, toWorld);
+            shape->SetRMS(rms * kResultScale);
+        }
+        else
+            SetPlaneFromFit(*shape, freePlane, toWorld);
+        return shape;
+    }
+
+    // In the reference's frame its normal is +Z: a patch within 45 degrees of it gives a parallel
+    // plane (normal held, offset free), any other a perpendicular one (normal z held at 0).
+    const bool parallel = freePlane.normal.z > std::cos(std::numbers::pi / 4);
+    tVector3d normal = parallel ? tVector3d(0, 0, 1) : tVector3d(1, 0, 0);
+    double offset = FLT_MAX;
+    const bool freeParallel[4] = {false, false, false, true};
+    const bool freePerpendicular[4] = {true, true, false, true};
+    cPlane localPlane = freePlane;
+    cPlane constrainedPlane;
+    if (fit.FitConstrained(normal, offset, parallel ? freeParallel : freePerpendicular) &&
+        FitPlaneToPointsWithNormal(fit, constrainedPlane, &rms, normal, offset, enlargement))
+    {
+        localPlane = constrainedPlane;
+        shape->SetRMS(rms * kResultScale);
+    }
+    SetPlaneFromFit(*shape, localPlane, toWorld);
+    return shape;
+}
+
+std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
+                                                    double enlargement)
+{
+    cFitContainer container;
+    if (GatherSelectedPoints(mesh, container, nullptr) < kMinimumShapePoints)
+        return nullptr;
+    tCylinder<double> cylinder;
+    double rms = FLT_MAX;
+    if (!FitCylinderWithHints(container, ScaledOrUnset(basePoint), UnchangedOrUnset(direction), FLT_MAX, cylinder, rms,
+                              enlargement))
+        return nullptr;
+    auto shape = std::make_unique<ZD_Cylinder>();
+    shape->Set(cylinder.axisPoint * kResultScale, cylinder.direction, cylinder.radius * kResultScale,
+               cylinder.length * kResultScale);
+    shape->SetRMS(rms * kResultScale);
+    return shape;
+}
+
+std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
+                                            double enlargement)
+{
+    cFitContainer container;
+    if (GatherSelectedPoints(mesh, container, nullptr) < kMinimumShapePoints)
+        return nullptr;
+    tCone<double> cone;
+    double rms = FLT_MAX;
+    if (!FitConeWithHints(container, ScaledOrUnset(basePoint), UnchangedOrUnset(direction), FLT_MAX, cone, rms,
+                          enlargement))
+        return nullptr;
+    auto shape = std::make_unique<ZD_Cone>();
+    shape->Set(cone.apex * kResultScale, cone.direction, cone.halfAngle, cone.startOffset * kResultScale,
+               cone.length * kResultScale);
+    shape->SetRMS(rms * kResultScale);
+    return shape;
+}
+
+std::unique_ptr<ZD_Sphere> FitSphereToSelection(cMesh& mesh, const tVector3d&)
+{
+    cFitContainer container;
+    if (GatherSelectedPoints(mesh, container, nullptr) < kMinimumShapePoints)
+        return nullptr;
+    tSphere<double> sphere;
+    double rms = FLT_MAX;
+    if (!FitSphereToPoints(container, sphere, rms) || sphere.radius > kMaximumSphereToExtent * LargestSide(container))
+        return nullptr;
+    auto shape = std::make_unique<ZD_Sphere>();
+    shape->Set(sphere.centre * kResultScale, sphere.radius * kResultScale);
+    shape->SetRMS(rms * kResultScale);
+    return shape;
+}
+
+std::unique_ptr<ZD_Plane> FitSymmetryPlane(cMeshObject& object, double enlargement, bool, std::int32_t threadCount,
+                                           IProcProgress* progress, bool offsetOnly, const cPlane* startPlane)
+{
+    cPlane result;
+    if (startPlane)
+    {
+        cSymmetryPlaneFinder finder(*startPlane, &object);
+        finder.SetOffsetOnly(offsetOnly);
+        finder.Find(result, cSymmetryPlaneFinder::DefaultMaxPoints, FLT_MAX, cSymmetryPlaneFinder::DefaultDistanceScale,
+                    threadCount, false, ProgressOrNull(progress));
+    }
+    else
+    {
+        cMesh* mesh = object.GetData();
+        std::unique_ptr<ZD_Plane> fitted =
+            mesh ? FitPlaneToSelection(*mesh, kUnsetVector, tVector3d(0, 0, 0), enlargement) : nullptr;
+        if (!fitted)
+            return nullptr;
+        result = fitted->GetPlane();
+    }
+    auto shape = std::make_unique<ZD_Plane>();
+    shape->Set(result.normal, result.origin, result.xDirection, result.width, result.height);
+    return shape;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The fits behind Extract Primitives: each takes the selected part of one scan mesh and answers a
+// new shape (owned by the caller) carrying its RMS deviation, or null when the fit is impossible.
+// No message is shown for any failure.
+//
+// Points come from the vertices whose selected flag is set, in vertex order. The fits run on
+// coordinates multiplied by 1000 (millimetres for a model in metres), so that their tolerances
+// suit scan sizes; every length of the result, the RMS included, is scaled back by 0.001, while
+// directions and angles stay as fitted.
+//
+// A point or direction constraint counts as unset when its first coordinate is FLT_MAX or NaN.
+
+#include <cstdint>
+#include <memory>
+
+#include "appkernel/core/math/tvector3.h"
+#include "primitives/shapes/zdcone.h"
+#include "primitives/shapes/zdcylinder.h"
+#include "primitives/shapes/zdplane.h"
+#include "primitives/shapes/zdsphere.h"
+
+class cMesh;
+class cMeshObject;
+class cPlane;
+class IProcProgress;
+
+// Makes the vertex selection exactly the corners of the selected, visible triangles: what the
+// page does before the cylinder, cone and sphere fits, which take the selected vertices as they are.
+void SelectCornersOfSelectedTriangles(cMesh& mesh);
+
+// Reselects the mesh's vertices first: exactly the corners of the selected, visible triangles.
+// Free (constraint normal unset): the least-squares plane, its normal never against world +Z
+// for a face whose vertex normals do not matter, refitted with its own normal and offset. With a
+// constraint normal: the free fit in the frame of the reference plane (through basePoint, Z along
+// the normal) decides; a patch within 45 degrees of the reference gives the best plane parallel to
+// it, any other the best plane perpendicular to it. A failed constrained fit places the free one.
+// Null with fewer than 3 points or a failed free fit.
+std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& constraintNormal,
+                                              const tVector3d& basePoint, double enlargement);
+
+// Axis point and direction constraints are optional; the radius or angle is always fitted. Null
+// with fewer than 4 points or a failed fit.
+std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
+                                                    double enlargement);
+std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
+                                            double enlargement);
+
+// A free fit (the centre constraint is not used). Null with fewer than 4 points, a failed fit, or
+// a radius above 20 times the largest side of the points' box: a nearly flat patch is no sphere.
+std::unique_ptr<ZD_Sphere> FitSphereToSelection(cMesh& mesh, const tVector3d& centreConstraint);
+
+// Without a start plane: the plane fitted to the selection (the rough start the user picks).
+// With one: the mirror plane of the scan searched from it, only along its normal when
+// offsetOnly. The result carries RMS 0. Null when there is no plane to start from.
+std::unique_ptr<ZD_Plane> FitSymmetryPlane(cMeshObject& object, double enlargement, bool unused,
+                                           std::int32_t threadCount, IProcProgress* progress, bool offsetOnly,
+                                           const cPlane* startPlane);
