@@ -197,13 +197,14 @@ bool cModelView::BeginFrame()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    // Window pixels with y downwards; the transform's depth grows away from the viewer.
+    // The usual eye space of OpenGL (x right, y up, z towards the viewer): the window-pixel
+    // transform (y down, depth away from the viewer) with y and depth turned back.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, m_Width, m_Height, 0, -kFrameDepth, kFrameDepth);
-    glScaled(1, 1, -1);
+    glOrtho(0, m_Width, -m_Height, 0, -kFrameDepth, kFrameDepth);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    glScaled(1, -1, -1);
     const stMathTransform t = PixelTransform();
     double m[16] = {};
     for (int c = 0; c < 3; ++c)
