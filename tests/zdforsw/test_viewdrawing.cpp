@@ -143,6 +143,33 @@ TEST_F(ViewDrawingTest, BigMeshesTurnIntoPointsOnlyWhileTheViewMovesInSoftware)
                                                    "big" + shaded, "page 1", "page 2"}));
 }
 
+// A mesh whose feature the host has selected is drawn in the front colour of the scene's mesh
+// options, only in sweep 0: dimmed, it keeps its own colour; its options come back after the pass.
+TEST_F(ViewDrawingTest, AMeshWhoseFeatureIsSelectedTakesTheScenesFrontColourUnlessDimmed)
+{
+    cMeshObject* working = AddMesh(3, L"working");
+    cMeshObject* picked = AddMesh(3, L"picked");
+    ASSERT_TRUE(m_Document->CreateMeshMacroFeature(picked, L"picked"));
+    const ColorRGBA own(0.1f, 0.2f, 0.3f, 1.0f);
+    picked->GetDrawOptions()->SetFrontColor(&own);
+    const float sceneRed = m_Document->GetScene().GetMeshDrawOptions()->GetFrontColor()->r;
+    ASSERT_NE(sceneRed, own.r);
+    std::vector<float> reds;
+    m_View->DrawRoutines().drawMeshObject = [&](cMeshObject& mesh, bool, float, const tVector3f*) {
+        if (&mesh == picked)
+            reds.push_back(mesh.GetDrawOptions()->GetFrontColor()->r);
+    };
+    m_Part->ClearSelection();
+    ASSERT_TRUE(m_Part->SelectByName(L"picked", L"", false, 0));
+    m_Part->View().Repaint();
+    EXPECT_EQ(reds, std::vector<float>{sceneRed});
+    EXPECT_EQ(picked->GetDrawOptions()->GetFrontColor()->r, own.r);
+    m_Page.target = working;
+    reds.clear();
+    m_Part->View().Repaint();
+    EXPECT_EQ(reds, (std::vector<float>{own.r, own.r})) << "dimmed in sweep 1 and in the main pass";
+}
+
 // Section normals (0,0,2), (0,0,FLT_EPSILON) and (1,0,0): the second is skipped and the third
 // takes plane 1. An active clipping box takes the six planes after them; all are off after the
 // passes.
