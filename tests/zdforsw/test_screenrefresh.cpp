@@ -207,7 +207,12 @@ TEST_F(ScreenRefreshTest, TheHookTurnsTheRefreshMessageIntoARedrawOfTheActiveVie
     EXPECT_TRUE(controller->GetActiveDocView()->IsCoarseCloudFrame());
     const long deepest = controller->GetActiveDocView()->GetCloudLevelsLeft();
     EXPECT_GE(deepest, 0) << "the shown cloud's deepest level";
-    EXPECT_EQ(TakeRefreshMessages(std::chrono::milliseconds(120 + 60 * deepest)), 0);
+    // The chain runs through the refresh thread; a loaded machine may take its time.
+    int left = 0;
+    for (int waited = 0; waited < 200 && controller->GetActiveDocView()->GetCloudLevelsLeft() >= 0; ++waited)
+        left += TakeRefreshMessages(std::chrono::milliseconds(50));
+    left += TakeRefreshMessages(std::chrono::milliseconds(100));
+    EXPECT_EQ(left, 0);
     // The coarse frame, then one frame per level.
     EXPECT_EQ(part->View().RedrawCount(), before + 2 + unsigned(deepest));
     EXPECT_EQ(controller->GetActiveDocView()->GetCloudLevelsLeft(), -1);

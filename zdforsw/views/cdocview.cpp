@@ -1,6 +1,8 @@
 #include "zdforsw/views/cdocview.h"
 
 #include <GL/gl.h>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "zdforsw/image/cgdipimage.h"
