@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "appkernel/core/system/processorcount.h"
 #include "platform/host/application/csldworks.h"
@@ -206,8 +207,15 @@ void BM_CloudFromReleaseToFullDetail(benchmark::State& state)
     }
     state.counters["frames"] = frames / double(state.iterations());
     state.counters["points"] = double(points);
-    state.counters["chunks"] = double(cloud->GetTree().GetChunkVertexBuffers().size());
-    state.counters["overview"] = double(cloud->GetTree().GetOverviewPointCount());
+    // The pixels the cloud covers in the last frame, so that a frame drawing nothing shows.
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    session.part->View().ReadFramePixels(rgba, width, height);
+    double covered = 0;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+        covered += rgba[i] != rgba[0] || rgba[i + 1] != rgba[1] || rgba[i + 2] != rgba[2];
+    state.counters["pixels"] = covered;
+    state.counters["root"] = cloud->GetTree().GetOctree().GetRoot() ? 1 : 0;
 }
 BENCHMARK(BM_CloudFromReleaseToFullDetail)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

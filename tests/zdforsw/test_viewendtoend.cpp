@@ -7,6 +7,7 @@
 #include "platform/gdiplus/gdiplusflat.h"
 #include "platform/host/views/cviewimage.h"
 #include "scene/cmeshobject.h"
+#include "scene/cvectorpointcloudobject.h"
 #include "tests/render/testmeshes.h"
 
 namespace
@@ -95,6 +96,33 @@ TEST_F(ViewEndToEndTest, AMiddleDragTurnsTheScanAndTheImageShowsItInsideItsProje
         EXPECT_GT(brightest - darkest, 60) << "shaded, not flat";
     }
     Gdiplus::GdiplusShutdown(token);
+}
+
+// Clouds make their display buffers through the renderer's uploader, which the view installs for
+// the host's context: the cloud shows in the view image.
+TEST_F(ViewEndToEndTest, APointCloudShowsInTheHostsView)
+{
+    if (!headless::IsAvailable())
+        GTEST_SKIP() << "no EGL display can be opened";
+    cModelView& view = m_Part->View();
+    view.SetSize(96, 64);
+    auto* cloud = new cVectorPointCloud();
+    for (int i = 0; i < 400; ++i)
+        cloud->AddPoint(float(i % 20), float(i / 20), 0.0f);
+    cloud->InvalidateBoundingBox();
+    auto* object = new cVectorPointCloudObject(ProcessorCount, 100000);
+    delete object->SetData(cloud);
+    ASSERT_TRUE(m_Document->GetScene().AddObject(object));
+    view.ShowNamedView(L"*Front");
+    view.ZoomToFit({0, 0, 0, 19, 19, 0});
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    view.Repaint();
+    ASSERT_TRUE(view.ReadFramePixels(rgba, width, height));
+    int covered = 0;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+        covered += rgba[i] != rgba[0] || rgba[i + 1] != rgba[1] || rgba[i + 2] != rgba[2];
+    EXPECT_GT(covered, 100);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/selection/iselectionmgr.h"
+#include "render/cglbufferuploader.h"
 #include "render/chwmeshrenderer.h"
 #include "render/glextensions.h"
 #include "render/glrestoringguards.h"
@@ -65,6 +66,17 @@ public:
     cPlacementScope(const cPlacementScope&) = delete;
     cPlacementScope& operator=(const cPlacementScope&) = delete;
 };
+
+// The entry points the draw routines call, and the uploader through which the point clouds make
+// their display buffers: a renderer attached to a host window has no context of its own to do it.
+void ResolveGLOnce()
+{
+    static std::once_flag resolved;
+    std::call_once(resolved, [] {
+        LoadGLExtensions();
+        InstallGLBufferUploader();
+    });
+}
 
 bool UseHardwareRendering() { return theApp.m_HardwareRendering; }
 
@@ -140,8 +152,7 @@ HRESULT CDocView::OnDrawScenePass()
 {
     if (!m_pDocument || IsDocumentImporting())
         return S_OK;
-    static std::once_flag extensions;
-    std::call_once(extensions, LoadGLExtensions);
+    ResolveGLOnce();
     if (m_nFrameReuseLevel > 0)
         return S_OK;
     const bool deferred = IsRedrawDeferred();
@@ -320,6 +331,7 @@ HRESULT CDocView::OnDrawMainPass()
 {
     if (!m_pDocument || IsDocumentImporting())
         return S_OK;
+    ResolveGLOnce();
     std::vector<stSceneObjectLocation> records;
     m_pDocument->GetAllSceneObjects(records);
     if (records.empty())
