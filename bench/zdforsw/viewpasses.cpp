@@ -215,7 +215,6 @@ void BM_CloudFromReleaseToFullDetail(benchmark::State& state)
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
         covered += rgba[i] != rgba[0] || rgba[i + 1] != rgba[1] || rgba[i + 2] != rgba[2];
     state.counters["pixels"] = covered;
-    state.counters["root"] = cloud->GetTree().GetOctree().GetRoot() ? 1 : 0;
 }
 BENCHMARK(BM_CloudFromReleaseToFullDetail)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
