@@ -23,7 +23,11 @@
 namespace
 {
 
-constexpr size_t kBlockRecords = size_t(1) << 20;
+// Records read at a time: small enough that the decoded block is still in the processor's cache
+// when its records are built (a block of 2^20 cartesian doubles, 24 MB, is not, and costs a
+// sixth more). Progress is reported every kProgressRecords records.
+constexpr size_t kBlockRecords = size_t(1) << 16;
+constexpr std::uint64_t kProgressRecords = std::uint64_t(1) << 20;
 constexpr const char* kNormalsPrefix = "nor";
 constexpr const char* kNormalsUri = "http://www.libe57.org/E57_NOR_surface_normals.txt";
 // Records whose fields are all constant take no bits; a sound file holds at most one record per
@@ -524,7 +528,7 @@ bool ReadE57Scan(const e57::Node& scanNode, double unitFactor, cVectorPointCloud
     {
         (converter.*convert)(k, out);
         read += k;
-        if (reporting)
+        if (reporting && (read % kProgressRecords == 0 || read == count))
             reporter.SetPosition(static_cast<float>(read) * 100.0f / static_cast<float>(count));
     }
     const double intensityMinimum = converter.intensityMinimum, intensityMaximum = converter.intensityMaximum;
