@@ -1,6 +1,7 @@
 #include "appkernel/fileformatslib/3d/e57pointcloudreader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "appkernel/core/math/tquaternion.h"
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/system/processorcount.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "appservices/localise.h"
 
@@ -317,11 +319,17 @@ public:
             static_cast<std::uint32_t>(std::min<std::uintptr_t>((end - begin) / kPage, UINT32_MAX));
         try
         {
+            // The helpers take 2 MiB pieces in address order, so the pages right ahead of the
+            // records being written are mapped first; with a fixed cut per helper the writer
+            // overtakes the first helper and waits on the locks of pages mapped beside it.
             m_Thread = std::thread([begin, pages] {
-                ParallelForRanges(pages, [&](std::uint32_t, std::uint32_t first, std::uint32_t last) {
-                    if (last > first)
-                        ::madvise(reinterpret_cast<void*>(begin + first * kPage), (last - first) * kPage,
-                                  MADV_POPULATE_WRITE);
+                constexpr std::uint32_t kPiecePages = 512;
+                std::atomic<std::uint32_t> next{0};
+                const std::uint32_t helpers = ProcessorCount;
+                ParallelForRanges(helpers, helpers, [&](std::uint32_t, std::uint32_t, std::uint32_t) {
+                    for (std::uint32_t first; (first = next.fetch_add(kPiecePages)) < pages;)
+                        ::madvise(reinterpret_cast<void*>(begin + std::uintptr_t(first) * kPage),
+                                  std::min(kPiecePages, pages - first) * kPage, MADV_POPULATE_WRITE);
                 });
             });
         }
