@@ -312,6 +312,25 @@ void BytestreamDecoder::decodeInto(size_t count, size_t destIndex)
             convertLoop(count, out, stride, fetchValue);
         }
     };
+    if constexpr (std::is_same_v<Dest, double>)
+    {
+        // 32-bit scaled integers of the int32 range, the usual scanner field, into packed doubles:
+        // every raw value is in range, and the loop is simple enough to vectorise.
+        if (m_scaledOut && bits == 32 && pos % 8 == 0 && stride == sizeof(double) &&
+            m_minimum == std::numeric_limits<int32_t>::min() && maximum == std::numeric_limits<int32_t>::max())
+        {
+            const uint8_t* src = q + (pos >> 3);
+            const double scale = m_scale, offset = m_offset;
+            for (size_t i = 0; i < count; ++i)
+            {
+                uint32_t raw;
+                std::memcpy(&raw, src + 4 * i, 4);
+                out[i] = static_cast<double>(static_cast<int32_t>(raw ^ 0x80000000u)) * scale + offset;
+            }
+            m_bitPos = pos + 32 * uint64_t(count);
+            return;
+        }
+    }
     // Whole bytes on byte boundaries, as scanners write 8-, 16- and 32-bit fields: plain loads.
     if (pos % 8 == 0 && bits == 32)
         run([&]() __attribute__((always_inline)) { return LoadWhole<uint32_t>(q, pos); });
