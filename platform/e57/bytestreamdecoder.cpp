@@ -30,6 +30,16 @@ void Put(uint8_t* p, T v)
     std::memcpy(p, &v, sizeof(T));
 }
 
+// The value of whole little-endian bytes at the byte-aligned bit position pos, which it passes.
+template <class Raw>
+inline uint64_t LoadWhole(const uint8_t* q, uint64_t& pos)
+{
+    Raw r;
+    std::memcpy(&r, q + (pos >> 3), sizeof r);
+    pos += 8 * sizeof r;
+    return r;
+}
+
 template <class Dest>
 constexpr bool kIsReal = std::is_floating_point_v<Dest>;
 
@@ -273,39 +283,75 @@ void BytestreamDecoder::decodeInto(size_t count, size_t destIndex)
     }
 
     const unsigned bits = m_bits;
-    const uint64_t mask = bits == 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
     const uint64_t minimum = static_cast<uint64_t>(m_minimum);
+    const int64_t maximum = m_maximum;
+    const bool checkMaximum = m_checkMaximum;
     uint64_t pos = m_bitPos;
-    // Inlined into the conversion loop: a call per value costs as much as the value's decoding.
-    auto fetchValue = [&]() __attribute__((always_inline))
+    // The values of count records through load (the next raw value), then into the buffer; all
+    // inlined into the conversion loop, as a call per value costs as much as its decoding.
+    const auto run = [&](auto load) __attribute__((always_inline))
     {
-        if (bits == 0)
-            return m_minimum;
-        const size_t byte = static_cast<size_t>(pos >> 3);
-        const unsigned shift = static_cast<unsigned>(pos & 7);
-        uint64_t w;
-        std::memcpy(&w, q + byte, 8);
-        uint64_t raw = w >> shift;
-        if (shift + bits > 64)
-            raw |= uint64_t(q[byte + 8]) << (64 - shift);
-        pos += bits;
-        const int64_t v = static_cast<int64_t>((raw & mask) + minimum);
-        if (m_checkMaximum && v > m_maximum)
-            throw E57Exception(ErrorValueOutOfBounds, "field " + m_path + ": stored value " + std::to_string(v) +
-                                                          " is above its maximum " + std::to_string(m_maximum));
-        return v;
+        auto fetchValue = [&]() __attribute__((always_inline))
+        {
+            const int64_t v = static_cast<int64_t>(load() + minimum);
+            if (checkMaximum && v > maximum)
+                throw E57Exception(ErrorValueOutOfBounds, "field " + m_path + ": stored value " + std::to_string(v) +
+                                                              " is above its maximum " + std::to_string(maximum));
+            return v;
+        };
+        if (m_scaledOut)
+        {
+            const double scale = m_scale, offset = m_offset;
+            convertLoop(
+                count, out, stride, [&]() __attribute__((always_inline)) {
+                    return static_cast<double>(fetchValue()) * scale + offset;
+                });
+        }
+        else
+        {
+            convertLoop(count, out, stride, fetchValue);
+        }
     };
-    if (m_scaledOut)
+    if constexpr (std::is_same_v<Dest, double>)
     {
-        const double scale = m_scale, offset = m_offset;
-        convertLoop(
-            count, out, stride, [&]() __attribute__((always_inline)) {
-                return static_cast<double>(fetchValue()) * scale + offset;
-            });
+        // 32-bit scaled integers of the int32 range, the usual scanner field, into packed doubles:
+        // every raw value is in range, and the loop is simple enough to vectorise.
+        if (m_scaledOut && bits == 32 && pos % 8 == 0 && stride == sizeof(double) &&
+            m_minimum == std::numeric_limits<int32_t>::min() && maximum == std::numeric_limits<int32_t>::max())
+        {
+            const uint8_t* src = q + (pos >> 3);
+            const double scale = m_scale, offset = m_offset;
+            for (size_t i = 0; i < count; ++i)
+            {
+                uint32_t raw;
+                std::memcpy(&raw, src + 4 * i, 4);
+                out[i] = static_cast<double>(static_cast<int32_t>(raw ^ 0x80000000u)) * scale + offset;
+            }
+            m_bitPos = pos + 32 * uint64_t(count);
+            return;
+        }
     }
+    // Whole bytes on byte boundaries, as scanners write 8-, 16- and 32-bit fields: plain loads.
+    if (pos % 8 == 0 && bits == 32)
+        run([&]() __attribute__((always_inline)) { return LoadWhole<uint32_t>(q, pos); });
+    else if (pos % 8 == 0 && bits == 16)
+        run([&]() __attribute__((always_inline)) { return LoadWhole<uint16_t>(q, pos); });
+    else if (pos % 8 == 0 && bits == 8)
+        run([&]() __attribute__((always_inline)) { return LoadWhole<uint8_t>(q, pos); });
     else
     {
-        convertLoop(count, out, stride, fetchValue);
+        const uint64_t mask = bits == 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+        run([&]() __attribute__((always_inline)) {
+            const size_t byte = static_cast<size_t>(pos >> 3);
+            const unsigned shift = static_cast<unsigned>(pos & 7);
+            uint64_t w;
+            std::memcpy(&w, q + byte, 8);
+            uint64_t raw = w >> shift;
+            if (shift + bits > 64)
+                raw |= uint64_t(q[byte + 8]) << (64 - shift);
+            pos += bits;
+            return raw & mask;
+        });
     }
     m_bitPos = pos;
 }

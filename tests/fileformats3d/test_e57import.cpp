@@ -440,8 +440,8 @@ public:
     int messages = 0;
 };
 
-// More than a million records arrive in blocks of 2^20, each record in its place, with the share
-// read so far after each.
+// More than a million records arrive, each record in its place, with the share read so far after
+// every 2^20 of them.
 TEST(E57Import, LargeScanArrivesInBlocksWithProgress)
 {
     cScratchFolder folder;

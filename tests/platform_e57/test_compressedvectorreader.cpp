@@ -124,8 +124,11 @@ INSTANTIATE_TEST_SUITE_P(FieldCombinations, RoundTrip, ::testing::ValuesIn(Cases
 
 TEST(CompressedVectorReader, ScalesAndConvertsAsRequested)
 {
+    // y is a scaled integer over the whole int32 range, read packed and with a stride.
     const std::vector<E57WriterField> fields = {Field("x", Kind::ScaledInteger, -1000, 1000, 0.5, 100.0),
-                                                Field("i", Kind::Integer, 0, 1000), Field("d", Kind::Double)};
+                                                Field("i", Kind::Integer, 0, 1000), Field("d", Kind::Double),
+                                                Field("y", Kind::ScaledInteger, std::numeric_limits<int32_t>::min(),
+                                                      std::numeric_limits<int32_t>::max(), 1e-6, 5.0)};
     const std::string path = WriteFile("convert.e57", {Scan("s", fields, 500)});
     ImageFile file(path, "r");
     const CompressedVectorNode points(file.root().get("/data3D/0/points"));
@@ -133,12 +136,15 @@ TEST(CompressedVectorReader, ScalesAndConvertsAsRequested)
     std::vector<int64_t> raw(500);
     std::vector<int32_t> truncated(500);
     std::vector<float> narrow(500);
+    std::vector<double> yPacked(500), yStrided(2 * 500);
     CompressedVectorReader reader = points.reader({SourceDestBuffer(file, "x", scaled.data(), 500, false, true),
                                                    SourceDestBuffer(file, "i", converted.data(), 500, true),
-                                                   SourceDestBuffer(file, "d", truncated.data(), 500, true)});
+                                                   SourceDestBuffer(file, "d", truncated.data(), 500, true),
+                                                   SourceDestBuffer(file, "y", yPacked.data(), 500, false, true)});
     ASSERT_EQ(reader.read(), 500u);
     CompressedVectorReader rawReader =
-        points.reader({SourceDestBuffer(file, "x", raw.data(), 500), SourceDestBuffer(file, "d", narrow.data(), 500)});
+        points.reader({SourceDestBuffer(file, "x", raw.data(), 500), SourceDestBuffer(file, "d", narrow.data(), 500),
+                       SourceDestBuffer(file, "y", yStrided.data(), 500, false, true, 2 * sizeof(double))});
     ASSERT_EQ(rawReader.read(), 500u);
     for (uint64_t i = 0; i < 500; ++i)
     {
@@ -148,6 +154,9 @@ TEST(CompressedVectorReader, ScalesAndConvertsAsRequested)
         EXPECT_EQ(converted[i], double(IntegerValue(fields[1], 1, i)));
         EXPECT_EQ(truncated[i], int32_t(std::trunc(FloatValue(2, i))));
         EXPECT_EQ(narrow[i], float(FloatValue(2, i)));
+        const double y = double(IntegerValue(fields[3], 3, i)) * 1e-6 + 5.0;
+        EXPECT_EQ(yPacked[i], y);
+        EXPECT_EQ(yStrided[2 * i], y);
     }
 }
 

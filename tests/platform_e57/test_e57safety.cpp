@@ -215,6 +215,14 @@ const std::vector<BadFileCase> kBadFiles = {
          return WriteFile("above.e57", {Scan("s", {Field("v", Kind::Integer, 0, 7)}, 500)}, o);
      },
      ErrorValueOutOfBounds, "above its maximum"},
+    {"StoredByteAboveMaximum",
+     [] {
+         // A whole-byte field (0..255) declared with a maximum of 200.
+         E57WriterOptions o;
+         o.xmlFilter = [](std::string x) { return Replace(x, "maximum=\"255\"", "maximum=\"200\""); };
+         return WriteFile("abovebyte.e57", {Scan("s", {Field("v", Kind::Integer, 0, 255)}, 500)}, o);
+     },
+     ErrorValueOutOfBounds, "above its maximum"},
     {"SectionIdWrong", [] { return Patched(ValidFile("sid.e57"), "sid-bad.e57", [](auto& b) { b[kSection] = 0xB6; }); },
      ErrorBadCVHeader, "section id 182"},
     {"SectionLengthPastTheEnd",

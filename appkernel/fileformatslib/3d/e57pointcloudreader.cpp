@@ -1,6 +1,7 @@
 #include "appkernel/fileformatslib/3d/e57pointcloudreader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <iostream>
@@ -17,13 +18,18 @@
 #include "appkernel/core/math/tquaternion.h"
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/system/processorcount.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "appservices/localisecounts.h"
 
 namespace
 {
 
-constexpr size_t kBlockRecords = size_t(1) << 20;
+// Records read at a time: small enough that the decoded block is still in the processor's cache
+// when its records are built (a block of 2^20 cartesian doubles, 24 MB, is not, and costs a
+// sixth more). Progress is reported every kProgressRecords records.
+constexpr size_t kBlockRecords = size_t(1) << 16;
+constexpr std::uint64_t kProgressRecords = std::uint64_t(1) << 20;
 constexpr const char* kNormalsPrefix = "nor";
 constexpr const char* kNormalsUri = "http://www.libe57.org/E57_NOR_surface_normals.txt";
 // Records whose fields are all constant take no bits; a sound file holds at most one record per
@@ -308,11 +314,17 @@ public:
             static_cast<std::uint32_t>(std::min<std::uintptr_t>((end - begin) / kPage, UINT32_MAX));
         try
         {
+            // The helpers take 2 MiB pieces in address order, so the pages right ahead of the
+            // records being written are mapped first; with a fixed cut per helper the writer
+            // overtakes the first helper and waits on the locks of pages mapped beside it.
             m_Thread = std::thread([begin, pages] {
-                ParallelForRanges(pages, [&](std::uint32_t, std::uint32_t first, std::uint32_t last) {
-                    if (last > first)
-                        ::madvise(reinterpret_cast<void*>(begin + first * kPage), (last - first) * kPage,
-                                  MADV_POPULATE_WRITE);
+                constexpr std::uint32_t kPiecePages = 512;
+                std::atomic<std::uint32_t> next{0};
+                const std::uint32_t helpers = ProcessorCount;
+                ParallelForRanges(helpers, helpers, [&](std::uint32_t, std::uint32_t, std::uint32_t) {
+                    for (std::uint32_t first; (first = next.fetch_add(kPiecePages)) < pages;)
+                        ::madvise(reinterpret_cast<void*>(begin + std::uintptr_t(first) * kPage),
+                                  std::min(kPiecePages, pages - first) * kPage, MADV_POPULATE_WRITE);
                 });
             });
         }
@@ -519,7 +531,7 @@ bool ReadE57Scan(const e57::Node& scanNode, double unitFactor, cVectorPointCloud
     {
         (converter.*convert)(k, out);
         read += k;
-        if (reporting)
+        if (reporting && (read % kProgressRecords == 0 || read == count))
             reporter.SetPosition(static_cast<float>(read) * 100.0f / static_cast<float>(count));
     }
     const double intensityMinimum = converter.intensityMinimum, intensityMaximum = converter.intensityMaximum;
