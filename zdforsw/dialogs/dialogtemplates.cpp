@@ -77,6 +77,18 @@ stDialogTemplate CompareColorsTemplate()
             }};
 }
 
+stDialogTemplate ProgressTemplate()
+{
+    using enum eControlKind;
+    return {L"",
+            {
+                Control(40003, Static, L"Static"),
+                Control(40002, Progress),
+                Control(223, Static, L"% completed"),
+                Control(2, PushButton, L"Cancel"),
+            }};
+}
+
 } // namespace
 
 void RegisterDialogTemplates()
@@ -86,5 +98,6 @@ void RegisterDialogTemplates()
         cResourceTables& tables = cResourceTables::Instance();
         tables.AddDialog(kSettingsDialogTemplate, SettingsTemplate());
         tables.AddDialog(kCompareColorsDialogTemplate, CompareColorsTemplate());
+        tables.AddDialog(kProgressDialogTemplate, ProgressTemplate());
     });
 }

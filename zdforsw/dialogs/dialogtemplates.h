@@ -5,5 +5,6 @@
 // The template ids.
 constexpr unsigned kSettingsDialogTemplate = 273;
 constexpr unsigned kCompareColorsDialogTemplate = 345;
+constexpr unsigned kProgressDialogTemplate = 40001;
 
 void RegisterDialogTemplates();
