@@ -6,5 +6,8 @@
 constexpr unsigned kSettingsDialogTemplate = 273;
 constexpr unsigned kCompareColorsDialogTemplate = 345;
 constexpr unsigned kProgressDialogTemplate = 40001;
+constexpr unsigned kMeshUnitsDialogTemplate = 216;
+constexpr unsigned kPTXOptionsDialogTemplate = 3156;
+constexpr unsigned kE57InformationDialogTemplate = 598;
 
 void RegisterDialogTemplates();
