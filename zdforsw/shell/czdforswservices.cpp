@@ -15,6 +15,7 @@
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/hostcomponents.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 
 #include <cfloat>
@@ -46,25 +47,6 @@ CComPtr<IDispatch> SelectedObject(ISelectionMgr* selection, long index)
     CComPtr<IDispatch> object;
     selection->GetSelectedObject6(index, -1, &object);
     return object;
-}
-
-// The features of the document in tree order.
-std::vector<CComPtr<IFeature>> FeaturesOf(IModelDoc2* model)
-{
-    std::vector<CComPtr<IFeature>> features;
-    CComPtr<IDispatch> next;
-    if (model)
-        model->FirstFeature(&next);
-    while (next)
-    {
-        CComQIPtr<IFeature> feature(next);
-        next.Release();
-        if (!feature)
-            break;
-        features.push_back(feature);
-        feature->GetNextFeature(&next);
-    }
-    return features;
 }
 
 bool IsScan(ISceneObject* object)
@@ -104,7 +86,7 @@ bool CollectVisible(const CZDForSW& addin, std::vector<T*>& objects, std::vector
     CSwDocument* document = addin.GetActiveDocument();
     if (!document)
         return false;
-    for (const CComPtr<IFeature>& feature : FeaturesOf(document->GetModel()))
+    for (const CComPtr<IFeature>& feature : GetDocumentFeatures(document->GetModel()))
         if (auto* object = dynamic_cast<T*>(document->FindSceneObjectForFeature(feature));
             object && object->IsVisible())
         {
@@ -125,7 +107,7 @@ bool SetFeatureIcons(const CZDForSW& addin, ISceneObject* object, IFeature* give
         return false;
     CComPtr<IFeature> feature(given);
     if (!feature)
-        for (const CComPtr<IFeature>& candidate : FeaturesOf(document->GetModel()))
+        for (const CComPtr<IFeature>& candidate : GetDocumentFeatures(document->GetModel()))
             if (document->FindSceneObjectForFeature(candidate) == object)
                 feature = candidate;
     object->SetVisible(shown);
@@ -400,7 +382,7 @@ void CZDForSW::MakeUniqueFeatureName(std::wstring& name) const
     if (!model)
         return;
     std::set<std::wstring> used;
-    for (const CComPtr<IFeature>& feature : FeaturesOf(model))
+    for (const CComPtr<IFeature>& feature : GetDocumentFeatures(model))
     {
         CComBSTR featureName;
         feature->get_Name(&featureName);

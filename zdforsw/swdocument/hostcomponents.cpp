@@ -63,3 +63,21 @@ CComPtr<IModelDoc2> GetComponentModel(IComponent2* component)
         document->QueryInterface(IID_IModelDoc2, reinterpret_cast<void**>(&model));
     return model;
 }
+
+std::vector<CComPtr<IFeature>> GetDocumentFeatures(IModelDoc2* model)
+{
+    std::vector<CComPtr<IFeature>> features;
+    CComPtr<IDispatch> next;
+    if (model)
+        model->FirstFeature(&next);
+    while (next)
+    {
+        CComQIPtr<IFeature> feature(next);
+        next.Release();
+        if (!feature)
+            break;
+        features.push_back(feature);
+        feature->GetNextFeature(&next);
+    }
+    return features;
+}

@@ -6,6 +6,7 @@
 
 #include "platform/atl/atlbase.h"
 #include "platform/host/documents/imodeldoc.h"
+#include "platform/host/features/ifeature.h"
 
 // True when both pointers reach the same COM object (compared as IUnknown); false for a null one.
 bool IsSameHostObject(IUnknown* a, IUnknown* b);
@@ -17,3 +18,5 @@ CComPtr<IComponent2> GetRootComponent(IModelDoc2* model);
 std::vector<CComPtr<IComponent2>> GetChildComponents(IComponent2* component);
 // The component's document; empty when it has none (a suppressed component, the root).
 CComPtr<IModelDoc2> GetComponentModel(IComponent2* component);
+// The document's features in tree order, from its first feature through each next one.
+std::vector<CComPtr<IFeature>> GetDocumentFeatures(IModelDoc2* model);

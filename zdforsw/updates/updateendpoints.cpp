@@ -57,3 +57,8 @@ std::wstring GetDownloadPageAddress(const cRegistrySettings& settings)
 {
     return Site(settings, L"WebSite", kBuiltInWebSite) + L"/?p=download_halvenor_solidworks";
 }
+
+std::wstring GetFreeformDownloadPageAddress(const cRegistrySettings& settings)
+{
+    return Site(settings, L"WebSite", kBuiltInWebSite) + L"/?p=download_zyldor_freeform";
+}

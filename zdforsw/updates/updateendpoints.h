@@ -11,5 +11,7 @@ class cRegistrySettings;
 std::wstring GetUpdateCheckAddress(const cRegistrySettings& settings);
 // The web site's root with the query "?p=download_halvenor_solidworks".
 std::wstring GetDownloadPageAddress(const cRegistrySettings& settings);
+// The web site's root with the query "?p=download_zyldor_freeform" (the stand-alone application).
+std::wstring GetFreeformDownloadPageAddress(const cRegistrySettings& settings);
 // True for "http://" or "https://" and a host[:port] of letters, digits, '.' and '-'.
 bool IsSiteAddress(const std::wstring& site);
