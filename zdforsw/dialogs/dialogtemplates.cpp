@@ -145,6 +145,30 @@ stDialogTemplate E57InformationTemplate()
             }};
 }
 
+stDialogTemplate AboutTemplate()
+{
+    using enum eControlKind;
+    return {L"About ZYLDOR",
+            {
+                Control(201, Static),
+                Control(203, Static),
+                Control(202, PushButton, L"Credits ..."),
+                Control(1, PushButton, L"OK"),
+            }};
+}
+
+stDialogTemplate CreditsTemplate()
+{
+    using enum eControlKind;
+    return {L"Credits", {Control(1048, Edit), Control(1, PushButton, L"OK")}};
+}
+
+stDialogTemplate RenameTemplate()
+{
+    using enum eControlKind;
+    return {L"Rename", {Control(1048, Edit), Control(1, PushButton, L"OK"), Control(2, PushButton, L"Cancel")}};
+}
+
 } // namespace
 
 void RegisterDialogTemplates()
@@ -158,5 +182,8 @@ void RegisterDialogTemplates()
         tables.AddDialog(kMeshUnitsDialogTemplate, MeshUnitsTemplate());
         tables.AddDialog(kPTXOptionsDialogTemplate, PTXOptionsTemplate());
         tables.AddDialog(kE57InformationDialogTemplate, E57InformationTemplate());
+        tables.AddDialog(kAboutDialogTemplate, AboutTemplate());
+        tables.AddDialog(kCreditsDialogTemplate, CreditsTemplate());
+        tables.AddDialog(kRenameDialogTemplate, RenameTemplate());
     });
 }

@@ -9,5 +9,8 @@ constexpr unsigned kProgressDialogTemplate = 40001;
 constexpr unsigned kMeshUnitsDialogTemplate = 216;
 constexpr unsigned kPTXOptionsDialogTemplate = 3156;
 constexpr unsigned kE57InformationDialogTemplate = 598;
+constexpr unsigned kAboutDialogTemplate = 104;
+constexpr unsigned kCreditsDialogTemplate = 248;
+constexpr unsigned kRenameDialogTemplate = 235;
 
 void RegisterDialogTemplates();
