@@ -405,6 +405,7 @@ TEST_F(ScanImportTest, ADamagedFileFailsAndLeavesTheDocumentAsItWas)
     for (const stCase& c : cases)
     {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_Part->SelectByName(L"Front Plane", L"", false, 0));
         if (c.dialog == 1)
             AnswerUnits(IDOK, L"0", false, false);
         else if (c.dialog == 2)
@@ -419,6 +420,7 @@ TEST_F(ScanImportTest, ADamagedFileFailsAndLeavesTheDocumentAsItWas)
         }
         EXPECT_EQ(Objects().size(), 1u);
         EXPECT_EQ(MacroFeatures().size(), 1u);
+        EXPECT_EQ(m_Part->Selection().Items().size(), 1u); // the user's selection too
         EXPECT_FALSE(m_Document->IsImportInProgress());
         EXPECT_EQ(m_Answers.Remaining(), 0u);
     }

@@ -250,10 +250,17 @@ private:
     // The document's length user unit; empty without a model.
     CComPtr<IUserUnit> LengthUnit() const;
     HRESULT HandBoundingBoxToHost();
-    bool ImportMeshFile(const std::wstring& path, const std::wstring& extension, const std::wstring& unitName,
-                        std::int32_t centrePreference, bool silent);
-    bool ImportE57File(const std::wstring& path, bool silent, bool fromHostOpen);
-    bool ImportPTXFile(const std::wstring& path, std::int32_t centrePreference);
+    // How an import branch ended: a branch that failed early or was cancelled leaves the host's
+    // selection alone; one that ran to its end has it cleared.
+    struct stImportOutcome
+    {
+        bool result;
+        bool completed;
+    };
+    stImportOutcome ImportMeshFile(const std::wstring& path, const std::wstring& extension,
+                                   const std::wstring& unitName, std::int32_t centrePreference, bool silent);
+    stImportOutcome ImportE57File(const std::wstring& path, bool silent, bool fromHostOpen);
+    stImportOutcome ImportPTXFile(const std::wstring& path, std::int32_t centrePreference);
     // Scene, macro feature named after the file, feature table, host extent, status and view;
     // false (the object taken out and destroyed) without a feature.
     bool FinishImportedMesh(cMeshObject* object, const std::wstring& path);

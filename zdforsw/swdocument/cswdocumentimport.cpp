@@ -48,22 +48,24 @@ bool CSwDocument::ImportFile(const std::wstring& path, bool silent, bool fromHos
     if (!settings.GetInt(kPreferences, kCentrePreference, centrePreference))
         settings.SetInt(kPreferences, kCentrePreference, centrePreference);
 
-    bool result = false;
+    // No branch: the selection is cleared and the import fails.
+    stImportOutcome outcome{false, true};
     if (SameExtension(extension, L".E57"))
-        result = ImportE57File(path, silent, fromHostOpen);
+        outcome = ImportE57File(path, silent, fromHostOpen);
     else if (SameExtension(extension, L".PTX"))
-        result = ImportPTXFile(path, centrePreference);
+        outcome = ImportPTXFile(path, centrePreference);
     else if (SameExtension(extension, L".STL") || SameExtension(extension, L".PLY") ||
              SameExtension(extension, L".OBJ"))
-        result = ImportMeshFile(path, extension, unitName, centrePreference, silent);
+        outcome = ImportMeshFile(path, extension, unitName, centrePreference, silent);
     // ".HVN", the add-in's own backup files, plugs in here with the backup reader.
-    if (m_iModel)
+    if (outcome.completed && m_iModel)
         m_iModel->ClearSelection2(VARIANT_TRUE);
-    return result;
+    return outcome.result;
 }
 
-bool CSwDocument::ImportMeshFile(const std::wstring& path, const std::wstring& extension, const std::wstring& unitName,
-                                 std::int32_t centrePreference, bool silent)
+CSwDocument::stImportOutcome CSwDocument::ImportMeshFile(const std::wstring& path, const std::wstring& extension,
+                                                         const std::wstring& unitName, std::int32_t centrePreference,
+                                                         bool silent)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     COBJOptionsDlg dialog;
@@ -74,7 +76,7 @@ bool CSwDocument::ImportMeshFile(const std::wstring& path, const std::wstring& e
     if (!(isSTL && silent))
     {
         if (dialog.DoModal() != IDOK)
-            return true;
+            return {true, false};
     }
     SetRememberedMapZToY(dialog.m_MapZToY);
     const bool centre = dialog.m_Centre != 0;
@@ -97,9 +99,10 @@ bool CSwDocument::ImportMeshFile(const std::wstring& path, const std::wstring& e
         read = ImportOBJFile(mesh, path.c_str(), &progress);
     progress.End();
     if (!read)
-        return false;
+        return {false, false};
     PrepareImportedMesh(*mesh, scale, GetRememberedMapZToY() != 0, centre);
-    return FinishImportedMesh(object.release(), path);
+    const bool finished = FinishImportedMesh(object.release(), path);
+    return {finished, finished};
 }
 
 bool CSwDocument::FinishImportedMesh(cMeshObject* object, const std::wstring& path)

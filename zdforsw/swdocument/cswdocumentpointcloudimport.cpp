@@ -50,7 +50,7 @@ void OffsetPoints(cVectorPointCloud& cloud, const tVector3f& reference)
 
 } // namespace
 
-bool CSwDocument::ImportE57File(const std::wstring& path, bool silent, bool fromHostOpen)
+CSwDocument::stImportOutcome CSwDocument::ImportE57File(const std::wstring& path, bool silent, bool fromHostOpen)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     const E57FileInfo info = E57Loader::Open(path.c_str());
@@ -62,7 +62,7 @@ bool CSwDocument::ImportE57File(const std::wstring& path, bool silent, bool from
             m_iSldWorks->SendMsgToUser2(CComBSTR(Localise(L"Failed to open E57 file.")), swMbInformation, swMbOk,
                                         &answer);
         }
-        return false;
+        return {false, false};
     }
 
     CImportE57Dialog dialog;
@@ -71,7 +71,7 @@ bool CSwDocument::ImportE57File(const std::wstring& path, bool silent, bool from
     dialog.m_InitialUnits = CImportE57Dialog::kMetres;
     dialog.m_ShowIndividual = false;
     if (dialog.DoModal() != IDOK)
-        return true;
+        return {true, false};
     const double toMetres = UnitIndexToMetres(dialog.m_ChosenUnits);
 
     auto object =
@@ -146,16 +146,16 @@ bool CSwDocument::ImportE57File(const std::wstring& path, bool silent, bool from
     SetImportInProgress(false);
     ShowImportedScans();
     // A cloud that could not be represented in the feature tree is no successful import.
-    return read && represented;
+    return {read && represented, true};
 }
 
-bool CSwDocument::ImportPTXFile(const std::wstring& path, std::int32_t centrePreference)
+CSwDocument::stImportOutcome CSwDocument::ImportPTXFile(const std::wstring& path, std::int32_t centrePreference)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CPTXOptionsDlg dialog;
     dialog.m_MapZToY = GetRememberedMapZToY();
     if (dialog.DoModal() != IDOK)
-        return true;
+        return {true, false};
     SetRememberedMapZToY(dialog.m_MapZToY);
 
     CWaitCursor wait;
@@ -170,8 +170,9 @@ bool CSwDocument::ImportPTXFile(const std::wstring& path, std::int32_t centrePre
                                   dialog.m_SwapRowsColumns != 0, 1, mesh, &progress);
     progress.End();
     if (!read)
-        return false;
+        return {false, false};
     mesh->FinishMesh(true);
     PrepareImportedMesh(*mesh, 1.0f, GetRememberedMapZToY() != 0, centrePreference > 0);
-    return FinishImportedMesh(object.release(), path);
+    const bool finished = FinishImportedMesh(object.release(), path);
+    return {finished, finished};
 }
