@@ -169,6 +169,21 @@ stDialogTemplate RenameTemplate()
     return {L"Rename", {Control(1048, Edit), Control(1, PushButton, L"OK"), Control(2, PushButton, L"Cancel")}};
 }
 
+stDialogTemplate ThickenTemplate()
+{
+    using enum eControlKind;
+    return {L"Thicken Freeform",
+            {
+                Control(kStatic, Static, L"Thickness"),
+                Control(4274, Edit),
+                Control(4276, Static, L"mm"),
+                Control(1035, CheckBox, L"Outward"),
+                Control(1106, PushButton, L"Preview"),
+                Control(1, PushButton, L"OK"),
+                Control(2, PushButton, L"Cancel"),
+            }};
+}
+
 } // namespace
 
 void RegisterDialogTemplates()
@@ -185,5 +200,6 @@ void RegisterDialogTemplates()
         tables.AddDialog(kAboutDialogTemplate, AboutTemplate());
         tables.AddDialog(kCreditsDialogTemplate, CreditsTemplate());
         tables.AddDialog(kRenameDialogTemplate, RenameTemplate());
+        tables.AddDialog(kThickenDialogTemplate, ThickenTemplate());
     });
 }

@@ -12,5 +12,6 @@ constexpr unsigned kE57InformationDialogTemplate = 598;
 constexpr unsigned kAboutDialogTemplate = 104;
 constexpr unsigned kCreditsDialogTemplate = 248;
 constexpr unsigned kRenameDialogTemplate = 235;
+constexpr unsigned kThickenDialogTemplate = 415;
 
 void RegisterDialogTemplates();
