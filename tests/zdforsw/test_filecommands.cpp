@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "appkernel/fileformatslib/3d/cstlfile.h"
+#include "platform/host/application/cuserpreferences.h"
 #include "platform/mfc/messagebox.h"
 #include "platform/win32/shell.h"
 #include "scene/cmeshobject.h"
@@ -171,6 +172,23 @@ TEST_F(FileCommandTest, CleanUpDeletesTheAddinFeaturesOnlyAfterYes)
     EXPECT_EQ(m_Addin->OnDeleteAll(), S_OK);
     EXPECT_EQ(MacroFeatureCount(), 0u);
     EXPECT_EQ(m_Part->Features().Count(), features - 1); // the planes and origin stay
+}
+
+TEST_F(FileCommandTest, CleanUpInAnAssemblyRemovesTheFeaturesOfItsPartsAtEveryDepth)
+{
+    OpenPartWithTriangle();
+    cModelDoc* part = m_Part;
+    std::string error;
+    cModelDoc* inner = m_App->NewDocument(kAssemblyTemplate, error);
+    ASSERT_NE(inner, nullptr) << error;
+    inner->AddComponent(*part, stMathTransform());
+    cModelDoc* outer = m_App->NewDocument(kAssemblyTemplate, error);
+    ASSERT_NE(outer, nullptr) << error;
+    outer->AddComponent(*inner, stMathTransform());
+    m_App->Activate(*outer);
+    Answer(IDYES);
+    EXPECT_EQ(m_Addin->OnDeleteAll(), S_OK);
+    EXPECT_EQ(MacroFeatureCount(), 0u); // the part's, two levels down
 }
 
 TEST_F(FileCommandTest, OpeningAnE57FileThroughTheHostMakesANewPartWithTheCloud)
