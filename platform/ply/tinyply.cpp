@@ -18,11 +18,15 @@
 namespace tinyply
 {
 
-const std::map<Type, PropertyInfo> PropertyTable = {
-    {Type::INT8, {1, "char"}},     {Type::UINT8, {1, "uchar"}},    {Type::INT16, {2, "short"}},
-    {Type::UINT16, {2, "ushort"}}, {Type::INT32, {4, "int"}},      {Type::UINT32, {4, "uint"}},
-    {Type::FLOAT32, {4, "float"}}, {Type::FLOAT64, {8, "double"}}, {Type::INVALID, {0, "INVALID"}},
-};
+const std::map<Type, PropertyInfo>& PropertyTable()
+{
+    static const std::map<Type, PropertyInfo> table = {
+        {Type::INT8, {1, "char"}},     {Type::UINT8, {1, "uchar"}},    {Type::INT16, {2, "short"}},
+        {Type::UINT16, {2, "ushort"}}, {Type::INT32, {4, "int"}},      {Type::UINT32, {4, "uint"}},
+        {Type::FLOAT32, {4, "float"}}, {Type::FLOAT64, {8, "double"}}, {Type::INVALID, {0, "INVALID"}},
+    };
+    return table;
+}
 
 namespace
 {

@@ -68,7 +68,9 @@ struct PropertyInfo
     int stride = 0;
     std::string str;
 };
-extern const std::map<Type, PropertyInfo> PropertyTable;
+// A function-local table rather than a global object: a program and an add-in module that both
+// carry this library then share one table, built and destroyed once.
+const std::map<Type, PropertyInfo>& PropertyTable();
 
 // An owned byte block.
 class Buffer

@@ -27,8 +27,8 @@ struct RoundTripCase
 
 std::string CaseName(const RoundTripCase& c)
 {
-    return std::string(c.binary ? "Binary" : "Ascii") + "_" + tinyply::PropertyTable.at(c.position).str + "_" +
-           tinyply::PropertyTable.at(c.listCount).str + "_" + tinyply::PropertyTable.at(c.index).str;
+    return std::string(c.binary ? "Binary" : "Ascii") + "_" + tinyply::PropertyTable().at(c.position).str + "_" +
+           tinyply::PropertyTable().at(c.listCount).str + "_" + tinyply::PropertyTable().at(c.index).str;
 }
 
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase>

@@ -11,6 +11,8 @@
 #include "platform/com/errorinfo.h"
 #include "platform/host/addins/iswaddin.h"
 #include "platform/host/features/ifeature.h"
+#include "platform/mfc/answerscript.h"
+#include "platform/mfc/messagebox.h"
 #include "platform/win32/registry.h"
 #include "tests/support/scratchregistry.h"
 #include "zdforsw/pages/cpagehandlernotifications.h"
@@ -137,9 +139,17 @@ TEST_F(ComClassesTest, TheAddInAnswersItsInterfacesAndCallsByNameThroughTheTypeL
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     ASSERT_EQ(addin->Invoke(ids[0], GUID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr), S_OK);
     EXPECT_EQ(result.vt, VT_I4);
-    CComVariant path(L"scan.e57");
+    CComVariant path(L"scan.e57 ");
     DISPPARAMS one{&path, nullptr, 1, 0};
+    cAnswerQueue answers; // the handler tells that there is no such file
+    stAnswer ok;
+    ok.button = IDOK;
+    answers.Push(ok);
+    SetAnswerScript(&answers);
     EXPECT_EQ(addin->Invoke(ids[1], GUID_NULL, 0, DISPATCH_METHOD, &one, nullptr, nullptr, nullptr), S_OK);
+    SetAnswerScript(nullptr);
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_EQ(answers.Shown()[0].text, L"Failed to open the file. Check if it is protected.");
 
     // The library describes one dual interface per class; IZDForSW has its 124 callbacks.
     const auto library = ZDForSWTypeLibrary();

@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "platform/host/events/hostevents.h"
+#include "platform/mfc/messagebox.h"
 #include "platform/wgl/wingdi.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/thread.h"
@@ -89,9 +90,12 @@ TEST_F(ConnectionTest, ConnectionRegistersWithTheHostAndCreatesThePagesInTheirOr
         EXPECT_EQ(page->GetAddin(), addin);
         EXPECT_EQ(page->GetSldWorks(), static_cast<ISldWorks*>(m_App.p));
     }
-    // A file of a registered type reaches its handler by name.
+    // A file of a registered type reaches its handler by name, which tells that there is no such
+    // file.
     std::string error;
+    Answer(IDOK);
     EXPECT_TRUE(m_App->OpenThroughAddIn(L"scan.e57", error)) << error;
+    EXPECT_EQ(m_Answers.Shown().back().text, L"Failed to open the file. Check if it is protected.");
     EXPECT_EQ(m_App->Log().Count(L"FileOpen OpenE57(scan.e57)"), 1u);
 }
 

@@ -1,9 +1,15 @@
-// zyldor demo: the main job on the bundled sample scan: import it, print its summary and draw it.
+// zyldor demo: the main job on the bundled sample scan. The scan's summary from the system's
+// readers, then the host road: the add-in loaded into the host stand-in, a new part, the sample
+// brought in by the add-in's Import command (Millimetres, centred, Z up kept), the part saved and
+// opened again, and its view drawn into a PNG.
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
 #include <system_error>
 
-#include "render/renderscenetopng.h"
+#include "platform/host/script/chostsession.h"
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/command.h"
 
@@ -11,11 +17,44 @@ namespace
 {
 
 // The build writes the sample beside the program, in sample/.
-std::filesystem::path SamplePath()
+std::filesystem::path SampleFolder()
 {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path(".") : program.parent_path()) / "sample" / "part.stl";
+    return (error ? std::filesystem::path(".") : program.parent_path()) / "sample";
+}
+
+std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+
+// The host road; false with the reason when one of its steps fails.
+bool RunHostRoad(const std::filesystem::path& sample, std::string& error)
+{
+    const std::filesystem::path folder = sample.parent_path();
+    const std::filesystem::path part = folder / "part-demo.SLDPRT";
+    std::istringstream script("register " + Quoted(ZYLDOR_ADDIN_MODULE) +
+                              "\n"
+                              "load-addin ZDForSW.SwAddin\n"
+                              "new part\n"
+                              "answer-file " +
+                              Quoted(sample) +
+                              "\n"
+                              "answer ok 1020=0 1036=1 1035=0\n"
+                              "click Import\n"
+                              "save " +
+                              Quoted(part) +
+                              "\n"
+                              "close\n"
+                              "open " +
+                              Quoted(part) + "\ntree\n");
+    cHostSession session(std::cout, folder);
+    if (!session.Run(script, error))
+        return false;
+    // The drawing needs an OpenGL context; without one the demo still stands on its import.
+    const std::filesystem::path image = folder / "part-iso.png";
+    std::string drawError;
+    if (!session.RunAction("write-image " + Quoted(image), drawError))
+        std::cout << "image: none (" << drawError << ")\n";
+    return true;
 }
 
 } // namespace
@@ -27,9 +66,10 @@ int RunDemo(int argc, char**)
         std::fprintf(stderr, "usage: zyldor demo\n");
         return 1;
     }
-    const std::string path = SamplePath().string();
+    const std::filesystem::path sample = SampleFolder() / "part.stl";
+    const std::string path = sample.string();
     std::printf("version: %s\n", ZYLDOR_VERSION);
-    if (!std::filesystem::is_regular_file(path))
+    if (!std::filesystem::is_regular_file(sample))
     {
         PrintFileError(path, "the bundled sample is missing (build the target \"sample\")");
         return 1;
@@ -39,14 +79,15 @@ int RunDemo(int argc, char**)
     if (!ImportWithProgress(path, model, seconds))
         return 1;
     PrintSummary(path, model, seconds);
+    std::fflush(stdout);
 
-    // The drawing needs an OpenGL context; without one the demo still stands on its import.
-    const std::string image = (SamplePath().parent_path() / "part-iso.png").string();
-    stMeshImageOptions options;
     std::string error;
-    if (RenderModelToPNG(model, image, options, error))
-        std::printf("image: %s\n", image.c_str());
-    else
-        std::printf("image: none (%s)\n", error.c_str());
+    const bool ok = RunHostRoad(sample, error);
+    std::cout.flush();
+    if (!ok)
+    {
+        PrintFileError(path, error);
+        return 1;
+    }
     return 0;
 }

@@ -1,67 +1,68 @@
 #include "zdforsw/application/czdwprocessinterface.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdarg>
 #include <cwchar>
 
-cZDWProcessInterface::cZDWProcessInterface(ISldWorks* application)
+#include "appservices/localisedformat.h"
+
+std::wstring StatusBarProgressTitle(std::int32_t percent, const std::wstring& title)
 {
-    if (application)
-        application->GetUserProgressBar(&m_Bar);
+    wchar_t text[64] = {};
+    std::swprintf(text, sizeof text / sizeof text[0], LocaliseFormat(L"%d %% completed. "), static_cast<int>(percent));
+    return text + title;
 }
 
-cZDWProcessInterface::~cZDWProcessInterface() { End(); }
+cZDWProcessInterface::cZDWProcessInterface(ISldWorks* application) : m_iSldWorks(application) {}
 
-void cZDWProcessInterface::Begin(bool reset)
+cZDWProcessInterface::~cZDWProcessInterface() { OnHide(); }
+
+void cZDWProcessInterface::OnShow()
 {
-    if (reset)
-    {
-        m_Minimum = 0.0;
-        m_Maximum = 100.0;
-    }
-    if (m_Running || !m_Bar)
+    if (m_iBar || !m_iSldWorks)
+        return;
+    m_iSldWorks->GetUserProgressBar(&m_iBar);
+    if (!m_iBar)
         return;
     VARIANT_BOOL started = VARIANT_FALSE;
-    m_Bar->Start(0, 100, CComBSTR(L""), &started);
-    m_Running = started != VARIANT_FALSE;
+    m_iBar->Start(0, 100, CComBSTR(L""), &started);
+    m_bStarted = true;
 }
 
-void cZDWProcessInterface::End()
+void cZDWProcessInterface::OnHide()
 {
-    if (!m_Running)
-        return;
-    m_Bar->End();
-    m_Running = false;
+    if (m_iBar)
+    {
+        m_iBar->End();
+        m_iBar.Release();
+    }
+    m_bStarted = false;
 }
 
-void cZDWProcessInterface::SetTitle(const wchar_t* format, ...)
+void cZDWProcessInterface::OnShowTitle(const wchar_t* text)
 {
-    if (!m_Running || !format)
+    m_Title = text ? text : L"";
+    if (!m_iBar)
         return;
-    wchar_t title[kTitleLength] = {};
-    va_list arguments;
-    va_start(arguments, format);
-    const int written = std::vswprintf(title, kTitleLength, format, arguments);
-    va_end(arguments);
-    if (written < 0)
-        title[kTitleLength - 1] = L'\0';
     VARIANT_BOOL done = VARIANT_FALSE;
-    m_Bar->UpdateTitle(CComBSTR(title), &done);
+    m_iBar->UpdateTitle(CComBSTR(m_Title.c_str()), &done);
 }
 
-void cZDWProcessInterface::SetRange(double minimum, double maximum)
+void cZDWProcessInterface::OnSetPercent(float percent)
 {
-    m_Minimum = minimum;
-    m_Maximum = maximum;
-}
-
-void cZDWProcessInterface::SetPosition(double position)
-{
-    if (!m_Running)
+    const std::int32_t value = static_cast<std::int32_t>(percent);
+    if (value == m_LastPercent)
         return;
-    const double span = m_Maximum - m_Minimum;
-    const double share = span > 0.0 ? std::clamp((position - m_Minimum) / span, 0.0, 1.0) : 1.0;
+    m_LastPercent = value;
+    if (!m_iBar)
+        return;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    m_iBar->UpdateTitle(CComBSTR(StatusBarProgressTitle(value, m_Title).c_str()), &done);
+}
+
+int cZDWProcessInterface::OnPollCancel()
+{
+    if (!m_bCancellable || !m_iBar)
+        return PollContinue;
     long status = 0;
-    m_Bar->UpdateProgress(static_cast<long>(std::lround(100.0 * share)), &status);
+    m_iBar->UpdateProgress(m_LastPercent, &status);
+    return status == swUpdateProgressCancel ? PollCancelled : PollContinue;
 }

@@ -1,36 +1,42 @@
 #pragma once
-// A progress reporter on the host's status-bar progress bar, for work that runs inside a host
-// call (a rebuild), where no dialog may open. Begin starts the bar, titles go to its text, the
-// position within the range goes to its 0 to 100 scale, and End (or destruction) ends it. It never
-// cancels; what else a reporter offers (steps, ticks, timed refresh) it answers as the null one.
+// The progress display in the host's own status bar, for jobs the host runs itself (freeform
+// rebuilds, template loading): the host's user progress bar from the outermost Begin to its End,
+// its title "NN % completed. " followed by the job's title or message, and the host's cancel
+// answer while the job is cancellable. Without a host bar it stays silent.
+#include "platform/atl/atlbase.h"
+#include "platform/host/application/isldworks.h"
+#include "zdforsw/application/cprocprogressimpl.h"
 
 #include <string>
 
-#include "appkernel/core/interfaces/iprocprogress.h"
-#include "platform/atl/atlbase.h"
-#include "platform/host/application/isldworks.h"
-
-class cZDWProcessInterface final : public cProcProgressNull
+class cZDWProcessInterface : public cProcProgressImpl
 {
 public:
-    static constexpr int kTitleLength = 512;
-
     explicit cZDWProcessInterface(ISldWorks* application);
+    // Ends a bar still started.
     ~cZDWProcessInterface() override;
     cZDWProcessInterface(const cZDWProcessInterface&) = delete;
     cZDWProcessInterface& operator=(const cZDWProcessInterface&) = delete;
 
-    void Begin(bool reset) override;
-    void End() override;
-    bool IsRunning() override { return m_Running; }
-    // At most kTitleLength - 1 characters are shown (a title cut short when it is longer).
-    void SetTitle(const wchar_t* format, ...) override;
-    void SetRange(double minimum, double maximum) override;
-    void SetPosition(double position) override;
+    bool IsStarted() const { return m_bStarted; }
+
+protected:
+    void OnShow() override;
+    void OnHide() override;
+    void OnShowTitle(const wchar_t* text) override;
+    void OnShowMessage(unsigned, const wchar_t* text) override { OnShowTitle(text); }
+    void OnSetPercent(float percent) override;
+    int OnPollCancel() override;
+    void OnCancellableChanged(bool cancellable, std::int64_t) override { m_bCancellable = cancellable; }
 
 private:
-    CComPtr<IUserProgressBar> m_Bar;
-    bool m_Running = false;
-    double m_Minimum = 0.0;
-    double m_Maximum = 100.0;
+    CComPtr<ISldWorks> m_iSldWorks;
+    CComPtr<IUserProgressBar> m_iBar;
+    std::wstring m_Title;
+    bool m_bStarted = false;
+    bool m_bCancellable = false;
+    std::int32_t m_LastPercent = 0;
 };
+
+// The host bar's title at a percentage: "45 % completed. " and the job's title.
+std::wstring StatusBarProgressTitle(std::int32_t percent, const std::wstring& title);

@@ -77,6 +77,113 @@ stDialogTemplate CompareColorsTemplate()
             }};
 }
 
+stDialogTemplate ProgressTemplate()
+{
+    using enum eControlKind;
+    return {L"",
+            {
+                Control(40003, Static, L"Static"),
+                Control(40002, Progress),
+                Control(223, Static, L"% completed"),
+                Control(2, PushButton, L"Cancel"),
+            }};
+}
+
+stDialogTemplate MeshUnitsTemplate()
+{
+    using enum eControlKind;
+    return {L"File units",
+            {
+                Control(kStatic, Static, L"Imported file units"),
+                Control(1020, ComboBox),
+                Control(kStatic, Static, L"SOLIDWORKS units:"),
+                Control(1084, Static),
+                Control(1036, CheckBox, L"Centre imported data on origin "),
+                Control(1035, CheckBox, L"Map Z to Y Axis"),
+                Control(1, PushButton, L"OK"),
+                Control(2, PushButton, L"Cancel"),
+            }};
+}
+
+stDialogTemplate PTXOptionsTemplate()
+{
+    using enum eControlKind;
+    stControlTemplate automatic = Control(3235, RadioButton, L"Automatic");
+    automatic.groupStart = true;
+    return {L"PTX Import Options",
+            {
+                Control(kStatic, Static, L"Triangulation Maximum Edge Length"),
+                automatic,
+                Control(1112, RadioButton, L"Custom"),
+                Control(3237, Edit),
+                Control(4206, Static, L"mm"),
+                Control(1035, CheckBox, L"Map Z to Y Axis"),
+                Control(4292, CheckBox, L"Swap rows / columns"),
+                Control(kStatic, Static, L"PTX model units"),
+                Control(3022, ComboBox),
+                Control(kStatic, Static, L"SOLIDWORKS units:"),
+                Control(3238, Static),
+                Control(1, PushButton, L"OK"),
+                Control(2, PushButton, L"Cancel"),
+            }};
+}
+
+stDialogTemplate E57InformationTemplate()
+{
+    using enum eControlKind;
+    return {L"File information",
+            {
+                Control(kStatic, Static, L"Number of scans: "),
+                Control(4471, Static),
+                Control(kStatic, Static, L"Total number of points"),
+                Control(4472, Static),
+                Control(kStatic, Static, L"Model Units"),
+                Control(1020, ComboBox),
+                Control(4486, CheckBox, L"Import as individual point clouds"),
+                Control(1, PushButton, L"Open"),
+                Control(2, PushButton, L"Cancel"),
+            }};
+}
+
+stDialogTemplate AboutTemplate()
+{
+    using enum eControlKind;
+    return {L"About ZYLDOR",
+            {
+                Control(201, Static),
+                Control(203, Static),
+                Control(202, PushButton, L"Credits ..."),
+                Control(1, PushButton, L"OK"),
+            }};
+}
+
+stDialogTemplate CreditsTemplate()
+{
+    using enum eControlKind;
+    return {L"Credits", {Control(1048, Edit), Control(1, PushButton, L"OK")}};
+}
+
+stDialogTemplate RenameTemplate()
+{
+    using enum eControlKind;
+    return {L"Rename", {Control(1048, Edit), Control(1, PushButton, L"OK"), Control(2, PushButton, L"Cancel")}};
+}
+
+stDialogTemplate ThickenTemplate()
+{
+    using enum eControlKind;
+    return {L"Thicken Freeform",
+            {
+                Control(kStatic, Static, L"Thickness"),
+                Control(4274, Edit),
+                Control(4276, Static, L"mm"),
+                Control(1035, CheckBox, L"Outward"),
+                Control(1106, PushButton, L"Preview"),
+                Control(1, PushButton, L"OK"),
+                Control(2, PushButton, L"Cancel"),
+            }};
+}
+
 } // namespace
 
 void RegisterDialogTemplates()
@@ -86,5 +193,13 @@ void RegisterDialogTemplates()
         cResourceTables& tables = cResourceTables::Instance();
         tables.AddDialog(kSettingsDialogTemplate, SettingsTemplate());
         tables.AddDialog(kCompareColorsDialogTemplate, CompareColorsTemplate());
+        tables.AddDialog(kProgressDialogTemplate, ProgressTemplate());
+        tables.AddDialog(kMeshUnitsDialogTemplate, MeshUnitsTemplate());
+        tables.AddDialog(kPTXOptionsDialogTemplate, PTXOptionsTemplate());
+        tables.AddDialog(kE57InformationDialogTemplate, E57InformationTemplate());
+        tables.AddDialog(kAboutDialogTemplate, AboutTemplate());
+        tables.AddDialog(kCreditsDialogTemplate, CreditsTemplate());
+        tables.AddDialog(kRenameDialogTemplate, RenameTemplate());
+        tables.AddDialog(kThickenDialogTemplate, ThickenTemplate());
     });
 }

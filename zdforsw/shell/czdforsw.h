@@ -194,6 +194,10 @@ public:
     // or conical face, sketch line); the in-plane direction's x is FLT_MAX when it is undefined,
     // and isLine is 1 for a sketch line.
     bool GetSectionReference(double origin[3], double normal[3], double inPlane[3], std::uint8_t& isLine) const;
+    // Clean up in an assembly: selects and deletes the add-in's macro features of every component
+    // part that has a controller, depth first.
+    void CleanUpComponentTree(IComponent2* component);
+
     // Paints the colour-bar image column by column with the application's deviation colours from
     // -1 at the left to just under 1 at the right (tolerance 0.3, maximum 1).
     void FillDeviationColourBar();

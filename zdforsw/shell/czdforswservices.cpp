@@ -15,6 +15,7 @@
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/hostcomponents.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 
 #include <cfloat>

@@ -30,6 +30,8 @@
 
 class CDocView;
 class CZDForSW;
+class cMesh;
+class cMeshObject;
 
 class CSwDocument : public tZDComClass<CSwDocument, ISwDocument, &CLSID_SwDocument, 106>,
                     public IDispEventImpl<1, CSwDocument, &DIID_DPartDocEvents, &LIBID_SldWorks, 14, 0>,
@@ -259,6 +261,17 @@ public:
     CComPtr<IFeature> CreateCrossSectionMacroFeature(ISceneObject* object);
     CComPtr<IFeature> CreateSubDMacroFeature(ISceneObject* object);
 
+    // ---- Scan import and export ----
+    // Brings a scan file into the document by its extension (STL, PLY, OBJ, PTX, E57), asking for
+    // its units and options unless silent: false when there is no branch for the extension, the
+    // file could not be read or no macro feature was made (the document is then as it was); true
+    // when the import went through or the user cancelled an options dialog. fromHostOpen: from the
+    // host's own Open, so a point cloud's graphics buffer waits for its first drawing.
+    bool ImportFile(const std::wstring& path, bool silent, bool fromHostOpen);
+    // The mesh as a binary STL file in the document's length unit, hidden triangles too; false for
+    // a path whose extension is not ".stl" or a file that could not be written.
+    bool ExportSTL(const std::wstring& path, cMesh* mesh);
+
 private:
     struct stOpenView
     {
@@ -290,6 +303,22 @@ private:
     std::size_t AdoptNewObjects(cScene& from);
     // The (localised) text in the host's message to the user; the button pressed.
     long ShowMessage(const std::wstring& text, long icon = 0, long buttons = 0);
+    // How an import branch ended: a branch that failed early or was cancelled leaves the host's
+    // selection alone; one that ran to its end has it cleared.
+    struct stImportOutcome
+    {
+        bool result;
+        bool completed;
+    };
+    stImportOutcome ImportMeshFile(const std::wstring& path, const std::wstring& extension,
+                                   const std::wstring& unitName, std::int32_t centrePreference, bool silent);
+    stImportOutcome ImportE57File(const std::wstring& path, bool silent, bool fromHostOpen);
+    stImportOutcome ImportPTXFile(const std::wstring& path, std::int32_t centrePreference);
+    // Scene, macro feature named after the file, feature table, host extent, status and view;
+    // false (the object taken out and destroyed) without a feature.
+    bool FinishImportedMesh(cMeshObject* object, const std::wstring& path);
+    // The scan data's extent to the host and the isometric view fitted to the model.
+    void ShowImportedScans();
     CComPtr<IFeature> InsertMacroFeature(ISceneObject* object, const std::wstring& baseName, const wchar_t* progId,
                                          const wchar_t* iconFile, bool renameToBaseName, bool keepOnFailure);
 

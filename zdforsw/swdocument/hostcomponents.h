@@ -6,6 +6,7 @@
 
 #include "platform/atl/atlbase.h"
 #include "platform/host/documents/imodeldoc.h"
+#include "platform/host/features/ifeature.h"
 
 // True when both pointers reach the same COM object (compared as IUnknown); false for a null one.
 bool IsSameHostObject(IUnknown* a, IUnknown* b);

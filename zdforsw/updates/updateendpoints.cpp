@@ -63,3 +63,8 @@ std::wstring GetTutorialsAddress(const cRegistrySettings& settings, const std::w
     return Site(settings, L"WebSite", kBuiltInWebSite) +
            L"/onlinehelp/vuzivozezadadozizovaz.php?what=alltutorials&lang=" + languageCode;
 }
+
+std::wstring GetFreeformDownloadPageAddress(const cRegistrySettings& settings)
+{
+    return Site(settings, L"WebSite", kBuiltInWebSite) + L"/?p=download_zyldor_freeform";
+}

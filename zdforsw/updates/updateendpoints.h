@@ -13,5 +13,7 @@ std::wstring GetUpdateCheckAddress(const cRegistrySettings& settings);
 std::wstring GetDownloadPageAddress(const cRegistrySettings& settings);
 // The web site's online-help page listing every tutorial in the given user-interface language.
 std::wstring GetTutorialsAddress(const cRegistrySettings& settings, const std::wstring& languageCode);
+// The web site's root with the query "?p=download_zyldor_freeform" (the stand-alone application).
+std::wstring GetFreeformDownloadPageAddress(const cRegistrySettings& settings);
 // True for "http://" or "https://" and a host[:port] of letters, digits, '.' and '-'.
 bool IsSiteAddress(const std::wstring& site);

@@ -106,7 +106,8 @@ std::shared_ptr<tinyply::PlyData> Request(tinyply::PlyFile& file, const std::str
 template <typename Body>
 void ForEachListRow(const tinyply::PlyData& block, std::uint32_t hint, Body&& body)
 {
-    const size_t itemCount = block.buffer.size_bytes() / static_cast<size_t>(tinyply::PropertyTable.at(block.t).stride);
+    const size_t itemCount =
+        block.buffer.size_bytes() / static_cast<size_t>(tinyply::PropertyTable().at(block.t).stride);
     size_t first = 0;
     for (size_t r = 0; r < block.count; ++r)
     {

@@ -374,7 +374,8 @@ bool cSldWorks::OpenThroughAddIn(const std::wstring& path, std::string& error)
     CComPtr<cSldWorks> keep(this);
     CComPtr<IDispatch> callbacks = addIn->callbacks;
     m_Log.Record(L"FileOpen " + item.method + L"(" + path + L")");
-    CComVariant argument(path.c_str());
+    // The host hands the file name with one trailing character, which the handlers drop.
+    CComVariant argument((path + L" ").c_str());
     if (FAILED(InvokeByName(callbacks, item.method, {argument}, nullptr)))
     {
         error = "the add-in's " + WideToUtf8(item.method) + " failed";

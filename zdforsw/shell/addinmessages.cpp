@@ -1,0 +1,12 @@
+#include "zdforsw/shell/addinmessages.h"
+
+#include "platform/mfc/cwnd.h"
+#include "platform/mfc/messagebox.h"
+#include "platform/mfc/modulestate.h"
+
+int ShowAddinMessage(const wchar_t* text, UINT type)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CWnd* main = AfxGetMainWnd();
+    return MessageBoxW(main != nullptr ? main->GetSafeHwnd() : nullptr, text, L"ZYLDOR", type);
+}

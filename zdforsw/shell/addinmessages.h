@@ -1,0 +1,7 @@
+#pragma once
+// The add-in's message boxes: titled "ZYLDOR" (never translated), owned by the main window, the
+// text already translated by the caller.
+#include "platform/win32/windows.h"
+
+// The button pressed.
+int ShowAddinMessage(const wchar_t* text, UINT type);

@@ -1,0 +1,136 @@
+// Scan import into the document: the dispatch by extension, the triangle-mesh formats (STL, PLY,
+// OBJ) with their units dialog, and the finishing of a new mesh object. The scanner formats are in
+// cswdocumentpointcloudimport.cpp.
+#include <memory>
+
+#include "appkernel/core/system/processorcount.h"
+#include "appkernel/fileformatslib/3d/cobjfile.h"
+#include "appkernel/fileformatslib/3d/cplyfile.h"
+#include "appkernel/fileformatslib/3d/cstlfile.h"
+#include "appservices/localise.h"
+#include "platform/mfc/modulestate.h"
+#include "scene/cmeshobject.h"
+#include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/application/czdwdialogprocessinterface.h"
+#include "zdforsw/dialogs/cobjoptionsdlg.h"
+#include "zdforsw/swdocument/chostscenefeature.h"
+#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/prepareimportedmesh.h"
+
+namespace
+{
+
+constexpr const wchar_t* kPreferences = L"Preferences";
+constexpr const wchar_t* kCentrePreference = L"CenterPointCloudToOrigin";
+
+bool SameExtension(const std::wstring& extension, const wchar_t* upper)
+{
+    const std::size_t length = std::char_traits<wchar_t>::length(upper);
+    if (extension.size() != length)
+        return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if (std::towupper(extension[i]) != static_cast<wint_t>(upper[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool CSwDocument::ImportFile(const std::wstring& path, bool silent, bool fromHostOpen)
+{
+    const std::wstring extension = ImportExtension(path);
+    if (extension.empty())
+        return false;
+    const std::wstring unitName = GetLengthUnitString();
+
+    const cRegistrySettings& settings = *theApp.GetSettings();
+    std::int32_t centrePreference = 1;
+    if (!settings.GetInt(kPreferences, kCentrePreference, centrePreference))
+        settings.SetInt(kPreferences, kCentrePreference, centrePreference);
+
+    // No branch: the selection is cleared and the import fails.
+    stImportOutcome outcome{false, true};
+    if (SameExtension(extension, L".E57"))
+        outcome = ImportE57File(path, silent, fromHostOpen);
+    else if (SameExtension(extension, L".PTX"))
+        outcome = ImportPTXFile(path, centrePreference);
+    else if (SameExtension(extension, L".STL") || SameExtension(extension, L".PLY") ||
+             SameExtension(extension, L".OBJ"))
+        outcome = ImportMeshFile(path, extension, unitName, centrePreference, silent);
+    // ".HVN", the add-in's own backup files, plugs in here with the backup reader.
+    if (outcome.completed && m_iModel)
+        m_iModel->ClearSelection2(VARIANT_TRUE);
+    return outcome.result;
+}
+
+CSwDocument::stImportOutcome CSwDocument::ImportMeshFile(const std::wstring& path, const std::wstring& extension,
+                                                         const std::wstring& unitName, std::int32_t centrePreference,
+                                                         bool silent)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    COBJOptionsDlg dialog;
+    dialog.m_HostUnits = unitName.c_str();
+    dialog.m_MapZToY = GetRememberedMapZToY();
+    dialog.m_Centre = !silent && centrePreference > 0 ? 1 : 0;
+    const bool isSTL = SameExtension(extension, L".STL");
+    if (!(isSTL && silent))
+    {
+        if (dialog.DoModal() != IDOK)
+            return {true, false};
+    }
+    SetRememberedMapZToY(dialog.m_MapZToY);
+    const bool centre = dialog.m_Centre != 0;
+    if (!silent)
+        theApp.GetSettings()->SetInt(kPreferences, kCentrePreference, centre ? 1 : 0);
+    const float scale = static_cast<float>(dialog.m_Scale);
+
+    CWaitCursor wait;
+    cZDWDialogProcessInterface progress(m_iSldWorks);
+    auto object = std::make_unique<cMeshObject>(ProcessorCount);
+    progress.Begin(true);
+    progress.SetTitle(L"%ls", Localise(L"Loading mesh ..."));
+    cMesh* mesh = object->GetMesh();
+    bool read = false;
+    if (isSTL)
+        read = cSTLFile().ImportSTLFile(mesh, path.c_str(), &progress);
+    else if (SameExtension(extension, L".PLY"))
+        read = cPLYFile().ImportPLYFile(mesh, path.c_str(), &progress);
+    else
+        read = ImportOBJFile(mesh, path.c_str(), &progress);
+    progress.End();
+    if (!read)
+        return {false, false};
+    PrepareImportedMesh(*mesh, scale, GetRememberedMapZToY() != 0, centre);
+    const bool finished = FinishImportedMesh(object.release(), path);
+    return {finished, finished};
+}
+
+bool CSwDocument::FinishImportedMesh(cMeshObject* object, const std::wstring& path)
+{
+    std::unique_ptr<cMeshObject> owned(object);
+    if (!m_Scene.AddObject(object))
+        return false;
+    m_Scene.ApplySceneDrawOptions(object);
+    const CComPtr<IFeature> feature = CreateMeshMacroFeature(object, ImportedScanName(path));
+    if (!feature)
+    {
+        m_Scene.RemoveObject(object);
+        return false;
+    }
+    owned.release();
+    m_Scene.SetFeature(object, std::make_shared<cHostSceneFeature>(feature));
+    object->InvalidateStatus();
+    ShowImportedScans();
+    return true;
+}
+
+void CSwDocument::ShowImportedScans()
+{
+    tAlignedBBox<float> box;
+    GetBoundingBox(box);
+    UpdateHostGraphicsBox(box);
+    if (!m_iModel)
+        return;
+    m_iModel->ShowNamedView2(CComBSTR(L"*Isometric"), -1);
+    m_iModel->ViewZoomtofit2();
+}
