@@ -1,7 +1,7 @@
 // A part's geometry in its document: the standard planes, bodies, sketch and revolve features,
 // and a part file that reopens with them.
-#include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/features/cfeature.h"
+#include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
 #include "tests/platform_host/hostbodies.h"
 #include "tests/platform_host/hosttest.h"

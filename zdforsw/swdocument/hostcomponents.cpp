@@ -63,4 +63,3 @@ CComPtr<IModelDoc2> GetComponentModel(IComponent2* component)
         document->QueryInterface(IID_IModelDoc2, reinterpret_cast<void**>(&model));
     return model;
 }
-
