@@ -15,6 +15,7 @@
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/hostcomponents.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 
 #include <cfloat>
@@ -207,15 +208,7 @@ bool CZDForSW::IsActiveDocumentPart() const
     return model && SUCCEEDED(model->GetType(&type)) && type == swDocPART;
 }
 
-void CZDForSW::GetActiveSketch(CComPtr<ISketch>& sketch) const
-{
-    sketch.Release();
-    CComPtr<IDispatch> manager;
-    if (CComPtr<IModelDoc2> model = GetActiveModel())
-        model->get_SketchManager(&manager);
-    if (CComQIPtr<ISketchManager> sketches(manager); sketches)
-        sketches->get_ActiveSketch(&sketch);
-}
+void CZDForSW::GetActiveSketch(CComPtr<ISketch>& sketch) const { sketch = ::GetActiveSketch(GetActiveModel()); }
 
 bool CZDForSW::GetCommandState(bool ignoreSketch) const
 {
