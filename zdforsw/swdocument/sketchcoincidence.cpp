@@ -1,6 +1,8 @@
 #include "zdforsw/swdocument/sketchcoincidence.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/com/variant.h"
@@ -13,6 +15,36 @@ struct stSketchPointAt
     CComPtr<ISketchPoint> point;
     double x = 0, y = 0, z = 0;
 };
+double Distance(const stSketchPointAt& a, const stSketchPointAt& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// Every pair (i, j), i < j, of points closer than t, ordered by i and then j: the order in which
+// testing all pairs would meet them. A sweep along x keeps long polylines from costing n^2 tests;
+// its window is a little wider than t so that rounding never drops a pair the exact test keeps.
+// Points with a coordinate that is not finite are close to none.
+std::vector<std::pair<std::size_t, std::size_t>> ClosePairs(const std::vector<stSketchPointAt>& points, double t)
+{
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (std::isfinite(points[i].x) && std::isfinite(points[i].y) && std::isfinite(points[i].z))
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return points[a].x < points[b].x; });
+    const double window = t * (1.0 + 1e-9);
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t a = 0; a < order.size(); ++a)
+        for (std::size_t b = a + 1; b < order.size() && points[order[b]].x - points[order[a]].x <= window; ++b)
+        {
+            const std::size_t i = std::min(order[a], order[b]), j = std::max(order[a], order[b]);
+            if (Distance(points[i], points[j]) < t)
+                pairs.emplace_back(i, j);
+        }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
 } // namespace
 
 bool AddSketchRelation(ISketchRelationManager* relations, std::initializer_list<IDispatch*> entities, long type)
@@ -69,13 +101,7 @@ void MergeCloseSketchPoints(CComPtr<IModelDoc2> document, double tolerance)
     sketch->get_RelationManager(&relations);
     if (!relations)
         return;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        for (std::size_t j = i + 1; j < points.size(); ++j)
-        {
-            const double dx = points[j].x - points[i].x, dy = points[j].y - points[i].y, dz = points[j].z - points[i].z;
-            if (std::sqrt(dx * dx + dy * dy + dz * dz) < t)
-                AddSketchRelation(relations,
-                                  {CComQIPtr<IDispatch>(points[i].point), CComQIPtr<IDispatch>(points[j].point)},
-                                  swConstraintType_COINCIDENT);
-        }
+    for (const auto& [i, j] : ClosePairs(points, t))
+        AddSketchRelation(relations, {CComQIPtr<IDispatch>(points[i].point), CComQIPtr<IDispatch>(points[j].point)},
+                          swConstraintType_COINCIDENT);
 }

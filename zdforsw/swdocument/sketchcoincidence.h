@@ -3,8 +3,9 @@
 // every two points closer than a tolerance get a coincident relation (type 42), and the one way to
 // hand a relation its entities.
 //
-// All pairs are tested (the sketches drawn by the add-in hold few points). Refused relations are
-// ignored. Runs on the host's user-interface thread.
+// Pairs are found by a sweep along x, so long committed polylines stay cheap; they are related in
+// the order that testing every pair would give. Refused relations are ignored. Runs on the host's
+// user-interface thread.
 
 #include <initializer_list>
 
