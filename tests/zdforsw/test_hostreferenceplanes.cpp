@@ -149,10 +149,13 @@ TEST_F(HostReferencePlaneTest, APickedPlaneWinsWhenParallelAndTheStandardPlanesA
     EXPECT_EQ(onShelf.result, 1);
     EXPECT_TRUE(onShelf.system);
     EXPECT_EQ(onShelf.name, shelf);
+    // The sketch frame is the picked plane's own, for it and for an offset plane from it.
+    ExpectNear(onShelf.local.TransformPoint(tVector3d(0.3, 0.2, 0.1)), InHostFrame(shelf, {0.3, 0.2, 0.1}));
     // Below the picked plane: an offset against its normal.
     const stPlaneResult below = Place({0, 0, 1}, {0, 0, 0.004}, &picked);
     EXPECT_EQ(LogCount(L"IFeatureManager::InsertRefPlane(264, 0.0060000000000000001)"), 1u);
     EXPECT_NEAR(InHostFrame(below.name, {0, 0, 0.004}).z, 0.0, 1e-12);
+    ExpectNear(below.local.TransformPoint(tVector3d(0.3, 0.2, 0.1)), InHostFrame(below.name, {0.3, 0.2, 0.1}));
     picked.normal = tVector3d(1, 0, 0);
     const stPlaneResult front = Place({0, 0, 1}, {0, 0, 0}, &picked);
     EXPECT_TRUE(front.system);

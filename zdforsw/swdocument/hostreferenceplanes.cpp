@@ -77,6 +77,30 @@ tMatrix34d ModelToFrame(const tVector3d& origin, const tVector3d& z, const tVect
     return frame;
 }
 
+// The host plane's own sketch frame, from its transform: false, nothing written, for an object
+// that is no plane.
+bool HostPlaneFrame(IDispatch* planeObject, ISldWorks* application, tMatrix34d& matLocal)
+{
+    CComQIPtr<IRefPlane> refPlane(planeObject);
+    CComPtr<IMathTransform> transform;
+    if (refPlane)
+        refPlane->get_Transform(&transform);
+    if (!transform)
+        return false;
+    CComPtr<IDispatch> utilityObject;
+    if (application)
+        application->GetMathUtility(&utilityObject);
+    CComQIPtr<IMathUtility> utility(utilityObject);
+    const double origin[3] = {0, 0, 0}, unitZ[3] = {0, 0, 1}, unitY[3] = {0, 1, 0};
+    const tVector3d o = TransformPointBySwTransform(origin, transform, utility);
+    tVector3d z = TransformPointBySwTransform(unitZ, transform, utility) - o;
+    tVector3d yAxis = TransformPointBySwTransform(unitY, transform, utility) - o;
+    z.Normalize();
+    yAxis.Normalize();
+    matLocal = ModelToFrame(o, z, yAxis);
+    return true;
+}
+
 } // namespace
 
 cPlane MapPlaneIntoPart(const cPlane& plane, const tMatrix34d& placement)
@@ -117,7 +141,8 @@ int GetOrCreateHostRefPlane(CComPtr<ISldWorks> application, CComPtr<IModelDoc2> 
         existing = name;
         yDirection = y;
     };
-    if (reference && reference->valid && IsParallel(n, reference->normal))
+    const bool fromReference = reference && reference->valid && IsParallel(n, reference->normal);
+    if (fromReference)
     {
         matched = true;
         offset = reference->normal.Dot(plane.GetOrigin()) - reference->normal.Dot(reference->point);
@@ -133,6 +158,9 @@ int GetOrCreateHostRefPlane(CComPtr<ISldWorks> application, CComPtr<IModelDoc2> 
     {
         RefPlaneName = QualifyNameForComponent(existing, componentName);
         SelectHostEntity(extension, RefPlaneName, L"PLANE", false);
+        CComPtr<IDispatch> hostPlane;
+        if (fromReference && targetPart)
+            targetPart->FeatureByName(CComBSTR(existing.c_str()), &hostPlane);
         if (std::abs(offset) > FLT_EPSILON)
         {
             long constraint = kDistanceConstraint;
@@ -152,9 +180,14 @@ int GetOrCreateHostRefPlane(CComPtr<ISldWorks> application, CComPtr<IModelDoc2> 
             if (!feature)
                 return 0;
             RefPlaneName = AdoptNewPlane(feature, baseName, document, extension, componentName);
+            hostPlane = made;
         }
         else
             bIsSystemPlane = true;
+        // A picked plane's sketch frame is the host's own, which the offset plane keeps; nothing
+        // about it follows from its normal alone.
+        if (fromReference && HostPlaneFrame(hostPlane, application, matLocal))
+            return 1;
         double foot[3] = {0, 0, 0};
         const float modelOrigin[3] = {0, 0, 0};
         plane.ProjectPoint(modelOrigin, foot);
@@ -179,21 +212,7 @@ int GetOrCreateHostRefPlane(CComPtr<ISldWorks> application, CComPtr<IModelDoc2> 
         return 0;
     RefPlaneName = AdoptNewPlane(feature, baseName, document, extension, componentName);
 
-    CComQIPtr<IRefPlane> refPlane(made);
-    CComPtr<IMathTransform> transform;
-    if (refPlane)
-        refPlane->get_Transform(&transform);
-    CComPtr<IDispatch> utilityObject;
-    if (application)
-        application->GetMathUtility(&utilityObject);
-    CComQIPtr<IMathUtility> utility(utilityObject);
-    const double origin[3] = {0, 0, 0}, unitZ[3] = {0, 0, 1}, unitY[3] = {0, 1, 0};
-    const tVector3d o = TransformPointBySwTransform(origin, transform, utility);
-    tVector3d z = TransformPointBySwTransform(unitZ, transform, utility) - o;
-    tVector3d yAxis = TransformPointBySwTransform(unitY, transform, utility) - o;
-    z.Normalize();
-    yAxis.Normalize();
-    matLocal = ModelToFrame(o, z, yAxis);
+    HostPlaneFrame(made, application, matLocal);
     return 1;
 }
 
