@@ -135,7 +135,7 @@ public:
         const long featuresBefore = GetHostFeatureCount(m_Part);
         VARIANT_BOOL made = VARIANT_FALSE;
         m_Document->InsertAxis2(VARIANT_TRUE, &made);
-        m_Axis = {QualifyNameForComponent(GetNewFeatureName(m_Part, featuresBefore), m_Component), L"AXIS", false};
+        m_Axis = {NewFeatureSelectionName(featuresBefore), L"AXIS", false};
     }
 
     // The point where the axis meets the third plane.
@@ -148,8 +148,7 @@ public:
         constexpr long swRefPointIntersection = 6;
         if (m_Features)
             m_Features->InsertReferencePoint(swRefPointIntersection, 0, 0.0, 1, &points);
-        m_Point = {QualifyNameForComponent(GetNewFeatureName(m_Part, featuresBefore), m_Component), L"DATUMPOINT",
-                   false};
+        m_Point = {NewFeatureSelectionName(featuresBefore), L"DATUMPOINT", false};
     }
 
     // Groups, selects and hides: planes 1 and 2, the axis, plane 3 and the point as there are.
@@ -177,6 +176,13 @@ public:
     }
 
 private:
+    // The selection name of the feature an insertion just made; empty when it made none.
+    std::wstring NewFeatureSelectionName(long featuresBefore) const
+    {
+        const std::wstring name = GetNewFeatureName(m_Part, featuresBefore);
+        return name.empty() ? name : QualifyNameForComponent(name, m_Component);
+    }
+
     // Selects the items that were made here (not the user's planes) and pass the test, the first
     // replacing the selection.
     template <typename Test>
