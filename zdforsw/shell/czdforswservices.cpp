@@ -189,15 +189,7 @@ bool CZDForSW::IsActiveDocumentPart() const
     return model && SUCCEEDED(model->GetType(&type)) && type == swDocPART;
 }
 
-void CZDForSW::GetActiveSketch(CComPtr<ISketch>& sketch) const
-{
-    sketch.Release();
-    CComPtr<IDispatch> manager;
-    if (CComPtr<IModelDoc2> model = GetActiveModel())
-        model->get_SketchManager(&manager);
-    if (CComQIPtr<ISketchManager> sketches(manager); sketches)
-        sketches->get_ActiveSketch(&sketch);
-}
+void CZDForSW::GetActiveSketch(CComPtr<ISketch>& sketch) const { sketch = ::GetActiveSketch(GetActiveModel()); }
 
 bool CZDForSW::GetCommandState(bool ignoreSketch) const
 {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "appkernel/core/pointcloud/cpointcloudtree.h"
-#include "render/view/czdwtransformation.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/shell/czdforsw.h"
@@ -192,15 +191,7 @@ void CSwDocument::WalkComponents(IComponent2* component, Visit&& visit)
 
 tMatrix34d CSwDocument::ComponentPlacement(IComponent2* component)
 {
-    tMatrix34d placement;
-    CComPtr<IDispatch> transform;
-    if (!component || FAILED(component->get_Transform2(&transform)) || !transform)
-        return placement;
-    CComQIPtr<IMathTransform> hostTransform(transform);
-    cZDWTransformation converted;
-    if (MathTransformToMatrix(hostTransform, converted.Values(), m_iArrayUtility))
-        converted.GetMatrix(placement);
-    return placement;
+    return GetComponentPlacement(component, m_iArrayUtility);
 }
 
 CSwDocument* CSwDocument::ControllerOf(IComponent2* component)

@@ -1,6 +1,8 @@
 #include "zdforsw/swdocument/hostcomponents.h"
 
 #include "platform/com/variant.h"
+#include "render/view/czdwtransformation.h"
+#include "zdforsw/swdocument/hostdatahelpers.h"
 
 bool IsSameHostObject(IUnknown* a, IUnknown* b)
 {
@@ -62,4 +64,28 @@ CComPtr<IModelDoc2> GetComponentModel(IComponent2* component)
     if (document)
         document->QueryInterface(IID_IModelDoc2, reinterpret_cast<void**>(&model));
     return model;
+}
+
+tMatrix34d GetComponentPlacement(IComponent2* component, IArrayUtility* arrays)
+{
+    tMatrix34d placement;
+    CComPtr<IDispatch> transform;
+    if (!component || FAILED(component->get_Transform2(&transform)) || !transform)
+        return placement;
+    CComQIPtr<IMathTransform> hostTransform(transform);
+    cZDWTransformation converted;
+    if (MathTransformToMatrix(hostTransform, converted.Values(), arrays))
+        converted.GetMatrix(placement);
+    return placement;
+}
+
+CComPtr<ISketch> GetActiveSketch(IModelDoc2* model)
+{
+    CComPtr<ISketch> sketch;
+    CComPtr<IDispatch> manager;
+    if (model)
+        model->get_SketchManager(&manager);
+    if (CComQIPtr<ISketchManager> sketches(manager); sketches)
+        sketches->get_ActiveSketch(&sketch);
+    return sketch;
 }

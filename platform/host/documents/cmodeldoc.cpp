@@ -53,6 +53,8 @@ bool TypeMatches(const std::wstring& wanted, long type)
         return type == swSelCOMPONENTS;
     if (upper == L"BODYFEATURE")
         return type == swSelBODYFEATURES;
+    if (upper == L"EXTSKETCHSEGMENT")
+        return type == swSelEXTSKETCHSEGS;
     return false;
 }
 
@@ -255,6 +257,15 @@ void cModelDoc::ClearSelection()
 bool cModelDoc::SelectByName(const std::wstring& name, const std::wstring& type, bool append, long mark)
 {
     cFeature* feature = m_Features.Find(name);
+    if (!feature && m_Geometry)
+    {
+        long selectType = swSelNOTHING;
+        const CComPtr<IDispatch> entity = m_Geometry->FindEntity(name, type, selectType);
+        if (!entity || !m_Application->SelectionAllowed(selectType))
+            return false;
+        Select(entity, selectType, append, mark);
+        return true;
+    }
     if (!feature || !TypeMatches(type, SelectTypeOf(*feature)) ||
         !m_Application->SelectionAllowed(SelectTypeOf(*feature)))
         return false;
@@ -264,6 +275,11 @@ bool cModelDoc::SelectByName(const std::wstring& name, const std::wstring& type,
     else
         Select(static_cast<IFeature*>(feature), selectType, append, mark);
     return true;
+}
+
+cModelDoc& cModelDoc::EditedDocument()
+{
+    return m_EditedComponent && m_EditedComponent->Model() && !m_Closed ? *m_EditedComponent->Model() : *this;
 }
 
 std::wstring cModelDoc::NextComponentName(const cModelDoc& model) const
@@ -392,6 +408,7 @@ void cModelDoc::Close()
     m_Root->RemoveChildren();
     m_FeatureManager.Release();
     m_Configuration.Release();
+    m_EditedComponent.Release();
     m_Geometry.reset();
 }
 
@@ -505,6 +522,8 @@ HRESULT cModelDoc::get_SelectionManager(IDispatch** retval)
 
 HRESULT cModelDoc::get_FeatureManager(IDispatch** retval)
 {
+    if (&EditedDocument() != this)
+        return EditedDocument().get_FeatureManager(retval);
     if (!m_FeatureManager && !m_Closed)
         m_FeatureManager = new cFeatureManager(this);
     return HandOut(static_cast<IFeatureManager*>(m_FeatureManager.p), retval);
@@ -517,11 +536,14 @@ HRESULT cModelDoc::get_SketchManager(IDispatch** retval)
     if (!retval)
         return E_POINTER;
     *retval = nullptr;
+    if (&EditedDocument() != this)
+        return EditedDocument().get_SketchManager(retval);
     return m_Geometry ? m_Geometry->GetSketchManager(retval) : S_OK;
 }
 
 HRESULT cModelDoc::ClearSelection2(VARIANT_BOOL)
 {
+    EditedDocument().ClearSelection();
     ClearSelection();
     return S_OK;
 }
@@ -618,12 +640,69 @@ HRESULT cModelDoc::SaveAs4(BSTR newName, long, long, long* errors, long* warning
     return Answer(ok, retval);
 }
 
+HRESULT cModelDoc::CreatePlaneFixed2(const double* p1, const double* p2, const double* p3, VARIANT_BOOL,
+                                     IDispatch** retval)
+{
+    if (!retval)
+        return E_POINTER;
+    *retval = nullptr;
+    if (!p1 || !p2 || !p3)
+        return E_POINTER;
+    cModelDoc& target = EditedDocument();
+    if (target.m_Closed || !target.m_Geometry)
+        return E_UNEXPECTED;
+    Log(L"IModelDoc2::CreatePlaneFixed2");
+    return HandOut(target.m_Geometry->CreatePlaneFixed(p1, p2, p3).p, retval);
+}
+
+HRESULT cModelDoc::InsertAxis2(VARIANT_BOOL, VARIANT_BOOL* retval)
+{
+    cModelDoc& target = EditedDocument();
+    Log(L"IModelDoc2::InsertAxis2");
+    return Answer(!target.m_Closed && target.m_Geometry && target.m_Geometry->InsertAxis(), retval);
+}
+
+HRESULT cModelDoc::BlankRefGeom()
+{
+    cModelDoc& target = EditedDocument();
+    Log(L"IModelDoc2::BlankRefGeom");
+    for (const stSelectedItem& item : target.m_Selection->Items())
+    {
+        CComQIPtr<IFeature> feature(item.object);
+        const long type = item.type;
+        if (feature && (type == swSelDATUMPLANES || type == swSelDATUMAXES || type == swSelDATUMPOINTS))
+            feature->put_Visible(swVisibilityStateHide);
+    }
+    return S_OK;
+}
+
+HRESULT cModelDoc::InsertPlanarRefSurface(VARIANT_BOOL* retval)
+{
+    cModelDoc& target = EditedDocument();
+    Log(L"IModelDoc2::InsertPlanarRefSurface");
+    return Answer(!target.m_Closed && target.m_Geometry && target.m_Geometry->InsertPlanarSurface(), retval);
+}
+
 // ---- IModelDocExtension ----
 
 HRESULT cModelDoc::SelectByID2(BSTR name, BSTR type, double, double, double, VARIANT_BOOL append, long mark, IDispatch*,
                                long, VARIANT_BOOL* retval)
 {
-    return Answer(!m_Closed && SelectByName(TextOf(name), TextOf(type), append != VARIANT_FALSE, mark), retval);
+    std::wstring text = TextOf(name);
+    cModelDoc* owner = this;
+    if (&EditedDocument() != this)
+    {
+        BSTR component = nullptr;
+        m_EditedComponent->GetSelectByIDString(&component);
+        const std::wstring suffix = L"@" + TextOf(component);
+        SysFreeString(component);
+        if (text.size() > suffix.size() && SameFeatureName(text.substr(text.size() - suffix.size()), suffix))
+        {
+            text.resize(text.size() - suffix.size());
+            owner = &EditedDocument();
+        }
+    }
+    return Answer(!m_Closed && owner->SelectByName(text, TextOf(type), append != VARIANT_FALSE, mark), retval);
 }
 
 HRESULT cModelDoc::SetGraphicsExtent(IDispatch* lower, IDispatch* upper)
@@ -707,7 +786,10 @@ HRESULT cModelDoc::AddComponent4(BSTR path, BSTR, double x, double y, double z, 
     return HandOut(static_cast<IComponent2*>(component), retval);
 }
 
-HRESULT cModelDoc::GetEditTarget(IDispatch** retval) { return HandOut(m_Closed ? nullptr : AsModelDoc(), retval); }
+HRESULT cModelDoc::GetEditTarget(IDispatch** retval)
+{
+    return HandOut(m_Closed ? nullptr : EditedDocument().AsModelDoc(), retval);
+}
 
 HRESULT cModelDoc::GetComponents(VARIANT_BOOL topLevelOnly, VARIANT* retval)
 {

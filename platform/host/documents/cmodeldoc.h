@@ -80,6 +80,12 @@ public:
     // (S_FALSE, or a false answer: VT_BOOL or VT_I2 0).
     bool EditFeature(cFeature& feature);
     cComponent& RootComponent() { return *m_Root; }
+    // Edits the part of one of this assembly's components in context (null: the assembly itself
+    // again). While it does, the edit target is that part, and the calls that make geometry (the
+    // feature and sketch managers, reference geometry, clearing the selection) act on the part;
+    // a name selected with "@" and the component's select-by-ID string at its end is the part's.
+    void EditInContext(cComponent* component) { m_EditedComponent = component; }
+    cComponent* EditedComponent() const { return m_EditedComponent; }
 
     // Writes the document to `path` (saveAs: FileSaveAsNotify, and the document takes the path).
     bool SaveTo(const std::wstring& path, bool saveAs, std::string& error);
@@ -126,6 +132,11 @@ public:
     HRESULT Save3(long options, long* errors, long* warnings, VARIANT_BOOL* retval) override;
     HRESULT SaveAs4(BSTR newName, long version, long options, long* errors, long* warnings,
                     VARIANT_BOOL* retval) override;
+    HRESULT CreatePlaneFixed2(const double* p1, const double* p2, const double* p3, VARIANT_BOOL useGlobal,
+                              IDispatch** retval) override;
+    HRESULT InsertAxis2(VARIANT_BOOL autoSize, VARIANT_BOOL* retval) override;
+    HRESULT BlankRefGeom() override;
+    HRESULT InsertPlanarRefSurface(VARIANT_BOOL* retval) override;
 
     // ---- IModelDocExtension ----
     HRESULT SelectByID2(BSTR name, BSTR type, double x, double y, double z, VARIANT_BOOL append, long mark,
@@ -154,6 +165,8 @@ private:
     void Log(const std::wstring& entry) const;
     stDocumentContent Content();
     std::wstring NextComponentName(const cModelDoc& model) const;
+    // The part edited in context, else this document.
+    cModelDoc& EditedDocument();
 
     cSldWorks* m_Application;
     long m_Type;
@@ -175,4 +188,5 @@ private:
     std::optional<std::array<double, 6>> m_Extent;
     std::vector<CComPtr<cFeature>> m_Inserted; // newest last, for undo
     CComPtr<IDispatch> m_Configuration;
+    CComPtr<cComponent> m_EditedComponent;
 };

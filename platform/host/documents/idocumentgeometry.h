@@ -22,6 +22,19 @@ public:
     virtual HRESULT CreateNewBody(IDispatch** body) = 0;
     virtual void ShowBodies(bool shown) = 0;
     virtual HRESULT GetSketchManager(IDispatch** sketchManager) = 0;
+    // The reference geometry and features the document's calls make (see IModelDoc2 and
+    // IFeatureManager for what each takes from the selection); the feature or object made, null
+    // when nothing was.
+    virtual CComPtr<IDispatch> CreatePlaneFixed(const double p1[3], const double p2[3], const double p3[3]) = 0;
+    virtual CComPtr<IDispatch> InsertRefPlane(long constraint, double distance) = 0;
+    virtual CComPtr<IDispatch> InsertAxis() = 0;
+    virtual CComPtr<IDispatch> InsertReferencePoint(long type) = 0;
+    virtual CComPtr<IDispatch> InsertPlanarSurface() = 0;
+    virtual CComPtr<IDispatch> InsertRevolve(bool solid, double angle) = 0;
+    // An entity that the feature tree does not name itself, selected as `type`: a sketch segment
+    // "Line1@Sketch1" (type "EXTSKETCHSEGMENT"). Null when there is none; selectType receives
+    // the selection type.
+    virtual CComPtr<IDispatch> FindEntity(const std::wstring& name, const std::wstring& type, long& selectType) = 0;
     // Fills the named blocks that a save writes into the document file.
     virtual void Save(std::map<std::wstring, tByteBlock>& blocks) const = 0;
     // Reads them back after an open; false with the reason fails the open.

@@ -76,6 +76,20 @@ struct IModelDoc2 : IDispatch
     virtual HRESULT Save3(long options, long* errors, long* warnings, VARIANT_BOOL* retval) = 0;
     virtual HRESULT SaveAs4(BSTR newName, long version, long options, long* errors, long* warnings,
                             VARIANT_BOOL* retval) = 0;
+
+    // Reference geometry (parts, and an assembly while one of its parts is edited in context).
+    // A plane through three points (x, y, z each, the part's coordinates): its IRefPlane; null for
+    // points on one line.
+    virtual HRESULT CreatePlaneFixed2(const double* p1, const double* p2, const double* p3, VARIANT_BOOL useGlobal,
+                                      IDispatch** retval) = 0;
+    // An axis where the two selected planes meet (or through two selected points); false when the
+    // selection does not make one.
+    virtual HRESULT InsertAxis2(VARIANT_BOOL autoSize, VARIANT_BOOL* retval) = 0;
+    // Hides the selected planes, axes and points.
+    virtual HRESULT BlankRefGeom() = 0;
+    // A planar surface body over the closed loops of the active sketch, which it closes; false
+    // without a sketch or without a closed loop.
+    virtual HRESULT InsertPlanarRefSurface(VARIANT_BOOL* retval) = 0;
 };
 ZYLDOR_DECLARE_IID(IModelDoc2, "A9590594-8D28-4A88-999B-376A60604E96");
 

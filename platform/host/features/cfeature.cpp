@@ -8,6 +8,14 @@ cFeature::cFeature(cModelDoc* document, std::wstring typeName, std::wstring name
 {
 }
 
+HRESULT cFeature::QueryInterface(REFIID riid, void** out)
+{
+    const HRESULT hr = tHostObject::QueryInterface(riid, out);
+    if (hr != E_NOINTERFACE || !m_Specific || m_Definition)
+        return hr;
+    return m_Specific->QueryInterface(riid, out);
+}
+
 HRESULT cFeature::get_Name(BSTR* retval)
 {
     if (!retval)

@@ -43,6 +43,9 @@ public:
     cModelDoc* Document() const { return m_Document; }
     void Detach() { m_Document = nullptr; }
 
+    // A reference-geometry or sketch feature also answers its own object's interfaces (the plane
+    // that the host hands back from a plane's creation is asked for its feature and its frame).
+    HRESULT QueryInterface(REFIID riid, void** out) override;
     HRESULT get_Name(BSTR* retval) override;
     HRESULT put_Name(BSTR name) override;
     HRESULT GetTypeName2(BSTR* retval) override;

@@ -1,8 +1,11 @@
 #include "platform/host/features/cfeaturemanager.h"
 
+#include "platform/host/application/csldworks.h"
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/documents/cmodeldoc.h"
 #include "platform/host/events/hostevents.h"
+
+#include <cwchar>
 
 cFeatureManager::cFeatureManager(cModelDoc* document) : m_Keep(static_cast<IModelDoc2*>(document)), m_Document(document)
 {
@@ -83,4 +86,60 @@ HRESULT cFeatureManager::InsertFeatureTreeFolder2(long folderType, IDispatch** r
         return S_OK;
     cFeature* folder = m_Document->AddFeature(L"FtrFolder", L"Folder");
     return HandOut(static_cast<IFeature*>(folder), retval);
+}
+
+iDocumentGeometry* cFeatureManager::Geometry(HRESULT& hr) const
+{
+    iDocumentGeometry* geometry = m_Document->Closed() ? nullptr : m_Document->Geometry();
+    hr = m_Document->Closed() ? E_UNEXPECTED : geometry ? S_OK : E_NOTIMPL;
+    return geometry;
+}
+
+HRESULT cFeatureManager::InsertRefPlane(long firstConstraint, double firstValue, long secondConstraint, double,
+                                        long thirdConstraint, double, IDispatch** retval)
+{
+    if (!retval)
+        return E_POINTER;
+    *retval = nullptr;
+    HRESULT hr = S_OK;
+    iDocumentGeometry* geometry = Geometry(hr);
+    if (!geometry || secondConstraint != 0 || thirdConstraint != 0)
+        return hr;
+    wchar_t entry[96];
+    std::swprintf(entry, 96, L"IFeatureManager::InsertRefPlane(%ld, %.17g)", firstConstraint, firstValue);
+    m_Document->Application()->Log().Record(entry);
+    return HandOut(geometry->InsertRefPlane(firstConstraint, firstValue).p, retval);
+}
+
+HRESULT cFeatureManager::FeatureRevolve2(VARIANT_BOOL singleDirection, VARIANT_BOOL isSolid, VARIANT_BOOL isThin,
+                                         VARIANT_BOOL isCut, VARIANT_BOOL, VARIANT_BOOL bothDirectionUpToSameEntity,
+                                         long direction1Type, long, double angle1, double, VARIANT_BOOL, VARIANT_BOOL,
+                                         double, double, long, double, double, VARIANT_BOOL, VARIANT_BOOL, VARIANT_BOOL,
+                                         IDispatch** retval)
+{
+    if (!retval)
+        return E_POINTER;
+    *retval = nullptr;
+    HRESULT hr = S_OK;
+    iDocumentGeometry* geometry = Geometry(hr);
+    constexpr long swEndCondBlind = 0;
+    if (!geometry || !singleDirection || isThin || isCut || bothDirectionUpToSameEntity ||
+        direction1Type != swEndCondBlind)
+        return hr;
+    return HandOut(geometry->InsertRevolve(isSolid != VARIANT_FALSE, angle1).p, retval);
+}
+
+HRESULT cFeatureManager::InsertReferencePoint(long type, long, double, long, VARIANT* retval)
+{
+    if (!retval)
+        return E_POINTER;
+    VariantInit(retval);
+    HRESULT hr = S_OK;
+    iDocumentGeometry* geometry = Geometry(hr);
+    if (!geometry)
+        return hr;
+    const CComPtr<IDispatch> point = geometry->InsertReferencePoint(type);
+    if (point)
+        *retval = MakeDispatchArray({point.p});
+    return S_OK;
 }

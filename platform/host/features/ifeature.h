@@ -101,6 +101,25 @@ struct IFeatureManager : IDispatch
     virtual HRESULT HideBodies() = 0;
     // A folder of the selected features (type 2: from the selection); null without a selection.
     virtual HRESULT InsertFeatureTreeFolder2(long folderType, IDispatch** retval) = 0;
+    // A plane from the selected plane: constraint 8 (distance, 256 added: on the other side of
+    // it) with firstValue metres. The second and third constraints are 0 here. The new feature;
+    // null when the selection holds no plane or the constraint is none the host knows.
+    virtual HRESULT InsertRefPlane(long firstConstraint, double firstValue, long secondConstraint, double secondValue,
+                                   long thirdConstraint, double thirdValue, IDispatch** retval) = 0;
+    // A revolve of the sketch whose line is selected, about that line: a solid of its closed
+    // loops or a surface of its edges, through angle1 radians in one direction. Thin, cut and
+    // up-to-entity revolves are not offered (null). The new feature; null when nothing revolves.
+    virtual HRESULT FeatureRevolve2(VARIANT_BOOL singleDirection, VARIANT_BOOL isSolid, VARIANT_BOOL isThin,
+                                    VARIANT_BOOL isCut, VARIANT_BOOL reverseDirection,
+                                    VARIANT_BOOL bothDirectionUpToSameEntity, long direction1Type, long direction2Type,
+                                    double angle1, double angle2, VARIANT_BOOL offsetReverse1,
+                                    VARIANT_BOOL offsetReverse2, double offsetDistance1, double offsetDistance2,
+                                    long thinType, double thinThickness1, double thinThickness2, VARIANT_BOOL merge,
+                                    VARIANT_BOOL useFeatureScope, VARIANT_BOOL useAutoSelect, IDispatch** retval) = 0;
+    // Reference points: type 6 is where the selected axis meets the selected plane (option,
+    // distance and count unused). The new points as a VARIANT array of IDispatch; VT_EMPTY when
+    // none was made.
+    virtual HRESULT InsertReferencePoint(long type, long option, double distance, long count, VARIANT* retval) = 0;
 };
 ZYLDOR_DECLARE_IID(IFeatureManager, "7109E7BC-5BF5-4100-B4F4-7D72583B3EE3");
 

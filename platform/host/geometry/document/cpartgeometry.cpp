@@ -3,13 +3,14 @@
 #include "platform/host/application/csldworks.h"
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/features/cfeature.h"
-#include "platform/host/geometry/features/crevolve.h"
+#include "platform/host/geometry/features/planarsurface.h"
 #include "platform/host/geometry/modeller/cmodeler.h"
 #include "platform/host/geometry/step/bodyserializer.h"
 #include "platform/host/selection/cselectionmgr.h"
 
 #include <Standard_Failure.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -61,6 +62,11 @@ CComPtr<IDispatch> ReferenceOf(const std::wstring& typeName, const tByteBlock& b
 cPartGeometry::cPartGeometry(cModelDoc& document) : m_Document(document), m_Sketches(MakeHostObject<cSketchManager>())
 {
     m_Sketches->SetSketchClosedHandler([this](const CComPtr<cSketch>& sketch) { SketchClosed(sketch); });
+    m_Sketches->SetSnappingSource([this] {
+        VARIANT_BOOL on = VARIANT_TRUE;
+        m_Document.Application()->GetUserPreferenceToggle(swSketchInference, &on);
+        return on != VARIANT_FALSE;
+    });
     m_Sketches->SetPlaneSource([this]() -> IUnknown* {
         // A selected plane feature stands for its plane; a selected face for itself.
         const std::vector<stSelectedItem>& selected = m_Document.Selection().Items();
@@ -77,6 +83,7 @@ cPartGeometry::~cPartGeometry()
 {
     m_Sketches->SetSketchClosedHandler(nullptr);
     m_Sketches->SetPlaneSource(nullptr);
+    m_Sketches->SetSnappingSource(nullptr);
 }
 
 cPartGeometry* cPartGeometry::Of(cModelDoc& document) { return dynamic_cast<cPartGeometry*>(document.Geometry()); }
@@ -151,9 +158,18 @@ cFeature* cPartGeometry::AddRevolve(const std::wstring& sketchFeature, double an
         return error = "the sketch " + WideToUtf8(sketchFeature) + " has no centre line to revolve about", nullptr;
     stRevolveParameters parameters;
     parameters.angle1 = angle;
+    return Revolve(sketch, axis, parameters, error);
+}
+
+cFeature* cPartGeometry::Revolve(cSketch* sketch, const CComPtr<cSketchSegment>& axis,
+                                 const stRevolveParameters& parameters, std::string& error)
+{
     const CComPtr<cBody> body = cRevolve(sketch, axis, parameters).Build();
     if (!body)
-        return error = "the profile does not revolve into a solid (open, crossing the axis, or a bad angle)", nullptr;
+        return error = parameters.solid
+                           ? "the profile does not revolve into a solid (open, crossing the axis, or a bad angle)"
+                           : "the profile does not revolve into a surface (crossing the axis, or a bad angle)",
+               nullptr;
     AddBody(static_cast<IBody2*>(body.p));
     return m_Document.AddFeature(L"Revolve", L"Revolve");
 }
@@ -167,6 +183,123 @@ std::vector<CComPtr<IBody2>> cPartGeometry::AllBodies() const
                 if (CComQIPtr<IBody2> body(made); body)
                     bodies.emplace_back(body);
     return bodies;
+}
+
+cSketch* cPartGeometry::SketchOf(const std::wstring& featureName) const
+{
+    const cFeature* feature = m_Document.Features().Find(featureName);
+    const bool sketch =
+        feature && (feature->TypeName() == L"ProfileFeature" || feature->TypeName() == L"3DProfileFeature");
+    return sketch ? cSketch::FromInterface(feature->Specific()) : nullptr;
+}
+
+std::vector<cRefPlane*> cPartGeometry::SelectedPlanes() const
+{
+    std::vector<cRefPlane*> planes;
+    for (const stSelectedItem& item : m_Document.Selection().Items())
+        if (cRefPlane* plane = item.type == swSelDATUMPLANES ? cRefPlane::FromInterface(item.object) : nullptr)
+            planes.push_back(plane);
+    return planes;
+}
+
+std::vector<cRefAxis*> cPartGeometry::SelectedAxes() const
+{
+    std::vector<cRefAxis*> axes;
+    for (const stSelectedItem& item : m_Document.Selection().Items())
+        if (cRefAxis* axis = item.type == swSelDATUMAXES ? cRefAxis::FromInterface(item.object) : nullptr)
+            axes.push_back(axis);
+    return axes;
+}
+
+CComPtr<IDispatch> cPartGeometry::CreatePlaneFixed(const double p1[3], const double p2[3], const double p3[3])
+{
+    for (const double* p : {p1, p2, p3})
+        for (int i = 0; i < 3; ++i)
+            if (!std::isfinite(p[i]))
+                return {};
+    const CComPtr<cRefPlane> plane =
+        cRefPlane::ThroughPoints(gp_Pnt(p1[0], p1[1], p1[2]), gp_Pnt(p2[0], p2[1], p2[2]), gp_Pnt(p3[0], p3[1], p3[2]));
+    return plane ? static_cast<IFeature*>(AddPlane(plane)) : nullptr;
+}
+
+CComPtr<IDispatch> cPartGeometry::InsertRefPlane(long constraint, double distance)
+{
+    const std::vector<cRefPlane*> planes = SelectedPlanes();
+    const CComPtr<cRefPlane> plane =
+        planes.size() == 1 ? cRefPlane::FromConstraint(*planes.front(), constraint, distance) : nullptr;
+    return plane ? static_cast<IFeature*>(AddPlane(plane)) : nullptr;
+}
+
+CComPtr<IDispatch> cPartGeometry::InsertAxis()
+{
+    const std::vector<cRefPlane*> planes = SelectedPlanes();
+    const CComPtr<cRefAxis> axis = planes.size() == 2 ? cRefAxis::WherePlanesMeet(*planes[0], *planes[1]) : nullptr;
+    return axis ? static_cast<IFeature*>(AddAxis(axis)) : nullptr;
+}
+
+CComPtr<IDispatch> cPartGeometry::InsertReferencePoint(long type)
+{
+    constexpr long swRefPointIntersection = 6;
+    const std::vector<cRefPlane*> planes = SelectedPlanes();
+    const std::vector<cRefAxis*> axes = SelectedAxes();
+    if (type != swRefPointIntersection || planes.size() != 1 || axes.size() != 1)
+        return {};
+    const CComPtr<cRefPoint> point = cRefPoint::WhereAxisMeetsPlane(*axes.front(), *planes.front());
+    return point ? static_cast<IFeature*>(AddPoint(point)) : nullptr;
+}
+
+CComPtr<IDispatch> cPartGeometry::InsertPlanarSurface()
+{
+    const CComPtr<cSketch> sketch = m_Sketches->Active();
+    if (!sketch)
+        return {};
+    m_Sketches->InsertSketch(VARIANT_TRUE);
+    const CComPtr<cBody> body = PlanarSurfaceFromSketch(*sketch);
+    if (!body)
+        return {};
+    AddBody(static_cast<IBody2*>(body.p));
+    return static_cast<IFeature*>(m_Document.AddFeature(L"RefSurface", L"Surface-Plane"));
+}
+
+CComPtr<IDispatch> cPartGeometry::InsertRevolve(bool solid, double angle)
+{
+    const std::vector<stSelectedItem>& selected = m_Document.Selection().Items();
+    CComQIPtr<ISketchSegment> line(selected.empty() ? nullptr : selected.front().object.p);
+    cSketchSegment* axis = dynamic_cast<cSketchSegment*>(line.p);
+    if (!axis || !axis->IsLine())
+        return {};
+    for (const CComPtr<cFeature>& feature : m_Document.Features().All())
+    {
+        cSketch* sketch =
+            feature->TypeName() == L"ProfileFeature" ? cSketch::FromInterface(feature->Specific()) : nullptr;
+        if (!sketch ||
+            std::find(sketch->Segments().begin(), sketch->Segments().end(), axis) == sketch->Segments().end())
+            continue;
+        stRevolveParameters parameters;
+        parameters.solid = solid;
+        parameters.angle1 = angle;
+        std::string error;
+        return static_cast<IFeature*>(Revolve(sketch, axis, parameters, error));
+    }
+    return {};
+}
+
+CComPtr<IDispatch> cPartGeometry::FindEntity(const std::wstring& name, const std::wstring& type, long& selectType)
+{
+    // "Line1@Sketch1": a segment of a closed sketch, by its name in that sketch.
+    const std::size_t at = name.find(L'@');
+    if (at == std::wstring::npos || !SameFeatureName(type, L"EXTSKETCHSEGMENT"))
+        return {};
+    const cSketch* sketch = SketchOf(name.substr(at + 1));
+    if (!sketch)
+        return {};
+    for (const CComPtr<cSketchSegment>& segment : sketch->Segments())
+        if (SameFeatureName(segment->Name(), name.substr(0, at)))
+        {
+            selectType = swSelEXTSKETCHSEGS;
+            return static_cast<ISketchSegment*>(segment.p);
+        }
+    return {};
 }
 
 stStepContents cPartGeometry::StepContents() const

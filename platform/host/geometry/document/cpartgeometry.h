@@ -11,6 +11,7 @@
 // names. Sketch features keep their place in the tree across a save, not their segments. A sketch
 // opened without a plane set opens on the selected plane feature or planar face.
 #include "platform/host/documents/idocumentgeometry.h"
+#include "platform/host/geometry/features/crevolve.h"
 #include "platform/host/geometry/reference/crefaxis.h"
 #include "platform/host/geometry/reference/crefplane.h"
 #include "platform/host/geometry/sketches/csketchmanager.h"
@@ -55,6 +56,13 @@ public:
     HRESULT CreateNewBody(IDispatch** body) override;
     void ShowBodies(bool shown) override { m_Shown = shown; }
     HRESULT GetSketchManager(IDispatch** sketchManager) override;
+    CComPtr<IDispatch> CreatePlaneFixed(const double p1[3], const double p2[3], const double p3[3]) override;
+    CComPtr<IDispatch> InsertRefPlane(long constraint, double distance) override;
+    CComPtr<IDispatch> InsertAxis() override;
+    CComPtr<IDispatch> InsertReferencePoint(long type) override;
+    CComPtr<IDispatch> InsertPlanarSurface() override;
+    CComPtr<IDispatch> InsertRevolve(bool solid, double angle) override;
+    CComPtr<IDispatch> FindEntity(const std::wstring& name, const std::wstring& type, long& selectType) override;
     void Save(std::map<std::wstring, tByteBlock>& blocks) const override;
     bool Load(const std::map<std::wstring, tByteBlock>& blocks, std::string& error) override;
 
@@ -62,6 +70,13 @@ private:
     cFeature* AddReference(const wchar_t* typeName, const std::wstring& baseName, IDispatch* specific,
                            const std::vector<double>& values);
     void SketchClosed(const CComPtr<cSketch>& sketch);
+    cSketch* SketchOf(const std::wstring& featureName) const;
+    // The selected objects behind plane, axis or sketch-segment selections, in selection order.
+    std::vector<cRefPlane*> SelectedPlanes() const;
+    std::vector<cRefAxis*> SelectedAxes() const;
+    // Adds the revolve's body and its feature; null with the reason when nothing revolves.
+    cFeature* Revolve(cSketch* sketch, const CComPtr<cSketchSegment>& axis, const stRevolveParameters& parameters,
+                      std::string& error);
 
     cModelDoc& m_Document;
     std::vector<CComPtr<IBody2>> m_Bodies;

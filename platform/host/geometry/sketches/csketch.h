@@ -36,6 +36,7 @@ public:
     const std::vector<CComPtr<cSketchPoint>>& Points() const { return m_Points; }
     const std::vector<CComPtr<cSketchSegment>>& Segments() const { return m_Segments; }
     std::size_t RelationCount() const { return m_Relations.size(); }
+    const std::vector<CComPtr<cSketchRelation>>& Relations() const { return m_Relations; }
 
     // A new point (z dropped in a 2D sketch); with snap, made one with an existing point closer
     // than SnapDistance.

@@ -27,7 +27,10 @@ public:
     // for anything else.
     bool SetSketchPlane(IUnknown* planeOrFace);
     void SetSnapping(bool on) { m_Snapping = on; }
-    bool Snapping() const { return m_Snapping; }
+    // Where snapping is read from when set (a part's: the application's preference), in place of
+    // the value SetSnapping gave.
+    void SetSnappingSource(std::function<bool()> source) { m_SnappingSource = std::move(source); }
+    bool Snapping() const { return m_SnappingSource ? m_SnappingSource() : m_Snapping; }
     void SetSketchClosedHandler(SketchClosedHandler handler) { m_OnClosed = std::move(handler); }
     void SetPlaneSource(PlaneSource source) { m_PlaneSource = std::move(source); }
     cSketch* Active() const { return m_Active; }
@@ -51,7 +54,7 @@ private:
     // Closes the active sketch, if any; true when there was one.
     bool CloseActive();
     HRESULT AddLine(eSketchSegmentKind kind, const gp_Pnt& a, const gp_Pnt& b, ISketchSegment** line);
-    CComPtr<cSketchPoint> Point(const gp_Pnt& p) { return m_Active->AddPoint(p, m_Snapping); }
+    CComPtr<cSketchPoint> Point(const gp_Pnt& p) { return m_Active->AddPoint(p, Snapping()); }
 
     CComPtr<cSketch> m_Active;
     std::optional<gp_Ax3> m_NextPlane;
@@ -60,4 +63,5 @@ private:
     int m_3DSketches = 0;
     SketchClosedHandler m_OnClosed;
     PlaneSource m_PlaneSource;
+    std::function<bool()> m_SnappingSource;
 };

@@ -13,6 +13,7 @@ public:
     }
 
     long Type() const { return m_Type; }
+    const std::vector<CComPtr<IDispatch>>& Entities() const { return m_Entities; }
 
     HRESULT GetRelationType(long* type) override;
     HRESULT GetEntities(VARIANT* entities) override;
