@@ -79,7 +79,13 @@ void BM_EvaluatorBuild(benchmark::State& state)
     for (auto _ : state)
         evaluator.Evaluate(mesh, cPointEvaluator::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
     state.counters["triangles"] = mesh.GetTriangleCount();
-    state.counters["nodes"] = evaluator.GetTree().GetOctree().GetNodeCount();
+    const cMeshSearchTree::tOctree& octree = evaluator.GetTree().GetOctree();
+    state.counters["nodes"] = octree.GetNodeCount();
+    double entries = 0;
+    for (unsigned k = 0; k < cMeshSearchTree::tOctree::PoolCount; ++k)
+        for (unsigned i = 0; i < octree.GetPool(k).GetCount(); ++i)
+            entries += double(octree.GetPool(k)[i].bucket.size());
+    state.counters["entries"] = entries;
 }
 BENCHMARK(BM_EvaluatorBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
