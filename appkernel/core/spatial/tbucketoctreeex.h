@@ -16,6 +16,7 @@
 // Element&) with bit i for octant i.
 
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -194,10 +195,11 @@ public:
         else
             for (std::uint32_t k = 0; k < n; ++k)
                 sort(k);
+        // Most elements touch one child: the loops visit only the set bits of a mask.
         std::array<std::uint32_t, Children> counts{};
         for (const std::uint8_t bits : masks)
-            for (unsigned i = 0; i < Children; ++i)
-                counts[i] += (bits >> i) & 1u;
+            for (unsigned rest = bits; rest; rest &= rest - 1)
+                ++counts[unsigned(std::countr_zero(rest))];
         for (unsigned i = 0; i < Children; ++i)
             if (counts[i])
             {
@@ -207,9 +209,9 @@ public:
                     node->children[i]->bucket.reserve(node->children[i]->bucket.size() + counts[i]);
             }
         for (std::uint32_t k = 0; k < n; ++k)
-            for (unsigned i = 0; i < Children; ++i)
-                if (((masks[k] >> i) & 1u) && node->children[i])
-                    node->children[i]->bucket.push_back(bucket[k]);
+            for (unsigned rest = masks[k]; rest; rest &= rest - 1)
+                if (tNode* child = node->children[unsigned(std::countr_zero(rest))])
+                    child->bucket.push_back(bucket[k]);
         std::vector<TElement>().swap(node->bucket);
     }
     void SubdivideNode(tNode* node, tPool& pool, bool createAll) { Subdivide(node, pool, createAll); }
