@@ -110,14 +110,15 @@ struct stAnswer
     std::uint8_t& edgeBits;
 };
 
-// Measures the face of slot when it is usable and its box lies within reach; on a strictly nearer
-// hit updates d and the answer and returns true.
-inline bool MeasureFace(cInspectionFace* const& slot, const stSearch& search, double& d, const stAnswer& answer)
+// Measures the face of slot when it is usable and its box lies within reach (FloatReach of the
+// reach of d); on a strictly nearer hit updates d and the answer and returns true.
+inline bool MeasureFace(cInspectionFace* const& slot, const stSearch& search, float reach, double& d,
+                        const stAnswer& answer)
 {
     const cInspectionFace& face = *slot;
     if (!face.triangle || (search.skipHidden && face.triangle->IsHidden()))
         return false;
-    if (!(SquaredDistanceToFloatBox(face.box, search.p) <= FloatReach(search.Reach(d))))
+    if (!(SquaredDistanceToFloatBox(face.box, search.p) <= reach))
         return false;
     std::uint8_t r = 0, bits = 0;
     tVector3d q;
@@ -186,14 +187,19 @@ cInspectionFace* const* Search(const tNode* node, const stSearch& search, double
         return best;
     }
     const std::size_t count = node->bucket.size();
+    // The reach changes only with d, on a hit.
+    float reach = FloatReach(search.Reach(d));
     for (std::size_t i = 0; i < count; ++i)
     {
         // The records lie apart in memory; fetching the next while this one is measured hides most
         // of the wait.
         if (i + 1 < count)
             __builtin_prefetch(node->bucket[i + 1]);
-        if (MeasureFace(node->bucket[i], search, d, answer))
+        if (MeasureFace(node->bucket[i], search, reach, d, answer))
+        {
             best = &node->bucket[i];
+            reach = FloatReach(search.Reach(d));
+        }
     }
     return best;
 }
