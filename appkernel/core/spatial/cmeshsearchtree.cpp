@@ -60,9 +60,10 @@ inline tFloat4 SquaredOutside(const tFloat4& p, const tFloat4& low, const tFloat
     return out * out;
 }
 
-// The float test of a face box against the search radius: the squares and their sum are rounded
-// to float, three relative half units at most, so the squared reach is widened by more than that
-// and rounded up; a box the test prunes then lies beyond reach in exact arithmetic too. Beyond
+// The float test of a face box against the search radius. The differences are exact to a relative
+// half unit, far inside the relative slack of Reach; the squares and their sum are rounded to
+// float, three relative half units at most, so the squared reach is widened by more than that and
+// rounded up: a box the test prunes lies beyond reach in exact arithmetic too. Beyond
 // float range nothing is pruned (a square that overflows does lie beyond a reach within it), and
 // the floor keeps subnormal rounding out of the comparison.
 inline float FloatReach(double reach)
