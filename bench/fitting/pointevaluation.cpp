@@ -2,6 +2,10 @@
 // million points, side by side with Open3D's RaycastingScene.compute_signed_distance on the same
 // data when Debian's python3-open3d is installed (skipped otherwise); and the best fit of 3000
 // points of a scan moved by 2 mm and 1 degree.
+//
+// On a shared machine, run it as `taskset -c 0-3 bench_pointevaluation` to compare both sides on
+// the same few cores: the Open3D script inherits the CPU set, and both thread pools size themselves
+// from it.
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
@@ -79,7 +83,13 @@ void BM_EvaluatorBuild(benchmark::State& state)
     for (auto _ : state)
         evaluator.Evaluate(mesh, cPointEvaluator::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
     state.counters["triangles"] = mesh.GetTriangleCount();
-    state.counters["nodes"] = evaluator.GetTree().GetOctree().GetNodeCount();
+    const cMeshSearchTree::tOctree& octree = evaluator.GetTree().GetOctree();
+    state.counters["nodes"] = octree.GetNodeCount();
+    double entries = 0;
+    for (unsigned k = 0; k < cMeshSearchTree::tOctree::PoolCount; ++k)
+        for (unsigned i = 0; i < octree.GetPool(k).GetCount(); ++i)
+            entries += double(octree.GetPool(k)[i].bucket.size());
+    state.counters["entries"] = entries;
 }
 BENCHMARK(BM_EvaluatorBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

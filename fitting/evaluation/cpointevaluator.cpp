@@ -95,9 +95,9 @@ void cPointEvaluator::Build(cMesh& mesh, float cellSize, bool onlyVisible, int m
     const tVector3f grow(kBoxGrowth, kBoxGrowth, kBoxGrowth);
     octree.Initialise(tAlignedBBox<float>(box.min - grow, box.max + grow), cellSize);
 
+    m_Tree.ReserveFaces(n);
     if (onlyVisible)
     {
-        faces.reserve(n);
         for (unsigned i = 0; i < n; ++i)
         {
             cMeshTriangle* t = mesh.GetTriangle(i);

@@ -146,7 +146,7 @@ TEST(InspectionOctree, OctantTestsAgreeWithSingleCellTests)
 }
 
 // Cells holding thousands of faces are split on all cores; the tree is the one a single worker
-// builds, bucket for bucket.
+// builds, and the one inserting the faces one by one builds, bucket for bucket.
 TEST(InspectionOctree, AParallelSplitBuildsTheTreeOfASerialOne)
 {
     cMesh mesh;
@@ -155,22 +155,28 @@ TEST(InspectionOctree, AParallelSplitBuildsTheTreeOfASerialOne)
     for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
         faces.emplace_back(mesh.GetTriangle(i));
     std::size_t largest = 0;
-    const auto build = [&](tOctree& tree) {
+    const auto build = [&](tOctree& tree, bool oneByOne) {
         tree.Initialise(mesh.GetBoundingBox(), 0.0005f);
         tree.SetMaximumDepth(10);
-        tree.InsertAll(static_cast<std::uint32_t>(faces.size()), [&](std::uint32_t i) { return &faces[i]; });
+        if (oneByOne)
+            for (auto& face : faces)
+                tree.Insert(&face);
+        else
+            tree.InsertAll(static_cast<std::uint32_t>(faces.size()), [&](std::uint32_t i) { return &faces[i]; });
         for (unsigned i = 0; i < 8; ++i)
             largest = std::max(largest, tree.GetRootChild(i)->bucket.size());
         tree.SplitAll();
     };
-    tOctree parallel(false), serial(false);
-    build(parallel);
+    tOctree parallel(false), serial(false), inserted(false);
+    build(parallel, false);
     {
         const cParallelWorkerLimit one(1);
-        build(serial);
+        build(serial, false);
     }
+    build(inserted, true);
     ASSERT_GT(largest, 2 * 4096u);
     EXPECT_EQ(parallel.GetNodeCount(), serial.GetNodeCount());
+    EXPECT_EQ(parallel.GetNodeCount(), inserted.GetNodeCount());
     const std::function<void(const tNode*, const tNode*)> same = [&](const tNode* a, const tNode* b) {
         ASSERT_EQ(a == nullptr, b == nullptr);
         if (!a)
@@ -181,4 +187,5 @@ TEST(InspectionOctree, AParallelSplitBuildsTheTreeOfASerialOne)
             same(a->children[i], b->children[i]);
     };
     same(parallel.GetRoot(), serial.GetRoot());
+    same(parallel.GetRoot(), inserted.GetRoot());
 }

@@ -113,6 +113,47 @@ TEST(PointEvaluatorTies, GridPointsAgreeWithBruteForceAndTheBatchQuery)
     }
 }
 
+// Face boxes are tested in float, squares and all, against a reach widened for that rounding: at
+// every scale of the mesh and from its surface out to where the squared distances leave the float
+// range, the tree must find the face brute force finds.
+TEST(PointEvaluatorScales, TinyLargeAndFarPointsAgreeWithBruteForce)
+{
+    struct stScale
+    {
+        const char* what;
+        float scale;
+        float spread; // how far out the points go, in radii
+    };
+    const stScale scales[] = {
+        {"squares below the normal floats", 1e-21f, 2.0f},
+        {"unit", 1.0f, 2.0f},
+        {"large", 1e7f, 2.0f},
+        {"squares near the float limit", 1.0f, 1.5e17f},
+        {"squares beyond the float range", 1.0f, 1e20f},
+    };
+    for (const stScale& c : scales)
+    {
+        cMesh mesh;
+        meshtest::BuildBumpySphere(mesh, 20, 40);
+        mesh.Scale(c.scale);
+        cPointEvaluator evaluator(L"PointEvaluator", nullptr);
+        evaluator.Evaluate(mesh, cPointEvaluator::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> coordinate(-10.0f * c.spread, 10.0f * c.spread);
+        for (int i = 0; i < 60; ++i)
+        {
+            const tVector3f p(coordinate(random) * c.scale, coordinate(random) * c.scale, coordinate(random) * c.scale);
+            const double expected = BruteForce(mesh, p, false);
+            const stClosestPoint hit = evaluator.FindClosest(p);
+            ASSERT_NE(hit.triangle, nullptr) << c.what;
+            // Far out every face is about equally near, and of equally near faces on either side
+            // the tree may meet another first than brute force does: the sizes are compared.
+            EXPECT_NEAR(std::fabs(hit.distance), std::fabs(expected), 2e-7 * (10.0 * c.scale + std::fabs(expected)))
+                << c.what << ": " << p.x << " " << p.y << " " << p.z;
+        }
+    }
+}
+
 // A hint only bounds the search from the start: whatever face it is (the previous point's answer,
 // a far one, a hidden one under skip-hidden, or a record that is not in the tree and lies nearer
 // than any face of it) the answer is the one the search gives without it.

@@ -5,11 +5,17 @@
 #include <cfloat>
 #include <cmath>
 #include <utility>
+#include <vector>
+
+#include <sys/mman.h>
+
+#include "appkernel/core/system/parallelfor.h"
 
 namespace
 {
 using cInspectionFace = PointToTriangleComparator::cInspectionFace;
 using tNode = stBucketOcTreeNodeEx<cInspectionFace*, 8>;
+using tFloat4 = float __attribute__((vector_size(16)));
 
 // Written with max rather than branches: which side p lies on is close to random from one face
 // or cell to the next.
@@ -27,17 +33,53 @@ inline double SquaredDistanceToBox(const tAlignedBBox<T>& box, const tVector3d& 
            SquaredOutside(p.z, box.min.z, box.max.z);
 }
 
-// The same for a face's float box and the float query point, the differences taken in float: each
-// is exact to a relative half unit, far inside the relative slack of Reach, so the faces it prunes
-// are beyond reach for the double test too. The squares are taken in double, where they cannot
-// overflow. This is the one test made for every bucket entry.
-inline double SquaredDistanceToFloatBox(const tAlignedBBox<float>& box, const tVector3f& p)
+// Backs [p, p + bytes) with huge pages where the kernel offers them and maps its pages on all
+// cores, a slice a task. Only advice: where it is refused the pages fault in on first touch.
+void MapPagesInParallel(void* p, std::size_t bytes)
 {
-    const auto outside = [](float v, float low, float high) {
-        const double out = std::max(std::max(low - v, v - high), 0.0f);
-        return out * out;
-    };
-    return outside(p.x, box.min.x, box.max.x) + outside(p.y, box.min.y, box.max.y) + outside(p.z, box.min.z, box.max.z);
+    constexpr std::uintptr_t kSlice = std::uintptr_t(2) << 20;
+    const auto first = (reinterpret_cast<std::uintptr_t>(p) + kSlice - 1) & ~(kSlice - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kSlice - 1);
+    if (last <= first)
+        return;
+    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    const auto slices = static_cast<std::uint32_t>((last - first) / kSlice);
+    ParallelFor(slices, [&](std::uint32_t i) {
+        ::madvise(reinterpret_cast<void*>(first + i * kSlice), kSlice, MADV_POPULATE_WRITE);
+    });
+}
+
+// Per lane, the square of how far p lies outside [low, high]. Written on whole vectors, so no lane
+// branches: which side of a face's box p lies on is close to random from one face to the next.
+inline tFloat4 SquaredOutside(const tFloat4& p, const tFloat4& low, const tFloat4& high)
+{
+    const tFloat4 zero{};
+    const tFloat4 below = low - p, above = p - high;
+    tFloat4 out = below > above ? below : above;
+    out = out > zero ? out : zero;
+    return out * out;
+}
+
+// The float test of a face box against the search radius. The differences are exact to a relative
+// half unit, far inside the relative slack of Reach; the squares and their sum are rounded to
+// float, three relative half units at most, so the squared reach is widened by more than that and
+// rounded up: a box the test prunes lies beyond reach in exact arithmetic too. Beyond
+// float range nothing is pruned (a square that overflows does lie beyond a reach within it), and
+// the floor keeps subnormal rounding out of the comparison.
+inline float FloatReach(double reach)
+{
+    if (reach >= double(FLT_MAX))
+        return INFINITY;
+    return std::max(static_cast<float>(reach * (1.0 + 4.0 * FLT_EPSILON)), 2.0f * FLT_MIN);
+}
+
+// The squared distance from p to a face's box, in float; the one test made for every bucket
+// entry.
+inline float SquaredDistanceToFloatBox(const tAlignedBBox<float>& box, const tVector3f& p)
+{
+    const tFloat4 d2 = SquaredOutside(tFloat4{p.x, p.y, p.z, 0.0f}, tFloat4{box.min.x, box.min.y, box.min.z, 0.0f},
+                                      tFloat4{box.max.x, box.max.y, box.max.z, 0.0f});
+    return d2[0] + d2[1] + d2[2];
 }
 
 // The closest points are rounded to floats, so a face may measure nearer than its true distance by a
@@ -60,11 +102,44 @@ struct stSearch
     }
 };
 
+// The caller's outputs, written on every strictly nearer hit.
+struct stAnswer
+{
+    double& distance;
+    std::uint8_t& region;
+    tVector3d& closest;
+    std::uint8_t& edgeBits;
+};
+
+// Measures the face of slot when it is usable and its box lies within reach (FloatReach of the
+// reach of d); on a strictly nearer hit updates d and the answer and returns true.
+inline bool MeasureFace(cInspectionFace* const& slot, const stSearch& search, float reach, double& d,
+                        const stAnswer& answer)
+{
+    const cInspectionFace& face = *slot;
+    if (!face.triangle || (search.skipHidden && face.triangle->IsHidden()))
+        return false;
+    if (!(SquaredDistanceToFloatBox(face.box, search.p) <= reach))
+        return false;
+    std::uint8_t r = 0, bits = 0;
+    tVector3d q;
+    const double dist =
+        PointToTriangleComparator::Distance(search.p, face.corners[0], face.corners[1], face.corners[2], face.normal, d,
+                                            r, q, search.wantEdgeBits ? &bits : nullptr);
+    if (!(std::fabs(dist) < d))
+        return false;
+    d = std::fabs(dist);
+    answer.distance = dist;
+    answer.region = r;
+    answer.closest = q;
+    answer.edgeBits = bits;
+    return true;
+}
+
 // Searches node with radius d (the search's absolute distance); on a strictly nearer hit updates
-// d and the outputs. Children are visited nearest first, so the radius shrinks early and the
+// d and the answer. Children are visited nearest first, so the radius shrinks early and the
 // farther ones are pruned by their true (Euclidean) distance.
-cInspectionFace* const* Search(const tNode* node, const stSearch& search, double& d, double& distance,
-                               std::uint8_t& region, tVector3d& closest, std::uint8_t& edgeBits)
+cInspectionFace* const* Search(const tNode* node, const stSearch& search, double& d, const stAnswer& answer)
 {
     cInspectionFace* const* best = nullptr;
     if (node->bucket.empty())
@@ -107,37 +182,24 @@ cInspectionFace* const* Search(const tNode* node, const stSearch& search, double
         {
             if (rank[k] > search.Reach(d))
                 break;
-            if (cInspectionFace* const* hit = Search(order[k], search, d, distance, region, closest, edgeBits))
+            if (cInspectionFace* const* hit = Search(order[k], search, d, answer))
                 best = hit;
         }
         return best;
     }
     const std::size_t count = node->bucket.size();
+    // The reach changes only with d, on a hit.
+    float reach = FloatReach(search.Reach(d));
     for (std::size_t i = 0; i < count; ++i)
     {
-        cInspectionFace* const& slot = node->bucket[i];
         // The records lie apart in memory; fetching the next while this one is measured hides most
         // of the wait.
         if (i + 1 < count)
             __builtin_prefetch(node->bucket[i + 1]);
-        const cInspectionFace& face = *slot;
-        if (!face.triangle || (search.skipHidden && face.triangle->IsHidden()))
-            continue;
-        if (SquaredDistanceToFloatBox(face.box, search.p) > search.Reach(d))
-            continue;
-        std::uint8_t r = 0, bits = 0;
-        tVector3d q;
-        const double dist =
-            PointToTriangleComparator::Distance(search.p, face.corners[0], face.corners[1], face.corners[2],
-                                                face.normal, d, r, q, search.wantEdgeBits ? &bits : nullptr);
-        if (std::fabs(dist) < d)
+        if (MeasureFace(node->bucket[i], search, reach, d, answer))
         {
-            d = std::fabs(dist);
-            distance = dist;
-            region = r;
-            closest = q;
-            edgeBits = bits;
-            best = &slot;
+            best = &node->bucket[i];
+            reach = FloatReach(search.Reach(d));
         }
     }
     return best;
@@ -157,6 +219,7 @@ PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(con
     if (!node || SquaredDistanceToBox(node->cell.GetBox(), pd) > search.Reach(radius))
         return nullptr;
     std::uint8_t bits = 0;
+    const stAnswer answer{distance, region, closest, bits};
     cInspectionFace* const* hit = nullptr;
     // The hint's distance, widened as the pruning is, bounds the search from the start: the search
     // visits the same cells in the same order and skips only what lies beyond the bound, so it
@@ -170,12 +233,12 @@ PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(con
             p, hint->corners[0], hint->corners[1], hint->corners[2], hint->normal, FLT_MAX, r, q))));
         double d = bound;
         if (bound < radius)
-            hit = Search(node, search, d, distance, region, closest, bits);
+            hit = Search(node, search, d, answer);
     }
     if (!hit)
     {
         double d = radius;
-        hit = Search(node, search, d, distance, region, closest, bits);
+        hit = Search(node, search, d, answer);
     }
     if (hit && edgeBits)
         *edgeBits = bits;
@@ -190,4 +253,14 @@ PointToTriangleComparator::cInspectionFace* const* cMeshSearchTree::FindClosest(
 {
     return FindClosestInBucketOcTree(m_Octree.GetRoot(), p, distance, region, closest, m_Octree.IsSkipHidden(),
                                      edgeBits, hint);
+}
+
+void cMeshSearchTree::ReserveFaces(std::size_t n)
+{
+    m_Faces.clear();
+    if (m_Faces.capacity() >= n)
+        return;
+    std::vector<cInspectionFace>().swap(m_Faces);
+    m_Faces.reserve(n);
+    MapPagesInParallel(m_Faces.data(), n * sizeof(cInspectionFace));
 }

@@ -49,6 +49,11 @@ public:
         m_Ready.store(1);
     }
 
+    // Empties the face records and makes room for n of them, their memory backed by huge pages and
+    // mapped on all cores: a first build would otherwise fault in hundreds of megabytes one page at
+    // a time on one thread. Records are then appended or resized in without further allocation.
+    void ReserveFaces(std::size_t n);
+
     // Stores the value (1 or 0) and answers the one it replaced, as one atomic exchange.
     std::uint32_t SwapFlag(bool value) { return m_Ready.exchange(value ? 1u : 0u); }
     bool IsReady() const { return m_Ready.load() != 0; }

@@ -1,5 +1,6 @@
 #include "appkernel/core/spatial/pointtotrianglecomparator.h"
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -55,10 +56,19 @@ std::uint8_t PointToTriangleComparator::IntersectsOctants(const std::array<cUnit
                        Overlaps(f.min.y, f.max.y, lower.min.y, lower.max.y)};
     const bool z[2] = {Overlaps(f.min.z, f.max.z, upper.min.z, upper.max.z),
                        Overlaps(f.min.z, f.max.z, lower.min.z, lower.max.z)};
+    // The octants whose boxes the face's box overlaps, as masks over the octant bits (odd octants
+    // take the lower x half, octants 2, 3, 6, 7 the lower y half, 4 to 7 the lower z half); only
+    // those take the remaining tests.
+    const unsigned candidates = ((x[0] ? 0x55u : 0u) | (x[1] ? 0xAAu : 0u)) &
+                                ((y[0] ? 0x33u : 0u) | (y[1] ? 0xCCu : 0u)) &
+                                ((z[0] ? 0x0Fu : 0u) | (z[1] ? 0xF0u : 0u));
     std::uint8_t bits = 0;
-    for (unsigned i = 0; i < 8; ++i)
-        if (x[i & 1] && y[(i >> 1) & 1] && z[(i >> 2) & 1] && TouchesCellPastTheBoxTest(octants[i], face))
+    for (unsigned rest = candidates; rest; rest &= rest - 1)
+    {
+        const auto i = unsigned(std::countr_zero(rest));
+        if (TouchesCellPastTheBoxTest(octants[i], face))
             bits |= static_cast<std::uint8_t>(1u << i);
+    }
     return bits;
 }
 

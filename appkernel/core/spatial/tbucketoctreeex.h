@@ -16,6 +16,7 @@
 // Element&) with bit i for octant i.
 
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -134,8 +135,9 @@ public:
         return true;
     }
 
-    // Insert of element(i) for every i of [0, n), one parallel iteration per top node: each fills
-    // only its own bucket, in index order, so the tree is the one the single inserts make.
+    // Insert of element(i) for every i of [0, n): each top node receives the elements it touches in
+    // index order, so the tree is the one the single inserts make. Which top cells an element
+    // touches is found on all cores, and the top buckets are filled side by side.
     template <typename TGetElement>
     bool InsertAll(std::uint32_t n, const TGetElement& element)
     {
@@ -143,11 +145,10 @@ public:
             CreateRoot();
         if (!m_Root)
             return false;
-        ParallelForRanges(Children, Children, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
-            if (m_Top[k])
-                for (std::uint32_t i = 0; i < n; ++i)
-                    InsertIntoNode(m_Top[k], element(i));
-        });
+        std::array<cUnitVoxel, Children> cells;
+        for (unsigned i = 0; i < Children; ++i)
+            cells[i] = m_Root->cell.GetOctant(i, Children == 8);
+        FileIntoChildren(m_Root, nullptr, cells, n, element);
         return true;
     }
 
@@ -173,43 +174,8 @@ public:
                 if (!node->children[i])
                     node->children[i] = MakeChild(node, pool, cells[i]);
         const std::vector<TElement>& bucket = node->bucket;
-        const auto n = static_cast<std::uint32_t>(bucket.size());
-        // Bit i of masks[k]: element k touches child cell i. Large buckets are sorted on all cores;
-        // the elements are then filed in bucket order, each child's bucket sized once.
-        std::vector<std::uint8_t> masks(n);
-        const auto sort = [&](std::uint32_t k) {
-            if constexpr (requires { TComparator::IntersectsOctants(cells, *bucket[k]); })
-                masks[k] = TComparator::IntersectsOctants(cells, *bucket[k]);
-            else
-            {
-                std::uint8_t bits = 0;
-                for (unsigned i = 0; i < Children; ++i)
-                    if (TComparator::IntersectsCell(cells[i], *bucket[k]))
-                        bits |= static_cast<std::uint8_t>(1u << i);
-                masks[k] = bits;
-            }
-        };
-        if (n >= kParallelBucket)
-            ParallelFor(n, sort);
-        else
-            for (std::uint32_t k = 0; k < n; ++k)
-                sort(k);
-        std::array<std::uint32_t, Children> counts{};
-        for (const std::uint8_t bits : masks)
-            for (unsigned i = 0; i < Children; ++i)
-                counts[i] += (bits >> i) & 1u;
-        for (unsigned i = 0; i < Children; ++i)
-            if (counts[i])
-            {
-                if (!node->children[i])
-                    node->children[i] = MakeChild(node, pool, cells[i]);
-                if (node->children[i])
-                    node->children[i]->bucket.reserve(node->children[i]->bucket.size() + counts[i]);
-            }
-        for (std::uint32_t k = 0; k < n; ++k)
-            for (unsigned i = 0; i < Children; ++i)
-                if (((masks[k] >> i) & 1u) && node->children[i])
-                    node->children[i]->bucket.push_back(bucket[k]);
+        FileIntoChildren(node, &pool, cells, static_cast<std::uint32_t>(bucket.size()),
+                         [&](std::uint32_t k) { return bucket[k]; });
         std::vector<TElement>().swap(node->bucket);
     }
     void SubdivideNode(tNode* node, tPool& pool, bool createAll) { Subdivide(node, pool, createAll); }
@@ -349,21 +315,92 @@ private:
     // Buckets of at least this many elements are sorted into their children on all cores.
     static constexpr std::uint32_t kParallelBucket = 4096;
 
-    tNode* AllocateNode(tPool& pool)
+    // Appends element(k) for every k of [0, n), in k order, to each child of node whose cell
+    // (cells[i] for child i) it touches; with a pool, a missing child that receives elements is made
+    // from it, without one it is passed over. Bit i of masks[k] records that element k touches
+    // child i; each child's bucket is then sized once. Many elements are sorted on all cores and
+    // the children filled side by side.
+    template <typename TGetElement>
+    void FileIntoChildren(tNode* node, tPool* pool, const std::array<cUnitVoxel, Children>& cells, std::uint32_t n,
+                          const TGetElement& element)
+    {
+        std::vector<std::uint8_t> masks(n);
+        const auto sort = [&](std::uint32_t k) {
+            if constexpr (requires { TComparator::IntersectsOctants(cells, *element(k)); })
+                masks[k] = TComparator::IntersectsOctants(cells, *element(k));
+            else
+            {
+                std::uint8_t bits = 0;
+                for (unsigned i = 0; i < Children; ++i)
+                    if (TComparator::IntersectsCell(cells[i], *element(k)))
+                        bits |= static_cast<std::uint8_t>(1u << i);
+                masks[k] = bits;
+            }
+        };
+        const bool large = n >= kParallelBucket;
+        if (large)
+            ParallelFor(n, sort);
+        else
+            for (std::uint32_t k = 0; k < n; ++k)
+                sort(k);
+        // Most elements touch one child: the loops visit only the set bits of a mask.
+        std::array<std::uint32_t, Children> counts{};
+        for (const std::uint8_t bits : masks)
+            for (unsigned rest = bits; rest; rest &= rest - 1)
+                ++counts[unsigned(std::countr_zero(rest))];
+        // The missing children that receive elements, taken from the pool together.
+        std::array<unsigned, Children> missing;
+        unsigned missingCount = 0;
+        for (unsigned i = 0; i < Children; ++i)
+            if (counts[i] && !node->children[i])
+                missing[missingCount++] = i;
+        if (pool && missingCount)
+        {
+            std::array<tNode*, Children> made;
+            const unsigned got = AllocateNodes(*pool, missingCount, made.data());
+            for (unsigned j = 0; j < got; ++j)
+                node->children[missing[j]] = SetUpChild(made[j], node, cells[missing[j]]);
+        }
+        for (unsigned i = 0; i < Children; ++i)
+            if (counts[i] && node->children[i])
+                node->children[i]->bucket.reserve(node->children[i]->bucket.size() + counts[i]);
+        if (large)
+            ParallelForRanges(Children, Children, [&](std::uint32_t i, std::uint32_t, std::uint32_t) {
+                if (tNode* child = node->children[i]; child && counts[i])
+                    for (std::uint32_t k = 0; k < n; ++k)
+                        if ((masks[k] >> i) & 1u)
+                            child->bucket.push_back(element(k));
+            });
+        else
+            for (std::uint32_t k = 0; k < n; ++k)
+                for (unsigned rest = masks[k]; rest; rest &= rest - 1)
+                    if (tNode* child = node->children[unsigned(std::countr_zero(rest))])
+                        child->bucket.push_back(element(k));
+    }
+
+    // Takes up to count nodes from pool under one hold of its lock (splits on many cores share a
+    // pool); answers how many it got, fewer only when memory runs out.
+    unsigned AllocateNodes(tPool& pool, unsigned count, tNode** nodes)
     {
         std::lock_guard<std::mutex> hold(m_PoolLocks[static_cast<std::size_t>(&pool - m_Pools.data())]);
-        const unsigned index = pool.GetCount();
-        tNode* node = pool.At(index);
-        if (!node)
-            return nullptr;
-        pool.SetCount(index + 1);
-        return node;
+        unsigned got = 0;
+        for (; got < count; ++got)
+        {
+            const unsigned index = pool.GetCount();
+            nodes[got] = pool.At(index);
+            if (!nodes[got])
+                break;
+            pool.SetCount(index + 1);
+        }
+        return got;
     }
-    tNode* MakeChild(tNode* parent, tPool& pool, const cUnitVoxel& cell)
+    tNode* AllocateNode(tPool& pool)
     {
-        tNode* child = AllocateNode(pool);
-        if (!child)
-            return nullptr;
+        tNode* node = nullptr;
+        return AllocateNodes(pool, 1, &node) ? node : nullptr;
+    }
+    static tNode* SetUpChild(tNode* child, tNode* parent, const cUnitVoxel& cell)
+    {
         child->ClearChildren();
         child->planar = parent->planar;
         child->poolIndex = parent->poolIndex;
@@ -371,6 +408,11 @@ private:
         child->cell = cell;
         child->depth = parent->depth + 1;
         return child;
+    }
+    tNode* MakeChild(tNode* parent, tPool& pool, const cUnitVoxel& cell)
+    {
+        tNode* child = AllocateNode(pool);
+        return child ? SetUpChild(child, parent, cell) : nullptr;
     }
 
     std::uint8_t m_Planar;
