@@ -5,6 +5,7 @@
 #include "tests/zdforsw/addintest.h"
 
 #include "appkernel/core/system/processorcount.h"
+#include "platform/host/application/cuserpreferences.h"
 #include "platform/host/features/cmacrofeaturedata.h"
 #include "platform/host/geometry/bodies/cgraphicsbody.h"
 #include "primitives/colour/deviationtexture.h"
@@ -315,6 +316,28 @@ TEST_F(ScanCommandTest, AMeshBodyInTheTreeBecomesAScanMesh)
     EXPECT_EQ(withGraphics->Name(), hostName);
 }
 
+TEST_F(ScanCommandTest, OutsideAPartTheCommandsAreNotOfferedOrDisabled)
+{
+    struct stCase
+    {
+        HRESULT (CZDForSW::*state)(long*);
+        long expected;
+    };
+    const stCase cases[] = {{&CZDForSW::OnUpdateDuplicateMeshVisible, 4},
+                            {&CZDForSW::OnUpdateDuplicateMeshSelected, 4},
+                            {&CZDForSW::OnUpdateDuplicate, 4},
+                            {&CZDForSW::OnUpdateMirrorByFrontPlane, 4},
+                            {&CZDForSW::OnUpdateFlipNormals, 0},
+                            {&CZDForSW::OnUpdateMeshFromGraphics, 4},
+                            {&CZDForSW::OnUpdateAutoColorize, 4}};
+    Register(MakeStripMesh(4, 2), L"scan");
+    Select({L"scan"});
+    std::string error;
+    ASSERT_NE(m_App->NewDocument(kAssemblyTemplate, error), nullptr) << error;
+    for (const stCase& c : cases)
+        EXPECT_EQ(State(c.state), c.expected);
+}
+
 // ---- Auto colorize ----
 
 TEST(SubMeshColoringTest, TheIndexWrapsAroundTwelveEntries)
@@ -365,6 +388,9 @@ TEST_F(ScanCommandTest, AutoColorizeLeavesAPointCloudOnlySceneAlone)
     EXPECT_EQ(State(&CZDForSW::OnUpdateAutoColorize), 4);
     ASSERT_EQ(m_Addin->OnAutoColorize(), S_OK);
     EXPECT_EQ(m_Part->Selection().Items().size(), 1u);
+    // Without an active document the state is left as it was.
+    m_App->Close(*m_Part);
+    EXPECT_EQ(State(&CZDForSW::OnUpdateAutoColorize), -1);
 }
 
 } // namespace

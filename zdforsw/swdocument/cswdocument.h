@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -260,7 +261,7 @@ private:
     HRESULT HandBoundingBoxToHost();
     // Takes the finished mesh object into the scene with its feature, or destroys it: false when it
     // has no triangles or no feature could be made.
-    bool PublishMeshObject(cMeshObject* object, bool clearSelection);
+    bool PublishMeshObject(std::unique_ptr<cMeshObject> object, bool clearSelection);
     CComPtr<IFeature> InsertMacroFeature(ISceneObject* object, const std::wstring& baseName, const wchar_t* progId,
                                          const wchar_t* iconFile, bool renameToBaseName, bool keepOnFailure);
 

@@ -54,7 +54,7 @@ bool PositionOf(IGraphicsVertex* vertex, double xyz[3])
 // The facets of either kind of graphics object as a new mesh object in millimetres, not yet
 // finished; null when there is no object or no facet.
 template <typename tGraphics>
-cMeshObject* ReadGraphicsFacets(tGraphics* graphics, IProcProgress& progress, bool weld)
+std::unique_ptr<cMeshObject> ReadGraphicsFacets(tGraphics* graphics, IProcProgress& progress, bool weld)
 {
     if (!graphics)
         return nullptr;
@@ -67,7 +67,7 @@ cMeshObject* ReadGraphicsFacets(tGraphics* graphics, IProcProgress& progress, bo
         return nullptr;
     progress.SetRange(0.0, static_cast<double>(count));
 
-    auto* object = new cMeshObject(ProcessorCount);
+    auto object = std::make_unique<cMeshObject>(ProcessorCount);
     cMesh& mesh = *object->GetMesh();
     mesh.BeginVertexMerging();
     for (std::size_t i = 0; i < facets.size(); ++i)
@@ -106,10 +106,10 @@ cMeshObject* ReadGraphicsFacets(tGraphics* graphics, IProcProgress& progress, bo
 }
 
 template <typename tGraphics>
-cMeshObject* MeshOfFacets(tGraphics* graphics, IProcProgress* progress, bool weld)
+std::unique_ptr<cMeshObject> MeshOfFacets(tGraphics* graphics, IProcProgress* progress, bool weld)
 {
     cProcProgressNull silent;
-    cMeshObject* object = ReadGraphicsFacets(graphics, progress ? *progress : silent, weld);
+    std::unique_ptr<cMeshObject> object = ReadGraphicsFacets(graphics, progress ? *progress : silent, weld);
     if (object)
         FinishMillimetreMesh(*object->GetMesh());
     return object;
@@ -117,9 +117,9 @@ cMeshObject* MeshOfFacets(tGraphics* graphics, IProcProgress* progress, bool wel
 
 // A new finished mesh object of what read adds to its mesh, welded through the position index.
 template <typename tRead>
-cMeshObject* MeshOfTessellation(const tRead& read)
+std::unique_ptr<cMeshObject> MeshOfTessellation(const tRead& read)
 {
-    auto* object = new cMeshObject(ProcessorCount);
+    auto object = std::make_unique<cMeshObject>(ProcessorCount);
     cMesh& mesh = *object->GetMesh();
     mesh.BeginVertexMerging();
     read(mesh);
@@ -143,23 +143,19 @@ void CSwDocument::SetSceneObjectFeature(ISceneObject* object, IFeature* feature)
     m_Scene.SetFeature(object, feature ? std::make_shared<cHostSceneFeature>(feature) : nullptr);
 }
 
-bool CSwDocument::PublishMeshObject(cMeshObject* object, bool clearSelection)
+bool CSwDocument::PublishMeshObject(std::unique_ptr<cMeshObject> object, bool clearSelection)
 {
-    if (!object)
-        return false;
-    std::unique_ptr<cMeshObject> owned(object);
-    if (object->GetMesh()->GetTriangleCount() == 0 || !AddNewSceneObject(object))
+    if (!object || object->GetMesh()->GetTriangleCount() == 0 || !AddNewSceneObject(object.get()))
         return false;
     if (clearSelection && m_iModel)
         m_iModel->ClearSelection2(VARIANT_TRUE);
-    CComPtr<IFeature> feature = CreateMeshMacroFeature(object, Localise(L"Mesh"));
+    CComPtr<IFeature> feature = CreateMeshMacroFeature(object.get(), Localise(L"Mesh"));
     if (!feature)
     {
-        m_Scene.RemoveObject(object);
+        m_Scene.RemoveObject(object.get());
         return false;
     }
-    owned.release();
-    SetSceneObjectFeature(object, feature);
+    SetSceneObjectFeature(object.release(), feature);
     HandBoundingBoxToHost();
     if (m_iModel)
         m_iModel->GraphicsRedraw2();
