@@ -186,6 +186,58 @@ tGraphicsPolygon Square(double x)
     return {{x * 0.001, 0, 0}, {(x + 1) * 0.001, 0, 0}, {(x + 1) * 0.001, 0.001, 0}, {x * 0.001, 0.001, 0}};
 }
 
+// A vertex whose position has only x and y.
+class cShortVertex final : public tHostObject<IGraphicsVertex>
+{
+public:
+    HRESULT GetPosition(VARIANT* position) override
+    {
+        *position = MakeDoubleArray({0.0, 0.0});
+        return S_OK;
+    }
+};
+
+// A facet of the given vertex objects.
+class cListedFacet final : public tHostObject<IGraphicsFacet>
+{
+public:
+    explicit cListedFacet(std::vector<CComPtr<IDispatch>> vertices) : m_Vertices(std::move(vertices)) {}
+    HRESULT GetVertices(VARIANT* vertices) override
+    {
+        std::vector<IDispatch*> pointers;
+        for (const CComPtr<IDispatch>& v : m_Vertices)
+            pointers.push_back(v);
+        *vertices = MakeDispatchArray(pointers);
+        return S_OK;
+    }
+
+private:
+    std::vector<CComPtr<IDispatch>> m_Vertices;
+};
+
+// A graphics body answering the listed elements as its facets, and a count of its own.
+class cListedGraphicsBody final : public tHostObject<IGraphicsBody>
+{
+public:
+    explicit cListedGraphicsBody(std::vector<CComPtr<IDispatch>> elements) : m_Elements(std::move(elements)) {}
+    HRESULT GetFacetCount(long* count) override
+    {
+        *count = 1000000;
+        return S_OK;
+    }
+    HRESULT GetFacets(VARIANT* facets) override
+    {
+        std::vector<IDispatch*> pointers;
+        for (const CComPtr<IDispatch>& e : m_Elements)
+            pointers.push_back(e);
+        *facets = MakeDispatchArray(pointers);
+        return S_OK;
+    }
+
+private:
+    std::vector<CComPtr<IDispatch>> m_Elements;
+};
+
 class HostMeshObjectTest : public cPartDocumentTest
 {
 protected:
@@ -263,6 +315,22 @@ TEST_F(HostMeshObjectTest, AMeshTheHostGivesNoFeatureLeavesTheScene)
     EXPECT_FALSE(m_Document->MeshFromHostGraphics(Body({Square(0)}), nullptr));
     EXPECT_FALSE(m_Document->AddMeshFromBody(BodyOf({TwoTriangles()})));
     EXPECT_EQ(m_Document->GetScene().GetObjectCount(), 0u);
+}
+
+TEST_F(HostMeshObjectTest, ElementsThatAreNoFacetAndVerticesWithoutAPositionAreSkipped)
+{
+    const auto vertex = [](double x, double y) -> CComPtr<IDispatch> {
+        return CComPtr<IDispatch>(MakeHostObject<cGraphicsVertex>(std::array<double, 3>{x, y, 0}).p);
+    };
+    const CComPtr<IDispatch> shortVertex(MakeHostObject<cShortVertex>().p);
+    // A facet of four listed vertices, one without a whole position: a triangle of the other three.
+    const CComPtr<IDispatch> facet(
+        MakeHostObject<cListedFacet>(std::vector{vertex(0, 0), shortVertex, vertex(0.001, 0), vertex(0, 0.001)}).p);
+    const CComPtr<IDispatch> body(MakeHostObject<cListedGraphicsBody>(std::vector{vertex(5, 5), facet}).p);
+    ASSERT_TRUE(m_Document->MeshFromHostGraphics(CComQIPtr<IGraphicsBody>(body), nullptr));
+    ASSERT_EQ(Meshes().size(), 1u);
+    EXPECT_EQ(Meshes().front()->GetMesh()->GetVertexCount(), 3u);
+    EXPECT_EQ(Meshes().front()->GetMesh()->GetTriangleCount(), 1u);
 }
 
 TEST_F(HostMeshObjectTest, TheProgressMovesEveryThousandFacets)

@@ -27,7 +27,7 @@ std::vector<CComPtr<tInterface>> ObjectsOf(const VARIANT& value)
 {
     std::vector<CComPtr<tInterface>> objects;
     if ((value.vt != (VT_ARRAY | VT_DISPATCH) && value.vt != (VT_ARRAY | VT_UNKNOWN)) || !value.parray ||
-        value.parray->cDims != 1 || !value.parray->pvData)
+        value.parray->cDims != 1 || value.parray->cbElements != sizeof(IUnknown*) || !value.parray->pvData)
         return objects;
     const auto* elements = static_cast<IUnknown* const*>(value.parray->pvData);
     const ULONG count = value.parray->rgsabound[0].cElements;
@@ -43,7 +43,8 @@ bool PositionOf(IGraphicsVertex* vertex, double xyz[3])
 {
     CComVariant position;
     if (!vertex || FAILED(vertex->GetPosition(&position)) || position.vt != (VT_ARRAY | VT_R8) || !position.parray ||
-        position.parray->cDims != 1 || !position.parray->pvData || position.parray->rgsabound[0].cElements < 3)
+        position.parray->cDims != 1 || position.parray->cbElements != sizeof(double) || !position.parray->pvData ||
+        position.parray->rgsabound[0].cElements < 3)
         return false;
     const auto* values = static_cast<const double*>(position.parray->pvData);
     for (int i = 0; i < 3; ++i)
