@@ -172,6 +172,9 @@ public:
                                   std::vector<CComPtr<IFeature>>& features) const;
     bool GetSelectedFreeformObjects(std::vector<ZD_SubDSurfaceObject*>& objects,
                                     std::vector<CComPtr<IFeature>>& features) const;
+    // The mesh body behind the one selected item of the active document: a feature whose specific
+    // feature answers IMeshBodyFeature; empty otherwise.
+    CComPtr<IMeshBodyFeature> GetSelectedMeshBodyFeature() const;
     // The shown objects of the active document's features, in tree order.
     bool GetVisibleMeshObjects(std::vector<cMeshObject*>& objects, std::vector<CComPtr<IFeature>>& features) const;
     bool GetVisiblePointCloudObjects(std::vector<cVectorPointCloudObject*>& objects,
@@ -187,9 +190,6 @@ public:
     // or conical face, sketch line); the in-plane direction's x is FLT_MAX when it is undefined,
     // and isLine is 1 for a sketch line.
     bool GetSectionReference(double origin[3], double normal[3], double inPlane[3], std::uint8_t& isLine) const;
-    // The mesh body behind the one selected item of the active document: a feature whose specific
-    // feature answers IMeshBodyFeature; empty otherwise.
-    CComPtr<IMeshBodyFeature> GetSelectedMeshBodyFeature() const;
     // Paints the colour-bar image column by column with the application's deviation colours from
     // -1 at the left to just under 1 at the right (tolerance 0.3, maximum 1).
     void FillDeviationColourBar();
