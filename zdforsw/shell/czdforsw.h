@@ -15,6 +15,7 @@
 #include "platform/host/commands/icommandmanager.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/events/hostevents.h"
+#include "platform/host/geometry/interfaces/imeshbodygraphics.h"
 #include "platform/win32/messages.h"
 #include "zdforsw/shell/tzdcomclass.h"
 
@@ -171,6 +172,9 @@ public:
                                   std::vector<CComPtr<IFeature>>& features) const;
     bool GetSelectedFreeformObjects(std::vector<ZD_SubDSurfaceObject*>& objects,
                                     std::vector<CComPtr<IFeature>>& features) const;
+    // The mesh body behind the one selected item of the active document: a feature whose specific
+    // feature answers IMeshBodyFeature; empty otherwise.
+    CComPtr<IMeshBodyFeature> GetSelectedMeshBodyFeature() const;
     // The shown objects of the active document's features, in tree order.
     bool GetVisibleMeshObjects(std::vector<cMeshObject*>& objects, std::vector<CComPtr<IFeature>>& features) const;
     bool GetVisiblePointCloudObjects(std::vector<cVectorPointCloudObject*>& objects,
