@@ -199,6 +199,18 @@ bool cScene::DeleteObject(ISceneObject* object)
     return true;
 }
 
+bool cScene::TakeBack(ISceneObject* object)
+{
+    m_Features.erase(object);
+    if (RemoveObject(object))
+        return true;
+    const auto it = std::find(m_Kept.begin(), m_Kept.end(), object);
+    if (it == m_Kept.end())
+        return false;
+    m_Kept.erase(it);
+    return true;
+}
+
 bool cScene::RestoreObject(ISceneObject* object, tSceneFeaturePtr feature)
 {
     const auto it = std::find(m_Kept.begin(), m_Kept.end(), object);

@@ -75,6 +75,10 @@ public:
     virtual tAlignedBBox<float>& ComputeDisplayBoundingBox(tAlignedBBox<float>& out);
     // The mesh, surface or sketch draw options into the object, by its kind.
     virtual void ApplySceneDrawOptions(ISceneObject* object);
+    // Hands an object back to its caller, out of the scene or out of the kept list (where a
+    // feature deleted during the object's own insertion may already have moved it), with its
+    // feature forgotten; false when the scene holds it in neither.
+    bool TakeBack(ISceneObject* object);
     // A kept object back into the scene (scene event 0) with its feature; false when not kept.
     virtual bool RestoreObject(ISceneObject* object, tSceneFeaturePtr feature);
 

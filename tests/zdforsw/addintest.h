@@ -7,6 +7,7 @@
 #include "zdforsw/swdocument/cswdocument.h"
 
 extern "C" HRESULT DllRegisterServer();
+extern "C" HRESULT DllUnregisterServer();
 
 class cAddInTest : public cHostTest
 {

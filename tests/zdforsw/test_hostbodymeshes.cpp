@@ -12,8 +12,6 @@
 
 #include <array>
 
-extern "C" HRESULT DllUnregisterServer();
-
 namespace
 {
 

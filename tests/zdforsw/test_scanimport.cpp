@@ -427,3 +427,23 @@ TEST_F(ScanImportTest, ADamagedFileFailsAndLeavesTheDocumentAsItWas)
 }
 
 } // namespace
+
+namespace
+{
+
+// Without its classes registered the host cannot rebuild, and so refuses, a scan's macro feature:
+// the import fails and the refused object leaves the scene, whether or not the host's deletion of
+// the half-made feature already took it to the kept list.
+TEST_F(ScanImportTest, AScanTheHostGivesNoFeatureFailsAndLeavesNothing)
+{
+    const std::wstring mesh = PathOf("refused.stl");
+    WriteGridSTL(mesh, 3, 10, 20, 30);
+    ASSERT_EQ(DllUnregisterServer(), S_OK);
+    EXPECT_FALSE(m_Document->ImportFile(mesh, true, false));
+    AnswerE57(1);
+    EXPECT_FALSE(m_Document->ImportFile(DataFile("e57/ColouredCubeFloat.e57").wstring(), false, false));
+    EXPECT_TRUE(Objects().empty());
+    EXPECT_TRUE(m_Document->GetScene().GetKeptList().empty());
+}
+
+} // namespace

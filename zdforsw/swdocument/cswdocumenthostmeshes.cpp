@@ -153,7 +153,7 @@ bool CSwDocument::PublishMeshObject(std::unique_ptr<cMeshObject> object, bool cl
     CComPtr<IFeature> feature = CreateMeshMacroFeature(object.get(), Localise(L"Mesh"));
     if (!feature)
     {
-        m_Scene.RemoveObject(object.get());
+        m_Scene.TakeBack(object.get());
         return false;
     }
     SetSceneObjectFeature(object.release(), feature);

@@ -114,7 +114,7 @@ bool CSwDocument::FinishImportedMesh(cMeshObject* object, const std::wstring& pa
     const CComPtr<IFeature> feature = CreateMeshMacroFeature(object, ImportedScanName(path));
     if (!feature)
     {
-        m_Scene.RemoveObject(object);
+        m_Scene.TakeBack(object);
         return false;
     }
     owned.release();

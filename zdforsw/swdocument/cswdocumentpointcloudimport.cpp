@@ -140,7 +140,7 @@ CSwDocument::stImportOutcome CSwDocument::ImportE57File(const std::wstring& path
                 represented = true;
             }
             else
-                m_Scene.RemoveObject(added);
+                m_Scene.TakeBack(added);
         }
     }
     SetImportInProgress(false);
