@@ -335,6 +335,9 @@ private:
                                    const std::wstring& unitName, std::int32_t centrePreference, bool silent);
     stImportOutcome ImportE57File(const std::wstring& path, bool silent, bool fromHostOpen);
     stImportOutcome ImportPTXFile(const std::wstring& path, std::int32_t centrePreference);
+    // The meshes, cross-sections and freeform surfaces of a backup file as new objects, each with
+    // a new identifier and macro feature; true when at least one got its feature.
+    stImportOutcome ImportBackupFile(const std::wstring& path);
     // Scene, macro feature named after the file, feature table, host extent, status and view;
     // false (the object taken out and destroyed) without a feature.
     bool FinishImportedMesh(cMeshObject* object, const std::wstring& path);

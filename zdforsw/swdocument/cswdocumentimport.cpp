@@ -57,7 +57,8 @@ bool CSwDocument::ImportFile(const std::wstring& path, bool silent, bool fromHos
     else if (SameExtension(extension, L".STL") || SameExtension(extension, L".PLY") ||
              SameExtension(extension, L".OBJ"))
         outcome = ImportMeshFile(path, extension, unitName, centrePreference, silent);
-    // ".HVN", the add-in's own backup files, plugs in here with the backup reader.
+    else if (SameExtension(extension, L".HVN"))
+        outcome = ImportBackupFile(path);
     if (outcome.completed && m_iModel)
         m_iModel->ClearSelection2(VARIANT_TRUE);
     return outcome.result;

@@ -1,0 +1,70 @@
+// A backup file imported into another part as new data: its meshes, cross-sections and freeform
+// surfaces with new macro features and new identifiers; point clouds are left out.
+#include "tests/zdforsw/partstoragetest.h"
+
+#include <set>
+
+#include "scene/cmeshobject.h"
+
+namespace
+{
+
+class BackupImportTest : public cPartStorageTest
+{
+protected:
+    // The backups of a saved part with one object of each kind, and a new part to import into.
+    void SetUp() override
+    {
+        cPartStorageTest::SetUp();
+        AddOneOfEachKind();
+        SaveAs(PartPath());
+        m_Part = NewPart();
+        ASSERT_NE(Controller(), nullptr);
+    }
+    bool Import(const std::filesystem::path& path) { return Controller()->ImportFile(path.wstring(), false, false); }
+    std::vector<std::wstring> FeatureNames() const
+    {
+        std::vector<std::wstring> names;
+        for (const CComPtr<cFeature>& feature : m_Part->Features().All())
+            if (feature->Macro())
+                names.push_back(feature->Name());
+        return names;
+    }
+};
+
+TEST_F(BackupImportTest, EachKindComesInWithANewFeatureAndANewIdentifierEveryTime)
+{
+    ASSERT_TRUE(Import(BackupPath("Scan1")));
+    ASSERT_TRUE(Import(BackupPath("Scan1")));
+    const std::filesystem::path upper = m_Folder.Path("SECTIONS.HVN");
+    std::filesystem::copy_file(BackupPath("cross_sections"), upper);
+    ASSERT_TRUE(Import(upper));
+    ASSERT_TRUE(Import(BackupPath("Quad Surface1")));
+
+    std::set<std::wstring> identifiers;
+    for (ISceneObject* object : Scene().GetContainer().GetList())
+        identifiers.insert(cScene::GuidToString(*object->GetGUID()));
+    EXPECT_EQ(identifiers.size(), 4u);
+    ASSERT_EQ(FeatureNames().size(), 4u);
+    // A mesh is named with the title the scene reader gives it, made unique in the tree.
+    EXPECT_EQ(FeatureNames()[0], L"Reference Mesh");
+    EXPECT_NE(FeatureNames()[1], FeatureNames()[0]);
+    EXPECT_EQ(FeatureNames()[2].rfind(L"Cross-Section", 0), 0u);
+    EXPECT_EQ(FeatureNames()[3].rfind(L"Quad Surface", 0), 0u);
+    for (ISceneObject* object : Scene().GetContainer().GetList())
+        EXPECT_NE(Scene().GetFeature(object), nullptr);
+}
+
+TEST_F(BackupImportTest, PointCloudsOnlyOrADamagedFileImportNothing)
+{
+    EXPECT_FALSE(Import(BackupPath("Point Cloud1")));
+    const std::filesystem::path cut = m_Folder.Path("cut.hvn");
+    std::filesystem::copy_file(BackupPath("Scan1"), cut);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 3);
+    EXPECT_FALSE(Import(cut));
+    EXPECT_FALSE(Import(m_Folder.Path("missing.hvn")));
+    EXPECT_EQ(Scene().GetObjectCount(), 0u);
+    EXPECT_TRUE(FeatureNames().empty());
+}
+
+} // namespace

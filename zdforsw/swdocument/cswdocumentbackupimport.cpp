@@ -1,0 +1,73 @@
+// The import of the add-in's own backup files (".hvn") as new data: the meshes, cross-sections and
+// freeform surfaces of the file, each with a new macro feature; every other object of the file is
+// left out.
+#include <memory>
+#include <vector>
+
+#include "appservices/createnewguid.h"
+#include "appservices/localise.h"
+#include "platform/mfc/modulestate.h"
+#include "scene/cmeshobject.h"
+#include "sceneobjects/objects/zd_sketchobject.h"
+#include "sceneobjects/objects/zd_subdsurfaceobject.h"
+#include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/application/czdwdialogprocessinterface.h"
+#include "zdforsw/swdocument/chostscenefeature.h"
+#include "zdforsw/swdocument/cswdocument.h"
+
+CSwDocument::stImportOutcome CSwDocument::ImportBackupFile(const std::wstring& path)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CWaitCursor wait;
+    cScene file(theApp.GetSettings());
+    {
+        cZDWDialogProcessInterface progress(m_iSldWorks);
+        progress.Begin(true);
+        progress.SetTitle(L"%ls", Localise(L"Loading ..."));
+        // Whatever the reader took in stands, even from a damaged file.
+        ReadBackupFile(path, file);
+        progress.End();
+    }
+
+    std::vector<ISceneObject*> adopted;
+    for (ISceneObject* object : file.GetContainer().GetList())
+        if (object->Query(cMeshObject::ClassId) || object->Query(ZD_SketchObject::ClassId) ||
+            object->Query(ZD_SubDSurfaceObject::ClassId))
+            adopted.push_back(object);
+    for (ISceneObject* object : adopted)
+        file.RemoveObject(object);
+    file.Clear();
+
+    bool represented = false;
+    for (ISceneObject* object : adopted)
+    {
+        std::unique_ptr<ISceneObject> owned(object);
+        // New data: an identifier of the file's would clash with the same backup imported twice,
+        // or with the part it came from.
+        GUID guid{};
+        if (CreateNewGUID(guid))
+            object->SetGUID(guid);
+        if (!m_Scene.AddObject(object))
+            continue;
+        auto* mesh = static_cast<cMeshObject*>(object->Query(cMeshObject::ClassId));
+        CComPtr<IFeature> feature;
+        if (object->Query(ZD_SubDSurfaceObject::ClassId))
+            feature = CreateSubDMacroFeature(object);
+        else if (object->Query(ZD_SketchObject::ClassId))
+            feature = CreateCrossSectionMacroFeature(object);
+        else
+            feature = CreateMeshMacroFeature(object, object->GetTitle());
+        if (!feature)
+        {
+            m_Scene.TakeBack(object);
+            continue;
+        }
+        owned.release();
+        m_Scene.SetFeature(object, std::make_shared<cHostSceneFeature>(feature));
+        if (mesh)
+            mesh->InvalidateStatus();
+        represented = true;
+    }
+    ShowImportedScans();
+    return {represented, true};
+}
