@@ -10,10 +10,14 @@
 
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "platform/host/application/cuserpreferences.h"
+#include "platform/host/core/variantarrays.h"
+#include "platform/host/geometry/document/cpartgeometry.h"
+#include "platform/host/geometry/interfaces/ibody2.h"
 #include "platform/mfc/messagebox.h"
 #include "platform/win32/shell.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
+#include "tests/subd/zdnurbsbytes.h"
 #include "zdforsw/shell/handoverfile.h"
 #include "zdforsw/swdocument/prepareimportedmesh.h"
 
@@ -273,6 +277,79 @@ TEST(HandOverFile, LaysOutTheViewAxesMillimetresAndTriangles)
     const std::uint32_t corners[4] = {0, 1, 2, 2};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(u32(136 + 4 * i), corners[i]);
+}
+
+} // namespace
+
+namespace
+{
+
+// The bodies of the part: the faces of each.
+std::vector<long> BodyFaceCounts(IModelDoc2* model)
+{
+    std::vector<long> faces;
+    CComVariant bodies;
+    if (CComQIPtr<IPartDoc> part(model); part)
+        part->GetBodies2(-1, VARIANT_FALSE, &bodies);
+    std::vector<CComPtr<IDispatch>> items;
+    ReadDispatchArray(bodies, items);
+    for (const CComPtr<IDispatch>& item : items)
+    {
+        long count = 0;
+        if (CComQIPtr<IBody2> body(item); body)
+            body->GetFaceCount(&count);
+        faces.push_back(count);
+    }
+    return faces;
+}
+
+TEST_F(FileCommandTest, ANativeNurbsFileOpensIntoTheChosenPartOrNotAtAll)
+{
+    cZDNurbsBytes file(2);
+    file.Record(4, 4, 4, 4).Record(5, 3, 3, 2);
+    const std::filesystem::path path = m_Folder.Path("two.zdnurbs");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.Bytes().data()), static_cast<std::streamsize>(file.Bytes().size()));
+    const CComBSTR name((path.wstring() + L"|").c_str());
+    InstallPartGeometry(*m_App);
+
+    // Without a document: a new part, the two surfaces in one body.
+    EXPECT_EQ(m_Addin->OpenZDNURBS(name), S_OK);
+    CComPtr<IDispatch> active;
+    m_App->get_ActiveDoc(&active);
+    const CComQIPtr<IModelDoc2> first(active);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(BodyFaceCounts(first), std::vector<long>{2});
+
+    // With one: Cancel adds nothing, Yes adds to it.
+    Answer(IDCANCEL);
+    m_Addin->OpenZDNURBS(name);
+    EXPECT_EQ(BodyFaceCounts(first), std::vector<long>{2});
+    Answer(IDYES);
+    m_Addin->OpenZDNURBS(name);
+    EXPECT_EQ(BodyFaceCounts(first), (std::vector<long>{2, 2}));
+
+    // A wrong magic or a record cut short: a message and no body.
+    const struct
+    {
+        std::vector<std::uint8_t> bytes;
+        const wchar_t* message;
+    } damaged[] = {
+        {cZDNurbsBytes(1, 0x12345678).Bytes(), L"Wrong file format."},
+        {std::vector<std::uint8_t>(file.Bytes().begin(), file.Bytes().end() - 20),
+         L"The file is damaged: no surface was imported."},
+    };
+    for (const auto& c : damaged)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        Answer(IDYES);
+        Answer(IDOK);
+        m_Addin->OpenZDNURBS(name);
+        EXPECT_EQ(LastShownText(), c.message);
+        EXPECT_EQ(BodyFaceCounts(first), (std::vector<long>{2, 2}));
+    }
+    EXPECT_EQ(m_Answers.Remaining(), 0u);
 }
 
 } // namespace

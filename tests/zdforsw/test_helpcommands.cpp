@@ -12,9 +12,14 @@
 #include "tests/support/loopbackhttpserver.h"
 #include "tests/support/utf16lebytes.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/dialogs/caboutdialog.h"
+#include "zdforsw/shell/csettingsdocumentaccess.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 
 #include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -186,6 +191,47 @@ TEST_F(HelpCommandTest, SettingsGivesAChangedBudgetToEveryCloudOfThePartAndRedra
         EXPECT_EQ(cloud->GetTree().GetChunkSize(), 1000u);
     EXPECT_EQ(view->RedrawCount(), redraws + 1);
     EXPECT_EQ(m_Answers.Remaining(), 0u);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(HelpCommandTest, AnExampleImportsQuietlyIntoANewPartOrSaysItFailed)
+{
+    const std::filesystem::path example = std::filesystem::path(GetModuleDirectory()) / "yholder.stl";
+    std::ofstream(example) << "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 10 0 0\nvertex 0 20 0\n"
+                              "endloop\nendfacet\nendsolid t\n";
+    EXPECT_EQ(m_Addin->OnExampleYHolder(), S_OK);
+    std::filesystem::remove(example);
+    CSwDocument* document = m_Addin->GetActiveDocument();
+    ASSERT_NE(document, nullptr) << "a new part";
+    EXPECT_EQ(document->GetScene().GetObjectCount(), 1u);
+    EXPECT_TRUE(m_Answers.Shown().empty()) << "no units dialog";
+    EXPECT_EQ(State(&CZDForSW::OnUpdateExampleBasicPart), 1);
+
+    PushAnswer(IDOK);
+    m_Addin->OnExampleYHolder();
+    EXPECT_EQ(LastMessage(), L"Failed to import mesh.");
+    EXPECT_EQ(document->GetScene().GetObjectCount(), 1u);
+}
+
+TEST_F(HelpCommandTest, AboutShowsTheVersionAndTheOpenGLReportComesFromTheActiveView)
+{
+    PushAnswer(IDOK);
+    EXPECT_EQ(m_Addin->OnAbout(), S_OK);
+    ASSERT_EQ(m_Answers.Shown().size(), 1u);
+    EXPECT_EQ(m_Answers.Shown()[0].templateId, CAboutDialog::kTemplate);
+
+    CSettingsDocumentAccess documents(*m_Addin);
+    std::wstring report = L"stale";
+    EXPECT_FALSE(documents.ReportActiveViewOpenGL(report)) << "no document";
+    EXPECT_TRUE(report.empty());
+    NewPart();
+    EXPECT_TRUE(documents.HasActiveDocument());
+    EXPECT_NE(documents.GetActiveScene(), nullptr);
+    EXPECT_TRUE(documents.ReportActiveViewOpenGL(report)) << "the part's view object answers";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/views/cdocview.h"
 
 #include <vector>
 
@@ -23,7 +24,14 @@ void CSettingsDocumentAccess::RedrawActiveDocument()
 bool CSettingsDocumentAccess::ReportActiveViewOpenGL(std::wstring& report)
 {
     report.clear();
-    return false;
+    CSwDocument* document = m_Addin.GetActiveDocument();
+    CDocView* view = document ? document->GetActiveDocView() : nullptr;
+    if (!view)
+        return false;
+    // The report holds what failed too, so it is shown whether or not OpenGL started.
+    if (view->BeginGL(&report))
+        view->EndGL();
+    return true;
 }
 
 void CSettingsDocumentAccess::SetActivePointCloudsBudget(std::uint32_t budget)

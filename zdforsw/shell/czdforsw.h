@@ -102,6 +102,10 @@ public:
 #undef ZDFORSW_OVERRIDE_STATE
 #undef ZDFORSW_OVERRIDE_FILE
 
+    // An example mesh of the add-in's folder into the active part (a new one when none is open),
+    // quietly; "Failed to import mesh." when that fails.
+    void ImportExampleFile(const wchar_t* fileName);
+
     // Creates the twelve page objects in their fan-out order and initialises each.
     void AddPMPs();
     // Releases them in the same order and empties the listener array.

@@ -7,6 +7,7 @@
 
 #include "appservices/cregistrysettings.h"
 #include "appservices/localise.h"
+#include "appservices/localisecounts.h"
 #include "appservices/localisedformat.h"
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/documents/imodeldoc.h"
@@ -17,11 +18,14 @@
 #include "platform/win32/shell.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
+#include "subd/stream/zdnurbsfile.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/application/czdwdialogprocessinterface.h"
 #include "zdforsw/shell/addinmessages.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/shell/handoverfile.h"
 #include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/hostbsplinesurfaces.h"
 #include "zdforsw/swdocument/hostcomponents.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 #include "zdforsw/updates/updateendpoints.h"
@@ -318,6 +322,89 @@ HRESULT CZDForSW::OnUpdateZYLDOR(long* status)
     std::vector<CComPtr<IFeature>> features;
     GetSelectedMeshObjects(meshes, features);
     SetStatus(status, meshes.size() == 1 ? kEnabled : kHidden);
+    return S_OK;
+}
+
+HRESULT CZDForSW::OpenZDNURBS(BSTR fileName)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const std::wstring path = FileOpenPath(fileName);
+    if (!CanOpenForReading(path))
+    {
+        ShowAddinMessage(Localise(L"Failed to open the file. Check if it is protected."), MB_OK);
+        return S_OK;
+    }
+    const CComPtr<ISldWorks> app = GetSldWorks(this);
+    if (!app)
+        return S_OK;
+    bool newPart = !GetActiveModel();
+    if (!newPart)
+    {
+        const CWnd* main = AfxGetMainWnd();
+        const int answer = MessageBoxW(
+            main != nullptr ? main->GetSafeHwnd() : nullptr,
+            Localise(L"Do you want to import data into the current document or open as a new part document?\n\nPress "
+                     L"YES to import into the current part, NO ot open as new part document or CANCEL to abort the "
+                     L"import."),
+            L"Open ZYLDOR Nurbs", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return S_OK;
+        newPart = answer == IDNO;
+    }
+    if (newPart)
+    {
+        CComBSTR partTemplate;
+        app->GetUserPreferenceStringValue(swDefaultTemplatePart, &partTemplate);
+        CComPtr<IDispatch> created;
+        app->NewDocument(partTemplate, 0, 0.0, 0.0, &created);
+    }
+    const CComPtr<IModelDoc2> model = GetActiveModel();
+    const CComQIPtr<IPartDoc> part(model);
+    if (!part)
+    {
+        ShowAddinMessage(Localise(kCannotCreatePart), MB_ICONINFORMATION);
+        return S_OK;
+    }
+
+    // The whole file is checked before the part is touched: a damaged one adds nothing.
+    std::vector<cImageMem> surfaces;
+    switch (ReadZDNurbsFile(std::filesystem::path(path), 0.001, surfaces))
+    {
+    case eZDNurbsRead::Read:
+        break;
+    case eZDNurbsRead::CannotOpen:
+        ShowAddinMessage(Localise(L"Failed to open the file. Check if it is protected."), MB_OK);
+        return S_OK;
+    case eZDNurbsRead::WrongFormat:
+        ShowAddinMessage(Localise(L"Wrong file format."), MB_ICONINFORMATION);
+        return S_OK;
+    case eZDNurbsRead::Damaged:
+        ShowAddinMessage(Localise(L"The file is damaged: no surface was imported."), MB_ICONINFORMATION);
+        return S_OK;
+    }
+
+    const int count = static_cast<int>(surfaces.size());
+    cZDWDialogProcessInterface progress(app);
+    progress.Begin(true);
+    progress.SetTitle(L"%ls", Localise(L"Open ZYLDOR Nurbs"));
+    progress.SetRange(0, count);
+    CComPtr<IDispatch> made;
+    part->CreateNewBody(&made);
+    const CComQIPtr<IBody2> body(made);
+    for (int i = 0; i < count && body; ++i)
+    {
+        progress.SetMessage(0, L"%ls", LocaliseCounts(L"Importing surface %d of %d", {i + 1, count}).c_str());
+        progress.SetPosition(i);
+        ImportZDNurbsFile(body, surfaces[static_cast<std::size_t>(i)], tMatrix34d());
+    }
+    progress.End();
+    if (body)
+    {
+        VARIANT_BOOL built = VARIANT_FALSE;
+        body->CreateBoundaryRep(&built);
+    }
+    model->ShowNamedView2(CComBSTR(L"*Isometric"), -1);
+    model->ViewZoomtofit2();
     return S_OK;
 }
 

@@ -1,6 +1,6 @@
 // The commands behind the two flyouts and the information and help buttons: "Tools" and
-// "Example Files" (their items), "Online Tutorials", "User Manual", "Check for Update" and
-// "Settings".
+// "Example Files" (their items), the five example parts, "Online Tutorials", "User Manual",
+// "Check for Update", "Settings" and "About".
 #include "appservices/localise.h"
 #include "platform/host/geometry/interfaces/isketch.h"
 #include "platform/mfc/cwnd.h"
@@ -10,13 +10,17 @@
 #include "platform/win32/shell.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/dialogs/caboutdialog.h"
 #include "zdforsw/dialogs/csettingsdialog.h"
 #include "zdforsw/shell/csettingsdocumentaccess.h"
 #include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 #include "zdforsw/updates/csoftwareupdateschecker.h"
 #include "zdforsw/updates/updateendpoints.h"
 
+#include <cstdio>
+#include <iterator>
 #include <span>
 
 namespace
@@ -107,6 +111,71 @@ double DisplayScale()
 
 } // namespace
 
+void CZDForSW::ImportExampleFile(const wchar_t* fileName)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const CComPtr<ISldWorks> app = GetSldWorks(this);
+    if (!app)
+        return;
+    CComPtr<IModelDoc2> model = GetActiveModel();
+    if (!model)
+    {
+        CComBSTR partTemplate;
+        app->GetUserPreferenceStringValue(swDefaultTemplatePart, &partTemplate);
+        CComPtr<IDispatch> created;
+        app->NewDocument(partTemplate, 0, 0.0, 0.0, &created);
+        model = GetActiveModel();
+        if (!model)
+            return;
+    }
+    const std::wstring path = GetModuleDirectory() + fileName;
+    CSwDocument* document = FindDocumentOfModel(model);
+    if (!document)
+    {
+        AttachDocument(model);
+        document = FindDocumentOfModel(model);
+        if (!document)
+            return;
+    }
+    if (!document->ImportFile(path, true, false))
+        MessageBoxW(MainWindow(), Localise(L"Failed to import mesh."), kTitle, MB_OK);
+}
+
+HRESULT CZDForSW::OnExampleBasicPart()
+{
+    ImportExampleFile(L"basic_part.stl");
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnExampleBearingHousing()
+{
+    ImportExampleFile(L"bearinghousing.stl");
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnExampleMachinePart()
+{
+    ImportExampleFile(L"machine_part.stl");
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnExampleImpeller()
+{
+    ImportExampleFile(L"impeller.stl");
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnExampleYHolder()
+{
+    ImportExampleFile(L"yholder.stl");
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnUpdateExampleBasicPart(long* status)
+{
+    return PutState(status, IsActiveDocumentPart() && !GetCommandState(false));
+}
+
 HRESULT CZDForSW::OnMeshTools()
 {
     FillFlyout(m_iCmdMgr, kToolsFlyout, kToolsItems);
@@ -195,3 +264,18 @@ HRESULT CZDForSW::OnSettings()
 }
 
 HRESULT CZDForSW::OnUpdateSettings(long* status) { return PutState(status, true); }
+
+HRESULT CZDForSW::OnAbout()
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const tSoftwareVersion version = ModuleVersion();
+    wchar_t line[64] = {};
+    std::swprintf(line, std::size(line), L"version: %d.%d.%d", version[0], version[1], version[2]);
+    CAboutDialog dialog(AfxGetMainWnd());
+    dialog.m_FirstText = (std::wstring(L"ZYLDOR for SOLIDWORKS\n") + line + L"\n").c_str();
+    dialog.m_SecondText = L"Copyright (c) NELMAR Ltd. All rights reserved.\nhttps://www.zyldor.example";
+    dialog.DoModal();
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnUpdateAbout(long* status) { return PutState(status, true); }

@@ -176,7 +176,7 @@ cFeature* cPartGeometry::Revolve(cSketch* sketch, const CComPtr<cSketchSegment>&
 
 std::vector<CComPtr<IBody2>> cPartGeometry::AllBodies() const
 {
-    std::vector<CComPtr<IBody2>> bodies = m_Bodies;
+    std::vector<CComPtr<IBody2>> bodies = BuiltBodies();
     for (const CComPtr<cFeature>& feature : m_Document.Features().All())
         if (!feature->Suppressed())
             for (const CComPtr<IDispatch>& made : feature->Bodies())
@@ -337,8 +337,20 @@ HRESULT cPartGeometry::GetBodies(long bodyType, bool visibleOnly, VARIANT* bodie
 
 HRESULT cPartGeometry::CreateNewBody(IDispatch** body)
 {
-    // A new body is empty and not yet the part's: the caller fills it and adds what it builds.
-    return HandOut<IDispatch>(MakeHostObject<cBody>(), body);
+    // The part's at once, as the host's own are: it shows and saves once the caller built a shape
+    // into it (CreateBoundaryRep).
+    const CComPtr<cBody> made = MakeHostObject<cBody>();
+    m_Bodies.push_back(static_cast<IBody2*>(made.p));
+    return HandOut<IDispatch>(made, body);
+}
+
+std::vector<CComPtr<IBody2>> cPartGeometry::BuiltBodies() const
+{
+    std::vector<CComPtr<IBody2>> built;
+    for (const CComPtr<IBody2>& body : m_Bodies)
+        if (const cBody* own = cBody::FromInterface(body); !own || !own->Shape().IsNull())
+            built.push_back(body);
+    return built;
 }
 
 HRESULT cPartGeometry::GetSketchManager(IDispatch** sketchManager)
@@ -348,7 +360,7 @@ HRESULT cPartGeometry::GetSketchManager(IDispatch** sketchManager)
 
 void cPartGeometry::Save(std::map<std::wstring, tByteBlock>& blocks) const
 {
-    blocks[kBodiesBlock] = SerializeBodies(m_Bodies);
+    blocks[kBodiesBlock] = SerializeBodies(BuiltBodies());
 }
 
 bool cPartGeometry::Load(const std::map<std::wstring, tByteBlock>& blocks, std::string& error)

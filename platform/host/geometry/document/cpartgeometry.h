@@ -79,6 +79,9 @@ private:
                       std::string& error);
 
     cModelDoc& m_Document;
+    // The part's bodies that hold a shape (a new body holds none until it is built).
+    std::vector<CComPtr<IBody2>> BuiltBodies() const;
+
     std::vector<CComPtr<IBody2>> m_Bodies;
     CComPtr<cSketchManager> m_Sketches;
     bool m_Shown = true;
