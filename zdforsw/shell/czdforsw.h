@@ -15,6 +15,7 @@
 #include "platform/host/commands/icommandmanager.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/events/hostevents.h"
+#include "platform/host/geometry/interfaces/imeshbodygraphics.h"
 #include "platform/win32/messages.h"
 #include "zdforsw/shell/tzdcomclass.h"
 
@@ -194,6 +195,9 @@ public:
     // or conical face, sketch line); the in-plane direction's x is FLT_MAX when it is undefined,
     // and isLine is 1 for a sketch line.
     bool GetSectionReference(double origin[3], double normal[3], double inPlane[3], std::uint8_t& isLine) const;
+    // The mesh body behind the one selected item of the active document: a feature whose specific
+    // feature answers IMeshBodyFeature; empty otherwise.
+    CComPtr<IMeshBodyFeature> GetSelectedMeshBodyFeature() const;
     // Paints the colour-bar image column by column with the application's deviation colours from
     // -1 at the left to just under 1 at the right (tolerance 0.3, maximum 1).
     void FillDeviationColourBar();

@@ -558,3 +558,14 @@ void CZDForSW::FillDeviationColourBar()
     }
     m_pColourBar->UnlockBits();
 }
+
+CComPtr<IMeshBodyFeature> CZDForSW::GetSelectedMeshBodyFeature() const
+{
+    CComPtr<ISelectionMgr> selection = SelectionOf(GetActiveModel());
+    if (SelectedCount(selection) != 1)
+        return nullptr;
+    CComPtr<IDispatch> specific;
+    if (CComQIPtr<IFeature> feature(SelectedObject(selection, 1)); feature)
+        feature->GetSpecificFeature2(&specific);
+    return CComQIPtr<IMeshBodyFeature>(specific);
+}

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/events/hostevents.h"
 #include "platform/host/features/ifeature.h"
+#include "platform/host/geometry/interfaces/ibody2.h"
+#include "platform/host/geometry/interfaces/imeshbodygraphics.h"
 #include "platform/host/math/imathutility.h"
 #include "platform/host/views/imodelview.h"
 #include "sceneobjects/document/cscene.h"
@@ -30,6 +33,8 @@
 
 class CDocView;
 class CZDForSW;
+class IProcProgress;
+class cMeshObject;
 
 class CSwDocument : public tZDComClass<CSwDocument, ISwDocument, &CLSID_SwDocument, 106>,
                     public IDispEventImpl<1, CSwDocument, &DIID_DPartDocEvents, &LIBID_SldWorks, 14, 0>,
@@ -258,6 +263,23 @@ public:
     CComPtr<IFeature> CreatePointCloudMacroFeature(ISceneObject* object);
     CComPtr<IFeature> CreateCrossSectionMacroFeature(ISceneObject* object);
     CComPtr<IFeature> CreateSubDMacroFeature(ISceneObject* object);
+    // A new scan object into the scene with the scene's draw options for its kind; false (the
+    // object still the caller's) when the scene refuses it.
+    bool AddNewSceneObject(ISceneObject* object);
+    // Enters the object's feature in the scene's feature table; an empty feature gives an entry
+    // that stands for none.
+    void SetSceneObjectFeature(ISceneObject* object, IFeature* feature);
+
+    // ---- Meshes from host geometry (each a new mesh object with a macro feature "Mesh") ----
+    // The displayed facets of a selected mesh body, welded at 0.0001 mm (graphics body) or with
+    // every facet on vertices of its own (graphics components), facets of four or more corners as
+    // fans; the progress position moves every 1000 facets. True when the object and its feature
+    // were made; false, leaving the scene as it was, otherwise.
+    bool MeshFromHostGraphics(CComPtr<IGraphicsBody> graphics, IProcProgress* progress);
+    bool MeshFromHostGraphicsComponents(CComPtr<IGraphicsComponents> graphics, IProcProgress* progress);
+    // A body's, or a face chain's, tessellation welded at 0.001 mm.
+    bool AddMeshFromBody(CComPtr<IBody2> body);
+    bool AddMeshFromFaceChain(CComPtr<IFace2> face);
 
 private:
     struct stOpenView
@@ -290,6 +312,9 @@ private:
     std::size_t AdoptNewObjects(cScene& from);
     // The (localised) text in the host's message to the user; the button pressed.
     long ShowMessage(const std::wstring& text, long icon = 0, long buttons = 0);
+    // Takes the finished mesh object into the scene with its feature, or destroys it: false when it
+    // has no triangles or no feature could be made.
+    bool PublishMeshObject(std::unique_ptr<cMeshObject> object, bool clearSelection);
     CComPtr<IFeature> InsertMacroFeature(ISceneObject* object, const std::wstring& baseName, const wchar_t* progId,
                                          const wchar_t* iconFile, bool renameToBaseName, bool keepOnFailure);
 
