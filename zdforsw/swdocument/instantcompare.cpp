@@ -29,26 +29,23 @@ void ColourPointsByInstantCompare(const cPointEvaluator& evaluator, const cInspe
                                   std::vector<tVertex<float>>& points, std::uint32_t listCount)
 {
     const std::uint32_t lists = std::max(1u, listCount);
-    const std::size_t n = points.size();
+    const auto n = static_cast<std::uint32_t>(points.size());
     const double reach = kInstantCompareReach * tolerance;
     const cMeshSearchTree& tree = evaluator.GetTree();
-    ParallelForRanges(lists, lists, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-        for (std::uint32_t list = begin; list < end; ++list)
+    ParallelForRanges(n, lists, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        // Neighbours in a list are neighbours in the scan, so the previous answer is a good first
+        // bound for the next search; it changes only the speed.
+        const cMeshSearchTree::cInspectionFace* previous = nullptr;
+        for (std::uint32_t i = begin; i < end; ++i)
         {
-            // Neighbours in a list are neighbours in the scan, so the previous answer is a good
-            // first bound for the next search; it changes only the speed.
-            const cMeshSearchTree::cInspectionFace* previous = nullptr;
-            for (std::size_t i = list; i < n; i += lists)
-            {
-                tVertex<float>& point = points[i];
-                double distance = reach;
-                std::uint8_t region = 0;
-                tVector3d closest;
-                const auto* slot = tree.FindClosest(point.GetPosition(), distance, region, closest, nullptr, previous);
-                previous = slot ? *slot : previous;
-                InstantCompareColour(slot != nullptr, static_cast<float>(-distance), tolerance, scale, point.red,
-                                     point.green, point.blue);
-            }
+            tVertex<float>& point = points[i];
+            double distance = reach;
+            std::uint8_t region = 0;
+            tVector3d closest;
+            const auto* slot = tree.FindClosest(point.GetPosition(), distance, region, closest, nullptr, previous);
+            previous = slot ? *slot : previous;
+            InstantCompareColour(slot != nullptr, static_cast<float>(-distance), tolerance, scale, point.red,
+                                 point.green, point.blue);
         }
     });
 }

@@ -28,8 +28,10 @@ void InstantCompareColour(bool hasSurface, float deviation, double tolerance, co
                           std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue);
 
 // Colours every point (red, green, blue; nothing else is written) against the evaluator, which
-// must be ready. The points are dealt to listCount work lists (point i to list i mod listCount,
-// at least one list), and each list is one task of a parallel loop that writes only its points.
+// must be ready. The points are cut into listCount work lists of consecutive points (at least
+// one), so that each list keeps neighbouring scan points together and each search starts from
+// the face found for the point before; each list is one task of a parallel loop that writes only
+// its own points.
 void ColourPointsByInstantCompare(const cPointEvaluator& evaluator, const cInspectionColouring& scale, double tolerance,
                                   std::vector<tVertex<float>>& points, std::uint32_t listCount);
 
