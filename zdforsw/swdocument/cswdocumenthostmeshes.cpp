@@ -153,7 +153,10 @@ bool CSwDocument::PublishMeshObject(std::unique_ptr<cMeshObject> object, bool cl
     CComPtr<IFeature> feature = CreateMeshMacroFeature(object.get(), Localise(L"Mesh"));
     if (!feature)
     {
-        m_Scene.RemoveObject(object.get());
+        // A refused insertion can make the host delete the new feature, and its removal event has
+        // then moved the object to the scene's kept list, which owns it from there on.
+        if (!m_Scene.RemoveObject(object.get()))
+            object.release();
         return false;
     }
     SetSceneObjectFeature(object.release(), feature);
