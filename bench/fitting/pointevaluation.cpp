@@ -11,10 +11,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -27,6 +24,7 @@
 #include "fitting/evaluation/cbestfittocad.h"
 #include "tests/support/benchpeers.h"
 #include "tests/support/meshbuilders.h"
+#include "tests/support/open3dsigneddistance.h"
 
 namespace
 {
@@ -109,58 +107,6 @@ void BM_EvaluatorSignedDistances(benchmark::State& state)
 }
 BENCHMARK(BM_EvaluatorSignedDistances)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Writes the mesh and the points as raw float32 / int32 arrays and times Open3D's scene build and
-// compute_signed_distance in Python; answers false when the script fails.
-bool RunOpen3D(double& buildSeconds, double& querySeconds)
-{
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zyldor-bench-open3d";
-    std::filesystem::create_directories(dir);
-    cMesh& mesh = LargeScan();
-    mesh.IndexVertices();
-    {
-        std::ofstream vertices(dir / "vertices.f32", std::ios::binary),
-            triangles(dir / "triangles.i32", std::ios::binary);
-        for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
-        {
-            const tVertex<float>& v = *mesh.GetVertex(i);
-            const float xyz[3] = {v.x, v.y, v.z};
-            vertices.write(reinterpret_cast<const char*>(xyz), sizeof xyz);
-        }
-        for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
-        {
-            const cMeshTriangle& t = *mesh.GetTriangle(i);
-            const std::int32_t abc[3] = {std::int32_t(t.corners[0]->index), std::int32_t(t.corners[1]->index),
-                                         std::int32_t(t.corners[2]->index)};
-            triangles.write(reinterpret_cast<const char*>(abc), sizeof abc);
-        }
-        std::ofstream points(dir / "points.f32", std::ios::binary);
-        points.write(reinterpret_cast<const char*>(QueryPoints().data()), std::streamsize(QueryPoints().size() * 12));
-    }
-    {
-        std::ofstream script(dir / "run.py");
-        script << "import sys, time, numpy as np, open3d as o3d\n"
-                  "d = sys.argv[1]\n"
-                  "v = np.fromfile(d + '/vertices.f32', dtype=np.float32).reshape(-1, 3)\n"
-                  "t = np.fromfile(d + '/triangles.i32', dtype=np.int32).reshape(-1, 3).astype(np.uint32)\n"
-                  "p = o3d.core.Tensor(np.fromfile(d + '/points.f32', dtype=np.float32).reshape(-1, 3))\n"
-                  "s = time.perf_counter()\n"
-                  "scene = o3d.t.geometry.RaycastingScene()\n"
-                  "scene.add_triangles(o3d.core.Tensor(v), o3d.core.Tensor(t))\n"
-                  "scene.compute_closest_points(p[:1])\n"
-                  "b = time.perf_counter() - s\n"
-                  "s = time.perf_counter()\n"
-                  "scene.compute_signed_distance(p)\n"
-                  "print(b, time.perf_counter() - s)\n";
-    }
-    const std::string command =
-        std::string(benchpeers::Open3DPython()) + " " + (dir / "run.py").string() + " " + dir.string();
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return false;
-    const bool read = std::fscanf(pipe, "%lf %lf", &buildSeconds, &querySeconds) == 2;
-    return pclose(pipe) == 0 && read;
-}
-
 void BM_Open3DSignedDistances(benchmark::State& state)
 {
     if (!benchpeers::Open3DPython())
@@ -171,7 +117,7 @@ void BM_Open3DSignedDistances(benchmark::State& state)
     for (auto _ : state)
     {
         double build = 0, query = 0;
-        if (!RunOpen3D(build, query))
+        if (!benchpeers::RunOpen3DSignedDistance(LargeScan(), QueryPoints(), build, query))
         {
             state.SkipWithError("the Open3D script failed");
             return;

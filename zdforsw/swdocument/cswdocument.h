@@ -94,8 +94,8 @@ public:
     virtual HRESULT OnPartDestroy();
     virtual HRESULT OnPartEvent5() { return S_OK; }
     virtual HRESULT OnPartItemEvent16(long, BSTR) { return S_OK; }
-    // Instant compare after a rebuild comes with the compare itself.
-    virtual HRESULT OnPartInstantCompare(IDispatch*) { return S_OK; }
+    // After a rebuild: the instant compare runs again while it is on.
+    virtual HRESULT OnPartInstantCompare(IDispatch*);
     // Before the host deletes a feature: its object moves to the scene's kept list.
     virtual HRESULT OnPartRemoveItem(long entityType, BSTR itemName);
     // After a deletion: meshes and sketches whose feature is gone move to the kept list; point
@@ -190,7 +190,9 @@ public:
     void SetImportInProgress(bool on) { m_bImportInProgress = on ? 1 : 0; }
     ISceneObject* GetHighlightedSection() const { return m_pHighlightedSection; }
     bool IsInstantCompareOn() const { return m_bInstantCompare != 0; }
-    double GetInstantCompareFactor() const { return m_dInstantCompareFactor; }
+    // Half-width of the instant compare's in-tolerance band, in metres.
+    double GetInstantCompareTolerance() const { return m_dInstantCompareTolerance; }
+    void SetInstantCompareTolerance(double metres) { m_dInstantCompareTolerance = metres; }
 
     // This document's scene, then for an assembly the scene of every component part that has a
     // controller (hidden ones too, once per use).
@@ -256,6 +258,15 @@ public:
     bool LoadStorageAndBackup();
     // The component state event: an attached and fully loaded component part reads its scan data.
     HRESULT LoadComponentDocument(IDispatch* object, long state);
+
+    // ---- Instant compare ----
+    // Colours the vertices of every shown scan mesh (hidden vertices too, at their placement) by
+    // their deviation from the part's visible bodies; a mesh keeps its own colours aside the first
+    // time. False, with nothing changed, while the compare is off or for a document that is no
+    // part; true otherwise, also when the part has no bodies (colours then stay). No redraw.
+    bool InstantCompare();
+    // Switches the compare on or off; off gives every mesh it coloured its own colours back.
+    void SetInstantCompare(bool on);
 
     // ---- Macro features ----
     // The feature that stands for a mesh, a point cloud, a cross-section or a freeform object in
@@ -364,5 +375,5 @@ private:
     CComPtr<IMathUtility> m_iMathUtility;
     ISceneObject* m_pHighlightedSection = nullptr;
     std::uint8_t m_bInstantCompare = 0;
-    double m_dInstantCompareFactor = 0.1;
+    double m_dInstantCompareTolerance = 0.1;
 };

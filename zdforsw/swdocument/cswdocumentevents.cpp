@@ -185,6 +185,13 @@ HRESULT CSwDocument::HandBoundingBoxToHost()
 
 HRESULT CSwDocument::OnPartUpdateBox() { return HandBoundingBoxToHost(); }
 
+HRESULT CSwDocument::OnPartInstantCompare(IDispatch*)
+{
+    if (IsInstantCompareOn())
+        InstantCompare();
+    return S_OK;
+}
+
 HRESULT CSwDocument::OnAssemblyItemEvent18(long, BSTR) { return HandBoundingBoxToHost(); }
 
 HRESULT CSwDocument::OnAssemblyEvent81(IDispatch*) { return HandBoundingBoxToHost(); }
