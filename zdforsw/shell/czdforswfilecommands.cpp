@@ -24,6 +24,7 @@
 #include "zdforsw/shell/addinmessages.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/shell/handoverfile.h"
+#include "zdforsw/shell/supportaddress.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostbsplinesurfaces.h"
 #include "zdforsw/swdocument/hostcomponents.h"
@@ -179,7 +180,7 @@ HRESULT CZDForSW::OnExportMesh()
         const std::wstring text =
             std::wstring(Localise(L"Failed to export the mesh.\nOne of the reason can be that the target file format "
                                   L"is not supported. Contact")) +
-            L" support@nelmar.example " + Localise(L"for support");
+            L" " + kSupportAddress + L" " + Localise(L"for support");
         ShowAddinMessage(text.c_str(), MB_OK);
     }
     return S_OK;

@@ -36,6 +36,8 @@ class CZDForSW;
 class cMesh;
 class IProcProgress;
 class cMeshObject;
+class IProcProgress;
+class ZD_SubDSurfaceObject;
 
 class CSwDocument : public tZDComClass<CSwDocument, ISwDocument, &CLSID_SwDocument, 106>,
                     public IDispEventImpl<1, CSwDocument, &DIID_DPartDocEvents, &LIBID_SldWorks, 14, 0>,
@@ -303,6 +305,17 @@ public:
     // The mesh as a binary STL file in the document's length unit, hidden triangles too; false for
     // a path whose extension is not ".stl" or a file that could not be written.
     bool ExportSTL(const std::wstring& path, cMesh* mesh);
+
+    // ---- Freeform surfaces ----
+    // A new freeform object from a cage template (".zdt" or ".obj", in millimetres) with its macro
+    // feature, the view zoomed to fit: false (the scene as it was) when the template cannot be read
+    // or no feature was made.
+    bool LoadTemplate(const std::wstring& path);
+    // The automatic freeform of the scan with the page's values (see RunAutoFreeform): a new
+    // freeform object that is not in the scene and belongs to the caller, or null. A failed run
+    // shows the support message with the diagnostic line; without a scan nothing is shown.
+    ZD_SubDSurfaceObject* RunAutoSurfacing(cMeshObject* scan, std::int32_t targetQuadCount, std::int32_t quality,
+                                           std::int32_t symmetry, std::uint8_t optionFlag, IProcProgress* progress);
 
 private:
     struct stOpenView

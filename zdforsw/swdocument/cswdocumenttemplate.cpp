@@ -1,0 +1,54 @@
+// New freeform surfaces from cage templates.
+#include <memory>
+
+#include "appkernel/core/system/processorcount.h"
+#include "appservices/localise.h"
+#include "platform/mfc/modulestate.h"
+#include "sceneobjects/objects/zd_subdsurfaceobject.h"
+#include "zdforsw/application/czdwprocessinterface.h"
+#include "zdforsw/swdocument/chostscenefeature.h"
+#include "zdforsw/swdocument/cswdocument.h"
+
+namespace
+{
+// Templates are drawn in millimetres; the scene works in metres.
+constexpr double kTemplateUnitsPerMetre = 1000.0;
+} // namespace
+
+bool CSwDocument::LoadTemplate(const std::wstring& path)
+{
+    auto object = std::make_unique<ZD_SubDSurfaceObject>();
+    ZD_SubDSurface& surface = *object->GetSurface();
+    surface.Reset();
+    if (!surface.LoadCageTemplate(path))
+        return false;
+    {
+        CWaitCursor wait;
+        cZDWProcessInterface progress(m_iSldWorks);
+        progress.Begin(true);
+        progress.SetTitle(L"%ls", Localise(L"Loading template..."));
+        for (cSubDVertex& vertex : surface.GetVertices())
+        {
+            vertex.m_point.x = static_cast<float>(vertex.m_point.x / kTemplateUnitsPerMetre);
+            vertex.m_point.y = static_cast<float>(vertex.m_point.y / kTemplateUnitsPerMetre);
+            vertex.m_point.z = static_cast<float>(vertex.m_point.z / kTemplateUnitsPerMetre);
+        }
+        surface.Update(ProcessorCount, true, true, true);
+        surface.BuildPatches();
+        progress.End();
+    }
+    if (!m_Scene.AddObject(object.get()))
+        return false;
+    m_Scene.ApplySceneDrawOptions(object.get());
+    const CComPtr<IFeature> feature = CreateSubDMacroFeature(object.get());
+    if (!feature)
+    {
+        m_Scene.RemoveObject(object.get());
+        return false;
+    }
+    m_Scene.SetFeature(object.get(), std::make_shared<cHostSceneFeature>(feature));
+    object.release();
+    if (m_iModel)
+        m_iModel->ViewZoomtofit2();
+    return true;
+}
