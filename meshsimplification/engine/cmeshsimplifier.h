@@ -25,6 +25,7 @@
 
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "meshsimplification/engine/simplifyrecords.h"
+#include "meshsimplification/engine/tworkallocator.h"
 
 class cMesh;
 
@@ -217,12 +218,12 @@ private:
     // The input as filled, until the working lists are made from it.
     std::vector<stPosition> m_FilledPositions;
     std::vector<stCorners> m_FilledCorners;
-    std::vector<stWorkVertex> m_Work;
-    std::vector<stWorkTriangle> m_WorkTriangles;
+    tWorkList<stWorkVertex> m_Work;
+    tWorkList<stWorkTriangle> m_WorkTriangles;
     // Per triangle the smallest of its edge errors, infinite once deleted: what the pass scan reads.
     // In single precision rounded down, so the scan never misses a candidate; the extra ones fail
     // the exact test of their edges.
-    std::vector<float> m_SmallestErrors;
+    tWorkList<float> m_SmallestErrors;
     static float ScanKey(double error)
     {
         const auto key = static_cast<float>(error);
