@@ -14,9 +14,9 @@
 // spread over the parallel loops: the preparation range by range, the collapses of a round of a
 // few passes region by region (spatial parts of the mesh, each worker running the round's passes
 // on edges whose neighbourhood is its region's alone) and then what reaches across regions. The
-// result depends on the region size, never on the number of workers. The output carries positions and connectivity
-// only, in the input's vertex and triangle order: no colours, selection, hidden states or
-// deviations of the source.
+// result depends on the region size, never on the number of workers. The output carries
+// positions and connectivity only, in the input's vertex and triangle order: no colours,
+// selection, hidden states or deviations of the source.
 
 #include <cmath>
 #include <cstdint>
@@ -145,7 +145,7 @@ private:
     // The filled vertices (new position to old index) ordered by where they lie.
     std::vector<std::int32_t> SpatialVertexOrder() const;
     // A round of passes over all triangles, one per threshold (ascending), until toDelete
-    // triangles are deleted. With one threshold and not parallel, one pass in order. When
+    // triangles are deleted. Not parallel (or with one region), the passes in order. When
     // parallel, each region runs all the passes on its own in turn (its dirty flags cleared
     // between them), so the workers meet once per round rather than once per pass; then what
     // the regions left runs at the last threshold, the rest of a region that stopped for its
