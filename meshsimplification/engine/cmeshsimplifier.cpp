@@ -354,22 +354,29 @@ void cMeshSimplifier::JoinRegionWork(stCollapseScratch& scratch)
     }
 }
 
-void cMeshSimplifier::CollapsePass(double threshold, std::int32_t toDelete, bool parallel, stCollapseScratch& scratch)
+void cMeshSimplifier::CollapsePasses(const std::vector<double>& thresholds, std::int32_t toDelete, bool parallel,
+                                     stCollapseScratch& scratch)
 {
     const auto regions = static_cast<std::uint32_t>(m_Regions.size());
     if (regions < 2 || !parallel)
     {
-        SweepRange(0, static_cast<std::int32_t>(m_WorkTriangles.size()), threshold, toDelete, scratch);
+        for (std::size_t p = 0; p < thresholds.size() && scratch.deleted < toDelete; ++p)
+        {
+            if (p > 0)
+                ClearDirtyFlags(scratch);
+            SweepRange(0, static_cast<std::int32_t>(m_WorkTriangles.size()), thresholds[p], toDelete, scratch);
+        }
         return;
     }
-    // Round 0 sweeps every region on its own; each later round joins neighbouring runs of
-    // JoinedGroups of the previous round's groups and retries, in parallel again, what they left:
-    // mostly collapses across the seams between them. A group may delete its share (by its
-    // number of triangles) of what is left to delete, so that together they never pass the
-    // target. Once a group stops at its share, or little is left, the rest of the pass runs in
-    // order.
+    // Round 0 sweeps every region on its own, pass after pass; each later round joins
+    // neighbouring runs of JoinedGroups of the previous round's groups and retries, in parallel
+    // again and at the last threshold, what they left in their last pass: mostly collapses
+    // across the seams between them. A group may delete its share (by its number of triangles)
+    // of what is left to delete, so that together they never pass the target. Once a group
+    // stops at its share, or little is left, the rest runs in order.
     constexpr std::uint32_t JoinedGroups = 4;
     constexpr std::size_t LeftForParallel = 4096;
+    const double lastThreshold = thresholds.back();
     const auto total = static_cast<std::int64_t>(m_WorkTriangles.size());
     bool stopped = false;
     std::uint32_t groupSize = 1;
@@ -379,32 +386,41 @@ void cMeshSimplifier::CollapsePass(double threshold, std::int32_t toDelete, bool
         const std::uint32_t groups = (regions + groupSize - 1) / groupSize;
         std::vector<std::uint8_t> groupStopped(groups, 0);
         ParallelForRanges(groups, groups, [&](std::uint32_t g, std::uint32_t, std::uint32_t) {
-            const std::uint32_t first = g * groupSize, last = std::min(regions, first + groupSize) - 1;
-            const stRegion group{m_Regions[first].vertexBegin, m_Regions[last].vertexEnd,
-                                 m_Regions[first].triangleBegin, m_Regions[last].triangleEnd};
+            const std::uint32_t first = g * groupSize, lastRegion = std::min(regions, first + groupSize) - 1;
+            const stRegion group{m_Regions[first].vertexBegin, m_Regions[lastRegion].vertexEnd,
+                                 m_Regions[first].triangleBegin, m_Regions[lastRegion].triangleEnd};
             stCollapseScratch& own = m_RegionScratch[first];
             own.region = &group;
             own.budget = static_cast<std::int32_t>(remaining * (group.triangleEnd - group.triangleBegin) / total);
             if (groupSize == 1)
             {
-                own.deferred.clear();
-                own.stop = own.budget > 0
-                               ? SweepRange(group.triangleBegin, group.triangleEnd, threshold, INT32_MAX, own)
-                               : group.triangleBegin;
+                own.stop = group.triangleBegin;
+                for (own.pass = 0; own.pass < thresholds.size() && own.budget > 0; ++own.pass)
+                {
+                    // What the last pass left is all that reaches across: earlier passes leave
+                    // the same triangles again.
+                    own.deferred.clear();
+                    if (own.pass > 0)
+                        ClearDirtyFlags(own);
+                    own.stop = SweepRange(group.triangleBegin, group.triangleEnd, thresholds[own.pass], INT32_MAX, own);
+                    if (own.stop < group.triangleEnd)
+                        break;
+                }
+                own.pass = std::min(own.pass, thresholds.size() - 1);
                 groupStopped[g] = own.stop < group.triangleEnd;
             }
             else
             {
                 std::vector<std::int32_t> left;
                 left.swap(own.deferred);
-                for (std::uint32_t joined = first + groupSize / JoinedGroups; joined <= last;
+                for (std::uint32_t joined = first + groupSize / JoinedGroups; joined <= lastRegion;
                      joined += groupSize / JoinedGroups)
                 {
                     std::vector<std::int32_t>& more = m_RegionScratch[joined].deferred;
                     left.insert(left.end(), more.begin(), more.end());
                     more.clear();
                 }
-                const std::int32_t stop = own.budget > 0 ? SweepList(left, threshold, INT32_MAX, own) : 0;
+                const std::int32_t stop = own.budget > 0 ? SweepList(left, lastThreshold, INT32_MAX, own) : 0;
                 own.deferred.insert(own.deferred.end(), left.begin() + stop, left.end());
                 groupStopped[g] = stop < static_cast<std::int32_t>(left.size());
             }
@@ -412,19 +428,19 @@ void cMeshSimplifier::CollapsePass(double threshold, std::int32_t toDelete, bool
         });
         JoinRegionWork(scratch);
         stopped = std::find(groupStopped.begin(), groupStopped.end(), 1) != groupStopped.end();
-        std::size_t left = 0;
+        std::size_t leftCount = 0;
         for (const stCollapseScratch& own : m_RegionScratch)
-            left += own.deferred.size();
-        enoughLeft = left >= LeftForParallel;
+            leftCount += own.deferred.size();
+        enoughLeft = leftCount >= LeftForParallel;
     }
     // In order on this thread: what the last round left and the rest of any region that stopped
-    // in round 0.
+    // in round 0, each at the threshold of the pass it was left in.
     for (std::uint32_t k = 0; k < regions && scratch.deleted < toDelete; ++k)
     {
         stCollapseScratch& own = m_RegionScratch[k];
-        SweepList(own.deferred, threshold, toDelete, scratch);
+        SweepList(own.deferred, thresholds[own.pass], toDelete, scratch);
         own.deferred.clear();
-        SweepRange(own.stop, m_Regions[k].triangleEnd, threshold, toDelete, scratch);
+        SweepRange(own.stop, m_Regions[k].triangleEnd, thresholds[own.pass], toDelete, scratch);
     }
 }
 
@@ -436,31 +452,39 @@ void cMeshSimplifier::CollapseToCount(std::int32_t target, double aggressiveness
     const std::int32_t step = (n - target) / 10;
     std::int32_t nextMark = step;
     m_Passes = 0;
-    std::int32_t lastPassDeleted = 0;
-    for (int pass = 0; pass < MaximumPasses; ++pass)
+    std::int64_t lastPassDeleted = 0;
+    std::vector<double> thresholds;
+    for (int pass = 0; pass < MaximumPasses && n - scratch.deleted > target;)
     {
-        if (n - scratch.deleted <= target)
-            break;
-        m_Passes = pass + 1;
-        // Every dirty flag is cleared at the start of a pass; only the triangles the last pass
+        // Every dirty flag is cleared at the start of a round; only the triangles the last round
         // changed can hold one. The rebuild below moves triangles, so this comes first.
         ClearDirtyFlags(scratch);
-        if (pass > 0 && pass % 20 == 0)
+        if (pass > 0 && pass % RebuildInterval == 0)
             RebuildReferences();
         if (scratch.deleted > nextMark)
         {
             m_Progress->SetPosition(scratch.deleted);
             nextMark += step;
         }
-        const double threshold = 1e-9 * std::pow(double(pass + 3), aggressiveness);
-        if (m_SmallestError > threshold)
+        // A round after one that collapsed little is a single pass in order: waiting for the
+        // workers would cost more than their help.
+        const bool parallel = lastPassDeleted >= ParallelPassDeletions * std::int64_t(m_Regions.size());
+        const int count =
+            parallel ? std::min({PassesPerRound, MaximumPasses - pass, RebuildInterval - pass % RebuildInterval}) : 1;
+        thresholds.clear();
+        for (int p = pass; p < pass + count; ++p)
+        {
+            const double threshold = 1e-9 * std::pow(double(p + 3), aggressiveness);
+            if (!(m_SmallestError > threshold))
+                thresholds.push_back(threshold);
+        }
+        pass += count;
+        m_Passes = pass;
+        if (thresholds.empty())
             continue;
-        // A pass after one that collapsed little runs in order: waiting for the workers would
-        // cost more than their help.
         const std::int32_t before = scratch.deleted;
-        CollapsePass(threshold, n - target, lastPassDeleted >= ParallelPassDeletions * std::int64_t(m_Regions.size()),
-                     scratch);
-        lastPassDeleted = scratch.deleted - before;
+        CollapsePasses(thresholds, n - target, parallel, scratch);
+        lastPassDeleted = (scratch.deleted - before) / std::int64_t(thresholds.size());
     }
     ClearDirtyFlags(scratch);
     PackResult();

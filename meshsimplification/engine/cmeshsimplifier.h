@@ -11,12 +11,12 @@
 // they suit coordinates in millimetres (the pages pass 1000 for scenes in metres).
 //
 // One object per run or several runs in turn, called on one thread; no cancellation. The work is
-// spread over the parallel loops: the preparation range by range, the collapses of a pass region
-// by region (spatial parts of the mesh, each worker collapsing only edges whose neighbourhood is
-// its region's alone) and then, in order, what reaches across regions. The result depends on the
-// region size, never on the number of workers. The output carries positions and connectivity
-// only, in the input's vertex and triangle order: no colours, selection, hidden states or
-// deviations of the source.
+// spread over the parallel loops: the preparation range by range, the collapses of a round of a
+// few passes region by region (spatial parts of the mesh, each worker running the round's passes
+// on edges whose neighbourhood is its region's alone) and then what reaches across regions. The
+// result depends on the region size, never on the number of workers. The output carries
+// positions and connectivity only, in the input's vertex and triangle order: no colours,
+// selection, hidden states or deviations of the source.
 
 #include <cmath>
 #include <cstdint>
@@ -25,6 +25,7 @@
 
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "meshsimplification/engine/simplifyrecords.h"
+#include "meshsimplification/engine/tworkallocator.h"
 
 class cMesh;
 
@@ -112,7 +113,7 @@ private:
     // dirty and the count of triangles deleted. A region's sweep also keeps the references it
     // appends apart (a vertex whose first is negative has its list at ~first in arena), the
     // vertices whose lists moved there, the triangles it left, how many it may delete and where it
-    // stopped for that limit.
+    // stopped for that limit, in which pass of the round.
     struct stCollapseScratch
     {
         std::vector<std::uint8_t> removed0, removed1;
@@ -125,6 +126,8 @@ private:
         std::vector<std::int32_t> deferred;
         std::int32_t budget = 0;
         std::int32_t stop = 0;
+        // The round's pass the region's own sweep ended in.
+        std::size_t pass = 0;
     };
     enum class eTry
     {
@@ -141,11 +144,19 @@ private:
     void FormRegions();
     // The filled vertices (new position to old index) ordered by where they lie.
     std::vector<std::int32_t> SpatialVertexOrder() const;
-    // One pass over all triangles under the threshold until toDelete triangles are deleted: when
-    // parallel, the regions in parallel, then in order what they left; else all in order.
-    void CollapsePass(double threshold, std::int32_t toDelete, bool parallel, stCollapseScratch& scratch);
-    // Deletions per region in the last pass below which the next pass runs in order.
+    // A round of passes over all triangles, one per threshold (ascending), until toDelete
+    // triangles are deleted. Not parallel (or with one region), the passes in order. When
+    // parallel, each region runs all the passes on its own in turn (its dirty flags cleared
+    // between them), so the workers meet once per round rather than once per pass; then what
+    // the regions left runs at the last threshold, the rest of a region that stopped for its
+    // share at the threshold of the pass it stopped in.
+    void CollapsePasses(const std::vector<double>& thresholds, std::int32_t toDelete, bool parallel,
+                        stCollapseScratch& scratch);
+    // Deletions per region and pass in the last round below which the next pass runs in order.
     static constexpr std::int64_t ParallelPassDeletions = 64;
+    // Passes per parallel round (a round never spans a rebuild) and passes between rebuilds.
+    static constexpr int PassesPerRound = 4;
+    static constexpr int RebuildInterval = 20;
     // Tries in order the candidates at positions [begin, end) (triangle at(p)) whose smallest error
     // is within the threshold, until toDelete triangles are deleted; in a region's sweep, until
     // its budget would be exceeded. Answers the position it stopped at for the budget, else end.
@@ -207,12 +218,12 @@ private:
     // The input as filled, until the working lists are made from it.
     std::vector<stPosition> m_FilledPositions;
     std::vector<stCorners> m_FilledCorners;
-    std::vector<stWorkVertex> m_Work;
-    std::vector<stWorkTriangle> m_WorkTriangles;
+    tWorkList<stWorkVertex> m_Work;
+    tWorkList<stWorkTriangle> m_WorkTriangles;
     // Per triangle the smallest of its edge errors, infinite once deleted: what the pass scan reads.
     // In single precision rounded down, so the scan never misses a candidate; the extra ones fail
     // the exact test of their edges.
-    std::vector<float> m_SmallestErrors;
+    tWorkList<float> m_SmallestErrors;
     static float ScanKey(double error)
     {
         const auto key = static_cast<float>(error);

@@ -79,9 +79,12 @@ void cMeshSimplifier::FormRegions()
     else
         m_VertexOrigins.clear();
     const auto renumbered = [&](std::int32_t v) { return newIndex.empty() ? v : newIndex[std::size_t(v)]; };
+    // The new records are unset: the set-up writes every field (the border flags are 0 until
+    // marked, for the first edge errors).
     m_Work.resize(nV);
     ParallelFor(nV, [&](std::uint32_t v) {
         m_Work[v].position = m_FilledPositions[m_VertexOrigins.empty() ? v : std::size_t(m_VertexOrigins[v])];
+        m_Work[v].border = 0;
     });
     std::vector<std::int32_t> regionFirst;
     m_TriangleOrigins = GroupByBin(
@@ -316,8 +319,8 @@ void cMeshSimplifier::RebuildReferences()
     });
     for (std::uint32_t k = 0; k < regions; ++k)
         regionFirst[k + 1] += regionFirst[k];
-    std::vector<stWorkTriangle> triangles(static_cast<std::size_t>(regionFirst[regions]));
-    std::vector<float> smallestErrors(triangles.size());
+    tWorkList<stWorkTriangle> triangles(static_cast<std::size_t>(regionFirst[regions]));
+    tWorkList<float> smallestErrors(triangles.size());
     std::vector<std::int32_t> origins(triangles.size());
     ParallelForRanges(regions, regions, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
         std::size_t live = std::size_t(regionFirst[k]);

@@ -12,9 +12,9 @@ void cMeshSimplifier::ClearWorkingState()
 {
     std::vector<stPosition>().swap(m_FilledPositions);
     std::vector<stCorners>().swap(m_FilledCorners);
-    std::vector<stWorkVertex>().swap(m_Work);
-    std::vector<stWorkTriangle>().swap(m_WorkTriangles);
-    std::vector<float>().swap(m_SmallestErrors);
+    decltype(m_Work)().swap(m_Work);
+    decltype(m_WorkTriangles)().swap(m_WorkTriangles);
+    decltype(m_SmallestErrors)().swap(m_SmallestErrors);
     std::vector<stTriangleRef>().swap(m_References);
 }
 

@@ -247,6 +247,35 @@ TEST(Decimation, RegionsGiveTheSameResultWithOneWorkerAsWithAll)
     }
 }
 
+// A light reduction, where the regions stop for their share of the deletions in the middle of a
+// round of passes, and a deep one: both reached, and the same mesh with one worker as with all.
+TEST(Decimation, RoundsOfPassesStopAtTheTargetWhateverTheWorkers)
+{
+    cMesh input;
+    meshtest::BuildGeneratedScan(input, 200);
+    for (unsigned target : {70000u, 30000u})
+    {
+        cMesh all, one;
+        {
+            cMeshSimplifier simplifier;
+            simplifier.SetRegionVertices(1500);
+            simplifier.Decimate(input, all, target, nullptr);
+        }
+        {
+            const cParallelWorkerLimit limit(1);
+            cMeshSimplifier simplifier;
+            simplifier.SetRegionVertices(1500);
+            simplifier.Decimate(input, one, target, nullptr);
+        }
+        EXPECT_LE(all.GetTriangleCount(), target);
+        EXPECT_GE(all.GetTriangleCount(), target - 1);
+        EXPECT_EQ(TriangleCorners(all), TriangleCorners(one)) << target;
+        EXPECT_EQ(VertexPositions(all), VertexPositions(one)) << target;
+        ExpectCleanMesh(all);
+        EXPECT_EQ(BoundaryPositions(all), BoundaryPositions(input)) << target;
+    }
+}
+
 // A closed surface loses two triangles per collapse, so it ends on the target or one below, and
 // stays closed.
 TEST(Decimation, ClosedSphereEndsAtOrOneBelowTheTargetAndStaysClosed)
