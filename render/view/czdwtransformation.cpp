@@ -6,8 +6,9 @@
 namespace
 {
 
-std::int32_t TruncateToPixel(double value)
+std::int32_t RoundToPixel(double value)
 {
+    value = std::floor(value + 0.5);
     constexpr double lowest = std::numeric_limits<std::int32_t>::min();
     constexpr double highest = std::numeric_limits<std::int32_t>::max();
     if (std::isnan(value))
@@ -67,8 +68,8 @@ void cZDWTransformation::WorldToScreen(const tVector3d& world, std::int32_t& x, 
     const double q[3] = {s * world.x, s * world.y, s * world.z};
     std::int32_t pixel[2];
     for (int r = 0; r < 2; ++r)
-        pixel[r] = TruncateToPixel(m_Matrix[r * 4 + 0] * q[0] + m_Matrix[r * 4 + 1] * q[1] +
-                                   m_Matrix[r * 4 + 2] * q[2] + m_Matrix[r * 4 + 3] + 0.5);
+        pixel[r] = RoundToPixel(m_Matrix[r * 4 + 0] * q[0] + m_Matrix[r * 4 + 1] * q[1] + m_Matrix[r * 4 + 2] * q[2] +
+                                m_Matrix[r * 4 + 3]);
     x = pixel[0];
     y = pixel[1];
 }

@@ -36,8 +36,9 @@ public:
 
     // The world point of the pixel on the plane of screen depth 0: R^T (x - tx, y - ty, -tz) / s.
     void ScreenToWorld(std::int32_t x, std::int32_t y, tVector3d& world) const;
-    // The window pixel of the point: each of (s R p + t) + 0.5 truncated toward zero, held to the
-    // 32-bit range (NaN gives 0) so that far points cannot overflow.
+    // The window pixel of the point: each of s R p + t rounded to the nearest pixel (halves up, so
+    // that -0.7 is -1 and points left of or above the window stay outside it), held to the 32-bit
+    // range (NaN gives 0) so that far points cannot overflow.
     void WorldToScreen(const tVector3d& world, std::int32_t& x, std::int32_t& y) const;
     // The world length of n pixels: the distance between the world points of pixels (n, 0) and (0, 0).
     double PixelsToWorldLength(std::int32_t n) const;

@@ -132,8 +132,9 @@ TEST_F(EventTest, ARepaintFiresTheViewEventsInOrderAndTheMouseReachesItsSinks)
     auto view = std::make_shared<std::vector<DISPID>>();
     AdviseRecorder(static_cast<IModelView*>(&part->View()), DIID_DModelViewEvents, view);
     part->GraphicsRedraw2();
-    EXPECT_EQ(*view, (std::vector<DISPID>{ViewEvent::RepaintNotify, ViewEvent::BufferSwapNotify,
-                                          ViewEvent::OverlayDrawNotify, ViewEvent::RepaintPostNotify}));
+    EXPECT_EQ(*view,
+              (std::vector<DISPID>{ViewEvent::RepaintNotify, ViewEvent::PickDrawNotify, ViewEvent::BufferSwapNotify,
+                                   ViewEvent::OverlayDrawNotify, ViewEvent::RepaintPostNotify}));
     CComPtr<IDispatch> mouse;
     part->View().GetMouse(&mouse);
     auto clicks = std::make_shared<std::vector<DISPID>>();

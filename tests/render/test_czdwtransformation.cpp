@@ -40,7 +40,7 @@ TEST(ZDWTransformationTest, StartsAsTheIdentity)
 
 TEST(ZDWTransformationTest, ScreenToWorldThenWorldToScreenGivesThePixelBack)
 {
-    for (const double scale : {1.0, 2.0, 0.37, 1500.0})
+    for (const double scale : {0.5, 1.0, 2.0, 0.37, 1500.0})
     {
         const cZDWTransformation view = TurnedView(scale);
         for (const auto& [x, y] : {std::pair{0, 0}, {1, 1}, {639, 479}, {-20, 33}, {100000, -100000}})
@@ -49,9 +49,8 @@ TEST(ZDWTransformationTest, ScreenToWorldThenWorldToScreenGivesThePixelBack)
             view.ScreenToWorld(x, y, world);
             std::int32_t px = 0, py = 0;
             view.WorldToScreen(world, px, py);
-            // Left of or above the window the half added before truncation lands one pixel over.
-            EXPECT_EQ(px, x < 0 ? x + 1 : x) << scale;
-            EXPECT_EQ(py, y < 0 ? y + 1 : y) << scale;
+            EXPECT_EQ(px, x) << scale;
+            EXPECT_EQ(py, y) << scale;
         }
     }
 }
@@ -66,7 +65,7 @@ TEST(ZDWTransformationTest, PixelLengthsShrinkWithZoomAndIgnoreRotation)
     EXPECT_EQ(TurnedView(4.0).PixelsToWorldLength(0), 0.0);
 }
 
-TEST(ZDWTransformationTest, PixelsRoundHalfUpTruncatedTowardZeroWithinTheIntegerRange)
+TEST(ZDWTransformationTest, PixelsRoundToTheNearestHalfUpWithinTheIntegerRange)
 {
     cZDWTransformation view;
     struct stCase
@@ -74,11 +73,13 @@ TEST(ZDWTransformationTest, PixelsRoundHalfUpTruncatedTowardZeroWithinTheInteger
         double x;
         std::int32_t pixel;
     };
-    // x + 0.5 truncated toward zero: -0.7 becomes 0, not -1.
-    for (const stCase c : {stCase{-0.7, 0},
+    // floor(x + 0.5): a point 0.7 pixels left of the window is outside it, not in column 0.
+    for (const stCase c : {stCase{-0.7, -1},
+                           {-0.5, 0},
+                           {-0.51, -1},
                            {0.49, 0},
                            {0.5, 1},
-                           {-1.6, -1},
+                           {-1.6, -2},
                            {-2.5, -2},
                            {1e12, INT_MAX},
                            {-1e12, INT_MIN},

@@ -188,11 +188,14 @@ TEST_F(EventSinkTest, UnknownEventsAndOverlongDescriptionsAreAcceptedAndIgnored)
 TEST_F(EventSinkTest, ViewEventsDrawThePagesAndTheDestroyEventDetachesTheView)
 {
     IDispatch* sink = m_View->tViewSink::GetEventSink();
-    m_View->SetMode(1);
-    EXPECT_EQ(Fire(sink, 8), S_OK); // nothing while the mode is above 0
-    EXPECT_EQ(Fire(sink, 11), S_OK);
-    EXPECT_EQ(m_View->GetMode(), 0);
+    // The host redraws at once: the scene pass skips the pages, the final pass draws them and
+    // ends the reuse.
+    m_View->SetFrameReuseLevel(1);
+    EXPECT_EQ(m_View->GetFrameReuseLevel(), 0);
+    EXPECT_EQ(m_Page.journal, (std::vector<std::string>{"draw 2"}));
+    m_Page.journal.clear();
     EXPECT_EQ(Fire(sink, 8), S_OK);
+    // Without scan objects the main pass draws no page.
     EXPECT_EQ(Fire(sink, 5), S_OK);
     EXPECT_EQ(Fire(sink, 2), S_OK);
     EXPECT_TRUE(m_View->IsDirty());
@@ -201,7 +204,7 @@ TEST_F(EventSinkTest, ViewEventsDrawThePagesAndTheDestroyEventDetachesTheView)
     for (const DISPID ignored : {12, 13})
         EXPECT_EQ(Fire(sink, ignored), S_OK);
     EXPECT_EQ(Fire(sink, 1, {EventLong(0)}), S_OK);
-    EXPECT_EQ(m_Page.journal, (std::vector<std::string>{"draw 2", "draw 0", "draw 1", "transformation"}));
+    EXPECT_EQ(m_Page.journal, (std::vector<std::string>{"draw 0", "transformation"}));
 
     CSwDocument* controller = m_Addin->FindDocument(static_cast<IModelDoc2*>(m_Part));
     const CComPtr<CDocView> keep(m_View);

@@ -195,7 +195,8 @@ TEST(RefreshScreenThread, ABurstOfRequestsPostsOneMessage)
     EXPECT_FALSE(thread.IsRunning());
 }
 
-// The refresh message leaves the hook as a null message and has redrawn the active view.
+// The refresh message leaves the hook as a null message and has redrawn the active view; each
+// redraw of the refinement asks for the next until the cloud's deepest level is drawn.
 TEST_F(ScreenRefreshTest, TheHookTurnsTheRefreshMessageIntoARedrawOfTheActiveView)
 {
     cModelDoc* part = NewPartWithCloud();
@@ -203,17 +204,20 @@ TEST_F(ScreenRefreshTest, TheHookTurnsTheRefreshMessageIntoARedrawOfTheActiveVie
     m_Addin->RequestActiveViewRefresh();
     CSwDocument* controller = m_Addin->FindDocument(static_cast<IModelDoc2*>(part));
     ASSERT_NE(controller->GetActiveDocView(), nullptr);
-    EXPECT_TRUE(controller->GetActiveDocView()->IsRefinementPending());
-    EXPECT_GE(controller->GetActiveDocView()->GetPointCloudLevel(), 0) << "the shown cloud's deepest level";
-    EXPECT_EQ(TakeRefreshMessages(std::chrono::milliseconds(120)), 0);
-    EXPECT_EQ(part->View().RedrawCount(), before + 1);
+    EXPECT_TRUE(controller->GetActiveDocView()->IsCoarseCloudFrame());
+    const long deepest = controller->GetActiveDocView()->GetCloudLevelsLeft();
+    EXPECT_GE(deepest, 0) << "the shown cloud's deepest level";
+    EXPECT_EQ(TakeRefreshMessages(std::chrono::milliseconds(120 + 60 * deepest)), 0);
+    // The coarse frame, then one frame per level.
+    EXPECT_EQ(part->View().RedrawCount(), before + 2 + unsigned(deepest));
+    EXPECT_EQ(controller->GetActiveDocView()->GetCloudLevelsLeft(), -1);
 
     ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), cRefreshScreenThread::kRefreshMessage, 0, 0));
     MSG message{};
     ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(message.message, 0u);
     EXPECT_EQ(message.lParam, 0);
-    EXPECT_EQ(part->View().RedrawCount(), before + 2);
+    EXPECT_EQ(part->View().RedrawCount(), before + 2 + unsigned(deepest)) << "nothing left to refine";
 }
 
 TEST_F(ScreenRefreshTest, WithoutAPointCloudOrADocumentNothingIsRedrawn)
@@ -233,6 +237,7 @@ TEST_F(ScreenRefreshTest, WithoutAPointCloudOrADocumentNothingIsRedrawn)
 TEST_F(ScreenRefreshTest, TheWheelRequestsARefreshWhenItsMessageIsRemoved)
 {
     NewPartWithCloud();
+    TakeRefreshMessages(std::chrono::milliseconds(50));
     constexpr UINT kWheel = 522;
     ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), kWheel, 120u << 16, 0));
     MSG message{};

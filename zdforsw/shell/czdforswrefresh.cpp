@@ -29,8 +29,8 @@ void CZDForSW::RequestActiveViewRefresh()
     CDocView* view = ActiveDocView(*this, &controller);
     if (!view)
         return;
-    view->SetRefinementPending(true);
-    view->SetPointCloudLevel(controller->UpdatePointCloudOctrees());
+    view->SetCoarseCloudFrame(true);
+    view->SetCloudLevelsLeft(controller->UpdatePointCloudOctrees());
     if (m_pRefreshThread)
         m_pRefreshThread->SetPending(true);
 }
@@ -39,7 +39,7 @@ long CZDForSW::RefreshActiveView()
 {
     CSwDocument* controller = nullptr;
     CDocView* view = ActiveDocView(*this, &controller);
-    if (!view || view->GetPointCloudLevel() < 0 || !view->GetHostView())
+    if (!view || view->GetCloudLevelsLeft() < 0 || !view->GetHostView())
         return 0;
     VARIANT everything;
     VariantInit(&everything);

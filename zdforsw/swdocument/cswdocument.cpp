@@ -42,7 +42,7 @@ CSwDocument::~CSwDocument()
     // Every detach path empties the view map first; should one not have, the views still let go
     // of their host views here rather than outlive the controller that they point to.
     for (auto& [hostView, entry] : m_OpenModelViews)
-        entry.view->SetTransformation(nullptr, nullptr, nullptr);
+        entry.view->Init(nullptr, nullptr, nullptr);
     m_OpenModelViews.clear();
 }
 
@@ -115,8 +115,8 @@ long CSwDocument::AttachActiveViews()
             if (FAILED(CComObject<CDocView>::CreateInstance(&created)))
                 return 0;
             CComPtr<CDocView> view(created);
-            view->SetTransformation(m_pAddin, hostView, this);
-            result = view->AttachToWindow();
+            view->Init(m_pAddin, hostView, this);
+            result = view->AttachEventHandlers() ? 1 : 0;
             if (result == 0)
                 return 0;
             m_OpenModelViews[hostView] = {hostView, view};
@@ -140,7 +140,7 @@ bool CSwDocument::DetachViews(bool evenWhenUsed)
     for (const auto& [hostView, entry] : m_OpenModelViews)
         views.push_back(entry.view);
     for (const CComPtr<CDocView>& view : views)
-        view->Detach();
+        view->DetachEventHandlers();
     if (IsPart() && !evenWhenUsed && m_pAddin && m_pAddin->IsModelUsedByOtherDocument(m_iModel))
         return false;
     if (!IsPart() && !IsAssembly() && !IsDrawing())

@@ -1,102 +1,170 @@
 #pragma once
 // The view object: one per model view of a document, created by the document controller. It
-// anchors the add-in's drawing and picking inside one host view and keeps the view's
-// transformation as the host reports it.
+// anchors the add-in inside one host view: it sinks the view's notifications, keeps the view's
+// transformation and viewport, draws the document's scan data and the active pages into the
+// host's own OpenGL frame in the host's three passes (cdocviewdrawing.cpp), keeps the last
+// finished frame for cheap redraws, owns the view's mouse-event object, and renders the view
+// off-screen into an image of the viewport's size for the pages' colour-coded picking.
 //
-// The controller owns one reference on it while it is in the controller's view map; Detach takes
-// it out of that map. While attached it sinks the host view's events and owns the view's
-// mouse-event object.
+// The controller holds one reference on it while it is in the controller's view map; detaching
+// takes it out of that map. Everything runs on the host's user-interface thread.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/host/events/hostevents.h"
 #include "platform/host/views/imodelview.h"
+#include "render/cheadlessglrenderer.h"
 #include "render/view/czdwtransformation.h"
 #include "zdforsw/shell/tzdcomclass.h"
+#include "zdforsw/views/cglbitmapcanvas.h"
+#include "zdforsw/views/viewdrawroutines.h"
 
 class CMouseHandler;
 class CSwDocument;
 class CZDForSW;
+class cGDIPImage;
 
 class CDocView : public tZDComClass<CDocView, IDocView, &CLSID_DocView, 107>,
                  public IDispEventImpl<4, CDocView, &DIID_DModelViewEvents, &LIBID_SldWorks, 14, 0>
 {
 public:
     using tViewSink = IDispEventImpl<4, CDocView, &DIID_DModelViewEvents, &LIBID_SldWorks, 14, 0>;
+    // The view's renderer keeps frames and the overlay layer; it draws no scene of its own, since
+    // the view draws the scene objects itself.
+    using cRenderGL = cHeadlessGLRenderer;
 
     BEGIN_SINK_MAP(CDocView)
-    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 6, &CDocView::OnViewEvent6)
-    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 12, &CDocView::IgnoreViewEvent12)
-    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 13, &CDocView::IgnoreViewEvent13)
-    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 11, &CDocView::OnViewEvent11)
-    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 2, &CDocView::OnViewEvent2)
-    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 1, &CDocView::IgnoreViewEvent1)
-    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 8, &CDocView::OnViewEvent8)
-    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 4, &CDocView::OnViewEvent4)
-    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 5, &CDocView::OnViewEvent5)
+    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 6, &CDocView::OnDestroy)
+    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 1, &CDocView::OnIgnoredEvent1)
+    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 8, &CDocView::OnDrawScenePass)
+    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 12, &CDocView::OnIgnoredEvent)
+    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 13, &CDocView::OnIgnoredEvent)
+    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 11, &CDocView::OnDrawFinalPass)
+    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 2, &CDocView::OnViewChanged)
+    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 4, &CDocView::OnViewUpdated)
+    SINK_ENTRY_EX(4, DIID_DModelViewEvents, 5, &CDocView::OnDrawMainPass)
     END_SINK_MAP()
 
     CDocView();
     ~CDocView() override;
 
-    // ---- Model-view events ----
-    // The host view goes: the view object detaches.
-    HRESULT OnViewEvent6(long destroyType);
-    HRESULT IgnoreViewEvent12() { return S_OK; }
-    HRESULT IgnoreViewEvent13() { return S_OK; }
-    // The overlay pass: the active pages draw phase 2; the view's mode returns to 0.
-    HRESULT OnViewEvent11();
-    // Orientation, zoom or size changed: every page gets the new transformation; the view is dirty.
-    HRESULT OnViewEvent2();
-    HRESULT IgnoreViewEvent1(long) { return S_OK; }
-    // The selection pass: the active pages draw phase 0, unless an import runs or the mode is above 0.
-    HRESULT OnViewEvent8();
-    // After a repaint: the transformation read again, the active pages updated when the view is dirty.
-    HRESULT OnViewEvent4();
-    // The main draw: the active pages draw phase 1, unless an import runs.
-    HRESULT OnViewEvent5();
+    // ---- Model-view notifications; each answers S_OK ----
+    // The host view goes: the off-screen image is deleted and the view detaches.
+    HRESULT OnDestroy(long destroyType);
+    HRESULT OnIgnoredEvent1(long) { return S_OK; }
+    HRESULT OnIgnoredEvent() { return S_OK; }
+    // Opaque and dimmed meshes, clouds while the redraw is deferred, the pages' pass 0.
+    HRESULT OnDrawScenePass();
+    // Clouds (full, coarse or one refinement level), transparent and dimmed meshes, the pages'
+    // pass 1; then the frame is stored.
+    HRESULT OnDrawMainPass();
+    // The pages' pass 2 over everything, not stored; the frame reuse level returns to 0.
+    HRESULT OnDrawFinalPass();
+    // Orientation, zoom or size changed: the transformation is read again and handed to every
+    // page, and the view is marked dirty.
+    HRESULT OnViewChanged();
+    // After a repaint: the transformation is read again and a pending page update delivered.
+    HRESULT OnViewUpdated();
 
-    // When the view is dirty and an active page asks for it, the active pages hear of the view.
-    void UpdatePagesIfDirty();
+    // ---- Life cycle ----
+    // Keeps the add-in, the host view (one reference, the controller's map entry) and the
+    // controller, and reads the view's transformation (identity when the host gives none).
+    void Init(CZDForSW* addin, IModelView* hostView, CSwDocument* document);
+    // Subscribes to the host view, then creates the mouse-event object on the view's mouse and
+    // attaches the renderer to the view's window. False, with nothing set up, when there is no
+    // host view or it refuses the subscription; a refused mouse subscription is ignored.
+    bool AttachEventHandlers();
+    // Unsubscribes first: when the host refuses, false and everything stays as it was, still
+    // working. Otherwise the canvas, the renderer, the mouse-event object and the host view go and
+    // the answer is the controller's removal of the view.
+    bool DetachEventHandlers();
+
+    // ---- Off-screen rendering for picking ----
+    // Starts rendering the view into GetImage() with its own context current: projection and
+    // model-view as the view's transformation, depth reversed (clear 0, GL_GEQUAL). False, with
+    // nothing made current or drawn, for an empty viewport or when the image or the canvas cannot
+    // be made; report (may be null) gets the canvas's lines.
+    bool BeginGL(std::wstring* report = nullptr);
+    // Finishes what a successful BeginGL started: the pixels into the image (row 0 the view's top
+    // row, bytes blue, green, red), the previous context current again. Nothing otherwise.
+    void EndGL();
+    // The last off-screen image; null until the first successful BeginGL. No image, no pick.
+    cGDIPImage* GetImage() const { return m_pImage; }
+    bool HasOffscreenImage() const { return m_pImage && m_bImageValid; }
+
+    // ---- Viewport and page updates ----
+    // Stores the rectangle (left, top, right, bottom) and marks the view dirty when any value changed.
+    void SetViewport(const RECT& viewport);
+    const RECT& GetViewport() const { return m_rcViewport; }
+    void SetDirty() { m_bDirty = true; }
     bool IsDirty() const { return m_bDirty; }
-    long GetMode() const { return m_lMode; }
-    void SetMode(long mode) { m_lMode = mode; }
-    CMouseHandler* GetMouseHandler() const { return m_pMouseHandler; }
+    // When the redraw is not deferred and the view is dirty: active pages asking for it hear of the
+    // view (only with a non-empty viewport); the view is clean afterwards either way.
+    void UpdatePagesIfDirty();
+    // 0 draws everything, 1 skips the scene pass, 2 or more only restores the stored frame; the
+    // host view is asked to redraw.
+    void SetFrameReuseLevel(std::int32_t level);
+    std::int32_t GetFrameReuseLevel() const { return m_nFrameReuseLevel; }
 
-    // Keeps the add-in, the host view (one reference) and the controller, and reads the view's
-    // transformation (identity when the host gives none).
-    void SetTransformation(CZDForSW* addin, IModelView* hostView, CSwDocument* document);
-    // Subscribes to the host view's events and creates the mouse-event object subscribed to the
-    // view's mouse; 0 (and nothing made) when there is no host view or it refuses the view
-    // subscription. A refused mouse subscription leaves the view without mouse events only.
-    long AttachToWindow();
-    // Unsubscribes both, leaves the controller's view map and lets the host view go.
-    void Detach();
+    // ---- Progressive point clouds (set by the add-in's restart) ----
+    void SetCoarseCloudFrame(bool coarse) { m_bCoarseCloudFrame = coarse ? 1 : 0; }
+    bool IsCoarseCloudFrame() const { return m_bCoarseCloudFrame != 0; }
+    // Levels still to draw one per frame; -1 when every frame draws all of them.
+    void SetCloudLevelsLeft(std::int32_t levels) { m_nCloudLevelsLeft = levels; }
+    std::int32_t GetCloudLevelsLeft() const { return m_nCloudLevelsLeft; }
+
+    // Enables GL_CLIP_PLANE0 upwards for the host's section planes with a usable normal.
+    void SetupSectionClipPlanes();
+    // How many clip planes the section planes took (the clipping box takes the ones after).
+    int GetSectionClipPlaneCount() const;
+
+    // The scene-object draw routines the passes call; tests put spies in.
+    stViewDrawRoutines& DrawRoutines() { return m_DrawRoutines; }
 
     IModelView* GetHostView() const { return m_iModelView; }
     CZDForSW* GetAddin() const { return m_pAddin; }
     CSwDocument* GetDocument() const { return m_pDocument; }
+    CMouseHandler* GetMouseHandler() const { return m_pMouseHandler; }
     const cZDWTransformation& GetTransformation() const { return m_Transformation; }
+    cGLRenderer& GetRenderer() { return m_Renderer; }
     bool IsAttached() const { return m_bAttached; }
-    // The point-cloud refinement: pending asks the next draw for another pass; the level is the
-    // largest display level of the document's point clouds, -1 without any.
-    bool IsRefinementPending() const { return m_bRefinementPending != 0; }
-    void SetRefinementPending(bool pending) { m_bRefinementPending = pending ? 1 : 0; }
-    long GetPointCloudLevel() const { return m_lPointCloudLevel; }
-    void SetPointCloudLevel(long level) { m_lPointCloudLevel = level; }
 
 private:
     void ReadTransformation();
     bool IsDocumentImporting() const;
+    bool IsRedrawDeferred() const;
+    // Disables the planes the section set-up enabled that are still on.
+    void DisableSectionClipPlanes();
+    // Where the frame lives this pass (buffer-region cache or read-back pixels), then store or restore.
+    void DecideFrameStore();
+    void StoreFrame();
+    void RestoreFrame();
+    // The parts of the main pass.
+    bool DrawPointClouds();
+    void DrawMainPassMeshes();
 
     CZDForSW* m_pAddin = nullptr;
     CSwDocument* m_pDocument = nullptr;
+    CComPtr<IDispatch> m_iMouse;
+    CMouseHandler* m_pMouseHandler = nullptr;
+    bool m_bDirty = false;
+    RECT m_rcViewport{0, 0, 0, 0};
+    cGLBitmapCanvas m_Canvas;
+    std::int32_t m_nSavedMatrixMode = 0;
+    std::uint8_t m_bClipPlaneOn[5] = {0, 0, 0, 0, 0};
+    bool m_bHardwareFrameCache = false;
+    cRenderGL m_Renderer;
+    stFrameSnapshot m_FrameStore;
+    std::int32_t m_nFrameReuseLevel = 0;
+    std::uint8_t m_bCoarseCloudFrame = 0;
+    std::int32_t m_nCloudLevelsLeft = -1;
     CComPtr<IModelView> m_iModelView;
     cZDWTransformation m_Transformation;
+    cGDIPImage* m_pImage = nullptr;
+    // BeginGL made the canvas current and EndGL has work to do.
+    bool m_bOffscreenStarted = false;
+    bool m_bImageValid = false;
     bool m_bAttached = false;
-    bool m_bDirty = false;
-    long m_lMode = 0;
-    CMouseHandler* m_pMouseHandler = nullptr;
-    std::uint8_t m_bRefinementPending = 0;
-    long m_lPointCloudLevel = -1;
+    stViewDrawRoutines m_DrawRoutines;
 };

@@ -10,44 +10,46 @@ void CMouseHandler::Init(CZDForSW* addin, IDispatch* hostMouse, CDocView* view)
     m_pView = view;
 }
 
-bool CMouseHandler::Attach(WORD majorVersion)
+long CMouseHandler::AttachEventHandlers()
 {
     if (!m_iMouse)
-        return false;
-    SetEventTypeLibVersion<tMouseSink>(*this, majorVersion);
-    return SUCCEEDED(DispEventAdvise(m_iMouse));
+        return -1;
+    SetEventTypeLibVersion<tMouseSink>(*this, static_cast<WORD>(m_pAddin ? m_pAddin->GetHostMajorVersion() : 0));
+    return SUCCEEDED(DispEventAdvise(m_iMouse)) ? 0 : -1;
 }
 
-void CMouseHandler::Detach()
+long CMouseHandler::DetachEventHandlers()
 {
-    if (m_iMouse && IsAttached())
-        DispEventUnadvise(m_iMouse);
+    if (m_iMouse && IsAttached() && FAILED(DispEventUnadvise(m_iMouse)))
+        return 0;
     tMouseSink::TypeInfoHolder().libid = GUID_NULL;
     m_iMouse.Release();
     m_pAddin = nullptr;
     m_pView = nullptr;
+    return static_cast<long>(static_cast<unsigned short>(VARIANT_TRUE));
 }
 
-#define ZDFORSW_MOUSE_HANDLER(n)                                                                                       \
-    HRESULT CMouseHandler::OnMouseEvent##n(long x, long y, long flags)                                                 \
+// Slot k of the mouse table goes to the add-in's fan-out k.
+#define ZDFORSW_MOUSE_HANDLER(name, n)                                                                                 \
+    HRESULT CMouseHandler::name(long x, long y, long flags)                                                            \
     {                                                                                                                  \
         if (m_pAddin)                                                                                                  \
             m_pAddin->FanOutMouseEvent##n(x, y, flags);                                                                \
         return S_OK;                                                                                                   \
     }
-ZDFORSW_MOUSE_HANDLER(1)
-ZDFORSW_MOUSE_HANDLER(2)
-ZDFORSW_MOUSE_HANDLER(3)
-ZDFORSW_MOUSE_HANDLER(4)
-ZDFORSW_MOUSE_HANDLER(5)
-ZDFORSW_MOUSE_HANDLER(6)
-ZDFORSW_MOUSE_HANDLER(7)
-ZDFORSW_MOUSE_HANDLER(8)
-ZDFORSW_MOUSE_HANDLER(9)
-ZDFORSW_MOUSE_HANDLER(10)
+ZDFORSW_MOUSE_HANDLER(OnLButtonDblClk, 1)
+ZDFORSW_MOUSE_HANDLER(OnLButtonDown, 2)
+ZDFORSW_MOUSE_HANDLER(OnLButtonUp, 3)
+ZDFORSW_MOUSE_HANDLER(OnMButtonDblClk, 4)
+ZDFORSW_MOUSE_HANDLER(OnMButtonDown, 5)
+ZDFORSW_MOUSE_HANDLER(OnMButtonUp, 6)
+ZDFORSW_MOUSE_HANDLER(OnRButtonDblClk, 7)
+ZDFORSW_MOUSE_HANDLER(OnRButtonDown, 8)
+ZDFORSW_MOUSE_HANDLER(OnRButtonUp, 9)
+ZDFORSW_MOUSE_HANDLER(OnMouseMove, 10)
 #undef ZDFORSW_MOUSE_HANDLER
 
-HRESULT CMouseHandler::OnMouseEvent11(long message, long wParam, long lParam)
+HRESULT CMouseHandler::OnMouseNotify(long message, long wParam, long lParam)
 {
     if (m_pAddin)
         m_pAddin->FanOutMouseEvent11(message, static_cast<WPARAM>(static_cast<unsigned long>(wParam)),
@@ -55,7 +57,7 @@ HRESULT CMouseHandler::OnMouseEvent11(long message, long wParam, long lParam)
     return S_OK;
 }
 
-HRESULT CMouseHandler::OnMouseEvent12(long x, long y, double px, double py, double pz)
+HRESULT CMouseHandler::OnMouseSelect(long x, long y, double px, double py, double pz)
 {
     if (m_pAddin)
         m_pAddin->FanOutMouseEvent12(x, y, px, py, pz);

@@ -173,7 +173,7 @@ bool cHostSession::DispatchViewInput(const std::vector<std::string>& w, std::str
 {
     const std::string& action = w[0];
     const std::size_t n = w.size();
-    if (action != "wheel" && action != "key" && action != "drag")
+    if (action != "wheel" && action != "key" && action != "drag" && action != "middle-drag")
         return false;
     cModelDoc* document = Active(error);
     if (!document)
@@ -199,18 +199,27 @@ bool cHostSession::DispatchViewInput(const std::vector<std::string>& w, std::str
         m_Out << "key: " << v[0] << "\n";
         return true;
     }
-    if (action == "drag" && (n == 5 || n == 6))
+    if ((action == "drag" || action == "middle-drag") && (n == 5 || n == 6))
     {
-        // Button down at the start, evenly spaced moves with the button held, button up at the end.
+        // Button down at the start, evenly spaced moves with the button held (each repainting the
+        // view, as the host redraws while it turns), button up at the end.
         const long steps = n == 6 ? v[4] : 4;
         if (steps < 1 || steps > 1000)
-            return Fail(error, "drag takes 1 to 1000 steps");
-        view.Mouse(eMouseAction::LeftDown, static_cast<int>(v[0]), static_cast<int>(v[1]));
+            return Fail(error, action + " takes 1 to 1000 steps");
+        const bool middle = action == "middle-drag";
+        view.Mouse(middle ? eMouseAction::MiddleDown : eMouseAction::LeftDown, static_cast<int>(v[0]),
+                   static_cast<int>(v[1]));
         for (long i = 1; i <= steps; ++i)
-            view.Mouse(eMouseAction::DragMove, static_cast<int>(v[0] + (v[2] - v[0]) * i / steps),
+        {
+            view.Mouse(middle ? eMouseAction::MiddleDragMove : eMouseAction::DragMove,
+                       static_cast<int>(v[0] + (v[2] - v[0]) * i / steps),
                        static_cast<int>(v[1] + (v[3] - v[1]) * i / steps));
-        view.Mouse(eMouseAction::LeftUp, static_cast<int>(v[2]), static_cast<int>(v[3]));
-        m_Out << "drag: " << v[0] << " " << v[1] << " to " << v[2] << " " << v[3] << "\n";
+            if (middle)
+                view.Repaint();
+        }
+        view.Mouse(middle ? eMouseAction::MiddleUp : eMouseAction::LeftUp, static_cast<int>(v[2]),
+                   static_cast<int>(v[3]));
+        m_Out << action << ": " << v[0] << " " << v[1] << " to " << v[2] << " " << v[3] << "\n";
         return true;
     }
     return Fail(error, "wrong arguments for " + action);

@@ -9,6 +9,7 @@
 #include "platform/win32/messages.h"
 #include "platform/win32/thread.h"
 
+#include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -40,6 +41,11 @@ stMathTransform Isometric()
     return turn.Then(tilt);
 }
 
+// Half a degree per pixel of a middle-button drag.
+constexpr double kTurnPerPixel = std::numbers::pi / 360.0;
+// The depth the view's frame spans about its centre, in pixels.
+constexpr double kFrameDepth = 1e5;
+
 constexpr long MK_LBUTTON = 0x0001;
 constexpr long MK_RBUTTON = 0x0002;
 constexpr long MK_MBUTTON = 0x0010;
@@ -58,6 +64,21 @@ cModelView::cModelView(cModelDoc* document, cCallLog* log)
       m_Orientation(Isometric())
 {
     m_Events.SetLog(log);
+}
+
+cModelView::~cModelView() { ReleaseContext(); }
+
+void cModelView::ReleaseContext()
+{
+    if (m_Context)
+    {
+        if (wglGetCurrentContext() == m_Context)
+            wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(m_Context);
+    }
+    m_Context = nullptr;
+    m_FrameDC = nullptr;
+    m_HasFrame = false;
 }
 
 bool cModelView::ShowNamedView(const std::wstring& name)
@@ -129,10 +150,110 @@ void cModelView::Repaint()
         return;
     CComPtr<IModelView> keep(this);
     ++m_Repaints;
+    const bool framed = BeginFrame();
     m_Events.Fire(DIID_DModelViewEvents, ViewEvent::RepaintNotify, {EventLong(0)});
+    m_Events.Fire(DIID_DModelViewEvents, ViewEvent::PickDrawNotify);
     m_Events.Fire(DIID_DModelViewEvents, ViewEvent::BufferSwapNotify);
     m_Events.Fire(DIID_DModelViewEvents, ViewEvent::OverlayDrawNotify);
+    if (framed)
+        EndFrame();
     m_Events.Fire(DIID_DModelViewEvents, ViewEvent::RepaintPostNotify);
+}
+
+bool cModelView::BeginFrame()
+{
+    HWND window = Window();
+    if (!window)
+        return false;
+    HDC dc = GetDC(window);
+    if (!dc)
+        return false;
+    if (!m_Context)
+    {
+        PIXELFORMATDESCRIPTOR pfd{};
+        pfd.nSize = sizeof pfd;
+        pfd.nVersion = 1;
+        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+        pfd.iPixelType = PFD_TYPE_RGBA;
+        pfd.cColorBits = 32;
+        pfd.cDepthBits = 24;
+        pfd.cStencilBits = 8;
+        pfd.iLayerType = PFD_MAIN_PLANE;
+        if (GetPixelFormat(dc) == 0 && !SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd))
+            return false;
+        m_Context = wglCreateContext(dc);
+        if (!m_Context)
+            return false;
+    }
+    m_PreviousDC = wglGetCurrentDC();
+    m_PreviousContext = wglGetCurrentContext();
+    if (!wglMakeCurrent(dc, m_Context))
+        return false;
+    m_FrameDC = dc;
+    glViewport(0, 0, m_Width, m_Height);
+    glDisable(GL_DITHER);
+    glClearColor(0.78f, 0.82f, 0.88f, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // The usual eye space of OpenGL (x right, y up, z towards the viewer): the window-pixel
+    // transform (y down, depth away from the viewer) with y and depth turned back.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, m_Width, -m_Height, 0, -kFrameDepth, kFrameDepth);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glScaled(1, -1, -1);
+    const stMathTransform t = PixelTransform();
+    double m[16] = {};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            m[c * 4 + r] = t.data[12] * t.data[3 * c + r];
+    for (int r = 0; r < 3; ++r)
+        m[12 + r] = t.data[9 + r];
+    m[15] = 1.0;
+    glMultMatrixd(m);
+    return true;
+}
+
+void cModelView::EndFrame()
+{
+    glFinish();
+    m_HasFrame = true;
+    wglMakeCurrent(m_PreviousDC, m_PreviousContext);
+}
+
+bool cModelView::ReadFramePixels(std::vector<std::uint8_t>& rgba, int& width, int& height)
+{
+    if (!m_HasFrame || !m_Context || !m_FrameDC)
+        return false;
+    HDC previousDC = wglGetCurrentDC();
+    HGLRC previous = wglGetCurrentContext();
+    if (!wglMakeCurrent(m_FrameDC, m_Context))
+        return false;
+    const bool read = headless::ReadSurfacePixels(m_FrameDC, rgba, width, height);
+    wglMakeCurrent(previousDC, previous);
+    return read;
+}
+
+void cModelView::SetSectionPlanes(const std::vector<std::array<double, 6>>& planes)
+{
+    m_SectionPlanes.assign(planes.begin(), planes.begin() + std::min<std::size_t>(planes.size(), 3));
+}
+
+HRESULT cModelView::GetSectionPlane(long index, double point[3], double normal[3])
+{
+    if (!point || !normal)
+        return E_POINTER;
+    if (index < 0 || static_cast<std::size_t>(index) >= m_SectionPlanes.size())
+        return S_FALSE;
+    for (int i = 0; i < 3; ++i)
+    {
+        point[i] = m_SectionPlanes[std::size_t(index)][i];
+        normal[i] = m_SectionPlanes[std::size_t(index)][3 + i];
+    }
+    return S_OK;
 }
 
 void cModelView::Deliver(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
@@ -226,12 +347,31 @@ void cModelView::Mouse(eMouseAction action, int x, int y)
         fire(MouseEvent::MouseRBtnUpNotify, 0);
         break;
     case eMouseAction::MiddleDown:
+        m_LastMiddle = {x, y};
         fire(MouseEvent::MouseMBtnDownNotify, MK_MBUTTON);
+        break;
+    case eMouseAction::MiddleDragMove:
+        fire(MouseEvent::MouseMoveNotify, MK_MBUTTON);
+        Turn(x - m_LastMiddle[0], y - m_LastMiddle[1]);
+        m_LastMiddle = {x, y};
         break;
     case eMouseAction::MiddleUp:
         fire(MouseEvent::MouseMBtnUpNotify, 0);
         break;
     }
+}
+
+void cModelView::Turn(int dx, int dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    // About the screen's vertical for a sideways move, about its horizontal for an upward one.
+    const double a = dx * kTurnPerPixel, b = dy * kTurnPerPixel;
+    const stMathTransform sideways = Rows({std::cos(a), 0, -std::sin(a)}, {0, 1, 0}, {std::sin(a), 0, std::cos(a)});
+    const stMathTransform upwards = Rows({1, 0, 0}, {0, std::cos(b), std::sin(b)}, {0, -std::sin(b), std::cos(b)});
+    m_Orientation = m_Orientation.Then(sideways).Then(upwards);
+    m_OrientationName.clear();
+    Changed();
 }
 
 void cModelView::Close()
@@ -241,6 +381,7 @@ void cModelView::Close()
     CComPtr<IModelView> keep(this);
     m_Events.Fire(DIID_DModelViewEvents, ViewEvent::DestroyNotify2, {EventLong(0)});
     m_Document = nullptr;
+    ReleaseContext();
     if (m_HasSurface)
         headless::RemoveWindowSurface(reinterpret_cast<HWND>(this));
     m_HasSurface = false;
@@ -255,10 +396,28 @@ HRESULT cModelView::get_Transform(IDispatch** retval)
 {
     if (!retval)
         return E_POINTER;
-    stMathTransform value = m_Orientation;
-    value.data[12] = 1 / m_Scale;
-    *retval = NewMathTransform(value);
+    *retval = NewMathTransform(PixelTransform());
     return S_OK;
+}
+
+stMathTransform cModelView::PixelTransform() const
+{
+    // Model points to window pixels: the orientation with y and z turned to the window's (y down,
+    // depth away from the viewer), s = pixels per model unit, the view centre at the viewport's.
+    stMathTransform value = m_Orientation;
+    const double s = 1 / m_Scale;
+    for (int i = 0; i < 3; ++i)
+    {
+        value.data[3 * i + 1] = -value.data[3 * i + 1];
+        value.data[3 * i + 2] = -value.data[3 * i + 2];
+    }
+    const std::array<double, 3> centre = value.ApplyToVector(m_Centre);
+    value.data[9] = m_Width / 2.0 - s * centre[0];
+    value.data[10] = m_Height / 2.0 - s * centre[1];
+    value.data[11] = -s * centre[2];
+    value.data[12] = s;
+    value.data[13] = value.data[14] = value.data[15] = 0.0;
+    return value;
 }
 
 HRESULT cModelView::HasPerspective(VARIANT_BOOL* retval) { return Answer(m_Perspective, retval); }

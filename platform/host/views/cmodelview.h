@@ -1,18 +1,24 @@
 #pragma once
 // A model view of a document: a camera (orientation, scale, perspective) over a viewport of a
-// size in pixels, redraw and repaint counters, and the mouse. A repaint fires the view's paint
-// events in the host's order: RepaintNotify(0), BufferSwapNotify, OverlayDrawNotify,
-// RepaintPostNotify. Mouse input from a script or a test fires the mouse events; wheel and key
-// input goes as window messages through the thread's message hooks first, as a window's input does.
+// size in pixels, redraw and repaint counters, section planes, and the mouse. A repaint fires the
+// view's paint events in the host's order: RepaintNotify(0), PickDrawNotify (the scene pass),
+// BufferSwapNotify (the main pass), OverlayDrawNotify, RepaintPostNotify; when the view has a
+// drawable, the first three run in the view's own OpenGL frame: cleared to the background, depth
+// test on, and the projection and model-view mapping model points to the window pixels of the
+// view's transform (y downwards). Mouse input from a script or a test fires the mouse events; a
+// middle-button drag turns the view; wheel and key input goes as window messages through the
+// thread's message hooks first, as a window's input does.
 #include "platform/com/connectionpoint.h"
 #include "platform/host/core/thostobject.h"
 #include "platform/host/events/ceventsource.h"
 #include "platform/host/math/stmathtransform.h"
 #include "platform/host/views/imodelview.h"
+#include "platform/wgl/wingdi.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class cCallLog;
 class cModelDoc;
@@ -37,6 +43,8 @@ enum class eMouseAction
     LeftDoubleClick,
     RightClick,
     MiddleDown,
+    // A move with the middle button held: the view turns by half a degree per pixel moved.
+    MiddleDragMove,
     MiddleUp,
     LeftDown,
     LeftUp,
@@ -46,6 +54,7 @@ class cModelView final : public tHostObject<IModelView, IConnectionPointContaine
 {
 public:
     cModelView(cModelDoc* document, cCallLog* log);
+    ~cModelView() override;
 
     // Host side.
     // False for a name that is not one of the standard views.
@@ -72,6 +81,11 @@ public:
     // The view's window: a headless drawable of the view's size, made when first asked for (null
     // without an OpenGL display). The add-in draws into it; WriteViewImage reads it.
     HWND Window();
+    // The last repaint's frame as RGBA bytes, rows top-down; false without a drawable or frame.
+    bool ReadFramePixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    // Up to three section planes (point, normal) in model coordinates; an empty list ends the
+    // section view.
+    void SetSectionPlanes(const std::vector<std::array<double, 6>>& planes);
     // The view closes with its document: DestroyNotify2, then no document.
     void Close();
     cEventSource& Events() { return m_Events; }
@@ -88,9 +102,18 @@ public:
     HRESULT GetMouse(IDispatch** retval) override;
     HRESULT GetViewHWnd(long long* retval) override;
     HRESULT GetNext(IDispatch** retval) override;
+    HRESULT GetSectionPlane(long index, double point[3], double normal[3]) override;
 
 private:
     void Changed();
+    // The view's context current on its drawable with the frame set up; false without a drawable.
+    bool BeginFrame();
+    // The context that was current before BeginFrame current again.
+    void EndFrame();
+    void Turn(int dx, int dy);
+    // The view's transform from model points to window pixels (what get_Transform hands out).
+    stMathTransform PixelTransform() const;
+    void ReleaseContext();
     // Posts a message to this thread and takes it off the queue, so that its hooks see it.
     static void Deliver(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
@@ -110,4 +133,11 @@ private:
     unsigned m_Repaints = 0;
     unsigned m_Redraws = 0;
     bool m_HasSurface = false;
+    HGLRC m_Context = nullptr;
+    HDC m_FrameDC = nullptr;
+    HDC m_PreviousDC = nullptr;
+    HGLRC m_PreviousContext = nullptr;
+    bool m_HasFrame = false;
+    std::array<int, 2> m_LastMiddle{0, 0};
+    std::vector<std::array<double, 6>> m_SectionPlanes;
 };

@@ -2,9 +2,6 @@
 
 #include "platform/gdiplus/gdiplusbitmap.h"
 #include "platform/gdiplus/gdiplusflat.h"
-#include "platform/wgl/headlesssurface.h"
-
-#include <GL/gl.h>
 #include <cwchar>
 #include <vector>
 
@@ -33,46 +30,14 @@ bool PngEncoder(CLSID& clsid)
 
 bool WriteViewImage(cModelView& view, const std::wstring& path, std::string& error)
 {
-    HWND window = view.Window();
-    if (!window)
+    if (!view.Window())
         return error = "no OpenGL display is available for the view", false;
-    HDC dc = GetDC(window);
-    PIXELFORMATDESCRIPTOR pfd{};
-    pfd.nSize = sizeof pfd;
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 32;
-    pfd.cDepthBits = 24;
-    pfd.cStencilBits = 8;
-    pfd.iLayerType = PFD_MAIN_PLANE;
-    if (!dc || (GetPixelFormat(dc) == 0 && !SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd)))
-        return error = "the view's drawable takes no pixel format", false;
-    HGLRC context = wglCreateContext(dc);
-    if (!context || !wglMakeCurrent(dc, context))
-    {
-        if (context)
-            wglDeleteContext(context);
-        ReleaseDC(window, dc);
-        return error = "cannot create an OpenGL context for the view", false;
-    }
     // The host's background, then whatever the add-ins draw in the paint events.
-    glViewport(0, 0, view.Width(), view.Height());
-    glClearColor(0.78f, 0.82f, 0.88f, 1.0f);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glFinish();
     view.Repaint();
-    wglMakeCurrent(dc, context);
-    glFinish();
     std::vector<std::uint8_t> rgba;
     int width = 0, height = 0;
-    const bool read = headless::ReadSurfacePixels(dc, rgba, width, height);
-    wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(context);
-    ReleaseDC(window, dc);
-    if (!read)
-        return error = "cannot read the view's pixels", false;
+    if (!view.ReadFramePixels(rgba, width, height))
+        return error = "cannot draw or read the view's frame", false;
     // GDI+ keeps 32-bit pixels blue first.
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
         std::swap(rgba[i], rgba[i + 2]);

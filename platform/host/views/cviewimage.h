@@ -5,5 +5,5 @@
 
 #include <string>
 
-// False with the reason: no OpenGL display, no context, or the file not written.
+// False with the reason: no OpenGL display, no frame drawn, or the file not written.
 bool WriteViewImage(cModelView& view, const std::wstring& path, std::string& error);

@@ -21,6 +21,10 @@ struct IModelView : IDispatch
     virtual HRESULT GetViewHWnd(long long* retval) = 0;
     // The next view of the same document, null after the last.
     virtual HRESULT GetNext(IDispatch** retval) = 0;
+    // Section plane index (0 to 2) of the view's section view: a point on it and its normal, in
+    // model coordinates (the normal not necessarily of unit length). S_FALSE, both left as they
+    // are, when the view has no such plane; E_POINTER for a null output.
+    virtual HRESULT GetSectionPlane(long index, double point[3], double normal[3]) = 0;
 };
 ZYLDOR_DECLARE_IID(IModelView, "FF1C9322-EC95-48BE-A155-635ABC3E473E");
 

@@ -1,0 +1,347 @@
+// The view object's three drawing passes inside the host's frame, the host's section planes as
+// clip planes, and the stored frame that cheap redraws restore.
+#include <GL/gl.h>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/host/selection/iselectionmgr.h"
+#include "render/chwmeshrenderer.h"
+#include "render/glextensions.h"
+#include "render/glrestoringguards.h"
+#include "render/scene/stipplepatterns.h"
+#include "scene/cmeshobject.h"
+#include "scene/cvectorpointcloudobject.h"
+#include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/shell/crefreshscreenthread.h"
+#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/views/cdocview.h"
+#include "zdforsw/views/cglclipboxstate.h"
+
+namespace
+{
+
+// Dimmed meshes let 40 percent of their pixels through.
+constexpr float kDimmedTransparencyPercent = 40.0f;
+constexpr float kCoarsePointSize = 3.5f;
+constexpr float kMeshAlpha = 0.5f;
+constexpr int kSectionPlaneCount = 3;
+constexpr double kSectionNormalEpsilon = 1.1920928955078125e-7;
+
+const GLubyte* DimmingStipple()
+{
+    return TransparencyStipplePatterns()[StippleLevelForPercentage(kDimmedTransparencyPercent)].data();
+}
+
+// The object's placement pushed onto the model-view for the scope.
+class cPlacementScope
+{
+public:
+    explicit cPlacementScope(const tMatrix34d& placement)
+    {
+        double m[16];
+        for (int c = 0; c < 3; ++c)
+        {
+            for (int r = 0; r < 3; ++r)
+                m[c * 4 + r] = placement.At(r, c);
+            m[c * 4 + 3] = 0.0;
+        }
+        const tVector3d t = placement.GetTranslation();
+        m[12] = t.x;
+        m[13] = t.y;
+        m[14] = t.z;
+        m[15] = 1.0;
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glMultMatrixd(m);
+    }
+    ~cPlacementScope()
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+    }
+    cPlacementScope(const cPlacementScope&) = delete;
+    cPlacementScope& operator=(const cPlacementScope&) = delete;
+};
+
+bool UseHardwareRendering() { return theApp.m_HardwareRendering; }
+
+// A mesh this big turns into points while the view moves, unless vertex buffers draw it.
+bool IsCoarse(cMeshObject& mesh, bool deferred)
+{
+    return deferred && !UseHardwareRendering() &&
+           mesh.GetVisibleTriangleCount() >= theApp.GetMaxTrianglesForShadingVBO();
+}
+
+// The scene objects whose features the host has selected.
+std::set<ISceneObject*> SelectedObjects(CSwDocument& document)
+{
+    std::set<ISceneObject*> selected;
+    CComPtr<IDispatch> manager;
+    if (!document.GetModel() || FAILED(document.GetModel()->get_SelectionManager(&manager)))
+        return selected;
+    CComQIPtr<ISelectionMgr> selection(manager);
+    long count = 0;
+    if (!selection || FAILED(selection->GetSelectedObjectCount2(-1, &count)))
+        return selected;
+    for (long i = 1; i <= count; ++i)
+    {
+        CComPtr<IDispatch> item;
+        selection->GetSelectedObject6(i, -1, &item);
+        if (CComQIPtr<IFeature> feature{item})
+            if (ISceneObject* object = document.FindSceneObjectForFeature(feature))
+                selected.insert(object);
+    }
+    return selected;
+}
+
+} // namespace
+
+int CDocView::GetSectionClipPlaneCount() const
+{
+    int count = 0;
+    for (const std::uint8_t on : m_bClipPlaneOn)
+        count += on ? 1 : 0;
+    return count;
+}
+
+void CDocView::SetupSectionClipPlanes()
+{
+    for (std::uint8_t& on : m_bClipPlaneOn)
+        on = 0;
+    if (!m_pDocument || !m_iModelView)
+        return;
+    int next = 0;
+    for (long i = 0; i < kSectionPlaneCount; ++i)
+    {
+        double point[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
+        if (m_iModelView->GetSectionPlane(i, point, normal) != S_OK)
+            continue;
+        const tVector3d n(normal[0], normal[1], normal[2]);
+        if (!(n.Length() > kSectionNormalEpsilon))
+            continue;
+        const double equation[4] = {n.x, n.y, n.z, -n.Dot(tVector3d(point[0], point[1], point[2]))};
+        glEnable(GL_CLIP_PLANE0 + GLenum(next));
+        glClipPlane(GL_CLIP_PLANE0 + GLenum(next), equation);
+        m_bClipPlaneOn[next++] = 1;
+    }
+}
+
+void CDocView::DisableSectionClipPlanes()
+{
+    for (int i = 0; i < 5; ++i)
+        if (m_bClipPlaneOn[i] && glIsEnabled(GL_CLIP_PLANE0 + GLenum(i)))
+            glDisable(GL_CLIP_PLANE0 + GLenum(i));
+}
+
+HRESULT CDocView::OnDrawScenePass()
+{
+    if (!m_pDocument || IsDocumentImporting())
+        return S_OK;
+    static std::once_flag extensions;
+    std::call_once(extensions, LoadGLExtensions);
+    if (m_nFrameReuseLevel > 0)
+        return S_OK;
+    const bool deferred = IsRedrawDeferred();
+    cMeshObject* active = m_pAddin ? m_pAddin->GetActivePageMesh() : nullptr;
+    SetupSectionClipPlanes();
+    const int boxPlane = GetSectionClipPlaneCount();
+    cScene& scene = m_pDocument->GetScene();
+    std::vector<stSceneObjectLocation> records;
+    m_pDocument->GetAllSceneObjects(records);
+    const std::set<ISceneObject*> selected = SelectedObjects(*m_pDocument);
+
+    auto drawMesh = [&](cMeshObject& mesh, float pointSize) {
+        if (m_pDocument->IsInstantCompareOn())
+        {
+            cHWMeshRenderer* renderer =
+                UseHardwareRendering() ? dynamic_cast<cHWMeshRenderer*>(mesh.GetHardwareRenderer()) : nullptr;
+            if (mesh.GetMesh())
+                m_DrawRoutines.drawMeshWithVertexColors(*mesh.GetMesh(), renderer, pointSize);
+        }
+        else
+            m_DrawRoutines.drawMeshObject(mesh, UseHardwareRendering(), kMeshAlpha, nullptr);
+    };
+    for (int sweep = 0; sweep < 2; ++sweep)
+        for (const stSceneObjectLocation& record : records)
+        {
+            auto* mesh = dynamic_cast<cMeshObject*>(record.object);
+            if (!mesh || !mesh->IsVisible() || !mesh->GetDrawOptions() || mesh->GetDrawOptions()->IsTransparent())
+                continue;
+            cDrawOptions& options = *mesh->GetDrawOptions();
+            cDrawOptions working = options;
+            const cDrawOptions saved = options;
+            if (selected.count(mesh))
+                working.SetFrontColor(scene.GetMeshDrawOptions()->GetFrontColor());
+            if (IsCoarse(*mesh, deferred))
+            {
+                working.SetDrawMode(cDrawOptions::StylePoints);
+                working.SetPointSize(kCoarsePointSize);
+            }
+            const bool dimmed = active && mesh != active && working.GetDrawMode() != cDrawOptions::StylePoints;
+            if (sweep == 0 && !dimmed)
+            {
+                options = working;
+                {
+                    const cGLClipBoxState box(scene.GetClippingBox(), boxPlane);
+                    const cPlacementScope placed(record.location);
+                    drawMesh(*mesh, working.GetPointSize());
+                }
+                options = saved;
+            }
+            else if (sweep == 1 && dimmed)
+            {
+                const cGLClipBoxState box(scene.GetClippingBox(), boxPlane);
+                const cGLPolygonStippleState stipple(DimmingStipple());
+                const cPlacementScope placed(record.location);
+                drawMesh(*mesh, options.GetPointSize());
+            }
+        }
+    if (deferred)
+        for (const stSceneObjectLocation& record : records)
+            if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(record.object); cloud && cloud->IsVisible())
+            {
+                const cGLClipBoxState box(scene.GetClippingBox(), boxPlane);
+                const cPlacementScope placed(record.location);
+                m_DrawRoutines.drawPointCloudObject(*cloud, true);
+            }
+    if (m_pAddin)
+        m_pAddin->DrawActivePages(0, m_Transformation);
+    DisableSectionClipPlanes();
+    return S_OK;
+}
+
+void CDocView::DecideFrameStore()
+{
+    m_bHardwareFrameCache = !theApp.m_UseHostBuffers && m_Renderer.CreateFrameBufferCache() > 1;
+}
+
+void CDocView::StoreFrame()
+{
+    GLint buffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+    if (m_bHardwareFrameCache)
+        m_Renderer.SaveFrameBuffer(0, GLenum(buffer));
+    else
+        m_Renderer.ReadFrame(&m_FrameStore, &m_rcViewport, GLenum(buffer));
+}
+
+void CDocView::RestoreFrame()
+{
+    GLint buffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+    if (m_bHardwareFrameCache)
+        m_Renderer.RestoreFrameBuffer(0, GLenum(buffer));
+    else
+        m_Renderer.DrawFrame(&m_FrameStore, GLenum(buffer), false);
+}
+
+bool CDocView::DrawPointClouds()
+{
+    if (IsRedrawDeferred())
+    {
+        // The scene pass draws the coarse sets; the frame after the release starts coarse.
+        m_bCoarseCloudFrame = 1;
+        return false;
+    }
+    cScene& scene = m_pDocument->GetScene();
+    const int boxPlane = GetSectionClipPlaneCount();
+    std::vector<stSceneObjectLocation> records;
+    m_pDocument->GetAllSceneObjects(records);
+    auto eachCloud = [&](auto&& draw) {
+        for (const stSceneObjectLocation& record : records)
+            if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(record.object); cloud && cloud->IsVisible())
+            {
+                const cGLClipBoxState box(scene.GetClippingBox(), boxPlane);
+                const cPlacementScope placed(record.location);
+                draw(*cloud);
+            }
+    };
+    bool refresh = false;
+    if (m_bCoarseCloudFrame)
+    {
+        eachCloud([&](cVectorPointCloudObject& cloud) { m_DrawRoutines.drawPointCloudObject(cloud, true); });
+        refresh = true;
+    }
+    else
+    {
+        // The level to add this frame; a level count that shrank since the restart ends the refinement.
+        const long highest = m_nCloudLevelsLeft >= 0 ? m_pDocument->UpdatePointCloudOctrees() : -1;
+        const long level = highest - m_nCloudLevelsLeft;
+        if (m_nCloudLevelsLeft >= 0 && level < 0)
+            m_nCloudLevelsLeft = -1;
+        if (m_nCloudLevelsLeft < 0)
+            eachCloud([&](cVectorPointCloudObject& cloud) { m_DrawRoutines.drawPointCloudObject(cloud, false); });
+        else
+        {
+            DecideFrameStore();
+            RestoreFrame();
+            eachCloud([&](cVectorPointCloudObject& cloud) {
+                // A cloud with fewer levels than the deepest one is complete already.
+                if (static_cast<std::size_t>(level) < cloud.GetTree().GetCellSides().size())
+                    m_DrawRoutines.drawPointCloudLevel(cloud, static_cast<std::uint32_t>(level));
+            });
+            StoreFrame();
+            refresh = --m_nCloudLevelsLeft >= 0;
+        }
+    }
+    m_bCoarseCloudFrame = 0;
+    return refresh;
+}
+
+void CDocView::DrawMainPassMeshes()
+{
+    cScene& scene = m_pDocument->GetScene();
+    const int boxPlane = GetSectionClipPlaneCount();
+    const bool deferred = IsRedrawDeferred();
+    cMeshObject* active = m_pAddin ? m_pAddin->GetActivePageMesh() : nullptr;
+    std::vector<stSceneObjectLocation> records;
+    m_pDocument->GetAllSceneObjects(records);
+    for (const stSceneObjectLocation& record : records)
+    {
+        auto* mesh = dynamic_cast<cMeshObject*>(record.object);
+        if (!mesh || !mesh->IsVisible() || !mesh->GetDrawOptions())
+            continue;
+        const bool other = active && mesh != active;
+        if (!mesh->GetDrawOptions()->IsTransparent() && !other)
+            continue;
+        const cGLClipBoxState box(scene.GetClippingBox(), boxPlane);
+        std::optional<cGLPolygonStippleState> dimming;
+        if (other && !IsCoarse(*mesh, deferred))
+            dimming.emplace(DimmingStipple());
+        const cPlacementScope placed(record.location);
+        m_DrawRoutines.drawMeshObject(*mesh, UseHardwareRendering(), kMeshAlpha, nullptr);
+    }
+}
+
+HRESULT CDocView::OnDrawMainPass()
+{
+    if (!m_pDocument || IsDocumentImporting())
+        return S_OK;
+    std::vector<stSceneObjectLocation> records;
+    m_pDocument->GetAllSceneObjects(records);
+    if (records.empty())
+        return S_OK;
+    if (m_nFrameReuseLevel >= 2)
+    {
+        DecideFrameStore();
+        RestoreFrame();
+        return S_OK;
+    }
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    SetViewport(RECT{viewport[0], viewport[1], viewport[0] + viewport[2], viewport[1] + viewport[3]});
+    SetupSectionClipPlanes();
+    const bool refresh = DrawPointClouds();
+    DrawMainPassMeshes();
+    if (m_pAddin)
+        m_pAddin->DrawActivePages(1, m_Transformation);
+    DisableSectionClipPlanes();
+    DecideFrameStore();
+    StoreFrame();
+    if (refresh && m_pAddin && m_pAddin->GetRefreshThread())
+        m_pAddin->GetRefreshThread()->SetPending(true);
+    return S_OK;
+}
