@@ -1,12 +1,14 @@
-// The manipulator widget's steps and handle picking without drawing: translation along an arrow
-// with its cosine gain and cut-off, plane handles, scale spheres with their floor, ring rotations,
-// and the handle read from a pick pixel.
+// The manipulator widget's steps and handle picking: translation along an arrow with its cosine
+// gain and cut-off, plane handles, scale spheres with their floor, ring rotations, the handle read
+// from a pick pixel; and its display drawing.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <numbers>
 
+#include "glstatesnapshot.h"
+#include "overlaytest.h"
 #include "render/manipulator/czdwidget.h"
 #include "render/view/czdwtransformation.h"
 
@@ -206,6 +208,51 @@ TEST(WidgetOrientation, ModesChooseWorldPlacementOrViewAxes)
     const tMatrix34d viewFrame = cZDWidget::GetViewFrame(view);
     const tVector3d screenZ = viewFrame.RotateVector(widget.GetOrientationFrame().GetAxisZ());
     EXPECT_NEAR(screenZ.z, 1.0, 1e-12);
+}
+
+// The widget drawn for display in a 256 x 256 context whose world x and y are window pixels
+// (OpenGL's y up), looking down -z: the arrows in their axis colours, the current handle in
+// yellow, nothing while hidden, and the GL state left as it was found.
+class WidgetDrawTest : public tOverlayTest<256, 256>
+{
+protected:
+    void SetUp() override
+    {
+        tOverlayTest<256, 256>::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_Widget.SetShown(true);
+        m_Widget.SetFrame(tVector3f(100, 100, 0), m_View, true);
+    }
+
+    cZDWTransformation m_View; // one world unit a pixel
+    // Size 200: arrows from 30 to 60 pixels, spheres at 72.
+    cZDWidget m_Widget{kBase, 200};
+};
+
+TEST_F(WidgetDrawTest, ArrowsTakeTheirAxisColoursAndTheCurrentHandleYellow)
+{
+    const stGLStateSnapshot before = stGLStateSnapshot::Read();
+    m_Widget.Draw(m_View);
+    ExpectSameState(before, stGLStateSnapshot::Read());
+    EXPECT_EQ(Pixel(145, 100), (std::array<std::uint8_t, 3>{204, 0, 0})) << "x arrow";
+    EXPECT_EQ(Pixel(100, 145), (std::array<std::uint8_t, 3>{0, 204, 0})) << "y arrow";
+    EXPECT_EQ(Pixel(125, 100), (std::array<std::uint8_t, 3>{0, 0, 0})) << "before the arrow starts";
+    EXPECT_EQ(Pixel(172, 100), (std::array<std::uint8_t, 3>{204, 0, 0})) << "x sphere";
+
+    const std::uint32_t value = kBase + 4;
+    const std::array<std::uint8_t, 3> pick = {std::uint8_t(value >> 16), std::uint8_t(value >> 8), std::uint8_t(value)};
+    ASSERT_TRUE(m_Widget.PickHandle(0, 0, stPickPixels{pick.data(), 1, 1, 3}));
+    Clear();
+    m_Widget.Draw(m_View);
+    EXPECT_EQ(Pixel(145, 100), (std::array<std::uint8_t, 3>{255, 255, 0})) << "current";
+    EXPECT_EQ(Pixel(100, 145), (std::array<std::uint8_t, 3>{0, 204, 0}));
+
+    Clear();
+    m_Widget.SetShown(false);
+    m_Widget.Draw(m_View);
+    m_Widget.DrawPickImage(m_View);
+    EXPECT_EQ(CountLit(), 0) << "hidden";
 }
 
 } // namespace
