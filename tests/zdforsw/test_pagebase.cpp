@@ -9,6 +9,7 @@
 
 #include "appkernel/core/mesh/cmeshtriangle.h"
 #include "platform/host/pages/cpagecontrol.h"
+#include "platform/host/pages/cpropertymanagerpage.h"
 #include "platform/wgl/wingdi.h"
 #include "platform/win32/shell.h"
 #include "tests/streams/scenebuilders.h"
@@ -244,7 +245,7 @@ TEST(PageBaseHelp, OpensTheTopicInTheInterfaceLanguageMaximised)
 
 // Scaled button images are 22 pixels times the display scale, truncated; unscaled ones keep the
 // resource's size (these are 20 pixels). The toggle image follows the button's checked state.
-class ButtonBitmapTest : public cAddInTest
+class PageHostControlsTest : public cAddInTest
 {
 protected:
     void SetUp() override
@@ -293,7 +294,7 @@ protected:
     CZDForSW* m_Addin = nullptr;
 };
 
-TEST_F(ButtonBitmapTest, ScaledImagesAreTwentyTwoPixelsTimesTheDisplayScale)
+TEST_F(PageHostControlsTest, ScaledImagesAreTwentyTwoPixelsTimesTheDisplayScale)
 {
     struct
     {
@@ -313,7 +314,7 @@ TEST_F(ButtonBitmapTest, ScaledImagesAreTwentyTwoPixelsTimesTheDisplayScale)
     }
 }
 
-TEST_F(ButtonBitmapTest, TheToggleImageFollowsTheCheckedState)
+TEST_F(PageHostControlsTest, TheToggleImageFollowsTheCheckedState)
 {
     IZDPage& page = *m_Addin->GetPage(2);
     CComPtr<cPageControl> button = AddButton(page);
@@ -326,6 +327,20 @@ TEST_F(ButtonBitmapTest, TheToggleImageFollowsTheCheckedState)
     button->put_Checked(VARIANT_TRUE);
     page.UpdateToggleButtonImage(button, 257, 258);
     EXPECT_EQ(button->Bitmaps().back(), handler->ComposeButtonBitmap(258, 22));
+}
+
+// Popup items go to the host page for part documents with the text as given.
+TEST_F(PageHostControlsTest, PopupMenuItemsAreForPartDocuments)
+{
+    IZDPage& page = *m_Addin->GetPage(2);
+    ASSERT_TRUE(page.CreateHostPage(L"Popups", 259));
+    IZDPage::AddPopupMenuItem(page.GetHostPage(), 5001, L"Select All");
+    IZDPage::AddPopupMenuItem(nullptr, 5002, L"nowhere");
+    const auto& items = static_cast<cPropertyManagerPage*>(page.GetHostPage())->PopupItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].id, 5001);
+    EXPECT_EQ(items[0].text, L"Select All");
+    EXPECT_EQ(items[0].documentTypes, swDocPART);
 }
 
 // Both levels have the active view redraw; level 0 also marks it dirty, so that the pages' view
