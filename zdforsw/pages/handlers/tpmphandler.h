@@ -13,6 +13,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <utility>
 
 // The host's callbacks in the slot order of IPropertyManagerPage2Handler9.
 enum ePageCallback : int
