@@ -20,23 +20,23 @@ void IZDPage::Show(CZDForSW* addin)
     m_iSldWorks = ::GetSldWorks(addin);
 }
 
+IZDPage::~IZDPage() { AttachHandler(nullptr, nullptr); }
+
 void IZDPage::ReleasePage()
 {
     if (m_iHostPage)
         m_iHostPage->Close(VARIANT_FALSE);
     m_iHostPage.Release();
-    if (m_pHandlerBinding)
-        m_pHandlerBinding->SetPage(nullptr);
-    m_pHandlerBinding = nullptr;
-    if (m_pHandler)
-        m_pHandler->Release();
-    m_pHandler = nullptr;
+    AttachHandler(nullptr, nullptr);
     m_iSldWorks.Release();
     m_pAddin = nullptr;
 }
 
 void IZDPage::AttachHandler(IUnknown* handler, cPageHandlerBinding* binding)
 {
+    // The old handler is unbound before it goes, so that a host still holding it reaches no page.
+    if (m_pHandlerBinding)
+        m_pHandlerBinding->SetPage(nullptr);
     if (m_pHandler)
         m_pHandler->Release();
     m_pHandler = handler;

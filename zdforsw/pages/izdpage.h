@@ -48,14 +48,19 @@ public:
     // Button bitmaps are this many pixels at display scale 1.
     static constexpr double kButtonBitmapSize = 22.0;
 
-    ~IZDPage() override = default;
+    IZDPage() = default;
+    // A page destroyed without its teardown still unbinds and releases its handler.
+    ~IZDPage() override;
+    IZDPage(const IZDPage&) = delete;
+    IZDPage& operator=(const IZDPage&) = delete;
 
     // Initialisation: keeps the add-in object and a new reference to the host application.
     virtual void Show(CZDForSW* addin);
     // Teardown: the host page closes without OK and goes, the handler is unbound (a late host
     // callback then finds no page) and released, and the page's hold on the host goes.
     virtual void ReleasePage();
-    // Takes over the one reference on the handler object bound to this page (CreatePageHandler).
+    // Takes over the one reference on the handler object bound to this page (CreatePageHandler);
+    // a handler held before is unbound and released.
     void AttachHandler(IUnknown* handler, cPageHandlerBinding* binding);
     IUnknown* GetHandler() const { return m_pHandler; }
     // Asks the host once for the page's PropertyManager page with the title, the option bits and
