@@ -5,6 +5,11 @@
 #include <cstdint>
 
 inline constexpr std::uint32_t kMaxPickId = 0xFFFFFF;
+// The top fifteen ids belong to the manipulator widget's handles (base + 1 to base + 15), so that
+// a page that draws triangles and handles into one pick image never reads a handle as a triangle
+// or the other way round; triangle ids end at the base.
+inline constexpr std::uint32_t kWidgetPickBase = kMaxPickId - 15;
+inline constexpr std::uint32_t kMaxTrianglePickId = kWidgetPickBase;
 
 // Sets the current colour to the id's bytes. An id beyond kMaxPickId cannot be told apart from
 // another one, so it is drawn as nothing (black).

@@ -26,7 +26,7 @@ void DrawTriangleIdImageGL(cMeshObject* object, bool cull)
         const cMeshTriangle& t = *mesh.GetTriangle(i);
         if (t.IsHidden())
             continue;
-        SetPickColourGL(id);
+        SetPickColourGL(id <= kMaxTrianglePickId ? id : 0);
         for (const tVertex<float>* corner : t.corners)
             glVertex3f(corner->x, corner->y, corner->z);
     }

@@ -1,17 +1,10 @@
 #pragma once
-// The Align By Reference page object and the handler object on which the host calls its page's
-// notifications.
+// The Align By Reference page object (its handler object is in handlers/cpmphandlers.h).
 
-#include "zdforsw/pages/cpagehandlernotifications.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/shell/tzdcomclass.h"
 
 class CPMPAlignMeshPage : public tZDComClass<CPMPAlignMeshPage, IPMPAlignMeshPage, &CLSID_PMPAlignMeshPage, 146>,
                           public IZDPage
-{
-};
-
-class CPMPAlignMeshHandler : public tZDComClass<CPMPAlignMeshHandler, IPMPAlignMeshHandler, &CLSID_PMPAlignMeshHandler,
-                                                147, cPageHandlerNotifications>
 {
 };

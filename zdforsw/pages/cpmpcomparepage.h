@@ -1,16 +1,9 @@
 #pragma once
-// The Compare page object and the handler object on which the host calls its page's
-// notifications.
+// The Compare page object (its handler object is in handlers/cpmphandlers.h).
 
-#include "zdforsw/pages/cpagehandlernotifications.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/shell/tzdcomclass.h"
 
 class CPMPComparePage : public tZDComClass<CPMPComparePage, IPMPComparePage, &CLSID_PMPComparePage, 140>, public IZDPage
-{
-};
-
-class CPMPCompareHandler : public tZDComClass<CPMPCompareHandler, IPMPCompareHandler, &CLSID_PMPCompareHandler, 141,
-                                              cPageHandlerNotifications>
 {
 };

@@ -1,17 +1,10 @@
 #pragma once
-// The Extract Primitives page object and the handler object on which the host calls its page's
-// notifications.
+// The Extract Primitives page object (its handler object is in handlers/cpmphandlers.h).
 
-#include "zdforsw/pages/cpagehandlernotifications.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/shell/tzdcomclass.h"
 
 class CPMPPrimitivesPage : public tZDComClass<CPMPPrimitivesPage, IPMPPrimitivesPage, &CLSID_PMPPrimitivesPage, 148>,
                            public IZDPage
-{
-};
-
-class CPMPPrimitivesHandler : public tZDComClass<CPMPPrimitivesHandler, IPMPPrimitivesHandler,
-                                                 &CLSID_PMPPrimitivesHandler, 149, cPageHandlerNotifications>
 {
 };

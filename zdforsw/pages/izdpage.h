@@ -1,14 +1,31 @@
 #pragma once
 // The page base every PropertyManager page object derives from (not a COM interface): the add-in
 // object creates one object per page at connection, initialises it with Show (it keeps the add-in
-// object and a reference to the host application) and lets it go with ReleasePage at
-// disconnection. The add-in's fan-outs reach the pages through this base.
+// object it is given and a reference to the host application) and lets it go with ReleasePage at
+// disconnection. The add-in's fan-outs reach the pages through this base; the page's handler
+// object forwards the host's callbacks to the IPageCallbacks part. The base keeps what every page
+// shares: the working scan object, a copy of the view transformation, the manipulator widget and
+// the wand seed; and small services: the view refresh, button images, popup items, online help.
+//
+// Names of the page operations as the add-in has them, for readers who know the other set:
+// GetTargetMesh (GetMeshObject), AddDrawExtent (AddToBoundingBox), OnMouseEvent1 to 12
+// (OnLButtonDblClk, OnLButtonDown, OnLButtonUp, OnMButtonDblClk, OnMButtonDown, OnMButtonUp,
+// OnRButtonDblClk, OnRButtonDown, OnRButtonUp, OnMouseMove, OnMouseNotify, OnMouseSelect),
+// WantsScreenOverlay and DrawScreenOverlay (WantsOverlay, DrawOverlay), SetTargetObject
+// (SetScanObject), Show and ReleasePage (the initialisation and the teardown).
 
 #include "appkernel/core/math/talignedbbox.h"
+#include "appkernel/core/math/tmatrix34d.h"
 #include "platform/atl/atlbase.h"
 #include "platform/host/application/isldworks.h"
 #include "platform/host/features/ifeature.h"
+#include "platform/host/pages/ipagecontrols.h"
+#include "platform/host/pages/ipropertymanagerpage.h"
 #include "platform/win32/messages.h"
+#include "render/manipulator/czdwidget.h"
+#include "render/pick/pickcolour.h"
+#include "render/view/czdwtransformation.h"
+#include "zdforsw/pages/handlers/ipagecallbacks.h"
 #include "zdforsw/swdocument/stsceneobjectlocation.h"
 
 #include <string>
@@ -18,27 +35,69 @@ class CDocView;
 class CZDForSW;
 class cGDIPImage;
 class cMeshObject;
-class cZDWTransformation;
+class cMeshTriangle;
+class cVectorPointCloudObject;
 class ISceneObject;
+class cPageHandlerBinding;
 
-class IZDPage
+class IZDPage : public IPageCallbacks
 {
 public:
-    virtual ~IZDPage() = default;
+    // The widget's screen size unit in pixels; its handles take the top pick ids.
+    static constexpr std::int32_t kWidgetSize = 400;
+    // Button bitmaps are this many pixels at display scale 1.
+    static constexpr double kButtonBitmapSize = 22.0;
+
+    IZDPage() = default;
+    // A page destroyed without its teardown still unbinds and releases its handler.
+    ~IZDPage() override;
+    IZDPage(const IZDPage&) = delete;
+    IZDPage& operator=(const IZDPage&) = delete;
 
     // Initialisation: keeps the add-in object and a new reference to the host application.
     virtual void Show(CZDForSW* addin);
-    // Release: the page's hold on the host goes.
+    // Teardown: the host page closes without OK and goes, the handler is unbound (a late host
+    // callback then finds no page) and released, and the page's hold on the host goes.
     virtual void ReleasePage();
+    // Takes over the one reference on the handler object bound to this page (CreatePageHandler);
+    // a handler held before is unbound and released.
+    void AttachHandler(IUnknown* handler, cPageHandlerBinding* binding);
+    IUnknown* GetHandler() const { return m_pHandler; }
+    // Asks the host once for the page's PropertyManager page with the title, the option bits and
+    // the handler; false (no page) without a handler or when the host refuses.
+    bool CreateHostPage(const std::wstring& title, long options);
+    IPropertyManagerPage2* GetHostPage() const { return m_iHostPage; }
+
+    // ---- The wand seed (the triangle the wand was last applied from) ----
+    virtual void ClearWandSeed() { m_pWandSeed = nullptr; }
+    // The target state becomes the opposite of the triangle's selection (a hidden triangle never
+    // counts as selected).
+    virtual void SetWandSeed(cMeshTriangle* triangle);
+    // Gives the seed its target state; the seed, or null when there is none.
+    virtual cMeshTriangle* ApplyWandSeed();
+
+    // ---- The manipulator widget ----
+    virtual void EndWidgetDrag() { m_Widget.EndDrag(); }
+    virtual void DeactivateWidget() { m_Widget.Deactivate(); }
+    virtual bool IsWidgetShown() { return m_Widget.IsShown(); }
+    virtual void ShowWidget(bool) {}
+    virtual int GetManipulatorType() { return 0; }
+    virtual void SetManipulatorType(int) {}
+    virtual bool IsWidgetWanted() { return false; }
+    // Makes the handle under the pixel of the view's off-screen image current: true when it changed.
+    bool PickWidgetHandle(long x, long y, cGDIPImage& image);
+    cZDWidget& GetWidget() { return m_Widget; }
 
     // The mesh object the page works on; null when none.
     virtual cMeshObject* GetTargetMesh() { return m_pTargetMesh; }
+    virtual cVectorPointCloudObject* GetPointCloudObject() { return m_pPointCloud; }
     // Whether the page is open (from its activation until it closes); only active pages take part
     // in the add-in's fan-outs of mouse events, drawing and host commands.
     virtual bool IsActive() { return false; }
     // Whether the page must hear of the view's new state before the next draw.
     virtual bool NeedsViewUpdate() { return false; }
-    virtual void OnViewUpdate(CDocView*) {}
+    // The view changed: the pick images must be drawn again before the next pick.
+    virtual void OnViewUpdate(CDocView*) { m_bPickImageStale = true; }
     // Extends box by what the page draws.
     virtual void AddDrawExtent(tAlignedBBox<float>&) {}
     // The view's mouse events, numbered as the view's mouse handler numbers them: x, y (window
@@ -57,7 +116,7 @@ public:
     virtual void OnMouseEvent11(long, WPARAM, LPARAM) {}
     virtual void OnMouseEvent12(long, long, double, double, double) {}
     // Every page, open or not, keeps the view's transformation.
-    virtual void SetViewTransformation(const cZDWTransformation&) {}
+    virtual void SetViewTransformation(const cZDWTransformation& view) { m_ViewTransformation = view; }
     // Draw phase 0, 1 or 2 of the view.
     virtual void Draw(int, const cZDWTransformation&) {}
     virtual bool WantsScreenOverlay() { return false; }
@@ -71,15 +130,35 @@ public:
     virtual bool DeleteSelected() { return true; }
     // Any host command about to run while the page is active: true takes it over.
     virtual bool OnHostCommand(long) { return false; }
-    // The document the page worked on was cleared: the page forgets it, its target and references.
+    // The document the page worked on was cleared: the page forgets it, its target (mesh or point
+    // cloud, both gone with the scene), the wand seed and its references.
     virtual void ResetDocument();
     // The scene object an edit opens the page on, with its feature and the name it shows; a mesh
-    // object becomes the target mesh. The meshes given as references are those the page may snap
-    // to, each with its placement.
+    // object becomes the target mesh, a point-cloud object the point cloud, anything else neither.
+    // The meshes given as references are those the page may snap to, each with its placement.
     virtual void SetTargetObject(ISceneObject* object, IFeature* feature, const std::wstring& name);
     virtual void SetReferenceMeshes(const std::vector<stSceneObjectLocation>& meshes) { m_ReferenceMeshes = meshes; }
     // Opens the page's PropertyManager page; a page that has none yet opens nothing.
     virtual void Open() {}
+
+    // Has the active model view redrawn: its view object reuses `level` of the last frame (0
+    // nothing, 1 the scene pass, 2 and more the whole stored frame) and, below 2, runs the pages'
+    // view update first. Without an active view the document redraws; without a document nothing.
+    void RefreshView(int level);
+    // One popup-menu item of the host page for part documents; the host's answer is not used.
+    static void AddPopupMenuItem(IPropertyManagerPage2* page, long id, const std::wstring& text);
+    // The button's image from the bitmap resource: 22 pixels times the add-in's display scale when
+    // scaled, else the resource's own size. The host's answer is not used.
+    void SetButtonBitmaps(IPropertyManagerPageBitmapButton* button, std::uint32_t resourceId, bool scaled);
+    // The image of the button's checked state, scaled.
+    void UpdateToggleButtonImage(IPropertyManagerPageBitmapButton* button, std::uint32_t uncheckedId,
+                                 std::uint32_t checkedId);
+    // Opens the online help of the topic in the user-interface language, maximised; *handled true.
+    static HRESULT OpenOnlineHelp(const std::wstring& topic, VARIANT_BOOL* handled);
+    // Hooks of the page's life: before the first control is added, and after the selection tools'
+    // settings were loaded at activation.
+    virtual void OnBeginAddControls(IPropertyManagerPage2*) {}
+    virtual void OnAfterActivation() {}
 
     CZDForSW* GetAddin() const { return m_pAddin; }
     ISldWorks* GetSldWorks() const { return m_iSldWorks; }
@@ -88,10 +167,25 @@ public:
     IFeature* GetTargetFeature() const { return m_iTargetFeature; }
     const std::wstring& GetObjectName() const { return m_ObjectName; }
     const std::vector<stSceneObjectLocation>& GetReferenceMeshes() const { return m_ReferenceMeshes; }
+    const cZDWTransformation& GetViewTransformation() const { return m_ViewTransformation; }
+    bool IsPickImageStale() const { return m_bPickImageStale; }
+    void SetPickImageStale(bool stale) { m_bPickImageStale = stale; }
+    const tMatrix34d& GetObjectPlacement() const { return m_ObjectPlacement; }
+    void SetObjectPlacement(const tMatrix34d& placement) { m_ObjectPlacement = placement; }
 
 protected:
+    bool m_bWandTarget = false;
+    cMeshTriangle* m_pWandSeed = nullptr;
+    bool m_bPickImageStale = false;
+    cZDWTransformation m_ViewTransformation;
+    cZDWidget m_Widget{static_cast<std::int32_t>(kWidgetPickBase), kWidgetSize};
+    cVectorPointCloudObject* m_pPointCloud = nullptr;
+    tMatrix34d m_ObjectPlacement;
     CZDForSW* m_pAddin = nullptr;
     CComPtr<ISldWorks> m_iSldWorks;
+    IUnknown* m_pHandler = nullptr;
+    cPageHandlerBinding* m_pHandlerBinding = nullptr;
+    CComPtr<IPropertyManagerPage2> m_iHostPage;
     cMeshObject* m_pTargetMesh = nullptr;
     ISceneObject* m_pTargetObject = nullptr;
     CComPtr<IFeature> m_iTargetFeature;

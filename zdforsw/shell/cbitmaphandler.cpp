@@ -4,6 +4,7 @@
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/shell/toolbarartwork.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -93,7 +94,12 @@ std::wstring CBitmapHandler::ComposeButtonBitmap(std::uint32_t resID, std::uint3
     if (const auto cached = m_ButtonImages.find(resID); cached != m_ButtonImages.end())
         return cached->second;
     cGDIPImage source, button;
-    if (!LoadBitmapResource(resID, source) || !button.Create(size, size, 1, 0x00FFFFFF, false))
+    if (!LoadBitmapResource(resID, source))
+        return {};
+    // Size 0 keeps the resource's own size.
+    if (size == 0)
+        size = static_cast<std::uint32_t>(std::max(source.GetWidth(), 0));
+    if (!button.Create(size, size, 1, 0x00FFFFFF, false))
         return {};
     Gdiplus::Graphics* graphics = button.GetGraphics();
     graphics->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);

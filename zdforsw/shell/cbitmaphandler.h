@@ -29,8 +29,8 @@ public:
 
     // Writes the image over opaque black as img_99999.bmp; E_FAIL as above or for an empty image.
     virtual HRESULT CreateBitmapFileFromImage(cGDIPImage* image, BSTR* path);
-    // The path of a size x size rendering of resource resID, written once per id (a later call
-    // answers the cached path whatever its size); empty on failure.
+    // The path of a size x size rendering of resource resID (size 0: the resource's own width),
+    // written once per id (a later call answers the cached path whatever its size); empty on failure.
     std::wstring ComposeButtonBitmap(std::uint32_t resID, std::uint32_t size);
 
     // The path for an id, its folders made; empty when they cannot be made or the path is too long.

@@ -17,6 +17,7 @@
 #include "zdforsw/pages/cpmpfitsurfacepage.h"
 #include "zdforsw/pages/cpmpmeshselectionpage.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
+#include "zdforsw/pages/handlers/cpmphandlers.h"
 #include "zdforsw/shell/crefreshscreenthread.h"
 #include "zdforsw/shell/messagehook.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -41,7 +42,8 @@ constexpr stFileOpenItem kFileOpenItems[] = {
     {L"OpenE57", L"E57 files for ZYLDOR (*.e57)", L"e57;E57"},
 };
 
-// A page as a CComObject with one reference, initialised with the add-in; null when it cannot be made.
+// A page as a CComObject with one reference, its handler object bound to it, initialised with the
+// add-in; null when it cannot be made.
 template <typename Page>
 IUnknown* CreatePage(CZDForSW* addin, IZDPage*& part)
 {
@@ -50,6 +52,7 @@ IUnknown* CreatePage(CZDForSW* addin, IZDPage*& part)
     if (FAILED(CComObject<Page>::CreateInstance(&page)))
         return nullptr;
     page->AddRef();
+    CreatePageHandler<typename tHandlerOf<Page>::type>(*page);
     page->Show(addin);
     part = page;
     return page->GetUnknown();

@@ -6,6 +6,7 @@
 #include "zdforsw/shell/addincommands.h"
 #include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/shell/textarray.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 
 #include <cstdio>
@@ -64,22 +65,6 @@ bool TakeRebuildFlag()
         return false;
     settings->SetInt(L"Preferences", kRebuildPreference, 1);
     return true;
-}
-
-CComVariant TextArray(const std::vector<std::wstring>& texts)
-{
-    CComVariant array;
-    SAFEARRAY* values = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
-    if (!values)
-        return array;
-    for (LONG i = 0; i < static_cast<LONG>(texts.size()); ++i)
-    {
-        CComBSTR text(texts[static_cast<std::size_t>(i)].c_str());
-        SafeArrayPutElement(values, &i, text.m_str);
-    }
-    array.vt = VT_ARRAY | VT_BSTR;
-    array.parray = values;
-    return array;
 }
 
 CComVariant IntArray(const std::vector<long>& numbers)

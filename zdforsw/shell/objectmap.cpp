@@ -13,6 +13,7 @@
 #include "zdforsw/pages/cpmpmeshselectionpage.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/pages/cpmpunrollpage.h"
+#include "zdforsw/pages/handlers/cpmphandlers.h"
 #include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"

@@ -58,10 +58,16 @@ std::wstring GetDownloadPageAddress(const cRegistrySettings& settings)
     return Site(settings, L"WebSite", kBuiltInWebSite) + L"/?p=download_halvenor_solidworks";
 }
 
+std::wstring GetOnlineHelpAddress(const cRegistrySettings& settings, const std::wstring& topic,
+                                  const std::wstring& languageCode)
+{
+    return Site(settings, L"WebSite", kBuiltInWebSite) + L"/onlinehelp/vuzivozezadadozizovaz.php?what=" + topic +
+           L"&lang=" + languageCode;
+}
+
 std::wstring GetTutorialsAddress(const cRegistrySettings& settings, const std::wstring& languageCode)
 {
-    return Site(settings, L"WebSite", kBuiltInWebSite) +
-           L"/onlinehelp/vuzivozezadadozizovaz.php?what=alltutorials&lang=" + languageCode;
+    return GetOnlineHelpAddress(settings, L"alltutorials", languageCode);
 }
 
 std::wstring GetFreeformDownloadPageAddress(const cRegistrySettings& settings)

@@ -11,7 +11,11 @@ class cRegistrySettings;
 std::wstring GetUpdateCheckAddress(const cRegistrySettings& settings);
 // The web site's root with the query "?p=download_halvenor_solidworks".
 std::wstring GetDownloadPageAddress(const cRegistrySettings& settings);
-// The web site's online-help page listing every tutorial in the given user-interface language.
+// The web site's online-help page of the topic (a fixed word of the add-in's own) in the given
+// user-interface language: "<site>/onlinehelp/vuzivozezadadozizovaz.php?what=<topic>&lang=<code>".
+std::wstring GetOnlineHelpAddress(const cRegistrySettings& settings, const std::wstring& topic,
+                                  const std::wstring& languageCode);
+// The online-help page listing every tutorial in the given user-interface language.
 std::wstring GetTutorialsAddress(const cRegistrySettings& settings, const std::wstring& languageCode);
 // The web site's root with the query "?p=download_zyldor_freeform" (the stand-alone application).
 std::wstring GetFreeformDownloadPageAddress(const cRegistrySettings& settings);

@@ -544,6 +544,14 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         }
         return true;
     }
+    if (action == "shutdown" && n == 1)
+    {
+        // The host closing down: its documents close, its add-ins disconnect and go, and a module
+        // whose objects are all released unloads; what stays loaded still has live objects.
+        app.Shutdown();
+        m_Out << "modules loaded: " << app.Modules().Unload() << "\n";
+        return true;
+    }
     if (action == "reconnect-addins" && n == 1)
     {
         // The user switching each add-in off and on again: disconnected, its command ids kept and
