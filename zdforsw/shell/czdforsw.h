@@ -179,6 +179,15 @@ public:
     // given) the icons of that state; false when the visibility was that already.
     bool SetMeshFeatureIcons(cMeshObject* mesh, IFeature* feature, bool shown) const;
     bool SetPointCloudFeatureIcons(cVectorPointCloudObject* cloud, IFeature* feature, bool shown) const;
+    // Sets the three icons (normal, suppressed, highlighted) of a macro feature of the active
+    // document to one file of the add-in's folder; nothing for another feature or none.
+    void SetFeatureIconFile(IFeature* feature, const wchar_t* file) const;
+    // The number of items selected in the active document, and the item itself when it is the
+    // only one (else empty).
+    long GetSelection(CComPtr<IDispatch>& sole) const;
+    // After the meshes' colours changed: every document holding one of them is marked modified
+    // (the colours are stored with the scene) and its model redrawn by the host.
+    void SetMeshColorForAssembly(const std::vector<cMeshObject*>& meshes);
     // The edit entries of the macro features. EditMeshFeature opens Edit Scan Data on the
     // feature's mesh or point cloud under the feature's name: false without a controller for the
     // active document, for another object, without an active view, or (after saying so) in a

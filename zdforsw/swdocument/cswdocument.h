@@ -185,6 +185,7 @@ public:
     bool IsImportInProgress() const { return m_bImportInProgress != 0; }
     void SetImportInProgress(bool on) { m_bImportInProgress = on ? 1 : 0; }
     ISceneObject* GetHighlightedSection() const { return m_pHighlightedSection; }
+    void ClearHighlightedSection() { m_pHighlightedSection = nullptr; }
     bool IsInstantCompareOn() const { return m_bInstantCompare != 0; }
     double GetInstantCompareFactor() const { return m_dInstantCompareFactor; }
 
