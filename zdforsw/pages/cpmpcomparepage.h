@@ -8,6 +8,12 @@
 
 class CPMPComparePage : public tZDComClass<CPMPComparePage, IPMPComparePage, &CLSID_PMPComparePage, 140>, public IZDPage
 {
+public:
+    // The scans compared with the part's bodies, each with its placement.
+    std::vector<stSceneObjectLocation>& GetCompareList() { return m_CompareList; }
+
+private:
+    std::vector<stSceneObjectLocation> m_CompareList;
 };
 
 class CPMPCompareHandler : public tZDComClass<CPMPCompareHandler, IPMPCompareHandler, &CLSID_PMPCompareHandler, 141,

@@ -195,6 +195,9 @@ public:
     // with the document's shown meshes as its references, and clears the selection; false for
     // another object.
     bool EditMeshFeature(IFeature* feature) const;
+    // The view check of the commands that work in the active view: true with an active document
+    // and view without perspective; a perspective view says that it cannot be used.
+    bool CheckActiveView() const;
     bool EditMacroFeatureObject(IFeature* feature) const;
     // A name no feature of the active document has: the name itself, else "name n" for the
     // lowest free n (n = 9999 taken whatever).
@@ -223,6 +226,15 @@ public:
     std::vector<IZDPage*>& GetMouseListeners() { return m_MouseListeners; }
     // The page object in fan-out position i (null when absent).
     IZDPage* GetPage(std::size_t i) const;
+    // The page object of that class; null when it was not created.
+    template <typename Page>
+    Page* FindPage() const
+    {
+        for (std::size_t i = 0; i < kPageCount; ++i)
+            if (auto* page = dynamic_cast<Page*>(GetPage(i)))
+                return page;
+        return nullptr;
+    }
     cRefreshScreenThread* GetRefreshThread() const { return m_pRefreshThread.get(); }
     cGDIPImage* GetColourBar() const { return m_pColourBar.get(); }
     bool IsMouseEventHandled() const { return m_bMouseEventHandled != 0; }
