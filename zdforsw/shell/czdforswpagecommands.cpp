@@ -24,6 +24,7 @@
 #include "zdforsw/pages/cpmpfitsurfacepage.h"
 #include "zdforsw/pages/cpmpmeshselectionpage.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
+#include "zdforsw/shell/commandstate.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/targetlookup.h"
@@ -31,16 +32,8 @@
 namespace
 {
 
-constexpr long kDisabled = 0;
-constexpr long kEnabled = 1;
 constexpr const wchar_t* kNoSectionReference =
     L"You must have selected a reference plane, reference axis or a planar face from a surface or solid body.";
-
-void SetStatus(long* status, long value)
-{
-    if (status)
-        *status = value;
-}
 
 bool IsScan(ISceneObject* object)
 {
@@ -355,18 +348,18 @@ namespace
 // Edit Scan, Align By Reference and Align Interactively: a part, not busy, and a shown target scan.
 void ScanPageState(const CZDForSW& addin, long* status)
 {
-    SetStatus(status, addin.IsActiveDocumentPart() && !addin.GetCommandState(false) && addin.GetTargetScan(false)
-                          ? kEnabled
-                          : kDisabled);
+    SetCommandState(status, addin.IsActiveDocumentPart() && !addin.GetCommandState(false) && addin.GetTargetScan(false)
+                                ? kCommandEnabled
+                                : kCommandDisabled);
 }
 
 // Automatic Surface and the Mesh Tools: the same with a mesh as the target.
 void MeshPageState(const CZDForSW& addin, long* status)
 {
-    SetStatus(status, addin.IsActiveDocumentPart() && !addin.GetCommandState(false) &&
-                              dynamic_cast<cMeshObject*>(addin.GetTargetScan(false))
-                          ? kEnabled
-                          : kDisabled);
+    SetCommandState(status, addin.IsActiveDocumentPart() && !addin.GetCommandState(false) &&
+                                    dynamic_cast<cMeshObject*>(addin.GetTargetScan(false))
+                                ? kCommandEnabled
+                                : kCommandDisabled);
 }
 
 bool IsPageActive(IZDPage* page) { return page && page->IsActive(); }
@@ -423,8 +416,8 @@ HRESULT CZDForSW::OnUpdateScale(long* status)
 
 HRESULT CZDForSW::OnUpdateNewFreeForm(long* status)
 {
-    SetStatus(status, IsActiveDocumentPart() && !GetCommandState(false) ? kEnabled : kDisabled);
-    return S_OK;
+    return SetCommandState(status,
+                           IsActiveDocumentPart() && !GetCommandState(false) ? kCommandEnabled : kCommandDisabled);
 }
 
 HRESULT CZDForSW::OnUpdatePrimitives(long* status)
@@ -437,9 +430,9 @@ HRESULT CZDForSW::OnUpdatePrimitives(long* status)
     // In an assembly the command needs a part edited in place.
     if (!model || (IsBusyText(model) && !editingScan) ||
         (type == swDocASSEMBLY && !IsPrimitiveTargetAvailable(model)) || (!editingScan && GetCommandState(false)))
-        SetStatus(status, kDisabled);
+        SetCommandState(status, kCommandDisabled);
     else
-        SetStatus(status, GetTargetScan(false) ? kEnabled : kDisabled);
+        SetCommandState(status, GetTargetScan(false) ? kCommandEnabled : kCommandDisabled);
     return S_OK;
 }
 
@@ -448,15 +441,16 @@ HRESULT CZDForSW::OnUpdateFitSurface(long* status)
     cMeshObject* mesh = nullptr;
     std::wstring name;
     if (!IsActiveDocumentPart() || (!IsPageActive(FindPage<CPMPMeshSelectionPage>()) && GetCommandState(false)))
-        SetStatus(status, kDisabled);
+        SetCommandState(status, kCommandDisabled);
     else
-        SetStatus(status, GetTargetMesh(mesh, name, false) && mesh->HasSelection() ? kEnabled : kDisabled);
+        SetCommandState(status,
+                        GetTargetMesh(mesh, name, false) && mesh->HasSelection() ? kCommandEnabled : kCommandDisabled);
     return S_OK;
 }
 
 HRESULT CZDForSW::OnUpdate2DSketch(long* status)
 {
-    SetStatus(status, kDisabled);
+    SetCommandState(status, kCommandDisabled);
     CComPtr<ISketch> sketch;
     GetActiveSketch(sketch);
     if (!IsActiveDocumentPart() || GetCommandState(false) || sketch)
@@ -474,32 +468,31 @@ HRESULT CZDForSW::OnUpdate2DSketch(long* status)
     }
     CSwDocument* document = GetActiveDocument();
     if (document && AnyShown(*document, IsScan))
-        SetStatus(status, kEnabled);
+        SetCommandState(status, kCommandEnabled);
     return S_OK;
 }
 
 HRESULT CZDForSW::OnUpdate3DSketch(long* status)
 {
     if (!IsActiveDocumentPart() || GetCommandState(true))
-        return SetStatus(status, kDisabled), S_OK;
+        return SetCommandState(status, kCommandDisabled);
     CComPtr<ISketch> sketch;
     GetActiveSketch(sketch);
     if (sketch)
-        return SetStatus(status, Is3DSketch(sketch) ? kEnabled : kDisabled), S_OK;
+        return SetCommandState(status, Is3DSketch(sketch) ? kCommandEnabled : kCommandDisabled);
     CSwDocument* document = GetActiveDocument();
     const auto isMesh = [](ISceneObject* object) { return dynamic_cast<cMeshObject*>(object) != nullptr; };
-    SetStatus(status, document && AnyShown(*document, isMesh) ? kEnabled : kDisabled);
-    return S_OK;
+    return SetCommandState(status, document && AnyShown(*document, isMesh) ? kCommandEnabled : kCommandDisabled);
 }
 
 HRESULT CZDForSW::OnUpdateBrushFit(long* status)
 {
     CComPtr<ISketch> sketch;
     GetActiveSketch(sketch);
-    SetStatus(status, IsActiveDocumentPart() && sketch && !Is3DSketch(sketch) && !IsBusyText(GetActiveModel())
-                          ? kEnabled
-                          : kDisabled);
-    return S_OK;
+    return SetCommandState(status,
+                           IsActiveDocumentPart() && sketch && !Is3DSketch(sketch) && !IsBusyText(GetActiveModel())
+                               ? kCommandEnabled
+                               : kCommandDisabled);
 }
 
 HRESULT CZDForSW::OnUpdateCompare(long* status)
@@ -508,12 +501,10 @@ HRESULT CZDForSW::OnUpdateCompare(long* status)
     CSwDocument* document = model ? FindDocument(model) : nullptr;
     const bool offered =
         model && !GetCommandState(false) && !IsBusyText(model) && document && AnyShown(*document, IsScan);
-    SetStatus(status, offered ? kEnabled : kDisabled);
-    return S_OK;
+    return SetCommandState(status, offered ? kCommandEnabled : kCommandDisabled);
 }
 
 HRESULT CZDForSW::EnablePMP(long* status)
 {
-    SetStatus(status, !GetCommandState(false) && GetActiveModel() ? kEnabled : kDisabled);
-    return S_OK;
+    return SetCommandState(status, !GetCommandState(false) && GetActiveModel() ? kCommandEnabled : kCommandDisabled);
 }

@@ -13,6 +13,7 @@
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/deviationreevaluation.h"
+#include "zdforsw/shell/commandstate.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
@@ -20,19 +21,9 @@
 namespace
 {
 
-constexpr long kDisabled = 0;
-constexpr long kEnabled = 1;
-constexpr long kChecked = 3;
-constexpr long kNotOffered = 4;
 constexpr const wchar_t* kSectionIcon = L"cross_section_feature.bmp";
 constexpr const wchar_t* kSectionHiddenIcon = L"cross_section_feature_hidden.bmp";
 constexpr const wchar_t* kMeshHiddenIcon = L"meshfeature_hidden.bmp";
-
-void SetStatus(long* status, long value)
-{
-    if (status)
-        *status = value;
-}
 
 // The scan data's box to the host, the add-in's views redrawn and, when asked, the host's model.
 void UpdateDisplay(CSwDocument& document, bool hostRedraw)
@@ -88,35 +79,36 @@ void ShowHiddenElements(CSwDocument& document, ISceneObject* object)
 
 // ---- Whole-document visibility ----
 
-HRESULT CZDForSW::OnShowAllMeshes()
+namespace
 {
-    CSwDocument* document = GetActiveDocument();
+
+// Every scan of the document's scene entries shown or hidden, with its feature's icons.
+void SetAllScansShown(const CZDForSW& addin, bool shown)
+{
+    CSwDocument* document = addin.GetActiveDocument();
     if (!document)
-        return S_OK;
+        return;
     bool changed = false;
     for (ISceneObject* object : AllSceneObjects(*document))
         if (auto* mesh = dynamic_cast<cMeshObject*>(object))
-            changed = SetMeshFeatureIcons(mesh, nullptr, true) || changed;
+            changed = addin.SetMeshFeatureIcons(mesh, nullptr, shown) || changed;
         else if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(object))
-            changed = SetPointCloudFeatureIcons(cloud, nullptr, true) || changed;
+            changed = addin.SetPointCloudFeatureIcons(cloud, nullptr, shown) || changed;
     if (changed)
         UpdateDisplay(*document, true);
+}
+
+} // namespace
+
+HRESULT CZDForSW::OnShowAllMeshes()
+{
+    SetAllScansShown(*this, true);
     return S_OK;
 }
 
 HRESULT CZDForSW::OnHideAllMeshes()
 {
-    CSwDocument* document = GetActiveDocument();
-    if (!document)
-        return S_OK;
-    bool changed = false;
-    for (ISceneObject* object : AllSceneObjects(*document))
-        if (auto* mesh = dynamic_cast<cMeshObject*>(object))
-            changed = SetMeshFeatureIcons(mesh, nullptr, false) || changed;
-        else if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(object))
-            changed = SetPointCloudFeatureIcons(cloud, nullptr, false) || changed;
-    if (changed)
-        UpdateDisplay(*document, true);
+    SetAllScansShown(*this, false);
     return S_OK;
 }
 
@@ -207,40 +199,35 @@ HRESULT CZDForSW::OnUpdateShowAllMeshes(long* status)
 {
     std::uint32_t shown = 0, hidden = 0, withSelection = 0, withHidden = 0;
     CountScanObjects(shown, hidden, withSelection, withHidden);
-    SetStatus(status, hidden > 0 ? kEnabled : kDisabled);
-    return S_OK;
+    return SetCommandState(status, hidden > 0 ? kCommandEnabled : kCommandDisabled);
 }
 
 HRESULT CZDForSW::OnUpdateHideAllMeshes(long* status)
 {
     std::uint32_t shown = 0, hidden = 0, withSelection = 0, withHidden = 0;
     CountScanObjects(shown, hidden, withSelection, withHidden);
-    SetStatus(status, shown > 0 ? kEnabled : kDisabled);
-    return S_OK;
+    return SetCommandState(status, shown > 0 ? kCommandEnabled : kCommandDisabled);
 }
 
 HRESULT CZDForSW::OnUpdateDeselectAllMeshes(long* status)
 {
     std::uint32_t shown = 0, hidden = 0, withSelection = 0, withHidden = 0;
     CountScanObjects(shown, hidden, withSelection, withHidden);
-    SetStatus(status, withSelection > 0 ? kEnabled : kDisabled);
-    return S_OK;
+    return SetCommandState(status, withSelection > 0 ? kCommandEnabled : kCommandDisabled);
 }
 
 HRESULT CZDForSW::OnUpdateShowHiddenOnAll(long* status)
 {
     std::uint32_t shown = 0, hidden = 0, withSelection = 0, withHidden = 0;
     CountScanObjects(shown, hidden, withSelection, withHidden);
-    SetStatus(status, withHidden > 0 ? kEnabled : kDisabled);
-    return S_OK;
+    return SetCommandState(status, withHidden > 0 ? kCommandEnabled : kCommandDisabled);
 }
 
 HRESULT CZDForSW::OnUpdateHideAllSketches(long* status)
 {
     std::uint32_t shown = 0, hidden = 0;
     CountSketchObjects(shown, hidden);
-    SetStatus(status, shown > 0 ? kEnabled : kDisabled);
-    return S_OK;
+    return SetCommandState(status, shown > 0 ? kCommandEnabled : kCommandDisabled);
 }
 
 // ---- The selected features' scans and sections ----
@@ -395,124 +382,97 @@ HRESULT CZDForSW::OnUnselectTriangles()
 namespace
 {
 
-// Whether one of the selected features stands for a hidden object of class T.
 template <typename T>
-bool AnySelectedHidden(const CZDForSW& addin,
-                       bool (CZDForSW::*collect)(std::vector<T*>&, std::vector<CComPtr<IFeature>>&) const)
-{
-    std::vector<T*> objects;
-    std::vector<CComPtr<IFeature>> features;
-    (addin.*collect)(objects, features);
-    for (T* object : objects)
-        if (!object->IsVisible())
-            return true;
-    return false;
-}
+using tCollector = bool (CZDForSW::*)(std::vector<T*>&, std::vector<CComPtr<IFeature>>&) const;
 
+// The icons that show (or hide) the selected objects of class T: not offered while the host is
+// busy; offered when one of the objects is in the other state. Without a document nothing is
+// written unless the icon says otherwise (everyDocument).
 template <typename T>
-bool AnySelectedShown(const CZDForSW& addin,
-                      bool (CZDForSW::*collect)(std::vector<T*>&, std::vector<CComPtr<IFeature>>&) const)
+HRESULT SelectionVisibilityState(const CZDForSW& addin, long* status, tCollector<T> collect, bool show,
+                                 bool everyDocument = false)
 {
+    if (addin.GetCommandState(true))
+        return SetCommandState(status, kCommandNotOffered);
+    if (!everyDocument && !addin.GetActiveModel())
+        return S_OK;
     std::vector<T*> objects;
     std::vector<CComPtr<IFeature>> features;
     (addin.*collect)(objects, features);
     for (T* object : objects)
-        if (object->IsVisible())
-            return true;
-    return false;
+        if (object->IsVisible() != show)
+            return SetCommandState(status, kCommandEnabled);
+    return SetCommandState(status, kCommandNotOffered);
 }
 
 } // namespace
 
 HRESULT CZDForSW::OnUpdateShowSelectedMesh(long* status)
 {
-    if (GetCommandState(true))
-        SetStatus(status, kNotOffered);
-    else if (GetActiveModel())
-        SetStatus(status, AnySelectedHidden(*this, &CZDForSW::GetSelectedMeshObjects) ? kEnabled : kNotOffered);
-    return S_OK;
+    return SelectionVisibilityState(*this, status, &CZDForSW::GetSelectedMeshObjects, true);
 }
 
 HRESULT CZDForSW::OnUpdateShowSelectedPointCloud(long* status)
 {
-    if (GetCommandState(true))
-        SetStatus(status, kNotOffered);
-    else if (GetActiveModel())
-        SetStatus(status, AnySelectedHidden(*this, &CZDForSW::GetSelectedPointCloudObjects) ? kEnabled : kNotOffered);
-    return S_OK;
+    return SelectionVisibilityState(*this, status, &CZDForSW::GetSelectedPointCloudObjects, true);
 }
 
 HRESULT CZDForSW::OnUpdateHideSelectedMesh(long* status)
 {
-    if (GetCommandState(true))
-        SetStatus(status, kNotOffered);
-    else if (GetActiveModel())
-        SetStatus(status, AnySelectedShown(*this, &CZDForSW::GetSelectedMeshObjects) ? kEnabled : kNotOffered);
-    return S_OK;
+    return SelectionVisibilityState(*this, status, &CZDForSW::GetSelectedMeshObjects, false);
 }
 
 HRESULT CZDForSW::OnUpdateHideSelectedPointCloud(long* status)
 {
-    if (GetCommandState(true))
-        SetStatus(status, kNotOffered);
-    else if (GetActiveModel())
-        SetStatus(status, AnySelectedShown(*this, &CZDForSW::GetSelectedPointCloudObjects) ? kEnabled : kNotOffered);
-    return S_OK;
+    return SelectionVisibilityState(*this, status, &CZDForSW::GetSelectedPointCloudObjects, false);
 }
 
 HRESULT CZDForSW::OnUpdateShowSketches(long* status)
 {
-    if (GetCommandState(true))
-        SetStatus(status, kNotOffered);
-    else
-        SetStatus(status, AnySelectedHidden(*this, &CZDForSW::GetSelectedSketchObjects) ? kEnabled : kNotOffered);
-    return S_OK;
+    return SelectionVisibilityState(*this, status, &CZDForSW::GetSelectedSketchObjects, true, true);
 }
 
 HRESULT CZDForSW::OnUpdateHideSketches(long* status)
 {
-    if (GetCommandState(true))
-        SetStatus(status, kNotOffered);
-    else if (GetActiveModel())
-        SetStatus(status, AnySelectedShown(*this, &CZDForSW::GetSelectedSketchObjects) ? kEnabled : kNotOffered);
-    return S_OK;
+    return SelectionVisibilityState(*this, status, &CZDForSW::GetSelectedSketchObjects, false);
 }
 
 HRESULT CZDForSW::OnUpdateShowHidden(long* status)
 {
     if (GetCommandState(true))
-        return SetStatus(status, kDisabled), S_OK;
+        return SetCommandState(status, kCommandDisabled);
     if (!GetActiveModel())
         return S_OK;
     CSwDocument* document = GetActiveDocument();
     if (!document)
-        return SetStatus(status, kNotOffered), S_OK;
+        return SetCommandState(status, kCommandNotOffered);
     CComPtr<IDispatch> selected;
     if (GetSelection(selected) != 1)
-        return SetStatus(status, kDisabled), S_OK;
+        return SetCommandState(status, kCommandDisabled);
     ISceneObject* object = document->FindSceneObjectForFeature(CComQIPtr<IFeature>(selected));
     if (auto* mesh = dynamic_cast<cMeshObject*>(object))
-        SetStatus(status, mesh->HasHidden() ? kEnabled : kDisabled);
+        SetCommandState(status, mesh->HasHidden() ? kCommandEnabled : kCommandDisabled);
     else if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(object))
-        SetStatus(status, HasHiddenPoints(*cloud) ? kEnabled : kDisabled);
+        SetCommandState(status, HasHiddenPoints(*cloud) ? kCommandEnabled : kCommandDisabled);
     else
-        SetStatus(status, kNotOffered);
+        SetCommandState(status, kCommandNotOffered);
     return S_OK;
 }
 
 HRESULT CZDForSW::OnUpdateUnselectTriangles(long* status)
 {
     if (GetCommandState(true))
-        return SetStatus(status, kNotOffered), S_OK;
+        return SetCommandState(status, kCommandNotOffered);
     if (!GetActiveModel())
         return S_OK;
     CSwDocument* document = GetActiveDocument();
     CComPtr<IDispatch> selected;
     if (!document || GetSelection(selected) != 1)
-        return SetStatus(status, kNotOffered), S_OK;
+        return SetCommandState(status, kCommandNotOffered);
     auto* mesh = dynamic_cast<cMeshObject*>(document->FindSceneObjectForFeature(CComQIPtr<IFeature>(selected)));
-    SetStatus(status, !mesh ? kNotOffered : mesh->HasSelection() ? kEnabled : kDisabled);
-    return S_OK;
+    return SetCommandState(status, !mesh                  ? kCommandNotOffered
+                                   : mesh->HasSelection() ? kCommandEnabled
+                                                          : kCommandDisabled);
 }
 
 // ---- Transparency and colours of the selected meshes ----
@@ -524,6 +484,8 @@ void CZDForSW::SetMeshColorForAssembly(const std::vector<cMeshObject*>& meshes)
         active->MarkModifiedForObjects(objects);
     for (const auto& [identity, entry] : m_Documents)
     {
+        if (!entry.controller || !entry.model)
+            continue;
         const auto& list = entry.controller->GetScene().GetContainer().GetList();
         for (ISceneObject* object : list)
             if (objects.count(object))
@@ -598,20 +560,18 @@ HRESULT CZDForSW::OnUpdateMeshTransparent(long* status)
     std::vector<cMeshObject*> meshes;
     std::vector<CComPtr<IFeature>> features;
     if (!GetSelectedMeshObjects(meshes, features))
-        return SetStatus(status, kNotOffered), S_OK;
+        return SetCommandState(status, kCommandNotOffered);
     bool anyTransparent = false;
     for (cMeshObject* mesh : meshes)
         anyTransparent = anyTransparent || mesh->GetDrawOptions()->IsTransparent();
-    SetStatus(status, anyTransparent ? kChecked : kEnabled);
-    return S_OK;
+    return SetCommandState(status, anyTransparent ? kCommandChecked : kCommandEnabled);
 }
 
 HRESULT CZDForSW::OnUpdateMeshColor(long* status)
 {
     std::vector<cMeshObject*> meshes;
     std::vector<CComPtr<IFeature>> features;
-    SetStatus(status, GetSelectedMeshObjects(meshes, features) ? kEnabled : kNotOffered);
-    return S_OK;
+    return SetCommandState(status, GetSelectedMeshObjects(meshes, features) ? kCommandEnabled : kCommandNotOffered);
 }
 
 HRESULT CZDForSW::OnUpdateMeshDefaultColor(long* status) { return OnUpdateMeshColor(status); }
@@ -651,8 +611,8 @@ HRESULT CZDForSW::OnHideAllBodies()
 
 HRESULT CZDForSW::OnUpdateShowAllBodies(long* status)
 {
-    SetStatus(status, IsActiveDocumentPart() && PartOf(GetActiveModel()) ? kEnabled : kDisabled);
-    return S_OK;
+    return SetCommandState(status,
+                           IsActiveDocumentPart() && PartOf(GetActiveModel()) ? kCommandEnabled : kCommandDisabled);
 }
 
 HRESULT CZDForSW::OnUpdateHideAllBodies(long* status)
@@ -662,8 +622,7 @@ HRESULT CZDForSW::OnUpdateHideAllBodies(long* status)
     if (part)
         part->GetBodies2(-1, VARIANT_TRUE, &bodies);
     const bool any = (bodies.vt & VT_ARRAY) && bodies.parray && bodies.parray->rgsabound[0].cElements > 0;
-    SetStatus(status, any ? kEnabled : kDisabled);
-    return S_OK;
+    return SetCommandState(status, any ? kCommandEnabled : kCommandDisabled);
 }
 
 HRESULT CZDForSW::OnShowQuickbar()
@@ -676,8 +635,4 @@ HRESULT CZDForSW::OnShowQuickbar()
     return S_OK;
 }
 
-HRESULT CZDForSW::OnUpdateShowQuickbar(long* status)
-{
-    SetStatus(status, kEnabled);
-    return S_OK;
-}
+HRESULT CZDForSW::OnUpdateShowQuickbar(long* status) { return SetCommandState(status, kCommandEnabled); }
