@@ -25,6 +25,13 @@ void DeselectAllTriangles(cMesh& mesh)
         mesh.GetTriangle(i)->flags &= static_cast<std::uint8_t>(~cMeshTriangle::FlagSelected);
 }
 
+void ShowAllTriangles(cMesh& mesh)
+{
+    for (unsigned i = 0, n = mesh.GetTriangleCount(); i < n; ++i)
+        mesh.GetTriangle(i)->flags &= static_cast<std::uint8_t>(~cMeshTriangle::FlagHidden);
+    mesh.ClearVertexFlagBits(tVertex<float>::FlagHidden);
+}
+
 void cMeshObject::SetPickers(const stMeshPickers& pickers)
 {
     g_PickVertex.store(pickers.pickVertex);

@@ -86,3 +86,5 @@ private:
 // Mesh-wide triangle selection, in index order.
 void SelectAllTriangles(cMesh& mesh);
 void DeselectAllTriangles(cMesh& mesh);
+// Every triangle and vertex shown again (their hidden flags cleared).
+void ShowAllTriangles(cMesh& mesh);

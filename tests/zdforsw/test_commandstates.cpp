@@ -2,7 +2,7 @@
 // the collectors and counters, the scan features' icons, unique feature names and the section
 // reference taken from the selection.
 
-#include "tests/zdforsw/addintest.h"
+#include "tests/zdforsw/scanfeaturetest.h"
 
 #include <array>
 
@@ -18,60 +18,15 @@
 namespace
 {
 
-class CommandStateTest : public cAddInTest
+class CommandStateTest : public cScanFeatureTest
 {
 protected:
-    void SetUp() override
-    {
-        cAddInTest::SetUp();
-        InstallPartGeometry(*m_App);
-        m_Addin = LoadThroughHost();
-        ASSERT_NE(m_Addin, nullptr);
-        m_Part = NewPart();
-        m_Document = m_Addin->FindDocument(static_cast<IModelDoc2*>(m_Part));
-        ASSERT_NE(m_Document, nullptr);
-    }
-    // A mesh (or point cloud) with its macro feature named `name`, shown or hidden.
-    cMeshObject* AddMesh(const wchar_t* name, bool shown)
-    {
-        cMeshObject* mesh = MakeGridMesh(2, name);
-        Register(mesh, name, shown);
-        return mesh;
-    }
-    cVectorPointCloudObject* AddCloud(const wchar_t* name, bool shown)
-    {
-        cVectorPointCloudObject* cloud = MakeCloud(8, false, false);
-        Register(cloud, name, shown);
-        return cloud;
-    }
-    void Register(ISceneObject* object, const wchar_t* name, bool shown)
-    {
-        EXPECT_TRUE(m_Document->GetScene().AddObject(object));
-        object->SetVisible(shown);
-        m_Features[name] = m_Document->CreateMeshMacroFeature(object, name);
-        EXPECT_TRUE(m_Features[name]);
-    }
-    void Select(std::initializer_list<const wchar_t*> names)
-    {
-        m_Part->ClearSelection();
-        for (const wchar_t* name : names)
-            ASSERT_TRUE(m_Part->SelectByName(name, L"", true, 0));
-    }
     std::wstring TargetMeshName(bool allowHidden, cMeshObject*& mesh) const
     {
         std::wstring name;
         m_Addin->GetTargetMesh(mesh, name, allowHidden);
         return name;
     }
-    std::vector<std::wstring> IconsOf(const wchar_t* feature) const
-    {
-        return m_Part->Features().Find(feature)->Macro()->Definition().iconFiles;
-    }
-
-    CZDForSW* m_Addin = nullptr;
-    cModelDoc* m_Part = nullptr;
-    CSwDocument* m_Document = nullptr;
-    std::map<std::wstring, CComPtr<IFeature>> m_Features;
 };
 
 TEST_F(CommandStateTest, TheTargetScanAndMeshFollowTheSelectionAndTheShownScans)

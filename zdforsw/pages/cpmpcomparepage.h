@@ -6,4 +6,10 @@
 
 class CPMPComparePage : public tZDComClass<CPMPComparePage, IPMPComparePage, &CLSID_PMPComparePage, 140>, public IZDPage
 {
+public:
+    // The scans compared with the part's bodies, each with its placement.
+    std::vector<stSceneObjectLocation>& GetCompareList() { return m_CompareList; }
+
+private:
+    std::vector<stSceneObjectLocation> m_CompareList;
 };

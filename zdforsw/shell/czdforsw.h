@@ -187,6 +187,15 @@ public:
     // given) the icons of that state; false when the visibility was that already.
     bool SetMeshFeatureIcons(cMeshObject* mesh, IFeature* feature, bool shown) const;
     bool SetPointCloudFeatureIcons(cVectorPointCloudObject* cloud, IFeature* feature, bool shown) const;
+    // Sets the three icons (normal, suppressed, highlighted) of a macro feature of the active
+    // document to one file of the add-in's folder; nothing for another feature or none.
+    void SetFeatureIconFile(IFeature* feature, const wchar_t* file) const;
+    // The number of items selected in the active document, and the item itself when it is the
+    // only one (else empty).
+    long GetSelection(CComPtr<IDispatch>& sole) const;
+    // After the meshes' colours changed: every document holding one of them is marked modified
+    // (the colours are stored with the scene) and its model redrawn by the host.
+    void SetMeshColorForAssembly(const std::vector<cMeshObject*>& meshes);
     // The edit entries of the macro features. EditMeshFeature opens Edit Scan Data on the
     // feature's mesh or point cloud under the feature's name: false without a controller for the
     // active document, for another object, without an active view, or (after saying so) in a
@@ -194,6 +203,9 @@ public:
     // with the document's shown meshes as its references, and clears the selection; false for
     // another object.
     bool EditMeshFeature(IFeature* feature) const;
+    // The view check of the commands that work in the active view: true with an active document
+    // and view without perspective; a perspective view says that it cannot be used.
+    bool CheckActiveView() const;
     bool EditMacroFeatureObject(IFeature* feature) const;
     // A name no feature of the active document has: the name itself, else "name n" for the
     // lowest free n (n = 9999 taken whatever).
@@ -222,6 +234,15 @@ public:
     std::vector<IZDPage*>& GetMouseListeners() { return m_MouseListeners; }
     // The page object in fan-out position i (null when absent).
     IZDPage* GetPage(std::size_t i) const;
+    // The page object of that class; null when it was not created.
+    template <typename Page>
+    Page* FindPage() const
+    {
+        for (std::size_t i = 0; i < kPageCount; ++i)
+            if (auto* page = dynamic_cast<Page*>(GetPage(i)))
+                return page;
+        return nullptr;
+    }
     cRefreshScreenThread* GetRefreshThread() const { return m_pRefreshThread.get(); }
     cGDIPImage* GetColourBar() const { return m_pColourBar.get(); }
     bool IsMouseEventHandled() const { return m_bMouseEventHandled != 0; }

@@ -13,15 +13,6 @@
 namespace
 {
 
-template <typename Page>
-Page* FindPage(const CZDForSW& addin)
-{
-    for (std::size_t i = 0; i < CZDForSW::kPageCount; ++i)
-        if (auto* page = dynamic_cast<Page*>(addin.GetPage(i)))
-            return page;
-    return nullptr;
-}
-
 std::wstring NameOf(IFeature* feature)
 {
     CComBSTR name;
@@ -31,28 +22,35 @@ std::wstring NameOf(IFeature* feature)
 
 } // namespace
 
+bool CZDForSW::CheckActiveView() const
+{
+    CComPtr<IModelDoc2> model = GetActiveModel();
+    CComPtr<IDispatch> viewObject;
+    if (model)
+        model->get_ActiveView(&viewObject);
+    CComQIPtr<IModelView> view(viewObject);
+    if (!view)
+        return false;
+    VARIANT_BOOL perspective = VARIANT_FALSE;
+    view->HasPerspective(&perspective);
+    if (perspective == VARIANT_FALSE)
+        return true;
+    MessageBoxW(
+        nullptr,
+        Localise(L"This function cannot work with Perspective ON.\nTurn off the Perspective mode and try again."),
+        L"ZYLDOR", MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
 bool CZDForSW::EditMeshFeature(IFeature* feature) const
 {
     CSwDocument* document = GetActiveDocument();
     ISceneObject* object = document && feature ? document->FindSceneObjectForFeature(feature) : nullptr;
     if (!dynamic_cast<cMeshObject*>(object) && !dynamic_cast<cVectorPointCloudObject*>(object))
         return false;
-    CComPtr<IDispatch> viewObject;
-    GetActiveModel()->get_ActiveView(&viewObject);
-    CComQIPtr<IModelView> view(viewObject);
-    if (!view)
+    if (!CheckActiveView())
         return false;
-    VARIANT_BOOL perspective = VARIANT_FALSE;
-    view->HasPerspective(&perspective);
-    if (perspective != VARIANT_FALSE)
-    {
-        MessageBoxW(nullptr,
-                    Localise(L"This function cannot work with Perspective ON.\nTurn off the Perspective mode and try "
-                             L"again."),
-                    L"ZYLDOR", MB_OK | MB_ICONINFORMATION);
-        return false;
-    }
-    if (CPMPMeshSelectionPage* page = FindPage<CPMPMeshSelectionPage>(*this))
+    if (CPMPMeshSelectionPage* page = FindPage<CPMPMeshSelectionPage>())
     {
         page->SetTargetObject(object, feature, NameOf(feature));
         page->Open();
@@ -66,7 +64,7 @@ bool CZDForSW::EditMacroFeatureObject(IFeature* feature) const
     ISceneObject* object = document && feature ? document->FindSceneObjectForFeature(feature) : nullptr;
     if (!dynamic_cast<ZD_SubDSurfaceObject*>(object))
         return false;
-    if (CPMPEditModelPage* page = FindPage<CPMPEditModelPage>(*this))
+    if (CPMPEditModelPage* page = FindPage<CPMPEditModelPage>())
     {
         page->SetTargetObject(object, feature, NameOf(feature));
         std::vector<stSceneObjectLocation> all, meshes;

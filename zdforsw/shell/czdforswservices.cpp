@@ -111,18 +111,7 @@ bool SetFeatureIcons(const CZDForSW& addin, ISceneObject* object, IFeature* give
             if (document->FindSceneObjectForFeature(candidate) == object)
                 feature = candidate;
     object->SetVisible(shown);
-    CComPtr<IDispatch> definition;
-    if (feature)
-        feature->GetDefinition(&definition);
-    if (CComQIPtr<IMacroFeatureData> data(definition); data)
-    {
-        const CComBSTR file((GetModuleDirectory() + (shown ? icon : hiddenIcon)).c_str());
-        BSTR files[3] = {file.m_str, file.m_str, file.m_str};
-        data->ISetIconFiles(3, files);
-        // The definition is the host's copy: the icons hold only once it is given back.
-        VARIANT_BOOL modified = VARIANT_FALSE;
-        feature->ModifyDefinition(data, document->GetModel(), nullptr, &modified);
-    }
+    addin.SetFeatureIconFile(feature, shown ? icon : hiddenIcon);
     return true;
 }
 
@@ -356,6 +345,33 @@ bool CZDForSW::GetVisiblePointCloudObjects(std::vector<cVectorPointCloudObject*>
                                            std::vector<CComPtr<IFeature>>& features) const
 {
     return CollectVisible(*this, objects, features);
+}
+
+void CZDForSW::SetFeatureIconFile(IFeature* feature, const wchar_t* icon) const
+{
+    CComPtr<IModelDoc2> model = GetActiveModel();
+    CComPtr<IDispatch> definition;
+    if (feature)
+        feature->GetDefinition(&definition);
+    CComQIPtr<IMacroFeatureData> data(definition);
+    if (!model || !data)
+        return;
+    const CComBSTR file((GetModuleDirectory() + icon).c_str());
+    BSTR files[3] = {file.m_str, file.m_str, file.m_str};
+    data->ISetIconFiles(3, files);
+    // The definition is the host's copy: the icons hold only once it is given back.
+    VARIANT_BOOL modified = VARIANT_FALSE;
+    feature->ModifyDefinition(data, model, nullptr, &modified);
+}
+
+long CZDForSW::GetSelection(CComPtr<IDispatch>& sole) const
+{
+    sole.Release();
+    CComPtr<ISelectionMgr> selection = SelectionOf(GetActiveModel());
+    const long count = SelectedCount(selection);
+    if (count == 1)
+        sole = SelectedObject(selection, 1);
+    return count;
 }
 
 bool CZDForSW::SetMeshFeatureIcons(cMeshObject* mesh, IFeature* feature, bool shown) const

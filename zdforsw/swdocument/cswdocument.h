@@ -191,6 +191,7 @@ public:
     bool IsImportInProgress() const { return m_bImportInProgress != 0; }
     void SetImportInProgress(bool on) { m_bImportInProgress = on ? 1 : 0; }
     ISceneObject* GetHighlightedSection() const { return m_pHighlightedSection; }
+    void ClearHighlightedSection() { m_pHighlightedSection = nullptr; }
     bool IsInstantCompareOn() const { return m_bInstantCompare != 0; }
     // Half-width of the instant compare's in-tolerance band, in metres.
     double GetInstantCompareTolerance() const { return m_dInstantCompareTolerance; }

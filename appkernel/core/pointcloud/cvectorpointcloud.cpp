@@ -374,6 +374,12 @@ void cVectorPointCloud::DeselectAllPoints()
         v.Deselect();
 }
 
+void cVectorPointCloud::ShowAllPoints()
+{
+    for (tVertex<float>& v : m_Points)
+        v.SetVisible(true);
+}
+
 void cVectorPointCloud::MarkAll()
 {
     std::vector<stRangeBox> ranges = SplitRangeByProcessors<stRangeBox>(GetCount());

@@ -111,6 +111,8 @@ public:
 
     void SelectAllPoints();
     void DeselectAllPoints();
+    // Clears the hidden flag of every point; the caller invalidates the boxes and buffers.
+    void ShowAllPoints();
     void MarkAll();
     // On visible points flag 4 follows flag 2; other points keep their flags.
     void MarkSelected();

@@ -1,0 +1,510 @@
+// The commands that open the PropertyManager pages: each decides what its page works on, writes
+// that into the page object made at connection and opens the page; with their enable states.
+#include <vector>
+
+#include "appservices/cregistrysettings.h"
+#include "appservices/localise.h"
+#include "platform/host/documents/imodeldoc.h"
+#include "platform/host/geometry/interfaces/ibody2.h"
+#include "platform/host/geometry/interfaces/isketch.h"
+#include "platform/mfc/messagebox.h"
+#include "scene/cmeshobject.h"
+#include "scene/cvectorpointcloudobject.h"
+#include "sceneobjects/objects/zd_subdsurfaceobject.h"
+#include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/pages/cpmp3dsketchpage.h"
+#include "zdforsw/pages/cpmpalignmeshpage.h"
+#include "zdforsw/pages/cpmpaligntocadpage.h"
+#include "zdforsw/pages/cpmpautosurfacepage.h"
+#include "zdforsw/pages/cpmpbrushfitpage.h"
+#include "zdforsw/pages/cpmpcomparepage.h"
+#include "zdforsw/pages/cpmpcreate2dsketchpage.h"
+#include "zdforsw/pages/cpmpdecimatepage.h"
+#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/cpmpfitsurfacepage.h"
+#include "zdforsw/pages/cpmpmeshselectionpage.h"
+#include "zdforsw/pages/cpmpprimitivespage.h"
+#include "zdforsw/shell/commandstate.h"
+#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/targetlookup.h"
+
+namespace
+{
+
+constexpr const wchar_t* kNoSectionReference =
+    L"You must have selected a reference plane, reference axis or a planar face from a surface or solid body.";
+
+bool IsScan(ISceneObject* object)
+{
+    return dynamic_cast<cMeshObject*>(object) || dynamic_cast<cVectorPointCloudObject*>(object);
+}
+
+void RefreshGraphics(IModelDoc2* model)
+{
+    if (model)
+        model->GraphicsRedraw2();
+}
+
+// Whether the document's scene entries hold a shown object that counts.
+template <typename Counts>
+bool AnyShown(CSwDocument& document, Counts counts)
+{
+    std::vector<stSceneObjectLocation> entries;
+    document.GetAllSceneObjects(entries);
+    for (const stSceneObjectLocation& entry : entries)
+        if (entry.object->IsVisible() && counts(entry.object))
+            return true;
+    return false;
+}
+
+bool IsBusyText(IModelDoc2* model)
+{
+    CComPtr<IDispatch> extension;
+    if (model)
+        model->get_Extension(&extension);
+    CComBSTR busy;
+    if (CComQIPtr<IModelDocExtension> ext(extension); ext)
+        ext->GetActivePropertyManagerPageName(&busy);
+    return busy.Length() > 0;
+}
+
+bool IsAssembly(IModelDoc2* model) { return model && CComQIPtr<IAssemblyDoc>(model); }
+
+bool Is3DSketch(ISketch* sketch)
+{
+    VARIANT_BOOL is3D = VARIANT_FALSE;
+    return sketch && SUCCEEDED(sketch->Is3D(&is3D)) && is3D != VARIANT_FALSE;
+}
+
+} // namespace
+
+// ---- Pages on a scan ----
+
+HRESULT CZDForSW::OnMeshSelection()
+{
+    if (!CheckActiveView() || !FindDocumentOfModel(GetActiveModel()))
+        return S_OK;
+    ISceneObject* scan = GetTargetScan(true);
+    CPMPMeshSelectionPage* page = FindPage<CPMPMeshSelectionPage>();
+    if (IsScan(scan) && page)
+    {
+        page->SetTargetObject(scan, nullptr, L"");
+        page->Open();
+    }
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnAlignMesh()
+{
+    if (!CheckActiveView())
+        return S_OK;
+    ISceneObject* scan = GetTargetScan(false);
+    CPMPAlignMeshPage* page = FindPage<CPMPAlignMeshPage>();
+    if (!IsScan(scan) || !page)
+        return S_OK;
+    RefreshGraphics(GetActiveModel());
+    page->SetTargetObject(scan, nullptr, L"");
+    page->Open();
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnAlignToCAD()
+{
+    if (!CheckActiveView())
+        return S_OK;
+    ISceneObject* scan = GetTargetScan(true);
+    CPMPAlignToCADPage* page = FindPage<CPMPAlignToCADPage>();
+    if (!IsScan(scan) || !page)
+        return S_OK;
+    scan->Show();
+    page->SetTargetObject(scan, nullptr, L"");
+    page->Open();
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnPrimitives()
+{
+    auto* mesh = dynamic_cast<cMeshObject*>(GetTargetScan(true));
+    CPMPPrimitivesPage* page = FindPage<CPMPPrimitivesPage>();
+    if (!mesh || !page)
+        return S_OK;
+    RefreshGraphics(GetActiveModel());
+    page->SetTargetObject(mesh, nullptr, L"");
+    page->Open();
+    return S_OK;
+}
+
+namespace
+{
+
+// Automatic Surface, Fit Surface and the Mesh Tools: the target mesh under its feature's name.
+template <typename Page>
+Page* OpenOnTargetMesh(const CZDForSW& addin)
+{
+    cMeshObject* mesh = nullptr;
+    std::wstring name;
+    Page* page = addin.FindPage<Page>();
+    if (!addin.GetTargetMesh(mesh, name, false) || !page)
+        return nullptr;
+    RefreshGraphics(addin.GetActiveModel());
+    page->SetTargetObject(mesh, nullptr, name);
+    return page;
+}
+
+void OpenMeshTools(const CZDForSW& addin, const wchar_t* title, std::int32_t mode)
+{
+    if (CPMPDecimatePage* page = OpenOnTargetMesh<CPMPDecimatePage>(addin))
+    {
+        page->ShowInMode(Localise(title));
+        page->SetMode(mode);
+        page->Open();
+    }
+}
+
+} // namespace
+
+HRESULT CZDForSW::OnAutoSurface()
+{
+    if (CPMPAutoSurfacePage* page = OpenOnTargetMesh<CPMPAutoSurfacePage>(*this))
+    {
+        GetActiveModel()->ClearSelection2(VARIANT_TRUE);
+        page->Open();
+    }
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnFitSurface()
+{
+    if (CPMPFitSurfacePage* page = OpenOnTargetMesh<CPMPFitSurfacePage>(*this))
+        page->Open();
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnDecimate()
+{
+    OpenMeshTools(*this, L"Decimate", 0);
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnSmoothMesh()
+{
+    OpenMeshTools(*this, L"Reduce Noise", 1);
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnUnroll()
+{
+    OpenMeshTools(*this, L"Unroll", 2);
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnScale()
+{
+    OpenMeshTools(*this, L"Scale", 3);
+    return S_OK;
+}
+
+// ---- Pages that make new data ----
+
+HRESULT CZDForSW::OnNewFreeForm()
+{
+    CComPtr<IModelDoc2> model = GetActiveModel();
+    if (!model)
+        return S_OK;
+    CSwDocument* document = FindDocument(model);
+    if (!document)
+    {
+        AttachDocument(model);
+        document = FindDocument(model);
+    }
+    if (!document)
+        return S_OK;
+    std::int32_t templateMode = 0;
+    if (!theApp.GetSettings()->GetInt(L"Preferences", L"ZDLoadTemplate", templateMode))
+    {
+        templateMode = 0;
+        theApp.GetSettings()->SetInt(L"Preferences", L"ZDLoadTemplate", 0);
+    }
+    // Loading a cage template needs the template reader, which the document does not offer yet.
+    if (templateMode != 0)
+        return S_OK;
+    auto freeform = std::make_unique<ZD_SubDSurfaceObject>();
+    freeform->GetSurface()->Reset();
+    freeform->GetSurface()->SetMeshQuality(static_cast<std::uint32_t>(theApp.m_SubDMeshQuality));
+    document->GetScene().ApplySceneDrawOptions(freeform.get());
+    CPMPEditModelPage* page = FindPage<CPMPEditModelPage>();
+    if (!page)
+        return S_OK;
+    page->SetFreeformObject(std::move(freeform));
+    page->SetTargetObject(nullptr, nullptr, L"");
+    std::vector<stSceneObjectLocation> all, meshes;
+    document->GetAllSceneObjects(all);
+    for (const stSceneObjectLocation& entry : all)
+        if (dynamic_cast<cMeshObject*>(entry.object) && entry.object->IsVisible())
+            meshes.push_back(entry);
+    page->SetReferenceMeshes(meshes);
+    model->ClearSelection2(VARIANT_TRUE);
+    page->Open();
+    return S_OK;
+}
+
+HRESULT CZDForSW::On2DSketch()
+{
+    if (!CheckActiveView())
+        return S_OK;
+    double origin[3] = {}, normal[3] = {}, direction[3] = {};
+    std::uint8_t isLine = 0;
+    CPMPCreate2DSketchPage* page = FindPage<CPMPCreate2DSketchPage>();
+    if (!GetSectionReference(origin, normal, direction, isLine) || !page)
+    {
+        MessageBoxW(nullptr, Localise(kNoSectionReference), L"ZYLDOR", MB_OK | MB_ICONINFORMATION);
+        return S_OK;
+    }
+    CComPtr<IModelDoc2> model = GetActiveModel();
+    model->ClearSelection2(VARIANT_TRUE);
+    RefreshGraphics(model);
+    page->SetTargetObject(nullptr, nullptr, L"");
+    page->SetSectionReference(origin, normal, direction, isLine);
+    page->Open();
+    return S_OK;
+}
+
+HRESULT CZDForSW::On3DSketch()
+{
+    CPMP3DSketchPage* page = FindPage<CPMP3DSketchPage>();
+    if (!CheckActiveView() || !page)
+        return S_OK;
+    CComPtr<ISketch> sketch;
+    GetActiveSketch(sketch);
+    if (!Is3DSketch(sketch))
+    {
+        CComPtr<IDispatch> managerObject;
+        GetActiveModel()->get_SketchManager(&managerObject);
+        if (CComQIPtr<ISketchManager> manager(managerObject); manager)
+            manager->Insert3DSketch(VARIANT_TRUE);
+    }
+    page->SetTargetObject(nullptr, nullptr, L"");
+    page->Open();
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnBrushFit()
+{
+    CPMPBrushFitPage* page = FindPage<CPMPBrushFitPage>();
+    if (!CheckActiveView() || !page)
+        return S_OK;
+    RefreshGraphics(GetActiveModel());
+    page->SetTargetObject(nullptr, nullptr, L"");
+    page->Open();
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnCompare()
+{
+    CComPtr<IModelDoc2> model = GetActiveModel();
+    CPMPComparePage* page = FindPage<CPMPComparePage>();
+    if (!model || !page || (IsAssembly(model) && IsBusyText(model)))
+        return S_OK;
+    RefreshGraphics(model);
+    std::vector<stSceneObjectLocation>& compared = page->GetCompareList();
+    compared.clear();
+    CSwDocument* document = FindDocument(model);
+    if (!document)
+        return S_OK;
+    std::vector<stSceneObjectLocation> all;
+    document->GetAllSceneObjects(all);
+    for (const stSceneObjectLocation& entry : all)
+    {
+        if (!entry.object->IsVisible())
+            continue;
+        if (auto* mesh = dynamic_cast<cMeshObject*>(entry.object))
+        {
+            mesh->GetDrawOptions()->SetVertexColors(true);
+            mesh->InvalidateStatus();
+            compared.push_back(entry);
+        }
+        else if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(entry.object))
+        {
+            // The compare writes its deviation colours into the records, which this mode keeps.
+            cloud->SetColourMode(cVectorPointCloud::ColourModeKeep);
+            cloud->InvalidateStatistics();
+            compared.push_back(entry);
+        }
+    }
+    page->SetTargetObject(nullptr, nullptr, L"");
+    if (!compared.empty())
+        page->Open();
+    return S_OK;
+}
+
+HRESULT CZDForSW::ShowPMP() { return S_OK; }
+
+// ---- Enable states ----
+
+namespace
+{
+
+// Edit Scan, Align By Reference and Align Interactively: a part, not busy, and a shown target scan.
+void ScanPageState(const CZDForSW& addin, long* status)
+{
+    SetCommandState(status, addin.IsActiveDocumentPart() && !addin.GetCommandState(false) && addin.GetTargetScan(false)
+                                ? kCommandEnabled
+                                : kCommandDisabled);
+}
+
+// Automatic Surface and the Mesh Tools: the same with a mesh as the target.
+void MeshPageState(const CZDForSW& addin, long* status)
+{
+    SetCommandState(status, addin.IsActiveDocumentPart() && !addin.GetCommandState(false) &&
+                                    dynamic_cast<cMeshObject*>(addin.GetTargetScan(false))
+                                ? kCommandEnabled
+                                : kCommandDisabled);
+}
+
+bool IsPageActive(IZDPage* page) { return page && page->IsActive(); }
+
+} // namespace
+
+HRESULT CZDForSW::OnUpdateMeshSelection(long* status)
+{
+    ScanPageState(*this, status);
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnUpdateAlignMesh(long* status)
+{
+    ScanPageState(*this, status);
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnUpdateAlignToCAD(long* status)
+{
+    ScanPageState(*this, status);
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnUpdateAutoSurface(long* status)
+{
+    MeshPageState(*this, status);
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnUpdateDecimate(long* status)
+{
+    MeshPageState(*this, status);
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnUpdateSmoothMesh(long* status)
+{
+    MeshPageState(*this, status);
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnUpdateUnroll(long* status)
+{
+    MeshPageState(*this, status);
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnUpdateScale(long* status)
+{
+    MeshPageState(*this, status);
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnUpdateNewFreeForm(long* status)
+{
+    return SetCommandState(status,
+                           IsActiveDocumentPart() && !GetCommandState(false) ? kCommandEnabled : kCommandDisabled);
+}
+
+HRESULT CZDForSW::OnUpdatePrimitives(long* status)
+{
+    CComPtr<IModelDoc2> model = GetActiveModel();
+    const bool editingScan = IsPageActive(FindPage<CPMPMeshSelectionPage>());
+    long type = 0;
+    if (model)
+        model->GetType(&type);
+    // In an assembly the command needs a part edited in place.
+    if (!model || (IsBusyText(model) && !editingScan) ||
+        (type == swDocASSEMBLY && !IsPrimitiveTargetAvailable(model)) || (!editingScan && GetCommandState(false)))
+        SetCommandState(status, kCommandDisabled);
+    else
+        SetCommandState(status, GetTargetScan(false) ? kCommandEnabled : kCommandDisabled);
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnUpdateFitSurface(long* status)
+{
+    cMeshObject* mesh = nullptr;
+    std::wstring name;
+    if (!IsActiveDocumentPart() || (!IsPageActive(FindPage<CPMPMeshSelectionPage>()) && GetCommandState(false)))
+        SetCommandState(status, kCommandDisabled);
+    else
+        SetCommandState(status,
+                        GetTargetMesh(mesh, name, false) && mesh->HasSelection() ? kCommandEnabled : kCommandDisabled);
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnUpdate2DSketch(long* status)
+{
+    SetCommandState(status, kCommandDisabled);
+    CComPtr<ISketch> sketch;
+    GetActiveSketch(sketch);
+    if (!IsActiveDocumentPart() || GetCommandState(false) || sketch)
+        return S_OK;
+    CComPtr<IDispatch> selected;
+    const long count = GetSelection(selected);
+    if (count > 1)
+        return S_OK;
+    if (count == 1 && (CComQIPtr<IFace2>(selected) || CComQIPtr<ISketchLine>(selected)))
+    {
+        double origin[3], normal[3], direction[3];
+        std::uint8_t isLine = 0;
+        if (!GetSectionReference(origin, normal, direction, isLine))
+            return S_OK;
+    }
+    CSwDocument* document = GetActiveDocument();
+    if (document && AnyShown(*document, IsScan))
+        SetCommandState(status, kCommandEnabled);
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnUpdate3DSketch(long* status)
+{
+    if (!IsActiveDocumentPart() || GetCommandState(true))
+        return SetCommandState(status, kCommandDisabled);
+    CComPtr<ISketch> sketch;
+    GetActiveSketch(sketch);
+    if (sketch)
+        return SetCommandState(status, Is3DSketch(sketch) ? kCommandEnabled : kCommandDisabled);
+    CSwDocument* document = GetActiveDocument();
+    const auto isMesh = [](ISceneObject* object) { return dynamic_cast<cMeshObject*>(object) != nullptr; };
+    return SetCommandState(status, document && AnyShown(*document, isMesh) ? kCommandEnabled : kCommandDisabled);
+}
+
+HRESULT CZDForSW::OnUpdateBrushFit(long* status)
+{
+    CComPtr<ISketch> sketch;
+    GetActiveSketch(sketch);
+    return SetCommandState(status,
+                           IsActiveDocumentPart() && sketch && !Is3DSketch(sketch) && !IsBusyText(GetActiveModel())
+                               ? kCommandEnabled
+                               : kCommandDisabled);
+}
+
+HRESULT CZDForSW::OnUpdateCompare(long* status)
+{
+    CComPtr<IModelDoc2> model = GetActiveModel();
+    CSwDocument* document = model ? FindDocument(model) : nullptr;
+    const bool offered =
+        model && !GetCommandState(false) && !IsBusyText(model) && document && AnyShown(*document, IsScan);
+    return SetCommandState(status, offered ? kCommandEnabled : kCommandDisabled);
+}
+
+HRESULT CZDForSW::EnablePMP(long* status)
+{
+    return SetCommandState(status, !GetCommandState(false) && GetActiveModel() ? kCommandEnabled : kCommandDisabled);
+}
