@@ -35,7 +35,7 @@ class CDocView;
 class CZDForSW;
 class cGDIPImage;
 class cMeshObject;
-class cMeshTriangle;
+struct cMeshTriangle;
 class cVectorPointCloudObject;
 class ISceneObject;
 class cPageHandlerBinding;
