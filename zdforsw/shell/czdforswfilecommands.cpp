@@ -353,12 +353,7 @@ HRESULT CZDForSW::OpenZDNURBS(BSTR fileName)
         newPart = answer == IDNO;
     }
     if (newPart)
-    {
-        CComBSTR partTemplate;
-        app->GetUserPreferenceStringValue(swDefaultTemplatePart, &partTemplate);
-        CComPtr<IDispatch> created;
-        app->NewDocument(partTemplate, 0, 0.0, 0.0, &created);
-    }
+        NewPartFromDefaultTemplate(app);
     const CComPtr<IModelDoc2> model = GetActiveModel();
     const CComQIPtr<IPartDoc> part(model);
     if (!part)
@@ -421,10 +416,7 @@ HRESULT CZDForSW::OpenE57(BSTR fileName)
     const CComPtr<ISldWorks> app = GetSldWorks(this);
     if (!app)
         return S_OK;
-    CComBSTR partTemplate;
-    app->GetUserPreferenceStringValue(swDefaultTemplatePart, &partTemplate);
-    CComPtr<IDispatch> created;
-    app->NewDocument(partTemplate, 0, 0.0, 0.0, &created);
+    NewPartFromDefaultTemplate(app);
     const CComPtr<IModelDoc2> model = GetActiveModel();
     if (!model || !CComQIPtr<IPartDoc>(model))
     {

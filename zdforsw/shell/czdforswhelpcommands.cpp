@@ -120,10 +120,7 @@ void CZDForSW::ImportExampleFile(const wchar_t* fileName)
     CComPtr<IModelDoc2> model = GetActiveModel();
     if (!model)
     {
-        CComBSTR partTemplate;
-        app->GetUserPreferenceStringValue(swDefaultTemplatePart, &partTemplate);
-        CComPtr<IDispatch> created;
-        app->NewDocument(partTemplate, 0, 0.0, 0.0, &created);
+        NewPartFromDefaultTemplate(app);
         model = GetActiveModel();
         if (!model)
             return;

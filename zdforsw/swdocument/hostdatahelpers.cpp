@@ -210,3 +210,13 @@ tVector3d TransformPointBySwTransform(const double point[3], IMathTransform* tra
     SafeArrayUnaccessData(data.parray);
     return result;
 }
+
+void NewPartFromDefaultTemplate(ISldWorks* app)
+{
+    if (!app)
+        return;
+    CComBSTR partTemplate;
+    app->GetUserPreferenceStringValue(swDefaultTemplatePart, &partTemplate);
+    CComPtr<IDispatch> created;
+    app->NewDocument(partTemplate, 0, 0.0, 0.0, &created);
+}

@@ -15,6 +15,7 @@
 #include "appkernel/core/math/tvector3.h"
 #include "platform/atl/atlbase.h"
 #include "platform/com/safearray.h"
+#include "platform/host/application/isldworks.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/features/ifeature.h"
 #include "platform/host/math/imathutility.h"
@@ -24,6 +25,9 @@ class CSwDocument;
 // The folder of the add-in module with a trailing backslash; empty when the module's handle
 // cannot be had.
 std::wstring GetModuleDirectory();
+// Asks the host for a new document from its default part template (paper size 0, width and
+// height 0.0); the new part becomes the host's active document.
+void NewPartFromDefaultTemplate(ISldWorks* app);
 // The module's file version as its two 32-bit halves; false (nothing written) when any step fails.
 bool GetModuleFileVersion(std::uint32_t& mostSignificant, std::uint32_t& leastSignificant);
 
