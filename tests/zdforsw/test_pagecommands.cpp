@@ -275,3 +275,32 @@ TEST_F(PageCommandTest, CompareListsTheShownScansAndShowsNoPageForHiddenOnes)
 TEST_F(PageCommandTest, ShowPMPChangesNothing) { EXPECT_EQ(m_Addin->ShowPMP(), S_OK); }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(PageCommandTest, InstantCompareTogglesTheVertexColoursOfTheShownScans)
+{
+    long state = -1;
+    m_Addin->OnUpdateInstantCompare(&state);
+    EXPECT_EQ(state, 0) << "no scan";
+    cMeshObject* shown = AddMesh(L"shown", true);
+    cMeshObject* hidden = AddMesh(L"hidden", false);
+    m_Addin->OnUpdateInstantCompare(&state);
+    EXPECT_EQ(state, 1);
+
+    EXPECT_EQ(m_Addin->OnInstantCompare(), S_OK);
+    EXPECT_TRUE(m_Document->IsInstantCompareOn());
+    EXPECT_TRUE(shown->GetDrawOptions()->HasFlags(cDrawOptions::FlagVertexColors));
+    EXPECT_FALSE(hidden->GetDrawOptions()->HasFlags(cDrawOptions::FlagVertexColors));
+    m_Addin->OnUpdateInstantCompare(&state);
+    EXPECT_EQ(state, 3);
+
+    m_Addin->OnInstantCompare();
+    EXPECT_FALSE(m_Document->IsInstantCompareOn());
+    EXPECT_FALSE(shown->GetDrawOptions()->HasFlags(cDrawOptions::FlagVertexColors));
+    m_Addin->OnUpdateInstantCompare(&state);
+    EXPECT_EQ(state, 1);
+}
+
+} // namespace

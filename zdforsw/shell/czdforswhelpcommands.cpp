@@ -12,6 +12,7 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/dialogs/caboutdialog.h"
 #include "zdforsw/dialogs/csettingsdialog.h"
+#include "zdforsw/shell/commandstate.h"
 #include "zdforsw/shell/csettingsdocumentaccess.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -76,13 +77,6 @@ void FillFlyout(ICommandManager* manager, long userId, std::span<const stFlyoutI
         flyout->AddCommandItem(CComBSTR(Localise(item.name)), CComBSTR(Localise(item.hint)), item.image,
                                CComBSTR(item.callback), CComBSTR(item.enable), &id);
     }
-}
-
-HRESULT PutState(long* status, bool enabled)
-{
-    if (status)
-        *status = enabled ? 1 : 0;
-    return S_OK;
 }
 
 HWND MainWindow()
@@ -170,7 +164,8 @@ HRESULT CZDForSW::OnExampleYHolder()
 
 HRESULT CZDForSW::OnUpdateExampleBasicPart(long* status)
 {
-    return PutState(status, IsActiveDocumentPart() && !GetCommandState(false));
+    return SetCommandState(status,
+                           IsActiveDocumentPart() && !GetCommandState(false) ? kCommandEnabled : kCommandDisabled);
 }
 
 HRESULT CZDForSW::OnMeshTools()
@@ -181,8 +176,10 @@ HRESULT CZDForSW::OnMeshTools()
 
 HRESULT CZDForSW::OnUpdateMeshTools(long* status)
 {
-    return PutState(status, IsActiveDocumentPart() && !GetCommandState(false) &&
-                                dynamic_cast<cMeshObject*>(GetTargetScan(true)) != nullptr);
+    return SetCommandState(status, IsActiveDocumentPart() && !GetCommandState(false) &&
+                                           dynamic_cast<cMeshObject*>(GetTargetScan(true)) != nullptr
+                                       ? kCommandEnabled
+                                       : kCommandDisabled);
 }
 
 HRESULT CZDForSW::OnExampleFiles()
@@ -195,7 +192,8 @@ HRESULT CZDForSW::OnUpdateExampleFiles(long* status)
 {
     CComPtr<ISketch> sketch;
     GetActiveSketch(sketch);
-    return PutState(status, IsActiveDocumentPart() && !GetCommandState(false) && !sketch);
+    return SetCommandState(status, IsActiveDocumentPart() && !GetCommandState(false) && !sketch ? kCommandEnabled
+                                                                                                : kCommandDisabled);
 }
 
 HRESULT CZDForSW::OnTutorials()
@@ -205,7 +203,7 @@ HRESULT CZDForSW::OnTutorials()
     return S_OK;
 }
 
-HRESULT CZDForSW::OnUpdateTutorials(long* status) { return PutState(status, true); }
+HRESULT CZDForSW::OnUpdateTutorials(long* status) { return SetCommandState(status, kCommandEnabled); }
 
 HRESULT CZDForSW::OnHelpPDF()
 {
@@ -215,7 +213,7 @@ HRESULT CZDForSW::OnHelpPDF()
     return S_OK;
 }
 
-HRESULT CZDForSW::OnUpdateHelpPDF(long* status) { return PutState(status, true); }
+HRESULT CZDForSW::OnUpdateHelpPDF(long* status) { return SetCommandState(status, kCommandEnabled); }
 
 HRESULT CZDForSW::OnCheckforUpdate()
 {
@@ -247,7 +245,7 @@ HRESULT CZDForSW::OnCheckforUpdate()
     return S_OK;
 }
 
-HRESULT CZDForSW::OnUpdateCheckforUpdate(long* status) { return PutState(status, true); }
+HRESULT CZDForSW::OnUpdateCheckforUpdate(long* status) { return SetCommandState(status, kCommandEnabled); }
 
 HRESULT CZDForSW::OnSettings()
 {
@@ -260,7 +258,7 @@ HRESULT CZDForSW::OnSettings()
     return S_OK;
 }
 
-HRESULT CZDForSW::OnUpdateSettings(long* status) { return PutState(status, true); }
+HRESULT CZDForSW::OnUpdateSettings(long* status) { return SetCommandState(status, kCommandEnabled); }
 
 HRESULT CZDForSW::OnAbout()
 {
@@ -275,4 +273,4 @@ HRESULT CZDForSW::OnAbout()
     return S_OK;
 }
 
-HRESULT CZDForSW::OnUpdateAbout(long* status) { return PutState(status, true); }
+HRESULT CZDForSW::OnUpdateAbout(long* status) { return SetCommandState(status, kCommandEnabled); }

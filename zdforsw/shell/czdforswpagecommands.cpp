@@ -504,6 +504,44 @@ HRESULT CZDForSW::OnUpdateCompare(long* status)
     return SetCommandState(status, offered ? kCommandEnabled : kCommandDisabled);
 }
 
+HRESULT CZDForSW::OnInstantCompare()
+{
+    CSwDocument* document = GetActiveDocument();
+    if (!document)
+        return S_OK;
+    const bool on = !document->IsInstantCompareOn();
+    // Off gives every scan its own colours back before they stop being drawn.
+    document->SetInstantCompare(on);
+    std::vector<stSceneObjectLocation> entries;
+    document->GetAllSceneObjects(entries);
+    for (const stSceneObjectLocation& entry : entries)
+        if (auto* mesh = dynamic_cast<cMeshObject*>(entry.object); mesh && mesh->IsVisible())
+        {
+            mesh->GetDrawOptions()->SetVertexColors(on);
+            mesh->InvalidateStatus();
+        }
+    if (on)
+    {
+        double tolerance = document->GetInstantCompareTolerance();
+        if (theApp.GetSettings()->GetDouble(L"Preferences", L"GlobalCompareTolerance", tolerance))
+            document->SetInstantCompareTolerance(tolerance);
+        document->InstantCompare();
+    }
+    document->RedrawModelViews();
+    return S_OK;
+}
+
+HRESULT CZDForSW::OnUpdateInstantCompare(long* status)
+{
+    CSwDocument* document = GetActiveDocument();
+    std::vector<stSceneObjectLocation> entries;
+    if (document)
+        document->GetAllSceneObjects(entries);
+    if (GetCommandState(false) || !document || !document->IsPart() || entries.empty())
+        return SetCommandState(status, kCommandDisabled);
+    return SetCommandState(status, document->IsInstantCompareOn() ? kCommandChecked : kCommandEnabled);
+}
+
 HRESULT CZDForSW::EnablePMP(long* status)
 {
     return SetCommandState(status, !GetCommandState(false) && GetActiveModel() ? kCommandEnabled : kCommandDisabled);
