@@ -3,6 +3,7 @@
 // and the selection.
 #include "tests/zdforsw/scanfeaturetest.h"
 
+#include <fstream>
 #include <functional>
 
 #include "platform/host/geometry/interfaces/isketch.h"
@@ -301,6 +302,34 @@ TEST_F(PageCommandTest, InstantCompareTogglesTheVertexColoursOfTheShownScans)
     EXPECT_FALSE(shown->GetDrawOptions()->HasFlags(cDrawOptions::FlagVertexColors));
     m_Addin->OnUpdateInstantCompare(&state);
     EXPECT_EQ(state, 1);
+}
+
+} // namespace
+
+namespace
+{
+
+// In template mode New Freeform asks for a template file (the loading itself is the document's,
+// tested with it); a file that cannot be loaded is reported, and Cancel does nothing.
+TEST_F(PageCommandTest, NewFreeformInTemplateModeAsksForATemplateAndReportsOneThatCannotLoad)
+{
+    ASSERT_TRUE(theApp.GetSettings()->SetInt(L"Preferences", L"ZDLoadTemplate", 1));
+    const std::size_t before = m_Document->GetScene().GetObjectCount();
+    stAnswer cancel;
+    cancel.button = IDCANCEL;
+    m_Answers.Push(cancel);
+    m_Addin->OnNewFreeForm();
+    std::ofstream(m_Folder.Path("short.obj")) << "v 0 0\nf 1 2 3 4\n";
+    stAnswer chosen;
+    chosen.button = IDOK;
+    chosen.path = PathOf("short.obj");
+    m_Answers.Push(chosen);
+    Answer(IDOK);
+    m_Addin->OnNewFreeForm();
+    EXPECT_EQ(m_Answers.Shown().back().text, L"Failed to import mesh.");
+    EXPECT_EQ(m_Document->GetScene().GetObjectCount(), before);
+    EXPECT_EQ(m_Answers.Remaining(), 0u);
+    theApp.GetSettings()->SetInt(L"Preferences", L"ZDLoadTemplate", 0);
 }
 
 } // namespace

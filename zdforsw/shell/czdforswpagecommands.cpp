@@ -7,7 +7,9 @@
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/geometry/interfaces/ibody2.h"
 #include "platform/host/geometry/interfaces/isketch.h"
+#include "platform/mfc/commondialogs.h"
 #include "platform/mfc/messagebox.h"
+#include "platform/mfc/modulestate.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
@@ -226,9 +228,27 @@ HRESULT CZDForSW::OnNewFreeForm()
         templateMode = 0;
         theApp.GetSettings()->SetInt(L"Preferences", L"ZDLoadTemplate", 0);
     }
-    // Loading a cage template needs the template reader, which the document does not offer yet.
     if (templateMode != 0)
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        CFileDialog dialog(TRUE, L"zdt", nullptr, OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST,
+                           L"Quad Surface Template(*.zdt)|*.zdt||");
+        std::vector<wchar_t> buffer(65000, L'\0');
+        LPWSTR ownBuffer = dialog.m_ofn.lpstrFile;
+        const DWORD ownSize = dialog.m_ofn.nMaxFile;
+        dialog.m_ofn.nFilterIndex = 1;
+        dialog.m_ofn.lpstrFile = buffer.data();
+        dialog.m_ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+        const INT_PTR answer = dialog.DoModal();
+        const std::wstring path = dialog.GetPathName().GetString();
+        dialog.m_ofn.lpstrFile = ownBuffer;
+        dialog.m_ofn.nMaxFile = ownSize;
+        if (answer != IDOK || path.empty())
+            return S_OK;
+        if (!document->LoadTemplate(path))
+            AfxMessageBox(Localise(L"Failed to import mesh."), MB_OK);
         return S_OK;
+    }
     auto freeform = std::make_unique<ZD_SubDSurfaceObject>();
     freeform->GetSurface()->Reset();
     freeform->GetSurface()->SetMeshQuality(static_cast<std::uint32_t>(theApp.m_SubDMeshQuality));
