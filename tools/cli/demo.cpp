@@ -45,7 +45,12 @@ bool RunHostRoad(const std::filesystem::path& sample, std::string& error)
                               "\n"
                               "close\n"
                               "open " +
-                              Quoted(part) + "\ntree\n");
+                              Quoted(part) +
+                              "\ntree\n"
+                              // The host keeps no view with the part: the reopened part is shown as
+                              // a user would look at it.
+                              "view isometric\n"
+                              "view zoom-to-fit\n");
     cHostSession session(std::cout, folder);
     if (!session.Run(script, error))
         return false;
