@@ -3,6 +3,7 @@
 // registry, class object, ConnectToSW.
 #include "tests/platform_host/hosttest.h"
 
+#include "zdforsw/application/deviationreevaluation.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
@@ -12,6 +13,12 @@ extern "C" HRESULT DllUnregisterServer();
 class cAddInTest : public cHostTest
 {
 protected:
+    // A deviation worker still running when the process ends would count as a leak.
+    void TearDown() override
+    {
+        WaitForDeviationWorkers();
+        cHostTest::TearDown();
+    }
     CZDForSW* LoadThroughHost()
     {
         EXPECT_EQ(DllRegisterServer(), S_OK);
