@@ -1,6 +1,7 @@
 // The option dialogs of scan import run from a script: the unit tables behind the lists, what each
 // dialog opens with whatever the caller set, and what the caller reads back after OK.
 #include "platform/mfc/answerscript.h"
+#include "tests/zdforsw/inspectingscript.h"
 #include "zdforsw/dialogs/cimporte57dialog.h"
 #include "zdforsw/dialogs/cobjoptionsdlg.h"
 #include "zdforsw/dialogs/cptxoptionsdlg.h"
@@ -14,19 +15,6 @@
 
 namespace
 {
-
-// The answer queue, with a look at the open dialog before its first answer.
-class cInspectingScript : public cAnswerQueue
-{
-public:
-    std::optional<stAnswer> Answer(const stPrompt& prompt) override
-    {
-        if (prompt.kind == ePromptKind::Dialog && inspect)
-            std::exchange(inspect, nullptr)();
-        return cAnswerQueue::Answer(prompt);
-    }
-    std::function<void()> inspect;
-};
 
 class ImportDialogTest : public testing::Test
 {

@@ -2,6 +2,7 @@
 // box's caption and placement, run from a script.
 #include "platform/mfc/answerscript.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/zdforsw/inspectingscript.h"
 #include "zdforsw/dialogs/caboutdialog.h"
 #include "zdforsw/dialogs/ccreditsdlg.h"
 #include "zdforsw/dialogs/crenamedlg.h"
@@ -18,18 +19,6 @@ namespace
 
 constexpr const wchar_t* kHeadings = L"Translation:\r\n\r\n";
 constexpr const wchar_t* kLicences = L"This software uses external software. Licenses:\r\n\r\n";
-
-class cInspectingScript : public cAnswerQueue
-{
-public:
-    std::optional<stAnswer> Answer(const stPrompt& prompt) override
-    {
-        if (prompt.kind == ePromptKind::Dialog && inspect)
-            std::exchange(inspect, nullptr)();
-        return cAnswerQueue::Answer(prompt);
-    }
-    std::function<void()> inspect;
-};
 
 class InformationDialogTest : public testing::Test
 {
