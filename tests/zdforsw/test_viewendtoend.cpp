@@ -19,16 +19,11 @@ TEST_F(ViewEndToEndTest, AMiddleDragTurnsTheScanAndTheImageShowsItInsideItsProje
 {
     if (!headless::IsAvailable())
         GTEST_SKIP() << "no EGL display can be opened";
-#if defined(__SANITIZE_ADDRESS__)
-    // Known fault, open: the scan leaves the scene during the drag without being destroyed, and
-    // LeakSanitizer reports it. The plain build runs this test.
-    GTEST_SKIP() << "the scan leaks during the drag (known, open)";
-#endif
     m_Addin->GetMouseListeners().resize(CZDForSW::kPageCount);
     cModelView& view = m_Part->View();
     view.SetSize(160, 120);
     auto* scan = new cMeshObject(ProcessorCount);
-    scan->SetData(MakeSphere(48, 24, 0.02f, 0.01f, 0.0f, 0.0f).release());
+    delete scan->SetData(MakeSphere(48, 24, 0.02f, 0.01f, 0.0f, 0.0f).release());
     scan->SetTitle(L"Scan");
     ASSERT_TRUE(m_Document->GetScene().AddObject(scan));
     m_Document->GetScene().ApplySceneDrawOptions(scan);
