@@ -1,5 +1,6 @@
 #include "render/pageoverlays/selectionboxoverlay.h"
 
+#include "render/glmatrixscope.h"
 #include "render/glrestoringguards.h"
 #include "render/glstateguards.h"
 #include "render/scene/glshapes.h"
@@ -12,30 +13,6 @@ constexpr std::int32_t kHandlePixels = 120;
 constexpr GLubyte kHandleChannel = 230;
 // Handles 1 to 6 point along +x, -x, +y, -y, +z, -z.
 constexpr tVector3f kDirections[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-
-// The box's frame on top of the model-view, for the scope.
-class cBoxFrameScope
-{
-public:
-    explicit cBoxFrameScope(const tMatrix34d& frame)
-    {
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        double m[16];
-        frame.ToGLMatrix(m);
-        glMultMatrixd(m);
-    }
-    ~cBoxFrameScope()
-    {
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-    }
-    cBoxFrameScope(const cBoxFrameScope&) = delete;
-    cBoxFrameScope& operator=(const cBoxFrameScope&) = delete;
-
-private:
-    cGLTransformAttribState m_Attributes;
-};
 
 void DrawBoxEdges(double hx, double hy, double hz)
 {
@@ -68,7 +45,7 @@ void DrawMeshSelectionBoxGL(const cScene::stClippingBox& box, const cZDWTransfor
     const GLubyte grey = lightEdges ? 250 : 30;
     glColor3ub(grey, grey, grey);
     const cGLLineWidthState width(2.5f);
-    const cBoxFrameScope frame(box.frame);
+    const cGLFrameScope frame(box.frame);
     const double hx = box.halfExtents[0], hy = box.halfExtents[1], hz = box.halfExtents[2];
     DrawBoxEdges(hx, hy, hz);
 

@@ -6,6 +6,7 @@
 #include "render/cglfloatstate.h"
 #include "render/chwmeshrenderer.h"
 #include "render/glextensions.h"
+#include "render/glmatrixscope.h"
 #include "render/glstateguards.h"
 #include "render/scene/glscenelights.h"
 #include "scene/cmeshobject.h"
@@ -162,26 +163,6 @@ void DrawMeshShaded(cMeshObject& object, cHWMeshRenderer* renderer, bool useHard
     glFrontFace(GLenum(frontFace));
 }
 
-// The cloud's own frame on top of the caller's model-view, for the scope.
-class cPlacementScope
-{
-public:
-    explicit cPlacementScope(const tMatrix34d& placement)
-    {
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        double m[16];
-        placement.ToGLMatrix(m);
-        glMultMatrixd(m);
-    }
-    ~cPlacementScope() { glPopMatrix(); }
-    cPlacementScope(const cPlacementScope&) = delete;
-    cPlacementScope& operator=(const cPlacementScope&) = delete;
-
-private:
-    cGLTransformAttribState m_Attributes;
-};
-
 // count records of a vertex buffer drawn through an index buffer, 48-byte records with the
 // position at 0 and the colour bytes at 40.
 void DrawPointBuffers(std::uint32_t vertexBuffer, std::uint32_t indexBuffer, std::uint32_t count)
@@ -329,7 +310,7 @@ void DrawPointCloudObjectGL(cVectorPointCloudObject& object, bool coarseOnly)
     // again every frame, and is tried again once the cloud changes.
     if (cloud->EnsureGLBuffers(false))
     {
-        const cPlacementScope placement(cloud->m_matPlacement);
+        const cGLFrameScope placement(cloud->m_matPlacement);
         DrawPointBuffers(cloud->m_uiVertexBuffer, cloud->m_uiIndexBuffer, cloud->m_nIndexCount);
         return;
     }
@@ -352,7 +333,7 @@ void DrawPointCloudLevelGL(cVectorPointCloudObject& object, std::uint32_t level)
     const cPointCloudTree& tree = object.GetTree();
     if (level >= tree.GetChunkVertexBuffers().size())
         return;
-    const cPlacementScope placement(cloud->m_matPlacement);
+    const cGLFrameScope placement(cloud->m_matPlacement);
     DrawPointBuffers(tree.GetChunkVertexBuffers()[level], tree.GetChunkIndexBuffers()[level],
                      tree.GetChunkPointCounts()[level]);
 }
@@ -363,7 +344,7 @@ void DrawPointCloudCoarseBufferGL(cVectorPointCloudObject& object)
     if (!cloud || cloud->GetCount() == 0 || !UpdatePointCloudOctree(object))
         return;
     const cPointCloudTree& tree = object.GetTree();
-    const cPlacementScope placement(cloud->m_matPlacement);
+    const cGLFrameScope placement(cloud->m_matPlacement);
     DrawPointBuffers(tree.GetOverviewVertexBuffer(), tree.GetOverviewIndexBuffer(),
                      std::uint32_t(std::max(tree.GetOverviewPointCount(), 0)));
 }
@@ -374,7 +355,7 @@ void DrawPointCloudLevelBuffersGL(cVectorPointCloudObject& object)
     if (!cloud || !UpdatePointCloudOctree(object))
         return;
     const cPointCloudTree& tree = object.GetTree();
-    const cPlacementScope placement(cloud->m_matPlacement);
+    const cGLFrameScope placement(cloud->m_matPlacement);
     const auto& vertices = tree.GetChunkVertexBuffers();
     for (std::size_t i = 0; i < vertices.size(); ++i)
         DrawPointBuffers(vertices[i], tree.GetChunkIndexBuffers()[i], tree.GetChunkPointCounts()[i]);

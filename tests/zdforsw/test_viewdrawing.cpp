@@ -4,19 +4,25 @@
 #include "tests/zdforsw/viewtest.h"
 
 #include <GL/gl.h>
+#include <array>
 #include <cfloat>
 #include <map>
 
 #include "render/scene/sceneobjectdraw.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
+#include "sceneobjects/objects/zd_sketchobject.h"
+#include "tests/sceneobjects/sceneobjectbuilders.h"
 #include "tests/streams/scenebuilders.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/shell/crefreshscreenthread.h"
+#include "zdforsw/swdocument/chostscenefeature.h"
 #include "zdforsw/views/cglclipboxstate.h"
 
 namespace
 {
+
+constexpr ColorRGBA kGreenLine{0.0f, 0.5f, 0.0f, 1.0f};
 
 // The clip planes 0 to 7 that are on, as bits.
 unsigned EnabledClipPlanes()
@@ -59,6 +65,10 @@ protected:
         };
         spies.drawPointCloudLevel = [this](cVectorPointCloudObject&, std::uint32_t level) {
             Note("cloud level " + std::to_string(level));
+        };
+        spies.drawSketchObject = [this](ZD_SketchObject* sketch, bool pointsOnly) {
+            const bool black = *sketch->GetDrawOptions()->GetLineColor() == ColorRGBA(0, 0, 0, 0);
+            Note(Narrow(sketch->GetTitle()) + (pointsOnly ? " points" : "") + (black ? " black" : ""));
         };
     }
     void TearDown() override
@@ -278,6 +288,59 @@ TEST_F(ViewDrawingTest, ReuseLevelTwoRestoresAPixelIdenticalFrameAndLevelOneSkip
     m_Calls.clear();
     m_View->SetFrameReuseLevel(1);
     EXPECT_EQ(m_Calls, (std::vector<std::string>{"mesh", "page 1", "page 2"}));
+}
+
+// Main pass: every shown sketch, not the hidden ones; the sketch whose feature
+// the user selected once more, in black lines, and with its own line colour afterwards.
+TEST_F(ViewDrawingTest, ShownSketchesAreDrawnAndTheSelectedSectionAgainInBlack)
+{
+    const auto addSketch = [&](const wchar_t* title, bool shown) {
+        ZD_SketchObject* sketch = sceneobjectstest::MakeSectionSketch(title);
+        sketch->SetTitle(title);
+        EXPECT_TRUE(m_Document->GetScene().AddObject(sketch));
+        sketch->SetVisible(shown);
+        return sketch;
+    };
+    ZD_SketchObject* shown = addSketch(L"shown", true);
+    addSketch(L"hidden", false);
+    shown->GetDrawOptions()->SetLineColor(&kGreenLine);
+    EXPECT_EQ(Repaint(), (std::vector<std::string>{"page 0", "shown", "page 1", "page 2"}));
+
+    CComPtr<IFeature> feature = m_Document->CreateCrossSectionMacroFeature(shown);
+    ASSERT_TRUE(feature);
+    m_Document->GetScene().SetFeature(shown, std::make_shared<cHostSceneFeature>(feature));
+    CComBSTR name;
+    feature->get_Name(&name);
+    ASSERT_TRUE(m_Part->SelectByName(std::wstring(name.m_str), L"", false, 0));
+    ASSERT_EQ(m_Document->GetHighlightedSection(), shown);
+    EXPECT_EQ(Repaint(), (std::vector<std::string>{"page 0", "shown", "shown black", "page 1", "page 2"}));
+    EXPECT_EQ(*shown->GetDrawOptions()->GetLineColor(), kGreenLine);
+}
+
+// The pages' 2D overlay is painted in window pixels (y downwards) and laid over the stored frame
+// where the page said it painted; elsewhere the frame stays as drawn.
+TEST_F(ViewDrawingTest, ThePagesOverlayIsLaidOverTheFrameWhereItWasPainted)
+{
+    AddMesh(3, L"scan");
+    m_Page.onOverlay = [](cOverlayGraphics& graphics) {
+        Gdiplus::SolidBrush red(Gdiplus::Color(255, 255, 0, 0));
+        graphics.FillRectangle(&red, 4, 2, 6, 5);
+        graphics.AddArea(RECT{4, 2, 10, 7}, 255);
+        // Painted but not named: stays off the frame.
+        graphics.FillRectangle(&red, 40, 30, 6, 5);
+    };
+    Repaint();
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(m_Part->View().ReadFramePixels(rgba, width, height));
+    ASSERT_EQ(width, 64);
+    const auto pixel = [&](int x, int y) {
+        const std::uint8_t* p = &rgba[(std::size_t(y) * width + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel(6, 4), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_NE(pixel(42, 32), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(pixel(42, 32), pixel(60, 45)) << "the background";
 }
 
 } // namespace

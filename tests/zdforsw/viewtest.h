@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/wgl/headlesssurface.h"
+#include "render/overlay/coverlaygraphics.h"
 #include "render/view/czdwtransformation.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/views/cdocview.h"
@@ -31,6 +32,8 @@ public:
             onDraw(pass);
     }
     cMeshObject* GetTargetMesh() override { return target; }
+    bool WantsScreenOverlay() override { return onOverlay != nullptr; }
+    void DrawScreenOverlay(cOverlayGraphics& graphics) override { onOverlay(graphics); }
 
     bool active = true;
     bool asksForUpdate = false;
@@ -39,6 +42,7 @@ public:
     cZDWTransformation transformation;
     cMeshObject* target = nullptr;
     std::function<void(int)> onDraw;
+    std::function<void(cOverlayGraphics&)> onOverlay;
     std::vector<std::string> journal;
 };
 

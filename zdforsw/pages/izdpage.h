@@ -34,6 +34,7 @@
 class CDocView;
 class CZDForSW;
 class cGDIPImage;
+class cOverlayGraphics;
 class cMeshObject;
 struct cMeshTriangle;
 class cVectorPointCloudObject;
@@ -120,7 +121,9 @@ public:
     // Draw phase 0, 1 or 2 of the view.
     virtual void Draw(int, const cZDWTransformation&) {}
     virtual bool WantsScreenOverlay() { return false; }
-    virtual void DrawScreenOverlay(cGDIPImage&) {}
+    // Paints the 2D overlay layer (its graphics in window pixels, y downwards) and names the
+    // rectangles it touched (cOverlayGraphics::AddArea): only those are laid over the frame.
+    virtual void DrawScreenOverlay(cOverlayGraphics&) {}
     // Asks the host to close the page without OK.
     virtual void ClosePage() {}
     // The host's undo (586), redo (587) and delete (16) commands while the page is active: true

@@ -36,6 +36,7 @@ class cMeshObject;
 class cVectorPointCloudObject;
 struct ISketch;
 class cGDIPImage;
+class cOverlayGraphics;
 class cZDWTransformation;
 class cRefreshScreenThread;
 class IZDPage;
@@ -274,7 +275,7 @@ public:
     void SetPagesViewTransformation(const cZDWTransformation& transformation);
     void DrawActivePages(int phase, const cZDWTransformation& transformation);
     bool AnyPageWantsScreenOverlay();
-    void DrawPagesScreenOverlay(cGDIPImage& surface);
+    void DrawPagesScreenOverlay(cOverlayGraphics& graphics);
     // The target mesh of the first active page; null when none.
     cMeshObject* GetActivePageMesh();
 

@@ -109,9 +109,9 @@ bool CZDForSW::AnyPageWantsScreenOverlay()
     return AnyActivePage(m_MouseListeners, [](IZDPage& page) { return page.WantsScreenOverlay(); });
 }
 
-void CZDForSW::DrawPagesScreenOverlay(cGDIPImage& surface)
+void CZDForSW::DrawPagesScreenOverlay(cOverlayGraphics& graphics)
 {
-    ForEachPage(m_MouseListeners, true, [&](IZDPage& page) { page.DrawScreenOverlay(surface); });
+    ForEachPage(m_MouseListeners, true, [&](IZDPage& page) { page.DrawScreenOverlay(graphics); });
 }
 
 cMeshObject* CZDForSW::GetActivePageMesh()

@@ -11,12 +11,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/host/events/hostevents.h"
 #include "platform/host/views/imodelview.h"
 #include "render/cheadlessglrenderer.h"
 #include "render/view/czdwtransformation.h"
 #include "zdforsw/shell/tzdcomclass.h"
+#include "zdforsw/swdocument/stsceneobjectlocation.h"
 #include "zdforsw/views/cglbitmapcanvas.h"
 #include "zdforsw/views/viewdrawroutines.h"
 
@@ -143,6 +145,9 @@ private:
     // The parts of the main pass.
     bool DrawPointClouds();
     void DrawMainPassMeshes();
+    void DrawMainPassSketches(const std::vector<stSceneObjectLocation>& records);
+    // The active pages' 2D overlay, laid over the frame where they painted it.
+    void DrawPagesOverlay();
 
     CZDForSW* m_pAddin = nullptr;
     CSwDocument* m_pDocument = nullptr;

@@ -10,10 +10,14 @@
 #include "render/cglbufferuploader.h"
 #include "render/chwmeshrenderer.h"
 #include "render/glextensions.h"
+#include "render/glmatrixscope.h"
 #include "render/glrestoringguards.h"
+#include "render/overlay/coverlaygraphics.h"
+#include "render/overlay/igdigraphicslayer.h"
 #include "render/scene/stipplepatterns.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
+#include "sceneobjects/objects/zd_sketchobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/shell/crefreshscreenthread.h"
 #include "zdforsw/shell/czdforsw.h"
@@ -35,37 +39,6 @@ const GLubyte* DimmingStipple()
 {
     return TransparencyStipplePatterns()[StippleLevelForPercentage(kDimmedTransparencyPercent)].data();
 }
-
-// The object's placement pushed onto the model-view for the scope.
-class cPlacementScope
-{
-public:
-    explicit cPlacementScope(const tMatrix34d& placement)
-    {
-        double m[16];
-        for (int c = 0; c < 3; ++c)
-        {
-            for (int r = 0; r < 3; ++r)
-                m[c * 4 + r] = placement.At(r, c);
-            m[c * 4 + 3] = 0.0;
-        }
-        const tVector3d t = placement.GetTranslation();
-        m[12] = t.x;
-        m[13] = t.y;
-        m[14] = t.z;
-        m[15] = 1.0;
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glMultMatrixd(m);
-    }
-    ~cPlacementScope()
-    {
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-    }
-    cPlacementScope(const cPlacementScope&) = delete;
-    cPlacementScope& operator=(const cPlacementScope&) = delete;
-};
 
 // The entry points the draw routines call, and the uploader through which the point clouds make
 // their display buffers: a renderer attached to a host window has no context of its own to do it.
@@ -197,7 +170,7 @@ HRESULT CDocView::OnDrawScenePass()
                 options = working;
                 {
                     const cGLClipBoxState box(scene.GetClippingBox(), boxPlane);
-                    const cPlacementScope placed(record.location);
+                    const cGLFrameScope placed(record.location);
                     drawMesh(*mesh, working.GetPointSize());
                 }
                 options = saved;
@@ -206,7 +179,7 @@ HRESULT CDocView::OnDrawScenePass()
             {
                 const cGLClipBoxState box(scene.GetClippingBox(), boxPlane);
                 const cGLPolygonStippleState stipple(DimmingStipple());
-                const cPlacementScope placed(record.location);
+                const cGLFrameScope placed(record.location);
                 drawMesh(*mesh, options.GetPointSize());
             }
         }
@@ -215,7 +188,7 @@ HRESULT CDocView::OnDrawScenePass()
             if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(record.object); cloud && cloud->IsVisible())
             {
                 const cGLClipBoxState box(scene.GetClippingBox(), boxPlane);
-                const cPlacementScope placed(record.location);
+                const cGLFrameScope placed(record.location);
                 m_DrawRoutines.drawPointCloudObject(*cloud, true);
             }
     if (m_pAddin)
@@ -266,7 +239,7 @@ bool CDocView::DrawPointClouds()
             if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(record.object); cloud && cloud->IsVisible())
             {
                 const cGLClipBoxState box(scene.GetClippingBox(), boxPlane);
-                const cPlacementScope placed(record.location);
+                const cGLFrameScope placed(record.location);
                 draw(*cloud);
             }
     };
@@ -322,9 +295,47 @@ void CDocView::DrawMainPassMeshes()
         std::optional<cGLPolygonStippleState> dimming;
         if (other && !IsCoarse(*mesh, deferred))
             dimming.emplace(DimmingStipple());
-        const cPlacementScope placed(record.location);
+        const cGLFrameScope placed(record.location);
         m_DrawRoutines.drawMeshObject(*mesh, UseHardwareRendering(), kMeshAlpha, nullptr);
     }
+}
+
+void CDocView::DrawMainPassSketches(const std::vector<stSceneObjectLocation>& records)
+{
+    const bool pointsOnly = theApp.m_DrawPointsOnly;
+    for (const stSceneObjectLocation& record : records)
+    {
+        auto* sketch = dynamic_cast<ZD_SketchObject*>(record.object);
+        if (!sketch || !sketch->IsVisible())
+            continue;
+        const cGLFrameScope placed(record.location);
+        m_DrawRoutines.drawSketchObject(sketch, pointsOnly);
+    }
+    // The sketch whose feature the user selected stands out in black lines.
+    auto* highlighted = dynamic_cast<ZD_SketchObject*>(m_pDocument->GetHighlightedSection());
+    if (!highlighted || !highlighted->GetDrawOptions())
+        return;
+    cDrawOptions& options = *highlighted->GetDrawOptions();
+    const ColorRGBA line = *options.GetLineColor();
+    options.SetLineColor(nullptr);
+    m_DrawRoutines.drawSketchObject(highlighted, pointsOnly);
+    options.SetLineColor(&line);
+}
+
+void CDocView::DrawPagesOverlay()
+{
+    if (!m_pAddin || !m_pAddin->AnyPageWantsScreenOverlay())
+        return;
+    IGDIGraphicsLayer* layer =
+        m_Renderer.ResizeOverlay(m_rcViewport.right - m_rcViewport.left, m_rcViewport.bottom - m_rcViewport.top);
+    if (!layer || !layer->IsValid())
+        return;
+    layer->Clear();
+    m_pAddin->DrawPagesScreenOverlay(*layer->GetGraphics());
+    layer->GetGraphics()->ResetTransform();
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    layer->Compose(&m_Renderer, drawBuffer != GL_FRONT);
 }
 
 HRESULT CDocView::OnDrawMainPass()
@@ -348,9 +359,11 @@ HRESULT CDocView::OnDrawMainPass()
     SetupSectionClipPlanes();
     const bool refresh = DrawPointClouds();
     DrawMainPassMeshes();
+    DrawMainPassSketches(records);
     if (m_pAddin)
         m_pAddin->DrawActivePages(1, m_Transformation);
     DisableSectionClipPlanes();
+    DrawPagesOverlay();
     DecideFrameStore();
     StoreFrame();
     if (refresh && m_pAddin && m_pAddin->GetRefreshThread())

@@ -10,6 +10,7 @@ class cHWMeshRenderer;
 class cMesh;
 class cMeshObject;
 class cVectorPointCloudObject;
+class ZD_SketchObject;
 
 struct stViewDrawRoutines
 {
@@ -22,6 +23,8 @@ struct stViewDrawRoutines
     std::function<void(cVectorPointCloudObject&, bool)> drawPointCloudObject;
     // One display level of the cloud.
     std::function<void(cVectorPointCloudObject&, std::uint32_t)> drawPointCloudLevel;
+    // The sketch's polylines and line entities (points only when asked).
+    std::function<void(ZD_SketchObject*, bool)> drawSketchObject;
 
     stViewDrawRoutines();
 };
