@@ -40,6 +40,8 @@ struct stAnswer
     std::vector<std::pair<int, std::wstring>> controls;
     std::wstring path; // file dialogs
     DWORD colour = 0;  // colour dialogs (0x00BBGGRR)
+    // A dialog's list box double-clicked on its selected item, in place of the button press.
+    int doubleClicked = 0;
 };
 
 class IAnswerScript

@@ -81,7 +81,10 @@ INT_PTR CDialog::DoModal()
         prompt.title = caption.str();
         const stAnswer answer = RequireAnswer(prompt);
         ApplyAnswer(answer, prompt);
-        OnCommand(answer.button);
+        if (answer.doubleClicked != 0)
+            Notify(answer.doubleClicked, LBN_DBLCLK);
+        else
+            OnCommand(answer.button);
     }
     return m_result;
 }
@@ -103,10 +106,15 @@ void CDialog::ApplyAnswer(const stAnswer& answer, const stPrompt& prompt)
         if (!control->IsWindowEnabled() || !control->SetScriptedValue(value))
             refuse(L"control " + std::to_wstring(id) + L" cannot take \"" + value + L"\"");
         if (list != nullptr && list->GetCurSel() != selection)
-            if (const auto it = m_notifications.find({id, LBN_SELCHANGE}); it != m_notifications.end())
-                it->second();
+            Notify(id, LBN_SELCHANGE);
     }
-    if (answer.button != IDOK && answer.button != IDCANCEL)
+    if (answer.doubleClicked != 0)
+    {
+        const CWnd* list = GetDlgItem(answer.doubleClicked);
+        if (dynamic_cast<const CListBox*>(list) == nullptr || !list->IsWindowEnabled())
+            refuse(L"the dialog has no enabled list box " + std::to_wstring(answer.doubleClicked));
+    }
+    else if (answer.button != IDOK && answer.button != IDCANCEL)
     {
         const CWnd* button = GetDlgItem(answer.button);
         if (dynamic_cast<const CButton*>(button) == nullptr || !button->IsWindowEnabled())
@@ -149,6 +157,12 @@ void CDialog::AddCommandHandler(int id, std::function<void()> handler) { m_comma
 void CDialog::AddNotifyHandler(int id, UINT code, std::function<void()> handler)
 {
     m_notifications[{id, code}] = std::move(handler);
+}
+
+void CDialog::Notify(int id, UINT code)
+{
+    if (const auto it = m_notifications.find({id, code}); it != m_notifications.end())
+        it->second();
 }
 
 BOOL CDialog::OnInitDialog()

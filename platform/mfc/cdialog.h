@@ -43,8 +43,10 @@ public:
 
     // The handler of a button's click (other than IDOK and IDCANCEL).
     void AddCommandHandler(int id, std::function<void()> handler);
-    // The handler of a control's notification code (LBN_SELCHANGE, CBN_SELCHANGE).
+    // The handler of a control's notification code (LBN_SELCHANGE, CBN_SELCHANGE, LBN_DBLCLK).
     void AddNotifyHandler(int id, UINT code, std::function<void()> handler);
+    // Runs the control's handler of the code, if it has one.
+    void Notify(int id, UINT code);
 
 protected:
     // The base moves the members into the controls and answers TRUE.

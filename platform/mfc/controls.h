@@ -66,6 +66,7 @@ constexpr int CB_ERR = -1;
 // Notification codes; a list box and a combo box share the selection change.
 constexpr UINT LBN_SELCHANGE = 1;
 constexpr UINT CBN_SELCHANGE = 1;
+constexpr UINT LBN_DBLCLK = 2;
 
 // A dialog control: it takes its kind-specific state from its template.
 class CControl : public CWnd

@@ -218,6 +218,12 @@ TEST_F(DialogTest, AnswersTheDialogCannotTakeFailCleanly)
     Answer(4242);
     cOptionsDialog pressed;
     EXPECT_THROW(pressed.DoModal(), cUnscriptedPrompt);
+    // Only a list box can be double-clicked.
+    stAnswer doubleClick;
+    doubleClick.doubleClicked = kUnits;
+    m_script.Push(doubleClick);
+    cOptionsDialog clicked;
+    EXPECT_THROW(clicked.DoModal(), cUnscriptedPrompt);
     cOptionsDialog unscripted;
     EXPECT_THROW(unscripted.DoModal(), cUnscriptedPrompt);
 }

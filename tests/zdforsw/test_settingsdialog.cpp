@@ -251,6 +251,22 @@ TEST_F(SettingsDialogTest, AChosenColourReachesTheSceneAtOnceAndTheRegistryOnOk)
     EXPECT_EQ(Shown(kRestart), 0u);
 }
 
+TEST_F(SettingsDialogTest, ADoubleClickOnTheColourListChoosesTheColourAsTheSwatchDoes)
+{
+    OpenDocument();
+    cScene& scene = *documents.scene;
+    CSettingsDialog dialog(&documents);
+    stAnswer doubleClick;
+    doubleClick.doubleClicked = 16001;
+    doubleClick.controls = {{16001, L"2"}};
+    script.Push(doubleClick);
+    script.Push(stAnswer{IDOK, {}, L"", RGB(4, 5, 6)});
+    Press(IDCANCEL);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(*scene.GetColourTable().FindColour(cScene::ColourMeshSelection), RGB(4, 5, 6));
+    EXPECT_EQ(documents.redraws, 1);
+}
+
 TEST_F(SettingsDialogTest, OnlyAChangedLanguageAsksForARestart)
 {
     const struct

@@ -70,6 +70,7 @@ CSettingsDialog::CSettingsDialog(ISettingsDocumentAccess* documents, CWnd* paren
         if (cScene* active = m_pDocuments->GetActiveScene())
             m_pEditedScene = active;
     AddNotifyHandler(kColourList, LBN_SELCHANGE, [this] { ShowSelectedColour(); });
+    AddNotifyHandler(kColourList, LBN_DBLCLK, [this] { ChooseSelectedColour(); });
     AddCommandHandler(kColourSwatch, [this] { ChooseSelectedColour(); });
     AddCommandHandler(kDefaultColour, [this] { ResetSelectedColour(); });
     AddCommandHandler(kAllToDefaults, [this] { AllToDefaults(); });

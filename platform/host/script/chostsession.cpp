@@ -395,15 +395,24 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         stAnswer answer;
         const std::string& button = w[1];
         long number = 0;
-        answer.button = button == "ok"            ? IDOK
-                        : button == "cancel"      ? IDCANCEL
-                        : button == "yes"         ? IDYES
-                        : button == "no"          ? IDNO
-                        : Integer(button, number) ? static_cast<int>(number)
-                                                  : -1;
+        std::size_t first = 2;
+        if (button == "double-click")
+        {
+            if (n < 3 || !Integer(w[2], number) || number <= 0)
+                return Fail(error, "answer double-click takes the list box's id");
+            answer.doubleClicked = static_cast<int>(number);
+            first = 3;
+        }
+        else
+            answer.button = button == "ok"            ? IDOK
+                            : button == "cancel"      ? IDCANCEL
+                            : button == "yes"         ? IDYES
+                            : button == "no"          ? IDNO
+                            : Integer(button, number) ? static_cast<int>(number)
+                                                      : -1;
         if (answer.button < 0)
-            return Fail(error, "answer ok, cancel, yes, no or a button id");
-        for (std::size_t i = 2; i < n; ++i)
+            return Fail(error, "answer ok, cancel, yes, no, a button id or double-click LIST");
+        for (std::size_t i = first; i < n; ++i)
         {
             const std::size_t equals = w[i].find('=');
             long id = 0;
