@@ -195,33 +195,36 @@ HRESULT CZDForSW::OnShowHiddenOnAll()
     return S_OK;
 }
 
-HRESULT CZDForSW::OnUpdateShowAllMeshes(long* status)
+namespace
 {
-    std::uint32_t shown = 0, hidden = 0, withSelection = 0, withHidden = 0;
-    CountScanObjects(shown, hidden, withSelection, withHidden);
-    return SetCommandState(status, hidden > 0 ? kCommandEnabled : kCommandDisabled);
+
+// The document's scans counted by state, in the order CountScanObjects gives them.
+enum eScanCount
+{
+    kShownScans,
+    kHiddenScans,
+    kScansWithSelection,
+    kScansWithHidden
+};
+
+// Enabled while at least one scan is counted under `which`.
+HRESULT ScanCountState(const CZDForSW& addin, long* status, eScanCount which)
+{
+    std::uint32_t counts[4] = {0, 0, 0, 0};
+    addin.CountScanObjects(counts[kShownScans], counts[kHiddenScans], counts[kScansWithSelection],
+                           counts[kScansWithHidden]);
+    return SetCommandState(status, counts[which] > 0 ? kCommandEnabled : kCommandDisabled);
 }
 
-HRESULT CZDForSW::OnUpdateHideAllMeshes(long* status)
-{
-    std::uint32_t shown = 0, hidden = 0, withSelection = 0, withHidden = 0;
-    CountScanObjects(shown, hidden, withSelection, withHidden);
-    return SetCommandState(status, shown > 0 ? kCommandEnabled : kCommandDisabled);
-}
+} // namespace
 
-HRESULT CZDForSW::OnUpdateDeselectAllMeshes(long* status)
-{
-    std::uint32_t shown = 0, hidden = 0, withSelection = 0, withHidden = 0;
-    CountScanObjects(shown, hidden, withSelection, withHidden);
-    return SetCommandState(status, withSelection > 0 ? kCommandEnabled : kCommandDisabled);
-}
+HRESULT CZDForSW::OnUpdateShowAllMeshes(long* status) { return ScanCountState(*this, status, kHiddenScans); }
 
-HRESULT CZDForSW::OnUpdateShowHiddenOnAll(long* status)
-{
-    std::uint32_t shown = 0, hidden = 0, withSelection = 0, withHidden = 0;
-    CountScanObjects(shown, hidden, withSelection, withHidden);
-    return SetCommandState(status, withHidden > 0 ? kCommandEnabled : kCommandDisabled);
-}
+HRESULT CZDForSW::OnUpdateHideAllMeshes(long* status) { return ScanCountState(*this, status, kShownScans); }
+
+HRESULT CZDForSW::OnUpdateDeselectAllMeshes(long* status) { return ScanCountState(*this, status, kScansWithSelection); }
+
+HRESULT CZDForSW::OnUpdateShowHiddenOnAll(long* status) { return ScanCountState(*this, status, kScansWithHidden); }
 
 HRESULT CZDForSW::OnUpdateHideAllSketches(long* status)
 {
@@ -231,6 +234,30 @@ HRESULT CZDForSW::OnUpdateHideAllSketches(long* status)
 }
 
 // ---- The selected features' scans and sections ----
+
+namespace
+{
+
+// Each object shown or hidden, and its feature given the icon, also where the object was in
+// that state already, so that the tree shows every selected one alike. True when one changed.
+template <typename T>
+bool SetShownWithIcon(const CZDForSW& addin, const std::vector<T*>& objects,
+                      const std::vector<CComPtr<IFeature>>& features, bool shown, const wchar_t* icon)
+{
+    bool changed = false;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+    {
+        if (objects[i]->IsVisible() != shown)
+        {
+            shown ? objects[i]->Show() : objects[i]->Hide();
+            changed = true;
+        }
+        addin.SetFeatureIconFile(features[i], icon);
+    }
+    return changed;
+}
+
+} // namespace
 
 HRESULT CZDForSW::OnShowSelectedMesh()
 {
@@ -269,18 +296,7 @@ HRESULT CZDForSW::OnHideSelectedMesh()
     std::vector<CComPtr<IFeature>> features;
     if (!document || !GetSelectedMeshObjects(meshes, features))
         return S_OK;
-    bool changed = false;
-    for (std::size_t i = 0; i < meshes.size(); ++i)
-    {
-        if (meshes[i]->IsVisible())
-        {
-            meshes[i]->Hide();
-            changed = true;
-        }
-        // Also on a feature whose mesh was hidden already, so the tree shows every one as hidden.
-        SetFeatureIconFile(features[i], kMeshHiddenIcon);
-    }
-    if (changed)
+    if (SetShownWithIcon(*this, meshes, features, false, kMeshHiddenIcon))
         UpdateDisplay(*document, true);
     return S_OK;
 }
@@ -305,17 +321,7 @@ HRESULT CZDForSW::OnShowSketches()
     std::vector<CComPtr<IFeature>> features;
     if (!document || !GetSelectedSketchObjects(sections, features))
         return S_OK;
-    bool changed = false;
-    for (std::size_t i = 0; i < sections.size(); ++i)
-    {
-        if (!sections[i]->IsVisible())
-        {
-            sections[i]->Show();
-            changed = true;
-        }
-        SetFeatureIconFile(features[i], kSectionIcon);
-    }
-    if (changed)
+    if (SetShownWithIcon(*this, sections, features, true, kSectionIcon))
     {
         document->ClearHighlightedSection();
         UpdateDisplay(*document, false);
@@ -330,17 +336,7 @@ HRESULT CZDForSW::OnHideSketches()
     std::vector<CComPtr<IFeature>> features;
     if (!document || !GetSelectedSketchObjects(sections, features))
         return S_OK;
-    bool changed = false;
-    for (std::size_t i = 0; i < sections.size(); ++i)
-    {
-        if (sections[i]->IsVisible())
-        {
-            sections[i]->Hide();
-            changed = true;
-        }
-        SetFeatureIconFile(features[i], kSectionHiddenIcon);
-    }
-    if (changed)
+    if (SetShownWithIcon(*this, sections, features, false, kSectionHiddenIcon))
     {
         document->ClearHighlightedSection();
         UpdateDisplay(*document, true);
@@ -477,6 +473,19 @@ HRESULT CZDForSW::OnUpdateUnselectTriangles(long* status)
 
 // ---- Transparency and colours of the selected meshes ----
 
+namespace
+{
+
+bool AnyTransparent(const std::vector<cMeshObject*>& meshes)
+{
+    for (cMeshObject* mesh : meshes)
+        if (mesh->GetDrawOptions()->IsTransparent())
+            return true;
+    return false;
+}
+
+} // namespace
+
 void CZDForSW::SetMeshColorForAssembly(const std::vector<cMeshObject*>& meshes)
 {
     const std::set<ISceneObject*> objects(meshes.begin(), meshes.end());
@@ -503,9 +512,7 @@ HRESULT CZDForSW::OnMeshTransparent()
     std::vector<CComPtr<IFeature>> features;
     if (!document || !GetSelectedMeshObjects(meshes, features))
         return S_OK;
-    bool anyTransparent = false;
-    for (cMeshObject* mesh : meshes)
-        anyTransparent = anyTransparent || mesh->GetDrawOptions()->IsTransparent();
+    const bool anyTransparent = AnyTransparent(meshes);
     for (cMeshObject* mesh : meshes)
         mesh->GetDrawOptions()->SetTransparent(!anyTransparent);
     document->GetModel()->GraphicsRedraw2();
@@ -561,10 +568,7 @@ HRESULT CZDForSW::OnUpdateMeshTransparent(long* status)
     std::vector<CComPtr<IFeature>> features;
     if (!GetSelectedMeshObjects(meshes, features))
         return SetCommandState(status, kCommandNotOffered);
-    bool anyTransparent = false;
-    for (cMeshObject* mesh : meshes)
-        anyTransparent = anyTransparent || mesh->GetDrawOptions()->IsTransparent();
-    return SetCommandState(status, anyTransparent ? kCommandChecked : kCommandEnabled);
+    return SetCommandState(status, AnyTransparent(meshes) ? kCommandChecked : kCommandEnabled);
 }
 
 HRESULT CZDForSW::OnUpdateMeshColor(long* status)
