@@ -314,33 +314,35 @@ HRESULT CZDForSW::OnHideSelectedPointCloud()
     return S_OK;
 }
 
-HRESULT CZDForSW::OnShowSketches()
+namespace
 {
-    CSwDocument* document = GetActiveDocument();
+
+// The selected cross-sections shown or hidden; the host's model redraws only after hiding.
+void SetSelectedSectionsShown(const CZDForSW& addin, bool shown)
+{
+    CSwDocument* document = addin.GetActiveDocument();
     std::vector<ZD_SketchObject*> sections;
     std::vector<CComPtr<IFeature>> features;
-    if (!document || !GetSelectedSketchObjects(sections, features))
-        return S_OK;
-    if (SetShownWithIcon(*this, sections, features, true, kSectionIcon))
+    if (!document || !addin.GetSelectedSketchObjects(sections, features))
+        return;
+    if (SetShownWithIcon(addin, sections, features, shown, shown ? kSectionIcon : kSectionHiddenIcon))
     {
         document->ClearHighlightedSection();
-        UpdateDisplay(*document, false);
+        UpdateDisplay(*document, !shown);
     }
+}
+
+} // namespace
+
+HRESULT CZDForSW::OnShowSketches()
+{
+    SetSelectedSectionsShown(*this, true);
     return S_OK;
 }
 
 HRESULT CZDForSW::OnHideSketches()
 {
-    CSwDocument* document = GetActiveDocument();
-    std::vector<ZD_SketchObject*> sections;
-    std::vector<CComPtr<IFeature>> features;
-    if (!document || !GetSelectedSketchObjects(sections, features))
-        return S_OK;
-    if (SetShownWithIcon(*this, sections, features, false, kSectionHiddenIcon))
-    {
-        document->ClearHighlightedSection();
-        UpdateDisplay(*document, true);
-    }
+    SetSelectedSectionsShown(*this, false);
     return S_OK;
 }
 
