@@ -10,6 +10,7 @@
 #include <random>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "bench/gridmesh.h"
 #include "primitives/colour/cinspectioncolouring.h"
 #include "primitives/shapes/zdsphere.h"
 
@@ -19,20 +20,14 @@ namespace
 std::unique_ptr<cMesh> Grid(unsigned side)
 {
     auto mesh = std::make_unique<cMesh>();
-    mesh->Reserve((side + 1) * (side + 1), 2 * side * side);
     std::mt19937 random(3);
     std::uniform_real_distribution<double> deviation(-2.0, 2.0);
-    for (unsigned j = 0; j <= side; ++j)
-        for (unsigned i = 0; i <= side; ++i)
-            mesh->AddVertex(float(i), float(j), 0.0f, false, 1e-5f)->deviation = deviation(random);
-    for (unsigned j = 0; j < side; ++j)
-        for (unsigned i = 0; i < side; ++i)
-        {
-            const unsigned a = j * (side + 1) + i;
-            mesh->AddTriangle(a, a + 1, a + side + 2);
-            mesh->AddTriangle(a, a + side + 2, a + side + 1);
-        }
-    mesh->FinishMesh(false);
+    BuildGridMesh(
+        *mesh, side + 1,
+        [&](cMesh& m, unsigned i, unsigned j) {
+            m.AddVertex(float(i), float(j), 0.0f, false, 1e-5f)->deviation = deviation(random);
+        },
+        false);
     return mesh;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "appkernel/core/system/processorcount.h"
+#include "bench/gridmesh.h"
 #include "scene/cbase3dscene.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
@@ -36,18 +37,9 @@ void AddMesh(cBase3DScene& scene)
 {
     auto* object = new cMeshObject(ProcessorCount);
     cMesh& mesh = *object->GetMesh();
-    mesh.Reserve(kGrid * kGrid, 2 * (kGrid - 1) * (kGrid - 1));
-    for (unsigned r = 0; r < kGrid; ++r)
-        for (unsigned c = 0; c < kGrid; ++c)
-            mesh.AddVertex(float(c), float(r), float((r * c) % 13) * 0.01f, false, 1e-5f);
-    for (unsigned r = 0; r + 1 < kGrid; ++r)
-        for (unsigned c = 0; c + 1 < kGrid; ++c)
-        {
-            const unsigned a = r * kGrid + c;
-            mesh.AddTriangle(a, a + 1, a + kGrid + 1);
-            mesh.AddTriangle(a, a + kGrid + 1, a + kGrid);
-        }
-    mesh.FinishMesh(true);
+    BuildGridMesh(mesh, kGrid, [](cMesh& m, unsigned c, unsigned r) {
+        m.AddVertex(float(c), float(r), float((r * c) % 13) * 0.01f, false, 1e-5f);
+    });
     for (unsigned i = 0; i < mesh.GetTriangleCount(); i += 10)
         mesh.GetTriangle(i)->flags |= cMeshTriangle::FlagSelected;
     object->SetFlag08();

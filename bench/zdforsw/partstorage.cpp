@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "appkernel/core/system/processorcount.h"
+#include "bench/gridmesh.h"
 #include "platform/atl/atlbase.h"
 #include "scene/cmeshobject.h"
 #include "sceneobjects/document/cscene.h"
@@ -25,18 +26,9 @@ void AddMesh(cScene& scene)
 {
     auto* object = new cMeshObject(ProcessorCount);
     cMesh& mesh = *object->GetMesh();
-    mesh.Reserve(kGrid * kGrid, 2 * (kGrid - 1) * (kGrid - 1));
-    for (unsigned r = 0; r < kGrid; ++r)
-        for (unsigned c = 0; c < kGrid; ++c)
-            mesh.AddVertex(float(c), float(r), float((r * c) % 13) * 0.01f, false, 1e-5f);
-    for (unsigned r = 0; r + 1 < kGrid; ++r)
-        for (unsigned c = 0; c + 1 < kGrid; ++c)
-        {
-            const unsigned a = r * kGrid + c;
-            mesh.AddTriangle(a, a + 1, a + kGrid + 1);
-            mesh.AddTriangle(a, a + kGrid + 1, a + kGrid);
-        }
-    mesh.FinishMesh(true);
+    BuildGridMesh(mesh, kGrid, [](cMesh& m, unsigned c, unsigned r) {
+        m.AddVertex(float(c), float(r), float((r * c) % 13) * 0.01f, false, 1e-5f);
+    });
     object->SetFlag08();
     scene.AddObject(object);
 }

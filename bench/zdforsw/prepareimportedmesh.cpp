@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "bench/gridmesh.h"
 #include "zdforsw/swdocument/prepareimportedmesh.h"
 
 namespace
@@ -21,19 +22,9 @@ cMesh& Grid(unsigned side)
     if (!mesh)
     {
         mesh = std::make_unique<cMesh>();
-        mesh->Reserve(side * side, 2 * (side - 1) * (side - 1));
-        for (unsigned y = 0; y < side; ++y)
-            for (unsigned x = 0; x < side; ++x)
-                mesh->AddVertex(50000.0f + float(x), -20000.0f + float(y), 0.01f * float((x * 7 + y * 13) % 100), false,
-                                1e-5f);
-        for (unsigned y = 0; y + 1 < side; ++y)
-            for (unsigned x = 0; x + 1 < side; ++x)
-            {
-                const unsigned a = y * side + x;
-                mesh->AddTriangle(a, a + 1, a + side + 1);
-                mesh->AddTriangle(a, a + side + 1, a + side);
-            }
-        mesh->FinishMesh(true);
+        BuildGridMesh(*mesh, side, [](cMesh& m, unsigned x, unsigned y) {
+            m.AddVertex(50000.0f + float(x), -20000.0f + float(y), 0.01f * float((x * 7 + y * 13) % 100), false, 1e-5f);
+        });
     }
     return *mesh;
 }

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "bench/gridmesh.h"
 #include "zdforsw/swdocument/primitivefitting.h"
 
 namespace
@@ -20,21 +21,10 @@ void BuildSelection(cMesh& mesh, Surface surface)
 {
     std::mt19937 random(3);
     std::normal_distribution<double> noise(0.0, 0.00002);
-    mesh.Reserve(kGrid * kGrid, 2 * (kGrid - 1) * (kGrid - 1));
-    for (unsigned j = 0; j < kGrid; ++j)
-        for (unsigned i = 0; i < kGrid; ++i)
-        {
-            const tVector3d p = surface(double(i) / (kGrid - 1), double(j) / (kGrid - 1));
-            mesh.AddVertex(p.x, p.y, p.z + noise(random), false, 0.0f);
-        }
-    for (unsigned j = 0; j + 1 < kGrid; ++j)
-        for (unsigned i = 0; i + 1 < kGrid; ++i)
-        {
-            const unsigned a = j * kGrid + i;
-            mesh.AddTriangle(a, a + 1, a + kGrid + 1);
-            mesh.AddTriangle(a, a + kGrid + 1, a + kGrid);
-        }
-    mesh.FinishMesh(true);
+    BuildGridMesh(mesh, kGrid, [&](cMesh& m, unsigned i, unsigned j) {
+        const tVector3d p = surface(double(i) / (kGrid - 1), double(j) / (kGrid - 1));
+        m.AddVertex(p.x, p.y, p.z + noise(random), false, 0.0f);
+    });
     for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
         mesh.GetTriangle(i)->Select();
     for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)

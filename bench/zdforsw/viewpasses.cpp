@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "appkernel/core/system/processorcount.h"
+#include "bench/gridmesh.h"
 #include "platform/host/application/csldworks.h"
 #include "platform/wgl/headlesssurface.h"
 #include "scene/cmeshobject.h"
@@ -49,21 +50,10 @@ cMeshObject* MakeScan(std::uint64_t triangles, float x0, const wchar_t* title)
     const auto n = static_cast<unsigned>(std::sqrt(double(triangles) / 2.0));
     auto* object = new cMeshObject(ProcessorCount);
     cMesh& mesh = *object->GetMesh();
-    mesh.Reserve((n + 1) * (n + 1), 2 * n * n);
-    for (unsigned j = 0; j <= n; ++j)
-        for (unsigned i = 0; i <= n; ++i)
-        {
-            const float x = 100.0f * float(i) / float(n), y = 100.0f * float(j) / float(n);
-            mesh.AddVertex(x0 + x, y, 3.0f * std::sin(x / 9.0f) * std::cos(y / 7.0f), false, -1.0f);
-        }
-    for (unsigned j = 0; j < n; ++j)
-        for (unsigned i = 0; i < n; ++i)
-        {
-            const unsigned a = j * (n + 1) + i;
-            mesh.AddTriangle(a, a + 1, a + n + 2);
-            mesh.AddTriangle(a, a + n + 2, a + n + 1);
-        }
-    mesh.FinishMesh(true);
+    BuildGridMesh(mesh, n + 1, [&](cMesh& m, unsigned i, unsigned j) {
+        const float x = 100.0f * float(i) / float(n), y = 100.0f * float(j) / float(n);
+        m.AddVertex(x0 + x, y, 3.0f * std::sin(x / 9.0f) * std::cos(y / 7.0f), false, -1.0f);
+    });
     object->SetTitle(title);
     return object;
 }
