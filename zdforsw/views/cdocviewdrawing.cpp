@@ -20,6 +20,7 @@
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 #include "zdforsw/views/cglclipboxstate.h"
+#include "zdforsw/views/cplacementscope.h"
 
 namespace
 {
@@ -35,37 +36,6 @@ const GLubyte* DimmingStipple()
 {
     return TransparencyStipplePatterns()[StippleLevelForPercentage(kDimmedTransparencyPercent)].data();
 }
-
-// The object's placement pushed onto the model-view for the scope.
-class cPlacementScope
-{
-public:
-    explicit cPlacementScope(const tMatrix34d& placement)
-    {
-        double m[16];
-        for (int c = 0; c < 3; ++c)
-        {
-            for (int r = 0; r < 3; ++r)
-                m[c * 4 + r] = placement.At(r, c);
-            m[c * 4 + 3] = 0.0;
-        }
-        const tVector3d t = placement.GetTranslation();
-        m[12] = t.x;
-        m[13] = t.y;
-        m[14] = t.z;
-        m[15] = 1.0;
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glMultMatrixd(m);
-    }
-    ~cPlacementScope()
-    {
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-    }
-    cPlacementScope(const cPlacementScope&) = delete;
-    cPlacementScope& operator=(const cPlacementScope&) = delete;
-};
 
 // The entry points the draw routines call, and the uploader through which the point clouds make
 // their display buffers: a renderer attached to a host window has no context of its own to do it.
