@@ -9,16 +9,13 @@
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/deviation/brightenchannel.h"
 #include "primitives/colour/cinspectioncolouring.h"
 #include "primitives/shapes/zdsurface.h"
 
 namespace
 {
-std::uint8_t Brighten(std::uint8_t channel)
-{
-    const float bright = channel * stFittedDeviationJob::Brightness;
-    return static_cast<std::uint8_t>(bright > 255.0f ? 255.0f : bright);
-}
+std::uint8_t Brighten(std::uint8_t channel) { return BrightenChannel(channel, stFittedDeviationJob::Brightness); }
 
 void Paint(tVertex<float>& v, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {

@@ -5,6 +5,7 @@
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
 #include "fitting/evaluation/closestpointonmeshes.h"
+#include "pagegeometry/deviation/brightenchannel.h"
 #include "primitives/colour/cinspectioncolouring.h"
 
 namespace
@@ -37,11 +38,7 @@ private:
     std::size_t m_Next = 0;
 };
 
-std::uint8_t Brighten(std::uint8_t channel)
-{
-    const float bright = channel * stSketchColouringJob::Brightness;
-    return static_cast<std::uint8_t>(bright > 255.0f ? 255.0f : bright);
-}
+std::uint8_t Brighten(std::uint8_t channel) { return BrightenChannel(channel, stSketchColouringJob::Brightness); }
 } // namespace
 
 stSketchColouringJob MakeSketchColouringJob(std::vector<const cPointEvaluator*> evaluators, double tolerance,

@@ -281,7 +281,8 @@ TEST(VectorPointCloud, DisplayColourModes)
         {"normal xy", 2, 1.0f, false, {1, 1, 0}, previous, cVectorPointCloud::PackColour(169, 169, 128, 77)},
         {"normal zero", 2, 1.0f, false, {0, 0, 0}, previous, front},
         {"keep", 3, 1.0f, true, {0, 0, 1}, previous, previous},
-        {"keep without scan colours", 3, 1.0f, false, {0, 0, 1}, previous, front},
+        // A deviation map written into the records of a cloud without scan colours stays too.
+        {"keep without scan colours", 3, 1.0f, false, {0, 0, 1}, previous, previous},
         {"scan without scan colours", 1, 1.0f, false, {0, 0, 1}, previous, front},
         {"front", 7, 1.0f, true, {0, 0, 1}, previous, front},
     };

@@ -2,8 +2,8 @@
 // Open3D's signed distance, the peer of the benchmarks that measure scan points against a mesh:
 // the mesh and the points go to Debian's Python as raw float32 / int32 arrays, and the script
 // times Open3D's RaycastingScene build (add_triangles and a first query, which builds its tree)
-// and compute_signed_distance of every point. The interpreter's start and the file transfer are
-// not timed.
+// and the distance query (compute_signed_distance unless told) of every point. The interpreter's
+// start and the file transfer are not timed.
 
 #include <cstdint>
 #include <cstdio>
@@ -19,9 +19,10 @@
 
 namespace benchpeers
 {
-// Both times in seconds; false when Open3D is absent or the script fails.
+// Both times in seconds; false when Open3D is absent or the script fails. query names the
+// RaycastingScene method timed on every point (compute_distance: the unsigned distance).
 inline bool RunOpen3DSignedDistance(cMesh& mesh, const std::vector<tVector3f>& points, double& buildSeconds,
-                                    double& querySeconds)
+                                    double& querySeconds, const char* query = "compute_signed_distance")
 {
     const char* python = Open3DPython();
     if (!python)
@@ -62,7 +63,9 @@ inline bool RunOpen3DSignedDistance(cMesh& mesh, const std::vector<tVector3f>& p
                   "scene.compute_closest_points(p[:1])\n"
                   "b = time.perf_counter() - s\n"
                   "s = time.perf_counter()\n"
-                  "scene.compute_signed_distance(p)\n"
+                  "scene."
+               << query
+               << "(p)\n"
                   "print(b, time.perf_counter() - s)\n";
     }
     const std::string command = std::string(python) + " " + (dir / "run.py").string() + " " + dir.string();

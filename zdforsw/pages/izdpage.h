@@ -141,8 +141,9 @@ public:
     // The meshes given as references are those the page may snap to, each with its placement.
     virtual void SetTargetObject(ISceneObject* object, IFeature* feature, const std::wstring& name);
     virtual void SetReferenceMeshes(const std::vector<stSceneObjectLocation>& meshes) { m_ReferenceMeshes = meshes; }
-    // Opens the page's PropertyManager page; a page that has none yet opens nothing.
-    virtual void Open() {}
+    // Opens the page's PropertyManager page: true when the host shows it. A page that has none yet
+    // opens nothing.
+    virtual bool Open() { return false; }
 
     // Has the active model view redrawn: its view object reuses `level` of the last frame (0
     // nothing, 1 the scene pass, 2 and more the whole stored frame) and, below 2, runs the pages'

@@ -327,34 +327,20 @@ HRESULT CZDForSW::OnCompare()
     if (!model || !page || (IsAssembly(model) && IsBusyText(model)))
         return S_OK;
     RefreshGraphics(model);
-    std::vector<stSceneObjectLocation>& compared = page->GetCompareList();
-    compared.clear();
     CSwDocument* document = FindDocument(model);
+    // A list left from before gives its scans back first.
+    page->RestoreScans(document);
     if (!document)
         return S_OK;
     std::vector<stSceneObjectLocation> all;
     document->GetAllSceneObjects(all);
     for (const stSceneObjectLocation& entry : all)
-    {
-        if (!entry.object->IsVisible())
-            continue;
-        if (auto* mesh = dynamic_cast<cMeshObject*>(entry.object))
-        {
-            mesh->GetDrawOptions()->SetVertexColors(true);
-            mesh->InvalidateStatus();
-            compared.push_back(entry);
-        }
-        else if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(entry.object))
-        {
-            // The compare writes its deviation colours into the records, which this mode keeps.
-            cloud->SetColourMode(cVectorPointCloud::ColourModeKeep);
-            cloud->InvalidateStatistics();
-            compared.push_back(entry);
-        }
-    }
+        if (entry.object->IsVisible())
+            page->AddComparedScan(entry);
     page->SetTargetObject(nullptr, nullptr, L"");
-    if (!compared.empty())
-        page->Open();
+    // A page that did not open must not keep scans it would never give back.
+    if (!page->GetCompareList().empty() && !page->Open())
+        page->RestoreScans(document);
     return S_OK;
 }
 

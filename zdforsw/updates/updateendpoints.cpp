@@ -2,6 +2,7 @@
 
 #include "appservices/cregistrysettings.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace
@@ -10,6 +11,8 @@ namespace
 constexpr const wchar_t* kPreferences = L"Preferences";
 constexpr const wchar_t* kBuiltInUpdateServer = L"https://updates.zyldor.example";
 constexpr const wchar_t* kBuiltInWebSite = L"https://www.zyldor.example";
+constexpr const wchar_t* kFallbackLanguage = L"en";
+constexpr std::size_t kLongestLanguageCode = 8;
 
 bool IsHostCharacter(wchar_t c) { return (c < 128 && std::iswalnum(c)) || c == L'.' || c == L'-'; }
 
@@ -19,6 +22,15 @@ std::wstring Site(const cRegistrySettings& settings, const wchar_t* name, const 
     if (settings.GetString(kPreferences, name, text) && IsSiteAddress(text))
         return text;
     return builtIn;
+}
+
+// The language code goes into the address the shell opens: only a short run of ASCII letters and
+// digits may, anything else asks for the English page.
+const wchar_t* QueryLanguage(const std::wstring& code)
+{
+    const bool plain = !code.empty() && code.size() <= kLongestLanguageCode &&
+                       std::all_of(code.begin(), code.end(), [](wchar_t c) { return c < 128 && std::iswalnum(c); });
+    return plain ? code.c_str() : kFallbackLanguage;
 }
 
 } // namespace
@@ -62,7 +74,7 @@ std::wstring GetOnlineHelpAddress(const cRegistrySettings& settings, const std::
                                   const std::wstring& languageCode)
 {
     return Site(settings, L"WebSite", kBuiltInWebSite) + L"/onlinehelp/vuzivozezadadozizovaz.php?what=" + topic +
-           L"&lang=" + languageCode;
+           L"&lang=" + QueryLanguage(languageCode);
 }
 
 std::wstring GetTutorialsAddress(const cRegistrySettings& settings, const std::wstring& languageCode)

@@ -24,6 +24,7 @@
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 #include "zdforsw/views/cglclipboxstate.h"
+#include "zdforsw/views/cplacementscope.h"
 
 namespace
 {

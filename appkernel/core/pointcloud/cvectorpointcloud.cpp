@@ -432,7 +432,7 @@ void cVectorPointCloud::ColourByIndex(const std::uint32_t* palette, std::uint32_
 void cVectorPointCloud::UpdateColours(std::uint32_t front, std::uint32_t selection, std::int32_t mode)
 {
     const bool colours = HasColourArray();
-    const bool scanMode = colours && (mode == ColourModeScan || mode == ColourModeKeep);
+    const bool scanMode = colours && mode == ColourModeScan;
     const bool scaled = std::fabs(double(m_fBrightness) - 1.0) > FLT_EPSILON;
     const float brightness = m_fBrightness;
     std::vector<stRangeBox> ranges = SplitRangeByProcessors<stRangeBox>(GetCount());
@@ -445,10 +445,12 @@ void cVectorPointCloud::UpdateColours(std::uint32_t front, std::uint32_t selecti
                 SetRecordColour(v, selection);
                 continue;
             }
+            // The records hold colours written for them (a deviation map), with or without scan
+            // colours behind them.
+            if (mode == ColourModeKeep)
+                continue;
             if (scanMode)
             {
-                if (mode == ColourModeKeep)
-                    continue;
                 const std::uint32_t c = m_Colours[i];
                 if (!scaled)
                 {

@@ -124,6 +124,12 @@ void cBody::EnsureTessellated()
     }
 }
 
+HRESULT cBody::HideBody(VARIANT_BOOL hide)
+{
+    m_Hidden = hide != VARIANT_FALSE;
+    return S_OK;
+}
+
 HRESULT cBody::GetType(long* type)
 {
     if (!type)

@@ -37,6 +37,7 @@ public:
     // A chord tolerance above zero; it takes effect for a body not yet tessellated.
     void SetTessellationTolerance(double chord);
     void EnsureTessellated();
+    bool IsHidden() const { return m_Hidden; }
 
     HRESULT GetType(long* type) override;
     HRESULT GetFirstFace(IFace2** face) override;
@@ -52,6 +53,7 @@ public:
     HRESULT CreateFaceFromSurface3(IDispatch* surface, VARIANT_BOOL reverse, VARIANT_BOOL checkGeometry,
                                    VARIANT uvParameters, VARIANT_BOOL* done) override;
     HRESULT CreateBoundaryRep(VARIANT_BOOL* done) override;
+    HRESULT HideBody(VARIANT_BOOL hide) override;
 
 private:
     void SetShape(const TopoDS_Shape& shape);
@@ -62,4 +64,5 @@ private:
     std::vector<TopoDS_Face> m_PendingFaces;
     double m_Tolerance = 0.0;
     bool m_Tessellated = false;
+    bool m_Hidden = false;
 };

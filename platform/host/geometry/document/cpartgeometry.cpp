@@ -328,6 +328,8 @@ HRESULT cPartGeometry::GetBodies(long bodyType, bool visibleOnly, VARIANT* bodie
         for (const CComPtr<IBody2>& body : all)
         {
             const cBody* own = cBody::FromInterface(body);
+            if (visibleOnly && own && own->IsHidden())
+                continue;
             if (bodyType == swAllBodies || (own && own->Type() == bodyType))
                 chosen.push_back(body.p);
         }

@@ -41,6 +41,9 @@ struct IBody2 : IDispatch
     virtual HRESULT CreateFaceFromSurface3(IDispatch* surface, VARIANT_BOOL reverse, VARIANT_BOOL checkGeometry,
                                            VARIANT uvParameters, VARIANT_BOOL* done) = 0;
     virtual HRESULT CreateBoundaryRep(VARIANT_BOOL* done) = 0;
+    // Hides the body in the document's graphics, or shows it again; a hidden body is left out of
+    // the part's visible bodies.
+    virtual HRESULT HideBody(VARIANT_BOOL hide) = 0;
 };
 ZYLDOR_DECLARE_IID(IBody2, "5E89EA47-8783-44CF-9883-D3B6DA8B65A1");
 

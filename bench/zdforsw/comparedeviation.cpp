@@ -1,0 +1,171 @@
+// One Compare run without the host, at the sizes designers compare: ten million scan points (a
+// noisy scan of a sphere of radius 50 mm, 0.3 mm of Gaussian noise, ring after ring as a scanner
+// gives them) against the million triangles of the CAD sphere's host tessellation, at the page's
+// default tolerance of 0.05 mm (search radius 0.25 mm, most points out of reach) and at 1 mm (every
+// point finds its triangle). Timed apart: the reference mesh read from the body's tessellation
+// (unwelded, as the page reads it), the evaluator's tree over it, and the colouring of the points
+// over the rotation-dealt chunks. The process's peak resident size is reported beside them.
+//
+// Peer: Open3D's RaycastingScene build and compute_distance on the same triangles and points
+// (Debian's /usr/bin/python3; skipped when absent), timed inside Python.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/processorcount.h"
+#include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/deviation/comparedeviation.h"
+#include "primitives/colour/cinspectioncolouring.h"
+#include "tests/support/meshbuilders.h"
+#include "tests/support/open3dsigneddistance.h"
+#include "tests/zdforsw/tessellatedbody.h"
+#include "zdforsw/swdocument/hostbodymeshes.h"
+
+namespace
+{
+constexpr double kRadius = 0.05;
+constexpr unsigned kScanPoints = 10000000;
+
+double PeakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// 708 rings of 708: about a million triangles, radius 50 mm.
+cMesh& CadSphere()
+{
+    static cMesh* mesh = [] {
+        auto* m = new cMesh;
+        meshtest::BuildSphere(*m, 708, 708);
+        m->Scale(float(kRadius));
+        m->FinishMesh(true);
+        return m;
+    }();
+    return *mesh;
+}
+
+// The sphere as a host body of one face whose tessellation lists every triangle's corners.
+CComPtr<IBody2> CadBody()
+{
+    static CComPtr<IBody2> body = [] {
+        const cMesh& sphere = CadSphere();
+        stFaceCoordinates face;
+        face.values.reserve(9ull * sphere.GetTriangleCount());
+        for (unsigned i = 0; i < sphere.GetTriangleCount(); ++i)
+            for (const tVertex<float>* corner : sphere.GetTriangle(i)->corners)
+                face.values.insert(face.values.end(), {corner->x, corner->y, corner->z});
+        return CComPtr<IBody2>(MakeHostObject<cTessellatedBody>(std::vector{std::move(face)}).p);
+    }();
+    return body;
+}
+
+const std::vector<tVector3f>& ScanPoints()
+{
+    static const std::vector<tVector3f> points = [] {
+        constexpr unsigned rings = 4000, perRing = kScanPoints / rings;
+        std::mt19937 random(11);
+        std::normal_distribution<double> noise(0.0, 0.0003);
+        std::vector<tVector3f> p;
+        p.reserve(kScanPoints);
+        for (unsigned r = 0; r < rings; ++r)
+            for (unsigned s = 0; s < perRing; ++s)
+            {
+                const double t = std::numbers::pi * (r + 0.5) / rings, a = 2 * std::numbers::pi * s / perRing;
+                const double radius = kRadius + noise(random);
+                p.emplace_back(float(radius * std::sin(t) * std::cos(a)), float(radius * std::sin(t) * std::sin(a)),
+                               float(radius * std::cos(t)));
+            }
+        return p;
+    }();
+    return points;
+}
+
+void BM_CompareReferenceMesh(benchmark::State& state)
+{
+    const CComPtr<IBody2> body = CadBody();
+    unsigned triangles = 0;
+    for (auto _ : state)
+    {
+        cMesh reference;
+        AddBodyFacesToMesh(body, tMatrix34d(), reference, -1.0f, 1.0f);
+        reference.FinishMesh(true);
+        triangles = reference.GetTriangleCount();
+    }
+    state.counters["triangles"] = triangles;
+    state.counters["peak_MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_CompareReferenceMesh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_CompareTree(benchmark::State& state)
+{
+    cMesh& reference = CadSphere();
+    for (auto _ : state)
+    {
+        cPointEvaluator evaluator(L"PointEvaluator", nullptr);
+        evaluator.Evaluate(reference, 0.0005f, false, cPointEvaluator::DefaultMaximumDepth);
+        evaluator.GetTree().SwapFlag(true);
+    }
+    state.counters["peak_MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_CompareTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The colouring of the page's run: the point records in document coordinates, dealt and coloured.
+void BM_CompareColouring(benchmark::State& state)
+{
+    const double tolerance = double(state.range(0)) * 1e-6;
+    cPointEvaluator evaluator(L"PointEvaluator", nullptr);
+    evaluator.Evaluate(CadSphere(), 0.0005f, false, cPointEvaluator::DefaultMaximumDepth);
+    evaluator.GetTree().SwapFlag(true);
+    const cInspectionColouring scale;
+    std::vector<stCompareChunk> chunks;
+    std::uint64_t in = 0;
+    std::size_t points = 0;
+    for (auto _ : state)
+    {
+        std::vector<tVertex<float>> records(ScanPoints().begin(), ScanPoints().end());
+        in = ColourComparePoints(records, evaluator, tolerance, scale, chunks, ProcessorCount);
+        points = records.size();
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.counters["in_tolerance_pct"] = points ? double(in) * 100.0 / double(points) : 0.0;
+    state.counters["points"] = double(points);
+    state.counters["peak_MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_CompareColouring)
+    ->ArgName("tolerance_um")
+    ->Arg(50)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+void BM_Open3DDistance(benchmark::State& state)
+{
+    if (!benchpeers::Open3DPython())
+    {
+        state.SkipWithError("python3-open3d is not installed");
+        return;
+    }
+    for (auto _ : state)
+    {
+        double build = 0, query = 0;
+        if (!benchpeers::RunOpen3DSignedDistance(CadSphere(), ScanPoints(), build, query, "compute_distance"))
+        {
+            state.SkipWithError("the Open3D script failed");
+            return;
+        }
+        state.SetIterationTime(build + query);
+        state.counters["build_ms"] = build * 1000;
+        state.counters["query_ms"] = query * 1000;
+    }
+}
+BENCHMARK(BM_Open3DDistance)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+} // namespace
