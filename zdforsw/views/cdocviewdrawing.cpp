@@ -24,7 +24,6 @@
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 #include "zdforsw/views/cglclipboxstate.h"
-#include "zdforsw/views/cplacementscope.h"
 
 namespace
 {

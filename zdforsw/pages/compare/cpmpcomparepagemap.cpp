@@ -9,6 +9,7 @@
 #include "platform/mfc/afxstr.h"
 #include "render/chwmeshrenderer.h"
 #include "render/getorcreateproperty.h"
+#include "render/glmatrixscope.h"
 #include "render/scene/sceneobjectdraw.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
@@ -20,7 +21,6 @@
 #include "zdforsw/swdocument/hostbodymeshes.h"
 #include "zdforsw/swdocument/hostcomponents.h"
 #include "zdforsw/swdocument/instantcompare.h"
-#include "zdforsw/views/cplacementscope.h"
 
 namespace
 {
@@ -278,12 +278,12 @@ void CPMPComparePage::Draw(int pass, const cZDWTransformation&)
                         : 0.0f;
                 cHWMeshRenderer* renderer =
                     hardware ? dynamic_cast<cHWMeshRenderer*>(mesh->GetHardwareRenderer()) : nullptr;
-                const cPlacementScope placed(entry.location);
+                const cGLFrameScope placed(entry.location);
                 DrawMeshWithVertexColors(*mesh->GetMesh(), renderer, pointSize);
             }
             else if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(entry.object))
             {
-                const cPlacementScope placed(entry.location);
+                const cGLFrameScope placed(entry.location);
                 DrawPointCloudObjectGL(*cloud, true);
             }
         }
