@@ -2,6 +2,7 @@
 
 #include "appservices/cregistrysettings.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace
@@ -61,8 +62,14 @@ std::wstring GetDownloadPageAddress(const cRegistrySettings& settings)
 std::wstring GetOnlineHelpAddress(const cRegistrySettings& settings, const std::wstring& topic,
                                   const std::wstring& languageCode)
 {
+    // The code comes from a language file's name: anything but a plain code could add query text
+    // or turn the address into another one, so it is left out then.
+    const bool plainCode = languageCode.size() >= 2 && languageCode.size() <= 10 &&
+                           std::all_of(languageCode.begin(), languageCode.end(), [](wchar_t c) {
+                               return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'-';
+                           });
     return Site(settings, L"WebSite", kBuiltInWebSite) + L"/onlinehelp/vuzivozezadadozizovaz.php?what=" + topic +
-           L"&lang=" + languageCode;
+           L"&lang=" + (plainCode ? languageCode : std::wstring());
 }
 
 std::wstring GetTutorialsAddress(const cRegistrySettings& settings, const std::wstring& languageCode)
