@@ -10,6 +10,7 @@
 
 #include "platform/com/errorinfo.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
+#include "platform/mfc/messagebox.h"
 #include "subd/scenesurface/zdsubdsurface.h"
 #include "tests/subd/cagebuilders.h"
 #include "zdforsw/application/czdforswapp.h"
@@ -187,6 +188,25 @@ TEST_F(EditModelPageTest, UnknownCloseReasonCommitsNoNewSurface)
     EXPECT_TRUE(Close(swPropertyManagerPageClose_UnknownReason));
     EXPECT_EQ(SceneSize(), scene);
     EXPECT_EQ(m_Part->Features().Count(), features);
+}
+
+// A host that cannot build the freeform feature (here: its class is no longer registered) keeps
+// none; the object then stays out of the scene, where nothing could reach or delete it, and the
+// user is told.
+TEST_F(EditModelPageTest, AFeatureTheHostDidNotMakeLeavesNoObjectBehind)
+{
+    const std::size_t scene = SceneSize(), features = m_Part->Features().Count();
+    OpenNew();
+    AddQuad(0);
+    ASSERT_EQ(DllUnregisterServer(), S_OK);
+    Answer(IDOK);
+    EXPECT_TRUE(Close(swPropertyManagerPageClose_Okay));
+    EXPECT_EQ(DllRegisterServer(), S_OK);
+    EXPECT_EQ(SceneSize(), scene);
+    EXPECT_EQ(m_Part->Features().Count(), features);
+    EXPECT_EQ(Page()->GetFreeformObject(), nullptr);
+    ASSERT_FALSE(m_Answers.Shown().empty());
+    EXPECT_EQ(m_Answers.Shown().back().text, L"The freeform surface could not be added to the part.");
 }
 
 std::wstring ThreadErrorDescription()

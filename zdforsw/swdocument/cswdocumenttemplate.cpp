@@ -53,7 +53,9 @@ CComPtr<IFeature> CSwDocument::AddFreeformObject(ZD_SubDSurfaceObject* object)
     CComPtr<IFeature> feature = CreateSubDMacroFeature(object);
     if (!feature)
     {
-        m_Scene.RemoveObject(object);
+        // The host may have deleted the half-made feature, and with it moved the object to the
+        // scene's kept list: TakeBack finds it in either place.
+        m_Scene.TakeBack(object);
         return nullptr;
     }
     m_Scene.SetFeature(object, std::make_shared<cHostSceneFeature>(feature));
