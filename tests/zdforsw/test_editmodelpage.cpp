@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 
+#include "appservices/cregistrysettings.h"
 #include "platform/com/errorinfo.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
 #include "platform/mfc/messagebox.h"
@@ -274,6 +275,53 @@ TEST_F(EditModelPageTest, WithoutReferenceMeshesSnappingIsOffButItsPreferenceSta
     EXPECT_TRUE(Page()->IsSnapping());
     EXPECT_TRUE(snapping->IsEnabled());
     EXPECT_TRUE(snapping->IsChecked());
+    EXPECT_TRUE(Close(swPropertyManagerPageClose_Cancel));
+}
+
+// Activation reads every preference into its control, a missing one leaving the default; the
+// mesh slider shows the transparency in mode 1 and the offset otherwise.
+TEST_F(EditModelPageTest, ActivationShowsThePreferencesInTheControls)
+{
+    AddMesh(L"scan", true);
+    std::string error;
+    const auto control = [&](const wchar_t* id) { return HostPage()->FindControl(id, error); };
+    OpenNew();
+    EXPECT_EQ(control(L"15")->SliderPosition(), 100);
+    EXPECT_EQ(control(L"46")->SliderPosition(), 100);
+    EXPECT_EQ(control(L"30")->SliderPosition(), 80);
+    EXPECT_TRUE(control(L"19")->IsChecked());
+    EXPECT_FALSE(control(L"20")->IsChecked());
+    EXPECT_EQ(control(L"25")->NumberValue(), 5e-05);
+    EXPECT_EQ(control(L"17")->Items(), (std::vector<std::wstring>{L"Closest Point", L"Ray Projection"}));
+    EXPECT_TRUE(Close(swPropertyManagerPageClose_Cancel));
+
+    cRegistrySettings& settings = *theApp.GetSettings();
+    const wchar_t* freeform = L"Preferences\\Freeform";
+    settings.SetInt(freeform, L"Drag Strength", 40);
+    settings.SetInt(freeform, L"DisplaySurface Transparency", 70);
+    settings.SetInt(freeform, L"DisplayMesh Mode", 1);
+    settings.SetInt(freeform, L"DisplayMesh Offset", 10);
+    settings.SetInt(freeform, L"DisplayMesh Transparency", 30);
+    settings.SetInt(freeform, L"Show Dup Handle", 0);
+    settings.SetInt(freeform, L"Fix Neighbours", 1);
+    settings.SetInt(freeform, L"SelectionType", 3);
+    settings.SetInt(freeform, L"Snap Mode", 0);
+    settings.SetInt(freeform, L"Manipulator Type", 2);
+    settings.SetInt(L"Preferences", L"IgnoreTransparentMeshes", 0);
+    settings.SetDouble(freeform, L"CompareTolerance", 0.002);
+    OpenNew();
+    EXPECT_EQ(control(L"15")->SliderPosition(), 40);
+    EXPECT_EQ(control(L"46")->SliderPosition(), 70);
+    EXPECT_EQ(control(L"30")->SliderPosition(), 30);
+    EXPECT_EQ(control(L"29")->Current(), 1);
+    EXPECT_EQ(control(L"14")->Current(), 3);
+    EXPECT_FALSE(control(L"19")->IsChecked());
+    EXPECT_TRUE(control(L"20")->IsChecked());
+    EXPECT_FALSE(control(L"47")->IsChecked());
+    EXPECT_EQ(control(L"25")->NumberValue(), 0.002);
+    EXPECT_FALSE(Page()->IsSnapping());
+    EXPECT_EQ(control(L"17")->Items(), (std::vector<std::wstring>{L"World", L"Screen", L"Local"}));
+    EXPECT_EQ(control(L"17")->Current(), 2);
     EXPECT_TRUE(Close(swPropertyManagerPageClose_Cancel));
 }
 

@@ -210,7 +210,6 @@ protected:
     std::int32_t m_bFixNeighbours = 0;
     std::int32_t m_nDragStrength = 100;
     std::int32_t m_nManipulatorType = 0;
-    std::int32_t m_nHandleSize = 6;
     std::int32_t m_nDisplayMeshMode = 0;
     std::int32_t m_nDisplayMeshOffset = 80;
     std::int32_t m_nDisplayMeshTransparency = 80;
