@@ -50,9 +50,13 @@ protected:
                                             &control),
                       S_OK);
             ASSERT_NE(control, nullptr);
+            // Options added one after another are one set; another control starts a new one.
+            CComPtr<IDispatch> coarse;
+            if (type == swControlType_Option)
+                controls->AddControl2(40, swControlType_Option, CComBSTR(L"Coarse"), 1, 3, CComBSTR(L""), &coarse);
         }
-        CComPtr<IDispatch> coarse;
-        controls->AddControl2(40, swControlType_Option, CComBSTR(L"Coarse"), 1, 3, CComBSTR(L""), &coarse);
+        CComPtr<IDispatch> apart;
+        controls->AddControl2(41, swControlType_Option, CComBSTR(L"Apart"), 1, 3, CComBSTR(L""), &apart);
         As<IPropertyManagerPageListbox>(L"List")->AddItems(Owned(MakeTextArray({L"a", L"b"})), nullptr);
         As<IPropertyManagerPageCombobox>(L"Mode")->AddItems(Owned(MakeTextArray({L"Fast", L"Exact"})), nullptr);
         As<IPropertyManagerPageNumberbox>(L"Size")->SetRange2(swNumberBox_UnitlessDouble, 0, 100, VARIANT_TRUE, 1, 10,
@@ -121,6 +125,9 @@ TEST_F(PageTest, EachUserActionCallsTheHandlerInTheHostsOrder)
         {"other option",
          [&] { return p.SetValue(Control(L"Fine"), L"", error) && !Control(L"Coarse").IsChecked(); },
          {L"OnOptionCheck(4)"}},
+        {"option of another set",
+         [&] { return p.SetValue(Control(L"Apart"), L"", error) && Control(L"Fine").IsChecked(); },
+         {L"OnOptionCheck(41)"}},
         {"text", [&] { return p.SetValue(Control(L"Name"), L"part 1", error); }, {L"OnTextboxChanged(5, part 1)"}},
         {"list", [&] { return p.SetValue(Control(L"List"), L"b", error); }, {L"OnListboxSelectionChanged(6, 1)"}},
         {"combo by position",

@@ -130,4 +130,18 @@ TEST_F(UpdateCheckTest, AddressesComeFromTheSettingsWhenWellFormed)
     }
 }
 
+// The language code comes from a file name in the add-in's folder: only a plain code reaches the
+// help address.
+TEST_F(UpdateCheckTest, HelpAddressTakesOnlyAPlainLanguageCode)
+{
+    cRegistrySettings settings(L"ZYLDOR Test", L"Updates");
+    settings.SetString(L"Preferences", L"WebSite", L"https://example.org");
+    const std::wstring page = L"https://example.org/onlinehelp/vuzivozezadadozizovaz.php?what=freeform&lang=";
+    for (const wchar_t* plain : {L"en", L"de", L"jp", L"zh2"})
+        EXPECT_EQ(GetOnlineHelpAddress(settings, L"freeform", plain), page + plain);
+    for (const wchar_t* crafted : {L"", L"en&what=x", L"en#x", L"en/../..", L"a b", L"abcdefghijk", L"d\u00e9"})
+        EXPECT_EQ(GetOnlineHelpAddress(settings, L"freeform", crafted), page + L"en")
+            << std::string(crafted, crafted + std::wcslen(crafted)).c_str();
+}
+
 } // namespace

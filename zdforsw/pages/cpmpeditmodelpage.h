@@ -1,22 +1,278 @@
 #pragma once
-// The Edit Model page object (its handler object is in handlers/cpmphandlers.h).
-
+// The Edit Model page object: the editor of one freeform surface (a ZD_SubDSurfaceObject) that
+// New Freeform prepared or that a "Quad Surface" feature stands for. The page builds its host page
+// and all its controls once, when the add-in initialises it; Open shows that page again each time.
+// OK keeps the result: a new surface goes into the document's scene with its feature, an edited
+// feature is redefined; every other close gives back the cage exactly as it was opened. The edit
+// history steps through the changes made while the page is open. Its handler object is in
+// handlers/cpmphandlers.h.
+//
+// Ownership: a new surface belongs to the page until OK hands it to the scene; the surface of a
+// feature belongs to the scene and is edited in place.
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/host/documents/imodeldoc.h"
+#include "platform/host/features/ifeature.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
+#include "zdforsw/pages/editmodel/cedithistory.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/shell/tzdcomclass.h"
 
-#include <memory>
+class cMeshSearchTree;
+class CSwDocument;
 
 class CPMPEditModelPage : public tZDComClass<CPMPEditModelPage, IPMPEditModelPage, &CLSID_PMPEditModelPage, 136>,
                           public IZDPage
 {
 public:
-    // The new freeform the page builds, owned by the page until it is added to a scene.
+    // Host ids of the controls, group boxes and shortcut-menu items the page's callbacks tell apart.
+    enum eControlId : long
+    {
+        kGroupManipulate = 0,
+        kGroupSymmetry = 1,
+        kGroupTools = 3,
+        kGroupDisplay = 101,
+        kGroupSnapping = 102,
+        kGroupFeatureName = 10000,
+        kSelectManipulate = 4,
+        kAddQuadFace = 8,
+        kAdd4SidedFace = 9,
+        kAddRectangularFace = 10,
+        kHorizontally = 11,
+        kVertically = 12,
+        kBrushSize = 13,
+        kSelectWhat = 14,
+        kDragStrength = 15,
+        kSnappingType = 17,
+        kControlNet = 18,
+        kShowDupHandle = 19,
+        kFixNeighbours = 20,
+        kRepairExtraordinaries = 21,
+        kSymmetryPlane = 22,
+        kPlaceOnSymmetryPlane = 23,
+        kRealTimeDeviation = 24,
+        kZeroRangeTolerance = 25,
+        kInspectionRange = 26,
+        kInspectionBar = 27,
+        kMeshDisplayType = 29,
+        kMeshSlider = 30,
+        kIncreaseResolution = 31,
+        kExtrapolate = 32,
+        kBrushSmooth = 33,
+        kAlign = 34,
+        kSmooth = 35,
+        kCrease = 36,
+        kRemoveCrease = 37,
+        kSplit = 38,
+        kSnapToMesh = 39,
+        kThicken = 40,
+        kBridgeEdges = 41,
+        kSnappingMode = 42,
+        kBrushSizeLabel = 44,
+        kSurfaceSlider = 46,
+        kIgnoreTransparent = 47,
+        kEditColours = 48,
+        kFeatureNameBox = 10001,
+    };
+    // The host page's options and the close reason that confirms (OK).
+    static constexpr long kPageOptions = 0x6903;
+    static constexpr double kDefaultCompareTolerance = 5e-05;
+    // The longest AfterClose and a document reset wait for the search tree's background build.
+    static constexpr int kSearchTreeWaitMs = 10000;
+
+    CPMPEditModelPage();
+    // Destroys the members only; a surface the page still holds goes with them.
+    ~CPMPEditModelPage() override;
+
+    // ---- Set by the openers before Open ----
+    // The new freeform of New Freeform, owned by the page until OK adds it to a scene.
     void SetFreeformObject(std::unique_ptr<ZD_SubDSurfaceObject> object) { m_pFreeform = std::move(object); }
     ZD_SubDSurfaceObject* GetFreeformObject() const { return m_pFreeform.get(); }
+    // The surface being edited: the feature's object when a feature is edited, else the new one.
+    ZD_SubDSurfaceObject* GetSubDObject() const;
+    ST_CSubDSurface* GetSurface() const;
+    IFeature* GetFeature() const { return m_iTargetFeature; }
 
-private:
+    // ---- The add-in's calls ----
+    // Initialisation (Init): keeps the add-in and the host, then makes the handler, the host page
+    // titled "Edit Model" and its controls.
+    void Show(CZDForSW* addin) override;
+    // Teardown (Remove): the host page closes without OK and goes, and the handler with it.
+    void ReleasePage() override;
+    // Arranges the button rows and shows the host page; nothing when the page has none.
+    void Open() override;
+    void ClosePage() override;
+    bool IsActive() override { return m_bActive; }
+    bool NeedsViewUpdate() override { return true; }
+
+    // ---- Host callbacks ----
+    HRESULT AfterActivation() override;
+    // Reason 5 is refused (1); only OK (reason 1) keeps the changes, any other reason restores the
+    // cage as it was opened.
+    HRESULT OnClose(long reason) override;
+    // After a refused close the page shows again (1); else a confirmed new surface is committed.
+    HRESULT AfterClose() override;
+    HRESULT OnHelp(VARIANT_BOOL* handled) override;
+    HRESULT OnPreview(VARIANT_BOOL*) override { return S_OK; }
+    HRESULT OnUndo() override;
+    HRESULT OnRedo() override;
+
+    // ---- The edit history ----
+    // Saves the cage before a change.
+    void SaveUndoState();
+    const cEditHistory& GetHistory() const { return m_History; }
+
+    // ---- Page operations the callbacks and the mouse handling share ----
+    bool IsSnapping() const { return m_nSnapMode > 0; }
+    void UpdateSelectionFlags();
+    // Deselects every cage element; whether any was selected.
+    bool ClearSelection();
+    void UpdateRepairButton();
+    void UpdateToolButtons();
+    void ResetTool();
+    void FreeToolRecords();
+    void UpdateSnapControls();
+    void InitSymmetryControls();
+    void UpdateGraphicsBox();
+    // Brings the cage's derived data up to date (flags as ST_CSubDSurface::Update's last two), then
+    // the live deviation and the repair button; null means the page's own cage.
+    void RebuildSurface(ST_CSubDSurface* surface, bool removeOrphans, bool computeRegions);
+    void UpdateDeviation(ST_CSubDSurface* surface);
+    // The reference meshes' search tree once its background build is done; null without one.
+    cMeshSearchTree* GetReadySearchTree();
+    void RebuildSearchTree();
+    void ShowRealTimeDeviation(bool on);
+    bool IsWidgetWanted() override { return !IsSnapping(); }
+    void ShowWidget(bool show) override;
+    int GetManipulatorType() override { return m_nManipulatorType; }
+
+    bool IsSymmetryOn() const { return m_bSymmetry; }
+    bool IsModified() const { return m_bModified; }
+    std::int32_t GetToolMode() const { return m_nToolMode; }
+    bool HasSelectedVertex() const { return m_bVertexSelected; }
+    bool HasSelectedEdge() const { return m_bEdgeSelected; }
+    bool HasSelectedFace() const { return m_bFaceSelected; }
+    bool HasHiddenElements() const { return m_bHiddenElements; }
+
+protected:
+    // Lays out the shortcut menu, the six group boxes and the thirty-nine controls once.
+    void AddControls();
+    void ArrangeManipulateButtons();
+    void ArrangeToolButtons();
+    // Reads the page's preferences into their members and controls (AfterActivation's step).
+    void LoadPreferences();
+    // The inspection bar's picture from the add-in's colour scale, or from its fallback resource.
+    void SetInspectionBarImage();
+    // The page's hold on the search tree goes, after its background build ended.
+    void ReleaseSearchTree();
+    // The reference meshes shown (true) or hidden in their scenes.
+    void ShowReferenceMeshes(bool shown);
+    // The cage's derived data and patches after a close changed or restored it.
+    void RebuildForHost(ST_CSubDSurface& surface);
+    // AfterClose's commit of a confirmed new surface into the active document's scene.
+    void CommitNewSurface();
+    CSwDocument* FindActiveDocument() const;
+    CComPtr<IModelDoc2> GetActiveModelDocument() const;
+    // Undo or redo on the page's cage, then the cage rebuilt, the flags, the widget and the view.
+    void StepHistory(bool (cEditHistory::*step)(ST_CSubDSurface*));
+    // Ends the page's part in an open: feature data, active flag, references shown again.
+    void EndEditing();
+
+    // The new freeform (see SetFreeformObject); the edited feature's object is the page base's
+    // target object.
     std::unique_ptr<ZD_SubDSurfaceObject> m_pFreeform;
+    bool m_bCloseRefused = false;
+    std::int32_t m_bSelectedDuringPress = 0;
+    std::int32_t m_bMovedBeyondClick = 0;
+    std::int32_t m_bDoubleClicked = 0;
+    std::int32_t m_bVertexDuplicated = 0;
+    std::int32_t m_bDragging = 0;
+    POINT m_ptLastPick{-1, -1};
+    ST_ISubDElement* m_pDraggedEdge = nullptr;
+    ST_ISubDElement* m_pHoverElement = nullptr;
+    std::int32_t m_nHoverState = 0;
+    bool m_bNearDupHandle = false;
+    std::int32_t m_nPickId = -1;
+    ST_ISubDElement* m_pSnapVertex = nullptr;
+    std::int32_t m_nSnapVertexKind = -1;
+    bool m_bAlignHorizontal = true;
+    cEditHistory m_History;
+    CComPtr<IMacroFeatureData> m_pFeatureData;
+    std::wstring m_inspectionBarMask;
+    bool m_bActive = false;
+    std::unique_ptr<cMeshSearchTree> m_pSearchTree;
+    std::int32_t m_nSelectionType = 0;
+    std::int32_t m_nSnapMode = 1;
+    std::int32_t m_nSnapType = 0;
+    std::int32_t m_bFixNeighbours = 0;
+    std::int32_t m_nDragStrength = 100;
+    std::int32_t m_nManipulatorType = 0;
+    std::int32_t m_nDisplayMeshMode = 0;
+    std::int32_t m_nDisplayMeshOffset = 80;
+    std::int32_t m_nDisplayMeshTransparency = 80;
+    std::int32_t m_nSurfaceTransparency = 100;
+    std::int32_t m_bShowControlNet = 0;
+    std::int32_t m_bShowDupHandle = 1;
+    std::int32_t m_bIgnoreTransparent = 1;
+    bool m_bSymmetry = false;
+    bool m_bModified = false;
+    std::int32_t m_nQuadFaceMode = 0;
+    std::int32_t m_nToolMode = 1;
+    bool m_bVertexSelected = false;
+    bool m_bEdgeSelected = false;
+    bool m_bFaceSelected = false;
+    bool m_bHiddenElements = false;
+    bool m_bRealTimeDeviation = false;
+    double m_compareTolerance = kDefaultCompareTolerance;
+    double m_dInspectionRangeFactor = 5.0;
+    bool m_bCreateFeature = false;
+
+    CComPtr<IPropertyManagerPageGroup> m_groupManipulate;
+    CComPtr<IPropertyManagerPageGroup> m_groupDisplay;
+    CComPtr<IPropertyManagerPageGroup> m_groupSymmetry;
+    CComPtr<IPropertyManagerPageGroup> m_groupTools;
+    CComPtr<IPropertyManagerPageGroup> m_groupSnapping;
+    CComPtr<IPropertyManagerPageBitmapButton> m_btnSelectManipulate;
+    CComPtr<IPropertyManagerPageBitmapButton> m_btnAddQuadFace;
+    CComPtr<IPropertyManagerPageBitmapButton> m_btnExtrapolate;
+    CComPtr<IPropertyManagerPageBitmapButton> m_btnBrushSmooth;
+    CComPtr<IPropertyManagerPageBitmapButton> m_btnAlign;
+    CComPtr<IPropertyManagerPageOption> m_optAdd4SidedFace;
+    CComPtr<IPropertyManagerPageOption> m_optAddRectangularFace;
+    CComPtr<IPropertyManagerPageOption> m_optHorizontally;
+    CComPtr<IPropertyManagerPageOption> m_optVertically;
+    CComPtr<IPropertyManagerPageLabel> m_labelBrushSize;
+    CComPtr<IPropertyManagerPageSlider> m_sliderBrushSize;
+    CComPtr<IPropertyManagerPageCombobox> m_comboSelectWhat;
+    CComPtr<IPropertyManagerPageSlider> m_sliderDragStrength;
+    CComPtr<IPropertyManagerPageBitmapButton> m_btnSnappingMode;
+    CComPtr<IPropertyManagerPageCombobox> m_comboSnappingType;
+    CComPtr<IPropertyManagerPageCheckbox> m_checkControlNet;
+    CComPtr<IPropertyManagerPageCheckbox> m_checkShowDupHandle;
+    CComPtr<IPropertyManagerPageCheckbox> m_checkFixNeighbours;
+    CComPtr<IPropertyManagerPageCheckbox> m_checkIgnoreTransparent;
+    CComPtr<IPropertyManagerPageButton> m_btnRepairExtraordinaries;
+    CComPtr<IPropertyManagerPageCombobox> m_comboSymmetryPlane;
+    CComPtr<IPropertyManagerPageButton> m_btnPlaceOnSymmetryPlane;
+    CComPtr<IPropertyManagerPageCheckbox> m_checkRealTimeDeviation;
+    CComPtr<IPropertyManagerPageNumberbox> m_numZeroRangeTolerance;
+    CComPtr<IPropertyManagerPageLabel> m_labelInspectionRange;
+    CComPtr<IPropertyManagerPageBitmap> m_bitmapInspectionBar;
+    CComPtr<IPropertyManagerPageButton> m_btnEditColours;
+    CComPtr<IPropertyManagerPageSlider> m_sliderSurface;
+    CComPtr<IPropertyManagerPageCombobox> m_comboMeshDisplayType;
+    CComPtr<IPropertyManagerPageSlider> m_sliderMesh;
+    CComPtr<IPropertyManagerPageBitmapButton> m_btnIncreaseResolution;
+    CComPtr<IPropertyManagerPageBitmapButton> m_btnSplit;
+    CComPtr<IPropertyManagerPageBitmapButton> m_btnSmooth;
+    CComPtr<IPropertyManagerPageBitmapButton> m_btnSnapToMesh;
+    CComPtr<IPropertyManagerPageBitmapButton> m_btnBridgeEdges;
+    CComPtr<IPropertyManagerPageBitmapButton> m_btnCrease;
+    CComPtr<IPropertyManagerPageBitmapButton> m_btnRemoveCrease;
+    CComPtr<IPropertyManagerPageBitmapButton> m_btnThicken;
+    CComPtr<IPropertyManagerPageGroup> m_groupFeatureName;
+    CComPtr<IPropertyManagerPageSelectionbox> m_selFeatureName;
 };

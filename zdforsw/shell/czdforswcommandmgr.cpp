@@ -67,21 +67,6 @@ bool TakeRebuildFlag()
     return true;
 }
 
-CComVariant IntArray(const std::vector<long>& numbers)
-{
-    CComVariant array;
-    SAFEARRAY* values = CreateIntSafeArray(static_cast<ULONG>(numbers.size()));
-    if (!values)
-        return array;
-    auto* data = static_cast<std::int32_t*>(values->pvData);
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        data[i] = static_cast<std::int32_t>(numbers[i]);
-    SafeArrayUnlock(values);
-    array.vt = VT_ARRAY | VT_I4;
-    array.parray = values;
-    return array;
-}
-
 } // namespace
 
 CComBSTR CZDForSW::WriteBitmapFile(std::uint32_t resID, double scale)

@@ -1,8 +1,12 @@
 #pragma once
-// A VARIANT holding a one-dimensional SAFEARRAY of BSTR, the form in which the host takes lists of
-// texts (image files of command and button bitmaps); empty when the array cannot be made.
+// VARIANTs holding one-dimensional SAFEARRAYs, the forms in which the host takes lists: of BSTR
+// for texts (image files of command and button bitmaps, list items), of 32-bit integers for ids
+// and selection types; empty when the array cannot be made.
 #include "platform/atl/atlbase.h"
 #include "platform/com/safearray.h"
+#include "zdforsw/swdocument/hostdatahelpers.h"
+
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -19,6 +23,21 @@ inline CComVariant TextArray(const std::vector<std::wstring>& texts)
         SafeArrayPutElement(values, &i, text.m_str);
     }
     array.vt = VT_ARRAY | VT_BSTR;
+    array.parray = values;
+    return array;
+}
+
+inline CComVariant IntArray(const std::vector<long>& numbers)
+{
+    CComVariant array;
+    SAFEARRAY* values = CreateIntSafeArray(static_cast<ULONG>(numbers.size()));
+    if (!values)
+        return array;
+    auto* data = static_cast<std::int32_t*>(values->pvData);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        data[i] = static_cast<std::int32_t>(numbers[i]);
+    SafeArrayUnlock(values);
+    array.vt = VT_ARRAY | VT_I4;
     array.parray = values;
     return array;
 }

@@ -312,6 +312,10 @@ public:
     // feature, the view zoomed to fit: false (the scene as it was) when the template cannot be read
     // or no feature was made.
     bool LoadTemplate(const std::wstring& path);
+    // A new freeform object into the scene with the scene's draw options and its "Quad Surface"
+    // feature entered in the feature table: the feature, or empty when the scene refused the
+    // object or the host made no feature (the object is then out of the scene, still the caller's).
+    CComPtr<IFeature> AddFreeformObject(ZD_SubDSurfaceObject* object);
     // The automatic freeform of the scan with the page's values (see RunAutoFreeform): a new
     // freeform object that is not in the scene and belongs to the caller, or null. A failed run
     // shows the support message with the diagnostic line; without a scan nothing is shown.

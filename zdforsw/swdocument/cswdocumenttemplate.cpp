@@ -37,18 +37,27 @@ bool CSwDocument::LoadTemplate(const std::wstring& path)
         surface.BuildPatches();
         progress.End();
     }
-    if (!m_Scene.AddObject(object.get()))
+    if (!AddFreeformObject(object.get()))
         return false;
-    m_Scene.ApplySceneDrawOptions(object.get());
-    const CComPtr<IFeature> feature = CreateSubDMacroFeature(object.get());
-    if (!feature)
-    {
-        m_Scene.RemoveObject(object.get());
-        return false;
-    }
-    m_Scene.SetFeature(object.get(), std::make_shared<cHostSceneFeature>(feature));
     object.release();
     if (m_iModel)
         m_iModel->ViewZoomtofit2();
     return true;
+}
+
+CComPtr<IFeature> CSwDocument::AddFreeformObject(ZD_SubDSurfaceObject* object)
+{
+    if (!object || !m_Scene.AddObject(object))
+        return nullptr;
+    m_Scene.ApplySceneDrawOptions(object);
+    CComPtr<IFeature> feature = CreateSubDMacroFeature(object);
+    if (!feature)
+    {
+        // The host may have deleted the half-made feature, and with it moved the object to the
+        // scene's kept list: TakeBack finds it in either place.
+        m_Scene.TakeBack(object);
+        return nullptr;
+    }
+    m_Scene.SetFeature(object, std::make_shared<cHostSceneFeature>(feature));
+    return feature;
 }

@@ -1,5 +1,6 @@
 #include "platform/host/features/cfeature.h"
 
+#include "platform/host/application/csldworks.h"
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/documents/cmodeldoc.h"
 
@@ -74,6 +75,8 @@ HRESULT cFeature::ModifyDefinition(IDispatch* definition, IDispatch*, IDispatch*
     if (!m_Document || !m_Definition || !data)
         return Answer(false, retval);
     CComPtr<cFeature> keep(this);
+    if (m_Document->Application())
+        m_Document->Application()->Log().Record(L"IFeature::ModifyDefinition(" + m_Name + L")");
     const stMacroDefinition previous = m_Definition->Definition();
     m_Definition = new cMacroFeatureData(data->Definition());
     if (m_Document->RegenerateFeature(*this))

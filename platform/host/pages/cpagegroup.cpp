@@ -1,5 +1,7 @@
 #include "platform/host/pages/cpagegroup.h"
 
+#include <algorithm>
+
 #include "platform/host/core/variantarrays.h"
 
 cPageGroup::cPageGroup(long id, std::wstring caption, long options)
@@ -11,9 +13,18 @@ cPageGroup::cPageGroup(long id, std::wstring caption, long options)
 
 void cPageGroup::UncheckOtherOptions(const cPageControl* kept)
 {
-    for (const CComPtr<cPageControl>& control : m_Controls)
-        if (control.p != kept && control->Type() == swControlType_Option && control->IsChecked())
-            control->SetChecked(false);
+    // The set is the run of options added one after another around `kept`.
+    const auto isOption = [](const CComPtr<cPageControl>& c) { return c->Type() == swControlType_Option; };
+    const auto at = std::find_if(m_Controls.begin(), m_Controls.end(),
+                                 [kept](const CComPtr<cPageControl>& c) { return c.p == kept; });
+    if (at == m_Controls.end())
+        return;
+    auto first = at;
+    while (first != m_Controls.begin() && isOption(*(first - 1)))
+        --first;
+    for (auto c = first; c != m_Controls.end() && isOption(*c); ++c)
+        if (c->p != kept && (*c)->IsChecked())
+            (*c)->SetChecked(false);
 }
 
 HRESULT cPageGroup::AddControl2(long id, short type, BSTR caption, short leftAlign, long options, BSTR tip,

@@ -23,7 +23,8 @@ public:
     bool IsChecked() const { return m_Checked; }
     void SetChecked(bool checked) { m_Checked = checked; }
     const std::vector<CComPtr<cPageControl>>& Controls() const { return m_Controls; }
-    // Unchecks every option of the group but `kept`.
+    // Unchecks the other options of kept's set: the options added one after another around it
+    // (another kind of control between two options starts a new set).
     void UncheckOtherOptions(const cPageControl* kept);
 
     HRESULT AddControl2(long id, short type, BSTR caption, short leftAlign, long options, BSTR tip,

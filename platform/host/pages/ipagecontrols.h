@@ -82,7 +82,7 @@ struct IPropertyManagerPageCheckbox : IDispatch
 };
 ZYLDOR_DECLARE_IID(IPropertyManagerPageCheckbox, "04654A3C-3ABC-4BAB-B19A-EDD039CBDC29");
 
-// Options of one group are one set: checking one unchecks the others.
+// Options added one after another to a group are one set: checking one unchecks the others.
 struct IPropertyManagerPageOption : IDispatch
 {
     virtual HRESULT get_Caption(BSTR* retval) = 0;

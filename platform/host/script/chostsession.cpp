@@ -6,6 +6,7 @@
 #include "platform/host/script/scriptvalues.h"
 #include "platform/host/views/cviewimage.h"
 #include "platform/mfc/messagebox.h"
+#include "platform/win32/registry.h"
 #include "platform/win32/textconvert.h"
 
 #include <cwctype>
@@ -431,6 +432,23 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         answer.path = PathOf(w[1]);
         m_Answers.Push(std::move(answer));
         m_Out << "answer: " << Narrow(PathOf(w[1])) << "\n";
+        return true;
+    }
+    if (action == "registry-set" && n == 4)
+    {
+        // A value under HKEY_CURRENT_USER as text, as the user would set it in the registry editor.
+        const std::wstring key = Utf8ToWide(w[1]), name = Utf8ToWide(w[2]), value = Utf8ToWide(w[3]);
+        HKEY opened = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                            nullptr, &opened, nullptr) != ERROR_SUCCESS)
+            return Fail(error, "cannot open the registry key " + w[1]);
+        const LSTATUS set =
+            RegSetValueExW(opened, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(opened);
+        if (set != ERROR_SUCCESS)
+            return Fail(error, "cannot set " + w[2] + " under " + w[1]);
+        m_Out << "registry: " << w[1] << " " << w[2] << " = " << w[3] << "\n";
         return true;
     }
     if (action == "rebuild" && n == 1)

@@ -7,7 +7,10 @@ HRESULT RefusePageClose()
     ICreateErrorInfo* creation = nullptr;
     if (FAILED(CreateErrorInfo(&creation)) || !creation)
         return S_FALSE;
+    wchar_t source[] = L"ZDForSW.SwAddin";
     wchar_t description[] = L"Cannot close PropertyManager page";
+    creation->SetGUID(__uuidof(IZDForSW));
+    creation->SetSource(source);
     creation->SetDescription(description);
     IErrorInfo* error = nullptr;
     if (SUCCEEDED(creation->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&error))) && error)

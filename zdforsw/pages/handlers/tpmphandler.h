@@ -96,7 +96,8 @@ constexpr tPageForwarding MakePageForwarding(std::initializer_list<ePageCallback
 }
 
 // The page refuses to close: the thread's error information becomes "Cannot close
-// PropertyManager page" and the answer is S_FALSE. Without an error object the answer is the same.
+// PropertyManager page" from the source "ZDForSW.SwAddin" on the add-in's dispatch interface, and
+// the answer is S_FALSE. Without an error object the answer is the same.
 HRESULT RefusePageClose();
 
 // The handler's link to its page, which the page sets when it binds the handler and clears at

@@ -1,0 +1,238 @@
+// The Edit Model page's life: made with its host page at connection, opened by New Freeform and
+// by the edit of a freeform feature, activated by the host, and let go at disconnection.
+#include "zdforsw/pages/cpmpeditmodelpage.h"
+
+#include "appkernel/core/spatial/cmeshsearchtree.h"
+#include "appservices/cregistrysettings.h"
+#include "appservices/localise.h"
+#include "scene/cmeshobject.h"
+#include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/pages/handlers/cpmphandlers.h"
+#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/views/cdocview.h"
+
+namespace
+{
+
+constexpr const wchar_t* kFreeformKey = L"Preferences\\Freeform";
+constexpr const wchar_t* kPreferencesKey = L"Preferences";
+constexpr std::uint32_t kSnapOnImage = 312;
+constexpr std::uint32_t kSnapOffImage = 313;
+
+// The stored value, or the default when there is none (nothing is written back).
+std::int32_t ReadInt(const wchar_t* key, const wchar_t* name, std::int32_t fallback)
+{
+    std::int32_t value = fallback;
+    if (!theApp.GetSettings()->GetInt(key, name, value))
+        value = fallback;
+    return value;
+}
+
+template <typename Control>
+void SetChecked(const CComPtr<Control>& control, bool checked)
+{
+    if (control)
+        control->put_Checked(checked ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+void SetPosition(const CComPtr<IPropertyManagerPageSlider>& slider, std::int32_t position)
+{
+    if (slider)
+        slider->put_Position(position);
+}
+
+void SetSelection(const CComPtr<IPropertyManagerPageCombobox>& combo, std::int32_t item)
+{
+    if (combo)
+        combo->put_CurrentSelection(static_cast<short>(item));
+}
+
+} // namespace
+
+CPMPEditModelPage::CPMPEditModelPage() = default;
+
+CPMPEditModelPage::~CPMPEditModelPage() = default;
+
+ZD_SubDSurfaceObject* CPMPEditModelPage::GetSubDObject() const
+{
+    if (m_iTargetFeature)
+        return dynamic_cast<ZD_SubDSurfaceObject*>(GetTargetObject());
+    return m_pFreeform.get();
+}
+
+ST_CSubDSurface* CPMPEditModelPage::GetSurface() const
+{
+    ZD_SubDSurfaceObject* object = GetSubDObject();
+    return object ? object->GetSurface() : nullptr;
+}
+
+void CPMPEditModelPage::Show(CZDForSW* addin)
+{
+    IZDPage::Show(addin);
+    if (!GetHandler() && !CreatePageHandler<tHandlerOf<CPMPEditModelPage>::type>(*this))
+        return;
+    if (CreateHostPage(Localise(L"Edit Model"), kPageOptions))
+        AddControls();
+}
+
+void CPMPEditModelPage::ReleasePage()
+{
+    IZDPage::ReleasePage();
+    m_pFreeform.reset();
+}
+
+void CPMPEditModelPage::Open()
+{
+    IPropertyManagerPage2* page = GetHostPage();
+    if (!page)
+        return;
+    ArrangeManipulateButtons();
+    ArrangeToolButtons();
+    long shown = 0;
+    page->Show2(0, &shown);
+}
+
+void CPMPEditModelPage::ClosePage()
+{
+    if (IPropertyManagerPage2* page = GetHostPage())
+        page->Close(VARIANT_FALSE);
+}
+
+CComPtr<IModelDoc2> CPMPEditModelPage::GetActiveModelDocument() const
+{
+    CComPtr<IDispatch> active;
+    if (m_iSldWorks)
+        m_iSldWorks->get_ActiveDoc(&active);
+    return CComQIPtr<IModelDoc2>(active);
+}
+
+CSwDocument* CPMPEditModelPage::FindActiveDocument() const
+{
+    const CComPtr<IModelDoc2> model = GetActiveModelDocument();
+    return model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
+}
+
+void CPMPEditModelPage::ShowReferenceMeshes(bool shown)
+{
+    for (const stSceneObjectLocation& entry : m_ReferenceMeshes)
+        if (entry.object)
+            entry.object->SetVisible(shown);
+}
+
+HRESULT CPMPEditModelPage::AfterActivation()
+{
+    m_bActive = true;
+    m_bDragging = m_bSelectedDuringPress = m_bMovedBeyondClick = m_bDoubleClicked = m_bVertexDuplicated = 0;
+    m_pDraggedEdge = nullptr;
+    m_pHoverElement = nullptr;
+    m_nHoverState = 0;
+    m_nPickId = -1;
+    m_pSnapVertex = nullptr;
+    m_nSnapVertexKind = -1;
+    m_bModified = false;
+    UpdateSelectionFlags();
+    ShowReferenceMeshes(false);
+    RebuildSearchTree();
+    m_bCloseRefused = false;
+    m_ptLastPick = {-1, -1};
+    // Whatever the undo limit drops later, Cancel gives back this cage.
+    m_History.ClearUndo();
+    m_History.KeepOpenedState(GetSurface());
+
+    CSwDocument* document = FindActiveDocument();
+    CDocView* view = document ? document->GetActiveDocView() : nullptr;
+    if (document)
+    {
+        m_pFeatureData.Release();
+        if (m_iTargetFeature)
+        {
+            CComPtr<IDispatch> definition;
+            m_iTargetFeature->GetDefinition(&definition);
+            m_pFeatureData = CComQIPtr<IMacroFeatureData>(definition);
+            if (m_pFeatureData)
+            {
+                VARIANT_BOOL accessed = VARIANT_FALSE;
+                m_pFeatureData->AccessSelections(document->GetModel(), nullptr, &accessed);
+            }
+        }
+        if (view)
+            m_ViewTransformation = view->GetTransformation();
+    }
+    UpdateGraphicsBox();
+    LoadPreferences();
+
+    m_bShowControlNet = 0;
+    SetChecked(m_checkControlNet, false);
+    m_nSelectionType = ReadInt(kFreeformKey, L"SelectionType", 0);
+    SetSelection(m_comboSelectWhat, m_nSelectionType);
+    m_nQuadFaceMode = 0;
+    SetChecked(m_optAdd4SidedFace, true);
+    SetChecked(m_optAddRectangularFace, false);
+    m_bAlignHorizontal = true;
+    SetChecked(m_optHorizontally, true);
+    SetChecked(m_optVertically, false);
+    UpdateRepairButton();
+
+    ST_CSubDSurface* surface = GetSurface();
+    m_bSymmetry = surface && surface->HasSymmetryPlane();
+    InitSymmetryControls();
+    if (surface)
+        ClearSelection();
+
+    m_bRealTimeDeviation = false;
+    m_compareTolerance = kDefaultCompareTolerance;
+    m_dInspectionRangeFactor = 5.0;
+    double tolerance = kDefaultCompareTolerance;
+    if (theApp.GetSettings()->GetDouble(kFreeformKey, L"CompareTolerance", tolerance))
+        m_compareTolerance = tolerance;
+    if (m_numZeroRangeTolerance)
+        m_numZeroRangeTolerance->put_Value(m_compareTolerance);
+    SetInspectionBarImage();
+    ShowRealTimeDeviation(false);
+
+    m_nToolMode = 1;
+    UpdateToolButtons();
+    m_Widget.SetShown(IsWidgetWanted());
+    ShowWidget(true);
+    RefreshView(0);
+    if (view)
+    {
+        m_pAddin->SetMouseEventHandled(false);
+        view->SetDirty();
+        view->UpdatePagesIfDirty();
+    }
+    return S_OK;
+}
+
+void CPMPEditModelPage::LoadPreferences()
+{
+    // Without a mesh to snap to, snapping is off (and its button disabled) for this opening only:
+    // the stored preference stays.
+    m_nSnapMode = m_ReferenceMeshes.empty() ? 0 : ReadInt(kFreeformKey, L"Snap Mode", 1);
+    const bool snapping = m_nSnapMode >= 1;
+    SetChecked(m_btnSnappingMode, snapping);
+    UpdateToggleButtonImage(m_btnSnappingMode, kSnapOffImage, kSnapOnImage);
+    if (CComQIPtr<IPropertyManagerPageControl> button{m_btnSnappingMode})
+        button->put_Enabled(m_ReferenceMeshes.empty() ? VARIANT_FALSE : VARIANT_TRUE);
+    m_nSnapType = ReadInt(kFreeformKey, L"Snap Type", 0);
+    m_nManipulatorType = ReadInt(kFreeformKey, L"Manipulator Type", 0);
+    UpdateSnapControls();
+    m_nDragStrength = ReadInt(kFreeformKey, L"Drag Strength", 100);
+    SetPosition(m_sliderDragStrength, m_nDragStrength);
+    m_bFixNeighbours = ReadInt(kFreeformKey, L"Fix Neighbours", 0);
+    SetChecked(m_checkFixNeighbours, m_bFixNeighbours != 0);
+    m_bShowDupHandle = ReadInt(kFreeformKey, L"Show Dup Handle", 1);
+    SetChecked(m_checkShowDupHandle, m_bShowDupHandle != 0);
+    m_bIgnoreTransparent = ReadInt(kPreferencesKey, L"IgnoreTransparentMeshes", 1);
+    SetChecked(m_checkIgnoreTransparent, m_bIgnoreTransparent != 0);
+    m_nSurfaceTransparency = ReadInt(kFreeformKey, L"DisplaySurface Transparency", 100);
+    SetPosition(m_sliderSurface, m_nSurfaceTransparency);
+    m_nDisplayMeshMode = ReadInt(kFreeformKey, L"DisplayMesh Mode", 0);
+    SetSelection(m_comboMeshDisplayType, m_nDisplayMeshMode);
+    m_nDisplayMeshOffset = ReadInt(kFreeformKey, L"DisplayMesh Offset", 80);
+    m_nDisplayMeshTransparency = ReadInt(kFreeformKey, L"DisplayMesh Transparency", 80);
+    SetPosition(m_sliderMesh, m_nDisplayMeshMode == 1 ? m_nDisplayMeshTransparency : m_nDisplayMeshOffset);
+}
+
+HRESULT CPMPEditModelPage::OnHelp(VARIANT_BOOL* handled) { return OpenOnlineHelp(L"freeform", handled); }

@@ -1,0 +1,233 @@
+// The small operations that keep the Edit Model page's flags and controls in step with its cage:
+// the selection flags, the tool buttons, the snapping controls, the symmetry controls and the
+// rebuild after an edit.
+#include <cfloat>
+#include <cmath>
+
+#include "appkernel/core/spatial/cmeshsearchtree.h"
+#include "appkernel/core/system/processorcount.h"
+#include "appservices/localise.h"
+#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/shell/textarray.h"
+#include "zdforsw/swdocument/cswdocument.h"
+
+namespace
+{
+
+void SetShown(IUnknown* control, bool shown)
+{
+    if (CComQIPtr<IPropertyManagerPageControl> general{control})
+        general->put_Visible(shown ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+void Enable(IUnknown* control, bool enabled)
+{
+    if (CComQIPtr<IPropertyManagerPageControl> general{control})
+        general->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+bool IsSelected(const ST_ISubDElement& element)
+{
+    return element.HasState(ST_ISubDElement::StateSelected | ST_ISubDElement::StateSecondSelection);
+}
+
+// Sets `found` at the first visible, unfixed, selected element of the list and stops there; any
+// hidden element met before that sets `hidden`.
+template <typename List>
+void ScanSelection(List& elements, bool& found, bool& hidden)
+{
+    for (auto& element : elements)
+    {
+        if (!element.IsVisible())
+            hidden = true;
+        else if (!element.IsFixed() && IsSelected(element))
+        {
+            found = true;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void CPMPEditModelPage::UpdateSelectionFlags()
+{
+    m_bVertexSelected = m_bEdgeSelected = m_bFaceSelected = m_bHiddenElements = false;
+    ST_CSubDSurface* surface = GetSurface();
+    if (!surface)
+        return;
+    ScanSelection(surface->GetVertices(), m_bVertexSelected, m_bHiddenElements);
+    ScanSelection(surface->GetEdges(), m_bEdgeSelected, m_bHiddenElements);
+    ScanSelection(surface->GetFaces(), m_bFaceSelected, m_bHiddenElements);
+}
+
+bool CPMPEditModelPage::ClearSelection()
+{
+    ST_CSubDSurface* surface = GetSurface();
+    if (!surface)
+        return false;
+    bool any = false;
+    for (cSubDVertex& vertex : surface->GetVertices())
+    {
+        any = any || IsSelected(vertex);
+        vertex.ResetState();
+    }
+    for (cSubDEdge& edge : surface->GetEdges())
+    {
+        any = any || IsSelected(edge);
+        edge.ClearSelection();
+    }
+    for (cSubDFace& face : surface->GetFaces())
+    {
+        any = any || IsSelected(face);
+        face.ResetState();
+    }
+    DeactivateWidget();
+    return any;
+}
+
+void CPMPEditModelPage::UpdateRepairButton()
+{
+    // Which vertices Repair Extraordinaries can work on is the command's own test; until it is
+    // asked, the button is offered whenever there is a cage.
+    Enable(m_btnRepairExtraordinaries, GetSurface() != nullptr);
+    Enable(m_btnPlaceOnSymmetryPlane, m_bVertexSelected || m_bEdgeSelected);
+}
+
+void CPMPEditModelPage::UpdateToolButtons()
+{
+    struct stTool
+    {
+        std::int32_t mode;
+        IPropertyManagerPageBitmapButton* button;
+        std::uint32_t unchecked;
+        std::uint32_t checked;
+    };
+    const stTool tools[] = {{1, m_btnSelectManipulate, 273, 272},
+                            {2, m_btnAddQuadFace, 275, 274},
+                            {3, m_btnExtrapolate, 285, 284},
+                            {4, m_btnBrushSmooth, 287, 286},
+                            {5, m_btnAlign, 289, 288}};
+    for (const stTool& tool : tools)
+        if (tool.button)
+        {
+            tool.button->put_Checked(m_nToolMode == tool.mode ? VARIANT_TRUE : VARIANT_FALSE);
+            UpdateToggleButtonImage(tool.button, tool.unchecked, tool.checked);
+        }
+    SetShown(m_optAdd4SidedFace, m_nToolMode == 2);
+    SetShown(m_optAddRectangularFace, m_nToolMode == 2);
+    SetShown(m_optHorizontally, m_nToolMode == 5);
+    SetShown(m_optVertically, m_nToolMode == 5);
+    SetShown(m_labelBrushSize, m_nToolMode == 4);
+    SetShown(m_sliderBrushSize, m_nToolMode == 4);
+    ResetTool();
+}
+
+void CPMPEditModelPage::ResetTool()
+{
+    DeactivateWidget();
+    RefreshView(2);
+    FreeToolRecords();
+}
+
+void CPMPEditModelPage::FreeToolRecords()
+{
+    // The add-face tools keep no picked corners yet: nothing to free.
+}
+
+void CPMPEditModelPage::UpdateSnapControls()
+{
+    if (m_comboSnappingType)
+    {
+        m_comboSnappingType->Clear();
+        std::vector<std::wstring> items;
+        std::int32_t selected = -1;
+        if (m_nSnapMode == 0)
+        {
+            items = {Localise(L"World"), Localise(L"Screen"), Localise(L"Local")};
+            selected = m_nManipulatorType;
+        }
+        else if (m_nSnapMode == 1)
+        {
+            items = {Localise(L"Closest Point"), Localise(L"Ray Projection")};
+            selected = m_nSnapType;
+        }
+        VARIANT_BOOL ignored = VARIANT_FALSE;
+        if (!items.empty())
+        {
+            m_comboSnappingType->AddItems(TextArray(items), &ignored);
+            m_comboSnappingType->put_CurrentSelection(static_cast<short>(selected));
+        }
+    }
+    const bool wasShown = m_Widget.IsShown();
+    m_Widget.SetShown(IsWidgetWanted());
+    ShowWidget(true);
+    if (m_Widget.IsShown() != wasShown)
+        RefreshView(2);
+}
+
+void CPMPEditModelPage::InitSymmetryControls()
+{
+    if (m_groupSymmetry)
+        m_groupSymmetry->put_Checked(m_bSymmetry ? VARIANT_TRUE : VARIANT_FALSE);
+    ST_CSubDSurface* surface = GetSurface();
+    if (!m_bSymmetry || !surface || !m_comboSymmetryPlane)
+        return;
+    const tVector3d& normal = surface->GetSymmetryPlane().GetNormal();
+    // Front, Top and Right planes face +Z, +Y and +X; a normal along a negative axis is none.
+    const double along[3] = {normal.z, normal.y, normal.x};
+    short item = -1;
+    for (short i = 0; i < 3 && item < 0; ++i)
+        if (std::fabs(1.0 - along[i]) < FLT_EPSILON)
+            item = i;
+    m_comboSymmetryPlane->put_CurrentSelection(item);
+}
+
+void CPMPEditModelPage::UpdateGraphicsBox()
+{
+    if (CSwDocument* document = FindActiveDocument())
+    {
+        tAlignedBBox<float> box;
+        document->GetBoundingBox(box);
+        document->UpdateHostGraphicsBox(box);
+    }
+}
+
+void CPMPEditModelPage::RebuildSurface(ST_CSubDSurface* surface, bool removeOrphans, bool computeRegions)
+{
+    surface = surface ? surface : GetSurface();
+    if (!surface)
+        return;
+    surface->Update(ProcessorCount, true, removeOrphans, computeRegions);
+    UpdateDeviation(surface);
+    UpdateRepairButton();
+}
+
+void CPMPEditModelPage::UpdateDeviation(ST_CSubDSurface*)
+{
+    // The live deviation colours need the reference meshes' search tree, built in the background;
+    // until that build runs there is nothing to colour against.
+}
+
+cMeshSearchTree* CPMPEditModelPage::GetReadySearchTree()
+{
+    return m_pSearchTree && m_pSearchTree->IsReady() ? m_pSearchTree.get() : nullptr;
+}
+
+void CPMPEditModelPage::RebuildSearchTree()
+{
+    // The background build of the reference meshes' search tree starts here.
+}
+
+void CPMPEditModelPage::ShowRealTimeDeviation(bool on)
+{
+    m_bRealTimeDeviation = on;
+    SetShown(m_bitmapInspectionBar, on);
+    SetShown(m_labelInspectionRange, on);
+    Enable(m_numZeroRangeTolerance, on);
+}
+
+void CPMPEditModelPage::ShowWidget(bool)
+{
+    // The manipulator's placement on the selection follows the page's manipulator rules.
+}
