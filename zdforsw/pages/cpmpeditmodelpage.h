@@ -103,7 +103,7 @@ public:
     // Teardown (Remove): the host page closes without OK and goes, and the handler with it.
     void ReleasePage() override;
     // Arranges the button rows and shows the host page; nothing when the page has none.
-    void Open() override;
+    bool Open() override;
     void ClosePage() override;
     bool IsActive() override { return m_bActive; }
     bool NeedsViewUpdate() override { return true; }

@@ -82,15 +82,15 @@ void CPMPEditModelPage::ReleasePage()
     m_pFreeform.reset();
 }
 
-void CPMPEditModelPage::Open()
+bool CPMPEditModelPage::Open()
 {
     IPropertyManagerPage2* page = GetHostPage();
     if (!page)
-        return;
+        return false;
     ArrangeManipulateButtons();
     ArrangeToolButtons();
     long shown = 0;
-    page->Show2(0, &shown);
+    return SUCCEEDED(page->Show2(0, &shown));
 }
 
 void CPMPEditModelPage::ClosePage()
