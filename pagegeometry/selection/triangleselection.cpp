@@ -141,7 +141,7 @@ bool ShrinkSelection(cMesh& mesh)
     return true;
 }
 
-bool DeselectAllTriangles(cMesh& mesh)
+bool ClearTriangleSelection(cMesh& mesh)
 {
     ForEachTriangle(mesh, [](cMeshTriangle& t) {
         t.Deselect();

@@ -31,7 +31,7 @@ bool ExpandSelection(cMesh& mesh);
 // loses bit 0; vertex flags stay. True when any triangle was selected.
 bool ShrinkSelection(cMesh& mesh);
 // No triangle or vertex stays selected. True when the mesh has triangles.
-bool DeselectAllTriangles(cMesh& mesh);
+bool ClearTriangleSelection(cMesh& mesh);
 // Selected triangles lose the selection, other visible ones take it, hidden ones stay as they are;
 // the vertex selection follows the triangles.
 void InvertTriangleSelection(cMesh& mesh);

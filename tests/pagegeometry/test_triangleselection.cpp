@@ -117,7 +117,7 @@ TEST(SelectionButtons, ChangeTriangleBitsAndVertexFlags)
     const stCase cases[] = {
         {"expand", ExpandSelection, true, {S, 0, S, S, 0, S | H}, 0b01100010, 0},
         {"shrink", ShrinkSelection, true, {0, 0, 0, 0, 0, S | H}, 0b01100010, 0},
-        {"deselect all", DeselectAllTriangles, true, {0, 0, 0, 0, 0, H}, 0, 0},
+        {"deselect all", ClearTriangleSelection, true, {0, 0, 0, 0, 0, H}, 0, 0},
         {"invert selection",
          [](cMesh& m) {
              InvertTriangleSelection(m);
@@ -183,6 +183,6 @@ TEST(SelectionButtons, ReportNothingToDoOnAnUnselectedOrEmptyMesh)
     IsolateSelectedTriangles(*mesh); // nothing selected: everything goes
     EXPECT_EQ(ShowHiddenTriangles(*mesh), true);
     cMesh empty;
-    EXPECT_FALSE(DeselectAllTriangles(empty));
+    EXPECT_FALSE(ClearTriangleSelection(empty));
     EXPECT_FALSE(ExpandSelection(empty));
 }
