@@ -264,3 +264,60 @@ TEST_F(SelectionTools, MeshButtonsChangeTheWorkingMeshAndMarkThePickImageStale)
     EXPECT_FALSE(mesh->GetMesh()->GetTriangle(0)->IsHidden());
     EXPECT_FALSE(mesh->GetMesh()->GetTriangle(0)->IsSelected());
 }
+
+TEST_F(SelectionTools, MouseEventsKeepTheLassoTheRubberBandAndTheStroke)
+{
+    const auto points = [](const std::vector<POINT>& in) {
+        std::vector<std::pair<long, long>> out;
+        for (const POINT& p : in)
+            out.push_back({p.x, p.y});
+        return out;
+    };
+    using tPairs = std::vector<std::pair<long, long>>;
+
+    m_pPage->SetSelectionMode(2);
+    m_pPage->SelectionLButtonDown(10, 10, 0);
+    EXPECT_TRUE(m_pPage->SelectionMouseMove(30, 12, 0));
+    m_pPage->SelectionLButtonUp(30, 12, 0, nullptr);
+    m_pPage->SelectionLButtonDown(30, 12, 0);
+    EXPECT_TRUE(m_pPage->SelectionMouseMove(20, 40, 0));
+    EXPECT_EQ(points(m_pPage->GetLassoPoints()), (tPairs{{10, 10}, {30, 12}, {20, 40}}));
+    // Finishing the lasso without a mesh selects nothing and empties it.
+    EXPECT_TRUE(m_pPage->SelectionLButtonDblClk(20, 40, nullptr));
+    EXPECT_TRUE(m_pPage->GetLassoPoints().empty());
+
+    m_pPage->SetSelectionMode(3);
+    EXPECT_EQ(m_pPage->GetRubberBandStart().x, -1);
+    m_pPage->SelectionLButtonDown(5, 6, 4);
+    EXPECT_TRUE(m_pPage->IsSelectionButtonHeld());
+    EXPECT_TRUE(m_pPage->SelectionMouseMove(50, 60, 4));
+    EXPECT_EQ(m_pPage->GetRubberBandStart().x, 5);
+    EXPECT_EQ(m_pPage->GetRubberBandEnd().y, 60);
+    m_pPage->SelectionLButtonUp(50, 60, 4, nullptr);
+    EXPECT_EQ(m_pPage->GetRubberBandStart().x, -1);
+    EXPECT_EQ(m_pPage->GetRubberBandEnd().y, -1);
+    EXPECT_FALSE(m_pPage->IsSelectionButtonHeld());
+
+    m_pPage->SetSelectionMode(4);
+    m_pPage->SelectionMouseMove(1, 1, 0); // hovering paints nothing
+    m_pPage->SelectionLButtonDown(2, 2, 0);
+    m_pPage->SelectionMouseMove(3, 3, 0);
+    m_pPage->SelectionMouseMove(4, 5, 0);
+    EXPECT_EQ(points(m_pPage->GetBrushStrokePoints()), (tPairs{{3, 3}, {4, 5}}));
+    m_pPage->SelectionLButtonUp(6, 7, 0, nullptr);
+    EXPECT_EQ(points(m_pPage->GetBrushStrokePoints()), (tPairs{{3, 3}, {4, 5}, {6, 7}}));
+}
+
+TEST_F(SelectionTools, CtrlDragInWandModeMovesTheSensitivityWithinItsRange)
+{
+    m_pPage->SelectionLButtonDown(10, 100, 8);
+    m_pPage->SelectionMouseMove(10, 100, 8);
+    m_pPage->SelectionMouseMove(10, 60, 8); // 40 pixels up: 12 + 12 percent
+    EXPECT_EQ(Control(1010).SliderPosition(), 24);
+    EXPECT_DOUBLE_EQ(m_pPage->GetCurrentCreaseAngle(), 24 * 8.0 / 100.0);
+    m_pPage->SelectionMouseMove(10, 1000, 8); // far below 0: nothing changes
+    EXPECT_EQ(Control(1010).SliderPosition(), 24);
+    m_pPage->SelectionMouseMove(10, 1080, 8); // 80 more pixels down: exactly 0
+    EXPECT_EQ(Control(1010).SliderPosition(), 0);
+    EXPECT_EQ(m_pPage->GetCurrentCreaseAngle(), 0.0);
+}

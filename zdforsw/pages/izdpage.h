@@ -115,6 +115,30 @@ public:
     bool OnSelectionTextboxChanged(long id, const std::wstring& text);
     bool OnSelectionPopupMenuItem(long id, ISldWorks* app, CZDForSW* addin);
     bool OnSelectionPopupMenuItemUpdate(long id, long* state);
+    // The mouse protocol of a page with the tools (view pixels; Shift 4 unselects, Ctrl 8 drags the
+    // wand's sensitivity). The button-up and double-click steps apply the tool on the view's
+    // triangle-number image, drawing it first when it is stale; true when the view must redraw.
+    void SelectionLButtonDown(long x, long y, long flags);
+    bool SelectionMouseMove(long x, long y, long flags);
+    bool SelectionLButtonUp(long x, long y, long flags, CDocView* view);
+    bool SelectionLButtonDblClk(long x, long y, CDocView* view);
+    // Draws the working mesh's triangle-number image into the view's off-screen image; false (the
+    // image stays stale) without a mesh or when the view cannot render off-screen.
+    bool RefreshTrianglePickImage(CDocView& view);
+    // The tools on the working mesh over a triangle-number image: true when a visible triangle was
+    // under the area. A mesh with more triangles than the image can number is refused with a
+    // message, since its triangles could not all be told apart.
+    bool BrushSelectMesh(cMeshObject* mesh, const std::vector<POINT>& points, std::int32_t radius, bool select,
+                         cGDIPImage* image, const cZDWTransformation& view);
+    bool RectangleSelect(cMeshObject* mesh, POINT corner1, POINT corner2, bool select, bool selectThrough,
+                         cGDIPImage* image, const cZDWTransformation& view);
+    bool LassoSelect(cMeshObject* mesh, const std::vector<POINT>& points, bool select, bool selectThrough,
+                     cGDIPImage* image, const cZDWTransformation& view);
+    const std::vector<POINT>& GetLassoPoints() const { return m_LassoPoints; }
+    const std::vector<POINT>& GetBrushStrokePoints() const { return m_BrushStrokePoints; }
+    POINT GetRubberBandStart() const { return m_StartPoint; }
+    POINT GetRubberBandEnd() const { return m_CurrentPoint; }
+    bool IsSelectionButtonHeld() const { return m_bButtonHeld; }
     // Whether the page carries the group.
     bool HasSelectionGroup() const { return m_iSelectionPrompt != nullptr; }
     std::int32_t GetSelectionMode() const { return m_nSelectionMode; }
