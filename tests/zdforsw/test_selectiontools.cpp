@@ -6,10 +6,12 @@
 #include "platform/host/pages/cpagecontrol.h"
 #include "platform/host/pages/cpagegroup.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
+#include "platform/wgl/headlesssurface.h"
 #include "tests/zdforsw/scanfeaturetest.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
 #include "zdforsw/pages/handlers/tpmphandler.h"
+#include "zdforsw/views/cdocview.h"
 
 namespace
 {
@@ -320,4 +322,36 @@ TEST_F(SelectionTools, CtrlDragInWandModeMovesTheSensitivityWithinItsRange)
     m_pPage->SelectionMouseMove(10, 1080, 8); // 80 more pixels down: exactly 0
     EXPECT_EQ(Control(1010).SliderPosition(), 0);
     EXPECT_EQ(m_pPage->GetCurrentCreaseAngle(), 0.0);
+}
+
+// The brush on the view's own triangle-number image, drawn off-screen.
+TEST_F(SelectionTools, BrushStrokeInTheViewSelectsTheTrianglesUnderIt)
+{
+    if (!headless::IsAvailable())
+        GTEST_SKIP() << "no EGL display can be opened";
+    cMeshObject* scan = MakeGridMesh(11, L"scan");
+    Register(scan, L"scan", true);
+    m_Part->View().SetSize(200, 200);
+    m_Part->View().ShowNamedView(L"*Front");
+    m_Part->View().ZoomToFit({0, 0, 0, 10, 10, 5});
+    CDocView* view = m_Document->GetActiveDocView();
+    ASSERT_NE(view, nullptr);
+    view->SetViewport(RECT{0, 0, 200, 200});
+    m_pPage->mesh = scan;
+    m_pPage->SetViewTransformation(view->GetTransformation());
+    m_pPage->SetPickImageStale(true);
+    m_pPage->SetSelectionMode(4);
+    m_pPage->SetBrushRadius(3);
+    const cMeshTriangle* target = scan->GetMesh()->GetTriangle(40);
+    std::int32_t x = 0, y = 0;
+    view->GetTransformation().WorldToScreen(tVector3d(target->GetCentroid()), x, y);
+    m_pPage->SelectionLButtonDown(x, y, 0);
+    EXPECT_TRUE(m_pPage->SelectionLButtonUp(x, y, 0, view));
+    EXPECT_FALSE(m_pPage->IsPickImageStale());
+    EXPECT_TRUE(target->IsSelected());
+    EXPECT_FALSE(scan->GetMesh()->GetTriangle(0)->IsSelected());
+    // With Shift the same stroke takes it away again.
+    m_pPage->SelectionLButtonDown(x, y, 4);
+    m_pPage->SelectionLButtonUp(x, y, 4, view);
+    EXPECT_FALSE(target->IsSelected());
 }
