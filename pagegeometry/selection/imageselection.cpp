@@ -93,6 +93,106 @@ void ForEachVisibleTriangle(cMesh& mesh, Visit&& visit)
             visit(triangles[i]);
 }
 
+// The polygon's point count without a last point that repeats the first.
+std::uint64_t ClosedPointCount(const tPolyline<tVertex<float>>& polygon)
+{
+    std::uint64_t n = polygon.GetCount();
+    if (n < 2)
+        return n;
+    const tVector3f first = polygon[0]->GetPosition();
+    const tVector3f last = polygon[std::uint32_t(n - 1)]->GetPosition();
+    constexpr double closeEnough = double(0.0001f);
+    if (std::fabs(double(first.x) - last.x) <= closeEnough && std::fabs(double(first.y) - last.y) <= closeEnough &&
+        std::fabs(double(first.z) - last.z) <= closeEnough)
+        --n;
+    return n;
+}
+
+struct stCrossings
+{
+    int count = 0, up = 0, down = 0;
+    bool IsInside() const { return count % 2 == 1 || up != down; }
+};
+
+constexpr double kTiny = 1e-05;
+
+double AwayFromZero(double d) { return std::fabs(d) < kTiny ? kTiny : d; }
+
+// Whether edge i (to point (i + 1) mod n) can cross the row y at all.
+bool SpansRow(const tPolyline<tVertex<float>>& polygon, std::uint64_t i, std::uint64_t n, double y)
+{
+    const tVector3f a = polygon[std::uint32_t(i)]->GetPosition();
+    const tVector3f b = polygon[std::uint32_t((i + 1) % n)]->GetPosition();
+    return !(AwayFromZero(a.y - y) * AwayFromZero(b.y - y) > 0.0) && !(std::fabs(double(a.y) - b.y) < kTiny);
+}
+
+// Counts edge i when it crosses the row y right of x (within tol).
+void CountCrossing(const tPolyline<tVertex<float>>& polygon, std::uint64_t i, std::uint64_t n, double x, double y,
+                   double tol, stCrossings& crossings)
+{
+    const tVector3f a = polygon[std::uint32_t(i)]->GetPosition();
+    const tVector3f b = polygon[std::uint32_t((i + 1) % n)]->GetPosition();
+    const double ax = a.x - x, bx = b.x - x;
+    if (!SpansRow(polygon, i, n, y) || (ax < tol && bx < tol))
+        return;
+    if ((ax <= -tol || bx <= -tol) && x > a.x + (y - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y))
+        return;
+    ++crossings.count;
+    if (b.y > a.y)
+        ++crossings.up;
+    else
+        ++crossings.down;
+}
+
+// The inside test for points on whole pixel rows: the edges that can cross each row of the
+// polygon's span are listed once, so a point costs the few edges of its row, not every edge.
+class cPolygonRows
+{
+public:
+    explicit cPolygonRows(const tPolyline<tVertex<float>>& polygon)
+        : m_Polygon(polygon), m_Count(ClosedPointCount(polygon))
+    {
+        if (m_Count < 3)
+            return;
+        double low = polygon[0]->y, high = low;
+        for (std::uint64_t i = 0; i < m_Count; ++i)
+            low = std::min<double>(low, polygon[std::uint32_t(i)]->y),
+            high = std::max<double>(high, polygon[std::uint32_t(i)]->y);
+        m_First = std::int64_t(std::floor(low)) - 1;
+        const std::int64_t rows = std::int64_t(std::ceil(high)) + 1 - m_First + 1;
+        if (rows <= 0 || rows > kMaxRows)
+            return;
+        m_Rows.resize(std::size_t(rows));
+        for (std::size_t r = 0; r < m_Rows.size(); ++r)
+            for (std::uint64_t i = 0; i < m_Count; ++i)
+                if (SpansRow(polygon, i, m_Count, double(m_First + std::int64_t(r))))
+                    m_Rows[r].push_back(std::uint32_t(i));
+    }
+
+    bool IsInside(std::int32_t x, std::int32_t y, double tol) const
+    {
+        if (m_Count < 3)
+            return false;
+        if (m_Rows.empty())
+            return PointInPolygon(m_Polygon, x, y, tol);
+        const std::int64_t r = std::int64_t(y) - m_First;
+        if (r < 0 || r >= std::int64_t(m_Rows.size()))
+            return false;
+        stCrossings crossings;
+        for (std::uint32_t i : m_Rows[std::size_t(r)])
+            CountCrossing(m_Polygon, i, m_Count, x, y, tol, crossings);
+        return crossings.IsInside();
+    }
+
+private:
+    // Taller polygons (points far outside any view) take the plain test.
+    static constexpr std::int64_t kMaxRows = 1 << 16;
+    const tPolyline<tVertex<float>>& m_Polygon;
+    std::uint64_t m_Count;
+    std::int64_t m_First = 0;
+    std::vector<std::vector<std::uint32_t>> m_Rows;
+};
+
 } // namespace
 
 bool SelectUnderMask(cMesh& mesh, const cSelectionMask& mask, bool select, const stSelectionView& where)
@@ -183,6 +283,7 @@ bool SelectInLasso(cMesh& mesh, const std::vector<stScreenPoint>& points, bool s
         polygon.AddPoint3f(tVector3f(float(p.x), float(p.y), 0.0f));
     polygon.AddPoint3f(tVector3f(float(points[0].x), float(points[0].y), 0.0f));
     const cProjector projector(where);
+    const cPolygonRows rows(polygon);
     const unsigned count = mesh.GetVertexCount();
     if (count > 0)
     {
@@ -196,7 +297,7 @@ bool SelectInLasso(cMesh& mesh, const std::vector<stScreenPoint>& points, bool s
                 continue;
             }
             const stScreenPoint p = projector.Project(v.GetPosition());
-            v.SetMarkedFlag(PointInPolygon(polygon, p.x, p.y, 0.1));
+            v.SetMarkedFlag(rows.IsInside(p.x, p.y, 0.1));
         }
     }
     bool hit = false;
@@ -212,38 +313,11 @@ bool SelectInLasso(cMesh& mesh, const std::vector<stScreenPoint>& points, bool s
 
 bool PointInPolygon(const tPolyline<tVertex<float>>& polygon, double x, double y, double tol)
 {
-    std::uint64_t n = polygon.GetCount();
-    if (n == 0)
-        return false;
-    const tVector3f first = polygon[0]->GetPosition();
-    const tVector3f last = polygon[std::uint32_t(n - 1)]->GetPosition();
-    constexpr double closeEnough = double(0.0001f);
-    if (n > 1 && std::fabs(double(first.x) - last.x) <= closeEnough &&
-        std::fabs(double(first.y) - last.y) <= closeEnough && std::fabs(double(first.z) - last.z) <= closeEnough)
-        --n;
+    const std::uint64_t n = ClosedPointCount(polygon);
     if (n < 3)
         return false;
-    constexpr double tiny = 1e-05;
-    int crossings = 0, up = 0, down = 0;
+    stCrossings crossings;
     for (std::uint64_t i = 0; i < n; ++i)
-    {
-        const tVector3f a = polygon[std::uint32_t(i)]->GetPosition();
-        const tVector3f b = polygon[std::uint32_t((i + 1) % n)]->GetPosition();
-        const double ax = a.x - x, bx = b.x - x;
-        double ay = a.y - y, by = b.y - y;
-        if (std::fabs(ay) < tiny)
-            ay = tiny;
-        if (std::fabs(by) < tiny)
-            by = tiny;
-        if (ay * by > 0.0 || (ax < tol && bx < tol) || std::fabs(double(a.y) - b.y) < tiny)
-            continue;
-        if ((ax <= -tol || bx <= -tol) && x > a.x + (y - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y))
-            continue;
-        ++crossings;
-        if (b.y > a.y)
-            ++up;
-        else
-            ++down;
-    }
-    return crossings % 2 == 1 || up != down;
+        CountCrossing(polygon, i, n, x, y, tol, crossings);
+    return crossings.IsInside();
 }

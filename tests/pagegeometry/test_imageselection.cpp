@@ -218,6 +218,18 @@ TEST_F(SelectionOnGrid, SelfCrossingLassoTakesTheDoublyWoundAreaOnlyWithSelectTh
         EXPECT_EQ(fresh->GetTriangle(Quad(5, 5, true))->IsSelected(), through);
         EXPECT_TRUE(fresh->GetTriangle(Quad(5, 8, false))->IsSelected()) << through; // the top point
         EXPECT_FALSE(fresh->GetTriangle(Quad(0, 0, false))->IsSelected()) << through;
+        if (!through)
+            continue;
+        // Every vertex is marked exactly as the inside test answers for its pixel.
+        tPolyline<tVertex<float>> polygon;
+        for (const stScreenPoint& p : star)
+            polygon.AddPoint3f(tVector3f(float(p.x), float(p.y), 0.0f));
+        for (unsigned v = 0; v < fresh->GetVertexCount(); ++v)
+        {
+            stScreenPoint p;
+            view.WorldToScreen(tVector3d(fresh->GetVertex(v)->GetPosition()), p.x, p.y);
+            EXPECT_EQ(fresh->GetVertex(v)->IsMarked(), PointInPolygon(polygon, p.x, p.y, 0.1)) << v;
+        }
     }
     EXPECT_FALSE(SelectInLasso(*mesh, {{0, 0}, {99, 99}}, true, true, Where()));
     EXPECT_TRUE(SelectedTriangles(*mesh).empty());
