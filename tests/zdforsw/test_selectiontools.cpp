@@ -7,6 +7,8 @@
 #include "platform/host/pages/cpagegroup.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
 #include "platform/wgl/headlesssurface.h"
+#include "render/overlay/careacollector.h"
+#include "render/overlay/coverlaygraphics.h"
 #include "tests/zdforsw/scanfeaturetest.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
@@ -354,4 +356,41 @@ TEST_F(SelectionTools, BrushStrokeInTheViewSelectsTheTrianglesUnderIt)
     m_pPage->SelectionLButtonDown(x, y, 4);
     m_pPage->SelectionLButtonUp(x, y, 4, view);
     EXPECT_FALSE(target->IsSelected());
+}
+
+TEST_F(SelectionTools, BrushStrokePaintsTheOverlayAndMarksItsBoundsDirty)
+{
+    Gdiplus::Bitmap bitmap(100, 80);
+    cAreaCollector areas;
+    cOverlayGraphics graphics(&bitmap, &areas);
+    m_pPage->SetSelectionMode(4);
+    m_pPage->SetBrushRadius(5);
+    m_pPage->SelectionLButtonDown(20, 30, 0);
+    m_pPage->SelectionMouseMove(20, 30, 0);
+    m_pPage->SelectionMouseMove(40, 35, 4); // Shift: the unselect colour
+    m_pPage->DrawBrushStroke(graphics);
+    std::vector<stOverlayArea> dirty;
+    areas.GetActiveAreas(dirty);
+    ASSERT_EQ(dirty.size(), 1u);
+    EXPECT_EQ(dirty[0].rect.left, 14);
+    EXPECT_EQ(dirty[0].rect.top, 24);
+    EXPECT_EQ(dirty[0].rect.right, 46);
+    EXPECT_EQ(dirty[0].rect.bottom, 41);
+    EXPECT_EQ(dirty[0].alpha, 150);
+    Gdiplus::BitmapData data;
+    ASSERT_EQ(bitmap.LockBits(nullptr, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data), Gdiplus::Ok);
+    const auto argb = [&](int x, int y) {
+        return static_cast<const std::uint32_t*>(data.Scan0)[std::size_t(y) * (data.Stride / 4) + x];
+    };
+    EXPECT_EQ(argb(40, 35), 0xFFB49C3Cu) << "the unselect colour, opaque";
+    EXPECT_EQ(argb(60, 60) >> 24, 0u);
+    bitmap.UnlockBits(&data);
+
+    // Without the button held nothing is painted.
+    m_pPage->SelectionLButtonUp(40, 35, 0, nullptr);
+    areas.Clear();
+    m_pPage->DrawBrushStroke(graphics);
+    dirty.clear();
+    areas.GetActiveAreas(dirty);
+    EXPECT_TRUE(dirty.empty());
 }

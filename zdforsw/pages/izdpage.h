@@ -18,6 +18,7 @@
 #include "appkernel/core/math/tmatrix34d.h"
 #include "appservices/gditypes.h"
 #include "platform/atl/atlbase.h"
+#include "platform/gdiplus/gdiplusgraphics.h"
 #include "platform/host/application/isldworks.h"
 #include "platform/host/features/ifeature.h"
 #include "platform/host/pages/ipagecontrols.h"
@@ -35,6 +36,7 @@
 class CDocView;
 class CZDForSW;
 class cGDIPImage;
+class cOverlayGraphics;
 class cMeshObject;
 struct cMeshTriangle;
 class cVectorPointCloudObject;
@@ -134,6 +136,12 @@ public:
                          cGDIPImage* image, const cZDWTransformation& view);
     bool LassoSelect(cMeshObject* mesh, const std::vector<POINT>& points, bool select, bool selectThrough,
                      cGDIPImage* image, const cZDWTransformation& view);
+    // Fills the disc of the radius around the centre (its bounding square at centre - radius).
+    static void DrawBrushCircle(Gdiplus::Graphics& graphics, POINT centre, std::int32_t radius,
+                                const Gdiplus::Brush& brush);
+    // While the brush is held: the stroke so far on the overlay, one disc per point in the select
+    // (or, unselecting, the unselect) colour; its bounds grown by radius + 1 become a dirty area.
+    void DrawBrushStroke(cOverlayGraphics& graphics);
     const std::vector<POINT>& GetLassoPoints() const { return m_LassoPoints; }
     const std::vector<POINT>& GetBrushStrokePoints() const { return m_BrushStrokePoints; }
     POINT GetRubberBandStart() const { return m_StartPoint; }

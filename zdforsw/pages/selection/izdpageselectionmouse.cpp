@@ -1,11 +1,13 @@
 // The page base's selection tools driven by the mouse: the lasso, rubber band and brush stroke
 // kept while the button is held, and the tools applied on the view's triangle-number image.
+#include <algorithm>
 #include <cmath>
 
 #include "appservices/localise.h"
 #include "pagegeometry/selection/imageselection.h"
 #include "pagegeometry/selection/triangleselection.h"
 #include "platform/mfc/messagebox.h"
+#include "render/overlay/coverlaygraphics.h"
 #include "render/pick/pickcolour.h"
 #include "render/pick/triangleidimage.h"
 #include "scene/cmeshobject.h"
@@ -251,4 +253,31 @@ bool IZDPage::LassoSelect(cMeshObject* mesh, const std::vector<POINT>& points, b
         return false;
     return SelectInLasso(*mesh->GetMesh(), ScreenPoints(points), select, selectThrough,
                          {m_ObjectPlacement, view, locked.Pixels()});
+}
+
+void IZDPage::DrawBrushCircle(Gdiplus::Graphics& graphics, POINT centre, std::int32_t radius,
+                              const Gdiplus::Brush& brush)
+{
+    graphics.FillEllipse(&brush, Gdiplus::REAL(centre.x - radius), Gdiplus::REAL(centre.y - radius),
+                         Gdiplus::REAL(2 * radius), Gdiplus::REAL(2 * radius));
+}
+
+void IZDPage::DrawBrushStroke(cOverlayGraphics& graphics)
+{
+    if (m_nSelectionMode != SelectionBrush || !m_bButtonHeld || m_BrushStrokePoints.empty())
+        return;
+    const COLORREF colour = m_bUnselect ? m_UnselectColour : m_SelectColour;
+    const Gdiplus::SolidBrush brush(Gdiplus::Color(255, GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    RECT bounds{m_BrushStrokePoints[0].x, m_BrushStrokePoints[0].y, m_BrushStrokePoints[0].x, m_BrushStrokePoints[0].y};
+    for (const POINT& p : m_BrushStrokePoints)
+    {
+        DrawBrushCircle(graphics, p, m_nBrushRadius, brush);
+        bounds.left = std::min(bounds.left, p.x);
+        bounds.top = std::min(bounds.top, p.y);
+        bounds.right = std::max(bounds.right, p.x);
+        bounds.bottom = std::max(bounds.bottom, p.y);
+    }
+    const LONG grow = m_nBrushRadius + 1;
+    graphics.AddArea(RECT{bounds.left - grow, bounds.top - grow, bounds.right + grow, bounds.bottom + grow},
+                     m_nStrokeOverlayValue);
 }
