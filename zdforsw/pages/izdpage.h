@@ -111,7 +111,8 @@ public:
     // Control handlers offered each control event first: true when the event was the tools'.
     bool OnSelectionButtonPress(long id, ISldWorks* app, CZDForSW* addin);
     bool OnSelectionCheckboxCheck(long id, bool checked);
-    bool OnSelectionSliderPosition(long id) { return id < 0 && id > 0; }
+    // The slider acts when it is released, never while it moves.
+    bool OnSelectionSliderPosition(long) { return false; }
     bool OnSelectionSliderReleased(long id);
     bool OnSelectionNumberboxChanged(long id, double value);
     bool OnSelectionTextboxChanged(long id, const std::wstring& text);
