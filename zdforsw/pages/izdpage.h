@@ -16,7 +16,9 @@
 
 #include "appkernel/core/math/talignedbbox.h"
 #include "appkernel/core/math/tmatrix34d.h"
+#include "appservices/gditypes.h"
 #include "platform/atl/atlbase.h"
+#include "platform/gdiplus/gdiplusgraphics.h"
 #include "platform/host/application/isldworks.h"
 #include "platform/host/features/ifeature.h"
 #include "platform/host/pages/ipagecontrols.h"
@@ -76,6 +78,85 @@ public:
     virtual void SetWandSeed(cMeshTriangle* triangle);
     // Gives the seed its target state; the seed, or null when there is none.
     virtual cMeshTriangle* ApplyWandSeed();
+
+    // ---- The selection tools (zdforsw/pages/selection) ----
+    // Tool modes: 0 none, 1 wand, 2 lasso, 3 rectangle, 4 brush.
+    enum eSelectionMode : std::int32_t
+    {
+        SelectionNone = 0,
+        SelectionWand = 1,
+        SelectionLasso = 2,
+        SelectionRectangle = 3,
+        SelectionBrush = 4,
+    };
+    // Adds the group's eighteen controls to a group box of the page and keeps their interfaces.
+    void AddSelectionGroup(IPropertyManagerPageGroup* group);
+    // The twelve popup-menu items of the tools.
+    void AddSelectionPopupMenu(IPropertyManagerPage2* page);
+    // Lays the buttons out and sets the select-through toggle from the preferences.
+    void UpdateSelectionControls();
+    // Shows the current mode in the controls and stores it in the preferences.
+    void ApplySelectionMode();
+    // The mode of the first checked tool button (wand, lasso, rectangle, brush); unchanged when none.
+    void ReadSelectionModeFromButtons();
+    // At activation: resets the tool state, reads the preferences (held to their ranges) and applies
+    // the mode.
+    void LoadSelectionToolSettings();
+    // Stores a radius that is not negative, held to the maximum brush size; the radius in force.
+    std::int32_t SetBrushRadius(std::int32_t radius);
+    // Moves the wand sensitivity by delta percent and applies the wand again; nothing outside 0-100.
+    void ChangeWandSensitivity(std::int32_t delta);
+    // Applies the wand from the stored seed with the current sensitivity, or withdraws it.
+    void WandSelect(bool withdraw);
+    // Control handlers offered each control event first: true when the event was the tools'.
+    bool OnSelectionButtonPress(long id, ISldWorks* app, CZDForSW* addin);
+    bool OnSelectionCheckboxCheck(long id, bool checked);
+    // The slider acts when it is released, never while it moves.
+    bool OnSelectionSliderPosition(long) { return false; }
+    bool OnSelectionSliderReleased(long id);
+    bool OnSelectionNumberboxChanged(long id, double value);
+    bool OnSelectionTextboxChanged(long id, const std::wstring& text);
+    bool OnSelectionPopupMenuItem(long id, ISldWorks* app, CZDForSW* addin);
+    bool OnSelectionPopupMenuItemUpdate(long id, long* state);
+    // The mouse protocol of a page with the tools (view pixels; Shift 4 unselects, Ctrl 8 drags the
+    // wand's sensitivity). The button-up and double-click steps apply the tool on the view's
+    // triangle-number image, drawing it first when it is stale; true when the view must redraw.
+    void SelectionLButtonDown(long x, long y, long flags);
+    bool SelectionMouseMove(long x, long y, long flags);
+    bool SelectionLButtonUp(long x, long y, long flags, CDocView* view);
+    bool SelectionLButtonDblClk(long x, long y, CDocView* view);
+    // Draws the working mesh's triangle-number image into the view's off-screen image; false (the
+    // image stays stale) without a mesh or when the view cannot render off-screen.
+    bool RefreshTrianglePickImage(CDocView& view);
+    // The tools on the working mesh over a triangle-number image: true when a visible triangle was
+    // under the area. A mesh with more triangles than the image can number is refused with a
+    // message, since its triangles could not all be told apart.
+    bool BrushSelectMesh(cMeshObject* mesh, const std::vector<POINT>& points, std::int32_t radius, bool select,
+                         cGDIPImage* image, const cZDWTransformation& view);
+    bool RectangleSelect(cMeshObject* mesh, POINT corner1, POINT corner2, bool select, bool selectThrough,
+                         cGDIPImage* image, const cZDWTransformation& view);
+    bool LassoSelect(cMeshObject* mesh, const std::vector<POINT>& points, bool select, bool selectThrough,
+                     cGDIPImage* image, const cZDWTransformation& view);
+    // Fills the disc of the radius around the centre (its bounding square at centre - radius).
+    static void DrawBrushCircle(Gdiplus::Graphics& graphics, POINT centre, std::int32_t radius,
+                                const Gdiplus::Brush& brush);
+    // While the brush is held: the stroke so far on the overlay, one disc per point in the select
+    // (or, unselecting, the unselect) colour; its bounds grown by radius + 1 become a dirty area.
+    void DrawBrushStroke(cOverlayGraphics& graphics);
+    const std::vector<POINT>& GetLassoPoints() const { return m_LassoPoints; }
+    const std::vector<POINT>& GetBrushStrokePoints() const { return m_BrushStrokePoints; }
+    POINT GetRubberBandStart() const { return m_StartPoint; }
+    POINT GetRubberBandEnd() const { return m_CurrentPoint; }
+    bool IsSelectionButtonHeld() const { return m_bButtonHeld; }
+    // Whether the page carries the group.
+    bool HasSelectionGroup() const { return m_iSelectionPrompt != nullptr; }
+    std::int32_t GetSelectionMode() const { return m_nSelectionMode; }
+    void SetSelectionMode(std::int32_t mode) { m_nSelectionMode = mode; }
+    double GetCurrentCreaseAngle() const { return m_dCurrentCreaseAngle; }
+    double GetMaxCreaseAngle() const { return m_dMaxCreaseAngle; }
+    std::int32_t GetBrushRadius() const { return m_nBrushRadius; }
+    std::int32_t GetMaxBrushSize() const { return m_nMaxBrushSize; }
+    bool IsSelectThrough() const { return m_bSelectThrough; }
 
     // ---- The manipulator widget ----
     virtual void EndWidgetDrag() { m_Widget.EndDrag(); }
@@ -178,6 +259,39 @@ public:
     void SetObjectPlacement(const tMatrix34d& placement) { m_ObjectPlacement = placement; }
 
 protected:
+    // The value the sensitivity controls show: percent of the maximum, at least 1.
+    static std::int32_t ShownPercent(double value, double maximum);
+    // The shown value changed to p percent: the wand's angle or the brush's radius follows.
+    void ApplySelectionValue(double percent);
+    // The operations of the eight buttons on the working mesh; whether to redraw.
+    bool RunSelectionButton(long id);
+    void WriteSelectionPreference(const wchar_t* key, double value) const;
+    void WriteSelectionPreference(const wchar_t* key, std::int32_t value) const;
+
+    bool m_bButtonHeld = false;
+    bool m_bUnselect = false;
+    bool m_bSelectThrough = false;
+    POINT m_LastMousePoint{0, 0};
+    POINT m_StartPoint{-1, -1};
+    POINT m_CurrentPoint{-1, -1};
+    std::vector<POINT> m_LassoPoints;
+    std::vector<POINT> m_BrushStrokePoints;
+    COLORREF m_SelectColour = RGB(146, 40, 40);
+    COLORREF m_UnselectColour = RGB(180, 156, 60);
+    std::uint8_t m_nStrokeOverlayValue = 150;
+    double m_dMaxCreaseAngle = 8.0;
+    double m_dCurrentCreaseAngle = 1.0;
+    std::int32_t m_nMaxBrushSize = 100;
+    std::int32_t m_nBrushRadius = 50;
+    CComPtr<IPropertyManagerPageLabel> m_iSelectionPrompt;
+    // Tool buttons 1000-1004, then 1014, 1015, 1005, 1013, 1006, 1007, 1008, 1017.
+    CComPtr<IPropertyManagerPageBitmapButton> m_iSelectionButtons[13];
+    CComPtr<IPropertyManagerPageLabel> m_iSelectionValueLabel;
+    CComPtr<IPropertyManagerPageNumberbox> m_iSelectionNumberbox;
+    CComPtr<IPropertyManagerPageSlider> m_iSelectionSlider;
+    CComPtr<IPropertyManagerPageCheckbox> m_iSelectionCheckbox;
+    std::int32_t m_nSelectionMode = 0;
+
     bool m_bWandTarget = false;
     cMeshTriangle* m_pWandSeed = nullptr;
     bool m_bPickImageStale = false;

@@ -2,6 +2,8 @@
 #include "zdforsw/shell/czdforsw.h"
 
 #include "zdforsw/pages/izdpage.h"
+#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/views/cdocview.h"
 
 namespace
 {
@@ -39,13 +41,22 @@ bool AnyActivePage(const std::vector<IZDPage*>& listeners, Ask&& ask)
 
 ZDFORSW_FAN_OUT_XY(1, m_bMouseEventHandled = 0)
 ZDFORSW_FAN_OUT_XY(2, )
-ZDFORSW_FAN_OUT_XY(3, m_bMouseEventHandled = 0)
 ZDFORSW_FAN_OUT_XY(4, m_bMouseEventHandled = 0)
 ZDFORSW_FAN_OUT_XY(5, m_bMouseButtonHeld = 1; m_bMouseEventHandled = 1)
 ZDFORSW_FAN_OUT_XY(7, m_bMouseEventHandled = 0)
 ZDFORSW_FAN_OUT_XY(8, m_bMouseEventHandled = 0)
 ZDFORSW_FAN_OUT_XY(9, m_bMouseEventHandled = 0)
 #undef ZDFORSW_FAN_OUT_XY
+
+void CZDForSW::FanOutMouseEvent3(long x, long y, long flags)
+{
+    m_bMouseEventHandled = 0;
+    ForEachPage(m_MouseListeners, true, [&](IZDPage& page) { page.OnMouseEvent3(x, y, flags); });
+    // After the pages, a click picks the scan under the cursor in the active view.
+    if (CSwDocument* document = GetActiveDocument())
+        if (CDocView* view = document->GetActiveDocView())
+            view->PickTriangle(std::int32_t(x), std::int32_t(y), flags);
+}
 
 void CZDForSW::FanOutMouseEvent6(long x, long y, long flags)
 {

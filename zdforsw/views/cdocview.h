@@ -116,8 +116,19 @@ public:
     void SetCloudLevelsLeft(std::int32_t levels) { m_nCloudLevelsLeft = levels; }
     std::int32_t GetCloudLevelsLeft() const { return m_nCloudLevelsLeft; }
 
+    // The host's section planes the view clips with.
+    static constexpr int kMaxSectionPlanes = 3;
     // Enables GL_CLIP_PLANE0 upwards for the host's section planes with a usable normal.
     void SetupSectionClipPlanes();
+    // The equations (a, b, c, d: world points with a x + b y + c z + d < 0 are clipped away) of
+    // the section planes with a usable normal; their count.
+    int ReadSectionPlanes(double equations[kMaxSectionPlanes][4]) const;
+
+    // ---- Picking a scan ----
+    // Selects, as the host's only selected item, the feature of the front-most shown mesh whose
+    // visible, not clipped-away triangle lies under pixel (x, y); nothing while the host is busy,
+    // without scene objects, without a hit or without a feature. The flags are not used.
+    void PickTriangle(std::int32_t x, std::int32_t y, long flags);
     // How many clip planes the section planes took (the clipping box takes the ones after).
     int GetSectionClipPlaneCount() const;
 

@@ -32,7 +32,7 @@ namespace
 constexpr float kDimmedTransparencyPercent = 40.0f;
 constexpr float kCoarsePointSize = 3.5f;
 constexpr float kMeshAlpha = 0.5f;
-constexpr int kSectionPlaneCount = 3;
+constexpr int kSectionPlaneCount = CDocView::kMaxSectionPlanes;
 constexpr double kSectionNormalEpsilon = 1.1920928955078125e-7;
 
 const GLubyte* DimmingStipple()
@@ -92,13 +92,11 @@ int CDocView::GetSectionClipPlaneCount() const
     return count;
 }
 
-void CDocView::SetupSectionClipPlanes()
+int CDocView::ReadSectionPlanes(double equations[][4]) const
 {
-    for (std::uint8_t& on : m_bClipPlaneOn)
-        on = 0;
     if (!m_pDocument || !m_iModelView)
-        return;
-    int next = 0;
+        return 0;
+    int count = 0;
     for (long i = 0; i < kSectionPlaneCount; ++i)
     {
         double point[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
@@ -107,10 +105,26 @@ void CDocView::SetupSectionClipPlanes()
         const tVector3d n(normal[0], normal[1], normal[2]);
         if (!(n.Length() > kSectionNormalEpsilon))
             continue;
-        const double equation[4] = {n.x, n.y, n.z, -n.Dot(tVector3d(point[0], point[1], point[2]))};
-        glEnable(GL_CLIP_PLANE0 + GLenum(next));
-        glClipPlane(GL_CLIP_PLANE0 + GLenum(next), equation);
-        m_bClipPlaneOn[next++] = 1;
+        double* equation = equations[count++];
+        equation[0] = n.x;
+        equation[1] = n.y;
+        equation[2] = n.z;
+        equation[3] = -n.Dot(tVector3d(point[0], point[1], point[2]));
+    }
+    return count;
+}
+
+void CDocView::SetupSectionClipPlanes()
+{
+    for (std::uint8_t& on : m_bClipPlaneOn)
+        on = 0;
+    double equations[kMaxSectionPlanes][4];
+    const int count = ReadSectionPlanes(equations);
+    for (int i = 0; i < count; ++i)
+    {
+        glEnable(GL_CLIP_PLANE0 + GLenum(i));
+        glClipPlane(GL_CLIP_PLANE0 + GLenum(i), equations[i]);
+        m_bClipPlaneOn[i] = 1;
     }
 }
 

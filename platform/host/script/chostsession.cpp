@@ -1,5 +1,8 @@
 #include "platform/host/script/chostsession.h"
 
+#include "platform/host/features/cfeature.h"
+#include "platform/host/selection/cselectionmgr.h"
+
 #include "platform/host/application/cuserprogressbar.h"
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
@@ -129,6 +132,18 @@ void cHostSession::PrintCommands(cSldWorks& app, stAddIn& addIn)
         if (popup.cookie == addIn.cookie)
             ++(popup.icon ? icons : items);
     m_Out << "context-menu: icons: " << icons << " items: " << items << "\n";
+}
+
+void cHostSession::PrintSelection(cModelDoc& document)
+{
+    const std::vector<stSelectedItem>& items = document.Selection().Items();
+    m_Out << "selection count: " << items.size() << "\n";
+    for (const stSelectedItem& item : items)
+    {
+        CComQIPtr<IFeature> feature(item.object.p);
+        m_Out << "selected: " << (feature ? Narrow(static_cast<cFeature*>(feature.p)->Name()) : "(not a feature)")
+              << "\n";
+    }
 }
 
 void cHostSession::PrintTree(const cModelDoc& document)
@@ -332,6 +347,14 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
             return false;
         document->ClearSelection();
         m_Out << "selection count: 0\n";
+        return true;
+    }
+    if (action == "selection" && n == 1)
+    {
+        cModelDoc* document = Active(error);
+        if (!document)
+            return false;
+        PrintSelection(*document);
         return true;
     }
     if ((action == "rename" && n == 3) ||

@@ -45,6 +45,8 @@ private:
     std::wstring PathOf(const std::string& word) const;
     cModelDoc* Active(std::string& error) const;
     void PrintDocument(const cModelDoc& document);
+    // The selected items, features by name.
+    void PrintSelection(cModelDoc& document);
     void PrintTree(const cModelDoc& document);
     // An add-in's groups, tabs, legacy toolbars and context menus, after what it made and removed
     // of groups and tabs since the last print.

@@ -1,0 +1,82 @@
+#include "pagegeometry/selection/cselectionmask.h"
+
+#include <algorithm>
+#include <cmath>
+
+cSelectionMask::cSelectionMask(std::int32_t width, std::int32_t height)
+    : m_nWidth(std::max(width, 0)), m_nHeight(std::max(height, 0)),
+      m_Pixels(std::size_t(m_nWidth) * std::size_t(m_nHeight), 0), m_nLeft(m_nWidth), m_nTop(m_nHeight)
+{
+}
+
+void cSelectionMask::PaintSpan(std::int32_t y, std::int64_t x0, std::int64_t x1)
+{
+    if (y < 0 || y >= m_nHeight)
+        return;
+    x0 = std::max<std::int64_t>(x0, 0);
+    x1 = std::min<std::int64_t>(x1, m_nWidth - 1);
+    if (x0 > x1)
+        return;
+    std::uint8_t* row = m_Pixels.data() + std::size_t(y) * m_nWidth;
+    std::fill(row + x0, row + x1 + 1, std::uint8_t(0xFF));
+    m_nLeft = std::min(m_nLeft, std::int32_t(x0));
+    m_nRight = std::max(m_nRight, std::int32_t(x1));
+    m_nTop = std::min(m_nTop, y);
+    m_nBottom = std::max(m_nBottom, y);
+}
+
+void cSelectionMask::PaintDisc(stScreenPoint centre, std::int32_t radius)
+{
+    if (radius < 0)
+        return;
+    const std::int64_t r = radius;
+    const std::int64_t y0 = std::max<std::int64_t>(centre.y - r, 0);
+    const std::int64_t y1 = std::min<std::int64_t>(centre.y + r, std::int64_t(m_nHeight) - 1);
+    for (std::int64_t y = y0; y <= y1; ++y)
+    {
+        const std::int64_t dy = y - centre.y;
+        // The widest dx with dx^2 + dy^2 <= r^2, found in integers.
+        std::int64_t dx = static_cast<std::int64_t>(std::sqrt(double(r * r - dy * dy)));
+        while (dx * dx + dy * dy > r * r)
+            --dx;
+        while ((dx + 1) * (dx + 1) + dy * dy <= r * r)
+            ++dx;
+        PaintSpan(std::int32_t(y), centre.x - dx, centre.x + dx);
+    }
+}
+
+void cSelectionMask::PaintPolygon(const std::vector<stScreenPoint>& points)
+{
+    const std::size_t n = points.size();
+    if (n < 3 || m_nWidth == 0 || m_nHeight == 0)
+        return;
+    std::int64_t low = points[0].y, high = points[0].y;
+    for (const stScreenPoint& p : points)
+        low = std::min<std::int64_t>(low, p.y), high = std::max<std::int64_t>(high, p.y);
+    low = std::max<std::int64_t>(low, 0);
+    high = std::min<std::int64_t>(high, std::int64_t(m_nHeight) - 1);
+    std::vector<double> crossings;
+    for (std::int64_t y = low; y <= high; ++y)
+    {
+        crossings.clear();
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const stScreenPoint& a = points[i];
+            const stScreenPoint& b = points[(i + 1) % n];
+            // Half-open in y, so a vertex on the row is counted once and horizontal edges never.
+            if ((a.y <= y) == (b.y <= y))
+                continue;
+            crossings.push_back(a.x + double(y - a.y) * double(b.x - a.x) / double(b.y - a.y));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2)
+        {
+            // Pixels x with crossing[k] <= x < crossing[k + 1].
+            const double from = std::ceil(crossings[k]);
+            const double to = std::ceil(crossings[k + 1]) - 1.0;
+            if (from <= to)
+                PaintSpan(std::int32_t(y), std::int64_t(std::max(from, -1.0)),
+                          std::int64_t(std::min(to, double(m_nWidth))));
+        }
+    }
+}

@@ -1,0 +1,46 @@
+// Picking a scan in the view: a click selects the host feature of the mesh under the cursor.
+#include <cfloat>
+#include <vector>
+
+#include "pagegeometry/selection/meshraypick.h"
+#include "scene/cmeshobject.h"
+#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/views/cdocview.h"
+
+void CDocView::PickTriangle(std::int32_t x, std::int32_t y, long)
+{
+    if (!m_pDocument || (m_pAddin && m_pAddin->GetCommandState(false)))
+        return;
+    std::vector<stSceneObjectLocation> records;
+    m_pDocument->GetAllSceneObjects(records);
+    if (records.empty())
+        return;
+    double planes[kMaxSectionPlanes][4];
+    const int planeCount = ReadSectionPlanes(planes);
+    // What the section planes cut away is not drawn, so it cannot be clicked either.
+    const tClipTest clipped = [&](const tVector3d& p) {
+        for (int i = 0; i < planeCount; ++i)
+            if (planes[i][0] * p.x + planes[i][1] * p.y + planes[i][2] * p.z + planes[i][3] < 0.0)
+                return true;
+        return false;
+    };
+    const tMatrix34d ray = BuildPickRayFrame(m_Transformation, x, y);
+    double best = -FLT_MAX;
+    ISceneObject* hitObject = nullptr;
+    for (const stSceneObjectLocation& record : records)
+    {
+        auto* mesh = dynamic_cast<cMeshObject*>(record.object);
+        if (!mesh || !mesh->IsVisible() || !mesh->GetMesh())
+            continue;
+        if (PickFrontTriangle(*mesh->GetMesh(), record.location, ray, best, planeCount ? clipped : tClipTest()))
+            hitObject = record.object;
+    }
+    if (!hitObject)
+        return;
+    CComPtr<IFeature> feature;
+    m_pDocument->FindFeatureForSceneObject(feature, hitObject);
+    VARIANT_BOOL done = VARIANT_FALSE;
+    if (feature)
+        feature->Select2(VARIANT_FALSE, 0, &done);
+}
