@@ -1,5 +1,6 @@
-// The scan of a part document as the 3D sketch sees it: the meshes in use, the scan point under a
-// view pixel, the nearest scan point, and the real-time deviation display with its range text.
+// The part document as the 3D sketch sees it: the scan meshes in use, the scan point under a view
+// pixel, the nearest scan point, the host sketches' points to snap to, and the real-time deviation
+// display with its range text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "appkernel/core/system/processorcount.h"
 #include "fitting/evaluation/cpointevaluator.h"
+#include "platform/host/geometry/document/cpartgeometry.h"
 #include "platform/host/pages/cpagecontrol.h"
 #include "primitives/colour/cinspectioncolouring.h"
 #include "render/view/czdwtransformation.h"
@@ -16,7 +18,9 @@
 #include "tests/zdforsw/addintest.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/sketch3d/csketchdeviationdisplay.h"
+#include "zdforsw/pages/sketch3d/hostsketchsnappoints.h"
 #include "zdforsw/pages/sketch3d/scanmeshesinuse.h"
+#include "zdforsw/swdocument/hostdatahelpers.h"
 
 namespace
 {
@@ -164,4 +168,84 @@ TEST_F(SketchOnScanScan, RealTimeDeviationColoursTheSketchPointsOnlyWhileOn)
     sketch[1].vertex[0].SetPosition(tVector3d(0.05, 0.05, 0.0));
     display.Measure(sketch, &sketch[1]);
     EXPECT_EQ(sketch[1].vertex[0].red, 65);
+}
+
+namespace
+{
+// A part with the host's sketch geometry.
+class SketchOnScanHostSketches : public cAddInTest
+{
+protected:
+    void SetUp() override
+    {
+        cAddInTest::SetUp();
+        InstallPartGeometry(*m_App);
+        ASSERT_NE(LoadThroughHost(), nullptr);
+        m_Part = NewPart();
+        CComPtr<IDispatch> manager, utility;
+        m_Part->get_SketchManager(&manager);
+        m_Manager = manager;
+        m_App->GetMathUtility(&utility);
+        m_Utility = utility;
+        ASSERT_TRUE(m_Manager && m_Utility);
+    }
+    // A sketch on the plane with one point at (x, y) of the sketch; left open when asked.
+    void PointSketch(const wchar_t* plane, double x, double y, bool close = true)
+    {
+        std::string error;
+        ASSERT_TRUE(cPartGeometry::Of(*m_Part)->OpenSketch(plane, error)) << error;
+        CComPtr<ISketchPoint> point;
+        ASSERT_EQ(m_Manager->CreatePoint(x, y, 0.0, &point), S_OK);
+        if (close)
+            m_Manager->InsertSketch(VARIANT_TRUE);
+    }
+    void Show(const wchar_t* name, bool shown)
+    {
+        for (const CComPtr<IFeature>& feature : GetModelFeatures(static_cast<IModelDoc2*>(m_Part)))
+        {
+            CComBSTR featureName;
+            feature->get_Name(&featureName);
+            if (std::wstring(featureName) == name)
+                feature->put_Visible(shown ? swVisibilityStateShown : swVisibilityStateHide);
+        }
+    }
+    std::vector<tVector3d> Collect()
+    {
+        CComPtr<ISketch> active;
+        m_Manager->get_ActiveSketch(&active);
+        return CollectHostSketchSnapPoints(static_cast<IModelDoc2*>(m_Part), m_Utility, active);
+    }
+
+    cModelDoc* m_Part = nullptr;
+    CComQIPtr<ISketchManager> m_Manager;
+    CComQIPtr<IMathUtility> m_Utility;
+};
+
+void ExpectPoint(const tVector3d& a, const tVector3d& b)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-12);
+    EXPECT_NEAR(a.y, b.y, 1e-12);
+    EXPECT_NEAR(a.z, b.z, 1e-12);
+}
+} // namespace
+
+TEST_F(SketchOnScanHostSketches, OnlyShownSketchesCountMappedThroughTheirFramesAndTheOpenOneAsItIs)
+{
+    PointSketch(L"Top Plane", 0.01, 0.02);
+    PointSketch(L"Front Plane", 0.03, 0.04);
+    Show(L"Sketch1", false);
+    std::vector<tVector3d> points = Collect();
+    ASSERT_EQ(points.size(), 1u);
+    ExpectPoint(points[0], tVector3d(0.03, 0.04, 0.0));
+
+    Show(L"Sketch1", true);
+    points = Collect();
+    ASSERT_EQ(points.size(), 2u);
+    ExpectPoint(points[0], tVector3d(0.01, 0.0, -0.02)); // the Top plane's sketch y runs along the model's -z
+
+    PointSketch(L"Right Plane", 0.05, 0.06, false);
+    points = Collect();
+    ASSERT_EQ(points.size(), 3u);
+    ExpectPoint(points[2], tVector3d(0.05, 0.06, 0.0));
+    m_Manager->InsertSketch(VARIANT_TRUE);
 }
