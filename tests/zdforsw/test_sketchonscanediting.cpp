@@ -289,6 +289,22 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(e.GetUndoDepth(), 2u);
                      EXPECT_FALSE(e.DeleteSelection()); // nothing selected any more
                  }},
+        stScript{"UndoInTheMiddleOfADragEndsIt",
+                 {{'M', Points},
+                  {'c', 400, 300},
+                  {'c', 450, 300},
+                  {'M', Modify},
+                  {'d', 450, 300},
+                  {'m', 450, 300},
+                  {'m', 470, 300},
+                  {'Z'},
+                  {'Z'},
+                  {'m', 480, 300},
+                  {'u', 480, 300}},
+                 [](cSketchOnScanEditor& e, cFlatScanContext&) {
+                     ASSERT_EQ(e.GetSketch().size(), 1u);
+                     ExpectAt(e.GetSketch()[0].vertex[0], World(400, 300));
+                 }},
         stScript{"UndoAfterADragRestoresEveryGrabbedPoint",
                  {{'c', 350, 300},
                   {'c', 400, 300},

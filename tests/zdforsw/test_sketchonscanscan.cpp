@@ -170,6 +170,28 @@ TEST_F(SketchOnScanScan, RealTimeDeviationColoursTheSketchPointsOnlyWhileOn)
     EXPECT_EQ(sketch[1].vertex[0].red, 65);
 }
 
+// Edited colours go into the scale's five editable entries and into "CompareColours", also while
+// real-time deviation is off.
+TEST_F(SketchOnScanScan, EditedColoursAreStoredInTheScaleAndTheSettings)
+{
+    cSketchDeviationDisplay display([this] { return m_Document; }, [] {});
+    const cInspectionColouring saved = theApp.m_ColourScheme;
+    std::vector<cPrimitive> sketch;
+    display.ApplyEditedColours({0x0000FF, 0x00FF00, 0xFF0000, 0x808080, 0x102030}, sketch);
+    EXPECT_EQ(theApp.m_ColourScheme.GetColour(1).r, 1.0f);
+    EXPECT_EQ(theApp.m_ColourScheme.GetColour(3).b, 1.0f);
+    EXPECT_NEAR(theApp.m_ColourScheme.GetColour(5).r, 0x30 / 255.0, 1e-6);
+    std::uint32_t stored[cInspectionColouring::kColourCount] = {};
+    DWORD length = sizeof stored;
+    ASSERT_TRUE(theApp.GetSettings()->GetBinary(L"Preferences", L"CompareColours", stored, &length));
+    EXPECT_EQ(length, sizeof stored);
+    EXPECT_EQ(stored[2] & 0xFFFFFFu, 0x00FF00u);
+    theApp.m_ColourScheme = saved;
+    theApp.m_ColourScheme.PackColours();
+    theApp.GetSettings()->SetBinary(L"Preferences", L"CompareColours", theApp.m_ColourScheme.GetPackedColours(),
+                                    sizeof stored);
+}
+
 namespace
 {
 // A part with the host's sketch geometry.

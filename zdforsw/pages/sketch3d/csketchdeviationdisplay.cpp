@@ -28,6 +28,8 @@ void cSketchDeviationDisplay::LoadTolerance()
 {
     m_Tolerance = DefaultTolerance;
     theApp.GetSettings()->GetDouble(ToleranceKey, ToleranceName, m_Tolerance);
+    if (!(m_Tolerance >= 0.0))
+        m_Tolerance = 0.0;
     if (m_Controls.tolerance)
         m_Controls.tolerance->put_Value(m_Tolerance);
 }

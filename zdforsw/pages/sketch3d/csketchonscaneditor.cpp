@@ -385,6 +385,8 @@ bool cSketchOnScanEditor::DeleteSelection()
     if (!HasSelectedPrimitivePoint(m_Sketch))
         return false;
     PushUndoSnapshot();
+    // The host's delete may come while a drag holds indices into the entries.
+    ResetPointEditState(m_EditState);
     for (std::size_t index : DeleteSelectedSketchPoints(m_Sketch))
         RebuildAndRecolour(m_Sketch[index]);
     AfterSketchEdit();
@@ -404,6 +406,8 @@ void cSketchOnScanEditor::Undo()
         return;
     m_Sketch = std::move(m_UndoStack.back());
     m_UndoStack.pop_back();
+    // A grab made before refers to entries the snapshot may not have.
+    ResetPointEditState(m_EditState);
     DeselectAllPrimitivePoints(m_Sketch);
     CollectOwnSnapPoints();
     m_Context.RecolourSketch(m_Sketch);
