@@ -270,14 +270,16 @@ tVector3d EvaluateInterpolatedCurve(const BSplineInterpolation& request, double 
     return sum;
 }
 
-bool InterpolatePolylineWithEndRecords(const tDoublePolyline& data, const BSplineEndCondition& start,
-                                       const BSplineEndCondition& end, uint32_t method, tDoublePolyline& control,
-                                       std::vector<double>& knots)
+namespace
 {
-    if (data.GetCount() < 2)
-        return false;
+// The shared driver: the positions of data with the given degree, ends and method (the curve
+// model's numbering, others mean 2), midpoints inserted for the degree, control points appended.
+bool InterpolateThroughPolyline(const tDoublePolyline& data, int degree, const BSplineEndCondition& start,
+                                const BSplineEndCondition& end, uint32_t method, tDoublePolyline& control,
+                                std::vector<double>& knots)
+{
     stCurveInterpolation request;
-    request.degree = 3;
+    request.degree = degree;
     request.parametrisation = method <= 3 ? static_cast<std::int32_t>(method) : 2;
     request.start = start;
     request.end = end;
@@ -297,4 +299,25 @@ bool InterpolatePolylineWithEndRecords(const tDoublePolyline& data, const BSplin
         AddPoint(control, p);
     knots = request.GetKnots();
     return true;
+}
+} // namespace
+
+bool InterpolatePolylineWithEndRecords(const tDoublePolyline& data, const BSplineEndCondition& start,
+                                       const BSplineEndCondition& end, uint32_t method, tDoublePolyline& control,
+                                       std::vector<double>& knots)
+{
+    if (data.GetCount() < 2)
+        return false;
+    return InterpolateThroughPolyline(data, 3, start, end, method, control, knots);
+}
+
+bool InterpolatePolylineBSpline(const tDoublePolyline& data, int degree, uint32_t method, tDoublePolyline& control,
+                                std::vector<double>& knots)
+{
+    ClearPolyline(control);
+    knots.clear();
+    if (data.GetCount() < 3)
+        return false;
+    const BSplineEndCondition natural;
+    return InterpolateThroughPolyline(data, degree, natural, natural, method, control, knots);
 }

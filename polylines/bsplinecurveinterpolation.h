@@ -71,3 +71,11 @@ tVector3d EvaluateInterpolatedCurve(const BSplineInterpolation& request, double 
 bool InterpolatePolylineWithEndRecords(const tDoublePolyline& data, const BSplineEndCondition& start,
                                        const BSplineEndCondition& end, uint32_t method, tDoublePolyline& control,
                                        std::vector<double>& knots);
+
+// The clamped B-spline of the degree through the polyline's points with natural ends (second
+// derivative zero): control is replaced by n + 2 control points (n the point count, midpoints
+// inserted first for a degree above 3) and knots by control count + degree + 1 values from 0 to 1.
+// Method in the curve model's numbering (others mean 2). False, both outputs empty, for fewer than
+// three points, coincident points or any other failure of the interpolation.
+bool InterpolatePolylineBSpline(const tDoublePolyline& data, int degree, uint32_t method, tDoublePolyline& control,
+                                std::vector<double>& knots);

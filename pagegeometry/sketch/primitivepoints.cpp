@@ -56,9 +56,9 @@ void SelectPrimitivePointsNear(std::vector<cPrimitive>& primitives, const tVecto
 void ResetPointEditState(stPointEditState& state)
 {
     state.entries.clear();
-    state.counter = 0;
-    state.first = -1;
-    state.second = -1;
+    state.dragging = false;
+    state.startX = -1;
+    state.startY = -1;
 }
 
 double FindNearestPolylinePoint(const tPolyline<tVertex<double>>& polyline, const tVector3d& point,

@@ -18,22 +18,25 @@ bool HasSelectedPrimitivePoint(const std::vector<cPrimitive>& primitives);
 // the threshold; an undefined point (x NaN or FLT_MAX) deselects them all. Other types are left.
 void SelectPrimitivePointsNear(std::vector<cPrimitive>& primitives, const tVector3d& point, double squaredThreshold);
 
-// One point being edited: which primitive and which of its points.
+// One point grabbed by a drag: which primitive, which of its points (0 for a point primitive, the
+// point-list index for a spline) and its depth in the view the drag started in.
 struct stPointEditEntry
 {
     std::int32_t primitive = 0;
     std::int32_t point = -1;
-    std::int64_t value = 0;
+    double depth = 0.0;
 };
 
+// The points one press of the mouse has grabbed, whether they are being dragged, and the pixel at
+// which they were grabbed (-1, -1 before a grab).
 struct stPointEditState
 {
     std::vector<stPointEditEntry> entries;
-    std::int32_t counter = 0;
-    std::int32_t first = -1;
-    std::int32_t second = -1;
+    bool dragging = false;
+    std::int32_t startX = -1;
+    std::int32_t startY = -1;
 };
-// Empties the entries, counter 0, both indices -1.
+// No entries, not dragging, start pixel (-1, -1).
 void ResetPointEditState(stPointEditState& state);
 
 // The distance to the nearest polyline point other than excluded (an index outside the polyline

@@ -111,13 +111,13 @@ TEST(SketchPrimitivePoints, SelectsStrictlyWithinTheSquaredThresholdAndUndefined
 
     stPointEditState state;
     state.entries.resize(3);
-    state.counter = 7;
-    state.first = state.second = 2;
+    state.dragging = true;
+    state.startX = state.startY = 2;
     ResetPointEditState(state);
     EXPECT_TRUE(state.entries.empty());
-    EXPECT_EQ(state.counter, 0);
-    EXPECT_EQ(state.first, -1);
-    EXPECT_EQ(state.second, -1);
+    EXPECT_FALSE(state.dragging);
+    EXPECT_EQ(state.startX, -1);
+    EXPECT_EQ(state.startY, -1);
 }
 
 TEST(SketchPrimitivePoints, NearestPolylinePointSkipsTheExcludedIndexAndPrefersTheLowest)

@@ -453,3 +453,35 @@ TEST(ModellerCurves, ArcRunsCounterClockwiseFromStartToEnd)
         EXPECT_NEAR(length, reversed ? 1.5 * std::numbers::pi : 0.5 * std::numbers::pi, 1e-9);
     }
 }
+
+// The tessellation of a quarter circle between its end points: both ends, every chord within the
+// tolerance of the circle; the size and the points agree; an unbounded line has none.
+TEST(ModellerCurves, TessellationBetweenTwoPointsKeepsItsChordsWithinTheTolerance)
+{
+    const CComPtr<IModeler> modeler(new cModeler);
+    stOwnedVariant centre({0, 0, 0}), axis({0, 0, 1}), start({0.1, 0, 0}), end({0, 0.1, 0});
+    CComPtr<IDispatch> arc;
+    ASSERT_EQ(modeler->CreateArc(centre.v, axis.v, 0.1, start.v, end.v, &arc), S_OK);
+    const CComPtr<ICurve> curve = Query<ICurve>(arc);
+    const double from[3] = {0.1, 0, 0}, to[3] = {0, 0.1, 0};
+    constexpr double chord = 1e-6;
+    long size = 0;
+    ASSERT_EQ(curve->IGetTessPtsSize(chord, 1e-6, from, to, &size), S_OK);
+    ASSERT_GT(size, 30);
+    ASSERT_EQ(size % 3, 0);
+    std::vector<double> points(static_cast<std::size_t>(size));
+    ASSERT_EQ(curve->IGetTessPts(chord, 1e-6, from, to, points.data()), S_OK);
+    EXPECT_NEAR(points[0], 0.1, 1e-12);
+    EXPECT_NEAR(points[static_cast<std::size_t>(size) - 2], 0.1, 1e-12);
+    for (std::size_t i = 0; i + 5 < points.size(); i += 3)
+    {
+        const double mx = 0.5 * (points[i] + points[i + 3]), my = 0.5 * (points[i + 1] + points[i + 4]);
+        EXPECT_LE(0.1 - std::hypot(mx, my), chord * 1.01);
+    }
+
+    stOwnedVariant root({0, 0, 0}), dir({1, 0, 0});
+    CComPtr<IDispatch> line;
+    modeler->CreateLine(root.v, dir.v, &line);
+    EXPECT_TRUE(FAILED(Query<ICurve>(line)->IGetTessPtsSize(chord, 1e-6, from, to, &size)));
+    EXPECT_EQ(size, 0);
+}

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "polylines/bsplinecurveinterpolation.h"
+#include "polylines/bsplinecurveutilities.h"
 
 namespace
 {
@@ -186,5 +188,55 @@ TEST(BSplineCurveInterpolation, PolylineWrapperAppendsAndMapsUnknownMethods)
     single.AddVertex(tVertex<double>(1, 1, 1));
     EXPECT_FALSE(InterpolatePolylineWithEndRecords(single, natural, natural, 1, control, knots));
     EXPECT_EQ(control.GetCount(), 7u);
+}
+
+// The caller-facing driver: natural ends, the degree asked for, and the curve model's numbering of
+// the parametrisations, so that code 3 puts point i at the normalised sum of the chord lengths to
+// the power 0.8 up to it (code 2 would use square roots and miss the points there).
+TEST(BSplineCurveInterpolation, PolylineBSplinePassesThroughThePointsAtItsParameters)
+{
+    const std::vector<tVector3d> points = {
+        {0, 0, 0}, {0.01, 0.02, 0}, {0.05, 0.021, 0.004}, {0.06, 0, 0}, {0.2, 0.1, 0}};
+    tDoublePolyline data;
+    for (const tVector3d& p : points)
+        data.AddVertex(tVertex<double>(p));
+    std::vector<double> parameters(points.size(), 0.0);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        parameters[i] = parameters[i - 1] + std::pow((points[i] - points[i - 1]).Length(), 0.8);
+    for (double& t : parameters)
+        t /= parameters.back();
+
+    for (int degree : {3, 4})
+    {
+        tDoublePolyline control;
+        control.AddVertex(tVertex<double>(9, 9, 9)); // replaced, not appended to
+        std::vector<double> knots;
+        ASSERT_TRUE(InterpolatePolylineBSpline(data, degree, 3, control, knots)) << degree;
+        EXPECT_EQ(knots.size(), control.GetCount() + degree + 1);
+        EXPECT_EQ(knots.front(), 0.0);
+        EXPECT_EQ(knots.back(), 1.0);
+        std::vector<t3DPoint<double>> poles;
+        for (const tVertex<double>& c : control.vertices)
+            poles.push_back(c.GetPosition());
+        if (degree != 3)
+            continue; // a higher degree interpolates the inserted midpoints too, at other parameters
+        EXPECT_EQ(control.GetCount(), points.size() + 2);
+        for (std::size_t i = 0; i < points.size(); ++i)
+        {
+            t3DPoint<double> at;
+            EvaluateCurvePoint(at, degree, knots, poles, std::min(parameters[i], 1.0 - 1e-12));
+            ExpectNear(at, points[i], 1e-9);
+        }
+    }
+
+    tDoublePolyline two;
+    two.AddVertex(tVertex<double>(0, 0, 0));
+    two.AddVertex(tVertex<double>(1, 0, 0));
+    tDoublePolyline control;
+    control.AddVertex(tVertex<double>(9, 9, 9));
+    std::vector<double> knots = {1.0};
+    EXPECT_FALSE(InterpolatePolylineBSpline(two, 3, 3, control, knots));
+    EXPECT_EQ(control.GetCount(), 0u);
+    EXPECT_TRUE(knots.empty());
 }
 } // namespace

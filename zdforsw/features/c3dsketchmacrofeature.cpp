@@ -22,20 +22,9 @@ constexpr tCurvePoints kCurveB = {kSize, 0, -kSize, 0, 0, -kSize, 0, kSize, -kSi
 // first to the last; empty when the host makes no curve, trim or body.
 CComPtr<IBody2> CubicWire(IModeler* modeler, const tCurvePoints& points)
 {
-    CComVariant properties;
-    SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, 4);
-    if (!array)
-        return {};
-    const std::int32_t values[4] = {3, 4, 4, 0}; // dimension, order, control points, not periodic
-    for (LONG i = 0; i < 4; ++i)
-    {
-        std::int32_t value = values[i];
-        SafeArrayPutElement(array, &i, &value);
-    }
-    properties.vt = VT_ARRAY | VT_I4;
-    properties.parray = array;
+    const std::int32_t properties[4] = {3, 4, 4, 0}; // dimension, order, control points, not periodic
     CComPtr<IDispatch> made;
-    modeler->CreateBsplineCurve(properties, DoubleArrayVariant({0, 0, 0, 0, 1, 1, 1, 1}),
+    modeler->CreateBsplineCurve(Int32ArrayVariant(properties, 4), DoubleArrayVariant({0, 0, 0, 0, 1, 1, 1, 1}),
                                 DoubleArrayVariant(points.data(), points.size()), &made);
     CComQIPtr<ICurve> curve(made);
     CComPtr<ICurve> trimmed;

@@ -13,6 +13,22 @@ CComVariant DoubleArrayVariant(std::initializer_list<double> values)
     return DoubleArrayVariant(values.begin(), values.size());
 }
 
+CComVariant Int32ArrayVariant(const std::int32_t* values, std::size_t count)
+{
+    CComVariant value;
+    SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(count));
+    if (!array)
+        return value;
+    for (LONG i = 0; i < static_cast<LONG>(count); ++i)
+    {
+        std::int32_t element = values[i];
+        SafeArrayPutElement(array, &i, &element);
+    }
+    value.vt = VT_ARRAY | VT_I4;
+    value.parray = array;
+    return value;
+}
+
 CComVariant BodyArrayVariant(const std::vector<CComPtr<IBody2>>& bodies)
 {
     CComVariant value;

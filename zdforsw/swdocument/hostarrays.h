@@ -32,6 +32,8 @@ CComVariant FilledDoubleArrayVariant(ULONG n, Fill fill)
 // VT_ARRAY | VT_R8 of the values.
 CComVariant DoubleArrayVariant(const double* values, std::size_t count);
 CComVariant DoubleArrayVariant(std::initializer_list<double> values);
+// VT_ARRAY | VT_I4 of the values (the host's integer property arrays).
+CComVariant Int32ArrayVariant(const std::int32_t* values, std::size_t count);
 // VT_ARRAY | VT_DISPATCH, one reference per body, in order.
 CComVariant BodyArrayVariant(const std::vector<CComPtr<IBody2>>& bodies);
 // The objects of a VT_ARRAY | VT_DISPATCH answer (a body's faces or edges), in order; null

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "appkernel/core/math/meshquerygeometry.h"
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/mesh/cmeshtriangle.h"
 
 namespace
@@ -33,6 +34,33 @@ bool SameSide(double a, double b, double c)
 }
 } // namespace
 
+bool PickTriangle(cMeshTriangle& t, const tMatrix34d& pick, double& bestDepth, tVertex<float>& hit)
+{
+    const tVector3d p0 = Scaled(t.corners[0]->GetPosition());
+    const tVector3d p1 = Scaled(t.corners[1]->GetPosition());
+    const tVector3d p2 = Scaled(t.corners[2]->GetPosition());
+    const tVector3d l0 = pick.TransformPoint(p0), l1 = pick.TransformPoint(p1), l2 = pick.TransformPoint(p2);
+    if (SameSide(l0.x, l1.x, l2.x) || SameSide(l0.y, l1.y, l2.y))
+        return false;
+    double u = 0.0, v = 0.0;
+    if (!PointInTriangle2D(0.0, 0.0, l0.x, l0.y, l1.x, l1.y, l2.x, l2.y, u, v, FLT_EPSILON))
+        return false;
+    const double uf = float(u), vf = float(v);
+    const tVector3f h(p0 + (p1 - p0) * uf + (p2 - p0) * vf);
+    const tVector3d hd(h);
+    const double depth = pick.At(2, 0) * hd.x + pick.At(2, 1) * hd.y + pick.At(2, 2) * hd.z + pick.At(2, 3);
+    if (!(depth > bestDepth))
+        return false;
+    bestDepth = depth;
+    hit.x = h.x;
+    hit.y = h.y;
+    hit.z = h.z;
+    hit.nx = t.normal.x;
+    hit.ny = t.normal.y;
+    hit.nz = t.normal.z;
+    return true;
+}
+
 void PickTriangleInBucketOcTree(const tInspectionNode* node, const tMatrix34d& pick, cMeshTriangle** triangle,
                                 double& bestDepth, tVertex<float>& hit)
 {
@@ -44,32 +72,22 @@ void PickTriangleInBucketOcTree(const tInspectionNode* node, const tMatrix34d& p
     for (const PointToTriangleComparator::cInspectionFace* face : node->bucket)
     {
         cMeshTriangle* t = face->triangle;
-        if (!t || t->IsHidden())
+        if (t && !t->IsHidden() && PickTriangle(*t, pick, bestDepth, hit) && triangle)
+            *triangle = t;
+    }
+}
+
+void PickMeshTriangleByTriangle(cMesh& mesh, const tMatrix34d& pick, cMeshTriangle** triangle, double& bestDepth,
+                                tVertex<float>& hit)
+{
+    const tVector3d ray(pick.At(2, 0), pick.At(2, 1), pick.At(2, 2));
+    const unsigned count = mesh.GetTriangleCount();
+    for (unsigned i = 0; i < count; ++i)
+    {
+        cMeshTriangle* t = mesh.GetTriangle(i);
+        if (t->IsHidden() || ray.Dot(tVector3d(t->normal)) < 0.0)
             continue;
-        const tVector3d p0 = Scaled(t->corners[0]->GetPosition());
-        const tVector3d p1 = Scaled(t->corners[1]->GetPosition());
-        const tVector3d p2 = Scaled(t->corners[2]->GetPosition());
-        const tVector3d l0 = pick.TransformPoint(p0), l1 = pick.TransformPoint(p1), l2 = pick.TransformPoint(p2);
-        if (SameSide(l0.x, l1.x, l2.x) || SameSide(l0.y, l1.y, l2.y))
-            continue;
-        double u = 0.0, v = 0.0;
-        if (!PointInTriangle2D(0.0, 0.0, l0.x, l0.y, l1.x, l1.y, l2.x, l2.y, u, v, FLT_EPSILON))
-            continue;
-        const double uf = float(u), vf = float(v);
-        const tVector3f h(p0 + (p1 - p0) * uf + (p2 - p0) * vf);
-        const tVector3d hd(h);
-        const double depth = pick.At(2, 0) * hd.x + pick.At(2, 1) * hd.y + pick.At(2, 2) * hd.z + pick.At(2, 3);
-        if (depth > bestDepth)
-        {
-            bestDepth = depth;
-            hit.x = h.x;
-            hit.y = h.y;
-            hit.z = h.z;
-            hit.nx = t->normal.x;
-            hit.ny = t->normal.y;
-            hit.nz = t->normal.z;
-            if (triangle)
-                *triangle = t;
-        }
+        if (PickTriangle(*t, pick, bestDepth, hit) && triangle)
+            *triangle = t;
     }
 }

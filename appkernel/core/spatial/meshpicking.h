@@ -13,6 +13,7 @@
 #include "appkernel/core/records/tvertex.h"
 #include "appkernel/core/spatial/meshclosestpoint.h"
 
+class cMesh;
 struct cMeshTriangle;
 
 // On a hit strictly deeper than bestDepth: bestDepth becomes its depth, hit's position the hit
@@ -21,3 +22,13 @@ struct cMeshTriangle;
 // children in octant order before a node's own bucket, bucket order within a node.
 void PickTriangleInBucketOcTree(const tInspectionNode* node, const tMatrix34d& pick, cMeshTriangle** triangle,
                                 double& bestDepth, tVertex<float>& hit);
+
+// The test of one triangle against the ray, hidden or not: true when its hit is strictly deeper
+// than bestDepth, which then takes its depth, and hit its scaled position and face normal.
+bool PickTriangle(cMeshTriangle& triangle, const tMatrix34d& pick, double& bestDepth, tVertex<float>& hit);
+
+// The same search over the whole mesh in triangle order, for a mesh without a tree: hidden
+// triangles and those facing away from the viewer (face normal against the ray's direction, the
+// third row of the pick transform) are skipped.
+void PickMeshTriangleByTriangle(cMesh& mesh, const tMatrix34d& pick, cMeshTriangle** triangle, double& bestDepth,
+                                tVertex<float>& hit);

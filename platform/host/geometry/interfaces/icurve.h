@@ -29,5 +29,13 @@ struct ICurve : IDispatch
     // A wire body of the (bounded) curve; null for an unbounded curve.
     virtual HRESULT CreateWireBody(IBody2** body) = 0;
     virtual HRESULT ApplyTransform(IMathTransform* transform) = 0;
+    // The tessellation of the piece between the curve points nearest start and end (x, y, z each),
+    // no chord farther than chordTolerance from the curve and no segment shorter than
+    // lengthTolerance: first the number of doubles it takes (three per point, 0 when there is
+    // none), then the points in curve order into an array of that size.
+    virtual HRESULT IGetTessPtsSize(double chordTolerance, double lengthTolerance, const double* start,
+                                    const double* end, long* size) = 0;
+    virtual HRESULT IGetTessPts(double chordTolerance, double lengthTolerance, const double* start, const double* end,
+                                double* points) = 0;
 };
 ZYLDOR_DECLARE_IID(ICurve, "38AA69FE-A198-4A87-8D55-BA56E5EA3138");

@@ -7,6 +7,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
+#include <GCPnts_TangentialDeflection.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -196,5 +197,80 @@ HRESULT cCurve::ApplyTransform(IMathTransform* transform)
         return E_INVALIDARG;
     // A transformed copy: the geometry may be shared with an edge or another curve.
     m_Curve = Handle(Geom_Curve)::DownCast(m_Curve->Transformed(trsf));
+    return S_OK;
+}
+
+const std::vector<double>* cCurve::Tessellate(double chordTolerance, double lengthTolerance, const double* start,
+                                              const double* end)
+{
+    if (!start || !end)
+        return nullptr;
+    const std::array<double, 8> key{chordTolerance, lengthTolerance, start[0], start[1],
+                                    start[2],       end[0],          end[1],   end[2]};
+    if (m_bTessellated && key == m_TessellationKey)
+        return &m_Tessellation;
+    for (double v : key)
+        if (!std::isfinite(v))
+            return nullptr;
+    if (!IsBounded() || !(chordTolerance > 0.0))
+        return nullptr;
+    try
+    {
+        GeomAPI_ProjectPointOnCurve from(gp_Pnt(start[0], start[1], start[2]), m_Curve);
+        GeomAPI_ProjectPointOnCurve to(gp_Pnt(end[0], end[1], end[2]), m_Curve);
+        if (from.NbPoints() == 0 || to.NbPoints() == 0)
+            return nullptr;
+        double t1 = from.LowerDistanceParameter(), t2 = to.LowerDistanceParameter();
+        if (t2 < t1)
+            std::swap(t1, t2);
+        // The curve's own ends, exactly, where the given points are them.
+        const double first = m_Curve->FirstParameter(), last = m_Curve->LastParameter();
+        if (std::fabs(t1 - first) <= Precision::PConfusion())
+            t1 = first;
+        if (std::fabs(t2 - last) <= Precision::PConfusion())
+            t2 = last;
+        const GeomAdaptor_Curve adaptor(m_Curve);
+        constexpr double AngularDeflection = 0.1;
+        const GCPnts_TangentialDeflection points(adaptor, t1, t2, AngularDeflection, chordTolerance, 2,
+                                                 Precision::PConfusion(), std::max(lengthTolerance, 0.0));
+        m_Tessellation.clear();
+        m_Tessellation.reserve(static_cast<std::size_t>(points.NbPoints()) * 3);
+        for (int i = 1; i <= points.NbPoints(); ++i)
+        {
+            const gp_Pnt p = points.Value(i);
+            m_Tessellation.insert(m_Tessellation.end(), {p.X(), p.Y(), p.Z()});
+        }
+    }
+    catch (const Standard_Failure&)
+    {
+        return nullptr;
+    }
+    m_TessellationKey = key;
+    m_bTessellated = true;
+    return &m_Tessellation;
+}
+
+HRESULT cCurve::IGetTessPtsSize(double chordTolerance, double lengthTolerance, const double* start, const double* end,
+                                long* size)
+{
+    if (!size)
+        return E_POINTER;
+    *size = 0;
+    const std::vector<double>* points = Tessellate(chordTolerance, lengthTolerance, start, end);
+    if (!points)
+        return E_FAIL;
+    *size = static_cast<long>(points->size());
+    return S_OK;
+}
+
+HRESULT cCurve::IGetTessPts(double chordTolerance, double lengthTolerance, const double* start, const double* end,
+                            double* out)
+{
+    if (!out)
+        return E_POINTER;
+    const std::vector<double>* points = Tessellate(chordTolerance, lengthTolerance, start, end);
+    if (!points)
+        return E_FAIL;
+    std::copy(points->begin(), points->end(), out);
     return S_OK;
 }

@@ -5,6 +5,9 @@
 
 #include <Geom_Curve.hxx>
 
+#include <array>
+#include <vector>
+
 class cCurve final : public tHostObject<ICurve>
 {
 public:
@@ -27,10 +30,20 @@ public:
                                 ICurve** trimmed) override;
     HRESULT CreateWireBody(IBody2** body) override;
     HRESULT ApplyTransform(IMathTransform* transform) override;
+    HRESULT IGetTessPtsSize(double chordTolerance, double lengthTolerance, const double* start, const double* end,
+                            long* size) override;
+    HRESULT IGetTessPts(double chordTolerance, double lengthTolerance, const double* start, const double* end,
+                        double* points) override;
 
 private:
     Handle(Geom_Curve) Basis() const;
     bool IsBounded() const;
+    // The tessellation for these arguments, kept for the second call of the size-then-array pair.
+    const std::vector<double>* Tessellate(double chordTolerance, double lengthTolerance, const double* start,
+                                          const double* end);
 
     Handle(Geom_Curve) m_Curve;
+    std::array<double, 8> m_TessellationKey{};
+    std::vector<double> m_Tessellation;
+    bool m_bTessellated = false;
 };

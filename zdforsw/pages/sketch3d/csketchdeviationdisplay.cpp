@@ -1,0 +1,122 @@
+#include "zdforsw/pages/sketch3d/csketchdeviationdisplay.h"
+
+#include "appservices/localisedformat.h"
+#include "pagegeometry/deviation/sketchpointcolouring.h"
+#include "platform/mfc/afxstr.h"
+#include "primitives/colour/cinspectioncolouring.h"
+#include "scene/cdrawoptions.h"
+#include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/pages/sketch3d/scanmeshesinuse.h"
+#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/swdocument/cswdocument.h"
+
+namespace
+{
+void Enable(IPropertyManagerPageControl* control, bool on)
+{
+    if (control)
+        control->put_Enabled(on ? VARIANT_TRUE : VARIANT_FALSE);
+}
+} // namespace
+
+cSketchDeviationDisplay::cSketchDeviationDisplay(std::function<CSwDocument*()> document, std::function<void()> redraw)
+    : m_Document(std::move(document)), m_Redraw(std::move(redraw))
+{
+}
+
+void cSketchDeviationDisplay::LoadTolerance()
+{
+    m_Tolerance = DefaultTolerance;
+    theApp.GetSettings()->GetDouble(ToleranceKey, ToleranceName, m_Tolerance);
+    if (!(m_Tolerance >= 0.0))
+        m_Tolerance = 0.0;
+    if (m_Controls.tolerance)
+        m_Controls.tolerance->put_Value(m_Tolerance);
+}
+
+void cSketchDeviationDisplay::UpdateInspectionBar(bool on, bool force)
+{
+    if (!force && on == m_bOn)
+    {
+        m_Redraw();
+        return;
+    }
+    m_bOn = on;
+    Enable(CComQIPtr<IPropertyManagerPageControl>(m_Controls.tolerance), on);
+    Enable(m_Controls.bar, on);
+    Enable(CComQIPtr<IPropertyManagerPageControl>(m_Controls.range), on);
+    Enable(m_Controls.editColours, on);
+    if (on && m_Controls.range)
+        m_Controls.range->put_Caption(CComBSTR(RangeText().c_str()));
+}
+
+std::wstring cSketchDeviationDisplay::RangeText() const
+{
+    CSwDocument* document = m_Document();
+    if (!document)
+        return {};
+    const double range = RangeFactor * document->GetLengthUnitConversionFactor(m_Tolerance);
+    const std::wstring unit = document->GetLengthUnitString();
+    CString text;
+    text.Format(LocaliseFormat(L"Min: %.3f%s / Max: %.3f%s"), -range, unit.c_str(), range, unit.c_str());
+    return text.GetString();
+}
+
+void cSketchDeviationDisplay::OnRealTimeSwitched(bool on, std::vector<cPrimitive>& sketch)
+{
+    UpdateInspectionBar(on, true);
+    Measure(sketch, nullptr);
+    m_Redraw();
+}
+
+void cSketchDeviationDisplay::OnToleranceChanged(std::vector<cPrimitive>& sketch)
+{
+    double value = m_Tolerance;
+    if (m_Controls.tolerance)
+        m_Controls.tolerance->get_Value(&value);
+    if (!(value >= 0.0))
+    {
+        value = 0.0;
+        if (m_Controls.tolerance)
+            m_Controls.tolerance->put_Value(value);
+    }
+    m_Tolerance = value;
+    theApp.GetSettings()->SetDouble(ToleranceKey, ToleranceName, m_Tolerance);
+    UpdateInspectionBar(m_bOn, true);
+    Measure(sketch, nullptr);
+    m_Redraw();
+}
+
+void cSketchDeviationDisplay::ApplyEditedColours(const std::array<COLORREF, 5>& colours,
+                                                 std::vector<cPrimitive>& sketch)
+{
+    cInspectionColouring& scale = theApp.m_ColourScheme;
+    for (int i = 0; i < 5; ++i)
+    {
+        ColorRGBA colour;
+        SetFromCOLORREF(colour, colours[static_cast<std::size_t>(i)]);
+        scale.SetColour(i + 1, colour);
+    }
+    if (CSwDocument* document = m_Document())
+        if (CZDForSW* addin = document->GetAddin())
+            addin->FillDeviationColourBar();
+    scale.PackColours();
+    theApp.GetSettings()->SetBinary(L"Preferences", L"CompareColours", scale.GetPackedColours(),
+                                    sizeof(std::uint32_t) * cInspectionColouring::kColourCount);
+    Measure(sketch, nullptr);
+    m_Redraw();
+}
+
+void cSketchDeviationDisplay::Measure(std::vector<cPrimitive>& sketch, cPrimitive* entry)
+{
+    CSwDocument* document = m_Document();
+    if (!m_bOn || !document)
+        return;
+    const std::vector<stScanMeshInUse> meshes = CollectScanMeshesInUse(*document, m_bIgnoreTransparent);
+    stSketchColouringJob job = MakeSketchColouringJob(ScanEvaluators(meshes), m_Tolerance, theApp.m_ColourScheme);
+    if (entry)
+        DealPrimitivePoints(*entry, job);
+    else
+        DealSketchPoints(sketch, job);
+    ColourSketchPoints(job);
+}
