@@ -2,7 +2,9 @@
 // boxes, the decimation and noise previews, the deviation map of the scan on its preview with its
 // tolerance, and the commits on OK (a new mesh object with its feature, or the scan's own mesh
 // replaced) with the scan's visibility and colours after every close.
-#include "tests/zdforsw/addintest.h"
+#include "tests/zdforsw/viewtest.h"
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <array>
@@ -18,20 +20,23 @@
 #include "platform/mfc/messagebox.h"
 #include "platform/win32/shell.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/cpmpunrollpage.h"
 
 namespace
 {
 
-// A flat grid of columns x rows quads, two triangles each, 1 mm apart, with its own vertex colours.
-std::unique_ptr<cMeshObject> MakeGrid(unsigned columns, unsigned rows)
+// A flat grid of columns x rows quads, two triangles each, `spacing` apart from `origin` in the
+// x-y plane, with its own vertex colours.
+std::unique_ptr<cMeshObject> MakeGrid(unsigned columns, unsigned rows, const tVector3d& origin = {},
+                                      double spacing = 0.001)
 {
     auto object = std::make_unique<cMeshObject>(ProcessorCount);
     cMesh& mesh = *object->GetMesh();
     for (unsigned r = 0; r <= rows; ++r)
         for (unsigned c = 0; c <= columns; ++c)
         {
-            tVertex<float>* v = mesh.AddVertex(0.001f * float(c), 0.001f * float(r), 0.0f, false, 1e-5f);
+            tVertex<float>* v = mesh.AddVertex(origin.x + spacing * c, origin.y + spacing * r, origin.z, false, 1e-5f);
             v->red = 10;
             v->green = 20;
             v->blue = 30;
@@ -366,4 +371,99 @@ TEST_F(UnrollPageTest, NoiseReductionMovesOnlyWhatItMay)
         }
     EXPECT_TRUE(interiorMoved);
     EXPECT_EQ(NewCount(), L"New number of triangles: -");
+}
+
+namespace
+{
+
+// The page drawing into the active view: a grid of 120 pixels square in the middle of a front view.
+class UnrollPageDrawTest : public cViewTest
+{
+protected:
+    void SetUp() override
+    {
+        cViewTest::SetUp();
+        m_Part->View().SetSize(320, 240);
+        m_Part->View().ShowNamedView(L"*Front");
+        m_Part->View().Repaint();
+        m_View->SetViewport(RECT{0, 0, 320, 240});
+        tVector3d centre;
+        m_View->GetTransformation().ScreenToWorld(160, 120, centre);
+        const double step = m_View->GetTransformation().PixelsToWorldLength(12);
+        std::unique_ptr<cMeshObject> scan = MakeGrid(10, 10, centre - tVector3d(5 * step, 5 * step, 0), step);
+        ASSERT_TRUE(m_Document->AddNewSceneObject(scan.get()));
+        m_Scan = scan.release();
+        ASSERT_EQ(CComObject<CPMPUnrollPage>::CreateInstance(&m_Unroll), S_OK);
+        m_Unroll->AddRef();
+        m_Unroll->Show(m_Addin);
+        m_Unroll->SetTargetObject(m_Scan, nullptr, L"Scan");
+        m_Unroll->Open();
+        m_Host = m_App->Pages().Shown();
+        ASSERT_NE(m_Host, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_Unroll)
+        {
+            m_Unroll->Destroy();
+            m_Unroll->Release();
+        }
+        cViewTest::TearDown();
+    }
+    // The centre pixel (red, green, blue) of the page's drawing in a pass, on black.
+    std::array<int, 3> CentreAfterDraw(int pass)
+    {
+        if (!m_View->BeginGL())
+        {
+            ADD_FAILURE() << "no canvas";
+            return {};
+        }
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_Unroll->Draw(pass, m_View->GetTransformation());
+        m_View->EndGL();
+        cGDIPImage& image = *m_View->GetImage();
+        const auto* bits = static_cast<const std::uint8_t*>(image.LockBits(nullptr, true));
+        const std::uint8_t* pixel = bits + 120 * image.GetStride() + 160 * 3;
+        const std::array<int, 3> rgb{pixel[2], pixel[1], pixel[0]};
+        image.UnlockBits();
+        return rgb;
+    }
+    void Do(const std::function<bool(std::string&)>& action)
+    {
+        std::string error;
+        ASSERT_TRUE(action(error)) << error;
+    }
+    cPageControl* Find(long id) const
+    {
+        for (cPageControl* control : m_Host->Controls())
+            if (control->Id() == id)
+                return control;
+        return nullptr;
+    }
+
+    cMeshObject* m_Scan = nullptr;
+    CComObject<CPMPUnrollPage>* m_Unroll = nullptr;
+    cPropertyManagerPage* m_Host = nullptr;
+};
+
+bool IsBlack(const std::array<int, 3>& c) { return c[0] + c[1] + c[2] == 0; }
+
+} // namespace
+
+TEST_F(UnrollPageDrawTest, PassZeroShowsThePreviewOrTheScanInItsDeviationColours)
+{
+    EXPECT_TRUE(IsBlack(CentreAfterDraw(0))) << "nothing before a preview";
+    Do([&](std::string& e) { return m_Host->Press(*Find(CPMPUnrollPage::kIdPreview), e); });
+    EXPECT_FALSE(IsBlack(CentreAfterDraw(0)));
+    EXPECT_TRUE(IsBlack(CentreAfterDraw(1))) << "only pass 0";
+
+    // The preview lies on the scan: the map is the in-tolerance colour, green on the default scale.
+    Do([&](std::string& e) { return m_Host->SetValue(*Find(CPMPUnrollPage::kIdShowDeviation), L"on", e); });
+    const std::array<int, 3> map = CentreAfterDraw(0);
+    EXPECT_GT(map[1], map[0]);
+    EXPECT_GT(map[1], map[2]);
+
+    Do([&](std::string& e) { return m_Host->UserClose(swPropertyManagerPageClose_Cancel, e); });
+    EXPECT_TRUE(IsBlack(CentreAfterDraw(0))) << "a closed page draws nothing";
 }
