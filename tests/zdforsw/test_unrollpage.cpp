@@ -56,9 +56,13 @@ std::unique_ptr<cMeshObject> MakeGrid(unsigned columns, unsigned rows, const tVe
 class UnrollPageTest : public cPartDocumentTest
 {
 protected:
-    void Open(unsigned columns, unsigned rows, std::int32_t mode = 0)
+    // prepare edits the scan before the page sees it.
+    void Open(unsigned columns, unsigned rows, std::int32_t mode = 0,
+              const std::function<void(cMeshObject&)>& prepare = nullptr)
     {
         std::unique_ptr<cMeshObject> scan = MakeGrid(columns, rows);
+        if (prepare)
+            prepare(*scan);
         ASSERT_TRUE(m_Document->AddNewSceneObject(scan.get()));
         m_Scan = scan.release();
         ASSERT_EQ(CComObject<CPMPUnrollPage>::CreateInstance(&m_Page), S_OK);
@@ -466,4 +470,40 @@ TEST_F(UnrollPageDrawTest, PassZeroShowsThePreviewOrTheScanInItsDeviationColours
 
     Do([&](std::string& e) { return m_Host->UserClose(swPropertyManagerPageClose_Cancel, e); });
     EXPECT_TRUE(IsBlack(CentreAfterDraw(0))) << "a closed page draws nothing";
+}
+
+TEST_F(UnrollPageTest, NoiseReductionOnTheSelectionOnlyMovesSelectedVerticesAndKeepsTheSelection)
+{
+    // Bumpy, with the triangles of the middle 4 x 4 quads selected.
+    Open(10, 10, 1, [](cMeshObject& object) {
+        cMesh& mesh = *object.GetMesh();
+        for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+            mesh.GetVertex(i)->z = (i % 3) * 0.0002f;
+        mesh.FinishMesh(true);
+        for (unsigned r = 3; r < 7; ++r)
+            for (unsigned c = 3; c < 7; ++c)
+                for (unsigned k = 0; k < 2; ++k)
+                    mesh.GetTriangle(2 * (r * 10 + c) + k)->Select();
+        object.InvalidateStatus();
+    });
+    ASSERT_TRUE(Control(CPMPUnrollPage::kIdSelectionOnly)->IsEnabled()) << "the scan has a selection";
+    Set(CPMPUnrollPage::kIdSelectionOnly, L"on");
+    Press(CPMPUnrollPage::kIdNoisePreview);
+    ASSERT_NE(m_Page->GetPreview(), nullptr);
+    cMesh& scan = *m_Scan->GetMesh();
+    cMesh& preview = *m_Page->GetPreview()->GetMesh();
+    bool selectedMoved = false;
+    for (unsigned i = 0; i < scan.GetVertexCount(); ++i)
+    {
+        const bool selected = scan.GetVertex(i)->IsSelected();
+        EXPECT_EQ(preview.GetVertex(i)->IsSelected(), selected) << i;
+        const float dz = std::fabs(preview.GetVertex(i)->z - scan.GetVertex(i)->z);
+        if (selected)
+            selectedMoved = selectedMoved || dz > 1e-6f;
+        else
+        {
+            EXPECT_LT(dz, 1e-7f) << i;
+        }
+    }
+    EXPECT_TRUE(selectedMoved);
 }
