@@ -1,5 +1,9 @@
 #include "scene/cmeshstatusobject.h"
 
+#include <utility>
+
+#include "scene/cmeshobject.h"
+
 void* cMeshStatusObject::Query(const GUID& id)
 {
     if (GuidEquals(id, ClassId))
@@ -8,3 +12,61 @@ void* cMeshStatusObject::Query(const GUID& id)
 }
 
 const void* cMeshStatusObject::Query(const GUID& id) const { return const_cast<cMeshStatusObject*>(this)->Query(id); }
+
+void cMeshStatusObject::Capture(cMeshObject& meshObject)
+{
+    if (IsNullGuid(m_Selected.meshGuid))
+        m_Selected.meshGuid = m_Hidden.meshGuid = *meshObject.GetGUID();
+    m_Selected.indices.clear();
+    m_Hidden.indices.clear();
+    const cMesh* mesh = meshObject.GetMesh();
+    for (unsigned i = 0, n = mesh ? mesh->GetTriangleCount() : 0; i < n; ++i)
+    {
+        const cMeshTriangle* t = mesh->GetTriangle(i);
+        if (!t->IsVisible())
+            m_Hidden.indices.push_back(i);
+        else if (t->IsSelected())
+            m_Selected.indices.push_back(i);
+    }
+}
+
+void cMeshStatusObject::Apply(cMesh& mesh) const
+{
+    const unsigned n = mesh.GetTriangleCount();
+    for (unsigned i = 0; i < n; ++i)
+    {
+        cMeshTriangle* t = mesh.GetTriangle(i);
+        t->flags &= static_cast<std::uint8_t>(~(cMeshTriangle::FlagHidden | cMeshTriangle::FlagSelected));
+        for (tVertex<float>* v : t->corners)
+            v->ClearFlags(tVertex<float>::FlagSelected | tVertex<float>::FlagHidden);
+    }
+    for (const std::uint32_t i : m_Hidden.indices)
+    {
+        if (i >= n)
+            continue;
+        cMeshTriangle* t = mesh.GetTriangle(i);
+        SetTriangleEnabled(t, false);
+        for (tVertex<float>* v : t->corners)
+            v->SetVisible(false);
+    }
+    for (const std::uint32_t i : m_Selected.indices)
+        if (i < n)
+            mesh.GetTriangle(i)->Select();
+    // A vertex shared by a hidden and a visible triangle stays in view.
+    for (unsigned i = 0; i < n; ++i)
+    {
+        cMeshTriangle* t = mesh.GetTriangle(i);
+        if (t->IsVisible())
+            for (tVertex<float>* v : t->corners)
+                v->SetVisible(true);
+    }
+}
+
+bool cMeshStatusObject::SetLists(stMeshStatusList selected, stMeshStatusList hidden)
+{
+    if (!GuidEquals(selected.meshGuid, hidden.meshGuid))
+        return false;
+    m_Selected = std::move(selected);
+    m_Hidden = std::move(hidden);
+    return true;
+}

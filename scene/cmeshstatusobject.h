@@ -1,9 +1,27 @@
 #pragma once
-// A saved selection state of one mesh (Edit Scan Data): which triangles were visible and selected
-// and which were hidden, by index into the mesh named by the sets' GUID. It has no geometry and no
-// host feature of its own; the native scene stream stores it beside its mesh.
-#include "scene/sttriangleset.h"
+// A named selection status of one mesh (Edit Scan Data): which triangles were hidden and which
+// were visible and selected, by index into the mesh scene object named by the lists' GUID. It has
+// no geometry: its box is empty and its pick queries miss. The native scene stream stores it beside
+// its mesh (a status whose mesh is gone is not written).
+//
+// Both lists always name the same mesh: SetLists refuses lists that name two meshes.
+#include <cstdint>
+#include <vector>
+
+#include "appkernel/core/math/talignedbbox.h"
+#include "scene/sceneguid.h"
 #include "scene/tsceneobject.h"
+
+class cMesh;
+class cMeshObject;
+
+// One list of a status: the mesh scene object it belongs to and triangle indices, ascending as
+// captured.
+struct stMeshStatusList
+{
+    GUID meshGuid = kNullGuid;
+    std::vector<std::uint32_t> indices;
+};
 
 class cMeshStatusObject : public tSceneObject<VOID_OBECT>
 {
@@ -11,24 +29,36 @@ public:
     // {A309AEC4-052C-4DE2-9A82-2EEF627A5351}
     static constexpr GUID ClassId = {0xA309AEC4, 0x052C, 0x4DE2, {0x9A, 0x82, 0x2E, 0xEF, 0x62, 0x7A, 0x53, 0x51}};
 
-    // An empty state: two empty sets.
+    // An empty status: two empty lists naming no mesh.
     cMeshStatusObject() = default;
     ~cMeshStatusObject() override = default;
 
     void* Query(const GUID& id) override;
     const void* Query(const GUID& id) const override;
     GUID GetTypeGUID() override { return ClassId; }
-    // The sets are its data, so a scene accepts the object although it has no payload.
+    // The lists are its data, so a scene accepts the object although it has no payload.
     bool HasData() override { return true; }
-    // Nothing to draw, so no box.
-    const tAlignedBBox<float>* GetBoundingBox() override { return nullptr; }
+    // Always the empty box: a status never widens the scene's extent.
+    const tAlignedBBox<float>* GetBoundingBox() override { return &m_Bounds; }
 
-    // The triangles that were visible and selected.
-    stTriangleSet& GetSelectedSet() { return m_Selected; }
-    // The triangles that were hidden.
-    stTriangleSet& GetHiddenSet() { return m_Hidden; }
+    // Records the mesh object's hidden triangles, and its visible selected ones. A status that
+    // names no mesh yet takes the object's GUID; one that does keeps its GUID (an update).
+    void Capture(cMeshObject& meshObject);
+    // Shows and deselects the whole mesh, then hides the listed hidden triangles and selects the
+    // listed selected ones. Indices at or past the triangle count are skipped; every vertex ends
+    // deselected, and a vertex of a visible triangle ends visible. The caller refreshes the mesh
+    // object's cached state and redraws.
+    void Apply(cMesh& mesh) const;
+
+    // The mesh scene object the status belongs to (the null GUID when none).
+    const GUID& GetMeshGuid() const { return m_Selected.meshGuid; }
+    const stMeshStatusList& GetSelectedList() const { return m_Selected; }
+    const stMeshStatusList& GetHiddenList() const { return m_Hidden; }
+    // Replaces both lists; false (nothing changed) when they name different meshes.
+    bool SetLists(stMeshStatusList selected, stMeshStatusList hidden);
 
 private:
-    stTriangleSet m_Selected;
-    stTriangleSet m_Hidden;
+    stMeshStatusList m_Selected;
+    stMeshStatusList m_Hidden;
+    tAlignedBBox<float> m_Bounds;
 };

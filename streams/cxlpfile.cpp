@@ -261,10 +261,10 @@ bool cXLPFile::WriteGuid(const GUID& guid)
     return WriteBytes(bytes, sizeof bytes, nullptr);
 }
 
-bool cXLPFile::ReadText(std::wstring& text)
+bool cXLPFile::ReadText(std::wstring& text, std::uint32_t maxUnits)
 {
     std::uint32_t n = 0;
-    if (!ReadU32(n) || !CanHold(n, sizeof(char16_t)))
+    if (!ReadU32(n) || n > maxUnits || !CanHold(n, sizeof(char16_t)))
         return false;
     std::u16string units(n, u'\0');
     if (n && !ReadArray(units.data(), std::uint64_t(n) * sizeof(char16_t)))
@@ -273,9 +273,16 @@ bool cXLPFile::ReadText(std::wstring& text)
     return true;
 }
 
-bool cXLPFile::WriteText(const wchar_t* text)
+bool cXLPFile::WriteText(const wchar_t* text, std::uint32_t maxUnits)
 {
-    const std::u16string units = WideToUtf16(text);
+    std::u16string units = WideToUtf16(text);
+    if (units.size() > maxUnits)
+    {
+        std::size_t keep = maxUnits;
+        if (keep > 0 && units[keep - 1] >= 0xD800 && units[keep - 1] <= 0xDBFF)
+            --keep;
+        units.resize(keep);
+    }
     return WriteU32(static_cast<std::uint32_t>(units.size())) &&
            WriteArray(units.data(), std::uint64_t(units.size()) * sizeof(char16_t));
 }

@@ -25,6 +25,7 @@ class cBase3DScene;
 class cMesh;
 class cMeshObject;
 class cMeshStatusObject;
+struct stMeshStatusList;
 class cVectorPointCloud;
 class cVectorPointCloudObject;
 class ISceneObject;
@@ -190,9 +191,10 @@ private:
     bool IsFile() const { return m_pStorage == nullptr; }
     bool ReadGuid(GUID& guid);
     bool WriteGuid(const GUID& guid);
-    // u32 n and n UTF-16 units; reading bounds n by the stream.
-    bool ReadText(std::wstring& text);
-    bool WriteText(const wchar_t* text);
+    // u32 n and n UTF-16 units; reading bounds n by the stream and refuses n above maxUnits,
+    // writing stores at most maxUnits units (never half a surrogate pair).
+    bool ReadText(std::wstring& text, std::uint32_t maxUnits = 0xFFFFFFFFu);
+    bool WriteText(const wchar_t* text, std::uint32_t maxUnits = 0xFFFFFFFFu);
     bool ReadGuidSet(tGuidSet& set);
     bool WriteGuidSet(const tGuidSet& set);
 
@@ -200,8 +202,12 @@ private:
                                        bool write);
     // The 92-byte header of the set and selection-state records.
     bool ReadWriteSetHeader(std::uint32_t kind, std::uint32_t* id, std::uint32_t* parent, bool write);
-    bool ReadIndexSet(stTriangleSet& set);
-    bool WriteIndexSet(const stTriangleSet& set);
+    // u32 count and count u32 indices.
+    bool ReadIndices(std::vector<std::uint32_t>& indices);
+    bool WriteIndices(const std::vector<std::uint32_t>& indices);
+    // A status list: the mesh GUID, then its indices.
+    bool ReadStatusList(stMeshStatusList& list);
+    bool WriteStatusList(const stMeshStatusList& list);
     bool ReadPointTreeSection();
 
     // Steps of the scene passes.

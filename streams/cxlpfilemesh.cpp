@@ -1,9 +1,11 @@
 // The mesh, triangle-set and mesh selection-state records of cXLPFile.
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "scene/cmeshobject.h"
 #include "scene/cmeshstatusobject.h"
+#include "scene/sttriangleset.h"
 #include "streams/cxlpfile.h"
 #include "streams/hvnbytes.h"
 
@@ -202,19 +204,26 @@ bool cXLPFile::ReadWriteSetHeader(std::uint32_t kind, std::uint32_t* id, std::ui
     return true;
 }
 
-bool cXLPFile::ReadIndexSet(stTriangleSet& set)
+bool cXLPFile::ReadIndices(std::vector<std::uint32_t>& indices)
 {
     std::uint32_t count = 0;
     if (!ReadU32(count) || !CanHold(count, 4))
         return false;
-    set.indices.assign(count, 0);
-    return ReadArray(set.indices.data(), std::uint64_t(count) * 4);
+    indices.assign(count, 0);
+    return ReadArray(indices.data(), std::uint64_t(count) * 4);
 }
 
-bool cXLPFile::WriteIndexSet(const stTriangleSet& set)
+bool cXLPFile::WriteIndices(const std::vector<std::uint32_t>& indices)
 {
-    return WriteU32(static_cast<std::uint32_t>(set.indices.size())) &&
-           WriteArray(set.indices.data(), std::uint64_t(set.indices.size()) * 4);
+    return WriteU32(static_cast<std::uint32_t>(indices.size())) &&
+           WriteArray(indices.data(), std::uint64_t(indices.size()) * 4);
+}
+
+bool cXLPFile::ReadStatusList(stMeshStatusList& list) { return ReadGuid(list.meshGuid) && ReadIndices(list.indices); }
+
+bool cXLPFile::WriteStatusList(const stMeshStatusList& list)
+{
+    return WriteGuid(list.meshGuid) && WriteIndices(list.indices);
 }
 
 std::uint32_t cXLPFile::ReadWriteTriangleSet(stTriangleSet* set, std::uint32_t kind, std::uint32_t* id,
@@ -225,11 +234,11 @@ std::uint32_t cXLPFile::ReadWriteTriangleSet(stTriangleSet* set, std::uint32_t k
     if (write)
     {
         const bool ok = ReadWriteSetHeader(kind, id, parent, true) && WriteGuid(set->meshGuid) && WriteU32(set->flag) &&
-                        (set->flag != 0 || WriteText(set->name.c_str())) && WriteIndexSet(*set);
+                        (set->flag != 0 || WriteText(set->name.c_str())) && WriteIndices(set->indices);
         return ok ? ResultOK : ResultWriteFailed;
     }
     const bool ok = ReadWriteSetHeader(kind, id, parent, false) && ReadGuid(set->meshGuid) && ReadU32(set->flag) &&
-                    (set->flag != 0 || ReadText(set->name)) && ReadIndexSet(*set);
+                    (set->flag != 0 || ReadText(set->name)) && ReadIndices(set->indices);
     return ok ? ResultOK : ResultReadFailed;
 }
 
@@ -246,19 +255,27 @@ std::uint32_t cXLPFile::ReadWriteSelectedSet(stTriangleSet* set, std::uint32_t* 
 std::uint32_t cXLPFile::ReadWriteMeshStatus(cMeshStatusObject* object, std::uint32_t* id, std::uint32_t* parent,
                                             bool write)
 {
+    // A status title holds at most 127 characters; a longer count is damage.
+    constexpr std::uint32_t kTitleUnits = ISceneObject::kTitleChars - 1;
     if (!object)
         return write ? ResultWriteFailed : ResultReadFailed;
-    stTriangleSet& selected = object->GetSelectedSet();
-    stTriangleSet& hidden = object->GetHiddenSet();
     if (write)
     {
-        const bool ok = ReadWriteSetHeader(KindMeshStatus, id, parent, true) && ReadWriteName(object, true) &&
-                        WriteGuid(selected.meshGuid) && WriteIndexSet(selected) && WriteGuid(hidden.meshGuid) &&
-                        WriteIndexSet(hidden);
+        const bool ok = ReadWriteSetHeader(KindMeshStatus, id, parent, true) &&
+                        WriteText(object->GetTitle(), kTitleUnits) && WriteStatusList(object->GetSelectedList()) &&
+                        WriteStatusList(object->GetHiddenList());
         return ok ? ResultOK : ResultWriteFailed;
     }
-    const bool ok = ReadWriteSetHeader(KindMeshStatus, id, parent, false) && ReadWriteName(object, false) &&
-                    ReadGuid(selected.meshGuid) && ReadIndexSet(selected) && ReadGuid(hidden.meshGuid) &&
-                    ReadIndexSet(hidden);
-    return ok ? ResultOK : ResultReadFailed;
+    std::wstring title;
+    stMeshStatusList selected;
+    stMeshStatusList hidden;
+    // Both lists belong to one mesh: a block whose lists name two meshes is refused.
+    const bool ok = ReadWriteSetHeader(KindMeshStatus, id, parent, false) && ReadText(title, kTitleUnits) &&
+                    ReadStatusList(selected) && ReadStatusList(hidden) &&
+                    object->SetLists(std::move(selected), std::move(hidden));
+    if (!ok)
+        return ResultReadFailed;
+    if (!title.empty())
+        object->SetTitle(title.c_str());
+    return ResultOK;
 }

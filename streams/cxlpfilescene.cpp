@@ -9,6 +9,7 @@
 #include "scene/cmeshstatusobject.h"
 #include "scene/csceneobjectiterator.h"
 #include "scene/cvectorpointcloudobject.h"
+#include "scene/sttriangleset.h"
 #include "streams/cxlpfile.h"
 #include "streams/hvnbytes.h"
 
@@ -40,7 +41,7 @@ void ForEachObject(cBase3DScene* scene, Visit&& visit)
 // A selection state is stored only beside its mesh.
 bool HasItsMesh(cBase3DScene* scene, cMeshStatusObject* status)
 {
-    return AsMeshObject(scene->FindByGUID(status->GetSelectedSet().meshGuid)) != nullptr;
+    return AsMeshObject(scene->FindByGUID(status->GetMeshGuid())) != nullptr;
 }
 
 } // namespace

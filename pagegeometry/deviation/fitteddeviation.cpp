@@ -37,6 +37,12 @@ double cShapeDeviationReference::Measure(const tVector3d& p, double searchDistan
     return m_Shape.DistanceToPoint(p, searchDistance);
 }
 
+double cReversedDeviationReference::Measure(const tVector3d& p, double searchDistance) const
+{
+    const double d = m_Reference.Measure(p, searchDistance);
+    return d == FLT_MAX ? d : -d;
+}
+
 void ColourDeviationChunk(stFittedDeviationJob& job, unsigned chunk)
 {
     DeviationChunk& c = job.chunks[chunk];
@@ -50,7 +56,7 @@ void ColourDeviationChunk(stFittedDeviationJob& job, unsigned chunk)
             if (std::fabs(d) > job.range)
                 d = std::fabs(d);
             job.colouring->GetDeviationColour(static_cast<float>(d), job.tolerance, job.range, red, green, blue);
-            if (std::fabs(d) <= job.tolerance && v->IsSelected())
+            if (std::fabs(d) <= job.tolerance && (job.countAll || v->IsSelected()))
                 ++c.inTolerance;
         }
         Paint(*v, Brighten(red), Brighten(green), Brighten(blue));
@@ -66,6 +72,7 @@ stDeviationSummary ComputeFittedDeviation(cMesh& scan, const IDeviationReference
     job.colouring = &colouring;
     job.tolerance = tolerance;
     job.range = rangeFactor * tolerance;
+    job.countAll = which == eDeviationVertices::AllCounted;
     job.chunks.resize(ProcessorCount);
     stDeviationSummary summary;
     std::size_t next = 0;
@@ -79,7 +86,7 @@ stDeviationSummary ComputeFittedDeviation(cMesh& scan, const IDeviationReference
                   stFittedDeviationJob::UnmeasuredGrey);
             continue;
         }
-        summary.selected += selected;
+        summary.selected += job.countAll || selected;
         job.chunks[next].vertices.push_back(&v);
         next = (next + 1) % job.chunks.size();
     }

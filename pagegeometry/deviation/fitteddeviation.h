@@ -66,6 +66,18 @@ private:
     const ZD_Surface& m_Shape;
 };
 
+// Another reference's distance with its sign reversed: a scan measured against a mesh made from
+// it is positive where the scan lies above the reference's faces.
+class cReversedDeviationReference : public IDeviationReference
+{
+public:
+    explicit cReversedDeviationReference(const IDeviationReference& reference) : m_Reference(reference) {}
+    double Measure(const tVector3d& p, double searchDistance) const override;
+
+private:
+    const IDeviationReference& m_Reference;
+};
+
 struct DeviationChunk
 {
     std::vector<tVertex<float>*> vertices;
@@ -76,13 +88,15 @@ enum class eDeviationVertices
 {
     SelectedOnly,
     All,
+    // Every vertex measured, coloured and counted (the Unroll page's map of a scan on its preview).
+    AllCounted,
 };
 
 struct stDeviationSummary
 {
     std::uint32_t inTolerance = 0;
-    std::uint32_t selected = 0;
-    double percentage = 0; // inTolerance x 100 / selected; 0 without a selected vertex
+    std::uint32_t selected = 0; // the vertices counted: the selected ones, or all with AllCounted
+    double percentage = 0;      // inTolerance x 100 / selected; 0 without a counted vertex
 };
 
 struct stFittedDeviationJob
@@ -94,6 +108,7 @@ struct stFittedDeviationJob
     const cInspectionColouring* colouring = nullptr;
     double tolerance = 0;
     double range = 0; // the search distance and the colour range
+    bool countAll = false;
     std::vector<DeviationChunk> chunks;
 };
 

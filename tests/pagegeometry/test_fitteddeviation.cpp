@@ -131,6 +131,24 @@ TEST_F(FittedDeviation, NoSelectionAndZeroToleranceGiveZeroPercent)
     EXPECT_EQ(ColourOf(scan, 0), (std::array<std::uint8_t, 3>{75, 75, 75}));
 }
 
+// A scan measured on a mesh made from it (the Unroll preview): every vertex counts, selected or
+// not, and the distance is taken from the mesh's side, so a vertex above the mesh reads negative.
+TEST_F(FittedDeviation, AllCountedReversedMapCountsEveryVertexWithTheSignFlipped)
+{
+    const cMeshDeviationReference mesh(m_Evaluator);
+    const cReversedDeviationReference reversed(mesh);
+    cMesh scan;
+    BuildScan(scan, {0.0002, -0.003, 0.02});
+    const stDeviationSummary s = ComputeFittedDeviation(scan, reversed, kTolerance, kRangeFactor,
+                                                        eDeviationVertices::AllCounted, m_Colouring, m_Chunks);
+    EXPECT_EQ(s.selected, 3u);
+    EXPECT_EQ(s.inTolerance, 1u);
+    EXPECT_NEAR(s.percentage, 100.0 / 3, 1e-12);
+    EXPECT_EQ(ColourOf(scan, 0), Expected(m_Colouring, -0.0002f));
+    EXPECT_EQ(ColourOf(scan, 1), Expected(m_Colouring, 0.003f));
+    EXPECT_EQ(ColourOf(scan, 2), (std::array<std::uint8_t, 3>{75, 75, 75})) << "nothing within the range";
+}
+
 // A symmetry plane measures the mirror image: a scan symmetric about z = 0.004 mirrored through
 // that plane lands on itself.
 TEST_F(FittedDeviation, MirroredReferenceMeasuresTheMirrorImage)

@@ -29,8 +29,7 @@ struct stSample
         meshGuid = *mesh->GetGUID();
         scene.AddObject(mesh);
         auto* status = new cMeshStatusObject();
-        status->GetSelectedSet().meshGuid = meshGuid;
-        status->GetSelectedSet().indices = {4};
+        status->SetLists({meshGuid, {4}}, {meshGuid, {}});
         status->SetFlag08();
         scene.AddObject(status);
         cVectorPointCloudObject* cloud = MakeCloud(20, true, true);
@@ -140,6 +139,12 @@ std::vector<stDamage> Damages()
         {"mesh cut in its triangles", [&s](auto& b) { b.resize(s.MeshTriangleCount() + 30); },
          cXLPFile::ResultReadFailed, 0, 0, 0},
         {"selection state cut", [&s](auto& b) { b.resize(s.Start(3) + 100); }, cXLPFile::ResultReadFailed, 1, 0, 0},
+        {"selection state title above 127 units", [&s](auto& b) { SetWord(b, s.Start(3) + 92, 128); },
+         cXLPFile::ResultReadFailed, 1, 1, 0},
+        {"selection state hidden count of all ones", [&s](auto& b) { SetWord(b, s.Start(3) + 92 + 44, 0xFFFFFFFFu); },
+         cXLPFile::ResultReadFailed, 1, 1, 0},
+        {"selection state lists of two meshes", [&s](auto& b) { b[s.Start(3) + 92 + 28] ^= 1; },
+         cXLPFile::ResultReadFailed, 1, 1, 0},
     };
 }
 

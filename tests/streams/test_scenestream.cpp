@@ -1,12 +1,14 @@
 // Round trips of whole scenes through the native scene stream, and its byte layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 
+#include "scene/sttriangleset.h"
 #include "scenebuilders.h"
 #include "streams/utf16text.h"
 #include "tests/support/deadprocess.h"
@@ -52,15 +54,12 @@ struct stReferenceScene
 
         status = new cMeshStatusObject();
         status->SetTitle(L"State \u00e9\U0001F600");
-        status->GetSelectedSet().meshGuid = *mesh->GetGUID();
-        status->GetSelectedSet().indices = {5, 6};
-        status->GetHiddenSet().meshGuid = *mesh->GetGUID();
-        status->GetHiddenSet().indices = {1, 2, 3};
+        status->SetLists({*mesh->GetGUID(), {5, 6}}, {*mesh->GetGUID(), {1, 2, 3}});
         status->SetFlag08();
         scene.AddObject(status);
 
         auto* orphan = new cMeshStatusObject();
-        orphan->GetSelectedSet().meshGuid = kMissingParent;
+        orphan->SetLists({kMissingParent, {}}, {kMissingParent, {}});
         orphan->SetFlag08();
         scene.AddObject(orphan);
 
@@ -164,9 +163,9 @@ void ExpectReferenceRead(stReferenceScene& ref, cBase3DScene& read)
 
     cMeshStatusObject* status = states[0];
     EXPECT_STREQ(status->GetTitle(), L"State \u00e9\U0001F600");
-    EXPECT_TRUE(GuidEquals(status->GetSelectedSet().meshGuid, *ref.mesh->GetGUID()));
-    EXPECT_EQ(status->GetSelectedSet().indices, (std::vector<std::uint32_t>{5, 6}));
-    EXPECT_EQ(status->GetHiddenSet().indices, (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_TRUE(GuidEquals(status->GetMeshGuid(), *ref.mesh->GetGUID()));
+    EXPECT_EQ(status->GetSelectedList().indices, (std::vector<std::uint32_t>{5, 6}));
+    EXPECT_EQ(status->GetHiddenList().indices, (std::vector<std::uint32_t>{1, 2, 3}));
     EXPECT_FALSE(status->IsSelected());
 
     cVectorPointCloudObject* cloud = clouds[0];
@@ -372,6 +371,64 @@ TEST(SceneStream, EmptyMeshRecordLayout)
     const auto meshes = ObjectsOf<cMeshObject>(read);
     ASSERT_EQ(meshes.size(), 1u);
     EXPECT_EQ(meshes[0]->GetMesh()->GetVertexCount(), 0u);
+}
+
+TEST(SceneStream, SelectionStatusRecordLayout)
+{
+    cBase3DScene scene(nullptr);
+    cMeshObject* mesh = MakeGridMesh(3, L"Mesh");
+    const GUID meshGuid = {0x01234567, 0x89AB, 0xCDEF, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
+    mesh->SetGUID(meshGuid);
+    scene.AddObject(mesh);
+    auto* status = new cMeshStatusObject();
+    status->SetTitle(L"A");
+    ASSERT_TRUE(status->SetLists({meshGuid, {0, 2}}, {meshGuid, {5}}));
+    status->SetFlag08();
+    scene.AddObject(status);
+    const std::vector<std::uint8_t> bytes = WriteToBytes(scene);
+
+    // Mesh, its two sets, then the status.
+    ASSERT_EQ(GetWord(bytes, 144), 4u);
+    EXPECT_EQ(GetWord(bytes, 148 + 3 * 8), cXLPFile::KindMeshStatus);
+    const std::uint32_t start = GetWord(bytes, 148 + 3 * 8 + 4);
+    EXPECT_EQ(GetWord(bytes, start), cXLPFile::KindMeshStatus);
+    const std::vector<std::uint8_t> expected = {
+        0x01, 0x00, 0x00, 0x00, 0x41, 0x00,                                                             // title
+        0x67, 0x45, 0x23, 0x01, 0xAB, 0x89, 0xEF, 0xCD, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, // mesh
+        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,                         // selected
+        0x67, 0x45, 0x23, 0x01, 0xAB, 0x89, 0xEF, 0xCD, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, // mesh
+        0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,                                                 // hidden
+    };
+    ASSERT_EQ(bytes.size(), start + 92 + expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin() + start + 92));
+
+    cBase3DScene read(nullptr);
+    ASSERT_EQ(ReadFromBytes(bytes, read), cXLPFile::ResultOK);
+    const auto states = ObjectsOf<cMeshStatusObject>(read);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_STREQ(states[0]->GetTitle(), L"A");
+    EXPECT_TRUE(GuidEquals(states[0]->GetMeshGuid(), meshGuid));
+    EXPECT_EQ(states[0]->GetSelectedList().indices, (std::vector<std::uint32_t>{0, 2}));
+    EXPECT_EQ(states[0]->GetHiddenList().indices, (std::vector<std::uint32_t>{5}));
+}
+
+TEST(SceneStream, SelectionStatusTitleKeepsItsFirst127Characters)
+{
+    cBase3DScene scene(nullptr);
+    cMeshObject* mesh = MakeGridMesh(2, L"Mesh");
+    scene.AddObject(mesh);
+    auto* status = new cMeshStatusObject();
+    status->SetTitle(std::wstring(200, L'n').c_str());
+    status->Capture(*mesh);
+    status->SetFlag08();
+    scene.AddObject(status);
+    const std::vector<std::uint8_t> bytes = WriteToBytes(scene);
+
+    cBase3DScene read(nullptr);
+    ASSERT_EQ(ReadFromBytes(bytes, read), cXLPFile::ResultOK);
+    const auto states = ObjectsOf<cMeshStatusObject>(read);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(std::wstring(states[0]->GetTitle()), std::wstring(127, L'n'));
 }
 
 TEST(SceneStream, PointCloudRecordLayoutAndEmptyCloud)

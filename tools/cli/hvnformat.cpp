@@ -206,8 +206,8 @@ void PrintHVNSceneObjects(cBase3DScene& scene)
         else if (auto* status = static_cast<cMeshStatusObject*>(object->Query(cMeshStatusObject::ClassId)))
         {
             std::printf("type: mesh selection state\n");
-            std::printf("selected triangles: %zu\n", status->GetSelectedSet().indices.size());
-            std::printf("hidden triangles: %zu\n", status->GetHiddenSet().indices.size());
+            std::printf("selected triangles: %zu\n", status->GetSelectedList().indices.size());
+            std::printf("hidden triangles: %zu\n", status->GetHiddenList().indices.size());
         }
     }
 }

@@ -1,0 +1,387 @@
+// The Unroll page's life with the host: the host page and its controls, activation, the control
+// callbacks and help.
+#include "zdforsw/pages/cpmpunrollpage.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "appservices/localise.h"
+#include "scene/cmeshobject.h"
+#include "zdforsw/pages/handlers/cpmphandlers.h"
+#include "zdforsw/shell/cbitmaphandler.h"
+#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/swdocument/cswdocument.h"
+
+namespace
+{
+
+constexpr long kGroupReduction = 1, kGroupNoise = 3, kGroupAnalysis = 2, kGroupOptions = 0;
+constexpr long kVisibleEnabled = 3, kVisibleOnly = 1;
+constexpr std::uint32_t kBarResource = 210, kBarMaskResource = 211;
+
+CComPtr<IPropertyManagerPageGroup> AddGroup(IPropertyManagerPage2* page, long id, const wchar_t* caption)
+{
+    CComPtr<IDispatch> group;
+    page->AddGroupBox(id, CComBSTR(Localise(caption)), CPMPUnrollPage::kGroupOptions, &group);
+    CComQIPtr<IPropertyManagerPageGroup> typed(group);
+    return CComPtr<IPropertyManagerPageGroup>(typed.p);
+}
+
+// One control through its group, as its own kind's interface (null when the host made none).
+template <typename I>
+CComPtr<I> AddControl(IPropertyManagerPageGroup* group, long id, short type, const wchar_t* caption, short align,
+                      long options, const wchar_t* tip)
+{
+    CComPtr<IDispatch> control;
+    if (group)
+        group->AddControl2(id, type, CComBSTR(Localise(caption)), align, options, CComBSTR(Localise(tip)), &control);
+    CComQIPtr<I> typed(control);
+    return CComPtr<I>(typed.p);
+}
+
+void SetRange(IPropertyManagerPageNumberbox* box, long units, double minimum, double maximum, double increment)
+{
+    VARIANT_BOOL ignored = VARIANT_FALSE;
+    if (box)
+        box->SetRange2(units, minimum, maximum, VARIANT_TRUE, increment, increment, increment, &ignored);
+}
+
+template <typename I>
+void SetEnabled(I* control, bool enabled)
+{
+    if (CComQIPtr<IPropertyManagerPageControl> general{control})
+        general->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+template <typename I>
+void SetVisible(I* control, bool visible)
+{
+    if (CComQIPtr<IPropertyManagerPageControl> general{control})
+        general->put_Visible(visible ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+// A translated format whose text arguments are written "%s", as on Windows, for the wide printf
+// here, which reads "%s" as a narrow text.
+std::wstring WideTextFormat(const wchar_t* format)
+{
+    std::wstring wide = format;
+    for (std::size_t at = wide.find(L"%s"); at != std::wstring::npos; at = wide.find(L"%s", at + 3))
+        wide.insert(at + 1, 1, L'l');
+    return wide;
+}
+
+std::wstring Format(const wchar_t* format, std::uint32_t value)
+{
+    wchar_t text[128];
+    std::swprintf(text, 128, Localise(format), static_cast<int>(value));
+    return text;
+}
+
+} // namespace
+
+CPMPUnrollPage::~CPMPUnrollPage() = default;
+
+void CPMPUnrollPage::Show(CZDForSW* addin)
+{
+    IZDPage::Show(addin);
+    Create();
+}
+
+void CPMPUnrollPage::Create()
+{
+    if (!CreatePageHandler<CPMPUnrollHandler>(*this))
+        return;
+    if (CreateHostPage(Localise(L"Unroll"), kPageOptions))
+        AddControls();
+}
+
+void CPMPUnrollPage::AddControls()
+{
+    IPropertyManagerPage2* page = GetHostPage();
+    if (!page)
+        return;
+    OnBeginAddControls(page);
+    m_iGroupReduction = AddGroup(page, kGroupReduction, L"Polygon Reduction");
+    m_iGroupNoise = AddGroup(page, kGroupNoise, L"Reduce Noise");
+    m_iGroupAnalysis = AddGroup(page, kGroupAnalysis, L"Analysis");
+    m_iGroupOptions = AddGroup(page, kGroupOptions, L"Options");
+
+    IPropertyManagerPageGroup* reduction = m_iGroupReduction;
+    m_iCurrentCount = AddControl<IPropertyManagerPageLabel>(reduction, kIdLabel, swControlType_Label,
+                                                            L"Starting number of triangles: ", 1, kVisibleEnabled, L"");
+    m_iNewCount = AddControl<IPropertyManagerPageLabel>(reduction, kIdLabel, swControlType_Label,
+                                                        L"New number of triangles: -", 1, kVisibleEnabled, L"");
+    AddControl<IPropertyManagerPageLabel>(reduction, kIdLabel, swControlType_Label, L"Reduce down to:", 1,
+                                          kVisibleEnabled, L"");
+    AddControl<IPropertyManagerPageLabel>(reduction, kIdLabel, swControlType_Label, L"Number of Triangles", 2,
+                                          kVisibleEnabled, L"");
+    m_iTarget = AddControl<IPropertyManagerPageNumberbox>(reduction, kIdTarget, swControlType_Numberbox, L"", 2,
+                                                          kVisibleEnabled, L"");
+    SetRange(m_iTarget, swNumberBox_UnitlessInteger, 20, 100000000, 1);
+    SetNumber(m_iTarget, 20);
+    AddControl<IPropertyManagerPageLabel>(reduction, kIdLabel, swControlType_Label, L"Percentage of all triangles", 2,
+                                          kVisibleEnabled, L"");
+    m_iPercentage = AddControl<IPropertyManagerPageNumberbox>(reduction, kIdPercentage, swControlType_Numberbox, L"", 2,
+                                                              kVisibleEnabled, L"");
+    SetRange(m_iPercentage, swNumberBox_Percent, 1, 100, 1);
+    SetNumber(m_iPercentage, 50);
+    AddControl<IPropertyManagerPageButton>(reduction, kIdPreview, swControlType_Button, L"Preview", 2, kVisibleEnabled,
+                                           L"Press to create the decimated mesh");
+
+    IPropertyManagerPageGroup* noise = m_iGroupNoise;
+    AddControl<IPropertyManagerPageLabel>(noise, kIdLabel, swControlType_Label, L"Iterations", 1, kVisibleEnabled, L"");
+    m_iIterations = AddControl<IPropertyManagerPageSlider>(noise, kIdIterations, swControlType_Slider, L"", 1,
+                                                           kVisibleEnabled, L"");
+    if (m_iIterations)
+    {
+        m_iIterations->SetRange(1, 10);
+        m_iIterations->put_Position(1);
+    }
+    m_iSelectionOnly = AddControl<IPropertyManagerPageCheckbox>(
+        noise, kIdSelectionOnly, swControlType_Checkbox, L"Apply on selection only", 1, kVisibleEnabled,
+        L"Reduces the noise only on the selected visible triangles");
+    m_iBoundary = AddControl<IPropertyManagerPageCheckbox>(
+        noise, kIdBoundary, swControlType_Checkbox, L"Apply on boundary edges", 1, kVisibleEnabled,
+        L"If unchecked, the points on the boundaries will not be affected");
+    AddControl<IPropertyManagerPageButton>(noise, kIdNoisePreview, swControlType_Button, L"Preview", 2, kVisibleEnabled,
+                                           L"Press to create the mesh with reduced noise");
+
+    IPropertyManagerPageGroup* analysis = m_iGroupAnalysis;
+    m_iShowDeviation = AddControl<IPropertyManagerPageCheckbox>(
+        analysis, kIdShowDeviation, swControlType_Checkbox, L"Deviation of original mesh", 1, kVisibleEnabled,
+        L"A coloured deviation of original mesh to the new decimated mesh");
+    m_iToleranceLabel = AddControl<IPropertyManagerPageLabel>(analysis, kIdToleranceLabel, swControlType_Label,
+                                                              L"Tolerance (+/-)", 1, kVisibleOnly, L"");
+    m_iToleranceBox = AddControl<IPropertyManagerPageNumberbox>(
+        analysis, kIdTolerance, swControlType_Numberbox, L"Zero range tolerance", 1, kVisibleOnly,
+        L"All distances within this value will be coloured in green.");
+    SetRange(m_iToleranceBox, swNumberBox_Length, 0, 100000000, 1e-05);
+    SetNumber(m_iToleranceBox, m_Tolerance);
+    m_iApply =
+        AddControl<IPropertyManagerPageButton>(analysis, kIdApply, swControlType_Button, L"Apply", 2, kVisibleOnly,
+                                               L"Recalculate the colour deviation map with the zero range value");
+    m_iInTolerance =
+        AddControl<IPropertyManagerPageLabel>(analysis, kIdValueLabel, swControlType_Label, L"", 1, kVisibleOnly, L"");
+    m_iBar = AddControl<IPropertyManagerPageBitmap>(analysis, kIdBar, swControlType_Bitmap, L"Inspection bar", 1,
+                                                    kVisibleOnly, L"Colour map");
+    if (CBitmapHandler* handler = GetAddin() ? GetAddin()->GetBitmapHandler() : nullptr)
+    {
+        CComBSTR image, mask;
+        handler->CreateBitmapFileFromResource(kBarResource, 1.0, &image);
+        handler->CreateBitmapFileFromResource(kBarMaskResource, 1.0, &mask);
+        m_BarImageFile = image ? static_cast<const wchar_t*>(image) : L"";
+        m_BarMaskFile = mask ? static_cast<const wchar_t*>(mask) : L"";
+        VARIANT_BOOL ignored = VARIANT_FALSE;
+        if (m_iBar)
+            m_iBar->SetBitmapByName(CComBSTR(m_BarImageFile.c_str()), CComBSTR(m_BarMaskFile.c_str()), &ignored);
+    }
+    m_iMinMax =
+        AddControl<IPropertyManagerPageLabel>(analysis, kIdValueLabel, swControlType_Label, L"", 2, kVisibleOnly, L"");
+
+    m_iSeparateFeature = AddControl<IPropertyManagerPageCheckbox>(
+        m_iGroupOptions, kIdSeparateFeature, swControlType_Checkbox, L"Create as separate feature", 1, kVisibleEnabled,
+        L"The resulting mesh will be created as a separate entity in the features tree");
+}
+
+void CPMPUnrollPage::Open()
+{
+    long result = 0;
+    if (IPropertyManagerPage2* page = GetHostPage())
+        page->Show2(0, &result);
+}
+
+void CPMPUnrollPage::SetTitle(const std::wstring& title)
+{
+    if (IPropertyManagerPage2* page = GetHostPage())
+        page->put_Title(CComBSTR(title.c_str()));
+}
+
+void CPMPUnrollPage::Destroy()
+{
+    DropPreview();
+    ReleasePage();
+}
+
+void CPMPUnrollPage::ClosePage()
+{
+    if (IPropertyManagerPage2* page = GetHostPage())
+        page->Close(VARIANT_FALSE);
+}
+
+void CPMPUnrollPage::EnableAnalysisControls(bool on)
+{
+    SetEnabled(m_iToleranceLabel.p, on);
+    SetEnabled(m_iToleranceBox.p, on);
+    SetVisible(m_iBar.p, on);
+    for (IPropertyManagerPageLabel* label : {m_iMinMax.p, m_iInTolerance.p})
+    {
+        SetEnabled(label, on);
+        SetVisible(label, on);
+    }
+}
+
+HRESULT CPMPUnrollPage::AfterActivation()
+{
+    m_bActive = true;
+    OnAfterActivation();
+    m_bDeviationComputed = false;
+    m_bDeviationShown = false;
+    m_bKeepScanHidden = false;
+    CSwDocument* controller = GetActiveController();
+    m_Tolerance = static_cast<float>(1e-05);
+    SetNumber(m_iToleranceBox, m_Tolerance);
+    const std::uint32_t n = ScanTriangleCount();
+    DropPreview();
+
+    SetCaption(m_iCurrentCount, Format(L"Current number of triangles: %d", n));
+    SetCaption(m_iNewCount, Localise(L"New number of triangles: -"));
+    SetNumber(m_iTarget, n / 2);
+    SetNumber(m_iPercentage, 50);
+    UpdateRangeLabel(controller);
+    SetCaption(m_iInTolerance, L"");
+    EnableAnalysisControls(m_bDeviationShown);
+
+    const bool noise = m_Mode == 1;
+    if (noise && m_iIterations)
+        m_iIterations->put_Position(1);
+    if (m_iGroupReduction)
+        m_iGroupReduction->put_Visible(noise ? VARIANT_FALSE : VARIANT_TRUE);
+    if (m_iGroupNoise)
+        m_iGroupNoise->put_Visible(noise ? VARIANT_TRUE : VARIANT_FALSE);
+    if (noise)
+        SetEnabled(m_iSelectionOnly.p, GetTargetMesh() && GetTargetMesh()->HasSelection());
+    return S_OK;
+}
+
+HRESULT CPMPUnrollPage::OnButtonPress(long id)
+{
+    switch (id)
+    {
+    case kIdPreview:
+    case kIdNoisePreview:
+        return OnPreview(nullptr);
+    case kIdApply:
+        return ApplyTolerance();
+    default:
+        return S_OK;
+    }
+}
+
+HRESULT CPMPUnrollPage::OnCheckboxCheck(long id, VARIANT_BOOL checked)
+{
+    if (id != kIdShowDeviation)
+        return S_OK;
+    ShowDeviation(checked != VARIANT_FALSE, false);
+    EnableAnalysisControls(m_bDeviationShown);
+    RedrawActiveDocument();
+    return S_OK;
+}
+
+HRESULT CPMPUnrollPage::OnNumberboxChanged(long id, double)
+{
+    const std::uint32_t n = ScanTriangleCount();
+    if (id == kIdTarget)
+    {
+        std::uint32_t t = ReadUnsigned(m_iTarget);
+        if (t > n)
+        {
+            t = n;
+            SetNumber(m_iTarget, n);
+        }
+        // A mesh without triangles has no share to show.
+        if (n > 0)
+            SetNumber(m_iPercentage, std::trunc(t * 100.0 / n));
+    }
+    else if (id == kIdPercentage)
+    {
+        std::uint32_t p = ReadUnsigned(m_iPercentage);
+        if (p == 0 || p > 100)
+        {
+            p = p == 0 ? 1 : 100;
+            SetNumber(m_iPercentage, p);
+        }
+        SetNumber(m_iTarget, std::trunc(p * static_cast<double>(n) / 100.0));
+    }
+    else if (id == kIdTolerance)
+    {
+        // The host reports edits of a number box here: a new tolerance waits for Apply.
+        SetEnabled(m_iApply.p, true);
+    }
+    return E_NOTIMPL;
+}
+
+HRESULT CPMPUnrollPage::OnTextboxChanged(long id, BSTR)
+{
+    if (id == kIdTolerance)
+        SetEnabled(m_iApply.p, true);
+    return E_NOTIMPL;
+}
+
+HRESULT CPMPUnrollPage::OnHelp(VARIANT_BOOL* handled)
+{
+    return OpenOnlineHelp(m_Mode == 1 ? L"smooth" : L"decimation", handled);
+}
+
+CComPtr<IModelDoc2> CPMPUnrollPage::GetActiveModel() const
+{
+    CComPtr<IDispatch> active;
+    if (!GetSldWorks() || FAILED(GetSldWorks()->get_ActiveDoc(&active)))
+        return {};
+    CComQIPtr<IModelDoc2> model{active};
+    return CComPtr<IModelDoc2>(model.p);
+}
+
+CSwDocument* CPMPUnrollPage::GetActiveController() const
+{
+    const CComPtr<IModelDoc2> model = GetActiveModel();
+    return model && GetAddin() ? GetAddin()->FindDocument(model) : nullptr;
+}
+
+void CPMPUnrollPage::RedrawActiveDocument() const
+{
+    if (const CComPtr<IModelDoc2> model = GetActiveModel())
+        model->GraphicsRedraw2();
+}
+
+void CPMPUnrollPage::UpdateRangeLabel(CSwDocument* controller)
+{
+    // Without a controller for the active document the range is shown in metres.
+    const double c = controller ? controller->GetLengthUnitConversionFactor(m_Tolerance) : m_Tolerance;
+    const std::wstring unit = controller ? controller->GetLengthUnitString() : L"m";
+    wchar_t text[256];
+    std::swprintf(text, 256, WideTextFormat(Localise(L"Min: %.3f%s / Max: %.3f%s")).c_str(), -c * kRangeFactor,
+                  unit.c_str(), c * kRangeFactor, unit.c_str());
+    SetCaption(m_iMinMax, text);
+}
+
+std::uint32_t CPMPUnrollPage::ScanTriangleCount()
+{
+    cMeshObject* scan = GetTargetMesh();
+    return scan && scan->GetMesh() ? scan->GetMesh()->GetTriangleCount() : 0;
+}
+
+std::uint32_t CPMPUnrollPage::ReadUnsigned(IPropertyManagerPageNumberbox* box) const
+{
+    double value = 0;
+    if (!box || FAILED(box->get_Value(&value)) || !(value > 0))
+        return 0;
+    return value >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
+}
+
+void CPMPUnrollPage::SetNumber(IPropertyManagerPageNumberbox* box, double value) const
+{
+    if (box)
+        box->put_Value(value);
+}
+
+void CPMPUnrollPage::SetCaption(IPropertyManagerPageLabel* label, const std::wstring& text) const
+{
+    if (label)
+        label->put_Caption(CComBSTR(text.c_str()));
+}
+
+bool CPMPUnrollPage::IsChecked(IPropertyManagerPageCheckbox* box) const
+{
+    VARIANT_BOOL checked = VARIANT_FALSE;
+    return box && SUCCEEDED(box->get_Checked(&checked)) && checked != VARIANT_FALSE;
+}

@@ -1,0 +1,123 @@
+// The Unroll page's deviation map of the scan on its preview, the tolerance, and the drawing.
+#include "zdforsw/pages/cpmpunrollpage.h"
+
+#include <cstdio>
+
+#include "appservices/localise.h"
+#include "fitting/evaluation/cpointevaluator.h"
+#include "render/chwmeshrenderer.h"
+#include "render/scene/sceneobjectdraw.h"
+#include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/swdocument/cswdocument.h"
+
+namespace
+{
+
+constexpr float kEvaluatorCellSize = 0.0005f;
+constexpr int kEvaluatorDepth = 10;
+constexpr float kNavigationPointSize = 3.5f;
+
+// The preview's evaluator, attached and built over the preview the first time.
+cPointEvaluator* PreviewEvaluator(cMeshObject& preview)
+{
+    if (auto* attached = dynamic_cast<cPointEvaluator*>(preview.GetProperty(cPointEvaluator::GetPropertyName())))
+        return attached;
+    auto* evaluator =
+        dynamic_cast<cPointEvaluator*>(cPointEvaluator::GetOrAttach(preview, cPointEvaluator::GetPropertyName()));
+    if (evaluator)
+        evaluator->Evaluate(*preview.GetMesh(), kEvaluatorCellSize, false, kEvaluatorDepth);
+    return evaluator;
+}
+
+} // namespace
+
+void CPMPUnrollPage::ComputeDeviation(double tolerance)
+{
+    if (m_bDeviationComputed)
+        return;
+    cMeshObject* scan = GetTargetMesh();
+    if (scan)
+        scan->SetVisible(false);
+    cPointEvaluator* evaluator = m_pPreview ? PreviewEvaluator(*m_pPreview) : nullptr;
+    if (scan && scan->GetMesh() && evaluator)
+    {
+        cMesh& mesh = *scan->GetMesh();
+        m_ScanColours.Keep(mesh);
+        const cMeshDeviationReference preview(*evaluator);
+        const cReversedDeviationReference reference(preview);
+        const stDeviationSummary summary = ComputeFittedDeviation(
+            mesh, reference, tolerance, kRangeFactor, eDeviationVertices::AllCounted, theApp.m_ColourScheme, m_Batches);
+        wchar_t text[128];
+        std::swprintf(text, 128, Localise(L"In Tolerance: %.3f%%"), summary.percentage);
+        SetCaption(m_iInTolerance, text);
+        scan->InvalidateStatus();
+    }
+    m_bDeviationComputed = true;
+    RedrawActiveDocument();
+}
+
+void CPMPUnrollPage::ShowDeviation(bool show, bool force)
+{
+    if (!GetActiveModel())
+        return;
+    if (!force && show == m_bDeviationShown)
+    {
+        RedrawActiveDocument();
+        return;
+    }
+    m_bDeviationShown = show;
+    ComputeDeviation(m_Tolerance);
+}
+
+HRESULT CPMPUnrollPage::ApplyTolerance()
+{
+    double value = 0;
+    if (m_iToleranceBox)
+        m_iToleranceBox->get_Value(&value);
+    if (value < 0)
+    {
+        value = kSmallestTolerance;
+        SetNumber(m_iToleranceBox, value);
+    }
+    if (!GetActiveModel())
+        return E_NOTIMPL;
+    CSwDocument* controller = GetActiveController();
+    m_Tolerance = static_cast<float>(value);
+    if (CComQIPtr<IPropertyManagerPageControl> apply{m_iApply})
+        apply->put_Enabled(VARIANT_FALSE);
+    UpdateRangeLabel(controller);
+    m_bDeviationComputed = false;
+    ShowDeviation(m_bDeviationShown, true);
+    return S_OK;
+}
+
+void CPMPUnrollPage::Draw(int pass, const cZDWTransformation&)
+{
+    cMeshObject* scan = GetTargetMesh();
+    if (!m_bActive || pass != 0 || !scan || !scan->GetMesh())
+        return;
+    const bool deferred = GetAddin() && GetAddin()->IsMouseEventHandled();
+    const auto light = [&](cMesh& mesh) {
+        return deferred && !theApp.m_HardwareRendering &&
+               mesh.GetTriangleCount() >= theApp.GetMaxTrianglesForShadingVBO();
+    };
+    if (m_bDeviationShown)
+    {
+        cHWMeshRenderer* renderer = theApp.m_HardwareRendering ? cHWMeshRenderer::GetFor(scan) : nullptr;
+        cMesh& mesh = *scan->GetMesh();
+        DrawMeshWithVertexColors(mesh, renderer, light(mesh) ? kNavigationPointSize : 0.0f);
+        return;
+    }
+    if (!m_pPreview)
+        return;
+    cDrawOptions& options = *m_pPreview->GetDrawOptions();
+    const cDrawOptions kept = options;
+    if (light(*m_pPreview->GetMesh()))
+    {
+        options.SetDrawMode(cDrawOptions::StylePoints);
+        options.SetPointSize(kNavigationPointSize);
+    }
+    DrawMeshObjectGL(*m_pPreview, theApp.m_HardwareRendering, 0.5f, nullptr);
+    options = kept;
+}
