@@ -183,11 +183,11 @@ void CPMPUnrollPage::AddControls()
         L"The resulting mesh will be created as a separate entity in the features tree");
 }
 
-void CPMPUnrollPage::Open()
+bool CPMPUnrollPage::Open()
 {
     long result = 0;
-    if (IPropertyManagerPage2* page = GetHostPage())
-        page->Show2(0, &result);
+    IPropertyManagerPage2* page = GetHostPage();
+    return page && SUCCEEDED(page->Show2(0, &result));
 }
 
 void CPMPUnrollPage::SetTitle(const std::wstring& title)
