@@ -2,12 +2,14 @@
 
 #include "appservices/cregistrysettings.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace
 {
 
 constexpr const wchar_t* kPreferences = L"Preferences";
+constexpr std::size_t kMaxLanguageCodeLength = 8;
 constexpr const wchar_t* kBuiltInUpdateServer = L"https://updates.zyldor.example";
 constexpr const wchar_t* kBuiltInWebSite = L"https://www.zyldor.example";
 
@@ -61,8 +63,13 @@ std::wstring GetDownloadPageAddress(const cRegistrySettings& settings)
 std::wstring GetOnlineHelpAddress(const cRegistrySettings& settings, const std::wstring& topic,
                                   const std::wstring& languageCode)
 {
+    // The code comes from the settings; anything but a short code of letters and digits could
+    // change what the address asks for, so it falls back to English.
+    const bool plain =
+        !languageCode.empty() && languageCode.size() <= kMaxLanguageCodeLength &&
+        std::all_of(languageCode.begin(), languageCode.end(), [](wchar_t c) { return c < 128 && std::iswalnum(c); });
     return Site(settings, L"WebSite", kBuiltInWebSite) + L"/onlinehelp/vuzivozezadadozizovaz.php?what=" + topic +
-           L"&lang=" + languageCode;
+           L"&lang=" + (plain ? languageCode : std::wstring(L"en"));
 }
 
 std::wstring GetTutorialsAddress(const cRegistrySettings& settings, const std::wstring& languageCode)
