@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "fitting/evaluation/cpointevaluator.h"
+#include "platform/host/geometry/interfaces/isketch.h"
 #include "platform/host/geometry/reference/crefaxis.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
 #include "platform/mfc/messagebox.h"
@@ -238,6 +239,40 @@ TEST_F(AlignMeshPageTest, AnAxisAndAPointReadFromTheHostFixTheFrame)
     EXPECT_NEAR(origin.x, 0.1, 1e-12);
     EXPECT_NEAR(origin.y, 0.2, 1e-12);
     EXPECT_NEAR(origin.z, 0.25, 1e-12);
+}
+
+TEST_F(AlignMeshPageTest, SketchLinesAndPointsAreReadInModelCoordinates)
+{
+    // On the Top plane a sketch's Y axis runs along model -Z.
+    std::string error;
+    ASSERT_TRUE(Geometry().OpenSketch(L"Top Plane", error)) << error;
+    CComPtr<IDispatch> managerObject;
+    m_Part->get_SketchManager(&managerObject);
+    CComQIPtr<ISketchManager> manager(managerObject);
+    ASSERT_TRUE(manager);
+    CComPtr<ISketchSegment> line;
+    CComPtr<ISketchPoint> point;
+    manager->CreateLine(0, 0, 0, 0, 0.1, 0, &line);
+    manager->CreatePoint(0.02, 0.03, 0, &point);
+    ASSERT_TRUE(line && point);
+    manager->InsertSketch(VARIANT_TRUE);
+    Open();
+    const auto pick = [&](long box, IDispatch* entity, long type) {
+        long mark = 0;
+        Control(box).get_Mark(&mark);
+        m_Part->Select(entity, type, true, mark);
+        ASSERT_TRUE(m_Host->Select(Control(box), {{entity, type, L"entity"}}, error)) << error;
+    };
+    pick(Page::kFirstBoxId, line, swSelEXTSKETCHSEGS);
+    ASSERT_EQ(Control(Page::kFirstComboId).Items().size(), 3u) << "a line is an axis";
+    ASSERT_TRUE(m_Host->SetValue(Control(Page::kFirstComboId), L"Map to Z axis", error)) << error;
+    pick(Page::kFirstBoxId + 1, point, swSelEXTSKETCHPOINTS);
+    const tMatrix34d& frame = m_Page->GetPageTransformation();
+    EXPECT_NEAR(frame.GetAxisZ().z, -1, 1e-12);
+    // The point (0.02, 0, -0.03) onto the line through the origin along Z.
+    EXPECT_NEAR(frame.GetTranslation().x, 0, 1e-12);
+    EXPECT_NEAR(frame.GetTranslation().y, 0, 1e-12);
+    EXPECT_NEAR(frame.GetTranslation().z, -0.03, 1e-12);
 }
 
 TEST_F(AlignMeshPageTest, AsViewportTakesTheViewFrameFacingTheViewerAtTheWindowCentre)
