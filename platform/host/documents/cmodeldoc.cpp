@@ -545,6 +545,9 @@ HRESULT cModelDoc::ClearSelection2(VARIANT_BOOL)
 {
     EditedDocument().ClearSelection();
     ClearSelection();
+    // What the user selected into the shown page's boxes was part of the selection.
+    if (cPropertyManagerPage* page = m_Application->Pages().Shown())
+        page->EmptySelectionBoxes();
     return S_OK;
 }
 

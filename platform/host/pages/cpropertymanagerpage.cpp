@@ -2,6 +2,7 @@
 
 #include "platform/host/core/ccalllog.h"
 #include "platform/host/core/variantarrays.h"
+#include "platform/host/documents/cmodeldoc.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/textconvert.h"
 
@@ -325,6 +326,33 @@ bool cPropertyManagerPage::ClearSelection(cPageControl& box, std::string& error)
         Call(L"OnSelectionboxCalloutDestroyed(" + Num(id) + L")",
              [&](IPropertyManagerPage2Handler9& h) { return h.OnSelectionboxCalloutDestroyed(id); });
     return true;
+}
+
+bool cPropertyManagerPage::SelectByNames(cModelDoc& document, cPageControl& box, const std::vector<std::wstring>& names,
+                                         std::string& error)
+{
+    long mark = 0;
+    box.get_Mark(&mark);
+    if (box.SingleEntity())
+        for (const stSelectionItem& old : box.Selection())
+            document.Selection().Remove(old.object);
+    std::vector<stSelectionItem> entities;
+    for (const std::wstring& name : names)
+    {
+        if (!document.SelectByName(name, L"", true, mark))
+            return Fail(error, "nothing named " + WideToUtf8(name) + " to select");
+        const stSelectedItem& picked = document.Selection().Items().back();
+        entities.push_back({picked.object, picked.type, name});
+    }
+    return Select(box, std::move(entities), error);
+}
+
+void cPropertyManagerPage::EmptySelectionBoxes()
+{
+    std::string ignored;
+    for (cPageControl* control : Controls())
+        if (control->Type() == swControlType_Selectionbox && !control->Selection().empty())
+            ClearSelection(*control, ignored);
 }
 
 bool cPropertyManagerPage::Focus(cPageControl& control, std::string& error)

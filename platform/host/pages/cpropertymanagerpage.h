@@ -27,6 +27,7 @@
 #include <vector>
 
 class cCallLog;
+class cModelDoc;
 class cPropertyManagerPages;
 
 struct stPagePopupItem
@@ -61,6 +62,8 @@ public:
     const std::vector<CComPtr<cPageGroup>>& Groups() const { return m_Groups; }
     const std::vector<CComPtr<cPageTab>>& Tabs() const { return m_Tabs; }
     const std::vector<stPagePopupItem>& PopupItems() const { return m_PopupItems; }
+    // The control the add-in or the user last gave the focus to; null before any.
+    const cPageControl* Focused() const { return m_Focus; }
     // Every control of every group, in the order added.
     std::vector<cPageControl*> Controls() const;
     // The control whose caption is `name`, else whose id it is; null with the reason when there is
@@ -79,6 +82,13 @@ public:
     bool TypeInCombo(cPageControl& control, const std::wstring& text, std::string& error);
     bool Select(cPageControl& box, std::vector<stSelectionItem> entities, std::string& error);
     bool ClearSelection(cPageControl& box, std::string& error);
+    // The entities of those names picked in the document as the user picks them in the view: each
+    // joins the document's selection with the box's mark (the entity a single-entity box held
+    // leaves it), then the box.
+    bool SelectByNames(cModelDoc& document, cPageControl& box, const std::vector<std::wstring>& names,
+                       std::string& error);
+    // The document's selection was cleared: every selection box that holds items is emptied.
+    void EmptySelectionBoxes();
     bool Focus(cPageControl& control, std::string& error);
     bool Keystroke(cPageControl& control, long virtualKey, std::string& error);
     bool ListRightClick(cPageControl& list, long x, long y, std::string& error);

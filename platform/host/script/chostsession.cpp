@@ -646,6 +646,8 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         m_Out << "size: " << width << "x" << height << "\n";
         return true;
     }
+    if (action == "graphics-extent" && n == 1)
+        return PrintGraphicsExtent(error);
     if (action == "page")
         return DispatchPage(w, error);
     if (DispatchViewInput(w, error) || !error.empty())

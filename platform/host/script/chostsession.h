@@ -41,6 +41,8 @@ private:
     // drags; false with error empty when `words` is none of them.
     bool DispatchPage(const std::vector<std::string>& words, std::string& error);
     bool DispatchViewInput(const std::vector<std::string>& words, std::string& error);
+    // "graphics extent: x0 y0 z0 x1 y1 z1", the box an add-in gave the active document's graphics.
+    bool PrintGraphicsExtent(std::string& error);
     void PrintPage(const cPropertyManagerPage& page);
     std::wstring PathOf(const std::string& word) const;
     cModelDoc* Active(std::string& error) const;

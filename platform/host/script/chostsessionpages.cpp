@@ -128,18 +128,12 @@ bool cHostSession::DispatchPage(const std::vector<std::string>& w, std::string& 
         ok = control(2) && page->ClearSelection(*control(2), error);
     else if (verb == "select" && n >= 4)
     {
-        // The entities by name, selected in the active document as the user picks them in the view.
         cModelDoc* document = Active(error);
         cPageControl* box = document ? control(2) : nullptr;
-        std::vector<stSelectionItem> entities;
-        for (std::size_t i = 3; box && i < n; ++i)
-        {
-            if (!document->SelectByName(Utf8ToWide(w[i]), L"", true, 0))
-                return Fail(error, "nothing named " + w[i] + " to select");
-            const stSelectedItem& picked = document->Selection().Items().back();
-            entities.push_back({picked.object, picked.type, Utf8ToWide(w[i])});
-        }
-        ok = box && page->Select(*box, std::move(entities), error);
+        std::vector<std::wstring> names;
+        for (std::size_t i = 3; i < n; ++i)
+            names.push_back(Utf8ToWide(w[i]));
+        ok = box && page->SelectByNames(*document, *box, names, error);
     }
     else
     {
@@ -166,6 +160,20 @@ bool cHostSession::DispatchPage(const std::vector<std::string>& w, std::string& 
         return false;
     }
     PrintPage(*page);
+    return true;
+}
+
+bool cHostSession::PrintGraphicsExtent(std::string& error)
+{
+    cModelDoc* document = Active(error);
+    if (!document)
+        return false;
+    if (!document->GraphicsExtent())
+        return Fail(error, "the document has no graphics extent");
+    m_Out << "graphics extent:";
+    for (const double value : *document->GraphicsExtent())
+        m_Out << " " << value;
+    m_Out << "\n";
     return true;
 }
 

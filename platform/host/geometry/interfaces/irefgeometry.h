@@ -7,6 +7,8 @@ struct IRefPlane : IDispatch
     // The plane's frame: it maps the plane's own coordinates (x, y in the plane, z along its
     // normal) to model coordinates.
     virtual HRESULT get_Transform(IMathTransform** transform) = 0;
+    // Nine doubles: the plane's origin, its X direction and its unit normal, in model coordinates.
+    virtual HRESULT GetRefPlaneParams(VARIANT* params) = 0;
 };
 ZYLDOR_DECLARE_IID(IRefPlane, "07D79C2A-52E5-4CE0-92B3-340B042EEEB3");
 

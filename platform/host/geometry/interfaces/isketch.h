@@ -38,6 +38,8 @@ struct ISketchPoint : IDispatch
     virtual HRESULT get_X(double* x) = 0;
     virtual HRESULT get_Y(double* y) = 0;
     virtual HRESULT get_Z(double* z) = 0;
+    // The sketch the point belongs to (ISketch); null once that sketch is gone.
+    virtual HRESULT GetSketch(IDispatch** sketch) = 0;
 };
 ZYLDOR_DECLARE_IID(ISketchPoint, "0431E616-BF74-4B0D-99F5-81F67D7DA059");
 

@@ -1,5 +1,6 @@
 #include "platform/host/geometry/reference/crefplane.h"
 
+#include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/math/cmathtransform.h"
 
 #include <Precision.hxx>
@@ -63,6 +64,18 @@ HRESULT cRefPlane::get_Transform(IMathTransform** transform)
     gp_Trsf toModel;
     toModel.SetTransformation(m_Frame, gp_Ax3());
     return HandOut(MakeHostTransform(toModel), transform);
+}
+
+HRESULT cRefPlane::GetRefPlaneParams(VARIANT* params)
+{
+    if (!params)
+        return E_POINTER;
+    const gp_Pnt& o = m_Frame.Location();
+    const gp_Dir& x = m_Frame.XDirection();
+    const gp_Dir& n = m_Frame.Direction();
+    const double v[9] = {o.X(), o.Y(), o.Z(), x.X(), x.Y(), x.Z(), n.X(), n.Y(), n.Z()};
+    *params = MakeDoubleArray(v, 9);
+    return S_OK;
 }
 
 std::array<stStandardPlane, 3> MakeStandardPlanes()

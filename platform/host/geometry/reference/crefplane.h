@@ -42,6 +42,7 @@ public:
     const gp_Ax3& Frame() const { return m_Frame; }
 
     HRESULT get_Transform(IMathTransform** transform) override;
+    HRESULT GetRefPlaneParams(VARIANT* params) override;
 
 private:
     gp_Ax3 m_Frame;

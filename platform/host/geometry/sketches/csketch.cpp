@@ -58,11 +58,18 @@ gp_Trsf cSketch::ToModel() const
     return trsf;
 }
 
+cSketch::~cSketch()
+{
+    for (const CComPtr<cSketchPoint>& point : m_Points)
+        point->SetSketch(nullptr);
+}
+
 CComPtr<cSketchPoint> cSketch::AddPoint(const gp_Pnt& position, bool snap)
 {
     const gp_Pnt at = m_3D ? position : gp_Pnt(position.X(), position.Y(), 0.0);
     const int index = static_cast<int>(m_Points.size());
     m_Points.push_back(MakeHostObject<cSketchPoint>(index, at));
+    m_Points.back()->SetSketch(this);
     m_Parent.push_back(index);
     if (snap)
         for (int i = 0; i < index; ++i)

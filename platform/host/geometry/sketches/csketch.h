@@ -27,6 +27,10 @@ public:
 
     cSketch(std::wstring name, const gp_Ax3& frame, bool is3D);
 
+    ~cSketch() override;
+    cSketch(const cSketch&) = delete;
+    cSketch& operator=(const cSketch&) = delete;
+
     static cSketch* FromInterface(IUnknown* object);
 
     const std::wstring& Name() const { return m_Name; }

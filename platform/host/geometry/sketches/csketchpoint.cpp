@@ -22,3 +22,4 @@ cSketchPoint* cSketchPoint::FromInterface(IUnknown* object)
 HRESULT cSketchPoint::get_X(double* x) { return Answer(x, m_Position.X()); }
 HRESULT cSketchPoint::get_Y(double* y) { return Answer(y, m_Position.Y()); }
 HRESULT cSketchPoint::get_Z(double* z) { return Answer(z, m_Position.Z()); }
+HRESULT cSketchPoint::GetSketch(IDispatch** sketch) { return HandOut(m_Sketch, sketch); }

@@ -22,9 +22,14 @@ public:
     HRESULT get_X(double* x) override;
     HRESULT get_Y(double* y) override;
     HRESULT get_Z(double* z) override;
+    HRESULT GetSketch(IDispatch** sketch) override;
+
+    // Set by the sketch that owns the point, cleared when it goes (the point may be held longer).
+    void SetSketch(ISketch* sketch) { m_Sketch = sketch; }
 
 private:
     int m_Index;
     gp_Pnt m_Position;
     bool m_Fixed = false;
+    ISketch* m_Sketch = nullptr;
 };
