@@ -37,7 +37,7 @@ public:
     void Show(CZDForSW* addin) override;
     // The handler's host page and its controls.
     void Create();
-    void Open() override;
+    bool Open() override;
     void ReleasePage() override;
     bool IsActive() override { return m_bActive; }
     void AddDrawExtent(tAlignedBBox<float>& box) override;

@@ -163,11 +163,10 @@ void CPMPAlignMeshPage::AddControls()
             kControlOptions, CComBSTR(Localise(L"Sets the the coordinate system as the current viewport")), &viewport);
 }
 
-void CPMPAlignMeshPage::Open()
+bool CPMPAlignMeshPage::Open()
 {
     long ignored = 0;
-    if (m_iHostPage)
-        m_iHostPage->Show2(0, &ignored);
+    return m_iHostPage && SUCCEEDED(m_iHostPage->Show2(0, &ignored));
 }
 
 void CPMPAlignMeshPage::ReleasePage()
