@@ -104,6 +104,8 @@ public:
         return E_NOTIMPL;
     }
     HRESULT CreateBoundaryRep(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT Display3(IDispatch*, long, long, long*) override { return E_NOTIMPL; }
+    HRESULT HideBody(VARIANT_BOOL) override { return E_NOTIMPL; }
 
 private:
     std::shared_ptr<const std::vector<stFaceCoordinates>> m_Faces;

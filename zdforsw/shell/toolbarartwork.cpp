@@ -15,6 +15,9 @@ constexpr stBitmapResource kResources[] = {
     {204, 16, 16},
     {205, 24 * kStripCells, 24},
     {208, 16 * kStripCells, 16},
+    // The inspection bar's fallback picture and its mask.
+    {210, 165, 16},
+    {211, 165, 16},
     {252, 20, 20},
     {253, 20, 20},
     {254, 20, 20},
