@@ -37,6 +37,22 @@ double cFlippedMeshDeviationReference::Measure(const tVector3d& p, double search
     return d == FLT_MAX ? d : -d;
 }
 
+std::vector<DeviationChunk> ColourByScanDeviation(cPointCloud& preview, const cPointEvaluator& evaluator,
+                                                  const cInspectionColouring& colouring, double tolerance,
+                                                  double rangeFactor, std::size_t lists)
+{
+    const cFlippedMeshDeviationReference reference(evaluator);
+    stFittedDeviationJob job;
+    job.reference = &reference;
+    job.colouring = &colouring;
+    job.tolerance = tolerance;
+    job.range = rangeFactor * tolerance;
+    job.chunks = DealVerticesInTurn(preview, lists);
+    ParallelFor(static_cast<std::uint32_t>(job.chunks.size()),
+                [&job](std::uint32_t chunk) { ColourDeviationChunk(job, chunk); });
+    return std::move(job.chunks);
+}
+
 bool WaitForSearchTree(const cPointEvaluator& evaluator, std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -59,16 +75,8 @@ void CPMPAutoSurfacePage::ComputeDeviation(double tolerance)
     // Without a ready evaluator the colours stay out of date and the next call tries again.
     if (!evaluator || !WaitForSearchTree(*evaluator, kEvaluatorWaitLimit))
         return;
-    stFittedDeviationJob job;
-    const cFlippedMeshDeviationReference reference(*evaluator);
-    job.reference = &reference;
-    job.colouring = &theApp.m_ColourScheme;
-    job.tolerance = tolerance;
-    job.range = m_deviationRangeFactor * tolerance;
-    job.chunks = DealVerticesInTurn(m_deviationMesh, std::max<std::uint32_t>(2, ProcessorCount));
-    ParallelFor(static_cast<std::uint32_t>(job.chunks.size()),
-                [&job](std::uint32_t chunk) { ColourDeviationChunk(job, chunk); });
-    m_deviationWorkers = std::move(job.chunks);
+    m_deviationWorkers = ColourByScanDeviation(m_deviationMesh, *evaluator, theApp.m_ColourScheme, tolerance,
+                                               m_deviationRangeFactor, std::max<std::uint32_t>(2, ProcessorCount));
     m_bDeviationValid = true;
 }
 

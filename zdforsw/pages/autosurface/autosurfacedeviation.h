@@ -10,6 +10,7 @@
 
 #include "pagegeometry/deviation/fitteddeviation.h"
 
+class cInspectionColouring;
 class cPointCloud;
 class cPointEvaluator;
 
@@ -27,6 +28,14 @@ public:
 private:
     cMeshDeviationReference m_Scan;
 };
+
+// Colours every vertex of the preview by its flipped distance to the evaluator's scan: the search
+// range and the colour range are rangeFactor x tolerance, grey 50 where no scan lies within it,
+// every channel brightened by 1.5; the vertices dealt over `lists` work lists, one parallel task
+// each. The evaluator must be ready. Answers the lists.
+std::vector<DeviationChunk> ColourByScanDeviation(cPointCloud& preview, const cPointEvaluator& evaluator,
+                                                  const cInspectionColouring& colouring, double tolerance,
+                                                  double rangeFactor, std::size_t lists);
 
 // Polls until the evaluator's tree is ready; false when the limit passed first, so that a build
 // that never ends cannot hold the user-interface thread for ever.
