@@ -296,6 +296,25 @@ TEST_F(AutoSurfacePageTest, OkKeepsTheSurfaceAsOneQuadSurfaceFeature)
     EXPECT_FALSE(m_Page->IsActive());
 }
 
+// The host keeps no feature it cannot build (here: the feature's class is not registered): the
+// surface must not stay in the scene without one, where it would be saved with the part yet be
+// out of the user's reach.
+TEST_F(AutoSurfacePageTest, ASurfaceTheHostGivesNoFeatureDoesNotStayInTheScene)
+{
+    OpenOnScan();
+    Press(L"Preview");
+    ASSERT_NE(m_Page->GetPreviewSurface(), nullptr);
+    Answer(IDOK);
+    ASSERT_EQ(DllUnregisterServer(), S_OK);
+    Close(swPropertyManagerPageClose_Okay);
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    EXPECT_EQ(QuadSurfaceFeatures(), 0u);
+    EXPECT_EQ(FreeformsInScene(), 0u);
+    ASSERT_EQ(m_Answers.Shown().size(), 1u);
+    EXPECT_EQ(m_Answers.Shown().front().text, L"The freeform feature could not be created.");
+    EXPECT_EQ(m_Page->GetPreviewSurface(), nullptr) << "the page let it go";
+}
+
 TEST_F(AutoSurfacePageTest, TheDeviationMapColoursTheCageByItsDistanceToTheScan)
 {
     OpenOnScan();

@@ -2,6 +2,7 @@
 
 #include "appservices/cregistrysettings.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace
@@ -19,6 +20,15 @@ std::wstring Site(const cRegistrySettings& settings, const wchar_t* name, const 
     if (settings.GetString(kPreferences, name, text) && IsSiteAddress(text))
         return text;
     return builtIn;
+}
+
+// The language file's name gives the code; only a plain language tag may reach the query, so a
+// crafted file name cannot add query text of its own.
+bool IsLanguageCode(const std::wstring& code)
+{
+    return code.size() >= 2 && code.size() <= 10 && std::all_of(code.begin(), code.end(), [](wchar_t c) {
+               return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'-';
+           });
 }
 
 } // namespace
@@ -62,7 +72,7 @@ std::wstring GetOnlineHelpAddress(const cRegistrySettings& settings, const std::
                                   const std::wstring& languageCode)
 {
     return Site(settings, L"WebSite", kBuiltInWebSite) + L"/onlinehelp/vuzivozezadadozizovaz.php?what=" + topic +
-           L"&lang=" + languageCode;
+           L"&lang=" + (IsLanguageCode(languageCode) ? languageCode : std::wstring());
 }
 
 std::wstring GetTutorialsAddress(const cRegistrySettings& settings, const std::wstring& languageCode)

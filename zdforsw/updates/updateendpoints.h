@@ -13,6 +13,7 @@ std::wstring GetUpdateCheckAddress(const cRegistrySettings& settings);
 std::wstring GetDownloadPageAddress(const cRegistrySettings& settings);
 // The web site's online-help page of the topic (a fixed word of the add-in's own) in the given
 // user-interface language: "<site>/onlinehelp/vuzivozezadadozizovaz.php?what=<topic>&lang=<code>".
+// A code that is not 2 to 10 letters and hyphens is left out (the value stays empty).
 std::wstring GetOnlineHelpAddress(const cRegistrySettings& settings, const std::wstring& topic,
                                   const std::wstring& languageCode);
 // The online-help page listing every tutorial in the given user-interface language.
