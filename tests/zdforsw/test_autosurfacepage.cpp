@@ -13,6 +13,7 @@
 #include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
 #include "platform/mfc/messagebox.h"
+#include "platform/win32/shell.h"
 #include "sceneobjects/document/cscene.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/autosurface/autosurfacedeviation.h"
@@ -419,6 +420,17 @@ TEST_F(AutoSurfacePageTest, HostBodiesAreWeldedIntoOneMeshAndShownAgainAfterTheC
         EXPECT_EQ(m_Page->GetTargetMesh(), nullptr);
     }
     EXPECT_EQ(FreeformsInScene(), 0u);
+}
+
+TEST_F(AutoSurfacePageTest, HelpOpensTheAutomaticSurfacingTopic)
+{
+    OpenOnScan();
+    ClearShellExecuteRequests();
+    std::string error;
+    ASSERT_TRUE(m_Host->PressPageButton(ePageButton::Help, error)) << error;
+    ASSERT_EQ(ShellExecuteRequests().size(), 1u);
+    EXPECT_NE(ShellExecuteRequests()[0].file.find(L"?what=autosurface&lang="), std::wstring::npos);
+    ClearShellExecuteRequests();
 }
 
 TEST(AutoSurfaceDeviationDeal, VerticesAreDealtInTurn)

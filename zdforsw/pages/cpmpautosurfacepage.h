@@ -75,7 +75,6 @@ public:
     static constexpr long kPageOptions = 259; // OK, Cancel and 256, as the host wants them
 
     CPMPAutoSurfacePage();
-    ~CPMPAutoSurfacePage() override;
 
     // ---- Life of the page ----
     // Initialisation at connection: the add-in, then the host page with its controls.

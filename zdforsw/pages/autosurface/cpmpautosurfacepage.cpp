@@ -16,15 +16,13 @@
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
+#include "zdforsw/views/coarsemeshdrawing.h"
 
 namespace
 {
 // Host tessellation is welded in millimetres: corners closer than a thousandth of one are one.
 constexpr float kBodyWeldTolerance = 0.001f;
 constexpr float kMillimetresPerMetre = 1000.0f;
-// Drawn as points while redraws are deferred and the mesh is this large.
-constexpr float kDeferredPointSize = 3.5f;
-constexpr std::uint32_t kDrawModePoints = 2;
 
 ZD_SubDSurfaceObject* RunDocumentSurfacing(CSwDocument& document, cMeshObject& scan,
                                            const stAutoSurfaceOptions& options, IProcProgress* progress)
@@ -35,13 +33,6 @@ ZD_SubDSurfaceObject* RunDocumentSurfacing(CSwDocument& document, cMeshObject& s
 } // namespace
 
 CPMPAutoSurfacePage::CPMPAutoSurfacePage() : m_Run(RunDocumentSurfacing) {}
-
-// The temporary mesh goes with the page's reference even when the page was never closed.
-CPMPAutoSurfacePage::~CPMPAutoSurfacePage()
-{
-    if (m_pBodyMesh && m_pTargetMesh == m_pBodyMesh.Get())
-        m_pTargetMesh = nullptr;
-}
 
 void CPMPAutoSurfacePage::SetSurfacingRun(tAutoSurfacingRun run)
 {
@@ -116,11 +107,11 @@ void CPMPAutoSurfacePage::ReleaseBodyMesh()
 {
     if (m_pBodyMesh)
     {
-        // Stopping the build joins its worker, so no thread reads the mesh once it is gone; a
-        // re-evaluation worker holds its own reference on the object.
+        // No wait for the evaluation: its worker holds its own reference on the object, and the
+        // stop request ends it early; the mesh goes with the last reference.
         if (auto* evaluator =
                 dynamic_cast<cPointEvaluator*>(m_pBodyMesh->GetProperty(cPointEvaluator::GetPropertyName())))
-            evaluator->StopBackgroundBuild();
+            evaluator->GetTree().RequestStop();
         if (m_pTargetMesh == m_pBodyMesh.Get())
             m_pTargetMesh = nullptr;
         m_pBodyMesh.Reset();
@@ -217,14 +208,12 @@ void CPMPAutoSurfacePage::Draw(int pass, const cZDWTransformation&)
     {
         cDrawOptions* options = m_pBodyMesh->GetDrawOptions();
         const cDrawOptions saved = *options;
-        const bool deferred = m_pAddin && m_pAddin->IsMouseEventHandled();
-        if (deferred && !theApp.m_HardwareRendering &&
-            m_pBodyMesh->GetMesh()->GetTriangleCount() >= theApp.GetMaxTrianglesForShadingVBO())
+        if (IsCoarse(*m_pBodyMesh, m_pAddin && m_pAddin->IsMouseEventHandled()))
         {
-            options->SetDrawMode(kDrawModePoints);
-            options->SetPointSize(kDeferredPointSize);
+            options->SetDrawMode(cDrawOptions::StylePoints);
+            options->SetPointSize(kCoarsePointSize);
         }
-        DrawMeshObjectGL(*m_pBodyMesh, theApp.m_HardwareRendering, 1.0f, nullptr);
+        DrawMeshObjectGL(*m_pBodyMesh.Get(), theApp.m_HardwareRendering, 1.0f, nullptr);
         *options = saved;
     }
     if (m_bShowDeviation)
