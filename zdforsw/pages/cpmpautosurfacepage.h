@@ -21,7 +21,6 @@
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/geometry/interfaces/ibody2.h"
 #include "scene/cmeshobject.h"
-#include "scene/tsafeptr.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/shell/tzdcomclass.h"
@@ -161,8 +160,7 @@ private:
     double m_deviationRangeFactor = kDeviationRangeFactor;
     std::wstring m_inspectionBarMask;
     std::vector<CComPtr<IBody2>> m_sourceBodies;
-    // Counted: a deviation worker still reading the mesh keeps it alive past the page's hold.
-    tSafePtr<cMeshObject> m_pBodyMesh;
+    std::unique_ptr<cMeshObject> m_pBodyMesh;
     tAutoSurfacingRun m_Run;
 
     CComPtr<IPropertyManagerPageGroup> m_groupSurfaceCreation;

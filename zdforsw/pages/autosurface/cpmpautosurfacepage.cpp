@@ -12,6 +12,7 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/deviationreevaluation.h"
+#include "zdforsw/pages/autosurface/autosurfacedeviation.h"
 #include "zdforsw/pages/handlers/tpmphandler.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -23,6 +24,7 @@ namespace
 // Host tessellation is welded in millimetres: corners closer than a thousandth of one are one.
 constexpr float kBodyWeldTolerance = 0.001f;
 constexpr float kMillimetresPerMetre = 1000.0f;
+constexpr std::chrono::seconds kWorkerStopLimit{30};
 
 ZD_SubDSurfaceObject* RunDocumentSurfacing(CSwDocument& document, cMeshObject& scan,
                                            const stAutoSurfaceOptions& options, IProcProgress* progress)
@@ -86,10 +88,10 @@ void CPMPAutoSurfacePage::Redraw() const
 
 void CPMPAutoSurfacePage::BuildBodyMesh()
 {
-    m_pBodyMesh = new cMeshObject(std::max<std::uint32_t>(2, ProcessorCount));
-    m_pTargetMesh = m_pBodyMesh.Get();
+    m_pBodyMesh = std::make_unique<cMeshObject>(std::max<std::uint32_t>(2, ProcessorCount));
+    m_pTargetMesh = m_pBodyMesh.get();
     if (CSwDocument* controller = ActiveController())
-        controller->GetScene().ApplySceneDrawOptions(m_pBodyMesh.Get());
+        controller->GetScene().ApplySceneDrawOptions(m_pBodyMesh.get());
     cMesh& mesh = *m_pBodyMesh->GetMesh();
     mesh.BeginVertexMerging();
     for (const CComPtr<IBody2>& body : m_sourceBodies)
@@ -107,14 +109,18 @@ void CPMPAutoSurfacePage::ReleaseBodyMesh()
 {
     if (m_pBodyMesh)
     {
-        // No wait for the evaluation: its worker holds its own reference on the object, and the
-        // stop request ends it early; the mesh goes with the last reference.
-        if (auto* evaluator =
-                dynamic_cast<cPointEvaluator*>(m_pBodyMesh->GetProperty(cPointEvaluator::GetPropertyName())))
+        // The evaluation's worker reads the mesh until it marks the tree ready; the stop request
+        // ends it early. A worker that never ends keeps the mesh rather than reading freed memory.
+        auto* evaluator = dynamic_cast<cPointEvaluator*>(m_pBodyMesh->GetProperty(cPointEvaluator::GetPropertyName()));
+        if (evaluator)
             evaluator->GetTree().RequestStop();
-        if (m_pTargetMesh == m_pBodyMesh.Get())
+        const bool idle = !evaluator || WaitForSearchTree(*evaluator, kWorkerStopLimit);
+        if (m_pTargetMesh == m_pBodyMesh.get())
             m_pTargetMesh = nullptr;
-        m_pBodyMesh.Reset();
+        if (idle)
+            m_pBodyMesh.reset();
+        else
+            (void)m_pBodyMesh.release();
     }
     for (const CComPtr<IBody2>& body : m_sourceBodies)
         if (body)
@@ -213,7 +219,7 @@ void CPMPAutoSurfacePage::Draw(int pass, const cZDWTransformation&)
             options->SetDrawMode(cDrawOptions::StylePoints);
             options->SetPointSize(kCoarsePointSize);
         }
-        DrawMeshObjectGL(*m_pBodyMesh.Get(), theApp.m_HardwareRendering, 1.0f, nullptr);
+        DrawMeshObjectGL(*m_pBodyMesh, theApp.m_HardwareRendering, 1.0f, nullptr);
         *options = saved;
     }
     if (m_bShowDeviation)
