@@ -485,3 +485,31 @@ TEST(ModellerCurves, TessellationBetweenTwoPointsKeepsItsChordsWithinTheToleranc
     EXPECT_TRUE(FAILED(Query<ICurve>(line)->IGetTessPtsSize(chord, 1e-6, from, to, &size)));
     EXPECT_EQ(size, 0);
 }
+
+namespace
+{
+// A temporary display lasts as long as the body: releasing the last reference takes it away.
+TEST(ModellerBodies, TemporaryDisplayEndsWithTheBodyAndHidingIsKept)
+{
+    const long before = cBody::DisplayedTemporaryBodies();
+    {
+        CComPtr<cBody> body = MakeHostObject<cBody>();
+        CComPtr<cBody> document = MakeHostObject<cBody>();
+        long done = -1;
+        EXPECT_EQ(body->Display3(nullptr, 0x123456, 0, &done), E_INVALIDARG);
+        EXPECT_EQ(done, 0);
+        EXPECT_EQ(body->DisplayColour(), -1);
+        ASSERT_EQ(body->Display3(document, 0x123456, 0, &done), S_OK);
+        EXPECT_EQ(done, 1);
+        ASSERT_EQ(body->Display3(document, 0x00FF00, 0, &done), S_OK);
+        EXPECT_EQ(body->DisplayColour(), 0x00FF00) << "shown again in the new colour";
+        EXPECT_EQ(cBody::DisplayedTemporaryBodies(), before + 1) << "one display per body";
+        EXPECT_FALSE(body->IsHidden());
+        body->HideBody(VARIANT_TRUE);
+        EXPECT_TRUE(body->IsHidden());
+        body->HideBody(VARIANT_FALSE);
+        EXPECT_FALSE(body->IsHidden());
+    }
+    EXPECT_EQ(cBody::DisplayedTemporaryBodies(), before);
+}
+} // namespace

@@ -104,6 +104,7 @@ public:
         return E_NOTIMPL;
     }
     HRESULT CreateBoundaryRep(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT Display3(IDispatch*, long, long, long*) override { return E_NOTIMPL; }
     HRESULT HideBody(VARIANT_BOOL) override { return E_NOTIMPL; }
 
 private:

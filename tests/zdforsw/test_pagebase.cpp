@@ -241,6 +241,19 @@ TEST(PageBaseHelp, OpensTheTopicInTheInterfaceLanguageMaximised)
         << std::string(request.file.begin(), request.file.end());
     EXPECT_TRUE(request.file.starts_with(L"http")) << "the site setting's address";
     ClearShellExecuteRequests();
+
+    // The code comes from a language file's name: anything but a short plain code asks for English.
+    for (const auto& [code, expected] : std::vector<std::pair<std::wstring, std::wstring>>{
+             {L"jp", L"jp"}, {L"de&what=x", L"en"}, {L"", L"en"}, {L"javascript:alert", L"en"}})
+    {
+        theApp.m_LanguageCode = code;
+        EXPECT_EQ(IZDPage::OpenOnlineHelp(L"autosurface", &handled), S_OK);
+        ASSERT_EQ(ShellExecuteRequests().size(), 1u);
+        EXPECT_TRUE(ShellExecuteRequests()[0].file.ends_with(L"?what=autosurface&lang=" + expected))
+            << std::string(code.begin(), code.end());
+        ClearShellExecuteRequests();
+    }
+    theApp.m_LanguageCode = L"de";
 }
 
 // Scaled button images are 22 pixels times the display scale, truncated; unscaled ones keep the

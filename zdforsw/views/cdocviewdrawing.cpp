@@ -24,13 +24,13 @@
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 #include "zdforsw/views/cglclipboxstate.h"
+#include "zdforsw/views/coarsemeshdrawing.h"
 
 namespace
 {
 
 // Dimmed meshes let 40 percent of their pixels through.
 constexpr float kDimmedTransparencyPercent = 40.0f;
-constexpr float kCoarsePointSize = 3.5f;
 constexpr float kMeshAlpha = 0.5f;
 constexpr int kSectionPlaneCount = CDocView::kMaxSectionPlanes;
 constexpr double kSectionNormalEpsilon = 1.1920928955078125e-7;
@@ -52,13 +52,6 @@ void ResolveGLOnce()
 }
 
 bool UseHardwareRendering() { return theApp.m_HardwareRendering; }
-
-// A mesh this big turns into points while the view moves, unless vertex buffers draw it.
-bool IsCoarse(cMeshObject& mesh, bool deferred)
-{
-    return deferred && !UseHardwareRendering() &&
-           mesh.GetVisibleTriangleCount() >= theApp.GetMaxTrianglesForShadingVBO();
-}
 
 // The scene objects whose features the host has selected.
 std::set<ISceneObject*> SelectedObjects(CSwDocument& document)

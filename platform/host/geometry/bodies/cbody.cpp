@@ -46,6 +46,33 @@ HRESULT AnswerList(cBody* body, int count, VARIANT* out)
 
 cBody::cBody(const TopoDS_Shape& shape) { SetShape(shape); }
 
+// Releasing a temporary body is what takes it out of the views.
+cBody::~cBody()
+{
+    if (m_DisplayColour >= 0)
+        --s_Displayed;
+}
+
+HRESULT cBody::Display3(IDispatch* document, long colour, long, long* retval)
+{
+    if (retval)
+        *retval = 0;
+    if (!document || colour < 0)
+        return E_INVALIDARG;
+    if (m_DisplayColour < 0)
+        ++s_Displayed;
+    m_DisplayColour = colour & 0xFFFFFF;
+    if (retval)
+        *retval = 1;
+    return S_OK;
+}
+
+HRESULT cBody::HideBody(VARIANT_BOOL hide)
+{
+    m_Hidden = hide != VARIANT_FALSE;
+    return S_OK;
+}
+
 CComPtr<cBody> cBody::SheetOf(const TopoDS_Face& face)
 {
     TopoDS_Shell shell;
@@ -122,12 +149,6 @@ void cBody::EnsureTessellated()
     {
         // Faces left without triangles answer empty tessellations.
     }
-}
-
-HRESULT cBody::HideBody(VARIANT_BOOL hide)
-{
-    m_Hidden = hide != VARIANT_FALSE;
-    return S_OK;
 }
 
 HRESULT cBody::GetType(long* type)

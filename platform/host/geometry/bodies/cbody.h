@@ -13,12 +13,14 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <atomic>
 #include <vector>
 
 class cBody final : public tHostObject<IBody2>
 {
 public:
     explicit cBody(const TopoDS_Shape& shape = {});
+    ~cBody() override;
 
     // A sheet body of one face.
     static CComPtr<cBody> SheetOf(const TopoDS_Face& face);
@@ -37,7 +39,11 @@ public:
     // A chord tolerance above zero; it takes effect for a body not yet tessellated.
     void SetTessellationTolerance(double chord);
     void EnsureTessellated();
+    // Display3's colour while the body is shown as a temporary body, else -1.
+    long DisplayColour() const { return m_DisplayColour; }
     bool IsHidden() const { return m_Hidden; }
+    // Bodies shown as temporary bodies that are still alive, in every document.
+    static long DisplayedTemporaryBodies() { return s_Displayed; }
 
     HRESULT GetType(long* type) override;
     HRESULT GetFirstFace(IFace2** face) override;
@@ -53,6 +59,7 @@ public:
     HRESULT CreateFaceFromSurface3(IDispatch* surface, VARIANT_BOOL reverse, VARIANT_BOOL checkGeometry,
                                    VARIANT uvParameters, VARIANT_BOOL* done) override;
     HRESULT CreateBoundaryRep(VARIANT_BOOL* done) override;
+    HRESULT Display3(IDispatch* document, long colour, long option, long* retval) override;
     HRESULT HideBody(VARIANT_BOOL hide) override;
 
 private:
@@ -64,5 +71,7 @@ private:
     std::vector<TopoDS_Face> m_PendingFaces;
     double m_Tolerance = 0.0;
     bool m_Tessellated = false;
+    long m_DisplayColour = -1;
     bool m_Hidden = false;
+    static inline std::atomic<long> s_Displayed{0};
 };

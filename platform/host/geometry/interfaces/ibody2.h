@@ -41,8 +41,10 @@ struct IBody2 : IDispatch
     virtual HRESULT CreateFaceFromSurface3(IDispatch* surface, VARIANT_BOOL reverse, VARIANT_BOOL checkGeometry,
                                            VARIANT uvParameters, VARIANT_BOOL* done) = 0;
     virtual HRESULT CreateBoundaryRep(VARIANT_BOOL* done) = 0;
-    // Hides the body in the document's graphics, or shows it again; a hidden body is left out of
-    // the part's visible bodies.
+    // Shows the body in the document's views as a temporary body in the packed colour 0x00BBGGRR
+    // until the body is released; option 0 (the only one used) shades it.
+    virtual HRESULT Display3(IDispatch* document, long colour, long option, long* retval) = 0;
+    // Hides (true) or shows again (false) the body in the views.
     virtual HRESULT HideBody(VARIANT_BOOL hide) = 0;
 };
 ZYLDOR_DECLARE_IID(IBody2, "5E89EA47-8783-44CF-9883-D3B6DA8B65A1");

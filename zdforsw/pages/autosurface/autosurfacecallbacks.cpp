@@ -1,0 +1,121 @@
+// The Automatic Surface page's answers to its controls: Preview, the quad presets, Apply, the
+// "Deviation" switch and the colour editor.
+#include "platform/mfc/modulestate.h"
+#include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/dialogs/ccomparecolorsdialog.h"
+#include "zdforsw/pages/cpmpautosurfacepage.h"
+#include "zdforsw/shell/czdforsw.h"
+
+namespace
+{
+constexpr long kCustomPreset = 3;
+
+void Enable(IUnknown* control, bool enabled)
+{
+    if (CComQIPtr<IPropertyManagerPageControl> generic{control})
+        generic->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
+}
+} // namespace
+
+HRESULT CPMPAutoSurfacePage::OnPreview(VARIANT_BOOL*)
+{
+    RunPreview();
+    return S_OK;
+}
+
+HRESULT CPMPAutoSurfacePage::OnButtonPress(long id)
+{
+    switch (id)
+    {
+    case kPreviewButtonId:
+        RunPreview();
+        return S_OK;
+    case kApplyButtonId:
+        return Apply();
+    case kEditColoursButtonId:
+        return EditColours();
+    default:
+        return S_OK;
+    }
+}
+
+HRESULT CPMPAutoSurfacePage::OnCheckboxCheck(long id, VARIANT_BOOL checked)
+{
+    if (id == kDeviationCheckId)
+    {
+        ShowDeviation(checked != VARIANT_FALSE, false);
+        EnableDeviationControls(m_bShowDeviation);
+    }
+    return S_OK;
+}
+
+HRESULT CPMPAutoSurfacePage::OnComboboxSelectionChanged(long id, long item)
+{
+    if (id != kTargetQuadsComboId || !m_numTargetQuads)
+        return S_OK;
+    if (const std::int32_t count = PresetQuadCount(item))
+        m_numTargetQuads->put_Value(count);
+    Enable(m_numTargetQuads, item == kCustomPreset);
+    return S_OK;
+}
+
+// Any change of the zero range offers Apply; the host goes on with its own handling.
+HRESULT CPMPAutoSurfacePage::OnTextboxChanged(long id, BSTR)
+{
+    if (id == kZeroRangeNumberId)
+        Enable(m_btnApply, true);
+    return E_NOTIMPL;
+}
+
+HRESULT CPMPAutoSurfacePage::OnNumberboxChanged(long id, double)
+{
+    if (id == kZeroRangeNumberId)
+        Enable(m_btnApply, true);
+    return E_NOTIMPL;
+}
+
+HRESULT CPMPAutoSurfacePage::Apply()
+{
+    double value = m_zeroRangeTolerance;
+    if (m_numZeroRangeTolerance)
+        m_numZeroRangeTolerance->get_Value(&value);
+    if (!(value >= kMinimumZeroRangeTolerance))
+    {
+        value = kMinimumZeroRangeTolerance;
+        if (m_numZeroRangeTolerance)
+            m_numZeroRangeTolerance->put_Value(value);
+    }
+    if (!ActiveModel())
+        return E_NOTIMPL;
+    m_zeroRangeTolerance = value;
+    Enable(m_btnApply, false);
+    if (m_labelInspectionRange)
+        m_labelInspectionRange->put_Caption(CComBSTR(FormatInspectionRange().c_str()));
+    m_bDeviationValid = false;
+    ShowDeviation(m_bShowDeviation, true);
+    return S_OK;
+}
+
+HRESULT CPMPAutoSurfacePage::EditColours()
+{
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        CCompareColorsDialog dialog(nullptr);
+        if (dialog.DoModal() != IDOK)
+            return S_OK;
+        for (int row = 0; row < CCompareColorsDialog::kRows; ++row)
+        {
+            const COLORREF colour = dialog.m_Swatches[row].GetColor();
+            theApp.m_ColourScheme.SetColour(row + 1, ColorRGBA(GetRValue(colour) / 255.0f, GetGValue(colour) / 255.0f,
+                                                               GetBValue(colour) / 255.0f, 1.0f));
+        }
+    }
+    if (m_pAddin)
+        m_pAddin->FillDeviationColourBar();
+    RefreshInspectionBar(false);
+    Enable(m_bitmapInspectionBar, false);
+    Enable(m_bitmapInspectionBar, true);
+    theApp.m_ColourScheme.SaveToSettings(*theApp.GetSettings());
+    Apply();
+    return S_OK;
+}

@@ -1,0 +1,205 @@
+// The Automatic Surface page's layout: two group boxes, sixteen controls and the inspection bar.
+#include "appservices/localise.h"
+#include "platform/mfc/afxstr.h"
+#include "zdforsw/pages/cpmpautosurfacepage.h"
+#include "zdforsw/pages/pagestrings.h"
+#include "zdforsw/shell/cbitmaphandler.h"
+#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/shell/textarray.h"
+#include "zdforsw/swdocument/cswdocument.h"
+
+namespace
+{
+constexpr long kGroupExpandedVisible = 12;
+constexpr long kVisibleEnabled = swControlOptions_Visible | swControlOptions_Enabled;
+constexpr long kVisibleOnly = swControlOptions_Visible;
+constexpr std::uint32_t kInspectionBarFallback = 210;
+constexpr std::uint32_t kInspectionBarMask = 211;
+constexpr double kTargetQuadsMinimum = 20;
+constexpr double kNumberBoxMaximum = 100000000;
+constexpr double kZeroRangeIncrement = 1e-05;
+
+struct stControlSpec
+{
+    long id;
+    short type;
+    std::wstring caption;
+    std::wstring tip;
+    short align;
+    long options;
+};
+
+// The control's own interface of its kind, or empty when the host made none.
+template <typename tControl>
+CComPtr<tControl> AddControl(IPropertyManagerPageGroup* group, const stControlSpec& spec,
+                             CComPtr<IPropertyManagerPageControl>& scratch)
+{
+    CComPtr<IDispatch> made;
+    scratch.Release();
+    if (group)
+        group->AddControl2(spec.id, spec.type, CComBSTR(spec.caption.c_str()), spec.align, spec.options,
+                           CComBSTR(spec.tip.c_str()), &made);
+    scratch = CComQIPtr<IPropertyManagerPageControl>(made);
+    return CComQIPtr<tControl>(made);
+}
+
+CComPtr<IPropertyManagerPageGroup> AddGroup(IPropertyManagerPage2* page, const wchar_t* caption)
+{
+    CComPtr<IDispatch> made;
+    page->AddGroupBox(CPMPAutoSurfacePage::kGroupId, CComBSTR(Localise(caption)), kGroupExpandedVisible, &made);
+    return CComQIPtr<IPropertyManagerPageGroup>(made);
+}
+
+void AddItems(IPropertyManagerPageCombobox* combo, std::initializer_list<const wchar_t*> items)
+{
+    if (!combo)
+        return;
+    std::vector<std::wstring> texts;
+    for (const wchar_t* item : items)
+        texts.emplace_back(Localise(item));
+    VARIANT_BOOL ignored = VARIANT_FALSE;
+    combo->AddItems(TextArray(texts), &ignored);
+}
+
+std::wstring Text(const wchar_t* text) { return Localise(text); }
+} // namespace
+
+std::int32_t CPMPAutoSurfacePage::SymmetryCodeForItem(long item)
+{
+    // "None", "Front Plane", "Top Plane", "Right Plane".
+    static constexpr std::int32_t kCodes[] = {0, 3, 2, 1};
+    return item >= 0 && item < 4 ? kCodes[item] : 0;
+}
+
+std::int32_t CPMPAutoSurfacePage::PresetQuadCount(long item)
+{
+    static constexpr std::int32_t kCounts[] = {1000, 2000, 4000};
+    return item >= 0 && item < 3 ? kCounts[item] : 0;
+}
+
+void CPMPAutoSurfacePage::AddControls()
+{
+    IPropertyManagerPage2* page = m_iHostPage;
+    if (!page)
+        return;
+    OnBeginAddControls(page);
+    m_groupSurfaceCreation = AddGroup(page, L"Surface creation");
+    m_groupAnalysis = AddGroup(page, L"Analysis");
+    IPropertyManagerPageGroup* creation = m_groupSurfaceCreation;
+    IPropertyManagerPageGroup* analysis = m_groupAnalysis;
+    CComPtr<IPropertyManagerPageControl> scratch;
+    const std::wstring emptyCombo = ModuleString(kStringEmptyComboCaption);
+    const std::wstring emptyComboTip = ModuleString(kStringEmptyComboTip);
+    const std::wstring labelTip = Text(L"Simple label prompt");
+    constexpr short label = swControlType_Label, combo = swControlType_Combobox, number = swControlType_Numberbox;
+    constexpr short check = swControlType_Checkbox, button = swControlType_Button, bitmap = swControlType_Bitmap;
+    constexpr short left = swControlAlign_LeftEdge, indent = swControlAlign_Indent;
+
+    m_labelFeatureDetails = AddControl<IPropertyManagerPageLabel>(
+        creation, {kLabelId, label, Text(L"Feature Details"), labelTip, left, kVisibleEnabled}, scratch);
+    m_comboFeatureDetails = AddControl<IPropertyManagerPageCombobox>(
+        creation, {kFeatureDetailsComboId, combo, emptyCombo, emptyComboTip, left, kVisibleEnabled}, scratch);
+    AddItems(m_comboFeatureDetails, {L"Low", L"Balanced", L"Higher", L"Highest"});
+    AddControl<IPropertyManagerPageLabel>(
+        creation, {kLabelId, label, Text(L"Target Quads Count"), labelTip, left, kVisibleEnabled}, scratch);
+    m_comboTargetQuads = AddControl<IPropertyManagerPageCombobox>(
+        creation, {kTargetQuadsComboId, combo, emptyCombo, emptyComboTip, left, kVisibleEnabled}, scratch);
+    AddItems(m_comboTargetQuads, {L"Low", L"Medium", L"Fine", L"Custom"});
+    m_numTargetQuads = AddControl<IPropertyManagerPageNumberbox>(creation,
+                                                                 {kTargetQuadsNumberId, number,
+                                                                  ModuleString(kStringEmptyNumberCaption),
+                                                                  ModuleString(kStringNumberTip), left, kVisibleOnly},
+                                                                 scratch);
+    if (m_numTargetQuads)
+    {
+        VARIANT_BOOL ignored = VARIANT_FALSE;
+        m_numTargetQuads->SetRange2(swNumberBox_UnitlessInteger, kTargetQuadsMinimum, kNumberBoxMaximum, VARIANT_TRUE,
+                                    1, 1, 1, &ignored);
+        m_numTargetQuads->put_Value(PresetQuadCount(1));
+    }
+    m_labelSymmetry = AddControl<IPropertyManagerPageLabel>(
+        creation, {kLabelId, label, Text(L"Symmetry"), L"", left, kVisibleEnabled}, scratch);
+    m_comboSymmetry = AddControl<IPropertyManagerPageCombobox>(
+        creation, {kSymmetryComboId, combo, emptyCombo, emptyComboTip, left, kVisibleEnabled}, scratch);
+    AddItems(m_comboSymmetry, {L"None", L"Front Plane", L"Top Plane", L"Right Plane"});
+    m_checkSelectedOnly = AddControl<IPropertyManagerPageCheckbox>(
+        creation,
+        {kSelectedOnlyCheckId, check, Text(L"Extract from selected triangles only"),
+         Text(L"Create automatic surfacing on selected triangles"), left, kVisibleEnabled},
+        scratch);
+    m_btnPreview = AddControl<IPropertyManagerPageButton>(
+        creation,
+        {kPreviewButtonId, button, Text(L"Preview"), Text(L"Press to perform auto freeform with the current options"),
+         indent, kVisibleEnabled},
+        scratch);
+
+    m_checkDeviation = AddControl<IPropertyManagerPageCheckbox>(
+        analysis,
+        {kDeviationCheckId, check, Text(L"Deviation"),
+         Text(L"A coloured deviation of the resulted surface from the reference mesh"), left, kVisibleEnabled},
+        scratch);
+    m_labelTolerance = AddControl<IPropertyManagerPageLabel>(
+        analysis, {kToleranceLabelId, label, Text(L"Tolerance (+/-)"), L"", left, kVisibleOnly}, scratch);
+    m_numZeroRangeTolerance = AddControl<IPropertyManagerPageNumberbox>(
+        analysis,
+        {kZeroRangeNumberId, number, Text(L"Zero range tolerance"),
+         Text(L"All distances within this value will be coloured in green."), left, kVisibleOnly},
+        scratch);
+    if (m_numZeroRangeTolerance)
+    {
+        VARIANT_BOOL ignored = VARIANT_FALSE;
+        m_numZeroRangeTolerance->SetRange2(swNumberBox_Length, 0, kNumberBoxMaximum, VARIANT_TRUE, kZeroRangeIncrement,
+                                           kZeroRangeIncrement, kZeroRangeIncrement, &ignored);
+        m_numZeroRangeTolerance->put_Value(m_zeroRangeTolerance);
+    }
+    m_btnApply = AddControl<IPropertyManagerPageButton>(
+        analysis,
+        {kApplyButtonId, button, Text(L"Apply"),
+         Text(L"Recalculate the colour deviation map with the zero range value"), indent, kVisibleOnly},
+        scratch);
+    m_bitmapInspectionBar = AddControl<IPropertyManagerPageBitmap>(
+        analysis, {kInspectionBarId, bitmap, Text(L"Inspection bar"), Text(L"Colour map"), left, kVisibleOnly},
+        scratch);
+    if (m_bitmapInspectionBar)
+        RefreshInspectionBar(true);
+    m_labelInspectionRange = AddControl<IPropertyManagerPageLabel>(
+        analysis, {kInspectionRangeId, label, L"", L"", indent, kVisibleOnly}, scratch);
+    m_btnEditColours = AddControl<IPropertyManagerPageButton>(
+        analysis,
+        {kEditColoursButtonId, button, Text(L"Edit colours ..."),
+         Text(L"Customise the colours representing the deviations"), indent, kVisibleEnabled},
+        scratch);
+}
+
+void CPMPAutoSurfacePage::RefreshInspectionBar(bool writeMask)
+{
+    CBitmapHandler* handler = m_pAddin ? m_pAddin->GetBitmapHandler() : nullptr;
+    if (!handler || !m_bitmapInspectionBar)
+        return;
+    CComBSTR image;
+    if (FAILED(handler->CreateBitmapFileFromImage(m_pAddin->GetColourBar(), &image)) || !image)
+    {
+        image.Empty();
+        handler->CreateBitmapFileFromResource(kInspectionBarFallback, 1.0, &image);
+    }
+    if (writeMask)
+    {
+        CComBSTR mask;
+        handler->CreateBitmapFileFromResource(kInspectionBarMask, 1.0, &mask);
+        m_inspectionBarMask = mask ? std::wstring(mask) : std::wstring();
+    }
+    VARIANT_BOOL ignored = VARIANT_FALSE;
+    m_bitmapInspectionBar->SetBitmapByName(image, CComBSTR(m_inspectionBarMask.c_str()), &ignored);
+}
+
+std::wstring CPMPAutoSurfacePage::FormatInspectionRange() const
+{
+    CSwDocument* controller = ActiveController();
+    const double max =
+        (controller ? controller->GetLengthUnitConversionFactor(m_zeroRangeTolerance) : m_zeroRangeTolerance) *
+        m_deviationRangeFactor;
+    const std::wstring unit = controller ? controller->GetLengthUnitString() : std::wstring(L"m");
+    CString text;
+    text.Format(Localise(L"Min: %.3f%s / Max: %.3f%s"), -max, unit.c_str(), max, unit.c_str());
+    return text.str();
+}
