@@ -59,11 +59,10 @@ void CPMPAutoSurfacePage::ReleasePage()
     DeletePreviewSurface();
 }
 
-void CPMPAutoSurfacePage::Open()
+bool CPMPAutoSurfacePage::Open()
 {
     long ignored = 0;
-    if (m_iHostPage)
-        m_iHostPage->Show2(0, &ignored);
+    return m_iHostPage && SUCCEEDED(m_iHostPage->Show2(0, &ignored));
 }
 
 CComPtr<IModelDoc2> CPMPAutoSurfacePage::ActiveModel() const
