@@ -41,22 +41,7 @@ cMesh& CadSphere()
 // Ring after ring, as a scanner's vertices come, 0.3 mm of Gaussian noise off the sphere.
 const std::vector<tVector3f>& ScanPoints()
 {
-    static const std::vector<tVector3f> points = [] {
-        constexpr unsigned rings = 1000, perRing = kScanVertices / rings;
-        std::mt19937 random(11);
-        std::normal_distribution<double> noise(0.0, 0.0003);
-        std::vector<tVector3f> p;
-        p.reserve(kScanVertices);
-        for (unsigned r = 0; r < rings; ++r)
-            for (unsigned s = 0; s < perRing; ++s)
-            {
-                const double t = std::numbers::pi * (r + 0.5) / rings, a = 2 * std::numbers::pi * s / perRing;
-                const double radius = kRadius + noise(random);
-                p.emplace_back(float(radius * std::sin(t) * std::cos(a)), float(radius * std::sin(t) * std::sin(a)),
-                               float(radius * std::cos(t)));
-            }
-        return p;
-    }();
+    static const std::vector<tVector3f> points = meshtest::NoisySpherePoints(kScanVertices, 1000, kRadius, 0.0003);
     return points;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "appkernel/core/mesh/cmesh.h"
 
@@ -100,6 +102,26 @@ inline void BuildBumpySphere(cMesh& mesh, unsigned rings, unsigned segments, dou
         v.z = float(v.z * r);
     }
     mesh.FinishMesh(true);
+}
+
+// Positions on a sphere of the radius, ring after ring as a scanner's come, each off the
+// sphere by Gaussian noise of sigma (a fixed seed, so every run sees the same scan).
+inline std::vector<tVector3f> NoisySpherePoints(unsigned points, unsigned rings, double radius, double sigma)
+{
+    const unsigned perRing = points / rings;
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, sigma);
+    std::vector<tVector3f> p;
+    p.reserve(std::size_t(rings) * perRing);
+    for (unsigned r = 0; r < rings; ++r)
+        for (unsigned s = 0; s < perRing; ++s)
+        {
+            const double t = std::numbers::pi * (r + 0.5) / rings, a = 2 * std::numbers::pi * s / perRing;
+            const double off = radius + noise(random);
+            p.emplace_back(float(off * std::sin(t) * std::cos(a)), float(off * std::sin(t) * std::sin(a)),
+                           float(off * std::cos(t)));
+        }
+    return p;
 }
 
 // Links that do not point back, name an edge out of range or join edges over other vertices; 0
