@@ -2,10 +2,8 @@
 // the scan and on the CAD side, their numbered markers, and "Apply"/"Reset".
 #include "zdforsw/pages/cpmpaligntocadpage.h"
 
-#include "appkernel/core/containers/trecordview.h"
 #include "appkernel/core/math/meshquerygeometry.h"
 #include "appkernel/core/pointcloud/cnpointscollection.h"
-#include "appkernel/core/system/parallelfor.h"
 #include "appservices/localise.h"
 #include "fitting/registration/pointpairregistration.h"
 #include "platform/host/documents/imodeldoc.h"
@@ -14,18 +12,16 @@
 #include "render/overlay/windowglyphs.h"
 #include "render/scene/glshapes.h"
 #include "scene/cmeshobject.h"
+#include "zdforsw/pages/aligntocad/raypicking.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
 #include "zdforsw/views/cdocview.h"
 
-#include <cfloat>
-
 namespace
 {
 
-constexpr double kMillimetres = 1000.0;
 // Picked points never weld: every pick is a point of its own.
 constexpr float kNoWelding = -0.1f;
 constexpr COLORREF kReferenceSphere = 0x00FA0000; // RGB(0, 0, 250)
@@ -37,70 +33,6 @@ constexpr double kDigitHeight = 24.0;
 constexpr float kDigitLineWidth = 4.0f;
 constexpr LONG kDigitOffsetX = 20;
 constexpr LONG kDigitOffsetY = -30;
-
-// The nearest hit so far of one range of candidates: larger depth is nearer the viewer.
-struct stRayBest
-{
-    double depth = -FLT_MAX;
-    tVector3f position;
-    tVector3f normal;
-    cMeshTriangle* triangle = nullptr;
-    bool onScan = false;
-    bool hit = false;
-};
-
-// The ray's frame in millimetres, and what a candidate mesh is.
-struct stRayCandidates
-{
-    const tMatrix34d& rayMillimetres;
-    // The viewing direction (towards the viewer): the scan's own triangles must face it.
-    tVector3d towardsViewer;
-};
-
-// Tests the mesh's triangles against the ray (corners through placement, then millimetres) and
-// keeps the nearest hit in `best`; on equal depth the earlier triangle stays.
-void PickMesh(const cMesh& mesh, const tMatrix34d& placement, const stRayCandidates& ray, bool scan, bool keepTriangle,
-              stRayBest& best)
-{
-    const unsigned n = mesh.GetTriangleCount();
-    if (n == 0)
-        return;
-    const cTriangleChunkView triangles(*const_cast<cMesh&>(mesh).GetTriangleContainer());
-    const bool placed = !placement.IsIdentity(0.0);
-    std::vector<stRayBest> ranges(ProcessorCount);
-    ParallelForRanges(n, ProcessorCount, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
-        stRayBest& local = ranges[k];
-        for (std::uint32_t i = begin; i < end; ++i)
-        {
-            cMeshTriangle& t = triangles[i];
-            if (scan && (t.IsHidden() || tVector3d(t.normal).Dot(ray.towardsViewer) < 0.0))
-                continue;
-            tVector3d p[3], q[3];
-            for (int c = 0; c < 3; ++c)
-            {
-                const tVector3d corner(t.corners[c]->GetPosition());
-                p[c] = (placed ? placement.TransformPoint(corner) : corner) * kMillimetres;
-                q[c] = ray.rayMillimetres.TransformPoint(p[c]);
-            }
-            const bool allRight = q[0].x > 0 && q[1].x > 0 && q[2].x > 0;
-            const bool noneRight = q[0].x <= 0 && q[1].x <= 0 && q[2].x <= 0;
-            const bool allUp = q[0].y > 0 && q[1].y > 0 && q[2].y > 0;
-            const bool noneUp = q[0].y <= 0 && q[1].y <= 0 && q[2].y <= 0;
-            if (allRight || noneRight || allUp || noneUp)
-                continue;
-            double u = 0, v = 0;
-            if (!PointInTriangle2D(0, 0, q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, u, v, FLT_EPSILON))
-                continue;
-            const tVector3f hit(p[0] + (p[1] - p[0]) * u + (p[2] - p[0]) * v);
-            const double depth = ray.rayMillimetres.TransformPoint(tVector3d(hit)).z;
-            if (depth > local.depth)
-                local = {depth, hit, t.normal, keepTriangle ? &t : nullptr, scan, true};
-        }
-    });
-    for (const stRayBest& range : ranges)
-        if (range.hit && range.depth > best.depth)
-            best = range;
-}
 
 } // namespace
 
@@ -142,16 +74,16 @@ bool CPMPAlignToCADPage::PickAtPixel(long x, long y, bool referenceOnly, bool sc
 stPickHit CPMPAlignToCADPage::PickAlongRay(const tMatrix34d& rayFrame, bool skipScan, bool skipReference)
 {
     tMatrix34d millimetres = rayFrame;
-    millimetres.SetTranslation(rayFrame.GetTranslation() * kMillimetres);
+    millimetres.SetTranslation(rayFrame.GetTranslation() * kMillimetresPerMetre);
     tMatrix34d towards = rayFrame;
     towards.Invert();
-    const stRayCandidates ray{millimetres, towards.GetAxisZ()};
+    const stPickRay ray{millimetres, towards.GetAxisZ()};
     const tMatrix34d identity;
-    stRayBest best;
+    stRayHit best;
 
     cMesh* scan = m_pTargetMesh ? m_pTargetMesh->GetMesh() : nullptr;
     if (!skipScan && scan)
-        PickMesh(*scan, identity, ray, true, true, best);
+        PickMeshAlongRay(*scan, identity, ray, true, true, best);
     CSwDocument* document = ActiveController();
     if (!skipReference && document)
     {
@@ -163,7 +95,7 @@ stPickHit CPMPAlignToCADPage::PickAlongRay(const tMatrix34d& rayFrame, bool skip
             {
                 cMesh tessellation;
                 AddBodyTessellationToMesh(body, tessellation, -1.0f, 1.0f);
-                PickMesh(tessellation, identity, ray, false, false, best);
+                PickMeshAlongRay(tessellation, identity, ray, false, false, best);
             }
         }
         std::vector<stSceneObjectLocation> objects;
@@ -173,14 +105,14 @@ stPickHit CPMPAlignToCADPage::PickAlongRay(const tMatrix34d& rayFrame, bool skip
             auto* mesh = dynamic_cast<cMeshObject*>(entry.object);
             // An assembly component's scans lie at their component's placement.
             if (mesh && mesh != m_pTargetMesh && mesh->IsVisible() && mesh->GetMesh())
-                PickMesh(*mesh->GetMesh(), entry.location, ray, false, true, best);
+                PickMeshAlongRay(*mesh->GetMesh(), entry.location, ray, false, true, best);
         }
     }
 
     stPickHit hit;
     if (best.hit)
     {
-        hit.vertex = tVertex<float>(best.position * static_cast<float>(1.0 / kMillimetres));
+        hit.vertex = tVertex<float>(best.position * static_cast<float>(1.0 / kMillimetresPerMetre));
         hit.vertex.SetNormal(best.normal);
         hit.triangle = best.triangle;
         hit.onScan = best.onScan;
@@ -213,14 +145,14 @@ void CPMPAlignToCADPage::AlignByPoints()
     const tVector3f up(0.0f, 0.0f, 1.0f);
     for (const stPickedPoint& picked : m_PickedPoints)
         (picked.isRefPoint ? basePoints : floatingPoints)
-            .AddPoint(tVector3f(picked.point * kMillimetres), up, 0, kNoWelding);
+            .AddPoint(tVector3f(picked.point * kMillimetresPerMetre), up, 0, kNoWelding);
     if (basePoints.GetVertexCount() < 3)
         return;
     tMatrix34d result;
     double rms = 0.0;
     if (!RegisterPointPairs(basePoints, floatingPoints, result, rms))
         return;
-    result.SetTranslation(result.GetTranslation() * (1.0 / kMillimetres));
+    result.SetTranslation(result.GetTranslation() * (1.0 / kMillimetresPerMetre));
 
     m_bRegistrationApplied = true;
     SaveUndo(kUndoMesh);
