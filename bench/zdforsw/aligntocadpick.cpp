@@ -6,6 +6,7 @@
 // placement: the copy of a 10 M-triangle scan mesh, with the bytes it holds.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -152,7 +153,10 @@ void BM_Open3DCastRays(benchmark::State& state)
         }
         state.SetIterationTime(cast);
         state.counters["build_ms"] = build * 1e3;
-        state.counters["hit_z_mm"] = (1.0 - t) * kMillimetresPerMetre;
+        // Open3D 0.16's cast_rays answers no hit (t = inf) on some machines: the counter shows it.
+        state.counters["hit"] = std::isfinite(t) ? 1.0 : 0.0;
+        if (std::isfinite(t))
+            state.counters["hit_z_mm"] = (1.0 - t) * kMillimetresPerMetre;
     }
     std::filesystem::remove_all(dir);
 }
