@@ -47,6 +47,9 @@ public:
     void EndDrag() { m_bDragging = false; }
     void ClearHandle() { m_CurrentHandle = 0; }
     std::int32_t GetCurrentHandle() const { return m_CurrentHandle; }
+    // The on-screen size in pixels (what the constructor was given until then).
+    void SetPixelSize(std::int32_t size) { m_Size = size; }
+    std::int32_t GetPixelSize() const { return m_Size; }
     void SetRingsShown(bool shown) { m_bRings = shown; }
     void SetScaleHandlesShown(bool shown) { m_bScaleSpheres = shown; }
     void SetPlaneHandlesShown(bool shown) { m_bPlanes = shown; }

@@ -1,6 +1,8 @@
 #include "render/overlay/windowglyphs.h"
 
 #include <array>
+#include <cmath>
+#include <string>
 
 #include "render/glcolour.h"
 #include "render/glrestoringguards.h"
@@ -22,6 +24,9 @@ constexpr stGlyphStroke kSeven[] = {{3, {TopLeft, TopRight, BottomRight}}};
 constexpr stGlyphStroke kEight[] = {{5, {TopLeft, TopRight, BottomRight, BottomLeft, TopLeft}},
                                     {2, {MiddleLeft, MiddleRight}}};
 constexpr stGlyphStroke kNine[] = {{5, {BottomRight, TopRight, TopLeft, MiddleLeft, MiddleRight}}};
+
+// Only numbers of several digits use it: the single-digit table starts at 1.
+constexpr stGlyphStroke kZero[] = {{5, {TopLeft, TopRight, BottomRight, BottomLeft, TopLeft}}};
 
 constexpr std::array<std::span<const stGlyphStroke>, 9> kDigits = {kOne, kTwo,   kThree, kFour, kFive,
                                                                    kSix, kSeven, kEight, kNine};
@@ -126,6 +131,34 @@ std::vector<std::pair<stGlyphPoint, stGlyphPoint>> DigitGlyphSegments(std::int32
         for (std::uint8_t i = 1; i < stroke.count; ++i)
             segments.emplace_back(AnchorPoint(stroke.points[i - 1], at, size), AnchorPoint(stroke.points[i], at, size));
     return segments;
+}
+
+std::vector<std::pair<stGlyphPoint, stGlyphPoint>> NumberGlyphSegments(std::uint32_t number, POINT at, double size)
+{
+    const std::string digits = std::to_string(number);
+    std::vector<std::pair<stGlyphPoint, stGlyphPoint>> segments;
+    for (std::size_t k = 0; k < digits.size(); ++k)
+    {
+        const std::int32_t digit = digits[k] - '0';
+        const POINT cell{at.x + static_cast<LONG>(std::lround(0.8 * size * double(k))), at.y};
+        for (const stGlyphStroke& stroke : digit == 0 ? std::span<const stGlyphStroke>(kZero) : GetDigitStrokes(digit))
+            for (std::uint8_t i = 1; i < stroke.count; ++i)
+                segments.emplace_back(AnchorPoint(stroke.points[i - 1], cell, size),
+                                      AnchorPoint(stroke.points[i], cell, size));
+    }
+    return segments;
+}
+
+void DrawNumberGlyphsGL(std::uint32_t number, POINT at, double size, COLORREF colour, float lineWidth)
+{
+    const cGlyphState state(colour, lineWidth);
+    glBegin(GL_LINES);
+    for (const auto& [from, to] : NumberGlyphSegments(number, at, size))
+    {
+        Vertex(from);
+        Vertex(to);
+    }
+    glEnd();
 }
 
 void DrawDigitGlyphGL(std::int32_t digit, POINT at, double size, COLORREF colour, float lineWidth)

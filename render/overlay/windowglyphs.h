@@ -28,6 +28,10 @@ void DrawGlyphZGL(POINT at, double size, COLORREF colour, float lineWidth);
 // The digit 1 to 9, half as high as size; any other value draws nothing.
 void DrawDigitGlyphGL(std::int32_t digit, POINT at, double size, COLORREF colour, float lineWidth);
 
+// A whole number as a row of digits (0 included) from left to right, the first centred at the
+// point, each digit as DrawDigitGlyphGL draws it.
+void DrawNumberGlyphsGL(std::uint32_t number, POINT at, double size, COLORREF colour, float lineWidth);
+
 // The stroke table of the digits: each stroke is a line strip through some of the six anchor
 // points of a seven-segment cell.
 enum class eGlyphAnchor : std::uint8_t
@@ -56,3 +60,5 @@ struct stGlyphPoint
 };
 // The straight segments that DrawDigitGlyphGL draws for the digit at the point.
 std::vector<std::pair<stGlyphPoint, stGlyphPoint>> DigitGlyphSegments(std::int32_t digit, POINT at, double size);
+// The straight segments that DrawNumberGlyphsGL draws; digits are 0.8 size apart.
+std::vector<std::pair<stGlyphPoint, stGlyphPoint>> NumberGlyphSegments(std::uint32_t number, POINT at, double size);

@@ -207,3 +207,67 @@ TEST(NPointsCollection, TriangleCorrespondenceScores)
     const auto line = Triangle(a0, a1, AddPoint(a, 8, 0, 0, 1));
     EXPECT_EQ(a.ScoreTriangleCorrespondence(line, line, a.GetMarks(), 0.1, t), 0.0);
 }
+
+TEST(NPointsCollection, AddPointAppendsAtOrBelowZeroTolerance)
+{
+    for (const float tolerance : {0.0f, -0.1f})
+    {
+        cNPointsCollection c;
+        const tVector3f p(1, 2, 3), n(0, 0, 1);
+        tVertex<float>* first = c.AddPoint(p, n, 1, tolerance);
+        tVertex<float>* second = c.AddPoint(p, n, 0, tolerance);
+        ASSERT_NE(first, second) << tolerance;
+        EXPECT_EQ(c.GetVertexCount(), 2u);
+        EXPECT_EQ(second->index, 1u);
+        EXPECT_EQ(second->GetNormal(), n);
+        const std::deque<std::uint8_t> marks = {1, 0};
+        EXPECT_EQ(c.GetMarks(), marks);
+    }
+}
+
+TEST(NPointsCollection, AddPointWithinTheToleranceReturnsTheLowestIndexAndOverwritesItsMark)
+{
+    for (const bool indexed : {false, true})
+    {
+        cNPointsCollection c;
+        if (indexed)
+            c.BeginVertexMerging();
+        tVertex<float>* zeroNormal = c.AddPoint(tVector3f(0, 0, 0), tVector3f(0, 0, 0), 1, 0.5f);
+        tVertex<float>* near = c.AddPoint(tVector3f(0.4f, 0, 0), tVector3f(1, 0, 0), 1, 0.3f);
+        ASSERT_NE(zeroNormal, near);
+        c.GetTriangles().emplace_back();
+
+        // 0.2 from the second point and 0.2 from the first: without the index the scan takes the
+        // lower index; the first also takes the new normal, as its own is zero.
+        tVertex<float>* found = c.AddPoint(tVector3f(0.2f, 0, 0), tVector3f(0, 1, 0), 7, 0.25f);
+        EXPECT_EQ(c.GetVertexCount(), 2u) << indexed;
+        if (!indexed)
+        {
+            EXPECT_EQ(found, zeroNormal);
+            EXPECT_EQ(found->GetNormal(), tVector3f(0, 1, 0));
+            EXPECT_EQ(c.GetMarks()[0], 7);
+        }
+        EXPECT_TRUE(c.GetTriangles().empty());
+
+        // A found point with a normal of its own keeps it.
+        tVertex<float>* again = c.AddPoint(tVector3f(0.4f, 0, 0), tVector3f(0, 0, 1), 3, 0.01f);
+        EXPECT_EQ(again, near);
+        EXPECT_EQ(again->GetNormal(), tVector3f(1, 0, 0));
+        EXPECT_EQ(c.GetMarks()[1], 3);
+    }
+}
+
+TEST(NPointsCollection, ClearEmptiesEverythingAndRestartsTheNumbering)
+{
+    cNPointsCollection c;
+    c.AddPoint(tVector3f(1, 0, 0), tVector3f(0, 0, 1), 1, -1.0f);
+    c.AddPoint(tVector3f(2, 0, 0), tVector3f(0, 0, 1), 1, -1.0f);
+    c.BuildTriangles();
+    c.GetCandidates().emplace_back();
+    c.Clear();
+    EXPECT_EQ(c.GetVertexCount(), 0u);
+    EXPECT_TRUE(c.GetMarks().empty());
+    EXPECT_TRUE(c.GetTriangles().empty());
+    EXPECT_TRUE(c.GetCandidates().empty());
+    EXPECT_EQ(c.AddPoint(tVector3f(3, 0, 0), tVector3f(0, 0, 1), 0, -1.0f)->index, 0u);
+}

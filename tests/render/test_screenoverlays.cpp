@@ -92,6 +92,25 @@ TEST(WindowGlyphsTest, DigitStrokeTablesGiveTheirSegments)
     }
 }
 
+TEST(WindowGlyphsTest, NumbersOfSeveralDigitsAreRowsOfDigitGlyphs)
+{
+    using tSegments = std::vector<std::pair<stGlyphPoint, stGlyphPoint>>;
+    auto concat = [](std::initializer_list<tSegments> parts) {
+        tSegments all;
+        for (const tSegments& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    // Size 10: digits 8 pixels apart; the zero is the closed outline of the cell.
+    const stGlyphPoint TL{15, 15}, TR{21, 15}, BL{15, 25}, BR{21, 25};
+    const tSegments zero = {{TL, TR}, {TR, BR}, {BR, BL}, {BL, TL}};
+    EXPECT_EQ(NumberGlyphSegments(7, POINT{10, 20}, 10.0), DigitGlyphSegments(7, POINT{10, 20}, 10.0));
+    EXPECT_EQ(NumberGlyphSegments(10, POINT{10, 20}, 10.0), concat({DigitGlyphSegments(1, POINT{10, 20}, 10.0), zero}));
+    EXPECT_EQ(NumberGlyphSegments(123, POINT{10, 20}, 10.0),
+              concat({DigitGlyphSegments(1, POINT{10, 20}, 10.0), DigitGlyphSegments(2, POINT{18, 20}, 10.0),
+                      DigitGlyphSegments(3, POINT{26, 20}, 10.0)}));
+}
+
 TEST_F(ScreenOverlayTest, FiguresLandAtTheFlippedWindowPoints)
 {
     ExpectSegments(Segments(CaptureFeedback([] {

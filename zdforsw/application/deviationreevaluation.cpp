@@ -60,6 +60,17 @@ void StartDeviationWorker(void* parameter)
 
 } // namespace
 
+void ClaimIdleEvaluator(cPointEvaluator& evaluator)
+{
+    cMeshSearchTree& tree = evaluator.GetTree();
+    tree.RequestStop();
+    // A build the evaluator started itself ends here, so only deviation workers hold the flag.
+    evaluator.StopBackgroundBuild();
+    while (tree.SwapFlag(false) == 0)
+        Sleep(kIdlePollMilliseconds);
+    tree.ClearStop();
+}
+
 void StartDeviationReevaluation(CZDForSWApp& app, cMeshObject* object)
 {
     if (!object)
@@ -68,13 +79,8 @@ void StartDeviationReevaluation(CZDForSWApp& app, cMeshObject* object)
     auto* evaluator = dynamic_cast<cPointEvaluator*>(property);
     if (!evaluator)
         return;
+    ClaimIdleEvaluator(*evaluator);
     cMeshSearchTree& tree = evaluator->GetTree();
-    tree.RequestStop();
-    // A build the evaluator started itself ends here, so only deviation workers hold the flag.
-    evaluator->StopBackgroundBuild();
-    while (tree.SwapFlag(false) == 0)
-        Sleep(kIdlePollMilliseconds);
-    tree.ClearStop();
     evaluator->SetColouring(&app.m_ColourScheme);
     ReapFinishedWorkers();
     auto* job = new stDeviationJob{object, property, object, evaluator};

@@ -12,10 +12,15 @@
 
 class CZDForSWApp;
 class cMeshObject;
+class cPointEvaluator;
 
 // On the UI thread. Nothing for a null object; blocks until a running evaluation has honoured the
 // stop request. Nothing either when the object carries a foreign "PointEvaluator" property.
 void StartDeviationReevaluation(CZDForSWApp& app, cMeshObject* object);
+
+// On the UI thread: stops the evaluator's background build or deviation worker, blocks until it
+// has ended and claims the idle tree (ready 1 -> 0); the caller gives it back with SwapFlag(true).
+void ClaimIdleEvaluator(cPointEvaluator& evaluator);
 
 // The deviation workers inside their evaluation, over all meshes.
 std::int32_t RunningDeviationWorkers();

@@ -1,10 +1,213 @@
 #pragma once
-// The Align Interactively page object (its handler object is in handlers/cpmphandlers.h).
+// The Align Interactively page object (its handler object is in handlers/cpmphandlers.h): moves one
+// scan, a mesh or a point cloud, onto the CAD bodies of the active part. Its three groups follow an
+// accordion and set the page mode: "Interactive" (mode 0: the manipulator, typed offsets and
+// rotations about the manipulator or a selected reference point or axis), "N Points Align" (mode 1:
+// pairs of points picked on the CAD and on the scan, registered by "Apply") and "Fine Alignment"
+// (mode 2, meshes only).
+//
+// Every operation moves the scan when it is performed and keeps one undo snapshot (a copy of the
+// mesh, of the picked points or of the cloud's placement), which the next operation replaces.
+// "Reset" of the registration always goes back to the pose before the registration, whatever was
+// picked since, and closing the page with anything but OK puts the scan back where activation
+// found it.
+//
+// Lengths are metres and angles radians; picking and registration work in millimetres. Everything
+// runs on the UI thread.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
 
+#include "appkernel/core/math/tmatrix34d.h"
+#include "appkernel/core/math/tvector3.h"
+#include "appkernel/core/mesh/cmesh.h"
+#include "scene/isceneobject.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/shell/tzdcomclass.h"
+
+class CSwDocument;
+
+// One picked point, in model units; isRefPoint 1 on the CAD side (a body of the part or another
+// shown mesh), 0 on the page's scan.
+struct stPickedPoint
+{
+    tVector3d point;
+    std::uint8_t isRefPoint = 0;
+    friend bool operator==(const stPickedPoint&, const stPickedPoint&) = default;
+};
+
+// The nearest hit of a pick: the point and the face normal, the triangle hit (none on a CAD
+// body) and whether it lies on the page's scan; the position stays undefined when nothing was hit.
+struct stPickHit
+{
+    tVertex<float> vertex = MakeNoHitVertex();
+    cMeshTriangle* triangle = nullptr;
+    bool onScan = false;
+};
 
 class CPMPAlignToCADPage : public tZDComClass<CPMPAlignToCADPage, IPMPAlignToCADPage, &CLSID_PMPAlignToCADPage, 157>,
                            public IZDPage
 {
+public:
+    enum eControlId : long
+    {
+        kGroupInteractive = 3,
+        kGroupNPoints = 4,
+        kGroupFineAlignment = 5,
+        kLabelInteractive = 30,
+        kLabelNPoints = 31,
+        kLabelTolerance = 33,
+        kSearchTolerance = 34,
+        kFineAlignApply = 35,
+        kMoveToModel = 36,
+        kAsViewport = 37,
+        kPointsApply = 38,
+        kRemoveAllPoints = 40,
+        kLabelSection = 41,
+        kOffsetX = 42,
+        kOffsetY = 43,
+        kOffsetZ = 44,
+        kRotateX = 45,
+        kRotateY = 46,
+        kRotateZ = 47,
+        kReference = 48,
+        kOffsetsApply = 49,
+        kDragStrength = 50,
+    };
+    enum eMode : std::int32_t
+    {
+        kModeInteractive = 0,
+        kModeNPoints = 1,
+        kModeFineAlignment = 2,
+    };
+    enum eUndoKind : std::int32_t
+    {
+        kUndoNone = -1,
+        kUndoMesh = 0,
+        kUndoPoints = 1,
+        kUndoCloudPlacement = 3,
+    };
+    // Key flags of the view's mouse events.
+    static constexpr long kShiftHeld = 4;
+    static constexpr long kCtrlHeld = 8;
+    static constexpr double kDefaultFineAlignTolerance = 0.001;
+    // A negative search tolerance becomes this.
+    static constexpr double kSmallestFineAlignTolerance = 1e-5;
+    static constexpr std::int32_t kWidgetPixelSize = 600;
+
+    CPMPAlignToCADPage();
+    ~CPMPAlignToCADPage() override;
+
+    // ---- Life ----
+    // Keeps the add-in and the host, then creates the host page with its controls.
+    void Show(CZDForSW* addin) override;
+    bool Create();
+    void Open() override;
+    void ReleasePage() override;
+    void ResetDocument() override;
+    bool IsActive() override { return m_bActive; }
+
+    // ---- Host callbacks ----
+    HRESULT AfterActivation() override;
+    HRESULT OnClose(long reason) override;
+    HRESULT AfterClose() override;
+    HRESULT OnHelp(VARIANT_BOOL* handled) override;
+    HRESULT OnPreview(VARIANT_BOOL*) override { return S_OK; }
+    HRESULT OnButtonPress(long id) override;
+    HRESULT OnCheckboxCheck(long, VARIANT_BOOL) override { return S_OK; }
+    HRESULT OnComboboxSelectionChanged(long, long) override { return S_OK; }
+    // These act and still answer E_NOTIMPL, so that the host goes on with its own handling.
+    HRESULT OnGroupExpand(long id, VARIANT_BOOL expanded) override;
+    HRESULT OnSliderPositionChanged(long id, double value) override;
+    HRESULT OnSelectionboxListChanged(long id, long count) override;
+    HRESULT OnUndo() override;
+
+    // ---- View events ----
+    void OnMouseEvent2(long x, long y, long flags) override { OnLeftButtonDown(x, y, flags); }
+    void Draw(int pass, const cZDWTransformation& view) override;
+    void ShowWidget(bool resetHandle) override;
+    bool IsWidgetWanted() override { return m_Mode == kModeInteractive; }
+
+    // ---- Operations ----
+    void OnLeftButtonDown(long x, long y, long keyFlags);
+    // The typed offsets and rotations (button 49) applied to the scan in the reference frame, or
+    // the manipulator's when no reference is valid; the six boxes are zeroed.
+    void ApplyTypedOffsets();
+    // The search tolerance of the box (a negative one becomes 1e-5, in the box too), kept and stored.
+    void TakeFineAlignTolerance();
+    // The "Apply"/"Reset" button of the registration.
+    void AlignByPoints();
+    void UpdatePointButtons();
+    void ClearPickedPoints();
+    // The reference frame from the reference box's selection: a reference point gives a frame at
+    // the point with the world axes, a reference axis one whose z runs along the axis.
+    void UpdateReference();
+    void SaveUndo(std::int32_t kind);
+    void ClearUndo();
+    void UndoLastOperation();
+
+    // Picking in the active view: the nearest hit under the pixel; false when nothing was hit.
+    bool PickAtPixel(long x, long y, bool referenceOnly, bool scanOnly, stPickHit& hit);
+    // The nearest hit along the ray, the third axis of the frame (larger third coordinates nearer
+    // the viewer); `rayFrame` maps model coordinates (metres) into the ray's.
+    stPickHit PickAlongRay(const tMatrix34d& rayFrame, bool skipScan, bool skipReference);
+
+    std::int32_t GetMode() const { return m_Mode; }
+    std::int32_t GetUndoKind() const { return m_UndoKind; }
+    std::int32_t GetDragStrength() const { return m_DragStrength; }
+    double GetFineAlignTolerance() const { return m_FineAlignTolerance; }
+    bool IsRegistrationApplied() const { return m_bRegistrationApplied; }
+    bool IsReferenceValid() const { return m_bReferenceValid; }
+    const tMatrix34d& GetReferenceFrame() const { return m_ReferenceFrame; }
+    const std::vector<stPickedPoint>& GetPickedPoints() const { return m_PickedPoints; }
+
+private:
+    // The state a snapshot brings back: the scan mesh (shared by the undo and the registration
+    // snapshots, which often hold the same copy), the picked points, the cloud's placement and the
+    // pose the scan had been moved by since activation.
+    struct stSnapshot
+    {
+        std::shared_ptr<const cMesh> mesh;
+        std::vector<stPickedPoint> points;
+        tMatrix34d cloudPlacement;
+        tMatrix34d pose;
+    };
+
+    void AddControls();
+    CSwDocument* ActiveController() const;
+    CDocView* ActiveDocView() const;
+    void RedrawActiveDocument() const;
+    // The scan moved by T: through the document, with the pose since activation kept up to date.
+    void MoveScan(const tMatrix34d& t, CSwDocument* document);
+    // Puts the mesh of the snapshot back into the scan, then the document's box and the views.
+    void RestoreMesh(const stSnapshot& snapshot);
+    void RestoreCloudPlacement(const stSnapshot& snapshot);
+    // The scan back where activation found it.
+    void RestoreActivationPose();
+    void RefreshAfterPlacement();
+    void SetNumberBox(long id, double value) const;
+    double GetNumberBox(long id) const;
+    void SetEnabled(long id, bool enabled) const;
+    void SetGroupShown(long id, bool shown) const;
+    void SetGroupExpanded(long id, bool expanded) const;
+    void DrawPointMarkers(const cZDWTransformation& view) const;
+
+    CComPtr<IPropertyManagerPageGroup> m_iGroups[3];
+    // The controls by id (of the three labels sharing id 41, the last).
+    std::map<long, CComPtr<IDispatch>> m_Controls;
+    std::int32_t m_Mode = kModeInteractive;
+    std::vector<stPickedPoint> m_PickedPoints;
+    bool m_bRegistrationApplied = false;
+    std::int32_t m_UndoKind = kUndoNone;
+    stSnapshot m_Undo;
+    // The state before the applied registration: what "Reset" restores.
+    std::unique_ptr<stSnapshot> m_pBeforeRegistration;
+    // The rigid motion applied to the scan since activation.
+    tMatrix34d m_Pose;
+    bool m_bReferenceValid = false;
+    tMatrix34d m_ReferenceFrame;
+    bool m_bActive = false;
+    double m_FineAlignTolerance = kDefaultFineAlignTolerance;
+    std::int32_t m_DragStrength = 100;
 };

@@ -55,6 +55,13 @@ constexpr stBitmapResource kResources[] = {
     {313, 32, 32},
     {314, 96, 96},
     {316, 96, 96},
+    // Align Interactively: the picture labels of the X, Y and Z boxes (image, mask).
+    {322, 16, 16},
+    {323, 16, 16},
+    {324, 16, 16},
+    {325, 16, 16},
+    {326, 16, 16},
+    {327, 16, 16},
     {332, 20, 20},
     {343, 24, 24},
     {344, 16, 16},

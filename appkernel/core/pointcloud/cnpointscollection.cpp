@@ -19,6 +19,11 @@ std::uint8_t MarkIn(const std::deque<std::uint8_t>& marks, std::uint32_t index)
 tVector3d Position(const tVertex<float>* v) { return tVector3d(v->GetPosition()); }
 tVector3d Normal(const tVertex<float>* v) { return tVector3d(v->nx, v->ny, v->nz); }
 
+bool IsZeroNormal(const tVertex<float>& v)
+{
+    return std::fabs(v.nx) <= FLT_EPSILON && std::fabs(v.ny) <= FLT_EPSILON && std::fabs(v.nz) <= FLT_EPSILON;
+}
+
 // Corners in side order: the start vertices of the sides from the longest to the shortest.
 void SideOrder(const tTriangleF& t, int order[3]) { t.SortEdgesByLength(order[0], order[1], order[2]); }
 
@@ -87,6 +92,44 @@ std::uint32_t cNPointsCollection::GetMergeCount(const tVertex<float>& v)
 void cNPointsCollection::SetMergeCount(tVertex<float>& v, std::uint32_t count)
 {
     std::memcpy(&v.red, &count, sizeof(count));
+}
+
+tVertex<float>* cNPointsCollection::AddPoint(const tVector3f& position, const tVector3f& normal, std::uint8_t mark,
+                                             float tolerance)
+{
+    tVertex<float>* v = FindOrAddVertex(position, normal, tolerance);
+    if (!v)
+        return nullptr;
+    if (v->index < m_Marks.size())
+        m_Marks[v->index] = mark;
+    else
+        m_Marks.push_back(mark);
+    m_Triangles.clear();
+    return v;
+}
+
+tVertex<float>* cNPointsCollection::FindOrAddVertex(const tVector3f& position, const tVector3f& normal, float tolerance)
+{
+    const unsigned before = GetVertexCount();
+    tVertex<float>* v = AddVertex(position.x, position.y, position.z, tolerance > 0.0f, tolerance);
+    if (!v)
+        return nullptr;
+    if (GetVertexCount() > before)
+    {
+        v->SetNormal(normal);
+        SetMergeCount(*v, 1);
+    }
+    else if (IsZeroNormal(*v))
+        v->SetNormal(normal);
+    return v;
+}
+
+void cNPointsCollection::Clear()
+{
+    cPointCloud::Clear();
+    m_Triangles.clear();
+    m_Marks.clear();
+    m_Candidates.clear();
 }
 
 std::uint8_t cNPointsCollection::GetMark(const tVertex<float>& v) const { return MarkIn(m_Marks, v.index); }

@@ -43,6 +43,18 @@ public:
     static std::uint32_t GetMergeCount(const tVertex<float>& v);
     static void SetMergeCount(tVertex<float>& v, std::uint32_t count);
 
+    // The record standing for one picked point, its mark set to `mark` (an earlier point's mark is
+    // overwritten): FindOrAddVertex, then the triangle list is emptied. Null only when the point
+    // store cannot grow.
+    tVertex<float>* AddPoint(const tVector3f& position, const tVector3f& normal, std::uint8_t mark, float tolerance);
+    // With a tolerance above 0 the point welds to the existing record within it (inclusive): the
+    // lowest index when the points are scanned, the indexed one inside a welding phase; a found
+    // record with a zero normal takes the normal. At 0 or below, or with nothing in reach, a new
+    // record with the normal, its index word and a merge count of 1 is appended.
+    tVertex<float>* FindOrAddVertex(const tVector3f& position, const tVector3f& normal, float tolerance);
+    // Empties the points with their boxes, the marks, the triangles and the candidate list.
+    void Clear() override;
+
     // Merges the other's points into this collection: each is welded to the nearest existing point
     // within the tolerance (positions and normals averaged by merge count, the mark kept only when
     // both are marked) or appended. Into an empty collection the points are copied as they are.

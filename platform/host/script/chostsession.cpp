@@ -15,6 +15,7 @@
 #include <cwctype>
 #include <dlfcn.h>
 #include <sstream>
+#include <tuple>
 
 namespace
 {
@@ -517,20 +518,24 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         long x = 0, y = 0;
         if (!Integer(w[2], x) || !Integer(w[3], y))
             return Fail(error, "mouse takes an action and two pixel numbers");
-        const std::pair<const char*, eMouseAction> actions[] = {
-            {"move", eMouseAction::Move},
-            {"click", eMouseAction::LeftClick},
-            {"double", eMouseAction::LeftDoubleClick},
-            {"right", eMouseAction::RightClick},
-            {"down", eMouseAction::LeftDown},
-            {"up", eMouseAction::LeftUp},
-            {"middle-down", eMouseAction::MiddleDown},
-            {"middle-up", eMouseAction::MiddleUp},
+        constexpr long shift = 4, control = 8;
+        const std::tuple<const char*, eMouseAction, long> actions[] = {
+            {"move", eMouseAction::Move, 0},
+            {"click", eMouseAction::LeftClick, 0},
+            {"double", eMouseAction::LeftDoubleClick, 0},
+            {"right", eMouseAction::RightClick, 0},
+            {"down", eMouseAction::LeftDown, 0},
+            {"up", eMouseAction::LeftUp, 0},
+            {"middle-down", eMouseAction::MiddleDown, 0},
+            {"middle-up", eMouseAction::MiddleUp, 0},
+            {"ctrl-click", eMouseAction::LeftClick, control},
+            {"shift-click", eMouseAction::LeftClick, shift},
+            {"ctrl-shift-click", eMouseAction::LeftClick, control | shift},
         };
-        for (const auto& [name, kind] : actions)
+        for (const auto& [name, kind, keys] : actions)
             if (w[1] == name)
             {
-                document->View().Mouse(kind, static_cast<int>(x), static_cast<int>(y));
+                document->View().Mouse(kind, static_cast<int>(x), static_cast<int>(y), keys);
                 m_Out << "mouse: " << w[1] << " " << x << " " << y << "\n";
                 return true;
             }

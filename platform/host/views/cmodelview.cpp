@@ -305,14 +305,14 @@ std::array<double, 3> cModelView::ModelPointAt(int x, int y) const
     return {m_Centre[0] + offset[0], m_Centre[1] + offset[1], m_Centre[2] + offset[2]};
 }
 
-void cModelView::Mouse(eMouseAction action, int x, int y)
+void cModelView::Mouse(eMouseAction action, int x, int y, long keys)
 {
     if (!m_Document)
         return;
     CComPtr<IModelView> keep(this);
     cEventSource& events = m_Mouse->Events();
     auto fire = [&](DISPID dispid, long flags) {
-        events.Fire(DIID_DMouseEvents, dispid, {EventLong(x), EventLong(y), EventLong(flags)});
+        events.Fire(DIID_DMouseEvents, dispid, {EventLong(x), EventLong(y), EventLong(flags | keys)});
     };
     auto select = [&] {
         const std::array<double, 3> p = ModelPointAt(x, y);

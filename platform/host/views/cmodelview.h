@@ -72,7 +72,8 @@ public:
     unsigned RedrawCount() const { return m_Redraws; }
     // The model point under a pixel, on the plane through the view's centre.
     std::array<double, 3> ModelPointAt(int x, int y) const;
-    void Mouse(eMouseAction action, int x, int y);
+    // keys: the key-state bits held meanwhile (MK_SHIFT 4, MK_CONTROL 8), added to every event's.
+    void Mouse(eMouseAction action, int x, int y, long keys = 0);
     // WM_MOUSEWHEEL through the hooks, then MouseNotify(WM_MOUSEWHEEL, wParam, lParam) to the mouse's
     // sinks; the view then zooms about the pixel (10% per notch of 120, in for a positive delta).
     void Wheel(int delta, int x, int y);

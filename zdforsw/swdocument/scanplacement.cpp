@@ -1,0 +1,43 @@
+#include "zdforsw/swdocument/scanplacement.h"
+
+#include "fitting/evaluation/cpointevaluator.h"
+#include "platform/host/documents/imodeldoc.h"
+#include "scene/cmeshobject.h"
+#include "zdforsw/application/deviationreevaluation.h"
+#include "zdforsw/swdocument/cswdocument.h"
+
+void TransformScan(ISceneObject& scan, const tMatrix34d& transformation, CSwDocument* document)
+{
+    scan.Transform(&transformation);
+    if (document)
+        UpdateDocumentScanBox(*document);
+}
+
+void UpdateDocumentScanBox(CSwDocument& document)
+{
+    tAlignedBBox<float> box;
+    document.GetBoundingBox(box);
+    document.UpdateHostGraphicsBox(box);
+    if (IModelDoc2* model = document.GetModel())
+        model->GraphicsRedraw2();
+}
+
+void ReplaceScanMesh(cMeshObject& scan, std::unique_ptr<cMesh> mesh)
+{
+    if (!mesh)
+        return;
+    const wchar_t* evaluatorName = cPointEvaluator::GetPropertyName();
+    if (auto* evaluator = dynamic_cast<cPointEvaluator*>(scan.GetProperty(evaluatorName)))
+    {
+        // Claimed and given back at once: no worker reads the old triangles after this.
+        ClaimIdleEvaluator(*evaluator);
+        evaluator->GetTree().SwapFlag(true);
+        scan.RemoveProperty(evaluatorName);
+    }
+    delete scan.SetData(mesh.release());
+    if (cHWMeshRendererProperty* renderer = scan.GetHardwareRenderer())
+        renderer->MarkDirty();
+    scan.InvalidateStatus();
+    scan.FireEvent(ISceneObject::EventDataChanged);
+    scan.SetModified(true);
+}
