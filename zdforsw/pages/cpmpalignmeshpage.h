@@ -37,7 +37,6 @@ public:
     void Show(CZDForSW* addin) override;
     // The handler's host page and its controls.
     void Create();
-    bool Open() override;
     void ReleasePage() override;
     bool IsActive() override { return m_bActive; }
     void AddDrawExtent(tAlignedBBox<float>& box) override;

@@ -103,7 +103,6 @@ public:
     // Keeps the add-in and the host, then creates the host page with its controls.
     void Show(CZDForSW* addin) override;
     bool Create();
-    void Open() override;
     void ReleasePage() override;
     void ResetDocument() override;
     bool IsActive() override { return m_bActive; }

@@ -80,7 +80,6 @@ public:
     void Show(CZDForSW* addin) override;
     // Teardown at disconnection: the host page closes without OK and goes, the preview with it.
     void ReleasePage() override;
-    bool Open() override;
     bool IsActive() override { return m_bActive; }
     void Draw(int pass, const cZDWTransformation& view) override;
     // The bodies the page surfaces when it has no scan; they are hidden while the page is open.

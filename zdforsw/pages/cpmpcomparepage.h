@@ -54,9 +54,6 @@ public:
     void Show(CZDForSW* addin) override;
     bool Create();
     void AddControls();
-    // Shows the host page: true when the host showed it. The Compare command empties the list
-    // when it did not.
-    bool Open() override;
     void ReleasePage() override;
 
     // The scans compared, each with its placement in the document.

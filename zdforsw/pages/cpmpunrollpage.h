@@ -48,7 +48,6 @@ public:
     // The handler, the host page with options 259 and, when the host made one, the controls.
     void Create();
     void AddControls();
-    bool Open() override;
     void SetTitle(const std::wstring& title);
     // Drops the preview and ends the page's use of the host.
     void Destroy();

@@ -174,3 +174,10 @@ HRESULT IZDPage::OpenOnlineHelp(const std::wstring& topic, VARIANT_BOOL* handled
         *handled = VARIANT_TRUE;
     return S_OK;
 }
+
+bool IZDPage::Open()
+{
+    // The host answers 0 when it shows the page, 1 when it refuses.
+    long refused = 1;
+    return m_iHostPage && SUCCEEDED(m_iHostPage->Show2(0, &refused)) && refused == 0;
+}

@@ -224,7 +224,7 @@ public:
     virtual void SetReferenceMeshes(const std::vector<stSceneObjectLocation>& meshes) { m_ReferenceMeshes = meshes; }
     // Opens the page's PropertyManager page: true when the host shows it. A page that has none yet
     // opens nothing.
-    virtual bool Open() { return false; }
+    virtual bool Open();
 
     // Has the active model view redrawn: its view object reuses `level` of the last frame (0
     // nothing, 1 the scene pass, 2 and more the whole stored frame) and, below 2, runs the pages'

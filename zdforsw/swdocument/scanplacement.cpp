@@ -3,12 +3,20 @@
 #include "fitting/evaluation/cpointevaluator.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "scene/cmeshobject.h"
+#include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/deviationreevaluation.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 void TransformScan(ISceneObject& scan, const tMatrix34d& transformation, CSwDocument* document)
 {
     scan.Transform(&transformation);
+    if (auto* mesh = dynamic_cast<cMeshObject*>(&scan))
+    {
+        mesh->InvalidateStatus();
+        // An attached evaluator's tree still holds the faces where they were.
+        if (mesh->GetProperty(cPointEvaluator::GetPropertyName()))
+            StartDeviationReevaluation(theApp, mesh);
+    }
     if (document)
         UpdateDocumentScanBox(*document);
 }

@@ -12,8 +12,10 @@ class ISceneObject;
 class cMeshObject;
 
 // The scan moves by the rigid transformation (ISceneObject::Transform: a mesh's vertices and
-// normals, a point cloud's placement; properties told, object modified, boxes stale), then the
-// document's scan box goes to the host and the host redraws. Without a document only the scan moves.
+// normals, a point cloud's placement; properties told, object modified, boxes stale); a mesh's
+// display status is rebuilt and an attached point evaluator gets its tree rebuilt in the
+// background for the new positions. Then the document's scan box goes to the host and the host
+// redraws. Without a document only the scan moves.
 void TransformScan(ISceneObject& scan, const tMatrix34d& transformation, CSwDocument* document);
 
 // The document's scan box to the host, then the host's graphics redrawn.

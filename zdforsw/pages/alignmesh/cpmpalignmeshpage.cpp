@@ -23,7 +23,7 @@
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/shell/textarray.h"
 #include "zdforsw/swdocument/cswdocument.h"
-#include "zdforsw/swdocument/scantransform.h"
+#include "zdforsw/swdocument/scanplacement.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace
@@ -161,12 +161,6 @@ void CPMPAlignMeshPage::AddControls()
         interactive->AddControl2(
             kAsViewportId, swControlType_Button, CComBSTR(Localise(L"As Viewport")), swControlAlign_Indent,
             kControlOptions, CComBSTR(Localise(L"Sets the the coordinate system as the current viewport")), &viewport);
-}
-
-bool CPMPAlignMeshPage::Open()
-{
-    long ignored = 0;
-    return m_iHostPage && SUCCEEDED(m_iHostPage->Show2(0, &ignored));
 }
 
 void CPMPAlignMeshPage::ReleasePage()
@@ -516,8 +510,8 @@ HRESULT CPMPAlignMeshPage::Commit()
     }
     tMatrix34d inverse = m_PageTransformation;
     inverse.Invert();
-    TransformScanObject(*scan, inverse, document);
-    model->GraphicsRedraw2();
+    // The host's model redraws twice: once with the move, once here.
+    TransformScan(*scan, inverse, document);
     model->GraphicsRedraw2();
     return S_OK;
 }

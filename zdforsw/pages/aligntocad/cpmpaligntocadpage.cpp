@@ -190,13 +190,6 @@ void CPMPAlignToCADPage::AddControls()
     }
 }
 
-void CPMPAlignToCADPage::Open()
-{
-    long result = 0;
-    if (m_iHostPage)
-        m_iHostPage->Show2(0, &result);
-}
-
 void CPMPAlignToCADPage::ReleasePage()
 {
     ClearUndo();

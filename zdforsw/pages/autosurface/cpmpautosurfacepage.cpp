@@ -59,12 +59,6 @@ void CPMPAutoSurfacePage::ReleasePage()
     DeletePreviewSurface();
 }
 
-bool CPMPAutoSurfacePage::Open()
-{
-    long ignored = 0;
-    return m_iHostPage && SUCCEEDED(m_iHostPage->Show2(0, &ignored));
-}
-
 CComPtr<IModelDoc2> CPMPAutoSurfacePage::ActiveModel() const
 {
     CComPtr<IDispatch> active;

@@ -115,14 +115,6 @@ void CPMPComparePage::AddControls()
     RefreshBar();
 }
 
-bool CPMPComparePage::Open()
-{
-    long result = 1;
-    if (!m_iHostPage || FAILED(m_iHostPage->Show2(0, &result)))
-        return false;
-    return result == 0;
-}
-
 void CPMPComparePage::ReleasePage()
 {
     m_iGroup.Release();

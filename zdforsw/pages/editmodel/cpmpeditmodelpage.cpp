@@ -84,13 +84,11 @@ void CPMPEditModelPage::ReleasePage()
 
 bool CPMPEditModelPage::Open()
 {
-    IPropertyManagerPage2* page = GetHostPage();
-    if (!page)
+    if (!GetHostPage())
         return false;
     ArrangeManipulateButtons();
     ArrangeToolButtons();
-    long shown = 0;
-    return SUCCEEDED(page->Show2(0, &shown));
+    return IZDPage::Open();
 }
 
 void CPMPEditModelPage::ClosePage()

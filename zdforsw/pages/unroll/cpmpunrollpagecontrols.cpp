@@ -183,13 +183,6 @@ void CPMPUnrollPage::AddControls()
         L"The resulting mesh will be created as a separate entity in the features tree");
 }
 
-bool CPMPUnrollPage::Open()
-{
-    long result = 0;
-    IPropertyManagerPage2* page = GetHostPage();
-    return page && SUCCEEDED(page->Show2(0, &result));
-}
-
 void CPMPUnrollPage::SetTitle(const std::wstring& title)
 {
     if (IPropertyManagerPage2* page = GetHostPage())
