@@ -1,6 +1,7 @@
 #pragma once
 // A host with the add-in module registered and loaded the way the host loads any add-in:
 // registry, class object, ConnectToSW.
+#include "platform/host/geometry/document/cpartgeometry.h"
 #include "tests/platform_host/hosttest.h"
 
 #include "zdforsw/application/deviationreevaluation.h"
@@ -50,6 +51,27 @@ protected:
         ASSERT_NE(m_Document, nullptr);
     }
 
+    cModelDoc* m_Part = nullptr;
+    CSwDocument* m_Document = nullptr;
+};
+
+// The add-in loaded into a host whose parts have their OCCT geometry, with a new part open and its
+// document controller.
+class cGeometryPartTest : public cAddInTest
+{
+protected:
+    void SetUp() override
+    {
+        cAddInTest::SetUp();
+        InstallPartGeometry(*m_App);
+        m_Addin = LoadThroughHost();
+        ASSERT_NE(m_Addin, nullptr);
+        m_Part = NewPart();
+        m_Document = m_Addin->FindDocument(static_cast<IModelDoc2*>(m_Part));
+        ASSERT_NE(m_Document, nullptr);
+    }
+
+    CZDForSW* m_Addin = nullptr;
     cModelDoc* m_Part = nullptr;
     CSwDocument* m_Document = nullptr;
 };

@@ -14,19 +14,9 @@
 #include "tests/streams/scenebuilders.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
-class cScanFeatureTest : public cAddInTest
+class cScanFeatureTest : public cGeometryPartTest
 {
 protected:
-    void SetUp() override
-    {
-        cAddInTest::SetUp();
-        InstallPartGeometry(*m_App);
-        m_Addin = LoadThroughHost();
-        ASSERT_NE(m_Addin, nullptr);
-        m_Part = NewPart();
-        m_Document = m_Addin->FindDocument(static_cast<IModelDoc2*>(m_Part));
-        ASSERT_NE(m_Document, nullptr);
-    }
     // A mesh (or point cloud, or section) with its macro feature named `name`, shown or hidden.
     cMeshObject* AddMesh(const wchar_t* name, bool shown)
     {
@@ -71,8 +61,5 @@ protected:
     }
     std::size_t LogCount(const wchar_t* entry) const { return m_App->Log().Count(entry); }
 
-    CZDForSW* m_Addin = nullptr;
-    cModelDoc* m_Part = nullptr;
-    CSwDocument* m_Document = nullptr;
     std::map<std::wstring, CComPtr<IFeature>> m_Features;
 };

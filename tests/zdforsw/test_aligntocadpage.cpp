@@ -74,18 +74,14 @@ tVector3d VertexOf(cMeshObject* object, unsigned i)
     return tVector3d(object->GetMesh()->GetVertex(i)->GetPosition());
 }
 
-class AlignToCADPageTest : public cAddInTest
+class AlignToCADPageTest : public cGeometryPartTest
 {
 protected:
     void SetUp() override
     {
-        cAddInTest::SetUp();
-        InstallPartGeometry(*m_App);
-        m_Addin = LoadThroughHost();
-        ASSERT_NE(m_Addin, nullptr);
-        m_Part = NewPart();
-        m_Document = m_Addin->FindDocument(static_cast<IModelDoc2*>(m_Part));
-        ASSERT_NE(m_Document, nullptr);
+        cGeometryPartTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_Page = m_Addin->FindPage<tPage>();
         ASSERT_NE(m_Page, nullptr);
     }
@@ -167,9 +163,6 @@ protected:
                              static_cast<int>(std::lround(y + 1.5 * dy / length)), keys);
     }
 
-    CZDForSW* m_Addin = nullptr;
-    cModelDoc* m_Part = nullptr;
-    CSwDocument* m_Document = nullptr;
     tPage* m_Page = nullptr;
     cPropertyManagerPage* m_Host = nullptr;
 };

@@ -77,18 +77,14 @@ cMeshObject* MakeScan(const std::vector<float>& heights)
     return object;
 }
 
-class ComparePageTest : public cAddInTest
+class ComparePageTest : public cGeometryPartTest
 {
 protected:
     void SetUp() override
     {
-        cAddInTest::SetUp();
-        InstallPartGeometry(*m_App);
-        m_Addin = LoadThroughHost();
-        ASSERT_NE(m_Addin, nullptr);
-        m_Part = NewPart();
-        m_Document = m_Addin->FindDocument(static_cast<IModelDoc2*>(m_Part));
-        ASSERT_NE(m_Document, nullptr);
+        cGeometryPartTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_Page = m_Addin->FindPage<CPMPComparePage>();
         ASSERT_NE(m_Page, nullptr);
         theApp.GetSettings()->SetDouble(L"Preferences", L"GlobalCompareTolerance", kTolerance);
@@ -135,9 +131,6 @@ protected:
         EXPECT_TRUE(Shown()->UserClose(reason, error)) << error;
     }
 
-    CZDForSW* m_Addin = nullptr;
-    cModelDoc* m_Part = nullptr;
-    CSwDocument* m_Document = nullptr;
     CPMPComparePage* m_Page = nullptr;
 };
 

@@ -103,20 +103,9 @@ void ExpectEveryVertexNearer(cMeshObject* object, const tRGB& nearer, const tRGB
         EXPECT_LT(SquaredDistance(c, nearer), SquaredDistance(c, farther)) << what;
 }
 
-class InstantCompareTest : public cAddInTest
+class InstantCompareTest : public cGeometryPartTest
 {
 protected:
-    void SetUp() override
-    {
-        cAddInTest::SetUp();
-        InstallPartGeometry(*m_App);
-        m_Addin = LoadThroughHost();
-        ASSERT_NE(m_Addin, nullptr);
-        m_Part = NewPart();
-        m_Document = m_Addin->FindDocument(static_cast<IModelDoc2*>(m_Part));
-        ASSERT_NE(m_Document, nullptr);
-    }
-
     void AddCadSphere()
     {
         CComPtr<IDispatch> modeler;
@@ -135,10 +124,6 @@ protected:
         scan->SetVisible(shown);
         return scan;
     }
-
-    CZDForSW* m_Addin = nullptr;
-    cModelDoc* m_Part = nullptr;
-    CSwDocument* m_Document = nullptr;
 };
 
 TEST_F(InstantCompareTest, ScanVerticesTakeTheirDeviationColourAndGetTheirOwnBackWhenTheCompareEnds)
