@@ -1,6 +1,7 @@
 #include "zdforsw/pages/izdpage.h"
 
 #include "appkernel/core/mesh/cmeshtriangle.h"
+#include "appservices/localise.h"
 #include "platform/win32/shell.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
@@ -180,4 +181,13 @@ bool IZDPage::Open()
     // The host answers 0 when it shows the page, 1 when it refuses.
     long refused = 1;
     return m_iHostPage && SUCCEEDED(m_iHostPage->Show2(0, &refused)) && refused == 0;
+}
+
+CComPtr<IDispatch> IZDPage::AddLocalisedControl(IPropertyManagerPageGroup* group, long id, short type,
+                                                const wchar_t* caption, short align, long options, const wchar_t* tip)
+{
+    CComPtr<IDispatch> control;
+    if (group)
+        group->AddControl2(id, type, CComBSTR(Localise(caption)), align, options, CComBSTR(Localise(tip)), &control);
+    return control;
 }

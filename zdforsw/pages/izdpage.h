@@ -230,6 +230,17 @@ public:
     // nothing, 1 the scene pass, 2 and more the whole stored frame) and, below 2, runs the pages'
     // view update first. Without an active view the document redraws; without a document nothing.
     void RefreshView(int level);
+    // One control of the group, caption and tip localised, as the interface of its kind; empty
+    // without a group or when the host made none.
+    template <typename Control>
+    static CComPtr<Control> AddGroupControl(IPropertyManagerPageGroup* group, long id, short type,
+                                            const wchar_t* caption, short align, long options, const wchar_t* tip)
+    {
+        return CComQIPtr<Control>(AddLocalisedControl(group, id, type, caption, align, options, tip));
+    }
+    static CComPtr<IDispatch> AddLocalisedControl(IPropertyManagerPageGroup* group, long id, short type,
+                                                  const wchar_t* caption, short align, long options,
+                                                  const wchar_t* tip);
     // One popup-menu item of the host page for part documents; the host's answer is not used.
     static void AddPopupMenuItem(IPropertyManagerPage2* page, long id, const std::wstring& text);
     // The button's image from the bitmap resource: 22 pixels times the add-in's display scale when

@@ -56,16 +56,6 @@ bool IsIdentity(const tMatrix34d& m)
     return true;
 }
 
-template <typename Interface>
-CComPtr<Interface> AddControl(IPropertyManagerPageGroup* group, long id, short type, const wchar_t* caption,
-                              short align)
-{
-    CComPtr<IDispatch> control;
-    if (group)
-        group->AddControl2(id, type, CComBSTR(Localise(caption)), align, kControlOptions, CComBSTR(L""), &control);
-    return CComQIPtr<Interface>(control);
-}
-
 } // namespace
 
 void CPMPAlignMeshPage::Show(CZDForSW* addin)
@@ -88,8 +78,8 @@ void CPMPAlignMeshPage::AddControls()
     CComQIPtr<IPropertyManagerPageGroup> group{groupDispatch}, interactive{interactiveDispatch};
 
     const auto label = [&](long id, const wchar_t* caption) {
-        return AddControl<IPropertyManagerPageControl>(group, id, swControlType_Label, caption,
-                                                       swControlAlign_LeftEdge);
+        return AddGroupControl<IPropertyManagerPageControl>(group, id, swControlType_Label, caption,
+                                                            swControlAlign_LeftEdge, kControlOptions, L"");
     };
     if (CComPtr<IPropertyManagerPageControl> instruction =
             label(kInstructionId, L"Select reference geometries in order that will define the coordinate system for "
@@ -109,9 +99,9 @@ void CPMPAlignMeshPage::AddControls()
     for (int i = 0; i < 3; ++i)
     {
         label(kLabelId, features[i]);
-        m_iBoxes[i] = AddControl<IPropertyManagerPageSelectionbox>(group, kFirstBoxId + i, swControlType_Selectionbox,
-                                                                   L"Select reference plane, axis or point ",
-                                                                   swControlAlign_Indent);
+        m_iBoxes[i] = AddGroupControl<IPropertyManagerPageSelectionbox>(
+            group, kFirstBoxId + i, swControlType_Selectionbox, L"Select reference plane, axis or point ",
+            swControlAlign_Indent, kControlOptions, L"");
         if (m_iBoxes[i])
         {
             VARIANT_BOOL ignored = VARIANT_FALSE;
@@ -120,19 +110,20 @@ void CPMPAlignMeshPage::AddControls()
             m_iBoxes[i]->put_SingleEntityOnly(VARIANT_TRUE);
             m_iBoxes[i]->put_Mark(kBoxMarks[i]);
         }
-        m_iCombos[i] = AddControl<IPropertyManagerPageCombobox>(group, kFirstComboId + i, swControlType_Combobox,
-                                                                L"Select default plane, default axis or origin",
-                                                                swControlAlign_Indent);
-        m_iInverse[i] = AddControl<IPropertyManagerPageCheckbox>(group, kFirstInverseId + i, swControlType_Checkbox,
-                                                                 L"Inverse", swControlAlign_Indent);
+        m_iCombos[i] = AddGroupControl<IPropertyManagerPageCombobox>(group, kFirstComboId + i, swControlType_Combobox,
+                                                                     L"Select default plane, default axis or origin",
+                                                                     swControlAlign_Indent, kControlOptions, L"");
+        m_iInverse[i] =
+            AddGroupControl<IPropertyManagerPageCheckbox>(group, kFirstInverseId + i, swControlType_Checkbox,
+                                                          L"Inverse", swControlAlign_Indent, kControlOptions, L"");
     }
     label(kLabelId, L"Additional modification");
 
     CBitmapHandler* bitmaps = m_pAddin ? m_pAddin->GetBitmapHandler() : nullptr;
     const auto numberBox = [&](int index, const wchar_t* caption, long units, double increment) {
         const long id = kFirstOffsetId + index;
-        m_iNumbers[index] = AddControl<IPropertyManagerPageNumberbox>(group, id, swControlType_Numberbox, caption,
-                                                                      swControlAlign_Indent);
+        m_iNumbers[index] = AddGroupControl<IPropertyManagerPageNumberbox>(group, id, swControlType_Numberbox, caption,
+                                                                           swControlAlign_Indent, kControlOptions, L"");
         VARIANT_BOOL ignored = VARIANT_FALSE;
         if (m_iNumbers[index])
             m_iNumbers[index]->SetRange2(units, -kNumberLimit, kNumberLimit, VARIANT_TRUE, increment, increment,

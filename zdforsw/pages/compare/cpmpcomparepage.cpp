@@ -31,19 +31,6 @@ constexpr unsigned long kMaskResource = 211;
 constexpr const wchar_t* kPreferences = L"Preferences";
 constexpr const wchar_t* kToleranceValue = L"GlobalCompareTolerance";
 
-// One control of the group, with its typed interface.
-template <typename Typed>
-CComPtr<Typed> AddControl(IPropertyManagerPageGroup* group, long id, short type, const wchar_t* caption,
-                          short leftAlign, const wchar_t* tip)
-{
-    CComPtr<IDispatch> control;
-    if (group)
-        group->AddControl2(id, type, CComBSTR(Localise(caption)), leftAlign, kControlOptions, CComBSTR(Localise(tip)),
-                           &control);
-    CComQIPtr<Typed> typed(control);
-    return CComPtr<Typed>(typed.p);
-}
-
 void Enable(IUnknown* control, bool enable, bool visible)
 {
     CComQIPtr<IPropertyManagerPageControl> general(control);
@@ -87,23 +74,24 @@ void CPMPComparePage::AddControls()
     m_iHostPage->AddGroupBox(kGroupId, CComBSTR(Localise(L"Analysis")), kGroupOptions, &group);
     CComQIPtr<IPropertyManagerPageGroup> analysis(group);
     m_iGroup = analysis.p;
-    m_iToleranceLabel = AddControl<IPropertyManagerPageLabel>(m_iGroup, kToleranceLabelId, swControlType_Label,
-                                                              L"Tolerance (+/-)", swControlAlign_LeftEdge, L"");
-    m_iToleranceBox = AddControl<IPropertyManagerPageNumberbox>(
+    m_iToleranceLabel =
+        AddGroupControl<IPropertyManagerPageLabel>(m_iGroup, kToleranceLabelId, swControlType_Label, L"Tolerance (+/-)",
+                                                   swControlAlign_LeftEdge, kControlOptions, L"");
+    m_iToleranceBox = AddGroupControl<IPropertyManagerPageNumberbox>(
         m_iGroup, kToleranceBoxId, swControlType_Numberbox, L"Zero range tolerance", swControlAlign_LeftEdge,
-        L"All distances within this value will be coloured in green.");
-    m_iUpdateButton = AddControl<IPropertyManagerPageButton>(
-        m_iGroup, kUpdateButtonId, swControlType_Button, L"Update", swControlAlign_Indent,
+        kControlOptions, L"All distances within this value will be coloured in green.");
+    m_iUpdateButton = AddGroupControl<IPropertyManagerPageButton>(
+        m_iGroup, kUpdateButtonId, swControlType_Button, L"Update", swControlAlign_Indent, kControlOptions,
         L"Recalculate the colour deviation map with the zero range value");
-    m_iResultLabel = AddControl<IPropertyManagerPageLabel>(m_iGroup, kLabelId, swControlType_Label, L"",
-                                                           swControlAlign_LeftEdge, L"");
-    m_iBar = AddControl<IPropertyManagerPageBitmap>(m_iGroup, kBarId, swControlType_Bitmap, L"Inspection bar",
-                                                    swControlAlign_LeftEdge, L"Colour map");
-    m_iRangeLabel =
-        AddControl<IPropertyManagerPageLabel>(m_iGroup, kLabelId, swControlType_Label, L"", swControlAlign_Indent, L"");
-    m_iColoursButton = AddControl<IPropertyManagerPageButton>(m_iGroup, kColoursButtonId, swControlType_Button,
-                                                              L"Edit colours ...", swControlAlign_Indent,
-                                                              L"Customise the colours representing the deviations");
+    m_iResultLabel = AddGroupControl<IPropertyManagerPageLabel>(m_iGroup, kLabelId, swControlType_Label, L"",
+                                                                swControlAlign_LeftEdge, kControlOptions, L"");
+    m_iBar = AddGroupControl<IPropertyManagerPageBitmap>(m_iGroup, kBarId, swControlType_Bitmap, L"Inspection bar",
+                                                         swControlAlign_LeftEdge, kControlOptions, L"Colour map");
+    m_iRangeLabel = AddGroupControl<IPropertyManagerPageLabel>(m_iGroup, kLabelId, swControlType_Label, L"",
+                                                               swControlAlign_Indent, kControlOptions, L"");
+    m_iColoursButton = AddGroupControl<IPropertyManagerPageButton>(
+        m_iGroup, kColoursButtonId, swControlType_Button, L"Edit colours ...", swControlAlign_Indent, kControlOptions,
+        L"Customise the colours representing the deviations");
     if (m_iToleranceBox)
     {
         VARIANT_BOOL ignored = VARIANT_FALSE;

@@ -27,18 +27,6 @@ CComPtr<IPropertyManagerPageGroup> AddGroup(IPropertyManagerPage2* page, long id
     return CComPtr<IPropertyManagerPageGroup>(typed.p);
 }
 
-// One control through its group, as its own kind's interface (null when the host made none).
-template <typename I>
-CComPtr<I> AddControl(IPropertyManagerPageGroup* group, long id, short type, const wchar_t* caption, short align,
-                      long options, const wchar_t* tip)
-{
-    CComPtr<IDispatch> control;
-    if (group)
-        group->AddControl2(id, type, CComBSTR(Localise(caption)), align, options, CComBSTR(Localise(tip)), &control);
-    CComQIPtr<I> typed(control);
-    return CComPtr<I>(typed.p);
-}
-
 void SetRange(IPropertyManagerPageNumberbox* box, long units, double minimum, double maximum, double increment)
 {
     VARIANT_BOOL ignored = VARIANT_FALSE;
@@ -107,63 +95,64 @@ void CPMPUnrollPage::AddControls()
     m_iGroupOptions = AddGroup(page, kGroupOptions, L"Options");
 
     IPropertyManagerPageGroup* reduction = m_iGroupReduction;
-    m_iCurrentCount = AddControl<IPropertyManagerPageLabel>(reduction, kIdLabel, swControlType_Label,
-                                                            L"Starting number of triangles: ", 1, kVisibleEnabled, L"");
-    m_iNewCount = AddControl<IPropertyManagerPageLabel>(reduction, kIdLabel, swControlType_Label,
-                                                        L"New number of triangles: -", 1, kVisibleEnabled, L"");
-    AddControl<IPropertyManagerPageLabel>(reduction, kIdLabel, swControlType_Label, L"Reduce down to:", 1,
-                                          kVisibleEnabled, L"");
-    AddControl<IPropertyManagerPageLabel>(reduction, kIdLabel, swControlType_Label, L"Number of Triangles", 2,
-                                          kVisibleEnabled, L"");
-    m_iTarget = AddControl<IPropertyManagerPageNumberbox>(reduction, kIdTarget, swControlType_Numberbox, L"", 2,
-                                                          kVisibleEnabled, L"");
+    m_iCurrentCount = AddGroupControl<IPropertyManagerPageLabel>(
+        reduction, kIdLabel, swControlType_Label, L"Starting number of triangles: ", 1, kVisibleEnabled, L"");
+    m_iNewCount = AddGroupControl<IPropertyManagerPageLabel>(reduction, kIdLabel, swControlType_Label,
+                                                             L"New number of triangles: -", 1, kVisibleEnabled, L"");
+    AddGroupControl<IPropertyManagerPageLabel>(reduction, kIdLabel, swControlType_Label, L"Reduce down to:", 1,
+                                               kVisibleEnabled, L"");
+    AddGroupControl<IPropertyManagerPageLabel>(reduction, kIdLabel, swControlType_Label, L"Number of Triangles", 2,
+                                               kVisibleEnabled, L"");
+    m_iTarget = AddGroupControl<IPropertyManagerPageNumberbox>(reduction, kIdTarget, swControlType_Numberbox, L"", 2,
+                                                               kVisibleEnabled, L"");
     SetRange(m_iTarget, swNumberBox_UnitlessInteger, 20, 100000000, 1);
     SetNumber(m_iTarget, 20);
-    AddControl<IPropertyManagerPageLabel>(reduction, kIdLabel, swControlType_Label, L"Percentage of all triangles", 2,
-                                          kVisibleEnabled, L"");
-    m_iPercentage = AddControl<IPropertyManagerPageNumberbox>(reduction, kIdPercentage, swControlType_Numberbox, L"", 2,
-                                                              kVisibleEnabled, L"");
+    AddGroupControl<IPropertyManagerPageLabel>(reduction, kIdLabel, swControlType_Label, L"Percentage of all triangles",
+                                               2, kVisibleEnabled, L"");
+    m_iPercentage = AddGroupControl<IPropertyManagerPageNumberbox>(reduction, kIdPercentage, swControlType_Numberbox,
+                                                                   L"", 2, kVisibleEnabled, L"");
     SetRange(m_iPercentage, swNumberBox_Percent, 1, 100, 1);
     SetNumber(m_iPercentage, 50);
-    AddControl<IPropertyManagerPageButton>(reduction, kIdPreview, swControlType_Button, L"Preview", 2, kVisibleEnabled,
-                                           L"Press to create the decimated mesh");
+    AddGroupControl<IPropertyManagerPageButton>(reduction, kIdPreview, swControlType_Button, L"Preview", 2,
+                                                kVisibleEnabled, L"Press to create the decimated mesh");
 
     IPropertyManagerPageGroup* noise = m_iGroupNoise;
-    AddControl<IPropertyManagerPageLabel>(noise, kIdLabel, swControlType_Label, L"Iterations", 1, kVisibleEnabled, L"");
-    m_iIterations = AddControl<IPropertyManagerPageSlider>(noise, kIdIterations, swControlType_Slider, L"", 1,
-                                                           kVisibleEnabled, L"");
+    AddGroupControl<IPropertyManagerPageLabel>(noise, kIdLabel, swControlType_Label, L"Iterations", 1, kVisibleEnabled,
+                                               L"");
+    m_iIterations = AddGroupControl<IPropertyManagerPageSlider>(noise, kIdIterations, swControlType_Slider, L"", 1,
+                                                                kVisibleEnabled, L"");
     if (m_iIterations)
     {
         m_iIterations->SetRange(1, 10);
         m_iIterations->put_Position(1);
     }
-    m_iSelectionOnly = AddControl<IPropertyManagerPageCheckbox>(
+    m_iSelectionOnly = AddGroupControl<IPropertyManagerPageCheckbox>(
         noise, kIdSelectionOnly, swControlType_Checkbox, L"Apply on selection only", 1, kVisibleEnabled,
         L"Reduces the noise only on the selected visible triangles");
-    m_iBoundary = AddControl<IPropertyManagerPageCheckbox>(
+    m_iBoundary = AddGroupControl<IPropertyManagerPageCheckbox>(
         noise, kIdBoundary, swControlType_Checkbox, L"Apply on boundary edges", 1, kVisibleEnabled,
         L"If unchecked, the points on the boundaries will not be affected");
-    AddControl<IPropertyManagerPageButton>(noise, kIdNoisePreview, swControlType_Button, L"Preview", 2, kVisibleEnabled,
-                                           L"Press to create the mesh with reduced noise");
+    AddGroupControl<IPropertyManagerPageButton>(noise, kIdNoisePreview, swControlType_Button, L"Preview", 2,
+                                                kVisibleEnabled, L"Press to create the mesh with reduced noise");
 
     IPropertyManagerPageGroup* analysis = m_iGroupAnalysis;
-    m_iShowDeviation = AddControl<IPropertyManagerPageCheckbox>(
+    m_iShowDeviation = AddGroupControl<IPropertyManagerPageCheckbox>(
         analysis, kIdShowDeviation, swControlType_Checkbox, L"Deviation of original mesh", 1, kVisibleEnabled,
         L"A coloured deviation of original mesh to the new decimated mesh");
-    m_iToleranceLabel = AddControl<IPropertyManagerPageLabel>(analysis, kIdToleranceLabel, swControlType_Label,
-                                                              L"Tolerance (+/-)", 1, kVisibleOnly, L"");
-    m_iToleranceBox = AddControl<IPropertyManagerPageNumberbox>(
+    m_iToleranceLabel = AddGroupControl<IPropertyManagerPageLabel>(analysis, kIdToleranceLabel, swControlType_Label,
+                                                                   L"Tolerance (+/-)", 1, kVisibleOnly, L"");
+    m_iToleranceBox = AddGroupControl<IPropertyManagerPageNumberbox>(
         analysis, kIdTolerance, swControlType_Numberbox, L"Zero range tolerance", 1, kVisibleOnly,
         L"All distances within this value will be coloured in green.");
     SetRange(m_iToleranceBox, swNumberBox_Length, 0, 100000000, 1e-05);
     SetNumber(m_iToleranceBox, m_Tolerance);
     m_iApply =
-        AddControl<IPropertyManagerPageButton>(analysis, kIdApply, swControlType_Button, L"Apply", 2, kVisibleOnly,
-                                               L"Recalculate the colour deviation map with the zero range value");
-    m_iInTolerance =
-        AddControl<IPropertyManagerPageLabel>(analysis, kIdValueLabel, swControlType_Label, L"", 1, kVisibleOnly, L"");
-    m_iBar = AddControl<IPropertyManagerPageBitmap>(analysis, kIdBar, swControlType_Bitmap, L"Inspection bar", 1,
-                                                    kVisibleOnly, L"Colour map");
+        AddGroupControl<IPropertyManagerPageButton>(analysis, kIdApply, swControlType_Button, L"Apply", 2, kVisibleOnly,
+                                                    L"Recalculate the colour deviation map with the zero range value");
+    m_iInTolerance = AddGroupControl<IPropertyManagerPageLabel>(analysis, kIdValueLabel, swControlType_Label, L"", 1,
+                                                                kVisibleOnly, L"");
+    m_iBar = AddGroupControl<IPropertyManagerPageBitmap>(analysis, kIdBar, swControlType_Bitmap, L"Inspection bar", 1,
+                                                         kVisibleOnly, L"Colour map");
     if (CBitmapHandler* handler = GetAddin() ? GetAddin()->GetBitmapHandler() : nullptr)
     {
         CComBSTR image, mask;
@@ -175,10 +164,10 @@ void CPMPUnrollPage::AddControls()
         if (m_iBar)
             m_iBar->SetBitmapByName(CComBSTR(m_BarImageFile.c_str()), CComBSTR(m_BarMaskFile.c_str()), &ignored);
     }
-    m_iMinMax =
-        AddControl<IPropertyManagerPageLabel>(analysis, kIdValueLabel, swControlType_Label, L"", 2, kVisibleOnly, L"");
+    m_iMinMax = AddGroupControl<IPropertyManagerPageLabel>(analysis, kIdValueLabel, swControlType_Label, L"", 2,
+                                                           kVisibleOnly, L"");
 
-    m_iSeparateFeature = AddControl<IPropertyManagerPageCheckbox>(
+    m_iSeparateFeature = AddGroupControl<IPropertyManagerPageCheckbox>(
         m_iGroupOptions, kIdSeparateFeature, swControlType_Checkbox, L"Create as separate feature", 1, kVisibleEnabled,
         L"The resulting mesh will be created as a separate entity in the features tree");
 }
