@@ -143,13 +143,9 @@ void CPMPAlignToCADPage::AddControls()
         if (!m_iGroups[g])
             continue;
         for (const stControlSpec& spec : groups[g].controls)
-        {
-            CComPtr<IDispatch> control;
-            m_iGroups[g]->AddControl2(spec.id, spec.type, CComBSTR(Localise(spec.caption)), spec.align, kControlOptions,
-                                      CComBSTR(Localise(spec.tip)), &control);
-            if (control)
+            if (CComPtr<IDispatch> control = AddLocalisedControl(m_iGroups[g], spec.id, spec.type, spec.caption,
+                                                                 spec.align, kControlOptions, spec.tip))
                 m_Controls[spec.id] = control;
-        }
     }
 
     CBitmapHandler* bitmaps = m_pAddin ? m_pAddin->GetBitmapHandler() : nullptr;
