@@ -11,15 +11,6 @@
 namespace
 {
 constexpr unsigned kBoxSlices = 8;
-
-bool IsIdentityPlacement(const tMatrix34d& m)
-{
-    const tMatrix34d identity;
-    for (int i = 0; i < 12; ++i)
-        if (std::fabs(m.e[i] - identity.e[i]) > DBL_EPSILON)
-            return false;
-    return true;
-}
 } // namespace
 
 cPointCloud::cPointCloud() : m_Vertices(new cArrayVertexContainer) {}
@@ -83,7 +74,7 @@ void cPointCloud::FlipNormals()
 
 void cPointCloud::ComputeBoundingBox()
 {
-    ComputeBox(m_BoundingBox, IsIdentityPlacement(m_Placement) ? nullptr : &m_Placement, 0);
+    ComputeBox(m_BoundingBox, m_Placement.IsIdentity(DBL_EPSILON) ? nullptr : &m_Placement, 0);
     m_BoxValid = m_BoundingBox.IsValid() ? 1 : 0;
 }
 
@@ -99,7 +90,7 @@ tAlignedBBox<float>& cPointCloud::ComputeBoundingBoxInFrame(tAlignedBBox<float>&
 
 tAlignedBBox<float>& cPointCloud::ComputeVisibleBoundingBox(tAlignedBBox<float>& out)
 {
-    ComputeBox(out, IsIdentityPlacement(m_Placement) ? nullptr : &m_Placement, 1);
+    ComputeBox(out, m_Placement.IsIdentity(DBL_EPSILON) ? nullptr : &m_Placement, 1);
     m_VisibleBoxValid = out.IsValid() ? 1 : 0;
     return out;
 }

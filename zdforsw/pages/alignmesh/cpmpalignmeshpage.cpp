@@ -47,15 +47,6 @@ constexpr int kPlaneTargets[] = {2, 1, 0};
 constexpr std::uint32_t kAxisPictures[3][2] = {{322, 323}, {324, 325}, {326, 327}};
 constexpr double kNumberLimit = 1e8;
 
-bool IsIdentity(const tMatrix34d& m)
-{
-    const tMatrix34d identity;
-    for (int i = 0; i < 12; ++i)
-        if (std::fabs(m.e[i] - identity.e[i]) > DBL_EPSILON)
-            return false;
-    return true;
-}
-
 } // namespace
 
 void CPMPAlignMeshPage::Show(CZDForSW* addin)
@@ -484,7 +475,7 @@ HRESULT CPMPAlignMeshPage::Commit()
     CSwDocument* document = model ? m_pAddin->FindDocument(model) : nullptr;
     ISceneObject* scan =
         m_pTargetMesh ? static_cast<ISceneObject*>(m_pTargetMesh) : static_cast<ISceneObject*>(m_pPointCloud);
-    if (!scan || IsIdentity(m_PageTransformation))
+    if (!scan || m_PageTransformation.IsIdentity(DBL_EPSILON))
         return S_OK;
     std::int32_t warn = 1;
     theApp.GetSettings()->GetInt(L"Preferences", L"WarningAlignMesh", warn);
