@@ -15,7 +15,8 @@
 namespace
 {
 
-constexpr long kGroupReduction = 1, kGroupNoise = 3, kGroupAnalysis = 2, kGroupOptions = 0;
+// Group ids; the class's kGroupOptions are the groups' option bits.
+constexpr long kGroupReduction = 1, kGroupNoise = 3, kGroupAnalysis = 2, kGroupOptionsId = 0;
 constexpr long kVisibleEnabled = 3, kVisibleOnly = 1;
 constexpr std::uint32_t kBarResource = 210, kBarMaskResource = 211;
 
@@ -92,7 +93,7 @@ void CPMPUnrollPage::AddControls()
     m_iGroupReduction = AddGroup(page, kGroupReduction, L"Polygon Reduction");
     m_iGroupNoise = AddGroup(page, kGroupNoise, L"Reduce Noise");
     m_iGroupAnalysis = AddGroup(page, kGroupAnalysis, L"Analysis");
-    m_iGroupOptions = AddGroup(page, kGroupOptions, L"Options");
+    m_iGroupOptions = AddGroup(page, kGroupOptionsId, L"Options");
 
     IPropertyManagerPageGroup* reduction = m_iGroupReduction;
     m_iCurrentCount = AddGroupControl<IPropertyManagerPageLabel>(
