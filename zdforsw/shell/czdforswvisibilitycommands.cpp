@@ -238,6 +238,28 @@ HRESULT CZDForSW::OnUpdateHideAllSketches(long* status)
 namespace
 {
 
+template <typename T>
+using tCollector = bool (CZDForSW::*)(std::vector<T*>&, std::vector<CComPtr<IFeature>>&) const;
+template <typename T>
+using tIconSetter = bool (CZDForSW::*)(T*, IFeature*, bool) const;
+
+// The selected objects of class T shown, each with its feature's icons; the display follows when
+// one changed.
+template <typename T>
+void ShowSelected(const CZDForSW& addin, tCollector<T> collect, tIconSetter<T> setIcons)
+{
+    CSwDocument* document = addin.GetActiveDocument();
+    std::vector<T*> objects;
+    std::vector<CComPtr<IFeature>> features;
+    if (!document || !(addin.*collect)(objects, features))
+        return;
+    bool changed = false;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        changed = (addin.*setIcons)(objects[i], features[i], true) || changed;
+    if (changed)
+        UpdateDisplay(*document, true);
+}
+
 // Each object shown or hidden, and its feature given the icon, also where the object was in
 // that state already, so that the tree shows every selected one alike. True when one changed.
 template <typename T>
@@ -261,31 +283,13 @@ bool SetShownWithIcon(const CZDForSW& addin, const std::vector<T*>& objects,
 
 HRESULT CZDForSW::OnShowSelectedMesh()
 {
-    CSwDocument* document = GetActiveDocument();
-    std::vector<cMeshObject*> meshes;
-    std::vector<CComPtr<IFeature>> features;
-    if (!document || !GetSelectedMeshObjects(meshes, features))
-        return S_OK;
-    bool changed = false;
-    for (std::size_t i = 0; i < meshes.size(); ++i)
-        changed = SetMeshFeatureIcons(meshes[i], features[i], true) || changed;
-    if (changed)
-        UpdateDisplay(*document, true);
+    ShowSelected(*this, &CZDForSW::GetSelectedMeshObjects, &CZDForSW::SetMeshFeatureIcons);
     return S_OK;
 }
 
 HRESULT CZDForSW::OnShowSelectedPointCloud()
 {
-    CSwDocument* document = GetActiveDocument();
-    std::vector<cVectorPointCloudObject*> clouds;
-    std::vector<CComPtr<IFeature>> features;
-    if (!document || !GetSelectedPointCloudObjects(clouds, features))
-        return S_OK;
-    bool changed = false;
-    for (std::size_t i = 0; i < clouds.size(); ++i)
-        changed = SetPointCloudFeatureIcons(clouds[i], features[i], true) || changed;
-    if (changed)
-        UpdateDisplay(*document, true);
+    ShowSelected(*this, &CZDForSW::GetSelectedPointCloudObjects, &CZDForSW::SetPointCloudFeatureIcons);
     return S_OK;
 }
 
@@ -379,9 +383,6 @@ HRESULT CZDForSW::OnUnselectTriangles()
 
 namespace
 {
-
-template <typename T>
-using tCollector = bool (CZDForSW::*)(std::vector<T*>&, std::vector<CComPtr<IFeature>>&) const;
 
 // The icons that show (or hide) the selected objects of class T: not offered while the host is
 // busy; offered when one of the objects is in the other state. Without a document nothing is
