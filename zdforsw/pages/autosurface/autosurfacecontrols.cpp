@@ -1,7 +1,7 @@
 // The Automatic Surface page's layout: two group boxes, sixteen controls and the inspection bar.
 #include "appservices/localise.h"
-#include "platform/mfc/afxstr.h"
 #include "zdforsw/pages/cpmpautosurfacepage.h"
+#include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagestrings.h"
 #include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
@@ -194,12 +194,5 @@ void CPMPAutoSurfacePage::RefreshInspectionBar(bool writeMask)
 
 std::wstring CPMPAutoSurfacePage::FormatInspectionRange() const
 {
-    CSwDocument* controller = ActiveController();
-    const double max =
-        (controller ? controller->GetLengthUnitConversionFactor(m_zeroRangeTolerance) : m_zeroRangeTolerance) *
-        m_deviationRangeFactor;
-    const std::wstring unit = controller ? controller->GetLengthUnitString() : std::wstring(L"m");
-    CString text;
-    text.Format(Localise(L"Min: %.3f%s / Max: %.3f%s"), -max, unit.c_str(), max, unit.c_str());
-    return text.str();
+    return DeviationRangeText(ActiveController(), m_zeroRangeTolerance, m_deviationRangeFactor);
 }

@@ -6,15 +6,14 @@
 
 #include "appservices/cregistrysettings.h"
 #include "appservices/localise.h"
-#include "appservices/localisedformat.h"
 #include "platform/host/views/imodelview.h"
-#include "platform/mfc/afxstr.h"
 #include "platform/mfc/modulestate.h"
 #include "render/chwmeshrenderer.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/dialogs/ccomparecolorsdialog.h"
+#include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -170,14 +169,8 @@ void CPMPComparePage::Redraw(IModelDoc2* model, bool preferView) const
 
 void CPMPComparePage::RefreshRangeLabel(CSwDocument* controller)
 {
-    // Without a controller the document's unit is unknown: the label shows metres.
-    const double t = controller ? controller->GetLengthUnitConversionFactor(m_dTolerance) : m_dTolerance;
-    const std::wstring unit = controller ? controller->GetLengthUnitString() : std::wstring(L"m");
-    CString text;
-    text.Format(LocaliseFormat(L"Min: %.3f%s / Max: %.3f%s"), -m_dRangeFactor * t, unit.c_str(), m_dRangeFactor * t,
-                unit.c_str());
     if (m_iRangeLabel)
-        m_iRangeLabel->put_Caption(CComBSTR(text.GetString()));
+        m_iRangeLabel->put_Caption(CComBSTR(DeviationRangeText(controller, m_dTolerance, m_dRangeFactor).c_str()));
 }
 
 void CPMPComparePage::RefreshBar()

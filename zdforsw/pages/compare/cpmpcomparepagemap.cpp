@@ -4,9 +4,7 @@
 
 #include "appkernel/core/containers/trecordview.h"
 #include "appkernel/core/system/processorcount.h"
-#include "appservices/localisedformat.h"
 #include "fitting/evaluation/cpointevaluator.h"
-#include "platform/mfc/afxstr.h"
 #include "render/chwmeshrenderer.h"
 #include "render/getorcreateproperty.h"
 #include "render/glmatrixscope.h"
@@ -15,6 +13,7 @@
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/cpmpcomparepage.h"
+#include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
@@ -248,11 +247,10 @@ void CPMPComparePage::RunCompare(double tolerance)
             }
 
         // No compared point gives no share at all rather than a division by zero.
-        CString text(L"-");
-        if (!points.empty())
-            text.Format(LocaliseFormat(L"In Tolerance: %.3f%%"), double(in) * 100.0 / double(points.size()));
+        const std::wstring text =
+            points.empty() ? std::wstring(L"-") : InToleranceText(double(in) * 100.0 / double(points.size()));
         if (m_iResultLabel)
-            m_iResultLabel->put_Caption(CComBSTR(text.GetString()));
+            m_iResultLabel->put_Caption(CComBSTR(text.c_str()));
     }
 
     m_bComputed = true;

@@ -1,11 +1,10 @@
 #include "zdforsw/pages/sketch3d/csketchdeviationdisplay.h"
 
-#include "appservices/localisedformat.h"
 #include "pagegeometry/deviation/sketchpointcolouring.h"
-#include "platform/mfc/afxstr.h"
 #include "primitives/colour/cinspectioncolouring.h"
 #include "scene/cdrawoptions.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/sketch3d/scanmeshesinuse.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -55,11 +54,7 @@ std::wstring cSketchDeviationDisplay::RangeText() const
     CSwDocument* document = m_Document();
     if (!document)
         return {};
-    const double range = RangeFactor * document->GetLengthUnitConversionFactor(m_Tolerance);
-    const std::wstring unit = document->GetLengthUnitString();
-    CString text;
-    text.Format(LocaliseFormat(L"Min: %.3f%s / Max: %.3f%s"), -range, unit.c_str(), range, unit.c_str());
-    return text.GetString();
+    return DeviationRangeText(document, m_Tolerance, RangeFactor);
 }
 
 void cSketchDeviationDisplay::OnRealTimeSwitched(bool on, std::vector<cPrimitive>& sketch)

@@ -3,10 +3,11 @@
 #include "zdforsw/pages/cpmpunrollpage.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "appservices/localise.h"
+#include "appservices/localisecounts.h"
 #include "scene/cmeshobject.h"
+#include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
 #include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
@@ -47,23 +48,6 @@ void SetVisible(I* control, bool visible)
 {
     if (CComQIPtr<IPropertyManagerPageControl> general{control})
         general->put_Visible(visible ? VARIANT_TRUE : VARIANT_FALSE);
-}
-
-// A translated format whose text arguments are written "%s", as on Windows, for the wide printf
-// here, which reads "%s" as a narrow text.
-std::wstring WideTextFormat(const wchar_t* format)
-{
-    std::wstring wide = format;
-    for (std::size_t at = wide.find(L"%s"); at != std::wstring::npos; at = wide.find(L"%s", at + 3))
-        wide.insert(at + 1, 1, L'l');
-    return wide;
-}
-
-std::wstring Format(const wchar_t* format, std::uint32_t value)
-{
-    wchar_t text[128];
-    std::swprintf(text, 128, Localise(format), static_cast<int>(value));
-    return text;
 }
 
 } // namespace
@@ -216,7 +200,7 @@ HRESULT CPMPUnrollPage::AfterActivation()
     const std::uint32_t n = ScanTriangleCount();
     DropPreview();
 
-    SetCaption(m_iCurrentCount, Format(L"Current number of triangles: %d", n));
+    SetCaption(m_iCurrentCount, LocaliseCounts(L"Current number of triangles: %d", {n}));
     SetCaption(m_iNewCount, Localise(L"New number of triangles: -"));
     SetNumber(m_iTarget, n / 2);
     SetNumber(m_iPercentage, 50);
@@ -328,13 +312,7 @@ void CPMPUnrollPage::RedrawActiveDocument() const
 
 void CPMPUnrollPage::UpdateRangeLabel(CSwDocument* controller)
 {
-    // Without a controller for the active document the range is shown in metres.
-    const double c = controller ? controller->GetLengthUnitConversionFactor(m_Tolerance) : m_Tolerance;
-    const std::wstring unit = controller ? controller->GetLengthUnitString() : L"m";
-    wchar_t text[256];
-    std::swprintf(text, 256, WideTextFormat(Localise(L"Min: %.3f%s / Max: %.3f%s")).c_str(), -c * kRangeFactor,
-                  unit.c_str(), c * kRangeFactor, unit.c_str());
-    SetCaption(m_iMinMax, text);
+    SetCaption(m_iMinMax, DeviationRangeText(controller, m_Tolerance, kRangeFactor));
 }
 
 std::uint32_t CPMPUnrollPage::ScanTriangleCount()

@@ -1,13 +1,12 @@
 // The Unroll page's deviation map of the scan on its preview, the tolerance, and the drawing.
 #include "zdforsw/pages/cpmpunrollpage.h"
 
-#include <cstdio>
-
 #include "appservices/localise.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "render/chwmeshrenderer.h"
 #include "render/scene/sceneobjectdraw.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
@@ -48,9 +47,7 @@ void CPMPUnrollPage::ComputeDeviation(double tolerance)
         const cReversedDeviationReference reference(preview);
         const stDeviationSummary summary = ComputeFittedDeviation(
             mesh, reference, tolerance, kRangeFactor, eDeviationVertices::AllCounted, theApp.m_ColourScheme, m_Batches);
-        wchar_t text[128];
-        std::swprintf(text, 128, Localise(L"In Tolerance: %.3f%%"), summary.percentage);
-        SetCaption(m_iInTolerance, text);
+        SetCaption(m_iInTolerance, InToleranceText(summary.percentage));
         scan->InvalidateStatus();
     }
     m_bDeviationComputed = true;

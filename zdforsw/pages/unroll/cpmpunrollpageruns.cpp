@@ -2,11 +2,11 @@
 #include "zdforsw/pages/cpmpunrollpage.h"
 
 #include <cfloat>
-#include <cstdio>
 
 #include "appkernel/core/mesh/cmeshsmoother.h"
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
+#include "appservices/localisecounts.h"
 #include "meshsimplification/engine/cmeshsimplifier.h"
 #include "platform/mfc/messagebox.h"
 #include "scene/cmeshobject.h"
@@ -108,9 +108,7 @@ void CPMPUnrollPage::RunDecimation()
     cMesh& preview = *m_pPreview->GetMesh();
     if (preview.GetTriangleCount() == 0)
         CopyMesh(scan, preview);
-    wchar_t text[128];
-    std::swprintf(text, 128, Localise(L"New number of triangles: %d"), static_cast<int>(preview.GetTriangleCount()));
-    SetCaption(m_iNewCount, text);
+    SetCaption(m_iNewCount, LocaliseCounts(L"New number of triangles: %d", {preview.GetTriangleCount()}));
     FinishRun();
 }
 
