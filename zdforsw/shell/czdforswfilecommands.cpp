@@ -89,13 +89,19 @@ std::wstring FileOpenPath(BSTR name)
     return first == std::wstring::npos ? std::wstring() : path.substr(first, last - first + 1);
 }
 
-bool CanOpenForReading(const std::wstring& path)
+// The path a file-open handler receives when the file can be read; empty, with the message
+// shown, when it cannot.
+std::wstring ReadableOpenPath(BSTR name)
 {
+    const std::wstring path = FileOpenPath(name);
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
+    {
+        ShowAddinMessage(Localise(L"Failed to open the file. Check if it is protected."), MB_OK);
+        return {};
+    }
     CloseHandle(file);
-    return true;
+    return path;
 }
 
 // The folder of the stand-alone application (ending in a separator); empty when not installed.
@@ -329,12 +335,9 @@ HRESULT CZDForSW::OnUpdateZYLDOR(long* status)
 HRESULT CZDForSW::OpenZDNURBS(BSTR fileName)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    const std::wstring path = FileOpenPath(fileName);
-    if (!CanOpenForReading(path))
-    {
-        ShowAddinMessage(Localise(L"Failed to open the file. Check if it is protected."), MB_OK);
+    const std::wstring path = ReadableOpenPath(fileName);
+    if (path.empty())
         return S_OK;
-    }
     const CComPtr<ISldWorks> app = GetSldWorks(this);
     if (!app)
         return S_OK;
@@ -407,12 +410,9 @@ HRESULT CZDForSW::OpenZDNURBS(BSTR fileName)
 HRESULT CZDForSW::OpenE57(BSTR fileName)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    const std::wstring path = FileOpenPath(fileName);
-    if (!CanOpenForReading(path))
-    {
-        ShowAddinMessage(Localise(L"Failed to open the file. Check if it is protected."), MB_OK);
+    const std::wstring path = ReadableOpenPath(fileName);
+    if (path.empty())
         return S_OK;
-    }
     const CComPtr<ISldWorks> app = GetSldWorks(this);
     if (!app)
         return S_OK;
