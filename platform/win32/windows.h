@@ -103,6 +103,7 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD fileOffsetHigh, 
 BOOL UnmapViewOfFile(LPCVOID baseAddress);
 
 // The families of calls, each in its own header; they include this one for the basics above.
+#include "platform/win32/capture.h"
 #include "platform/win32/files.h"
 #include "platform/win32/globalmemory.h"
 #include "platform/win32/messages.h"
