@@ -1,7 +1,7 @@
 // The selection tools on scan-sized meshes: the wand and one Ctrl+drag step (withdraw and apply
 // again) over a 5 M-triangle region of a 10 M-triangle grid, a 1000-point brush stroke on full HD
 // and 4K views, a 500-point select-through lasso over 5 M vertices, and the click pick (a ray
-// against every triangle, no index) on 1 M and 10 M triangles beside Open3D's ray casting
+// against every triangle, no index) on 1 M, 10 M and 30 M triangles beside Open3D's ray casting
 // (Debian's /usr/bin/python3 with python3-open3d; its scene set-up and one cast reported apart).
 #include <benchmark/benchmark.h>
 
@@ -54,6 +54,7 @@ cMesh& Grid(unsigned n, bool crease)
     return *mesh;
 }
 
+constexpr unsigned k30MTriangles = 3873; // 2 x 3873^2 = 30.0 M
 constexpr unsigned k10MTriangles = 2236; // 2 x 2236^2 = 10.0 M
 constexpr unsigned k1MTriangles = 707;
 
@@ -184,7 +185,12 @@ void BM_ClickPick(benchmark::State& state)
     }
     state.counters["triangles"] = mesh.GetTriangleCount();
 }
-BENCHMARK(BM_ClickPick)->Arg(k1MTriangles)->Arg(k10MTriangles)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ClickPick)
+    ->Arg(k1MTriangles)
+    ->Arg(k10MTriangles)
+    ->Arg(k30MTriangles)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_Open3DRayCast(benchmark::State& state)
 {
@@ -218,6 +224,7 @@ void BM_Open3DRayCast(benchmark::State& state)
 BENCHMARK(BM_Open3DRayCast)
     ->Arg(k1MTriangles)
     ->Arg(k10MTriangles)
+    ->Arg(k30MTriangles)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();

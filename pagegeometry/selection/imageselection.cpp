@@ -6,6 +6,8 @@
 
 #include "appkernel/core/containers/trecordview.h"
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/system/splitrangebyprocessors.h"
 #include "pagegeometry/selection/triangleselection.h"
 #include "pagegeometry/selection/trianglestack.h"
 
@@ -225,6 +227,32 @@ bool SelectUnderMask(cMesh& mesh, const cSelectionMask& mask, bool select, const
     });
     CloseSelectionGaps(mesh, select);
     return hit;
+}
+
+bool SelectCloudUnderMask(cVectorPointCloud& cloud, const cSelectionMask& mask, bool select,
+                          const tMatrix34d& placement, const cZDWTransformation& view)
+{
+    if (mask.IsEmpty() || cloud.GetCount() == 0)
+        return false;
+    std::vector<stRangePair> ranges =
+        SplitRangeByProcessors<stRangePair>(cloud.GetCount(), std::max<std::uint32_t>(2, ProcessorCount));
+    ParallelForEachRange(ranges, [&](stRangePair& range) {
+        for (std::uint32_t i = range.begin; i < range.end; ++i)
+        {
+            tVertex<float>& v = cloud.m_Points[i];
+            if (!v.IsVisible() || v.IsSelected() == select)
+                continue;
+            const tVector3f world = placement.TransformPoint(v.GetPosition());
+            std::int32_t x = 0, y = 0;
+            view.WorldToScreen(tVector3d(world), x, y);
+            if (mask.IsSet(x, y))
+            {
+                v.SetSelected(select);
+                ++range.sums[0];
+            }
+        }
+    });
+    return std::any_of(ranges.begin(), ranges.end(), [](const stRangePair& r) { return r.sums[0] > 0; });
 }
 
 bool SelectInRectangle(cMesh& mesh, stScreenPoint corner1, stScreenPoint corner2, bool select, bool selectThrough,

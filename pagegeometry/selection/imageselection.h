@@ -21,6 +21,7 @@
 #include "render/view/czdwtransformation.h"
 
 class cMesh;
+class cVectorPointCloud;
 
 // Where the working mesh lies on the view: its placement (object to world), the view's
 // transformation (world to pixels) and the triangle-number image of the view.
@@ -33,6 +34,13 @@ struct stSelectionView
 
 // The triangles under the mask take the selection state (their corners too).
 bool SelectUnderMask(cMesh& mesh, const cSelectionMask& mask, bool select, const stSelectionView& where);
+
+// The visible points of the cloud whose pixel lies in the mask take the selection state; answers
+// whether any point's state changed, so a stroke over points already in that state asks for no
+// recount. A cloud has no number image, so every point under the area is taken, front or back.
+// placement maps the cloud's records to world (its owner's placement times its own).
+bool SelectCloudUnderMask(cVectorPointCloud& cloud, const cSelectionMask& mask, bool select,
+                          const tMatrix34d& placement, const cZDWTransformation& view);
 
 // The rectangle between two corners (both bounds included). Without select through the image rows
 // y0 to y1 - 1 are read, so a click without a drag reads nothing.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "pagegeometry/selection/imageselection.h"
 #include "selectionmeshes.h"
 
@@ -244,4 +245,37 @@ TEST_F(SelectionOnGrid, SelectThroughSkipsHiddenTrianglesAndVertices)
     EXPECT_TRUE(SelectInLasso(*mesh, {{-1, -1}, {101, -1}, {101, 101}, {-1, 101}}, true, true, Where()));
     for (unsigned t = 0; t < mesh->GetTriangleCount(); ++t)
         EXPECT_EQ(mesh->GetTriangle(t)->flags & cMeshTriangle::FlagSelected, t % 3 == 0 ? 0 : 1) << t;
+}
+
+// The cloud brush takes every visible point under the area, under the cloud's placement, and
+// says whether any point's state changed.
+TEST(CloudBrush, TakesVisiblePointsUnderTheAreaAndReportsAChange)
+{
+    const cZDWTransformation view = TopView(10.0, 100);
+    cVectorPointCloud cloud;
+    for (int i = 0; i < 10; ++i)
+        cloud.AddPoint(float(i) + 0.5f, 5.5f, 0.0f); // pixel (10 i + 5, 45)
+    cloud.m_Points[2].SetVisible(false);
+    cSelectionMask mask(100, 100);
+    mask.PaintDisc({35, 45}, 6);
+    const auto selected = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < 10; ++i)
+            if (cloud.m_Points[std::size_t(i)].IsSelected())
+                out.push_back(i);
+        return out;
+    };
+
+    EXPECT_TRUE(SelectCloudUnderMask(cloud, mask, true, tMatrix34d(), view));
+    EXPECT_EQ(selected(), (std::vector<int>{3}));
+    EXPECT_FALSE(SelectCloudUnderMask(cloud, mask, true, tMatrix34d(), view)) << "nothing changed the second time";
+
+    tMatrix34d shift;
+    shift.SetTranslation(1.0, 0.0, 0.0); // ten pixels right: the hidden point 2 comes under the area
+    EXPECT_FALSE(SelectCloudUnderMask(cloud, mask, true, shift, view));
+    EXPECT_EQ(selected(), (std::vector<int>{3}));
+
+    EXPECT_TRUE(SelectCloudUnderMask(cloud, mask, false, tMatrix34d(), view));
+    EXPECT_TRUE(selected().empty());
+    EXPECT_FALSE(SelectCloudUnderMask(cloud, cSelectionMask(100, 100), true, tMatrix34d(), view));
 }

@@ -76,6 +76,13 @@ TEST_F(PageSessionTest, ADragDeliversButtonDownMovesAndButtonUpAtItsCoordinates)
                                                 {MouseEvent::MouseLBtnUpNotify, 50, 80, 0}}));
     EXPECT_FALSE(Do("drag 1 2 3 4 0"));
     EXPECT_FALSE(Do("drag 1 2 x 4"));
+
+    // The keys are held throughout the drag, the release included.
+    calls->clear();
+    ASSERT_TRUE(Do("ctrl-shift-drag 0 0 8 4 1")) << m_Error;
+    EXPECT_EQ(*calls, (std::vector<stMouseCall>{{MouseEvent::MouseLBtnDownNotify, 0, 0, kLeftButton | 12},
+                                                {MouseEvent::MouseMoveNotify, 8, 4, kLeftButton | 12},
+                                                {MouseEvent::MouseLBtnUpNotify, 8, 4, 12}}));
 }
 
 std::vector<MSG>* g_Hooked = nullptr;

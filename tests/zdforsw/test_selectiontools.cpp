@@ -9,6 +9,7 @@
 #include "platform/wgl/headlesssurface.h"
 #include "render/overlay/careacollector.h"
 #include "render/overlay/coverlaygraphics.h"
+#include "tests/render/glfeedback.h"
 #include "tests/zdforsw/scanfeaturetest.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
@@ -393,4 +394,61 @@ TEST_F(SelectionTools, BrushStrokePaintsTheOverlayAndMarksItsBoundsDirty)
     dirty.clear();
     areas.GetActiveAreas(dirty);
     EXPECT_TRUE(dirty.empty());
+}
+
+// The tool outlines over the view, caught as the line segments each mode sends down.
+TEST_F(SelectionTools, FeedbackOutlinesFollowTheToolAndItsPoints)
+{
+    if (!headless::IsAvailable())
+        GTEST_SKIP() << "no EGL display can be opened";
+    m_Part->View().SetSize(120, 90);
+    CDocView* view = m_Document->GetActiveDocView();
+    ASSERT_NE(view, nullptr);
+    view->SetViewport(RECT{0, 0, 120, 90});
+    const auto segments = [&] {
+        if (!view->BeginGL())
+        {
+            ADD_FAILURE() << "no off-screen image";
+            return std::size_t(0);
+        }
+        const std::vector<stFeedbackPrimitive> drawn = CaptureFeedback([&] { m_pPage->DrawSelectionFeedback(); });
+        view->EndGL();
+        return std::size_t(std::count_if(drawn.begin(), drawn.end(), [](const stFeedbackPrimitive& p) {
+            return p.kind == stFeedbackPrimitive::Line;
+        }));
+    };
+    EXPECT_EQ(segments(), 0u) << "the wand draws nothing";
+
+    m_pPage->SetSelectionMode(3);
+    EXPECT_EQ(segments(), 0u) << "no rubber band before the button goes down";
+    m_pPage->SelectionLButtonDown(10, 10, 0);
+    m_pPage->SelectionMouseMove(60, 40, 0);
+    EXPECT_GT(segments(), 0u);
+    m_pPage->SelectionLButtonUp(60, 40, 0, nullptr);
+    EXPECT_EQ(segments(), 0u) << "the band ends with the release";
+
+    m_pPage->SetSelectionMode(2);
+    m_pPage->SelectionLButtonDown(10, 10, 0);
+    m_pPage->SelectionLButtonDown(50, 10, 0);
+    m_pPage->SelectionMouseMove(30, 50, 0);
+    EXPECT_GT(segments(), 0u);
+
+    m_pPage->SetSelectionMode(4);
+    m_pPage->SetBrushRadius(8);
+    m_pPage->SelectionMouseMove(60, 45, 0);
+    EXPECT_GT(segments(), 0u) << "the brush circle follows the pointer";
+}
+
+TEST_F(SelectionTools, TheMouseIsCapturedWhileTheButtonIsHeld)
+{
+    ReleaseCapture();
+    m_pPage->SetSelectionMode(3);
+    m_pPage->SelectionLButtonDown(10, 10, 0);
+    long long window = 0;
+    CDocView* view = m_Document->GetActiveDocView();
+    ASSERT_NE(view, nullptr);
+    view->GetHostView()->GetViewHWnd(&window);
+    EXPECT_EQ(GetCapture(), reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)));
+    m_pPage->SelectionLButtonUp(12, 12, 0, nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
 }

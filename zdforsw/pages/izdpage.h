@@ -133,10 +133,18 @@ public:
     // message, since its triangles could not all be told apart.
     bool BrushSelectMesh(cMeshObject* mesh, const std::vector<POINT>& points, std::int32_t radius, bool select,
                          cGDIPImage* image, const cZDWTransformation& view);
+    // The same stroke on a point cloud (every visible point under it, front or back): true when a
+    // point's state changed, so that the page recounts the cloud's statistics only then.
+    bool BrushSelectPointCloud(cVectorPointCloudObject* cloud, const std::vector<POINT>& points, std::int32_t radius,
+                               bool select, cGDIPImage* image);
     bool RectangleSelect(cMeshObject* mesh, POINT corner1, POINT corner2, bool select, bool selectThrough,
                          cGDIPImage* image, const cZDWTransformation& view);
     bool LassoSelect(cMeshObject* mesh, const std::vector<POINT>& points, bool select, bool selectThrough,
                      cGDIPImage* image, const cZDWTransformation& view);
+    // The tool's outline over the view in OpenGL, in window pixels (black, white while unselecting,
+    // dashed): the brush circle (not while the manipulator drags), the rubber band or the lasso.
+    // Pages call it in their last draw pass.
+    void DrawSelectionFeedback();
     // Fills the disc of the radius around the centre (its bounding square at centre - radius).
     static void DrawBrushCircle(Gdiplus::Graphics& graphics, POINT centre, std::int32_t radius,
                                 const Gdiplus::Brush& brush);

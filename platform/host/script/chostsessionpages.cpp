@@ -1,6 +1,10 @@
 // The session's actions on PropertyManager pages and the view's wheel, key and drag input.
 #include "platform/host/script/chostsession.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "platform/host/script/scriptvalues.h"
 #include "platform/win32/textconvert.h"
 
@@ -181,7 +185,13 @@ bool cHostSession::DispatchViewInput(const std::vector<std::string>& w, std::str
 {
     const std::string& action = w[0];
     const std::size_t n = w.size();
-    if (action != "wheel" && action != "key" && action != "drag" && action != "middle-drag")
+    // The left-button drags, with the keys each holds down (MK_SHIFT 4, MK_CONTROL 8).
+    const std::pair<const char*, long> leftDrags[] = {
+        {"drag", 0}, {"shift-drag", 4}, {"ctrl-drag", 8}, {"ctrl-shift-drag", 12}};
+    const auto leftDrag = std::find_if(std::begin(leftDrags), std::end(leftDrags),
+                                       [&](const auto& drag) { return action == drag.first; });
+    const bool isLeftDrag = leftDrag != std::end(leftDrags);
+    if (action != "wheel" && action != "key" && !isLeftDrag && action != "middle-drag")
         return false;
     cModelDoc* document = Active(error);
     if (!document)
@@ -207,7 +217,7 @@ bool cHostSession::DispatchViewInput(const std::vector<std::string>& w, std::str
         m_Out << "key: " << v[0] << "\n";
         return true;
     }
-    if ((action == "drag" || action == "middle-drag") && (n == 5 || n == 6))
+    if ((isLeftDrag || action == "middle-drag") && (n == 5 || n == 6))
     {
         // Button down at the start, evenly spaced moves with the button held (each repainting the
         // view, as the host redraws while it turns), button up at the end.
@@ -215,18 +225,19 @@ bool cHostSession::DispatchViewInput(const std::vector<std::string>& w, std::str
         if (steps < 1 || steps > 1000)
             return Fail(error, action + " takes 1 to 1000 steps");
         const bool middle = action == "middle-drag";
+        const long keys = isLeftDrag ? leftDrag->second : 0;
         view.Mouse(middle ? eMouseAction::MiddleDown : eMouseAction::LeftDown, static_cast<int>(v[0]),
-                   static_cast<int>(v[1]));
+                   static_cast<int>(v[1]), keys);
         for (long i = 1; i <= steps; ++i)
         {
             view.Mouse(middle ? eMouseAction::MiddleDragMove : eMouseAction::DragMove,
                        static_cast<int>(v[0] + (v[2] - v[0]) * i / steps),
-                       static_cast<int>(v[1] + (v[3] - v[1]) * i / steps));
+                       static_cast<int>(v[1] + (v[3] - v[1]) * i / steps), keys);
             if (middle)
                 view.Repaint();
         }
         view.Mouse(middle ? eMouseAction::MiddleUp : eMouseAction::LeftUp, static_cast<int>(v[2]),
-                   static_cast<int>(v[3]));
+                   static_cast<int>(v[3]), keys);
         m_Out << action << ": " << v[0] << " " << v[1] << " to " << v[2] << " " << v[3] << "\n";
         return true;
     }

@@ -8,12 +8,16 @@
 #include "pagegeometry/selection/triangleselection.h"
 #include "platform/mfc/messagebox.h"
 #include "render/overlay/coverlaygraphics.h"
+#include "render/overlay/screenoverlays.h"
 #include "render/pick/pickcolour.h"
 #include "render/pick/triangleidimage.h"
 #include "scene/cmeshobject.h"
+#include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/shell/addinmessages.h"
+#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace
@@ -33,6 +37,20 @@ std::vector<stScreenPoint> ScreenPoints(const std::vector<POINT>& points)
     for (const POINT& p : points)
         out.push_back(ScreenPoint(p));
     return out;
+}
+
+// The area of a brush stroke (discs of the radius about its points) or, for a radius below 1, of
+// the lasso polygon through them.
+cSelectionMask StrokeMask(std::int32_t width, std::int32_t height, const std::vector<POINT>& points,
+                          std::int32_t radius)
+{
+    cSelectionMask mask(width, height);
+    if (radius >= 1)
+        for (const POINT& p : points)
+            mask.PaintDisc(ScreenPoint(p), radius);
+    else
+        mask.PaintPolygon(ScreenPoints(points));
+    return mask;
 }
 
 // The locked pixels of the image for the length of one tool's work.
@@ -77,11 +95,24 @@ bool FitsThePickImage(const cMesh& mesh)
     return false;
 }
 
+// The host view's window of the active document, which takes the mouse while a tool drags.
+HWND ActiveHostViewWindow(CZDForSW* addin)
+{
+    CSwDocument* document = addin ? addin->GetActiveDocument() : nullptr;
+    CDocView* view = document ? document->GetActiveDocView() : nullptr;
+    long long window = 0;
+    if (!view || !view->GetHostView() || FAILED(view->GetHostView()->GetViewHWnd(&window)))
+        return nullptr;
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
+}
+
 } // namespace
 
 void IZDPage::SelectionLButtonDown(long x, long y, long flags)
 {
     m_bButtonHeld = true;
+    if (HWND window = ActiveHostViewWindow(m_pAddin))
+        SetCapture(window);
     m_bUnselect = (flags & kShift) != 0;
     const POINT cursor = CursorPoint(x, y);
     if (m_nSelectionMode == SelectionRectangle || m_nSelectionMode == SelectionBrush)
@@ -147,6 +178,7 @@ bool IZDPage::RefreshTrianglePickImage(CDocView& view)
 bool IZDPage::SelectionLButtonUp(long x, long y, long flags, CDocView* view)
 {
     m_bButtonHeld = false;
+    ReleaseCapture();
     const POINT cursor = CursorPoint(x, y);
     cMeshObject* mesh = GetTargetMesh();
     bool redraw = false;
@@ -222,13 +254,20 @@ bool IZDPage::BrushSelectMesh(cMeshObject* mesh, const std::vector<POINT>& point
     const cLockedPickImage locked(image);
     if (!locked.IsLocked())
         return false;
-    cSelectionMask mask(locked.Pixels().width, locked.Pixels().height);
-    if (radius >= 1)
-        for (const POINT& p : points)
-            mask.PaintDisc(ScreenPoint(p), radius);
-    else
-        mask.PaintPolygon(ScreenPoints(points));
+    const cSelectionMask mask = StrokeMask(locked.Pixels().width, locked.Pixels().height, points, radius);
     return SelectUnderMask(*mesh->GetMesh(), mask, select, {m_ObjectPlacement, view, locked.Pixels()});
+}
+
+bool IZDPage::BrushSelectPointCloud(cVectorPointCloudObject* cloud, const std::vector<POINT>& points,
+                                    std::int32_t radius, bool select, cGDIPImage* image)
+{
+    if (points.empty() || !cloud || !cloud->GetData() || !image)
+        return false;
+    const cSelectionMask mask =
+        StrokeMask(std::int32_t(image->GetWidth()), std::int32_t(image->GetHeight()), points, radius);
+    cVectorPointCloud& records = *cloud->GetData();
+    return SelectCloudUnderMask(records, mask, select, m_ObjectPlacement * records.m_matPlacement,
+                                m_ViewTransformation);
 }
 
 bool IZDPage::RectangleSelect(cMeshObject* mesh, POINT corner1, POINT corner2, bool select, bool selectThrough,
@@ -253,6 +292,19 @@ bool IZDPage::LassoSelect(cMeshObject* mesh, const std::vector<POINT>& points, b
         return false;
     return SelectInLasso(*mesh->GetMesh(), ScreenPoints(points), select, selectThrough,
                          {m_ObjectPlacement, view, locked.Pixels()});
+}
+
+void IZDPage::DrawSelectionFeedback()
+{
+    constexpr float kLineWidth = 2.0f;
+    constexpr std::uint16_t kStipple = 0x0F0F;
+    const COLORREF colour = m_bUnselect ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    if (m_nSelectionMode == SelectionBrush && m_StartPoint.x != -1 && !m_Widget.IsDragging())
+        DrawScreenCircle(m_CurrentPoint, m_nBrushRadius, colour, kLineWidth, kStipple);
+    else if (m_nSelectionMode == SelectionRectangle && m_StartPoint.x != -1)
+        DrawScreenRectangle(m_StartPoint, m_CurrentPoint, colour, kLineWidth, kStipple);
+    else if (m_nSelectionMode == SelectionLasso)
+        DrawScreenPolylineGL(m_LassoPoints, colour, kLineWidth, kStipple);
 }
 
 void IZDPage::DrawBrushCircle(Gdiplus::Graphics& graphics, POINT centre, std::int32_t radius,
