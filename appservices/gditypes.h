@@ -1,20 +1,8 @@
 #pragma once
 // The GDI value types that settings and display colours are kept in: the packed colour, the
 // rectangle and the logical font, laid out as on Windows.
+#include "platform/win32/colorref.h"
 #include "platform/win32/windows.h"
-
-#ifndef ZYLDOR_WIN32_COLORREF_DEFINED
-#define ZYLDOR_WIN32_COLORREF_DEFINED
-// 0x00BBGGRR: red in the low byte.
-using COLORREF = DWORD;
-constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue)
-{
-    return COLORREF(red) | (COLORREF(green) << 8) | (COLORREF(blue) << 16);
-}
-constexpr BYTE GetRValue(COLORREF c) { return BYTE(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
-#endif
 
 #ifndef ZYLDOR_WIN32_RECT_DEFINED
 #define ZYLDOR_WIN32_RECT_DEFINED

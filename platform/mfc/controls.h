@@ -10,18 +10,8 @@
 #include <string>
 #include <vector>
 
-#ifndef ZYLDOR_WIN32_COLORREF_DEFINED
-#define ZYLDOR_WIN32_COLORREF_DEFINED
-// 0x00BBGGRR: red in the low byte.
-using COLORREF = DWORD;
-constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue)
-{
-    return COLORREF(red) | (COLORREF(green) << 8) | (COLORREF(blue) << 16);
-}
-constexpr BYTE GetRValue(COLORREF c) { return BYTE(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
-#endif
+#include "platform/win32/colorref.h"
+
 constexpr COLORREF CLR_DEFAULT = 0xFF000000u;
 
 struct HDC__;

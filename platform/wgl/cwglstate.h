@@ -4,6 +4,7 @@
 // Handles given to the Windows calls are checked against these maps, so a stale or foreign handle
 // fails the call instead of being followed.
 #include "platform/wgl/cpixelformattable.h"
+#include "platform/wgl/gdidrawing.h"
 
 #include <EGL/egl.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // The pixels behind a window or an offscreen device context.
 struct cDrawable
@@ -24,8 +26,37 @@ struct cDrawable
     ~cDrawable();
 };
 
+// A pen or a brush; stock ones live for the process.
+struct HGDIOBJ__
+{
+    enum eKind
+    {
+        Pen,
+        Brush
+    };
+    eKind kind = Pen;
+    int style = PS_SOLID; // pens: PS_SOLID, PS_DASH, PS_DOT or PS_NULL; brushes: PS_SOLID or PS_NULL
+    int width = 1;
+    COLORREF colour = 0;
+    bool stock = false;
+};
+
+// What GDI draws with on one device context, and the states SaveDC pushed.
+struct stGdiDrawingState
+{
+    struct stSelection
+    {
+        int rop2 = R2_COPYPEN;
+        std::shared_ptr<HGDIOBJ__> pen;
+        std::shared_ptr<HGDIOBJ__> brush;
+    };
+    stSelection current;
+    std::vector<stSelection> saved;
+};
+
 struct HDC__
 {
+    stGdiDrawingState gdi;
     std::shared_ptr<cDrawable> drawable; // null for the screen
     HWND window = nullptr;               // the window it belongs to
     bool ownSurface = false;             // made by headless::CreateSurfaceDC

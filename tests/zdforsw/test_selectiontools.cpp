@@ -6,6 +6,7 @@
 #include "platform/host/pages/cpagecontrol.h"
 #include "platform/host/pages/cpagegroup.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
+#include "platform/wgl/gdidrawing.h"
 #include "platform/wgl/headlesssurface.h"
 #include "render/overlay/careacollector.h"
 #include "render/overlay/coverlaygraphics.h"
@@ -451,4 +452,26 @@ TEST_F(SelectionTools, TheMouseIsCapturedWhileTheButtonIsHeld)
     EXPECT_EQ(GetCapture(), reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)));
     m_pPage->SelectionLButtonUp(12, 12, 0, nullptr);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(SelectionTools, RubberBandDrawnTwiceLeavesTheViewAsItWas)
+{
+    if (!headless::IsAvailable())
+        GTEST_SKIP() << "no EGL display can be opened";
+    cModelView& view = m_Part->View();
+    view.SetSize(120, 90);
+    view.Repaint();
+    std::vector<std::uint8_t> before, once, twice;
+    int width = 0, height = 0;
+    ASSERT_TRUE(view.ReadFramePixels(before, width, height));
+    HDC dc = GetDC(view.Window());
+    ASSERT_NE(dc, nullptr);
+    IZDPage::DrawRubberBand(dc, POINT{10, 10}, POINT{70, 50});
+    ASSERT_TRUE(view.ReadFramePixels(once, width, height));
+    EXPECT_NE(once, before);
+    EXPECT_EQ(GetROP2(dc), R2_COPYPEN) << "the context's state comes back";
+    IZDPage::DrawRubberBand(dc, POINT{10, 10}, POINT{70, 50});
+    ASSERT_TRUE(view.ReadFramePixels(twice, width, height));
+    EXPECT_EQ(twice, before);
+    ReleaseDC(view.Window(), dc);
 }

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+struct HDC__;
+using HDC = HDC__*;
 class CDocView;
 class CZDForSW;
 class cGDIPImage;
@@ -141,6 +143,10 @@ public:
                          cGDIPImage* image, const cZDWTransformation& view);
     bool LassoSelect(cMeshObject* mesh, const std::vector<POINT>& points, bool select, bool selectThrough,
                      cGDIPImage* image, const cZDWTransformation& view);
+    // The rectangle between the corners on the device context, inverting (a dashed black pen of
+    // width 2 under R2_NOTXORPEN, no fill), so that drawing it again erases it; the context's
+    // raster operation, pen and brush are as they were afterwards.
+    static void DrawRubberBand(HDC dc, POINT corner1, POINT corner2);
     // The tool's outline over the view in OpenGL, in window pixels (black, white while unselecting,
     // dashed): the brush circle (not while the manipulator drags), the rubber band or the lasso.
     // Pages call it in their last draw pass.

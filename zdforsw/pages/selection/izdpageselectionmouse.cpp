@@ -7,6 +7,7 @@
 #include "pagegeometry/selection/imageselection.h"
 #include "pagegeometry/selection/triangleselection.h"
 #include "platform/mfc/messagebox.h"
+#include "platform/wgl/gdidrawing.h"
 #include "render/overlay/coverlaygraphics.h"
 #include "render/overlay/screenoverlays.h"
 #include "render/pick/pickcolour.h"
@@ -292,6 +293,21 @@ bool IZDPage::LassoSelect(cMeshObject* mesh, const std::vector<POINT>& points, b
         return false;
     return SelectInLasso(*mesh->GetMesh(), ScreenPoints(points), select, selectThrough,
                          {m_ObjectPlacement, view, locked.Pixels()});
+}
+
+void IZDPage::DrawRubberBand(HDC dc, POINT corner1, POINT corner2)
+{
+    const int previousRop = SetROP2(dc, R2_NOTXORPEN);
+    if (previousRop == 0)
+        return;
+    HPEN pen = CreatePen(PS_DASH, 2, RGB(0, 0, 0));
+    HGDIOBJ previousPen = SelectObject(dc, pen);
+    HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+    Rectangle(dc, corner1.x, corner1.y, corner2.x, corner2.y);
+    SelectObject(dc, previousBrush);
+    SelectObject(dc, previousPen);
+    SetROP2(dc, previousRop);
+    DeleteObject(pen);
 }
 
 void IZDPage::DrawSelectionFeedback()
