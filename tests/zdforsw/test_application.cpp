@@ -36,6 +36,8 @@ protected:
         return text;
     }
     void Store(const wchar_t* name, const wchar_t* text) { theApp.GetSettings()->SetString(kPreferences, name, text); }
+    // Tests that end the application put its kernel back for the tests after them in the process.
+    void TearDown() override { SetCADKernel(&theApp.m_CADKernel); }
 
     cScratchRegistry registry;
 };
@@ -43,6 +45,8 @@ protected:
 TEST_F(ApplicationTest, AnEmptyProfileGetsTheDefaultsWrittenBack)
 {
     EnsureApplicationStarted();
+    // Started by an earlier test of the process on another profile, it starts again on this one.
+    theApp.InitInstance();
     const struct
     {
         const wchar_t* name;

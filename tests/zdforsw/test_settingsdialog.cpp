@@ -3,6 +3,7 @@
 // and the point budget that the Settings command stores after OK.
 #include "platform/mfc/answerscript.h"
 #include "platform/mfc/commondialogs.h"
+#include "sketch/kernel/icadkernel.h"
 #include "tests/support/scratchregistry.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/dialogs/clistboxcolorpickerst.h"
@@ -77,6 +78,8 @@ protected:
     {
         SetAnswerScript(nullptr);
         theApp.ExitInstance();
+        // The tests after this one in the process run with the application's kernel.
+        SetCADKernel(&theApp.m_CADKernel);
     }
 
     void Press(int button, std::vector<std::pair<int, std::wstring>> controls = {})
