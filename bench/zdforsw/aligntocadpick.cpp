@@ -6,18 +6,14 @@
 // placement: the copy of a 10 M-triangle scan mesh, with the bytes it holds.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
-
-#include <unistd.h>
+#include <array>
+#include <vector>
 
 #include "appkernel/core/math/meshquerygeometry.h"
 #include "appkernel/core/mesh/cmesh.h"
 #include "tests/support/benchpeers.h"
 #include "tests/support/meshbuilders.h"
+#include "tests/support/open3draycasting.h"
 #include "zdforsw/pages/aligntocad/raypicking.h"
 
 namespace
@@ -86,79 +82,24 @@ void BM_PickClick(benchmark::State& state)
 }
 BENCHMARK(BM_PickClick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void WriteTriangles(cMesh& mesh, std::ofstream& vertices, std::ofstream& triangles, std::int32_t base)
-{
-    mesh.IndexVertices();
-    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
-    {
-        const tVertex<float>& v = *mesh.GetVertex(i);
-        const float xyz[3] = {v.x, v.y, v.z};
-        vertices.write(reinterpret_cast<const char*>(xyz), sizeof xyz);
-    }
-    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
-    {
-        const cMeshTriangle& t = *mesh.GetTriangle(i);
-        const std::int32_t abc[3] = {base + std::int32_t(t.corners[0]->index), base + std::int32_t(t.corners[1]->index),
-                                     base + std::int32_t(t.corners[2]->index)};
-        triangles.write(reinterpret_cast<const char*>(abc), sizeof abc);
-    }
-}
-
 void BM_Open3DCastRays(benchmark::State& state)
 {
-    const char* python = benchpeers::Open3DPython();
-    if (!python)
-    {
-        state.SkipWithError("python3-open3d is not installed");
-        return;
-    }
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zyldor-bench-cast-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    {
-        std::ofstream vertices(dir / "vertices.f32", std::ios::binary),
-            triangles(dir / "triangles.i32", std::ios::binary);
-        WriteTriangles(Scan(), vertices, triangles, 0);
-        WriteTriangles(Body(), vertices, triangles, std::int32_t(Scan().GetVertexCount()));
-        std::ofstream script(dir / "run.py");
-        script << "import sys, time, numpy as np, open3d as o3d\n"
-                  "d = sys.argv[1]\n"
-                  "v = np.fromfile(d + '/vertices.f32', dtype=np.float32).reshape(-1, 3)\n"
-                  "t = np.fromfile(d + '/triangles.i32', dtype=np.int32).reshape(-1, 3).astype(np.uint32)\n"
-                  "ray = o3d.core.Tensor([[0.01, 0.005, 1.0, 0.0, 0.0, -1.0]], dtype=o3d.core.Dtype.Float32)\n"
-                  "s = time.perf_counter()\n"
-                  "scene = o3d.t.geometry.RaycastingScene()\n"
-                  "scene.add_triangles(o3d.core.Tensor(v), o3d.core.Tensor(t))\n"
-                  "scene.cast_rays(ray)\n"
-                  "b = time.perf_counter() - s\n"
-                  "s = time.perf_counter()\n"
-                  "hit = scene.cast_rays(ray)\n"
-                  "c = time.perf_counter() - s\n"
-                  "print(b, c, float(hit['t_hit'].numpy()[0]))\n";
-    }
-    const std::string command = std::string(python) + " " + (dir / "run.py").string() + " " + dir.string();
+    // The scan and the body as one triangle soup, as the page tests both along the ray.
+    cMesh both(Scan());
+    both.Append(Body());
+    const std::vector<std::array<float, 6>> rays = {{0.01f, 0.005f, 1.0f, 0.0f, 0.0f, -1.0f}};
     for (auto _ : state)
     {
-        double build = -1, cast = -1, t = -1;
-        bool ok = false;
-        if (std::FILE* pipe = popen(command.c_str(), "r"))
+        double build = -1, cast = -1;
+        if (!benchpeers::RunOpen3DRaycast(both, rays, build, cast))
         {
-            const bool read = std::fscanf(pipe, "%lf %lf %lf", &build, &cast, &t) == 3;
-            ok = pclose(pipe) == 0 && read;
-        }
-        if (!ok)
-        {
-            state.SkipWithError("the Open3D run failed");
+            state.SkipWithError("python3-open3d is not installed or the run failed");
             break;
         }
         state.SetIterationTime(cast);
         state.counters["build_ms"] = build * 1e3;
-        // Open3D 0.16's cast_rays answers no hit (t = inf) on some machines: the counter shows it.
-        state.counters["hit"] = std::isfinite(t) ? 1.0 : 0.0;
-        if (std::isfinite(t))
-            state.counters["hit_z_mm"] = (1.0 - t) * kMillimetresPerMetre;
     }
-    std::filesystem::remove_all(dir);
+    state.counters["triangles"] = double(both.GetTriangleCount());
 }
 BENCHMARK(BM_Open3DCastRays)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
