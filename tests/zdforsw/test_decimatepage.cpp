@@ -1,7 +1,9 @@
 // The Mesh Tools page driven through the host's page: its groups and controls, the modes, the
 // count and percentage boxes, the tolerance and colours of the deviation map, the four previews
 // and the commits on OK, with the scan's geometry, visibility and colours after every close.
-#include "tests/zdforsw/addintest.h"
+#include "tests/zdforsw/viewtest.h"
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +22,7 @@
 #include "platform/win32/shell.h"
 #include "primitives/shapes/zdcylinder.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/cpmpdecimatepage.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/primitivesurfaces.h"
@@ -486,4 +489,102 @@ TEST_F(DecimatePageTest, ClosingAfterTheScanWasForgottenIsSafe)
     EXPECT_EQ(m_Page->OnClose(1), S_OK);
     EXPECT_EQ(m_Page->AfterClose(), S_OK);
     EXPECT_EQ(m_Page->GetPreview(), nullptr);
+}
+
+namespace
+{
+
+// The page drawing into the active view: a grid of 120 pixels square in the middle of a front view.
+class DecimatePageDrawTest : public cViewTest
+{
+protected:
+    void SetUp() override
+    {
+        cViewTest::SetUp();
+        m_Part->View().SetSize(320, 240);
+        m_Part->View().ShowNamedView(L"*Front");
+        m_Part->View().Repaint();
+        m_View->SetViewport(RECT{0, 0, 320, 240});
+        tVector3d centre;
+        m_View->GetTransformation().ScreenToWorld(160, 120, centre);
+        const double step = m_View->GetTransformation().PixelsToWorldLength(12);
+        std::unique_ptr<cMeshObject> scan = MakeGrid(10, 10);
+        scan->GetMesh()->Scale(static_cast<float>(step / 0.001));
+        tMatrix34d shift;
+        shift.SetTranslation(centre - tVector3d(5 * step, 5 * step, 0));
+        scan->GetMesh()->TransformVertices(shift);
+        ASSERT_TRUE(m_Document->AddNewSceneObject(scan.get()));
+        m_Scan = scan.release();
+        m_Page = m_Addin->FindPage<Page>();
+        m_Page->SetTargetObject(m_Scan, nullptr, L"Scan");
+        m_Page->SetMode(Page::ModeDecimate);
+        ASSERT_TRUE(m_Page->Open());
+        m_Host = m_App->Pages().Shown();
+        ASSERT_NE(m_Host, nullptr);
+    }
+    // The centre pixel (red, green, blue) of the page's drawing in a pass, on black.
+    std::array<int, 3> CentreAfterDraw(int pass)
+    {
+        if (!m_View->BeginGL())
+        {
+            ADD_FAILURE() << "no canvas";
+            return {};
+        }
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_Page->Draw(pass, m_View->GetTransformation());
+        m_View->EndGL();
+        cGDIPImage& image = *m_View->GetImage();
+        const auto* bits = static_cast<const std::uint8_t*>(image.LockBits(nullptr, true));
+        const std::uint8_t* pixel = bits + 120 * image.GetStride() + 160 * 3;
+        const std::array<int, 3> rgb{pixel[2], pixel[1], pixel[0]};
+        image.UnlockBits();
+        return rgb;
+    }
+    cPageControl* Find(long id) const
+    {
+        for (cPageControl* control : m_Host->Controls())
+            if (control->Id() == id)
+                return control;
+        return nullptr;
+    }
+
+    cMeshObject* m_Scan = nullptr;
+    Page* m_Page = nullptr;
+    cPropertyManagerPage* m_Host = nullptr;
+};
+
+bool IsBlack(const std::array<int, 3>& c) { return c[0] + c[1] + c[2] == 0; }
+
+} // namespace
+
+// Pass 0 only, while open: the scan before a preview, the preview after, the scan in its deviation
+// colours while the map is on; a draw while the redraw is deferred leaves the draw options as they
+// were.
+TEST_F(DecimatePageDrawTest, DrawsTheScanThePreviewOrTheMapInPassZero)
+{
+    EXPECT_FALSE(IsBlack(CentreAfterDraw(0))) << "the scan without a preview";
+    EXPECT_TRUE(IsBlack(CentreAfterDraw(1)));
+    EXPECT_TRUE(IsBlack(CentreAfterDraw(2)));
+    std::string error;
+    ASSERT_TRUE(m_Host->Press(*Find(Page::kIdDecimatePreview), error)) << error;
+    ASSERT_NE(m_Page->GetPreview(), nullptr);
+    EXPECT_FALSE(IsBlack(CentreAfterDraw(0)));
+    ASSERT_TRUE(m_Host->SetValue(*Find(Page::kIdShowDeviation), L"on", error)) << error;
+    const std::array<int, 3> map = CentreAfterDraw(0);
+    EXPECT_GT(map[1], map[0]) << "in tolerance: green";
+    EXPECT_GT(map[1], map[2]);
+
+    const std::uint32_t threshold = theApp.m_MaxTrianglesForShadingVBO;
+    theApp.m_MaxTrianglesForShadingVBO = m_Scan->GetMesh()->GetTriangleCount();
+    m_Addin->SetMouseEventHandled(true);
+    const cDrawOptions before = *m_Scan->GetDrawOptions();
+    CentreAfterDraw(0);
+    EXPECT_EQ(m_Scan->GetDrawOptions()->GetDrawMode(), before.GetDrawMode());
+    EXPECT_EQ(m_Scan->GetDrawOptions()->GetPointSize(), before.GetPointSize());
+    m_Addin->SetMouseEventHandled(false);
+    theApp.m_MaxTrianglesForShadingVBO = threshold;
+
+    ASSERT_TRUE(m_Host->UserClose(swPropertyManagerPageClose_Cancel, error)) << error;
+    EXPECT_TRUE(IsBlack(CentreAfterDraw(0))) << "a closed page draws nothing";
 }
