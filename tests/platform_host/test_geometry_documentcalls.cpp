@@ -4,6 +4,8 @@
 #include "platform/host/features/cfeature.h"
 #include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
+#include "platform/host/geometry/interfaces/isurface.h"
+#include "platform/host/geometry/modeller/cmodeler.h"
 #include "tests/platform_host/hostarrays.h"
 #include "tests/platform_host/hosttest.h"
 
@@ -104,6 +106,33 @@ TEST_F(DocumentCallsTest, ASketchLineSelectedByNameIsTheAxisOfASurfaceOrSolidRev
     EXPECT_FALSE(RevolveSelected(true));
     m_Part->ClearSelection();
     EXPECT_FALSE(RevolveSelected(false));
+}
+
+// "FaceK@BodyN" names a face of a body of the part for a selection box; out of range, nothing.
+TEST_F(DocumentCallsTest, AFaceOfABodyIsSelectedByItsNumbers)
+{
+    CComPtr<IDispatch> modelerObject, cylinder;
+    m_App->GetModeler(&modelerObject);
+    stOwnedVariant dims({0.02, 0.02, 0.03, 0, 0, 1, 0.012, 0.015});
+    ASSERT_EQ(Query<IModeler>(modelerObject)->CreateBodyFromCyl(dims.v, &cylinder), S_OK);
+    Geometry().AddBody(Query<IBody2>(cylinder));
+    int cylinders = 0;
+    for (const wchar_t* name : {L"Face1@Body1", L"Face2@Body1", L"Face3@Body1"})
+    {
+        ASSERT_TRUE(m_Part->SelectByName(name, L"", false, 0)) << name;
+        ASSERT_EQ(m_Part->Selection().Items().back().type, swSelFACES);
+        const CComPtr<IFace2> face = Query<IFace2>(m_Part->Selection().Items().back().object);
+        ASSERT_TRUE(face);
+        CComPtr<IDispatch> surface;
+        face->GetSurface(&surface);
+        VARIANT_BOOL yes = VARIANT_FALSE;
+        Query<ISurface>(surface)->IsCylinder(&yes);
+        cylinders += yes != VARIANT_FALSE;
+    }
+    EXPECT_EQ(cylinders, 1);
+    for (const wchar_t* name : {L"Face4@Body1", L"Face0@Body1", L"Face1@Body2", L"Face1@Body1x"})
+        EXPECT_FALSE(m_Part->SelectByName(name, L"", false, 0)) << name;
+    EXPECT_FALSE(m_Part->SelectByName(L"Face1@Body1", L"PLANE", false, 0));
 }
 
 TEST_F(DocumentCallsTest, APlanarSurfaceClosesTheActiveSketchAndCoversItsLoop)

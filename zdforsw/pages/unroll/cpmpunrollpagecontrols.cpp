@@ -2,13 +2,13 @@
 // callbacks and help.
 #include "zdforsw/pages/cpmpunrollpage.h"
 
-#include <cmath>
-
 #include "appservices/localise.h"
 #include "appservices/localisecounts.h"
+#include "pagegeometry/meshtools/decimatemesh.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
+#include "zdforsw/pages/pagecontrolstate.h"
 #include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -34,20 +34,6 @@ void SetRange(IPropertyManagerPageNumberbox* box, long units, double minimum, do
     VARIANT_BOOL ignored = VARIANT_FALSE;
     if (box)
         box->SetRange2(units, minimum, maximum, VARIANT_TRUE, increment, increment, increment, &ignored);
-}
-
-template <typename I>
-void SetEnabled(I* control, bool enabled)
-{
-    if (CComQIPtr<IPropertyManagerPageControl> general{control})
-        general->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
-}
-
-template <typename I>
-void SetVisible(I* control, bool visible)
-{
-    if (CComQIPtr<IPropertyManagerPageControl> general{control})
-        general->put_Visible(visible ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 } // namespace
@@ -177,13 +163,13 @@ void CPMPUnrollPage::ClosePage()
 
 void CPMPUnrollPage::EnableAnalysisControls(bool on)
 {
-    SetEnabled(m_iToleranceLabel.p, on);
-    SetEnabled(m_iToleranceBox.p, on);
-    SetVisible(m_iBar.p, on);
+    SetControlEnabled(m_iToleranceLabel.p, on);
+    SetControlEnabled(m_iToleranceBox.p, on);
+    SetControlVisible(m_iBar.p, on);
     for (IPropertyManagerPageLabel* label : {m_iMinMax.p, m_iInTolerance.p})
     {
-        SetEnabled(label, on);
-        SetVisible(label, on);
+        SetControlEnabled(label, on);
+        SetControlVisible(label, on);
     }
 }
 
@@ -216,7 +202,7 @@ HRESULT CPMPUnrollPage::AfterActivation()
     if (m_iGroupNoise)
         m_iGroupNoise->put_Visible(noise ? VARIANT_TRUE : VARIANT_FALSE);
     if (noise)
-        SetEnabled(m_iSelectionOnly.p, GetTargetMesh() && GetTargetMesh()->HasSelection());
+        SetControlEnabled(m_iSelectionOnly.p, GetTargetMesh() && GetTargetMesh()->HasSelection());
     return S_OK;
 }
 
@@ -247,32 +233,23 @@ HRESULT CPMPUnrollPage::OnCheckboxCheck(long id, VARIANT_BOOL checked)
 HRESULT CPMPUnrollPage::OnNumberboxChanged(long id, double)
 {
     const std::uint32_t n = ScanTriangleCount();
-    if (id == kIdTarget)
+    if (id == kIdTarget || id == kIdPercentage)
     {
-        std::uint32_t t = ReadUnsigned(m_iTarget);
-        if (t > n)
-        {
-            t = n;
-            SetNumber(m_iTarget, n);
-        }
+        const bool fromCount = id == kIdTarget;
+        double typed = 0;
+        if (IPropertyManagerPageNumberbox* box = fromCount ? m_iTarget.p : m_iPercentage.p)
+            box->get_Value(&typed);
+        const stReductionTarget target = fromCount ? TargetFromCount(typed, n) : TargetFromPercent(typed, n);
+        if (!fromCount || TruncateBoxValue(typed) != target.count)
+            SetNumber(m_iTarget, target.count);
         // A mesh without triangles has no share to show.
-        if (n > 0)
-            SetNumber(m_iPercentage, std::trunc(t * 100.0 / n));
-    }
-    else if (id == kIdPercentage)
-    {
-        std::uint32_t p = ReadUnsigned(m_iPercentage);
-        if (p == 0 || p > 100)
-        {
-            p = p == 0 ? 1 : 100;
-            SetNumber(m_iPercentage, p);
-        }
-        SetNumber(m_iTarget, std::trunc(p * static_cast<double>(n) / 100.0));
+        if ((fromCount && n > 0) || (!fromCount && TruncateBoxValue(typed) != target.percent))
+            SetNumber(m_iPercentage, target.percent);
     }
     else if (id == kIdTolerance)
     {
         // The host reports edits of a number box here: a new tolerance waits for Apply.
-        SetEnabled(m_iApply.p, true);
+        SetControlEnabled(m_iApply.p, true);
     }
     return E_NOTIMPL;
 }
@@ -280,7 +257,7 @@ HRESULT CPMPUnrollPage::OnNumberboxChanged(long id, double)
 HRESULT CPMPUnrollPage::OnTextboxChanged(long id, BSTR)
 {
     if (id == kIdTolerance)
-        SetEnabled(m_iApply.p, true);
+        SetControlEnabled(m_iApply.p, true);
     return E_NOTIMPL;
 }
 
@@ -324,9 +301,9 @@ std::uint32_t CPMPUnrollPage::ScanTriangleCount()
 std::uint32_t CPMPUnrollPage::ReadUnsigned(IPropertyManagerPageNumberbox* box) const
 {
     double value = 0;
-    if (!box || FAILED(box->get_Value(&value)) || !(value > 0))
+    if (!box || FAILED(box->get_Value(&value)))
         return 0;
-    return value >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
+    return TruncateBoxValue(value);
 }
 
 void CPMPUnrollPage::SetNumber(IPropertyManagerPageNumberbox* box, double value) const

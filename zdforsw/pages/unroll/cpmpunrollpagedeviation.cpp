@@ -3,6 +3,7 @@
 
 #include "appservices/localise.h"
 #include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/meshtools/previewdeviation.h"
 #include "render/chwmeshrenderer.h"
 #include "render/scene/sceneobjectdraw.h"
 #include "zdforsw/application/czdforswapp.h"
@@ -13,21 +14,7 @@
 namespace
 {
 
-constexpr float kEvaluatorCellSize = 0.0005f;
-constexpr int kEvaluatorDepth = 10;
 constexpr float kNavigationPointSize = 3.5f;
-
-// The preview's evaluator, attached and built over the preview the first time.
-cPointEvaluator* PreviewEvaluator(cMeshObject& preview)
-{
-    if (auto* attached = dynamic_cast<cPointEvaluator*>(preview.GetProperty(cPointEvaluator::GetPropertyName())))
-        return attached;
-    auto* evaluator =
-        dynamic_cast<cPointEvaluator*>(cPointEvaluator::GetOrAttach(preview, cPointEvaluator::GetPropertyName()));
-    if (evaluator)
-        evaluator->Evaluate(*preview.GetMesh(), kEvaluatorCellSize, false, kEvaluatorDepth);
-    return evaluator;
-}
 
 } // namespace
 
@@ -38,15 +25,13 @@ void CPMPUnrollPage::ComputeDeviation(double tolerance)
     cMeshObject* scan = GetTargetMesh();
     if (scan)
         scan->SetVisible(false);
-    cPointEvaluator* evaluator = m_pPreview ? PreviewEvaluator(*m_pPreview) : nullptr;
+    cPointEvaluator* evaluator = m_pPreview ? GetPreviewEvaluator(*m_pPreview) : nullptr;
     if (scan && scan->GetMesh() && evaluator)
     {
         cMesh& mesh = *scan->GetMesh();
         m_ScanColours.Keep(mesh);
-        const cMeshDeviationReference preview(*evaluator);
-        const cReversedDeviationReference reference(preview);
-        const stDeviationSummary summary = ComputeFittedDeviation(
-            mesh, reference, tolerance, kRangeFactor, eDeviationVertices::AllCounted, theApp.m_ColourScheme, m_Batches);
+        const stDeviationSummary summary =
+            ColourByPreviewDeviation(mesh, *evaluator, tolerance, theApp.m_ColourScheme, m_Batches);
         SetCaption(m_iInTolerance, InToleranceText(summary.percentage));
         scan->InvalidateStatus();
     }

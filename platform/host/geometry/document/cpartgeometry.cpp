@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 
 namespace
 {
@@ -286,8 +287,29 @@ CComPtr<IDispatch> cPartGeometry::InsertRevolve(bool solid, double angle)
 
 CComPtr<IDispatch> cPartGeometry::FindEntity(const std::wstring& name, const std::wstring& type, long& selectType)
 {
-    // "Line1@Sketch1": a segment of a closed sketch, by its name in that sketch.
+    // "Face2@Body1": a face of a body of the part, both counted from 1 in their order.
     const std::size_t at = name.find(L'@');
+    unsigned faceNumber = 0, bodyNumber = 0;
+    wchar_t rest = 0;
+    if ((type.empty() || SameFeatureName(type, L"FACE")) &&
+        std::swscanf(name.c_str(), L"Face%u@Body%u%lc", &faceNumber, &bodyNumber, &rest) == 2)
+    {
+        const std::vector<CComPtr<IBody2>> bodies = AllBodies();
+        CComPtr<IFace2> face;
+        if (bodyNumber >= 1 && bodyNumber <= bodies.size())
+            bodies[bodyNumber - 1]->GetFirstFace(&face);
+        for (unsigned i = 1; face && i < faceNumber; ++i)
+        {
+            CComPtr<IFace2> next;
+            face->GetNextFace(&next);
+            face = next;
+        }
+        if (!face || faceNumber == 0)
+            return {};
+        selectType = swSelFACES;
+        return CComPtr<IDispatch>(face.p);
+    }
+    // "Line1@Sketch1": a segment of a closed sketch, by its name in that sketch.
     if (at == std::wstring::npos || !SameFeatureName(type, L"EXTSKETCHSEGMENT"))
         return {};
     const cSketch* sketch = SketchOf(name.substr(at + 1));
