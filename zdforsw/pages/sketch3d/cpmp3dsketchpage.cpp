@@ -475,7 +475,7 @@ void CPMP3DSketchPage::EditColours()
     if (CComQIPtr<IPropertyManagerPageControl> bar{m_iBar}; bar)
     {
         bar->put_Enabled(VARIANT_FALSE);
-        bar->put_Enabled(m_Deviation.IsOn() ? VARIANT_TRUE : VARIANT_FALSE);
+        bar->put_Enabled(VARIANT_TRUE);
     }
 }
 
