@@ -224,3 +224,23 @@ TEST_F(SketchOnScanPage, OptionsAreStoredAsTheirOwnRulesSay)
     EXPECT_TRUE(Close(swPropertyManagerPageClose_Okay));
     EXPECT_EQ(StoredInt(L"CreateAsIndividualSketchs", -1), 0);
 }
+
+// Opened over a 2D sketch, the page takes that sketch's plane as the frame its point entries are
+// drawn through: its origin and its normal in model coordinates.
+TEST_F(SketchOnScanPage, SketchFrameIsThePlaneOfTheOpenSketch)
+{
+    const gp_Ax3 plane(gp_Pnt(0.01, 0.02, 0.03), gp_Dir(1, 0, 0), gp_Dir(0, 1, 0));
+    Sketches().SetSketchPlane(plane);
+    ASSERT_EQ(Sketches().InsertSketch(VARIANT_TRUE), S_OK);
+    OpenOutsideSketch();
+    EXPECT_FALSE(m_Page->IsIn3DSketch());
+    const tMatrix34d& frame = m_Page->GetSketchFrame();
+    const tVector3d origin = frame.GetTranslation();
+    const tVector3d normal = frame.GetAxisZ();
+    EXPECT_NEAR(origin.x, 0.01, 1e-12);
+    EXPECT_NEAR(origin.y, 0.02, 1e-12);
+    EXPECT_NEAR(origin.z, 0.03, 1e-12);
+    EXPECT_NEAR(normal.x, 1.0, 1e-12);
+    EXPECT_NEAR(normal.y, 0.0, 1e-12);
+    EXPECT_NEAR(normal.z, 0.0, 1e-12);
+}
