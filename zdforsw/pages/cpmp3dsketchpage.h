@@ -93,8 +93,6 @@ public:
     void Draw(int pass, const cZDWTransformation& view) override;
     bool DeleteSelected() override { return m_Editor.DeleteSelection(); }
     void ClosePage() override;
-    // The document goes: the held objects and the sketch drawn on it go with it.
-    void ResetDocument() override;
 
     // Draws the splines' pick image when it is stale and no drag runs; it is current afterwards.
     void RenderPickImage();
@@ -123,6 +121,8 @@ private:
     void InvalidatePickImage() override;
     void UpdatePickImage() override { RenderPickImage(); }
 
+    // The held document's controller, looked up each time: a document that went has none.
+    CSwDocument* Document() const;
     CDocView* ActiveDocView() const;
     void SetMode(std::int32_t mode);
     void UpdateToolButtons();
@@ -143,8 +143,6 @@ private:
     bool m_bConfirmed = false;
     bool m_bKeepOpen = false;
     bool m_bIn3DSketch = false;
-    // The page opens again after a commit the host partly refused.
-    bool m_bReopen = false;
     std::int32_t m_nIndividualSketches = 1;
     std::int32_t m_nIgnoreTransparent = 1;
     tMatrix34d m_SketchFrame;
@@ -160,7 +158,6 @@ private:
     CComPtr<IMathUtility> m_iMathUtility;
     CComPtr<IModeler> m_iModeler;
     tCurveTessellator m_Tessellator;
-    CSwDocument* m_pDocument = nullptr;
 
     CComPtr<IPropertyManagerPageGroup> m_iToolsGroup;
     CComPtr<IPropertyManagerPageBitmapButton> m_iModifyButton;

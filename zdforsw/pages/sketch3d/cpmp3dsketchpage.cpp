@@ -77,7 +77,7 @@ void RestartEvaluator(cMeshObject& mesh)
 }
 } // namespace
 
-CPMP3DSketchPage::CPMP3DSketchPage() : m_Deviation([this] { return m_pDocument; }, [this] { RedrawView(); }) {}
+CPMP3DSketchPage::CPMP3DSketchPage() : m_Deviation([this] { return Document(); }, [this] { RedrawView(); }) {}
 
 CPMP3DSketchPage::~CPMP3DSketchPage() = default;
 
@@ -244,7 +244,6 @@ void CPMP3DSketchPage::TakeHostObjects()
         if (modeler)
             modeler->QueryInterface(IID_IModeler, reinterpret_cast<void**>(&m_iModeler));
     }
-    m_pDocument = m_iModel && m_pAddin ? m_pAddin->FindDocument(m_iModel) : nullptr;
     m_Tessellator = MakeHostCurveTessellator(m_iModeler);
 }
 
@@ -258,15 +257,15 @@ void CPMP3DSketchPage::ReleaseHostObjects()
     m_iMathUtility.Release();
     m_iModeler.Release();
     m_Tessellator = nullptr;
-    m_pDocument = nullptr;
 }
 
 void CPMP3DSketchPage::RestartEvaluators()
 {
-    if (!m_pDocument)
+    CSwDocument* document = Document();
+    if (!document)
         return;
     std::vector<stSceneObjectLocation> objects;
-    m_pDocument->GetAllSceneObjects(objects);
+    document->GetAllSceneObjects(objects);
     for (const stSceneObjectLocation& entry : objects)
         if (auto* mesh = dynamic_cast<cMeshObject*>(entry.object))
             RestartEvaluator(*mesh);
@@ -308,7 +307,6 @@ HRESULT CPMP3DSketchPage::AfterActivation()
     m_Editor.SetSketchSnapPoints(CollectHostSketchSnapPoints(m_iModel, m_iMathUtility, m_iOpenSketch));
     if (m_iToolsGroup)
         m_iToolsGroup->put_Expanded(VARIANT_TRUE);
-    m_HeldState.Clear();
     SwitchHeldStateOff();
     m_bConfirmed = false;
     LoadSelectionToolSettings();
@@ -317,7 +315,8 @@ HRESULT CPMP3DSketchPage::AfterActivation()
     UpdateToolButtons();
     SwitchHeldStateOff();
 
-    m_Style.normal = m_pDocument ? m_pDocument->GetScene().GetFit2DEntitiesColour() : kSketchDefaultColour;
+    CSwDocument* document = Document();
+    m_Style.normal = document ? document->GetScene().GetFit2DEntitiesColour() : kSketchDefaultColour;
     m_Style.selection = kSketchSelectionColour;
     BuildSketchFrame();
 
@@ -333,7 +332,7 @@ HRESULT CPMP3DSketchPage::AfterActivation()
     m_Deviation.SetIgnoreTransparentMeshes(m_nIgnoreTransparent != 0);
 
     m_bKeepOpen = false;
-    if (m_pDocument)
+    if (document)
         m_iModel->GraphicsRedraw2();
     return S_OK;
 }
@@ -399,13 +398,6 @@ void CPMP3DSketchPage::ClosePage()
 {
     if (m_iHostPage)
         m_iHostPage->Close(VARIANT_FALSE);
-}
-
-void CPMP3DSketchPage::ResetDocument()
-{
-    IZDPage::ResetDocument();
-    ReleaseHostObjects();
-    m_Editor.ClearSketch();
 }
 
 HRESULT CPMP3DSketchPage::OnHelp(VARIANT_BOOL* handled)

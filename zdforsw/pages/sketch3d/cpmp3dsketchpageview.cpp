@@ -60,7 +60,16 @@ void CPMP3DSketchPage::Draw(int pass, const cZDWTransformation& view)
         DrawSketchMarker(snap, m_Style.large, marker);
 }
 
-CDocView* CPMP3DSketchPage::ActiveDocView() const { return m_pDocument ? m_pDocument->GetActiveDocView() : nullptr; }
+CSwDocument* CPMP3DSketchPage::Document() const
+{
+    return m_iModel && m_pAddin ? m_pAddin->FindDocument(m_iModel) : nullptr;
+}
+
+CDocView* CPMP3DSketchPage::ActiveDocView() const
+{
+    CSwDocument* document = Document();
+    return document ? document->GetActiveDocView() : nullptr;
+}
 
 void CPMP3DSketchPage::RenderPickImage()
 {
@@ -146,13 +155,13 @@ tVertex<float> CPMP3DSketchPage::PickPointOnScan(std::int32_t x, std::int32_t y)
     const cZDWTransformation* view = GetActiveView();
     if (!view)
         return UnsetVertex3f;
-    return PickScanAtPixel(CollectScanMeshesInUse(*m_pDocument, m_nIgnoreTransparent != 0), *view, x, y);
+    return PickScanAtPixel(CollectScanMeshesInUse(*Document(), m_nIgnoreTransparent != 0), *view, x, y);
 }
 
 bool CPMP3DSketchPage::FindClosestScanPoint(const tVector3d& p, tVector3d& closest)
 {
-    return m_pDocument &&
-           ::FindClosestScanPoint(CollectScanMeshesInUse(*m_pDocument, m_nIgnoreTransparent != 0), p, closest);
+    CSwDocument* document = Document();
+    return document && ::FindClosestScanPoint(CollectScanMeshesInUse(*document, m_nIgnoreTransparent != 0), p, closest);
 }
 
 void CPMP3DSketchPage::RebuildSplinePreview(cPrimitive& spline) { ::RebuildSplinePreview(spline, m_Tessellator); }
