@@ -364,3 +364,25 @@ TEST_F(SketchFixture, ASketchOnAPlanarFaceFacesOutOfTheBodyAndItsRectangleMakesA
     EXPECT_EQ(caps, 2);
     EXPECT_FALSE(manager->SetSketchPlane(body.p)) << "a body is no plane";
 }
+
+// While the manager adds entities as given, a point drawn on another is not made one with it even
+// with snapping on; switched back, snapping joins them again.
+TEST_F(SketchFixture, EntitiesAddedAsGivenAreNotSnapped)
+{
+    manager->SetSnapping(true);
+    ASSERT_EQ(manager->Insert3DSketch(VARIANT_TRUE), S_OK);
+    cSketch& sketch = *manager->Active();
+    CComPtr<ISketchPoint> first, second, third;
+    ASSERT_EQ(manager->put_AddToDB(VARIANT_TRUE), S_OK);
+    VARIANT_BOOL on = VARIANT_FALSE;
+    manager->get_AddToDB(&on);
+    EXPECT_EQ(on, VARIANT_TRUE);
+    manager->CreatePoint(0.01, 0.02, 0.03, &first);
+    manager->CreatePoint(0.01, 0.02, 0.03, &second);
+    const auto group = [&](ISketchPoint* p) { return sketch.Group(*cSketchPoint::FromInterface(p)); };
+    EXPECT_NE(group(second), group(first));
+    manager->put_AddToDB(VARIANT_FALSE);
+    manager->CreatePoint(0.01, 0.02, 0.03, &third);
+    EXPECT_TRUE(group(third) == group(first) || group(third) == group(second));
+    EXPECT_EQ(manager->get_AddToDB(nullptr), E_POINTER);
+}

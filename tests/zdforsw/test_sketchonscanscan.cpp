@@ -119,9 +119,11 @@ TEST_F(SketchOnScanScan, InspectionBarShowsTheRangeAndANegativeToleranceBecomesZ
     const std::wstring range = L"Min: -0.250" + unit + L" / Max: 0.250" + unit;
     display.UpdateInspectionBar(true, true);
     EXPECT_EQ(label->Caption(), range);
-    EXPECT_TRUE(bar->IsEnabled());
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_TRUE(box->IsEnabled());
     display.UpdateInspectionBar(false, true);
-    EXPECT_FALSE(bar->IsEnabled());
+    EXPECT_FALSE(bar->IsVisible());
+    EXPECT_FALSE(box->IsEnabled());
     EXPECT_EQ(label->Caption(), range); // kept while off
     const int before = redraws;
     display.UpdateInspectionBar(false, false);

@@ -6,6 +6,7 @@
 #include "platform/host/application/cuserprogressbar.h"
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
+#include "platform/host/geometry/sketches/csketch.h"
 #include "platform/host/script/scriptvalues.h"
 #include "platform/host/views/cviewimage.h"
 #include "platform/mfc/messagebox.h"
@@ -147,6 +148,30 @@ void cHostSession::PrintSelection(cModelDoc& document)
     }
 }
 
+namespace
+{
+// A sketch's counts, then each segment with the points it runs through, in model coordinates.
+void PrintSketchContents(std::ostream& out, const cSketch& sketch)
+{
+    static const char* const kinds[] = {"line", "centreline", "arc", "circle", "ellipse", "spline"};
+    out << "sketch: " << Narrow(sketch.Name()) << " points: " << sketch.Points().size()
+        << " segments: " << sketch.Segments().size() << " relations: " << sketch.RelationCount() << "\n";
+    const gp_Trsf toModel = sketch.ToModel();
+    for (const CComPtr<cSketchSegment>& segment : sketch.Segments())
+    {
+        out << "segment: " << Narrow(segment->Name()) << " " << kinds[static_cast<int>(segment->Kind())] << " through:";
+        const char* separator = " ";
+        for (const CComPtr<cSketchPoint>& point : segment->Points())
+        {
+            const gp_Pnt p = point->Position().Transformed(toModel);
+            out << separator << p.X() << " " << p.Y() << " " << p.Z();
+            separator = ", ";
+        }
+        out << "\n";
+    }
+}
+} // namespace
+
 void cHostSession::PrintTree(const cModelDoc& document)
 {
     cModelDoc& doc = const_cast<cModelDoc&>(document);
@@ -162,6 +187,8 @@ void cHostSession::PrintTree(const cModelDoc& document)
         if (!feature->RebuildError().empty())
             m_Out << " error: " << Narrow(feature->RebuildError());
         m_Out << "\n";
+        if (const cSketch* sketch = cSketch::FromInterface(feature->Specific()))
+            PrintSketchContents(m_Out, *sketch);
     }
     for (const CComPtr<cComponent>& component : doc.RootComponent().Children())
     {

@@ -16,6 +16,13 @@ void Enable(IPropertyManagerPageControl* control, bool on)
     if (control)
         control->put_Enabled(on ? VARIANT_TRUE : VARIANT_FALSE);
 }
+
+// The bar, the range and the colour button start hidden and are shown while the display is on.
+void Show(IPropertyManagerPageControl* control, bool on)
+{
+    if (control)
+        control->put_Visible(on ? VARIANT_TRUE : VARIANT_FALSE);
+}
 } // namespace
 
 cSketchDeviationDisplay::cSketchDeviationDisplay(std::function<CSwDocument*()> document, std::function<void()> redraw)
@@ -42,9 +49,9 @@ void cSketchDeviationDisplay::UpdateInspectionBar(bool on, bool force)
     }
     m_bOn = on;
     Enable(CComQIPtr<IPropertyManagerPageControl>(m_Controls.tolerance), on);
-    Enable(m_Controls.bar, on);
-    Enable(CComQIPtr<IPropertyManagerPageControl>(m_Controls.range), on);
-    Enable(m_Controls.editColours, on);
+    Show(m_Controls.bar, on);
+    Show(CComQIPtr<IPropertyManagerPageControl>(m_Controls.range), on);
+    Show(m_Controls.editColours, on);
     if (on && m_Controls.range)
         m_Controls.range->put_Caption(CComBSTR(RangeText().c_str()));
 }

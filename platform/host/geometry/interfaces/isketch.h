@@ -139,5 +139,8 @@ struct ISketchManager : IDispatch
     // A spline through the points (three doubles each, at least two points).
     virtual HRESULT CreateSpline2(VARIANT points, VARIANT_BOOL simulateNaturalEnds, ISketchSegment** spline) = 0;
     virtual HRESULT CreatePoint(double x, double y, double z, ISketchPoint** point) = 0;
+    // While on, entities go into the sketch as given: drawn points are not snapped to others.
+    virtual HRESULT get_AddToDB(VARIANT_BOOL* on) = 0;
+    virtual HRESULT put_AddToDB(VARIANT_BOOL on) = 0;
 };
 ZYLDOR_DECLARE_IID(ISketchManager, "8D3FB413-955D-4519-89A1-0BB6E72A85EF");

@@ -192,3 +192,17 @@ HRESULT cSketchManager::CreatePoint(double x, double y, double z, ISketchPoint**
     const CComPtr<cSketchPoint> p = Point(gp_Pnt(x, y, z));
     return point ? HandOut(p, point) : S_OK;
 }
+
+HRESULT cSketchManager::get_AddToDB(VARIANT_BOOL* on)
+{
+    if (!on)
+        return E_POINTER;
+    *on = m_AddToDB ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT cSketchManager::put_AddToDB(VARIANT_BOOL on)
+{
+    m_AddToDB = on != VARIANT_FALSE;
+    return S_OK;
+}

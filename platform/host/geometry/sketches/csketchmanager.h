@@ -3,8 +3,9 @@
 // face, which the document sets from its selection) or a 3D sketch, draws into the active sketch,
 // and closes it, handing the finished sketch to whoever keeps it (the document's feature tree).
 //
-// Snapping (the host's user preference, on by default): while it is on, a point drawn within
-// cSketch::SnapDistance of an existing point is made one with it.
+// Snapping (the host's user preference, on by default): while it is on, and the manager does not
+// add entities as given (AddToDB), a point drawn within cSketch::SnapDistance of an existing point
+// is made one with it.
 #include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/isketch.h"
 #include "platform/host/geometry/sketches/csketch.h"
@@ -30,7 +31,7 @@ public:
     // Where snapping is read from when set (a part's: the application's preference), in place of
     // the value SetSnapping gave.
     void SetSnappingSource(std::function<bool()> source) { m_SnappingSource = std::move(source); }
-    bool Snapping() const { return m_SnappingSource ? m_SnappingSource() : m_Snapping; }
+    bool Snapping() const { return !m_AddToDB && (m_SnappingSource ? m_SnappingSource() : m_Snapping); }
     void SetSketchClosedHandler(SketchClosedHandler handler) { m_OnClosed = std::move(handler); }
     void SetPlaneSource(PlaneSource source) { m_PlaneSource = std::move(source); }
     cSketch* Active() const { return m_Active; }
@@ -49,6 +50,8 @@ public:
                           double yMinor, double zMinor, ISketchSegment** ellipse) override;
     HRESULT CreateSpline2(VARIANT points, VARIANT_BOOL simulateNaturalEnds, ISketchSegment** spline) override;
     HRESULT CreatePoint(double x, double y, double z, ISketchPoint** point) override;
+    HRESULT get_AddToDB(VARIANT_BOOL* on) override;
+    HRESULT put_AddToDB(VARIANT_BOOL on) override;
 
 private:
     // Closes the active sketch, if any; true when there was one.
@@ -59,6 +62,7 @@ private:
     CComPtr<cSketch> m_Active;
     std::optional<gp_Ax3> m_NextPlane;
     bool m_Snapping = true;
+    bool m_AddToDB = false;
     int m_Sketches = 0;
     int m_3DSketches = 0;
     SketchClosedHandler m_OnClosed;

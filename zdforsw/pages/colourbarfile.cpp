@@ -1,0 +1,24 @@
+#include "zdforsw/pages/colourbarfile.h"
+
+#include "platform/atl/atlbase.h"
+#include "zdforsw/shell/cbitmaphandler.h"
+#include "zdforsw/shell/czdforsw.h"
+
+std::wstring BitmapResourceFile(CZDForSW* addin, unsigned long resource)
+{
+    CBitmapHandler* handler = addin ? addin->GetBitmapHandler() : nullptr;
+    CComBSTR path;
+    if (!handler || FAILED(handler->CreateBitmapFileFromResource(resource, 1.0, &path)) || !path)
+        return {};
+    return std::wstring(path);
+}
+
+std::wstring ColourBarFile(CZDForSW* addin, unsigned long fallbackResource)
+{
+    CBitmapHandler* handler = addin ? addin->GetBitmapHandler() : nullptr;
+    CComBSTR written;
+    if (handler && addin->GetColourBar() &&
+        SUCCEEDED(handler->CreateBitmapFileFromImage(addin->GetColourBar(), &written)) && written)
+        return std::wstring(written);
+    return BitmapResourceFile(addin, fallbackResource);
+}
