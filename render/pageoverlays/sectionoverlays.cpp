@@ -15,7 +15,7 @@ namespace
 
 constexpr float kSectionLineWidth = 1.5f;
 constexpr float kPlaneOutlineWidth = 3.0f;
-constexpr ColorRGBA kPlaneColour{1.0f, 1.0f, 1.0f, 0.6f};
+constexpr float kPlaneAlpha = 0.6f;
 
 tVector3f ToFloat(const tVector3d& v) { return tVector3f(float(v.x), float(v.y), float(v.z)); }
 
@@ -67,8 +67,10 @@ void DrawSectionPlaneGL(const ST_CInteractiveSectionPlane& sectionPlane, COLORRE
     tVector3d across = CrossProduct(tVector3d(plane.GetNormal()), tVector3d(plane.GetXDirection()));
     across.Normalize();
     const tVector3d v = across * plane.GetHeight();
+    const ColorRGBA planeColour{GetRValue(handleColour) / 255.0f, GetGValue(handleColour) / 255.0f,
+                                GetBValue(handleColour) / 255.0f, kPlaneAlpha};
     cDrawOptions options;
-    options.SetFrontColor(&kPlaneColour);
+    options.SetFrontColor(&planeColour);
     options.SetLineWidth(kPlaneOutlineWidth);
     const tVector3f normal = ToFloat(tVector3d(plane.GetNormal()));
     DrawQuadGL(ToFloat(o - u + v), ToFloat(o + u + v), ToFloat(o + u - v), ToFloat(o - u - v), normal, options);
