@@ -107,7 +107,6 @@ public:
 
     // ---- State, for the view code and tests ----
     const stSectionResults& GetResults() const { return m_Results; }
-    const stSectionReference& GetReference() const { return m_Reference; }
     const ST_CInteractiveSectionPlane& GetSlicingPlane() const { return m_SlicingPlane; }
     bool IsSingleSection() const { return m_bSingleSection != 0; }
     bool IsDragging() const { return m_bDragging != 0; }
@@ -116,7 +115,6 @@ public:
     bool AreExtentsValid() const { return m_bExtentValid != 0; }
     double GetExtentMin() const { return m_Settings.extentMin; }
     double GetExtentMax() const { return m_Settings.extentMax; }
-    std::int32_t GetDynamicArrow() const { return m_iDynamicArrow; }
     // How many computations ran (not those skipped during a drag).
     std::uint64_t GetComputeCount() const { return m_ComputeCount; }
 

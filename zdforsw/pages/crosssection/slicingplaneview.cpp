@@ -31,27 +31,11 @@ constexpr int kArrowGrid = 30;
 constexpr int kClipPlanes = 5;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-tVector3f ToFloat(const tVector3d& v) { return tVector3f(v); }
-
-// The corners c1 .. c4 of the plane's rectangle: o -+ a u +- b v with v = unit(n x u).
-void GetCorners(const cPlane& plane, tVector3d corners[4])
-{
-    const tVector3d o(plane.GetOrigin());
-    const tVector3d u = tVector3d(plane.GetXDirection()) * plane.GetWidth();
-    tVector3d v = CrossProduct(tVector3d(plane.GetNormal()), tVector3d(plane.GetXDirection()));
-    v.Normalize();
-    v = v * plane.GetHeight();
-    corners[0] = o - u + v;
-    corners[1] = o + u + v;
-    corners[2] = o + u - v;
-    corners[3] = o - u - v;
-}
-
 // The rectangle moved by offset, flat in the pick id, without outline.
-void DrawPickRectangle(const cPlane& plane, const tVector3d& offset, std::uint32_t id)
+void DrawPickRectangle(const ST_CInteractiveSectionPlane& plane, const tVector3d& offset, std::uint32_t id)
 {
     tVector3d c[4];
-    GetCorners(plane, c);
+    plane.GetCorners(c);
     SetPickColourGL(id);
     glBegin(GL_QUADS);
     for (const tVector3d& corner : c)
@@ -70,7 +54,7 @@ void CPMPCreate2DSketchPage::AddDrawExtent(tAlignedBBox<float>& box)
     if (!m_SlicingPlane.IsActive())
         return;
     tVector3d corners[4];
-    GetCorners(m_SlicingPlane.GetPlane(), corners);
+    m_SlicingPlane.GetCorners(corners);
     for (const tVector3d& corner : corners)
         box.AddDoublePoint(corner);
 }
@@ -95,16 +79,16 @@ void CPMPCreate2DSketchPage::RenderPickImage()
         const cZDWTransformation& transformation = view->GetTransformation();
         const cPlane& plane = m_SlicingPlane.GetPlane();
         const tVector3d n(plane.GetNormal());
-        DrawPickRectangle(plane, tVector3d(), kPickPlane);
+        DrawPickRectangle(m_SlicingPlane, tVector3d(), kPickPlane);
         SetPickColourGL(kPickPlane);
-        DrawArrowHandleGL(ToFloat(m_SlicingPlane.GetHandleBase()), ToFloat(n),
+        DrawArrowHandleGL(tVector3f(m_SlicingPlane.GetHandleBase()), tVector3f(n),
                           float(transformation.PixelsToWorldLength(kArrowPixels)));
         if (m_bExtentValid)
         {
             const double radius = transformation.PixelsToWorldLength(kSpherePixels);
             const tVector3d& h = m_SlicingPlane.GetHandleBase();
-            DrawPickRectangle(plane, n * m_Settings.extentMin, kPickLower);
-            DrawPickRectangle(plane, n * m_Settings.extentMax, kPickUpper);
+            DrawPickRectangle(m_SlicingPlane, n * m_Settings.extentMin, kPickLower);
+            DrawPickRectangle(m_SlicingPlane, n * m_Settings.extentMax, kPickUpper);
             SetPickColourGL(kPickLower);
             DrawUnitSphereAtGL(h + n * m_Settings.extentMin, radius);
             SetPickColourGL(kPickUpper);
@@ -264,7 +248,7 @@ void CPMPCreate2DSketchPage::PlaceDynamicArrow()
     const std::int64_t cx = (std::int64_t(client.left) + client.right) / 2;
     const std::int64_t cy = (std::int64_t(client.top) + client.bottom) / 2;
     tVector3d c[4];
-    GetCorners(m_SlicingPlane.GetPlane(), c);
+    m_SlicingPlane.GetCorners(c);
     const tVector3d dx = c[1] - c[0], dy = c[3] - c[0];
     const cZDWTransformation& transformation = view->GetTransformation();
     tVector3d best = c[0];
