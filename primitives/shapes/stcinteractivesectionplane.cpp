@@ -50,3 +50,16 @@ bool ST_CInteractiveSectionPlane::SetXDirection(const tVector3d& x)
     SetPlane(m_Plane.origin, m_Plane.normal, x);
     return true;
 }
+
+void ST_CInteractiveSectionPlane::GetCorners(tVector3d corners[4]) const
+{
+    const tVector3d o(m_Plane.GetOrigin());
+    const tVector3d u = tVector3d(m_Plane.GetXDirection()) * m_Plane.GetWidth();
+    tVector3d v = CrossProduct(tVector3d(m_Plane.GetNormal()), tVector3d(m_Plane.GetXDirection()));
+    v.Normalize();
+    v = v * m_Plane.GetHeight();
+    corners[0] = o - u + v;
+    corners[1] = o + u + v;
+    corners[2] = o + u - v;
+    corners[3] = o - u - v;
+}

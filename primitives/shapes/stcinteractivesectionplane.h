@@ -31,6 +31,9 @@ public:
     const tVector3d& GetThroughPoint() const { return m_ThroughPoint; }
     double GetSize() const { return m_Size; }
     const cPlane& GetPlane() const { return m_Plane; }
+    // The corners of the plane's rectangle: o - a u + b v, o + a u + b v, o + a u - b v and
+    // o - a u - b v, with u the X direction, v = unit(n x u) and a, b the two half extents.
+    void GetCorners(tVector3d corners[4]) const;
 
 private:
     void SetPlane(const tVector3d& origin, const tVector3d& normal, const tVector3d& x);

@@ -15,7 +15,7 @@ namespace
 
 constexpr float kSectionLineWidth = 1.5f;
 constexpr float kPlaneOutlineWidth = 3.0f;
-constexpr ColorRGBA kPlaneColour{1.0f, 1.0f, 1.0f, 0.6f};
+constexpr float kPlaneAlpha = 0.6f;
 
 tVector3f ToFloat(const tVector3d& v) { return tVector3f(float(v.x), float(v.y), float(v.z)); }
 
@@ -62,16 +62,15 @@ void DrawSectionPlaneGL(const ST_CInteractiveSectionPlane& sectionPlane, COLORRE
     // The quad leaves its polygon mode at fill.
     const cGLPolygonModeState fill(GL_FRONT_AND_BACK, GL_FILL);
 
-    const tVector3d o(plane.GetOrigin());
-    const tVector3d u = tVector3d(plane.GetXDirection()) * plane.GetWidth();
-    tVector3d across = CrossProduct(tVector3d(plane.GetNormal()), tVector3d(plane.GetXDirection()));
-    across.Normalize();
-    const tVector3d v = across * plane.GetHeight();
+    tVector3d c[4];
+    sectionPlane.GetCorners(c);
+    const ColorRGBA planeColour{GetRValue(handleColour) / 255.0f, GetGValue(handleColour) / 255.0f,
+                                GetBValue(handleColour) / 255.0f, kPlaneAlpha};
     cDrawOptions options;
-    options.SetFrontColor(&kPlaneColour);
+    options.SetFrontColor(&planeColour);
     options.SetLineWidth(kPlaneOutlineWidth);
     const tVector3f normal = ToFloat(tVector3d(plane.GetNormal()));
-    DrawQuadGL(ToFloat(o - u + v), ToFloat(o + u + v), ToFloat(o + u - v), ToFloat(o - u - v), normal, options);
+    DrawQuadGL(ToFloat(c[0]), ToFloat(c[1]), ToFloat(c[2]), ToFloat(c[3]), normal, options);
 
     if (handleSize <= 0.0f)
         return;

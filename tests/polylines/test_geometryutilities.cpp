@@ -41,6 +41,22 @@ TEST(LocalFrame, DegenerateAndParallelHints)
     ExpectVector(f.GetAxisY(), 0, 1, 0);
 }
 
+// A hint parallel to Z falls back on the axis least aligned with Z by magnitude, so a normal along
+// a negative axis still gets a right-handed frame with that very Z (a signed comparison would pick
+// the axis parallel to it and give up on the frame).
+TEST(LocalFrame, NegativeAxesKeepTheirNormal)
+{
+    for (const tVector3d z : {tVector3d(-1, 0, 0), tVector3d(0, -1, 0), tVector3d(0, 0, -1), tVector3d(-0.6, 0, -0.8)})
+    {
+        tMatrix34d f;
+        BuildLocalFrame(f, tVector3d(1, 2, 3), z, z);
+        ExpectVector(f.GetAxisZ(), z.x, z.y, z.z);
+        EXPECT_NEAR(f.Determinant(), 1.0, 1e-12);
+        EXPECT_NEAR(f.GetAxisX().Dot(z), 0.0, 1e-12);
+        EXPECT_NEAR(f.GetAxisY().Dot(z), 0.0, 1e-12);
+    }
+}
+
 TEST(GeometryUtilities, ProjectionsAndClosestPoints)
 {
     tVector3d foot;

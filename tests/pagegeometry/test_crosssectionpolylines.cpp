@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "appkernel/core/system/processorcount.h"
+#include "pagegeometry/section/crosssectionpolylines.h"
 #include "scene/cmeshobject.h"
-#include "zdforsw/swdocument/crosssectionpolylines.h"
 
 namespace
 {

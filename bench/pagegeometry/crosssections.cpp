@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "appkernel/core/system/processorcount.h"
+#include "pagegeometry/section/crosssectionpolylines.h"
 #include "scene/cmeshobject.h"
 #include "tests/support/meshbuilders.h"
-#include "zdforsw/swdocument/crosssectionpolylines.h"
 
 namespace
 {

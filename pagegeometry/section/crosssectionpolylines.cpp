@@ -1,4 +1,4 @@
-#include "zdforsw/swdocument/crosssectionpolylines.h"
+#include "pagegeometry/section/crosssectionpolylines.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -33,19 +33,40 @@ struct stSectionRecord
     tCrossSectionPolylines sections;
 };
 
-enum class eVertexMarks
-{
-    CornersOfEveryTriangle,
-    CornersOfConsideredTriangles
-};
-
 cMesh* MeshOf(cMeshObject* object) { return object ? object->GetMesh() : nullptr; }
 
-// Marks the considered triangles of every mesh and then the vertices the builder asks for; the
-// box, when given, grows by the considered triangles' corners in the frame's coordinates. The
-// vertices are numbered by position as well, which the sectioner relies on.
+// Cuts every mesh with the frame into the collection, considered triangles only.
+void CutMeshes(cMeshPlaneSection& sectioner, bool parallel, const std::vector<cMeshObject*>& meshes,
+               const tMatrix34d& frame, tCrossSectionPolylines& into, float umin = -FLT_MAX, float umax = FLT_MAX)
+{
+    for (cMeshObject* object : meshes)
+        if (cMesh* mesh = MeshOf(object))
+            sectioner.Compute(parallel, mesh, frame, &into, cMeshTriangle::FlagMark, kSewTolerance, 0.0, umin, umax);
+}
+
+// The frame with its axes unchanged and its origin at local (0, 0, offset).
+tMatrix34d OffsetFrame(const tMatrix34d& frame, double offset)
+{
+    tMatrix34d moved = frame;
+    moved.SetTranslation(frame.TransformPoint(tVector3d(0.0, 0.0, offset)));
+    return moved;
+}
+
+// The frame turned about its own Y axis by angle a; origin unchanged.
+tMatrix34d TurnedFrame(const tMatrix34d& frame, double a)
+{
+    const tVector3d x = frame.GetAxisX(), z = frame.GetAxisZ();
+    const double c = std::cos(a), s = std::sin(a);
+    tMatrix34d turned = frame;
+    turned.SetAxis(0, x * c - z * s);
+    turned.SetAxis(2, x * s + z * c);
+    return turned;
+}
+
+} // namespace
+
 void MarkConsideredTriangles(const std::vector<cMeshObject*>& meshes, bool selectionOnly, eVertexMarks vertexMarks,
-                             const tMatrix34d* globalToLocal = nullptr, tAlignedBBox<float>* localExtents = nullptr)
+                             const tMatrix34d* globalToLocal, tAlignedBBox<float>* localExtents)
 {
     for (cMeshObject* object : meshes)
     {
@@ -77,35 +98,6 @@ void MarkConsideredTriangles(const std::vector<cMeshObject*>& meshes, bool selec
     }
 }
 
-// Cuts every mesh with the frame into the collection, considered triangles only.
-void CutMeshes(cMeshPlaneSection& sectioner, bool parallel, const std::vector<cMeshObject*>& meshes,
-               const tMatrix34d& frame, tCrossSectionPolylines& into, float umin = -FLT_MAX, float umax = FLT_MAX)
-{
-    for (cMeshObject* object : meshes)
-        if (cMesh* mesh = MeshOf(object))
-            sectioner.Compute(parallel, mesh, frame, &into, cMeshTriangle::FlagMark, kSewTolerance, 0.0, umin, umax);
-}
-
-// The frame with its axes unchanged and its origin at local (0, 0, offset).
-tMatrix34d OffsetFrame(const tMatrix34d& frame, double offset)
-{
-    tMatrix34d moved = frame;
-    moved.SetTranslation(frame.TransformPoint(tVector3d(0.0, 0.0, offset)));
-    return moved;
-}
-
-// The frame turned about its own Y axis by angle a; origin unchanged.
-tMatrix34d TurnedFrame(const tMatrix34d& frame, double a)
-{
-    const tVector3d x = frame.GetAxisX(), z = frame.GetAxisZ();
-    const double c = std::cos(a), s = std::sin(a);
-    tMatrix34d turned = frame;
-    turned.SetAxis(0, x * c - z * s);
-    turned.SetAxis(2, x * s + z * c);
-    return turned;
-}
-
-// The polyline's local points placed by the target frame instead of its own.
 tFramePolyline<tVertex<float>> CarryInto(const tFramePolyline<tVertex<float>>& section, const tMatrix34d& target)
 {
     tMatrix34d toLocal = section.frame;
@@ -117,7 +109,6 @@ tFramePolyline<tVertex<float>> CarryInto(const tFramePolyline<tVertex<float>>& s
         carried.AddPoint3f(carry.TransformPoint(v.GetPosition()));
     return carried;
 }
-} // namespace
 
 void SectionsToSketchByOffset(const std::vector<cMeshObject*>& meshes, const tMatrix34d& frame, bool aroundAxis,
                               bool selectionOnly, std::int32_t, tCrossSectionPolylines& out)

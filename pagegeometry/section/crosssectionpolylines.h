@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "appkernel/core/math/talignedbbox.h"
 #include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/records/tframepolyline.h"
 #include "appkernel/core/records/tpolylinecollection.h"
@@ -34,6 +35,26 @@ enum eSectionDirection : std::int32_t
     SectionDirectionForward = 1,
     SectionDirectionBackward = 2
 };
+
+// Which vertices MarkConsideredTriangles marks: the corners of every triangle, or of the
+// considered ones only.
+enum class eVertexMarks
+{
+    CornersOfEveryTriangle,
+    CornersOfConsideredTriangles
+};
+
+// Marks the considered triangles of every mesh (visible, and with selectionOnly selected; the
+// others lose the mark), clears every vertex mark and marks the corners asked for. With a box,
+// the considered triangles' corners mapped by globalToLocal are added to it. Numbers the vertices
+// by position as well, which the sectioner and the boundary tracer rely on.
+void MarkConsideredTriangles(const std::vector<cMeshObject*>& meshes, bool selectionOnly, eVertexMarks vertexMarks,
+                             const tMatrix34d* globalToLocal = nullptr, tAlignedBBox<float>* localExtents = nullptr);
+
+// The section's plane coordinates placed by the target frame instead of its own (in-plane
+// coordinates kept, the offset from its plane becoming the offset from the target's), carrying
+// the target frame.
+tFramePolyline<tVertex<float>> CarryInto(const tFramePolyline<tVertex<float>>& section, const tMatrix34d& target);
 
 // One section in the slicing plane; aroundAxis keeps only its half u >= 0. Marks the corners of
 // every triangle. threadCount is not used: the cut runs in parallel inside the sectioner.
