@@ -465,3 +465,30 @@ TEST(PointsInformation, CountsInGroupsOfThreeAndSizesWithoutTrailingZeros)
     EXPECT_EQ(PointsInformationText(1234567, 1000, 1.5, L"mm"),
               L"Total points: 1 234 567\r\nTree nodes: 1 000\r\nResolution: 1.5 mm");
 }
+
+TEST_F(EditScanPage, CloudDisplayControlsAndOneMoreTreeLevel)
+{
+    cVectorPointCloudObject* cloud = MakeCloud(5000, false, false);
+    cloud->RebuildPointTree();
+    Register(cloud, L"Cloud", true);
+    Open(cloud);
+    std::string error;
+    ASSERT_TRUE(m_Host->SetValue(*Control(tPage::kSliderPointSize), L"7", error)) << error;
+    EXPECT_EQ(cloud->GetDrawOptions()->GetPointSize(), 7.0f);
+
+    const std::pair<const wchar_t*, float> brightness[] = {{L"50", 1.0f}, {L"75", 3.0f}, {L"100", 4.0f}, {L"0", 0.0f}};
+    for (const auto& [position, factor] : brightness)
+    {
+        ASSERT_TRUE(m_Host->SetValue(*Control(tPage::kSliderBrightness), position, error)) << error;
+        EXPECT_EQ(cloud->GetCloud()->m_fBrightness, factor) << std::wstring(position).size();
+    }
+
+    const std::size_t levels = m_Page->GetResolutionTexts().size();
+    ASSERT_GE(levels, 2u);
+    ASSERT_TRUE(m_Host->SetValue(*Control(tPage::kSliderTreeLevel), L"0", error)) << error;
+    EXPECT_EQ(Control(tPage::kLabelPointsInfo)->Caption(), m_Page->GetResolutionTexts()[0]);
+    Press(tPage::kButtonIncreaseResolution);
+    EXPECT_EQ(m_Page->GetResolutionTexts().size(), levels + 1);
+    EXPECT_EQ(Control(tPage::kSliderTreeLevel)->SliderPosition(), static_cast<long>(levels));
+    EXPECT_EQ(Control(tPage::kLabelPointsInfo)->Caption(), m_Page->GetResolutionTexts().back());
+}

@@ -85,6 +85,9 @@ public:
     HRESULT OnCheckboxCheck(long id, VARIANT_BOOL checked) override;
     HRESULT OnTextboxChanged(long id, BSTR text) override;
     HRESULT OnNumberboxChanged(long id, double value) override;
+    // Sliders 25 (point size, while moving and on release), 26 (brightness, on release) and 29
+    // (the tree level shown, while moving); the selection tools' slider first.
+    HRESULT OnSliderPositionChanged(long id, double value) override;
     HRESULT OnSliderTrackingCompleted(long id, double value) override;
     HRESULT OnPopupMenuItem(long id) override;
     HRESULT OnPopupMenuItemUpdate(long id, long* state) override;
@@ -154,6 +157,12 @@ private:
     void Isolate(CSwDocument& controller);
     void DeleteNonVisible(CSwDocument& controller);
     void CreateNew(CSwDocument& controller);
+    long SliderPosition(IPropertyManagerPageSlider* slider) const;
+    void ApplyPointSize();
+    void ApplyBrightness();
+    void ShowTreeLevel();
+    // One more tree level, then the point information again.
+    void IncreaseTreeResolution();
     // Hides the cloud's points outside the box (keepInside) or flags them removed.
     void ClipPointCloud(bool removeOutside);
     void ClearHostSelection() const;

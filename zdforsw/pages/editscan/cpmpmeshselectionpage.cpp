@@ -439,10 +439,68 @@ HRESULT CPMPMeshSelectionPage::OnNumberboxChanged(long id, double value)
     return S_OK;
 }
 
+HRESULT CPMPMeshSelectionPage::OnSliderPositionChanged(long id, double)
+{
+    if (OnSelectionSliderPosition(id))
+        RedrawViews();
+    else if (id == kSliderPointSize)
+        ApplyPointSize();
+    else if (id == kSliderTreeLevel)
+        ShowTreeLevel();
+    return E_NOTIMPL;
+}
+
 HRESULT CPMPMeshSelectionPage::OnSliderTrackingCompleted(long id, double)
 {
-    OnSelectionSliderReleased(id);
-    return S_OK;
+    if (OnSelectionSliderReleased(id))
+        RedrawViews();
+    else if (id == kSliderPointSize)
+        ApplyPointSize();
+    else if (id == kSliderBrightness)
+        ApplyBrightness();
+    return E_NOTIMPL;
+}
+
+long CPMPMeshSelectionPage::SliderPosition(IPropertyManagerPageSlider* slider) const
+{
+    long position = 0;
+    if (slider)
+        slider->get_Position(&position);
+    return position;
+}
+
+void CPMPMeshSelectionPage::ApplyPointSize()
+{
+    if (m_pPointCloud)
+        m_pPointCloud->GetDrawOptions()->SetPointSize(static_cast<float>(SliderPosition(m_pSliderPointSize)));
+    RefreshView(0);
+}
+
+void CPMPMeshSelectionPage::ApplyBrightness()
+{
+    if (m_pPointCloud)
+    {
+        m_pPointCloud->SetBrightness(SliderPosition(m_pSliderBrightness));
+        m_pPointCloud->UpdateDisplayColours();
+        m_pPointCloud->InvalidateStatistics();
+    }
+    RefreshView(0);
+}
+
+void CPMPMeshSelectionPage::ShowTreeLevel()
+{
+    const long level = SliderPosition(m_pSliderTreeLevel);
+    if (m_pLabelPointsInfo && level >= 0 && static_cast<std::size_t>(level) < m_ResolutionTexts.size())
+        m_pLabelPointsInfo->put_Caption(CComBSTR(m_ResolutionTexts[level].c_str()));
+}
+
+void CPMPMeshSelectionPage::IncreaseTreeResolution()
+{
+    if (!m_pPointCloud)
+        return;
+    m_pPointCloud->GetTree().Refine();
+    FillPointsInformation();
+    RedrawViews();
 }
 
 HRESULT CPMPMeshSelectionPage::OnPopupMenuItem(long id)

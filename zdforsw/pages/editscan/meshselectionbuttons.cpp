@@ -43,6 +43,9 @@ HRESULT CPMPMeshSelectionPage::OnButtonPress(long id)
         return S_OK;
     switch (id)
     {
+    case kButtonIncreaseResolution:
+        IncreaseTreeResolution();
+        break;
     case kButtonReset:
         FitClippingBox(*controller);
         RedrawViews();
