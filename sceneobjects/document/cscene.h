@@ -16,6 +16,7 @@
 
 #include "appkernel/core/math/tmatrix34d.h"
 #include "scene/chvnscene.h"
+#include "scene/stclippingbox.h"
 #include "sceneobjects/document/iscenefeature.h"
 
 class cScene : public cHVNScene
@@ -35,18 +36,8 @@ public:
         ColourHighlight,
     };
 
-    // Also the selection box of the scan editing page, which draws it with its six arrow handles
-    // and picks the handles by colour: handle k (1 to 6 for +x, -x, +y, -y, +z, -z) has the pick id
-    // basePickId + k.
-    struct stClippingBox
-    {
-        bool active = false;
-        std::uint32_t basePickId = 0;
-        std::uint32_t highlightedHandle = 0; // 1 to 6; any other value highlights none
-        tMatrix34d frame;                    // rotation and centre of the box
-        double halfExtents[3] = {0.0, 0.0, 0.0};
-        bool reservedFlag = false;
-    };
+    // The clipping box of the scan editing page.
+    using stClippingBox = ::stClippingBox;
 
     // store may be null: the colours then keep their initial values. It is not owned.
     explicit cScene(cRegistrySettings* store);

@@ -119,7 +119,7 @@ TEST(MoveBoxFaceTest, DragTable)
         SCOPED_TRACE(c.name);
         stClippingBox box;
         box.halfExtents[0] = box.halfExtents[1] = box.halfExtents[2] = 2.0;
-        box.pickedFace = c.face;
+        box.highlightedHandle = c.face;
         EXPECT_EQ(MoveBoxFace(box, c.drag), c.changed);
         EXPECT_NEAR(box.halfExtents[0], c.halfX, 1e-6);
         EXPECT_NEAR(box.frame.GetTranslation().x, c.centreX, 1e-6);
@@ -135,7 +135,7 @@ TEST(MoveBoxFaceTest, DragIsTakenInTheBoxAxes)
     box.frame.SetAxis(1, {-1, 0, 0});
     box.frame.SetTranslation(5, 5, 5);
     box.halfExtents[0] = box.halfExtents[1] = box.halfExtents[2] = 1.0;
-    box.pickedFace = stClippingBox::FacePlusX;
+    box.highlightedHandle = stClippingBox::FacePlusX;
     const float drag[3] = {0, 2, 0};
     EXPECT_TRUE(MoveBoxFace(box, drag));
     EXPECT_NEAR(box.halfExtents[0], 2.0, 1e-12);

@@ -172,6 +172,9 @@ TEST_F(PageCommandTest, EditScanAndAlignInteractivelyOpenOnAHiddenScanButAlignBy
     EXPECT_EQ(m_Addin->OnMeshSelection(), S_OK);
     EXPECT_EQ(m_Addin->FindPage<CPMPMeshSelectionPage>()->GetTargetMesh(), hidden);
     EXPECT_FALSE(hidden->IsVisible()); // opened as it is
+    // Edit Scan Data clears the host's selection when it opens: the next commands select again.
+    m_Addin->FindPage<CPMPMeshSelectionPage>()->ClosePage();
+    Select({L"hidden"});
     EXPECT_EQ(m_Addin->OnAlignMesh(), S_OK);
     EXPECT_EQ(m_Addin->FindPage<CPMPAlignMeshPage>()->GetTargetObject(), nullptr);
     EXPECT_EQ(m_Addin->OnAlignToCAD(), S_OK);

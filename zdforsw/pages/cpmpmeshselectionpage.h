@@ -1,11 +1,200 @@
 #pragma once
-// The Edit Scan Data page object (its handler object is in handlers/cpmphandlers.h).
+// The Edit Scan Data page object (its handler object is in handlers/cpmphandlers.h): one mesh or
+// point cloud of the active part edited in place. On a mesh the user selects triangles with the
+// page base's tools, deletes them (one deletion can be undone), or cuts or copies them into a new
+// "Mesh" feature; on a point cloud the page shows the cloud's tree levels; on both the scene's
+// clipping box, dragged by its six face handles, isolates, deletes or copies out what lies inside.
+//
+// The object, its host page and its controls live from the add-in's connection to its
+// disconnection; the Edit Scan command gives the page base its scan object and opens it. There is
+// no transaction: every change is in the scene as soon as it is made. While the clipping box is
+// active the left button drives only the box, and the pick image carries only its handle ids.
+//
+// Removing or replacing triangles invalidates triangle records: every such change forgets the
+// wand seed and the picked id, and drops what the mesh object derived from the old triangles.
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/host/documents/imodeldoc.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/shell/tzdcomclass.h"
+
+class cMesh;
+class cMeshStatusObject;
+class CSwDocument;
 
 class CPMPMeshSelectionPage
     : public tZDComClass<CPMPMeshSelectionPage, IPMPMeshSelectionPage, &CLSID_PMPMeshSelectionPage, 144>,
       public IZDPage
 {
+public:
+    // Groups and controls.
+    static constexpr long kGroupSelection = 1;
+    static constexpr long kGroupClippingBox = 17;
+    static constexpr long kGroupPointCloud = 24;
+    static constexpr long kLabelId = 16;
+    static constexpr long kButtonDeleteSelected = 9;
+    static constexpr long kComboStatus = 11;
+    static constexpr long kButtonSaveStatus = 12;
+    static constexpr long kButtonUpdateStatus = 13;
+    static constexpr long kButtonDeleteStatus = 14;
+    static constexpr long kButtonCutCreate = 15;
+    static constexpr long kButtonCopyCreate = 32;
+    static constexpr long kLabelBoxHint = 23;
+    static constexpr long kButtonIsolate = 19;
+    static constexpr long kButtonDeleteNonVisible = 20;
+    static constexpr long kButtonCreateNew = 21;
+    static constexpr long kButtonReset = 22;
+    static constexpr long kSliderPointSize = 25;
+    static constexpr long kSliderBrightness = 26;
+    static constexpr long kCheckAdaptiveDraw = 27;
+    static constexpr long kLabelPointsInfo = 28;
+    static constexpr long kSliderTreeLevel = 29;
+    static constexpr long kButtonIncreaseResolution = 30;
+    static constexpr long kButtonCreateFromResolution = 31;
+    // The clipping box's handles are pick ids 1001 to 1006.
+    static constexpr std::uint32_t kBoxPickIdBase = 1000;
+    // The longest wait for the cloud's tree before the point information is shown without it.
+    static constexpr unsigned kTreeWaitMilliseconds = 5000;
+
+    CPMPMeshSelectionPage();
+    ~CPMPMeshSelectionPage() override;
+
+    // ---- Lifecycle ----
+    // Initialisation, then the host page with its controls.
+    void Show(CZDForSW* addin) override;
+    bool Create();
+    void AddControls();
+    void ReleasePage() override;
+    // A new scan object: the undo copy and the picks of the previous one go.
+    void SetTargetObject(ISceneObject* object, IFeature* feature, const std::wstring& name) override;
+    void ResetDocument() override;
+
+    // ---- Host callbacks ----
+    HRESULT AfterActivation() override;
+    // 0 closes, 1 keeps the page: Escape (5) and the unspecified reason (0) are refused; OK with a
+    // lasso in progress only drops the lasso; OK with the box active on a point cloud hides the
+    // points outside it for good.
+    HRESULT OnClose(long reason) override;
+    HRESULT AfterClose() override;
+    HRESULT OnHelp(VARIANT_BOOL* handled) override;
+    HRESULT OnPreview(VARIANT_BOOL*) override { return S_OK; }
+    HRESULT OnGroupExpand(long id, VARIANT_BOOL expanded) override;
+    HRESULT OnButtonPress(long id) override;
+    HRESULT OnCheckboxCheck(long id, VARIANT_BOOL checked) override;
+    HRESULT OnTextboxChanged(long id, BSTR text) override;
+    HRESULT OnNumberboxChanged(long id, double value) override;
+    // Sliders 25 (point size, while moving and on release), 26 (brightness, on release) and 29
+    // (the tree level shown, while moving); the selection tools' slider first.
+    HRESULT OnSliderPositionChanged(long id, double value) override;
+    HRESULT OnSliderTrackingCompleted(long id, double value) override;
+    HRESULT OnPopupMenuItem(long id) override;
+    HRESULT OnPopupMenuItemUpdate(long id, long* state) override;
+
+    // ---- Page framework ----
+    bool IsActive() override { return m_bActive; }
+    bool NeedsViewUpdate() override { return true; }
+    // While open, the mesh's box is part of what the views must enclose.
+    void AddDrawExtent(tAlignedBBox<float>& box) override;
+    void OnMouseEvent1(long x, long y, long flags) override;  // left double click
+    void OnMouseEvent2(long x, long y, long flags) override;  // left down
+    void OnMouseEvent3(long x, long y, long flags) override;  // left up
+    void OnMouseEvent10(long x, long y, long flags) override; // move
+    // The page keeps no copy of the view transformation.
+    void SetViewTransformation(const cZDWTransformation&) override {}
+    // Pass 2: the clipping box while it is active.
+    void Draw(int pass, const cZDWTransformation& view) override;
+    bool WantsScreenOverlay() override;
+    void DrawScreenOverlay(cOverlayGraphics& graphics) override;
+    void ClosePage() override;
+    // One deletion back: true when something was undone, false when there was nothing to undo.
+    bool Undo() override;
+    bool Redo() override { return true; }
+    // The visible selected triangles of the mesh go (hidden ones never do); true when any went.
+    bool DeleteSelected() override;
+
+    // ---- Own operations ----
+    // Draws the pick image when stale and reads the id under the view pixel into the picked id
+    // (0 when the pick fails); true when it changed.
+    bool PickIdUnderCursor(long x, long y);
+    void RefreshPickImage();
+    void SyncPointCloudControls();
+    void FillPointsInformation();
+    // Drops the undo copy; unless discardOnly, a copy of the page's mesh takes its place.
+    void TakeUndoCopy(bool discardOnly);
+
+    // ---- State, for tests ----
+    std::uint32_t GetPickedId() const { return m_nPickedId; }
+    const cMesh* GetUndoMesh() const { return m_pUndoMesh.get(); }
+    const std::vector<std::wstring>& GetResolutionTexts() const { return m_ResolutionTexts; }
+    const std::vector<cMeshStatusObject*>& GetStoredStatuses() const { return m_StoredStatuses; }
+
+private:
+    CComPtr<IModelDoc2> GetActiveModel() const;
+    CSwDocument* GetController() const;
+    // The two redraw requests of the host document: the model and its views.
+    void RedrawDocument() const;
+    void RedrawViews() const;
+    // The document's scan box handed to the host, united with the mesh's box when asked.
+    void UpdateHostBox(CSwDocument& controller, bool withMesh) const;
+    // After triangles were removed or the mesh replaced: the picks into the old records go and the
+    // object's derived data is rebuilt.
+    void OnMeshTrianglesChanged();
+    void ExpandGroup(IPropertyManagerPageGroup* group, bool expanded) const;
+    void ShowGroup(IPropertyManagerPageGroup* group, bool shown) const;
+    // The box around the page's object, active; an empty object leaves it inactive.
+    void FitClippingBox(CSwDocument& controller);
+    void ListStoredStatuses(CSwDocument* controller);
+
+    // Mouse while the clipping box is active.
+    void BoxMouseMove(CSwDocument& controller, long x, long y);
+
+    // Buttons.
+    void CutOrCopy(CSwDocument& controller, bool cut);
+    // The new mesh (visible selected triangles of the page's mesh) with its "Mesh" feature.
+    CComPtr<IFeature> PublishSelection(CSwDocument& controller, cMeshObject*& created);
+    void Isolate(CSwDocument& controller);
+    void DeleteNonVisible(CSwDocument& controller);
+    void CreateNew(CSwDocument& controller);
+    long SliderPosition(IPropertyManagerPageSlider* slider) const;
+    void ApplyPointSize();
+    void ApplyBrightness();
+    void ShowTreeLevel();
+    // One more tree level, then the point information again.
+    void IncreaseTreeResolution();
+    // Hides the cloud's points outside the box (keepInside) or flags them removed.
+    void ClipPointCloud(bool removeOutside);
+    void ClearHostSelection() const;
+
+    std::vector<std::wstring> m_ResolutionTexts;
+    std::uint32_t m_nPickedId = 0;
+    bool m_bBoxDragged = false;
+    bool m_bActive = false;
+    std::unique_ptr<cMesh> m_pUndoMesh;
+    // The feature whose triangles the undo copy still holds: made by the Cut that took the copy.
+    CComPtr<IFeature> m_iCutFeature;
+    std::vector<cMeshStatusObject*> m_StoredStatuses;
+    POINT m_ptLastDrag{0, 0};
+
+    CComPtr<IPropertyManagerPageGroup> m_pGroupSelection;
+    CComPtr<IPropertyManagerPageGroup> m_pGroupClippingBox;
+    CComPtr<IPropertyManagerPageGroup> m_pGroupPointCloud;
+    CComPtr<IPropertyManagerPageButton> m_pButtonReset;
+    CComPtr<IPropertyManagerPageButton> m_pButtonIsolate;
+    CComPtr<IPropertyManagerPageButton> m_pButtonDeleteNonVisible;
+    CComPtr<IPropertyManagerPageButton> m_pButtonCreateNew;
+    CComPtr<IPropertyManagerPageSlider> m_pSliderPointSize;
+    CComPtr<IPropertyManagerPageSlider> m_pSliderBrightness;
+    CComPtr<IPropertyManagerPageCheckbox> m_pCheckAdaptiveDraw;
+    CComPtr<IPropertyManagerPageLabel> m_pLabelPointsInfo;
+    CComPtr<IPropertyManagerPageSlider> m_pSliderTreeLevel;
+    CComPtr<IPropertyManagerPageButton> m_pButtonIncreaseResolution;
+    CComPtr<IPropertyManagerPageButton> m_pButtonCreateFromResolution;
+    CComPtr<IPropertyManagerPageCombobox> m_pComboStatus;
+    CComPtr<IPropertyManagerPageButton> m_pButtonSaveStatus;
+    CComPtr<IPropertyManagerPageButton> m_pButtonUpdateStatus;
+    CComPtr<IPropertyManagerPageButton> m_pButtonDeleteStatus;
+    CComPtr<IPropertyManagerPageButton> m_pButtonCutCreate;
+    CComPtr<IPropertyManagerPageButton> m_pButtonCopyCreate;
 };

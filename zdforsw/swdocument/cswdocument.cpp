@@ -5,6 +5,7 @@
 #include "appkernel/core/pointcloud/cpointcloudtree.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/application/deviationreevaluation.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/shell/eventsinkversion.h"
 #include "zdforsw/swdocument/chostscenefeature.h"
@@ -165,6 +166,9 @@ void CSwDocument::Reset()
     m_pHighlightedSection = nullptr;
     if (m_pAddin)
         m_pAddin->ResetAllPagesForDocument();
+    // A deviation worker may still hold a mesh of this scene (a page that closes starts one): it
+    // ends before the scene's objects go.
+    WaitForDeviationWorkers();
     m_Scene.Clear();
     m_ComponentObjects.clear();
 }

@@ -25,7 +25,7 @@ struct RegionBorderEdge
 
 // The triangle mesh: a point set whose vertices are shared by triangles held in a chunked
 // container. Triangles point straight at their corners and at their neighbours across each edge;
-// records never move, so the pointers stay valid for the life of the mesh.
+// records never move, so the pointers stay valid until a triangle is removed (RemoveTriangle).
 class cMesh : public cPointCloud, public ITopology
 {
 public:
@@ -82,6 +82,17 @@ public:
     void ComputeVertexNormals(bool parallel);
     // Drops the vertices no triangle uses (deleted ones are kept); true when any was dropped.
     bool RemoveUnusedVertices();
+    // Removes triangle i in constant time: its neighbours lose their links to it, then the last
+    // triangle's record is copied into slot i (its neighbours' links follow it) and the count drops
+    // by one. Only the last triangle changes its index (to i), so pointers to triangle i and to the
+    // last record are no longer valid; every other triangle keeps its record. The vertices stay:
+    // after a batch, RemoveUnusedVertices compacts them once. The bounding boxes and the display
+    // lists are marked stale. False, and nothing changes, for an index at or beyond the count.
+    bool RemoveTriangle(unsigned i);
+    // Removes every triangle that has any of the flag bits, one RemoveTriangle each (the survivors
+    // keep their relative order except for the ones moved into freed slots), then drops the vertices
+    // no triangle uses any more. The number of triangles removed.
+    unsigned RemoveFlaggedTriangles(std::uint8_t flags);
     // Appends copies of the other's vertices and triangles with their links, then finishes the mesh.
     void Append(const cMesh& other);
     void Reserve(unsigned vertexCount, unsigned triangleCount);

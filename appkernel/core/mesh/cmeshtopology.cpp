@@ -581,3 +581,73 @@ unsigned cMesh::RingSearch(tVertex<float>* v, cMeshTriangle* t, unsigned char co
     }
     return out.GetCount();
 }
+
+namespace
+{
+// Every link of n that points at from points at to instead (to null: the edge becomes open).
+void RelinkNeighbour(cMeshTriangle& n, const cMeshTriangle* from, cMeshTriangle* to)
+{
+    for (int j = 0; j < 3; ++j)
+        if (n.neighbours[j] == from)
+        {
+            n.neighbours[j] = to;
+            if (!to)
+                n.neighbourEdges[j] = cMeshTriangle::NoNeighbourEdge;
+        }
+}
+} // namespace
+
+bool cMesh::RemoveTriangle(unsigned i)
+{
+    const unsigned count = GetTriangleCount();
+    if (i >= count)
+        return false;
+    cMeshTriangle* removed = m_Triangles->GetTriangle(i);
+    for (cMeshTriangle* n : removed->neighbours)
+        if (n && n != removed)
+            RelinkNeighbour(*n, removed, nullptr);
+    cMeshTriangle* last = m_Triangles->GetLast();
+    if (last != removed)
+    {
+        *removed = *last;
+        for (int k = 0; k < 3; ++k)
+        {
+            cMeshTriangle*& n = removed->neighbours[k];
+            if (n == last)
+                n = removed;
+            else if (n == removed)
+            {
+                // A one-sided link of the last triangle to the one removed.
+                n = nullptr;
+                removed->neighbourEdges[k] = cMeshTriangle::NoNeighbourEdge;
+            }
+            else if (n)
+                RelinkNeighbour(*n, last, removed);
+        }
+    }
+    m_Triangles->RemoveLast();
+    InvalidateBoundingBoxes();
+    m_DisplayListValid = 0;
+    return true;
+}
+
+unsigned cMesh::RemoveFlaggedTriangles(std::uint8_t flags)
+{
+    unsigned removed = 0;
+    for (unsigned i = 0; i < GetTriangleCount();)
+    {
+        if (GetTriangle(i)->flags & flags)
+        {
+            RemoveTriangle(i);
+            ++removed;
+        }
+        else
+            ++i;
+    }
+    if (removed)
+    {
+        RemoveUnusedVertices();
+        InvalidateBoundingBoxes();
+    }
+    return removed;
+}

@@ -1,0 +1,17 @@
+# cmake -P with ZYLDOR, BEFORE, CUT and REST: zyldor info on three exported scans; fails unless
+# the cut-out mesh holds some triangles and its triangles and the rest's add up to the scan's.
+execute_process(COMMAND ${ZYLDOR} info ${BEFORE} ${CUT} ${REST} OUTPUT_VARIABLE info RESULT_VARIABLE failed)
+string(REGEX MATCHALL "\ntriangles: [0-9]+" counts "${info}")
+list(LENGTH counts found)
+if(failed OR NOT found EQUAL 3)
+  message(FATAL_ERROR "zyldor info gave no three triangle counts:\n${info}")
+endif()
+string(REGEX REPLACE "\ntriangles: " "" counts "${counts}")
+list(GET counts 0 before)
+list(GET counts 1 cut)
+list(GET counts 2 rest)
+math(EXPR sum "${cut} + ${rest}")
+if(cut EQUAL 0 OR NOT sum EQUAL before)
+  message(FATAL_ERROR "${before} triangles became ${cut} cut out and ${rest} kept")
+endif()
+message("${before} triangles: ${cut} cut out, ${rest} kept")
