@@ -21,7 +21,7 @@ constexpr const wchar_t* kFreeform = L"Preferences\\Freeform";
 
 class EditModelControlsTest : public cScanFeatureTest
 {
-protected:
+public:
     CPMPEditModelPage* Page() const { return m_Addin->FindPage<CPMPEditModelPage>(); }
     cPropertyManagerPage* HostPage() const { return static_cast<cPropertyManagerPage*>(Page()->GetHostPage()); }
     void OpenNew()
@@ -51,6 +51,8 @@ protected:
         std::string error;
         EXPECT_TRUE(HostPage()->Press(Control(name), error)) << error;
     }
+
+protected:
     long MenuState(long id)
     {
         long state = -1;
@@ -134,22 +136,9 @@ TEST_P(EditModelPreferenceTest, DefaultsWhenMissingIsWrittenOnChangeAndNotAtClos
     CloseCancel();
 }
 
-double Position(EditModelControlsTest& t, const wchar_t* id);
-double Checked(EditModelControlsTest& t, const wchar_t* id);
-double Current(EditModelControlsTest& t, const wchar_t* id);
-
-class cControlReader : public EditModelControlsTest
-{
-public:
-    using EditModelControlsTest::Control;
-    using EditModelControlsTest::Press;
-    using EditModelControlsTest::Set;
-};
-
-cControlReader& As(EditModelControlsTest& t) { return static_cast<cControlReader&>(t); }
-double Position(EditModelControlsTest& t, const wchar_t* id) { return double(As(t).Control(id).SliderPosition()); }
-double Checked(EditModelControlsTest& t, const wchar_t* id) { return As(t).Control(id).IsChecked() ? 1 : 0; }
-double Current(EditModelControlsTest& t, const wchar_t* id) { return double(As(t).Control(id).Current()); }
+double Position(EditModelControlsTest& t, const wchar_t* id) { return double(t.Control(id).SliderPosition()); }
+double Checked(EditModelControlsTest& t, const wchar_t* id) { return t.Control(id).IsChecked() ? 1 : 0; }
+double Current(EditModelControlsTest& t, const wchar_t* id) { return double(t.Control(id).Current()); }
 
 const auto kSnappingOff = [] { theApp.GetSettings()->SetInt(kFreeform, L"Snap Mode", 0); };
 const auto kSnappingOn = [] { theApp.GetSettings()->SetInt(kFreeform, L"Snap Mode", 1); };
@@ -160,34 +149,34 @@ INSTANTIATE_TEST_SUITE_P(
     Preferences, EditModelPreferenceTest,
     ::testing::Values(
         stPreference{"SnapMode", kFreeform, L"Snap Mode", 1, nullptr, [](auto& t) { return Checked(t, L"42"); },
-                     [](auto& t) { As(t).Press(L"42"); }, 0},
+                     [](auto& t) { t.Press(L"42"); }, 0},
         stPreference{"SnapType", kFreeform, L"Snap Type", 0, kSnappingOn, [](auto& t) { return Current(t, L"17"); },
-                     [](auto& t) { As(t).Set(L"17", L"Ray Projection"); }, 1},
+                     [](auto& t) { t.Set(L"17", L"Ray Projection"); }, 1},
         stPreference{"ManipulatorType", kFreeform, L"Manipulator Type", 0, kSnappingOff,
-                     [](auto& t) { return Current(t, L"17"); }, [](auto& t) { As(t).Set(L"17", L"Local"); }, 2},
+                     [](auto& t) { return Current(t, L"17"); }, [](auto& t) { t.Set(L"17", L"Local"); }, 2},
         stPreference{"DragStrength", kFreeform, L"Drag Strength", 100, nullptr,
-                     [](auto& t) { return Position(t, L"15"); }, [](auto& t) { As(t).Set(L"15", L"40"); }, 40},
+                     [](auto& t) { return Position(t, L"15"); }, [](auto& t) { t.Set(L"15", L"40"); }, 40},
         stPreference{"FixNeighbours", kFreeform, L"Fix Neighbours", 0, nullptr,
-                     [](auto& t) { return Checked(t, L"20"); }, [](auto& t) { As(t).Set(L"20", L"on"); }, 1},
+                     [](auto& t) { return Checked(t, L"20"); }, [](auto& t) { t.Set(L"20", L"on"); }, 1},
         stPreference{"ShowDupHandle", kFreeform, L"Show Dup Handle", 1, nullptr,
-                     [](auto& t) { return Checked(t, L"19"); }, [](auto& t) { As(t).Set(L"19", L"off"); }, 0},
+                     [](auto& t) { return Checked(t, L"19"); }, [](auto& t) { t.Set(L"19", L"off"); }, 0},
         stPreference{"IgnoreTransparent", L"Preferences", L"IgnoreTransparentMeshes", 1, nullptr,
-                     [](auto& t) { return Checked(t, L"47"); }, [](auto& t) { As(t).Set(L"47", L"off"); }, 0},
+                     [](auto& t) { return Checked(t, L"47"); }, [](auto& t) { t.Set(L"47", L"off"); }, 0},
         stPreference{"SurfaceTransparency", kFreeform, L"DisplaySurface Transparency", 100, nullptr,
-                     [](auto& t) { return Position(t, L"46"); }, [](auto& t) { As(t).Set(L"46", L"30"); }, 30},
+                     [](auto& t) { return Position(t, L"46"); }, [](auto& t) { t.Set(L"46", L"30"); }, 30},
         stPreference{"MeshMode", kFreeform, L"DisplayMesh Mode", 0, nullptr, [](auto& t) { return Current(t, L"29"); },
-                     [](auto& t) { As(t).Set(L"29", L"Transparent"); }, 1},
+                     [](auto& t) { t.Set(L"29", L"Transparent"); }, 1},
         stPreference{"MeshOffset", kFreeform, L"DisplayMesh Offset", 80, kMeshOffset,
-                     [](auto& t) { return Position(t, L"30"); }, [](auto& t) { As(t).Set(L"30", L"20"); }, 20},
+                     [](auto& t) { return Position(t, L"30"); }, [](auto& t) { t.Set(L"30", L"20"); }, 20},
         stPreference{"MeshTransparency", kFreeform, L"DisplayMesh Transparency", 80, kMeshTransparent,
-                     [](auto& t) { return Position(t, L"30"); }, [](auto& t) { As(t).Set(L"30", L"10"); }, 10},
+                     [](auto& t) { return Position(t, L"30"); }, [](auto& t) { t.Set(L"30", L"10"); }, 10},
         stPreference{"SelectionType", kFreeform, L"SelectionType", 0, nullptr,
-                     [](auto& t) { return Current(t, L"14"); }, [](auto& t) { As(t).Set(L"14", L"Boundary"); }, 5},
+                     [](auto& t) { return Current(t, L"14"); }, [](auto& t) { t.Set(L"14", L"Boundary"); }, 5},
         stPreference{"CompareTolerance", kFreeform, L"CompareTolerance", 5e-05, nullptr,
-                     [](auto& t) { return As(t).Control(L"25").NumberValue(); },
+                     [](auto& t) { return t.Control(L"25").NumberValue(); },
                      [](auto& t) {
-                         As(t).Set(L"24", L"on");
-                         As(t).Set(L"25", L"0.0002");
+                         t.Set(L"24", L"on");
+                         t.Set(L"25", L"0.0002");
                      },
                      0.0002}),
     [](const auto& info) { return std::string(info.param.name); });
