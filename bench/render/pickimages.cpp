@@ -12,6 +12,7 @@
 
 #include "platform/wgl/headlesssurface.h"
 #include "render/freeform/subdcagedraw.h"
+#include "render/pick/subdpickimages.h"
 #include "render/pick/triangleidimage.h"
 #include "scene/cdrawoptions.h"
 #include "scene/cmeshobject.h"
@@ -171,9 +172,53 @@ void BM_Cage(benchmark::State& state, bool spheres)
 void BM_CageWithSpheres(benchmark::State& state) { BM_Cage(state, true); }
 void BM_CageVertexPoints(benchmark::State& state) { BM_Cage(state, false); }
 
+// A 100 x 100-face cage over the image, brought up to date at the mesh quality.
+ZD_SubDSurface& PickCage(std::uint32_t quality)
+{
+    static std::unique_ptr<ZD_SubDSurface> surface;
+    static std::uint32_t built = 0;
+    if (!surface || built != quality)
+    {
+        surface = std::make_unique<ZD_SubDSurface>();
+        constexpr unsigned n = 101;
+        std::vector<cSubDVertex*> v;
+        for (unsigned j = 0; j < n; ++j)
+            for (unsigned i = 0; i < n; ++i)
+                v.push_back(surface->AddVertex(
+                    tVertex<float>(float(kWidth) * i / (n - 1), float(kHeight) * j / (n - 1), 0.0f), false, 0.0f));
+        for (unsigned j = 0; j + 1 < n; ++j)
+            for (unsigned i = 0; i + 1 < n; ++i)
+                surface->AddFace(v[j * n + i], v[j * n + i + 1], v[(j + 1) * n + i + 1], v[(j + 1) * n + i]);
+        surface->SetMeshQuality(quality);
+        surface->Update(2, true, true, true);
+        built = quality;
+    }
+    return *surface;
+}
+
+void BM_CagePickImage(benchmark::State& state)
+{
+    if (!Context(state))
+        return;
+    ZD_SubDSurface& cage = PickCage(std::uint32_t(state.range(0)));
+    std::uint8_t pixel[4] = {0, 0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (auto _ : state)
+    {
+        Clear();
+        DrawSubDFacePickGL(cage, 2000000, false);
+        DrawSubDEdgeVertexPickGL(cage, true, true, 10000, 1000000, false, 15.0f);
+        glReadPixels(kWidth / 3, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        benchmark::DoNotOptimize(pixel);
+    }
+    state.counters["faces"] = cage.GetFaces().GetCount();
+    state.counters["grid points"] = double(cage.GetFaces().GetCount()) * (state.range(0) + 1) * (state.range(0) + 1);
+}
+
 } // namespace
 
 BENCHMARK(BM_TriangleIdImageUnderCursor)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_TriangleIdImageWhole)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_CageWithSpheres)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_CageVertexPoints)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_CagePickImage)->DenseRange(6, 10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -52,6 +52,8 @@ public:
     std::int32_t GetPixelSize() const { return m_Size; }
     void SetRingsShown(bool shown) { m_bRings = shown; }
     void SetScaleHandlesShown(bool shown) { m_bScaleSpheres = shown; }
+    bool AreRingsShown() const { return m_bRings; }
+    bool AreScaleHandlesShown() const { return m_bScaleSpheres; }
     void SetPlaneHandlesShown(bool shown) { m_bPlanes = shown; }
     // The current handle is an arrow, or, unless axesOnly, also a square.
     bool IsAxisHandleActive(bool axesOnly) const;

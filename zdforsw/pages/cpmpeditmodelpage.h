@@ -14,13 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "appkernel/core/records/tpolyline.h"
+#include "appkernel/core/records/tvertex.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/features/ifeature.h"
+#include "render/freeform/newfaceoverlays.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "zdforsw/pages/editmodel/cedithistory.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/shell/tzdcomclass.h"
 
+class cDrawOptions;
 class cMeshSearchTree;
 class CSwDocument;
 
@@ -119,6 +123,21 @@ public:
     HRESULT OnPreview(VARIANT_BOOL*) override { return S_OK; }
     HRESULT OnUndo() override;
     HRESULT OnRedo() override;
+    // The controls and the shortcut menu (editmodelcallbacks.cpp). Each reads the control's own
+    // state, stores what it changed in the preferences at once and redraws.
+    HRESULT OnButtonPress(long id) override;
+    HRESULT OnCheckboxCheck(long id, VARIANT_BOOL checked) override;
+    HRESULT OnOptionCheck(long id) override;
+    HRESULT OnComboboxSelectionChanged(long id, long item) override;
+    // Both answer E_NOTIMPL after acting, as the host expects of these two.
+    HRESULT OnNumberboxChanged(long id, double value) override;
+    HRESULT OnSliderPositionChanged(long id, double position) override;
+    HRESULT OnTextboxChanged(long, BSTR) override { return E_NOTIMPL; }
+    HRESULT OnGroupCheck(long id, VARIANT_BOOL checked) override;
+    HRESULT OnGroupExpand(long, VARIANT_BOOL) override { return S_OK; }
+    HRESULT OnPopupMenuItem(long id) override;
+    // The item's state for the host: 0 disabled, 1 enabled, 3 enabled and checked.
+    HRESULT OnPopupMenuItemUpdate(long id, long* state) override;
 
     // ---- The edit history ----
     // Saves the cage before a change.
@@ -145,9 +164,61 @@ public:
     cMeshSearchTree* GetReadySearchTree();
     void RebuildSearchTree();
     void ShowRealTimeDeviation(bool on);
+    // ---- The manipulator (editmodelwidget.cpp) ----
+    // The widget is offered only outside snapping mode.
     bool IsWidgetWanted() override { return !IsSnapping(); }
-    void ShowWidget(bool show) override;
+    // Places the widget at the centre of the selected points (control and surface points alike),
+    // turned as the manipulator type says, or deactivates it when nothing is selected.
+    void ShowWidget(bool resetHandle) override;
     int GetManipulatorType() override { return m_nManipulatorType; }
+    // Also shown in the snapping-type box and stored.
+    void SetManipulatorType(int type) override;
+    // The edited surface's box, so that the view never clips it.
+    void AddDrawExtent(tAlignedBBox<float>& box) override;
+
+    // ---- Picking the cage (editmodelpicking.cpp) ----
+    // Ids of the pick image: vertex i is kVertexPickBase + i at its limit point and, with the
+    // control net shown, kVertexPickBase + V + i at its control point; edges likewise from
+    // kEdgePickBase; face k is kFacePickBase + k. Every element of a list counts, drawn or not.
+    static constexpr std::uint32_t kVertexPickBase = 10000;
+    static constexpr std::uint32_t kEdgePickBase = 1000000;
+    static constexpr std::uint32_t kFacePickBase = 2000000;
+    // Whether the cage's elements all have ids of their own in those ranges; a cage that does not
+    // fit is not drawn into the pick image at all, so that no element is taken for another.
+    static bool FitsPickRanges(const ST_CSubDSurface& surface, bool controlNet);
+    // Draws the pick image of the active view when the view changed since the last one.
+    void RenderPickImage();
+    // The id under the pixel into the pick state; true when the hit or the id changed. A pixel
+    // outside the image, an image that cannot be read and a missing view change nothing.
+    bool ReadPickId(long x, long y);
+    // The hovered element, its selection layer and the duplicate-handle flag from the pick id.
+    void ResolvePickedElement(long x, long y);
+    // Adds the hovered element (or, for a face id, toggles the face) to the selection by the
+    // selection type; true when an element received state bits.
+    bool SelectHoveredElement(bool shift, bool ctrl);
+    void ResetHoverState();
+    bool IsShowDupHandle() const { return m_bShowDupHandle > 0; }
+    // Right-button release: the element under the pointer joins the selection.
+    void OnMouseEvent9(long x, long y, long flags) override;
+    // Pointer move with the button up: the element under the pointer becomes the hovered one.
+    void OnMouseEvent10(long x, long y, long flags) override;
+    ST_ISubDElement* GetHoverElement() const { return m_pHoverElement; }
+    std::int32_t GetHoverState() const { return m_nHoverState; }
+    std::int32_t GetPickId() const { return m_nPickId; }
+    bool IsPickHit() const { return m_bPickHit != 0; }
+    bool IsNearDupHandle() const { return m_bNearDupHandle; }
+    // A drag of cage elements is under way (set by the move handler, ended by the release).
+    bool IsDragging() const { return m_bDragging != 0; }
+    void SetDragging(bool dragging) { m_bDragging = dragging ? 1 : 0; }
+
+    // ---- Drawing (editmodeldraw.cpp) ----
+    // Pass 0 after the scans: the opaque surface and the meshes pushed back; pass 1: see-through
+    // meshes and surface, then the control net or the limit points; pass 2: the editing aids.
+    // Nothing while the page is not active; the GL state comes back as it was.
+    void Draw(int pass, const cZDWTransformation& view) override;
+    // The point at half the polyline's length; x is FLT_MAX for no point or, from three points
+    // on, no length.
+    static tVector3f GetPolylineMidpoint(const tPolyline<tVertex<float>>& polyline);
 
     bool IsSymmetryOn() const { return m_bSymmetry; }
     bool IsModified() const { return m_bModified; }
@@ -180,6 +251,15 @@ protected:
     void StepHistory(bool (cEditHistory::*step)(ST_CSubDSurface*));
     // Ends the page's part in an open: feature data, active flag, references shown again.
     void EndEditing();
+    // Snapping on (1) or off (0), from button 42 or the shortcut menu: the button, its image, the
+    // preference and the snapping controls follow.
+    void SetSnapMode(std::int32_t mode);
+    // "Edit colours ...": after OK the inspection bar and the live deviation take the new scale.
+    void OnEditColours();
+    // The view object of the host's active model view; null without one.
+    CDocView* FindActiveDocView() const;
+    // Pass 2 of Draw, with the surface's draw options.
+    void DrawEditingAids(const cZDWTransformation& view, const cDrawOptions& options);
 
     // The new freeform (see SetFreeformObject); the edited feature's object is the page base's
     // target object.
@@ -196,6 +276,13 @@ protected:
     std::int32_t m_nHoverState = 0;
     bool m_bNearDupHandle = false;
     std::int32_t m_nPickId = -1;
+    std::int32_t m_bPickHit = 0;
+    std::int32_t m_nHandleSize = 6;
+    // The last pointer pixel, for the align tool's guide line.
+    POINT m_ptLastMouse{-1, -1};
+    // The corners picked by the two add-face tools so far; null while none.
+    std::unique_ptr<stNewFacePoints> m_pCornerPicks;
+    std::unique_ptr<RECT> m_pRectPicks;
     ST_ISubDElement* m_pSnapVertex = nullptr;
     std::int32_t m_nSnapVertexKind = -1;
     bool m_bAlignHorizontal = true;

@@ -665,6 +665,20 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
               << document->View().Height() << "\n";
         return true;
     }
+    if (action == "view-pixel" && n == 3)
+    {
+        cModelDoc* document = Active(error);
+        long x = 0, y = 0;
+        std::uint8_t rgb[3] = {0, 0, 0};
+        if (!document)
+            return false;
+        if (!Integer(w[1], x) || !Integer(w[2], y))
+            return Fail(error, "view-pixel takes the pixel's x and y");
+        if (!ReadViewPixel(document->View(), int(x), int(y), rgb, error))
+            return false;
+        m_Out << "pixel: " << x << " " << y << " " << int(rgb[0]) << " " << int(rgb[1]) << " " << int(rgb[2]) << "\n";
+        return true;
+    }
     if (action == "view-size" && n == 3)
     {
         cModelDoc* document = Active(error);

@@ -54,3 +54,20 @@ bool WriteViewImage(cModelView& view, const std::wstring& path, std::string& err
     Gdiplus::GdiplusShutdown(token);
     return written ? true : (error = "cannot write the image file", false);
 }
+
+bool ReadViewPixel(cModelView& view, int x, int y, std::uint8_t rgb[3], std::string& error)
+{
+    if (!view.Window())
+        return error = "no OpenGL display is available for the view", false;
+    view.Repaint();
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!view.ReadFramePixels(rgba, width, height))
+        return error = "cannot draw or read the view's frame", false;
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return error = "the pixel lies outside the view", false;
+    const std::uint8_t* pixel = rgba.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = pixel[i];
+    return true;
+}

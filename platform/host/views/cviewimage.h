@@ -3,7 +3,11 @@
 // view's paint events (into which add-ins draw with OpenGL), reads the pixels back and writes them.
 #include "platform/host/views/cmodelview.h"
 
+#include <cstdint>
 #include <string>
 
 // False with the reason: no OpenGL display, no frame drawn, or the file not written.
 bool WriteViewImage(cModelView& view, const std::wstring& path, std::string& error);
+// Repaints the view as WriteViewImage does and reads the colour of one pixel (x right, y down
+// from the top-left corner); false with the reason outside the frame or without a drawable.
+bool ReadViewPixel(cModelView& view, int x, int y, std::uint8_t rgb[3], std::string& error);

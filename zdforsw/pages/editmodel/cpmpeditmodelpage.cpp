@@ -7,6 +7,8 @@
 #include "appservices/localise.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/pages/editmodel/editmodelpreferences.h"
+#include "zdforsw/pages/editmodel/pagecontrolaccess.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -15,10 +17,13 @@
 namespace
 {
 
-constexpr const wchar_t* kFreeformKey = L"Preferences\\Freeform";
-constexpr const wchar_t* kPreferencesKey = L"Preferences";
-constexpr std::uint32_t kSnapOnImage = 312;
-constexpr std::uint32_t kSnapOffImage = 313;
+using editmodel::kFreeformKey;
+using editmodel::kPreferencesKey;
+using editmodel::kSnapOffImage;
+using editmodel::kSnapOnImage;
+using editmodel::SetChecked;
+using editmodel::SetPosition;
+using editmodel::SetSelection;
 
 // The stored value, or the default when there is none (nothing is written back).
 std::int32_t ReadInt(const wchar_t* key, const wchar_t* name, std::int32_t fallback)
@@ -27,25 +32,6 @@ std::int32_t ReadInt(const wchar_t* key, const wchar_t* name, std::int32_t fallb
     if (!theApp.GetSettings()->GetInt(key, name, value))
         value = fallback;
     return value;
-}
-
-template <typename Control>
-void SetChecked(const CComPtr<Control>& control, bool checked)
-{
-    if (control)
-        control->put_Checked(checked ? VARIANT_TRUE : VARIANT_FALSE);
-}
-
-void SetPosition(const CComPtr<IPropertyManagerPageSlider>& slider, std::int32_t position)
-{
-    if (slider)
-        slider->put_Position(position);
-}
-
-void SetSelection(const CComPtr<IPropertyManagerPageCombobox>& combo, std::int32_t item)
-{
-    if (combo)
-        combo->put_CurrentSelection(static_cast<short>(item));
 }
 
 } // namespace

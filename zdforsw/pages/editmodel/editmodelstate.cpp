@@ -8,31 +8,24 @@
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/pagecontrolaccess.h"
 #include "zdforsw/shell/textarray.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 namespace
 {
 
-void SetShown(IUnknown* control, bool shown)
-{
-    if (CComQIPtr<IPropertyManagerPageControl> general{control})
-        general->put_Visible(shown ? VARIANT_TRUE : VARIANT_FALSE);
-}
-
-void Enable(IUnknown* control, bool enabled)
-{
-    if (CComQIPtr<IPropertyManagerPageControl> general{control})
-        general->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
-}
+using editmodel::Enable;
+using editmodel::SetShown;
 
 bool IsSelected(const ST_ISubDElement& element)
 {
     return element.HasState(ST_ISubDElement::StateSelected | ST_ISubDElement::StateSecondSelection);
 }
 
-// Sets `found` at the first visible, unfixed, selected element of the list and stops there; any
-// hidden element met before that sets `hidden`.
+// Sets `found` when a visible, unfixed element of the list is selected and `hidden` when one is
+// not visible. The whole list is walked: a hidden element after the first selected one still
+// enables "Show hidden".
 template <typename List>
 void ScanSelection(List& elements, bool& found, bool& hidden)
 {
@@ -41,10 +34,7 @@ void ScanSelection(List& elements, bool& found, bool& hidden)
         if (!element.IsVisible())
             hidden = true;
         else if (!element.IsFixed() && IsSelected(element))
-        {
             found = true;
-            return;
-        }
     }
 }
 
@@ -132,7 +122,8 @@ void CPMPEditModelPage::ResetTool()
 
 void CPMPEditModelPage::FreeToolRecords()
 {
-    // The add-face tools keep no picked corners yet: nothing to free.
+    m_pCornerPicks.reset();
+    m_pRectPicks.reset();
 }
 
 void CPMPEditModelPage::UpdateSnapControls()
@@ -225,9 +216,4 @@ void CPMPEditModelPage::ShowRealTimeDeviation(bool on)
     SetShown(m_bitmapInspectionBar, on);
     SetShown(m_labelInspectionRange, on);
     Enable(m_numZeroRangeTolerance, on);
-}
-
-void CPMPEditModelPage::ShowWidget(bool)
-{
-    // The manipulator's placement on the selection follows the page's manipulator rules.
 }

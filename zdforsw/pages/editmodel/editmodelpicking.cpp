@@ -1,0 +1,314 @@
+// Which cage element lies under the pointer: the Edit Model page draws every pickable vertex, edge
+// and face of its cage in the colour of its pick id into the view's off-screen image, once per
+// view change, and reads back one pixel per pointer move. The element found is the hovered one,
+// which a click or a right-button release adds to the selection.
+#include <cfloat>
+#include <cstdlib>
+
+#include "render/freeform/subdpatchdraw.h"
+#include "render/glrestoringguards.h"
+#include "render/glstateguards.h"
+#include "render/pick/subdpickimages.h"
+#include "zdforsw/image/cgdipimage.h"
+#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/views/cdocview.h"
+
+namespace
+{
+
+constexpr std::int32_t kPickCubePixels = 15;
+constexpr std::int32_t kDupHandleReach = 10;
+constexpr std::int32_t kControlLayer = ST_ISubDElement::StateSelected;
+constexpr std::int32_t kSurfaceLayer = ST_ISubDElement::StateSecondSelection;
+constexpr std::uint32_t kEitherLayer = ST_ISubDElement::StateSelected | ST_ISubDElement::StateSecondSelection;
+
+// Selection types: the items of "Selection Mode".
+enum eSelectionType : std::int32_t
+{
+    kPointsEdges = 0,
+    kPointsOnly = 1,
+    kEdgesOnly = 2,
+    kFacesOnly = 3,
+    kPointsEdgesFaces = 4,
+    kBoundary = 5,
+};
+
+bool HoversVertices(std::int32_t type)
+{
+    return type == kPointsEdges || type == kPointsOnly || type == kPointsEdgesFaces;
+}
+bool HoversEdges(std::int32_t type)
+{
+    return type == kPointsEdges || type == kEdgesOnly || type == kPointsEdgesFaces || type == kBoundary;
+}
+bool HoversFaces(std::int32_t type) { return type == kFacesOnly || type == kPointsEdgesFaces; }
+
+// Element n of a cage list; null past its end.
+template <typename Element>
+Element* ElementAt(tDoubleLinkList<Element>& list, std::uint32_t n)
+{
+    if (n >= list.GetCount())
+        return nullptr;
+    for (Element& element : list)
+        if (n-- == 0)
+            return &element;
+    return nullptr;
+}
+
+// The face of a face id. The face pick image numbers only the faces that have a display patch,
+// so the id counts those.
+cSubDFace* FaceOfPickIndex(ST_CSubDSurface& surface, std::uint32_t n)
+{
+    for (cSubDFace& face : surface.GetFaces())
+        if (GetFaceDisplayPatch(face) && n-- == 0)
+            return &face;
+    return nullptr;
+}
+
+bool IsFaceId(std::int32_t id)
+{
+    return id >= std::int32_t(CPMPEditModelPage::kFacePickBase) && id <= std::int32_t(kWidgetPickBase);
+}
+
+} // namespace
+
+bool CPMPEditModelPage::FitsPickRanges(const ST_CSubDSurface& surface, bool controlNet)
+{
+    const std::uint64_t layers = controlNet ? 2 : 1;
+    return layers * surface.GetVertices().GetCount() <= kEdgePickBase - kVertexPickBase &&
+           layers * surface.GetEdges().GetCount() <= kFacePickBase - kEdgePickBase &&
+           surface.GetFaces().GetCount() <= kWidgetPickBase - kFacePickBase + 1;
+}
+
+void CPMPEditModelPage::RenderPickImage()
+{
+    if (!m_bPickImageStale)
+        return;
+    CDocView* view = FindActiveDocView();
+    if (!view)
+        return;
+    ST_CSubDSurface* surface = GetSurface();
+    if (surface && (!m_bButtonHeld || m_bDragging))
+    {
+        // A view that cannot render yet (no viewport before its first paint) is tried again on
+        // the next move.
+        if (!view->BeginGL())
+            return;
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const bool controlNet = m_bShowControlNet != 0;
+        // A cage whose ids would run into the next range is left out rather than mis-picked.
+        if (FitsPickRanges(*surface, controlNet))
+        {
+            const bool skipSelected = m_bDragging != 0;
+            DrawSubDFacePickGL(*surface, kFacePickBase, skipSelected);
+            DrawSubDEdgeVertexPickGL(*surface, controlNet, true, kVertexPickBase, kEdgePickBase, skipSelected,
+                                     float(view->GetTransformation().PixelsToWorldLength(kPickCubePixels)));
+        }
+        if (m_Widget.IsShown())
+        {
+            const cGLEnableState lighting(GL_LIGHTING, false);
+            const cGLEnableState depth(GL_DEPTH_TEST, false);
+            m_Widget.DrawPickImage(view->GetTransformation());
+        }
+        view->EndGL();
+    }
+    m_bPickImageStale = false;
+}
+
+bool CPMPEditModelPage::ReadPickId(long x, long y)
+{
+    CDocView* view = FindActiveDocView();
+    cGDIPImage* image = view && view->HasOffscreenImage() ? view->GetImage() : nullptr;
+    if (!image)
+        return false;
+    if (x < 0 || y < 0 || x >= long(image->GetWidth()) || y >= long(image->GetHeight()))
+        return false;
+    const auto* bits = static_cast<const std::uint8_t*>(image->LockBits(nullptr, true));
+    std::uint32_t id = 0;
+    // An image that cannot be read is no pick.
+    if (bits)
+    {
+        ::ReadPickId(stPickPixels{bits, image->GetWidth(), image->GetHeight(), image->GetStride()}, std::int32_t(x),
+                     std::int32_t(y), id);
+        image->UnlockBits();
+    }
+
+    const std::int32_t previousHit = m_bPickHit;
+    std::int32_t previousId = m_nPickId;
+    if (id == 0)
+    {
+        m_bPickHit = 0;
+        m_nPickId = -1;
+    }
+    else
+    {
+        m_bPickHit = 1;
+        m_nPickId = std::int32_t(id);
+        // Over an edge with duplicate handles the hover is resolved again on every move, so that
+        // the handle's nearness follows the pointer along the edge.
+        if (IsShowDupHandle() && m_pHoverElement && m_pHoverElement->AsEdge())
+            previousId = -1;
+    }
+    return previousHit != m_bPickHit || previousId != m_nPickId;
+}
+
+void CPMPEditModelPage::ResolvePickedElement(long x, long y)
+{
+    m_pHoverElement = nullptr;
+    m_nHoverState = 0;
+    m_bNearDupHandle = false;
+    ST_CSubDSurface* surface = GetSurface();
+    if (!surface || m_nPickId < 0)
+        return;
+    const std::uint32_t id = std::uint32_t(m_nPickId);
+    const bool controlNet = m_bShowControlNet != 0;
+    const auto hover = [&](ST_ISubDElement* element, std::int32_t layer) {
+        if (element && element->IsVisible())
+        {
+            m_pHoverElement = element;
+            m_nHoverState = layer;
+        }
+    };
+    // The id's place in its range, on the layer the control-net setting uses; -1 for the other.
+    const auto indexInLayer = [&](std::uint32_t base, std::uint32_t count) -> std::int64_t {
+        const std::uint32_t n = id - base;
+        if (!controlNet)
+            return n < count ? std::int64_t(n) : -1;
+        return n >= count && n < 2 * std::uint64_t(count) ? std::int64_t(n - count) : -1;
+    };
+
+    if (id >= kEdgePickBase && id < kFacePickBase)
+    {
+        if (!HoversEdges(m_nSelectionType))
+            return;
+        const std::int64_t j = indexInLayer(kEdgePickBase, surface->GetEdges().GetCount());
+        cSubDEdge* edge = j < 0 ? nullptr : ElementAt(surface->GetEdges(), std::uint32_t(j));
+        hover(edge, controlNet ? kControlLayer : kSurfaceLayer);
+        if (m_pHoverElement && !controlNet && edge->IsBoundary())
+        {
+            const tVector3f handle = GetPolylineMidpoint(edge->m_displayPolyline);
+            if (handle.x != FLT_MAX)
+            {
+                std::int32_t sx = 0, sy = 0;
+                m_ViewTransformation.WorldToScreen(tVector3d(handle), sx, sy);
+                m_bNearDupHandle = std::abs(sx - x) <= kDupHandleReach && std::abs(sy - y) <= kDupHandleReach;
+            }
+        }
+    }
+    else if (id >= kVertexPickBase && id < kEdgePickBase)
+    {
+        if (m_bDragging || !HoversVertices(m_nSelectionType))
+            return;
+        const std::int64_t i = indexInLayer(kVertexPickBase, surface->GetVertices().GetCount());
+        hover(i < 0 ? nullptr : ElementAt(surface->GetVertices(), std::uint32_t(i)),
+              controlNet ? kControlLayer : kSurfaceLayer);
+    }
+    else if (IsFaceId(m_nPickId))
+    {
+        if (m_bDragging || !HoversFaces(m_nSelectionType))
+            return;
+        hover(FaceOfPickIndex(*surface, id - kFacePickBase), kSurfaceLayer);
+    }
+}
+
+bool CPMPEditModelPage::SelectHoveredElement(bool shift, bool ctrl)
+{
+    bool selected = false;
+    ST_CSubDSurface* surface = GetSurface();
+    if (!m_pHoverElement)
+    {
+        if (surface && IsFaceId(m_nPickId) && HoversFaces(m_nSelectionType))
+            if (cSubDFace* face = FaceOfPickIndex(*surface, std::uint32_t(m_nPickId) - kFacePickBase))
+            {
+                if (!shift && !ctrl)
+                    face->SetState(kSurfaceLayer);
+                else if (face->HasState(kSurfaceLayer))
+                    face->ClearState(kSurfaceLayer);
+                else
+                    face->SetState(kSurfaceLayer);
+                selected = true;
+            }
+    }
+    else if (cSubDVertex* vertex = m_pHoverElement->AsVertex())
+    {
+        if (HoversVertices(m_nSelectionType))
+        {
+            const bool coincides =
+                tVertex<float>::DistanceSquared(vertex->m_point, vertex->GetReferencePosition()) < FLT_EPSILON;
+            vertex->SetState(m_bShowControlNet && coincides ? kEitherLayer : std::uint32_t(m_nHoverState));
+            selected = true;
+        }
+    }
+    else if (cSubDEdge* edge = m_pHoverElement->AsEdge())
+    {
+        if (m_nSelectionType == kBoundary)
+        {
+            if (edge->IsBoundary() && surface)
+            {
+                surface->SelectBoundaryChain(edge, std::uint32_t(m_nHoverState));
+                selected = true;
+            }
+        }
+        else if (HoversEdges(m_nSelectionType))
+        {
+            edge->SetState(std::uint32_t(m_nHoverState));
+            selected = true;
+        }
+    }
+    else if (cSubDFace* face = m_pHoverElement->AsFace(); face && HoversFaces(m_nSelectionType))
+    {
+        face->SetState(std::uint32_t(m_nHoverState));
+        selected = true;
+    }
+    ShowWidget(true);
+    return selected;
+}
+
+void CPMPEditModelPage::ResetHoverState()
+{
+    m_pSnapVertex = nullptr;
+    m_nSnapVertexKind = -1;
+    m_pHoverElement = nullptr;
+    m_nHoverState = 0;
+    m_nPickId = -1;
+    m_bPickHit = 0;
+    m_bNearDupHandle = false;
+}
+
+void CPMPEditModelPage::OnMouseEvent9(long, long, long)
+{
+    m_bButtonHeld = false;
+    if (m_pHoverElement && !m_pHoverElement->HasState(kEitherLayer))
+    {
+        SelectHoveredElement(false, true);
+        UpdateSelectionFlags();
+        RefreshView(2);
+    }
+}
+
+void CPMPEditModelPage::OnMouseEvent10(long x, long y, long)
+{
+    if (m_nToolMode == 5)
+    {
+        m_ptLastMouse = {LONG(x), LONG(y)};
+        RefreshView(2);
+    }
+    if (m_bButtonHeld)
+        return;
+    RenderPickImage();
+    if (m_pAddin && m_pAddin->IsMouseEventHandled())
+        return;
+    bool changed = false;
+    if (ReadPickId(x, y))
+    {
+        ResolvePickedElement(x, y);
+        changed = true;
+    }
+    CDocView* view = FindActiveDocView();
+    if (view && view->HasOffscreenImage() && PickWidgetHandle(x, y, *view->GetImage()))
+        changed = true;
+    if (changed)
+        RefreshView(2);
+}
