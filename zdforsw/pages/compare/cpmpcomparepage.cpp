@@ -7,12 +7,11 @@
 #include "appservices/cregistrysettings.h"
 #include "appservices/localise.h"
 #include "platform/host/views/imodelview.h"
-#include "platform/mfc/modulestate.h"
 #include "render/chwmeshrenderer.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/dialogs/ccomparecolorsdialog.h"
+#include "zdforsw/pages/deviationcolourediting.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
@@ -253,22 +252,11 @@ HRESULT CPMPComparePage::OnButtonPress(long id)
 
 void CPMPComparePage::EditColours()
 {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CCompareColorsDialog dialog;
-    if (dialog.DoModal() != IDOK)
+    if (!EditDeviationColours(m_pAddin))
         return;
-    cInspectionColouring& scale = theApp.m_ColourScheme;
-    for (int row = 0; row < CCompareColorsDialog::kRows; ++row)
-    {
-        const COLORREF c = dialog.m_Swatches[row].GetColor();
-        scale.SetColour(row + 1, ColorRGBA(GetRValue(c) / 255.0f, GetGValue(c) / 255.0f, GetBValue(c) / 255.0f, 1.0f));
-    }
-    if (m_pAddin)
-        m_pAddin->FillDeviationColourBar();
     RefreshBar();
     Enable(m_iBar, false, false);
     Enable(m_iBar, true, false);
-    scale.SaveToSettings(*theApp.GetSettings());
     OnButtonPress(kUpdateButtonId);
 }
 
