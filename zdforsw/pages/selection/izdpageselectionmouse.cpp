@@ -13,6 +13,7 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/izdpage.h"
+#include "zdforsw/pages/selection/lockedpickimage.h"
 #include "zdforsw/shell/addinmessages.h"
 #include "zdforsw/views/cdocview.h"
 
@@ -34,36 +35,6 @@ std::vector<stScreenPoint> ScreenPoints(const std::vector<POINT>& points)
         out.push_back(ScreenPoint(p));
     return out;
 }
-
-// The locked pixels of the image for the length of one tool's work.
-class cLockedPickImage
-{
-public:
-    explicit cLockedPickImage(cGDIPImage* image) : m_pImage(image)
-    {
-        if (image && image->GetWidth() > 0 && image->GetHeight() > 0)
-            m_Pixels.bits = static_cast<const std::uint8_t*>(image->LockBits(nullptr, true));
-        if (m_Pixels.bits)
-        {
-            m_Pixels.width = image->GetWidth();
-            m_Pixels.height = image->GetHeight();
-            m_Pixels.stride = image->GetStride();
-        }
-    }
-    ~cLockedPickImage()
-    {
-        if (m_Pixels.bits)
-            m_pImage->UnlockBits();
-    }
-    cLockedPickImage(const cLockedPickImage&) = delete;
-    cLockedPickImage& operator=(const cLockedPickImage&) = delete;
-    const stPickPixels& Pixels() const { return m_Pixels; }
-    bool IsLocked() const { return m_Pixels.bits != nullptr; }
-
-private:
-    cGDIPImage* m_pImage;
-    stPickPixels m_Pixels;
-};
 
 // Ids past the last triangle id would alias other triangles or read as nothing, so the image
 // tools refuse meshes that have such triangles rather than miss or mistake them.
