@@ -95,6 +95,8 @@ public:
     // The host page closes without OK and goes; the result and its preview with it.
     void ReleasePage() override;
     bool IsActive() override { return m_bActive; }
+    // Every new view makes the pick image stale: a brush over an old image picks the wrong triangles.
+    bool NeedsViewUpdate() override { return m_bActive; }
 
     // ---- Host callbacks ----
     HRESULT AfterActivation() override;
