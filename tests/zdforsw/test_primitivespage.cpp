@@ -13,6 +13,7 @@
 #include "appservices/cregistrysettings.h"
 #include "platform/host/features/cfeature.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
+#include "platform/host/views/cmodelview.h"
 #include "platform/mfc/messagebox.h"
 #include "primitives/shapes/zdcone.h"
 #include "primitives/shapes/zdcylinder.h"
@@ -20,6 +21,8 @@
 #include "primitives/shapes/zdsphere.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
+#include "zdforsw/pages/selection/lockedpickimage.h"
+#include "zdforsw/views/cdocview.h"
 
 namespace
 {
@@ -512,6 +515,42 @@ TEST_F(PrimitivesPageTest, AGroupedCylinderGoesIntoAFolderOfItsUniqueName)
     SetPreference(L"CreatePrimitiveAsAFolder", nullptr);
 }
 
+TEST_F(PrimitivesPageTest, AFailedCreationKeepsTheResultAndTheSelectionAndSaysSo)
+{
+    AddScan(eShape::Cylinder);
+    Open();
+    Press(Page::kPlaneButtonId + 1);
+    ASSERT_NE(m_Page->GetResult(), nullptr);
+    // An assembly that edits no part is no target for a primitive.
+    std::string error;
+    ASSERT_NE(m_App->NewDocument(kAssemblyTemplate, error), nullptr) << error;
+    Answer(IDOK);
+    Press(Page::kCreateId);
+    ASSERT_EQ(m_Answers.Shown().size(), 1u);
+    EXPECT_EQ(m_Answers.Shown().front().text,
+              L"The primitive could not be created in the part. The fitted primitive and the selection are kept.");
+    EXPECT_NE(dynamic_cast<ZD_Cylinder*>(m_Page->GetResult()), nullptr);
+    EXPECT_EQ(m_Page->GetPrimitiveKind(), PrimitiveCylinder);
+    EXPECT_TRUE(m_Scan->HasSelection());
+    EXPECT_FALSE(m_Page->GetPreviewBodies().empty());
+    EXPECT_TRUE(Shown(Page::kCreateId));
+    EXPECT_FALSE(HasFeature(L"Axis1"));
+}
+
+TEST_F(PrimitivesPageTest, RebuildSearchesTheSymmetryFromTheCurrentPlane)
+{
+    AddScan(eShape::Plane);
+    Open();
+    Press(Page::kSymmetryButtonId);
+    ASSERT_NE(m_Page->GetSymmetryPlane(), nullptr);
+    Press(Page::kRebuildId);
+    ZD_Plane* plane = m_Page->GetSymmetryPlane();
+    ASSERT_NE(plane, nullptr);
+    EXPECT_TRUE(plane->IsSymmetryPlane());
+    EXPECT_FALSE(m_Page->GetPreviewBodies().empty());
+    EXPECT_TRUE(m_Page->GetPageWidget().IsShown());
+}
+
 TEST_F(PrimitivesPageTest, OkCreatesTheResultAndCancelCreatesNothingAndRestoresTheFilters)
 {
     AddScan(eShape::Plane);
@@ -540,6 +579,127 @@ TEST_F(PrimitivesPageTest, OkCreatesTheResultAndCancelCreatesNothingAndRestoresT
     Press(Page::kPlaneButtonId);
     Close(swPropertyManagerPageClose_Okay);
     EXPECT_TRUE(HasFeature(L"Plane"));
+}
+
+// ---- The view ----
+
+// The plane scan seen from the front in a 200 x 200 view.
+class PrimitivesViewTest : public PrimitivesPageTest
+{
+protected:
+    void SetUp() override
+    {
+        PrimitivesPageTest::SetUp();
+        m_Part->View().SetSize(400, 400);
+        m_Part->View().ShowNamedView(L"*Front");
+        m_Part->View().ZoomToFit({-0.025, -0.02, -0.01, 0.025, 0.02, 0.01});
+        m_View = m_Document->GetActiveDocView();
+        ASSERT_NE(m_View, nullptr);
+    }
+    POINT PixelOf(const tVector3d& world) const
+    {
+        std::int32_t x = 0, y = 0;
+        m_View->GetTransformation().WorldToScreen(world, x, y);
+        return POINT{LONG(x), LONG(y)};
+    }
+    tVector3d Centroid(unsigned triangle) const
+    {
+        cMesh& mesh = *m_Scan->GetMesh();
+        tVector3d sum(0, 0, 0);
+        for (int corner = 0; corner < 3; ++corner)
+        {
+            const tVertex<float>& v = *mesh.GetTriangle(triangle)->corners[corner];
+            sum = sum + tVector3d(v.x, v.y, v.z);
+        }
+        return sum * (1.0 / 3.0);
+    }
+    void Mouse(eMouseAction action, POINT at) { m_Part->View().Mouse(action, int(at.x), int(at.y)); }
+    std::size_t SelectedTriangles() const
+    {
+        std::size_t count = 0;
+        cMesh& mesh = *m_Scan->GetMesh();
+        for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+            count += mesh.GetTriangle(i)->IsSelected();
+        return count;
+    }
+
+    CDocView* m_View = nullptr;
+};
+
+TEST_F(PrimitivesViewTest, ThePickImageGivesTheTriangleIndexPlusOneAndNothingOutside)
+{
+    AddScan(eShape::Plane, false);
+    Open();
+    for (const unsigned triangle : {0u, 377u, 1151u})
+    {
+        const POINT p = PixelOf(Centroid(triangle));
+        m_Page->PickAt(p.x, p.y);
+        EXPECT_EQ(m_Page->GetLastPickColour(), triangle + 1) << "triangle " << triangle;
+    }
+    // The pixel just past the right or the bottom edge reads nothing.
+    EXPECT_TRUE(m_Page->PickAt(400, 200));
+    EXPECT_EQ(m_Page->GetLastPickColour(), 0u);
+    m_Page->PickAt(200, 200);
+    m_Page->PickAt(200, 400);
+    EXPECT_EQ(m_Page->GetLastPickColour(), 0u);
+}
+
+TEST_F(PrimitivesViewTest, ALassoOfFewerThanThreePointsSelectsNothing)
+{
+    AddScan(eShape::Plane, false);
+    Open();
+    Press(1001); // the lasso
+    const POINT a = PixelOf({-0.01, -0.01, 0.001}), b = PixelOf({0.01, -0.01, 0.001}), c = PixelOf({0, 0.01, 0.001});
+    Mouse(eMouseAction::LeftClick, a);
+    Mouse(eMouseAction::LeftDoubleClick, b);
+    EXPECT_EQ(SelectedTriangles(), 0u);
+    EXPECT_TRUE(m_Page->GetLassoPoints().empty());
+    // Three corners close a lasso that selects what it surrounds.
+    Mouse(eMouseAction::LeftClick, a);
+    Mouse(eMouseAction::LeftClick, b);
+    Mouse(eMouseAction::LeftDoubleClick, c);
+    EXPECT_GT(SelectedTriangles(), 0u);
+}
+
+TEST_F(PrimitivesViewTest, DraggingTheManipulatorMovesTheSymmetryPlaneByTheDragStrength)
+{
+    AddScan(eShape::Plane);
+    Open();
+    Press(Page::kSymmetryButtonId);
+    ASSERT_NE(m_Page->GetSymmetryPlane(), nullptr);
+    ASSERT_TRUE(m_Page->GetPageWidget().IsActive());
+    // Drags the manipulator's first in-plane arrow, found in the page's pick image, 20 pixels
+    // further out along it.
+    const auto dragBy = [&](std::int32_t strength) {
+        Set(Page::kDragStrengthId, std::to_wstring(strength));
+        m_Page->SetPickImageStale(true);
+        m_Page->PickAt(0, 0);
+        POINT arrow{-1, -1};
+        {
+            const cLockedPickImage locked(m_View->GetImage());
+            for (std::int32_t y = 0; y < locked.Pixels().height && arrow.x < 0; ++y)
+                for (std::int32_t x = 0; x < locked.Pixels().width && arrow.x < 0; ++x)
+                {
+                    std::uint32_t id = 0;
+                    if (ReadPickId(locked.Pixels(), x, y, id) && id == kWidgetPickBase + 4)
+                        arrow = POINT{LONG(x), LONG(y)};
+                }
+        }
+        EXPECT_GE(arrow.x, 0) << "no arrow in the pick image";
+        const tVector3d before = m_Page->GetSymmetryPlane()->GetPlane().origin;
+        const POINT centre = PixelOf(before);
+        const double dx = arrow.x - centre.x, dy = arrow.y - centre.y, length = std::hypot(dx, dy);
+        const POINT end{LONG(arrow.x + std::lround(20 * dx / length)), LONG(arrow.y + std::lround(20 * dy / length))};
+        Mouse(eMouseAction::Move, arrow);
+        Mouse(eMouseAction::LeftDown, arrow);
+        Mouse(eMouseAction::DragMove, end);
+        Mouse(eMouseAction::LeftUp, end);
+        return (m_Page->GetSymmetryPlane()->GetPlane().origin - before).Length();
+    };
+    EXPECT_EQ(dragBy(0), 0.0);
+    const double full = dragBy(100);
+    ASSERT_GT(full, 0.0);
+    EXPECT_NEAR(dragBy(50), full / 2, full * 0.05);
 }
 
 } // namespace
