@@ -10,7 +10,7 @@
 #include "pagegeometry/primitives/symmetryplaneadjustment.h"
 #include "platform/host/features/ifeature.h"
 #include "platform/host/geometry/interfaces/imodeler.h"
-#include "platform/host/geometry/interfaces/isurface.h"
+#include "platform/host/geometry/interfaces/irefgeometry.h"
 #include "platform/host/selection/iselectionmgr.h"
 #include "platform/mfc/messagebox.h"
 #include "primitives/shapes/zdcone.h"
@@ -21,7 +21,6 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
-#include "zdforsw/pages/alignmesh/alignmeshreference.h"
 #include "zdforsw/pages/autosurface/autosurfacedeviation.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/shell/addinmessages.h"
@@ -45,65 +44,6 @@ constexpr std::chrono::minutes kEvaluatorWaitLimit{5};
 const tVector3d kUndefined(FLT_MAX, FLT_MAX, FLT_MAX);
 
 bool IsDefined(const tVector3d& v) { return v.x != FLT_MAX && !std::isnan(v.x); }
-
-// The first `count` doubles of a host parameter array; false when it holds fewer or any is not finite.
-bool ReadParameters(const VARIANT& value, std::size_t count, double* out)
-{
-    if (value.vt != (VT_ARRAY | VT_R8) || !value.parray || SafeArrayGetDim(value.parray) != 1 ||
-        value.parray->rgsabound[0].cElements < count)
-        return false;
-    void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(value.parray, &data)))
-        return false;
-    bool finite = true;
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        out[i] = static_cast<const double*>(data)[i];
-        finite = finite && std::isfinite(out[i]);
-    }
-    SafeArrayUnaccessData(value.parray);
-    return finite;
-}
-
-tVector3d Unit(tVector3d v)
-{
-    v.Normalize();
-    return v;
-}
-
-// A planar face: normal then root point; a cylinder or cone: origin then axis.
-bool ReadFaceConstraint(IDispatch* object, tVector3d& direction, tVector3d& location)
-{
-    CComQIPtr<IFace2> face{object};
-    CComPtr<IDispatch> surfaceDispatch;
-    if (!face || FAILED(face->GetSurface(&surfaceDispatch)))
-        return false;
-    CComQIPtr<ISurface> surface{surfaceDispatch};
-    if (!surface)
-        return false;
-    VARIANT_BOOL plane = VARIANT_FALSE, cylinder = VARIANT_FALSE, cone = VARIANT_FALSE;
-    surface->IsPlane(&plane);
-    surface->IsCylinder(&cylinder);
-    surface->IsCone(&cone);
-    CComVariant params;
-    double v[6];
-    if (plane)
-    {
-        if (FAILED(surface->get_PlaneParams(&params)) || !ReadParameters(params, 6, v))
-            return false;
-        direction = Unit({v[0], v[1], v[2]});
-        location = tVector3d(v[3], v[4], v[5]);
-        return true;
-    }
-    if (!cylinder && !cone)
-        return false;
-    if (FAILED(cylinder ? surface->get_CylinderParams(&params) : surface->get_ConeParams(&params)) ||
-        !ReadParameters(params, 6, v))
-        return false;
-    location = tVector3d(v[0], v[1], v[2]);
-    direction = Unit({v[3], v[4], v[5]});
-    return true;
-}
 
 // The part document an entity's component shows, or null for an entity of the top document.
 CComPtr<IModelDoc2> ComponentDocument(ISelectionMgr* manager)
@@ -314,41 +254,25 @@ tVector3d CPMPPrimitivesPage::GetConstraint(tVector3d& location)
     model->GetType(&type);
     if ((owner && owner != target) || (!owner && type == swDocASSEMBLY))
         return direction;
+    // The entity's frame as the cross sections take it; a sketch line constrains nothing here.
+    double origin[3], normal[3], inPlane[3];
+    std::uint8_t isLine = 0;
+    if (!m_pAddin->GetSectionReference(origin, normal, inPlane, isLine) || isLine)
+        return direction;
+    location = tVector3d(origin[0], origin[1], origin[2]);
+    direction = tVector3d(normal[0], normal[1], normal[2]);
     CComPtr<IDispatch> object;
     manager->GetSelectedObject6(1, -1, &object);
-    CComPtr<IMathUtility> utility;
-    if (m_iSldWorks)
+    CComPtr<IDispatch> specific;
+    if (CComQIPtr<IFeature> feature{object};
+        feature && SUCCEEDED(feature->GetSpecificFeature2(&specific)) && CComQIPtr<IRefPlane>(specific))
     {
-        CComPtr<IDispatch> utilityDispatch;
-        m_iSldWorks->GetMathUtility(&utilityDispatch);
-        utility = CComQIPtr<IMathUtility>(utilityDispatch);
-    }
-    if (CComQIPtr<IFeature> feature{object})
-    {
-        CComPtr<IDispatch> specific;
-        feature->GetSpecificFeature2(&specific);
-        const stAlignReference reference = ReadAlignReference(specific, utility);
-        if (reference.kind == eAlignReferenceKind::Plane || reference.kind == eAlignReferenceKind::Axis)
-        {
-            location = reference.point;
-            direction = reference.direction;
-        }
-        if (reference.kind == eAlignReferenceKind::Plane)
-        {
-            CComBSTR name;
-            feature->get_Name(&name);
-            m_ConstraintRecord.valid = 1;
-            m_ConstraintRecord.name = name;
-            m_ConstraintRecord.normal = direction;
-            m_ConstraintRecord.point = location;
-        }
-        return direction;
-    }
-    tVector3d faceDirection, faceLocation;
-    if (ReadFaceConstraint(object, faceDirection, faceLocation))
-    {
-        direction = faceDirection;
-        location = faceLocation;
+        CComBSTR name;
+        feature->get_Name(&name);
+        m_ConstraintRecord.valid = 1;
+        m_ConstraintRecord.name = name;
+        m_ConstraintRecord.normal = direction;
+        m_ConstraintRecord.point = location;
     }
     return direction;
 }

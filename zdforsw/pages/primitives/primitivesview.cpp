@@ -8,6 +8,7 @@
 
 #include "pagegeometry/primitives/symmetryplaneadjustment.h"
 #include "platform/win32/capture.h"
+#include "polylines/geometryutilities.h"
 #include "primitives/shapes/zdplane.h"
 #include "primitives/shapes/zdsphere.h"
 #include "render/glmatrixscope.h"
@@ -54,8 +55,9 @@ void CPMPPrimitivesPage::ShowWidget(bool reset)
     }
     m_PageWidget.SetOrientationMode(0);
     const cPlane& p = plane->GetPlane();
-    tMatrix34d orientation = SymmetryPlaneFrame(*plane);
-    orientation.SetTranslation(0.0, 0.0, 0.0);
+    // Its arrows lie in the plane, the second along the plane's X direction; its rings turn it.
+    tMatrix34d orientation;
+    BuildLocalFrame(orientation, tVector3d(0.0, 0.0, 0.0), p.normal, p.xDirection);
     m_PageWidget.SetOrientationFrame(orientation);
     m_PageWidget.SetScaleHandlesShown(false);
     m_PageWidget.SetRingsShown(true);
