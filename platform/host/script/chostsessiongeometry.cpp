@@ -69,6 +69,10 @@ bool cHostSession::GeometryAction(const std::vector<std::string>& w, std::string
               << "\nshells: " << summary->shells << "\nfaces: " << summary->faces << "\n";
         for (const auto& [type, count] : summary->surfaceTypes)
             m_Out << "surface: " << type << " " << count << "\n";
+        for (const stStepCylinder& c : summary->cylinders)
+            m_Out << "cylinder: radius " << c.radius << " point " << c.point[0] << " " << c.point[1] << " "
+                  << c.point[2] << " direction " << c.direction[0] << " " << c.direction[1] << " " << c.direction[2]
+                  << "\n";
         return true;
     }
     handled =

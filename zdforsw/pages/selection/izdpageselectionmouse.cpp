@@ -16,6 +16,7 @@
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/izdpage.h"
+#include "zdforsw/pages/selection/lockedpickimage.h"
 #include "zdforsw/shell/addinmessages.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -53,36 +54,6 @@ cSelectionMask StrokeMask(std::int32_t width, std::int32_t height, const std::ve
         mask.PaintPolygon(ScreenPoints(points));
     return mask;
 }
-
-// The locked pixels of the image for the length of one tool's work.
-class cLockedPickImage
-{
-public:
-    explicit cLockedPickImage(cGDIPImage* image) : m_pImage(image)
-    {
-        if (image && image->GetWidth() > 0 && image->GetHeight() > 0)
-            m_Pixels.bits = static_cast<const std::uint8_t*>(image->LockBits(nullptr, true));
-        if (m_Pixels.bits)
-        {
-            m_Pixels.width = image->GetWidth();
-            m_Pixels.height = image->GetHeight();
-            m_Pixels.stride = image->GetStride();
-        }
-    }
-    ~cLockedPickImage()
-    {
-        if (m_Pixels.bits)
-            m_pImage->UnlockBits();
-    }
-    cLockedPickImage(const cLockedPickImage&) = delete;
-    cLockedPickImage& operator=(const cLockedPickImage&) = delete;
-    const stPickPixels& Pixels() const { return m_Pixels; }
-    bool IsLocked() const { return m_Pixels.bits != nullptr; }
-
-private:
-    cGDIPImage* m_pImage;
-    stPickPixels m_Pixels;
-};
 
 // Ids past the last triangle id would alias other triangles or read as nothing, so the image
 // tools refuse meshes that have such triangles rather than miss or mistake them.

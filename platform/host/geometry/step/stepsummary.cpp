@@ -58,6 +58,14 @@ private:
     Message_SequenceOfPrinters m_Printers;
 };
 
+stStepCylinder CylinderOf(const gp_Cylinder& cylinder)
+{
+    const gp_Ax1 axis = cylinder.Axis();
+    const gp_XYZ d = axis.Direction().XYZ(), p = axis.Location().XYZ();
+    const gp_XYZ foot = p - d * p.Dot(d);
+    return {cylinder.Radius(), {foot.X(), foot.Y(), foot.Z()}, {d.X(), d.Y(), d.Z()}};
+}
+
 int Count(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {
     int n = 0;
@@ -88,7 +96,10 @@ std::optional<stStepSummary> ReadStepSummary(const std::filesystem::path& path, 
         for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next())
         {
             ++summary.faces;
-            ++summary.surfaceTypes[SurfaceTypeName(BRepAdaptor_Surface(TopoDS::Face(e.Current())).GetType())];
+            const BRepAdaptor_Surface surface(TopoDS::Face(e.Current()));
+            ++summary.surfaceTypes[SurfaceTypeName(surface.GetType())];
+            if (surface.GetType() == GeomAbs_Cylinder)
+                summary.cylinders.push_back(CylinderOf(surface.Cylinder()));
         }
         return summary;
     }

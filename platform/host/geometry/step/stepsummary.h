@@ -1,11 +1,21 @@
 #pragma once
 // What a STEP file holds as OCCT's own reader sees it: the number of faces, of solids and shells,
-// and the faces counted by surface type ("plane", "cylinder", "bspline", ...), so that a session
-// can show what another CAD system will open.
+// the faces counted by surface type ("plane", "cylinder", "bspline", ...) and the axis and radius
+// of every cylindrical face, so that a session can show what another CAD system will open.
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
+
+// One cylindrical face's surface in metres: its radius, the point of its axis nearest the origin
+// and the axis's unit direction.
+struct stStepCylinder
+{
+    double radius = 0;
+    double point[3] = {0, 0, 0};
+    double direction[3] = {0, 0, 1};
+};
 
 struct stStepSummary
 {
@@ -13,6 +23,7 @@ struct stStepSummary
     int solids = 0;
     int shells = 0;
     std::map<std::string, int> surfaceTypes;
+    std::vector<stStepCylinder> cylinders;
 };
 
 // Nothing, with the reason, for a file OCCT cannot read or that holds no shape.

@@ -1,0 +1,299 @@
+// The Extract Primitives page's layout: three group boxes, the primitive buttons with the
+// symmetry plane's fine adjustment and the creation options, the deviation analysis; and the rules
+// that show and enable them for the current kind.
+#include "appservices/localise.h"
+#include "platform/host/core/variantarrays.h"
+#include "primitives/shapes/zdplane.h"
+#include "zdforsw/pages/cpmpprimitivespage.h"
+#include "zdforsw/pages/deviationrangetext.h"
+#include "zdforsw/shell/cbitmaphandler.h"
+#include "zdforsw/shell/czdforsw.h"
+
+namespace
+{
+constexpr long kVisible = swControlOptions_Visible;
+constexpr long kVisibleEnabled = swControlOptions_Visible | swControlOptions_Enabled;
+constexpr long kGroupVisible = 4;
+constexpr long kGroupVisibleExpanded = 12;
+constexpr short kLeft = swControlAlign_LeftEdge;
+constexpr short kIndent = swControlAlign_Indent;
+constexpr std::uint32_t kInspectionBarFallback = 210;
+constexpr std::uint32_t kInspectionBarMask = 211;
+constexpr double kBoxMinimum = -100000;
+constexpr double kBoxMaximum = 100000000;
+constexpr double kTenthDegree = 0.0017453292519943296;
+constexpr double kOneDegree = 0.017453292519943295;
+constexpr double kLengthStep = 1e-05;
+constexpr short kButtonSpacing = 20;
+
+struct stKindButton
+{
+    std::uint32_t unchecked, checked;
+    const wchar_t* tip;
+};
+constexpr stKindButton kKindButtons[5] = {
+    {233, 234, L"Find the best fit plane to the selected triangles"},
+    {235, 236, L"Find the best fit cylinder to the selected triangles"},
+    {237, 238, L"Find the best fit cone to the selected triangles"},
+    {239, 240, L"Find the best fit sphere to the selected triangles"},
+    {241, 242, L"Find a symmetry plane, starting from the plane fit of the selected triangles"},
+};
+
+void SetShown(IUnknown* control, bool shown)
+{
+    if (CComQIPtr<IPropertyManagerPageControl> generic{control})
+        generic->put_Visible(shown ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+void SetEnabled(IUnknown* control, bool enabled)
+{
+    if (CComQIPtr<IPropertyManagerPageControl> generic{control})
+        generic->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+void SetRange(IPropertyManagerPageNumberbox* box, long units, double minimum, double step, double value)
+{
+    if (!box)
+        return;
+    VARIANT_BOOL ignored = VARIANT_FALSE;
+    box->SetRange2(units, minimum, kBoxMaximum, VARIANT_TRUE, step, step, step, &ignored);
+    box->put_Value(value);
+}
+
+CComPtr<IPropertyManagerPageGroup> AddGroup(IPropertyManagerPage2* page, long id, const wchar_t* caption, long options)
+{
+    CComPtr<IDispatch> made;
+    page->AddGroupBox(id, CComBSTR(Localise(caption)), options, &made);
+    return CComQIPtr<IPropertyManagerPageGroup>(made);
+}
+} // namespace
+
+void CPMPPrimitivesPage::AddControls()
+{
+    IPropertyManagerPage2* page = m_iHostPage;
+    if (!page)
+        return;
+    OnBeginAddControls(page);
+    m_iGroupSelection = AddGroup(page, kMeshSelectionGroupId, L"Mesh Selection", kGroupVisible);
+    m_iGroupPrimitives = AddGroup(page, kPrimitivesGroupId, L"Primitives", kGroupVisibleExpanded);
+    m_iGroupAnalysis = AddGroup(page, kAnalysisGroupId, L"Analysis", kGroupVisibleExpanded);
+    AddSelectionGroup(m_iGroupSelection);
+    AddPrimitiveControls(m_iGroupPrimitives);
+    AddAnalysisControls(m_iGroupAnalysis);
+}
+
+void CPMPPrimitivesPage::AddPrimitiveControls(IPropertyManagerPageGroup* group)
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        m_iKindButtons[i] = AddGroupControl<IPropertyManagerPageBitmapButton>(
+            group, kPlaneButtonId + i, swControlType_CheckableBitmapButton, L"", kLeft, kVisibleEnabled,
+            kKindButtons[i].tip);
+        SetButtonBitmaps(m_iKindButtons[i], kKindButtons[i].unchecked, true);
+    }
+    m_iFineAdjustLabel = AddGroupControl<IPropertyManagerPageLabel>(
+        group, kFineAdjustLabelId, swControlType_Label, L"Fine adjust symmetry plane", kLeft, kVisibleEnabled, L"");
+    m_iDragStrengthLabel = AddGroupControl<IPropertyManagerPageLabel>(group, kDragStrengthLabelId, swControlType_Label,
+                                                                      L"Drag Strength", kLeft, kVisibleEnabled, L"");
+    m_iDragStrength = AddGroupControl<IPropertyManagerPageSlider>(group, kDragStrengthId, swControlType_Slider,
+                                                                  L"Drag Strength", kLeft, kVisibleEnabled, L"");
+    if (m_iDragStrength)
+    {
+        m_iDragStrength->SetRange(0, 100);
+        m_iDragStrength->put_Position(m_DragStrength);
+    }
+    m_iRotationLabel = AddGroupControl<IPropertyManagerPageLabel>(group, kRotationLabelId, swControlType_Label,
+                                                                  L"Rotation", kLeft, kVisibleEnabled, L"");
+    const double rotationSteps[3] = {kTenthDegree, kTenthDegree, kOneDegree};
+    for (int i = 0; i < 3; ++i)
+    {
+        m_iRotation[i] = AddGroupControl<IPropertyManagerPageNumberbox>(
+            group, kRotationXId + i, swControlType_Numberbox, L"", kIndent, kVisibleEnabled, L"");
+        SetRange(m_iRotation[i], swNumberBox_Angle, kBoxMinimum, rotationSteps[i], 0);
+    }
+    m_iOffsetLabel = AddGroupControl<IPropertyManagerPageLabel>(group, kOffsetLabelId, swControlType_Label, L"Offset",
+                                                                kLeft, kVisibleEnabled, L"");
+    m_iOffset = AddGroupControl<IPropertyManagerPageNumberbox>(group, kOffsetId, swControlType_Numberbox, L"", kIndent,
+                                                               kVisibleEnabled, L"");
+    SetRange(m_iOffset, swNumberBox_Length, kBoxMinimum, kLengthStep, 0);
+    m_iRebuild = AddGroupControl<IPropertyManagerPageButton>(
+        group, kRebuildId, swControlType_Button, L"Rebuild", kIndent, kVisibleEnabled,
+        L"Finds again the symmetry plane starting from the current plane");
+    m_iWarning = AddGroupControl<IPropertyManagerPageLabel>(
+        group, kWarningId, swControlType_Label,
+        L"The primitive is not constrained. This may cause issues when using it as a reference in assemblies for "
+        L"mates.",
+        kLeft, swControlOptions_Enabled, L"");
+    if (CComQIPtr<IPropertyManagerPageControl> warning{m_iWarning})
+        warning->put_BackgroundColor(long(kWarningColour));
+    m_iConstrainLabel = AddGroupControl<IPropertyManagerPageLabel>(
+        group, kConstrainLabelId, swControlType_Label, L"Constrain", kLeft, kVisibleEnabled,
+        L"Constrain the orientation while keeping the best fit or sets the symmetry plane initially to the selected "
+        L"one.");
+    m_iConstrainBox = AddGroupControl<IPropertyManagerPageSelectionbox>(
+        group, kConstrainBoxId, swControlType_Selectionbox, L"", kIndent, kVisibleEnabled, L"");
+    if (m_iConstrainBox)
+    {
+        VARIANT_BOOL ignored = VARIANT_FALSE;
+        const CComVariant filters = Owned(MakeLongArray({swSelFACES, swSelDATUMPLANES, swSelDATUMAXES}));
+        m_iConstrainBox->SetSelectionFilters(filters, &ignored);
+        m_iConstrainBox->put_SingleEntityOnly(VARIANT_TRUE);
+    }
+    m_iCoincident = AddGroupControl<IPropertyManagerPageCheckbox>(
+        group, kCoincidentId, swControlType_Checkbox, L"Coincident with the axis", kIndent, kVisibleEnabled,
+        L"Fit the primitive while locking the resulting primitive to be coincident with the axis");
+    m_iCreateCaption = AddGroupControl<IPropertyManagerPageLabel>(
+        group, kCreateCaptionId, swControlType_Label, L"Create in SOLIDWORKS", kLeft, kVisibleEnabled,
+        L"Constrain the orientation while keeping the best fit");
+    m_iReferenceOnly = AddGroupControl<IPropertyManagerPageOption>(
+        group, kReferenceOnlyId, swControlType_Option, L"Reference only", kIndent, kVisibleEnabled,
+        L"Create the primitive only as a reference geometry");
+    if (m_iReferenceOnly)
+        m_iReferenceOnly->put_Checked(VARIANT_TRUE);
+    m_iSurface =
+        AddGroupControl<IPropertyManagerPageOption>(group, kSurfaceId, swControlType_Option, L"Surface", kIndent,
+                                                    kVisibleEnabled, L"Create the primitive as a surface");
+    m_iSolid = AddGroupControl<IPropertyManagerPageOption>(group, kSolidId, swControlType_Option, L"Solid", kIndent,
+                                                           kVisibleEnabled, L"Create the primitive as a solid");
+    m_iGroupInFolder = AddGroupControl<IPropertyManagerPageCheckbox>(
+        group, kGroupInFolderId, swControlType_Checkbox, L"Group in a folder", kIndent, kVisibleEnabled,
+        L"Group the new reference geometries forming cylinder, cone or sphere in a folder");
+    m_iCreate =
+        AddGroupControl<IPropertyManagerPageButton>(group, kCreateId, swControlType_Button, L"Create", kIndent,
+                                                    kVisibleEnabled, L"Create the primitive as a SOLIDWORKS entity");
+}
+
+void CPMPPrimitivesPage::AddAnalysisControls(IPropertyManagerPageGroup* group)
+{
+    m_iDeviation = AddGroupControl<IPropertyManagerPageCheckbox>(
+        group, kDeviationCheckId, swControlType_Checkbox, L"Deviation", kLeft, kVisibleEnabled,
+        L"A coloured deviation of the resulted surface from the reference mesh");
+    m_iToleranceLabel = AddGroupControl<IPropertyManagerPageLabel>(group, kToleranceLabelId, swControlType_Label,
+                                                                   L"Tolerance (+/-)", kLeft, kVisible, L"");
+    m_iTolerance = AddGroupControl<IPropertyManagerPageNumberbox>(
+        group, kToleranceBoxId, swControlType_Numberbox, L"Zero range tolerance", kLeft, kVisible,
+        L"All distances within this value will be coloured in green.");
+    SetRange(m_iTolerance, swNumberBox_Length, 0, kLengthStep, m_Tolerance);
+    m_iApply =
+        AddGroupControl<IPropertyManagerPageButton>(group, kApplyId, swControlType_Button, L"Apply", kIndent, kVisible,
+                                                    L"Recalculate the colour deviation map with the zero range value");
+    m_iSummaryLabel = AddGroupControl<IPropertyManagerPageLabel>(group, kAnalysisLabelId, swControlType_Label, L"",
+                                                                 kLeft, kVisibleEnabled, L"");
+    m_iInspectionBar = AddGroupControl<IPropertyManagerPageBitmap>(group, kInspectionBarId, swControlType_Bitmap,
+                                                                   L"Inspection bar", kLeft, kVisible, L"Colour map");
+    RefreshInspectionBar(true);
+    m_iRangeLabel = AddGroupControl<IPropertyManagerPageLabel>(group, kAnalysisLabelId, swControlType_Label, L"",
+                                                               kIndent, kVisible, L"");
+    m_iEditColours = AddGroupControl<IPropertyManagerPageButton>(group, kEditColoursId, swControlType_Button,
+                                                                 L"Edit colours ...", kIndent, kVisibleEnabled,
+                                                                 L"Customise the colours representing the deviations");
+}
+
+void CPMPPrimitivesPage::RefreshInspectionBar(bool writeMask)
+{
+    CBitmapHandler* handler = m_pAddin ? m_pAddin->GetBitmapHandler() : nullptr;
+    if (!handler || !m_iInspectionBar)
+        return;
+    CComBSTR image;
+    if (!m_pAddin->GetColourBar() || FAILED(handler->CreateBitmapFileFromImage(m_pAddin->GetColourBar(), &image)) ||
+        !image)
+    {
+        image.Empty();
+        handler->CreateBitmapFileFromResource(kInspectionBarFallback, 1.0, &image);
+    }
+    if (writeMask)
+    {
+        CComBSTR mask;
+        handler->CreateBitmapFileFromResource(kInspectionBarMask, 1.0, &mask);
+        m_InspectionBarMask = mask ? std::wstring(mask) : std::wstring();
+    }
+    VARIANT_BOOL ignored = VARIANT_FALSE;
+    m_iInspectionBar->SetBitmapByName(image, CComBSTR(m_InspectionBarMask.c_str()), &ignored);
+}
+
+void CPMPPrimitivesPage::UpdateRangeCaption()
+{
+    if (m_iRangeLabel)
+        m_iRangeLabel->put_Caption(
+            CComBSTR(DeviationRangeText(ActiveController(), m_Tolerance, m_RangeFactor).c_str()));
+}
+
+void CPMPPrimitivesPage::SetPrimitiveKind(std::int32_t kind)
+{
+    if (kind == m_Kind)
+        return;
+    m_Kind = kind;
+    for (int i = 0; i < 5; ++i)
+        if (m_iKindButtons[i])
+        {
+            m_iKindButtons[i]->put_Checked(kind == PrimitivePlane + i ? VARIANT_TRUE : VARIANT_FALSE);
+            UpdateToggleButtonImage(m_iKindButtons[i], kKindButtons[i].unchecked, kKindButtons[i].checked);
+        }
+    const bool fitted = FitPrimitive() && kind != PrimitiveNone && m_pResult;
+    const bool plane = m_pResult && dynamic_cast<ZD_Plane*>(m_pResult.get());
+    if (m_iCoincident)
+        m_iCoincident->put_Checked(VARIANT_FALSE);
+    ApplyControlStates(PrimitiveControlStates(kind, fitted, plane));
+}
+
+void CPMPPrimitivesPage::ApplyControlStates(const stPrimitiveControlStates& states)
+{
+    SetShown(m_iConstrainLabel, states.constrain);
+    SetShown(m_iConstrainBox, states.constrain);
+    SetShown(m_iCoincident, states.coincidentWithAxis);
+    SetShown(m_iGroupInFolder, states.groupInFolder);
+    for (IUnknown* control :
+         {static_cast<IUnknown*>(m_iCreateCaption), static_cast<IUnknown*>(m_iReferenceOnly),
+          static_cast<IUnknown*>(m_iSurface), static_cast<IUnknown*>(m_iSolid), static_cast<IUnknown*>(m_iCreate)})
+        SetShown(control, states.creation);
+    SetEnabled(m_iSolid, states.solidEnabled);
+    for (IUnknown* control : {static_cast<IUnknown*>(m_iFineAdjustLabel), static_cast<IUnknown*>(m_iDragStrengthLabel),
+                              static_cast<IUnknown*>(m_iDragStrength), static_cast<IUnknown*>(m_iRotationLabel),
+                              static_cast<IUnknown*>(m_iRotation[0]), static_cast<IUnknown*>(m_iRotation[1]),
+                              static_cast<IUnknown*>(m_iRotation[2]), static_cast<IUnknown*>(m_iOffsetLabel),
+                              static_cast<IUnknown*>(m_iOffset), static_cast<IUnknown*>(m_iRebuild)})
+        SetShown(control, states.fineAdjustment);
+    if (states.selectionTools)
+    {
+        if (m_iGroupSelection)
+            m_iGroupSelection->put_Expanded(VARIANT_TRUE);
+        if (GetSelectionMode() == SelectionNone)
+            SetSelectionMode(SelectionWand);
+    }
+    else
+    {
+        SetSelectionMode(SelectionNone);
+        if (m_iGroupSelection)
+            m_iGroupSelection->put_Expanded(VARIANT_FALSE);
+    }
+    ApplySelectionMode();
+}
+
+void CPMPPrimitivesPage::ShowDeviationControls(bool shown)
+{
+    SetEnabled(m_iToleranceLabel, shown);
+    SetEnabled(m_iTolerance, shown);
+    SetShown(m_iSummaryLabel, shown);
+    SetShown(m_iInspectionBar, shown);
+    for (IUnknown* control : {static_cast<IUnknown*>(m_iRangeLabel), static_cast<IUnknown*>(m_iEditColours)})
+    {
+        SetEnabled(control, shown);
+        SetShown(control, shown);
+    }
+}
+
+void CPMPPrimitivesPage::LayoutPrimitiveButtons()
+{
+    CComQIPtr<IPropertyManagerPageControl> first{m_iKindButtons[0]};
+    if (!first)
+        return;
+    short left = 0;
+    first->get_Left(&left);
+    for (int i = 1; i < 5; ++i)
+        if (CComQIPtr<IPropertyManagerPageControl> button{m_iKindButtons[i]})
+        {
+            left = static_cast<short>(left + kButtonSpacing);
+            button->put_Left(left);
+            button->put_Top(0);
+        }
+}
