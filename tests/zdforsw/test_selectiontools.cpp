@@ -406,13 +406,14 @@ TEST_F(SelectionTools, FeedbackOutlinesFollowTheToolAndItsPoints)
     CDocView* view = m_Document->GetActiveDocView();
     ASSERT_NE(view, nullptr);
     view->SetViewport(RECT{0, 0, 120, 90});
-    const auto segments = [&] {
+    const auto segments = [&](bool brushCircle = true) {
         if (!view->BeginGL())
         {
             ADD_FAILURE() << "no off-screen image";
             return std::size_t(0);
         }
-        const std::vector<stFeedbackPrimitive> drawn = CaptureFeedback([&] { m_pPage->DrawSelectionFeedback(); });
+        const std::vector<stFeedbackPrimitive> drawn =
+            CaptureFeedback([&] { m_pPage->DrawSelectionFeedback(brushCircle); });
         view->EndGL();
         return std::size_t(std::count_if(drawn.begin(), drawn.end(), [](const stFeedbackPrimitive& p) {
             return p.kind == stFeedbackPrimitive::Line;
@@ -438,6 +439,7 @@ TEST_F(SelectionTools, FeedbackOutlinesFollowTheToolAndItsPoints)
     m_pPage->SetBrushRadius(8);
     m_pPage->SelectionMouseMove(60, 45, 0);
     EXPECT_GT(segments(), 0u) << "the brush circle follows the pointer";
+    EXPECT_EQ(segments(false), 0u) << "left out when the page says so";
 }
 
 TEST_F(SelectionTools, TheMouseIsCapturedWhileTheButtonIsHeld)

@@ -148,9 +148,10 @@ public:
     // raster operation, pen and brush are as they were afterwards.
     static void DrawRubberBand(HDC dc, POINT corner1, POINT corner2);
     // The tool's outline over the view in OpenGL, in window pixels (black, white while unselecting,
-    // dashed): the brush circle (not while the manipulator drags), the rubber band or the lasso.
-    // Pages call it in their last draw pass.
-    void DrawSelectionFeedback();
+    // dashed): the rubber band, the lasso, and the brush circle when brushCircle says so (pages
+    // leave it out while the manipulator drags or a redraw waits). Pages call it in a draw pass
+    // after the scene.
+    void DrawSelectionFeedback(bool brushCircle);
     // Fills the disc of the radius around the centre (its bounding square at centre - radius).
     static void DrawBrushCircle(Gdiplus::Graphics& graphics, POINT centre, std::int32_t radius,
                                 const Gdiplus::Brush& brush);

@@ -1,11 +1,7 @@
 // The Automatic Surface page's answers to its controls: Preview, the quad presets, Apply, the
 // "Deviation" switch and the colour editor.
-<<<<<<< HEAD
 #include "zdforsw/dialogs/editdeviationcolours.h"
-=======
->>>>>>> h22
 #include "zdforsw/pages/cpmpautosurfacepage.h"
-#include "zdforsw/pages/deviationcolourediting.h"
 #include "zdforsw/shell/czdforsw.h"
 
 namespace

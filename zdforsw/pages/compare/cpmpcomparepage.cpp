@@ -11,11 +11,7 @@
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
-<<<<<<< HEAD
 #include "zdforsw/dialogs/editdeviationcolours.h"
-=======
-#include "zdforsw/pages/deviationcolourediting.h"
->>>>>>> h22
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"

@@ -210,6 +210,8 @@ void CPMPMeshSelectionPage::Draw(int pass, const cZDWTransformation& view)
     CSwDocument* controller = GetController();
     if (controller && controller->GetScene().GetClippingBox().IsActive())
         DrawMeshSelectionBoxGL(controller->GetScene().GetClippingBox(), view, false);
+    else
+        DrawSelectionFeedback(!GetWidget().IsDragging());
 }
 
 bool CPMPMeshSelectionPage::WantsScreenOverlay() { return !(m_pAddin && m_pAddin->IsMouseEventHandled()); }

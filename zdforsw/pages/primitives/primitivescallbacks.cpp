@@ -11,7 +11,7 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
-#include "zdforsw/pages/deviationcolourediting.h"
+#include "zdforsw/dialogs/editdeviationcolours.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/primitivefitting.h"
 

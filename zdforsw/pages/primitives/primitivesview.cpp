@@ -14,7 +14,6 @@
 #include "render/glmatrixscope.h"
 #include "render/glstateguards.h"
 #include "render/overlay/coverlaygraphics.h"
-#include "render/overlay/screenoverlays.h"
 #include "render/pageoverlays/meshoverlays.h"
 #include "render/pick/triangleidimage.h"
 #include "render/scene/glshapes.h"
@@ -28,8 +27,6 @@
 namespace
 {
 constexpr long kShift = 4;
-constexpr float kGestureLineWidth = 2.0f;
-constexpr std::uint16_t kGestureStipple = 0x0F0F;
 constexpr float kOutlineWidth = 3.5f;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kYellow = 0x00FFFF;
@@ -274,15 +271,7 @@ void CPMPPrimitivesPage::Draw(int pass, const cZDWTransformation& view)
     }
     if (pass != 1)
         return;
-    const COLORREF gesture = m_bUnselect ? kWhite : 0;
-    const std::int32_t mode = GetSelectionMode();
-    const bool deferred = IsRedrawDeferred();
-    if (mode == SelectionBrush && m_StartPoint.x != -1 && !deferred)
-        DrawScreenCircle(m_StartPoint, GetBrushRadius(), gesture, kGestureLineWidth, kGestureStipple);
-    if (mode == SelectionRectangle && m_StartPoint.x != -1)
-        DrawScreenRectangle(m_StartPoint, m_CurrentPoint, gesture, kGestureLineWidth, kGestureStipple);
-    if (mode == SelectionLasso)
-        DrawScreenPolylineGL(m_LassoPoints, gesture, kGestureLineWidth, kGestureStipple);
+    DrawSelectionFeedback(!IsRedrawDeferred());
     if (m_PageWidget.IsShown() && m_PageWidget.IsActive())
     {
         const cGLFrameScope placed(m_ObjectPlacement);

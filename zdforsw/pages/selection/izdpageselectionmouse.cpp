@@ -281,12 +281,12 @@ void IZDPage::DrawRubberBand(HDC dc, POINT corner1, POINT corner2)
     DeleteObject(pen);
 }
 
-void IZDPage::DrawSelectionFeedback()
+void IZDPage::DrawSelectionFeedback(bool brushCircle)
 {
     constexpr float kLineWidth = 2.0f;
     constexpr std::uint16_t kStipple = 0x0F0F;
     const COLORREF colour = m_bUnselect ? RGB(255, 255, 255) : RGB(0, 0, 0);
-    if (m_nSelectionMode == SelectionBrush && m_StartPoint.x != -1 && !m_Widget.IsDragging())
+    if (m_nSelectionMode == SelectionBrush && m_StartPoint.x != -1 && brushCircle)
         DrawScreenCircle(m_CurrentPoint, m_nBrushRadius, colour, kLineWidth, kStipple);
     else if (m_nSelectionMode == SelectionRectangle && m_StartPoint.x != -1)
         DrawScreenRectangle(m_StartPoint, m_CurrentPoint, colour, kLineWidth, kStipple);
