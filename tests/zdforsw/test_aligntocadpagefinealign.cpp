@@ -164,3 +164,28 @@ TEST_F(FineAlignmentTest, AFitThatFindsNothingSaysSoAndLeavesTheScan)
     EXPECT_EQ(MeshBytes(scan), before);
     EXPECT_EQ(m_Page->GetUndoKind(), tPage::kUndoNone);
 }
+
+// A component's scan is part of the reference where the component places it.
+TEST_F(FineAlignmentTest, AnAssemblyComponentsScanIsTakenAtItsPlacement)
+{
+    std::string error;
+    cModelDoc* part = NewPart();
+    CSwDocument* partDocument = m_Addin->FindDocument(static_cast<IModelDoc2*>(part));
+    ASSERT_NE(partDocument, nullptr);
+    ASSERT_TRUE(partDocument->GetScene().AddObject(MakeBoxScan(tMatrix34d())));
+    cModelDoc* assembly = m_App->NewDocument(kAssemblyTemplate, error);
+    ASSERT_NE(assembly, nullptr) << error;
+    assembly->AddComponent(*part, stMathTransform::Translation(0.1, 0, 0));
+    std::vector<stSceneObjectLocation> objects;
+    m_Addin->FindDocument(static_cast<IModelDoc2*>(assembly))->GetAllSceneObjects(objects);
+    ASSERT_EQ(objects.size(), 1u);
+    objects[0].object->Show();
+
+    const std::unique_ptr<cMesh> reference = m_Page->BuildReferenceMesh(true);
+    ASSERT_NE(reference, nullptr);
+    tAlignedBBox<float> box;
+    for (unsigned i = 0; i < reference->GetVertexCount(); ++i)
+        box.AddPoint(reference->GetVertex(i)->GetPosition());
+    EXPECT_NEAR(box.min.x, 0.1f, 1e-6f);
+    EXPECT_NEAR(box.max.x, 0.1f + float(kSize[0]), 1e-6f);
+}
