@@ -3,24 +3,19 @@
 // then the whole scan moved by the result.
 #include "zdforsw/pages/cpmpaligntocadpage.h"
 
-#include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
-#include "fitting/evaluation/cbestfittocad.h"
-#include "fitting/evaluation/cpointevaluator.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/mfc/cwnd.h"
 #include "platform/mfc/messagebox.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
+#include "zdforsw/pages/aligntocad/centredbestfit.h"
 #include "zdforsw/pages/aligntocad/workingcopy.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cstdint>
-#include <vector>
 
 namespace
 {
@@ -29,9 +24,6 @@ namespace
 constexpr float kNoWelding = -1.0f;
 // The fit thins its points to a few thousand; copying more than this many first gains nothing.
 constexpr unsigned kMaxFitPoints = 200000;
-// At most this many passes, each while the last lowered the score by a hundredth or more.
-constexpr int kMaxPasses = 4;
-constexpr double kPassGain = 0.99;
 
 // Appends the mesh's vertices, placed, and its triangles to ref; whether a triangle was added.
 bool AppendPlacedMesh(cMesh& ref, cMesh& mesh, const tMatrix34d& placement)
@@ -56,9 +48,9 @@ bool AppendPlacedMesh(cMesh& ref, cMesh& mesh, const tMatrix34d& placement)
     return added;
 }
 
-// The fit's points: the vertices (with their normals) moved by -centre, every k-th one when there
-// are many, which the fit thins further.
-std::unique_ptr<cPointCloud> CentredPoints(cPointCloud& source, const tVector3d& centre)
+// The fit's points: the vertices with their normals, every k-th one when there are many, which
+// the fit thins further.
+std::unique_ptr<cPointCloud> FitPoints(cPointCloud& source)
 {
     auto points = std::make_unique<cPointCloud>();
     const unsigned count = source.GetVertexCount();
@@ -68,8 +60,7 @@ std::unique_ptr<cPointCloud> CentredPoints(cPointCloud& source, const tVector3d&
         const tVertex<float>& v = *source.GetVertex(i);
         if (v.IsInvalid() || IsUndefinedFloat(v.x))
             continue;
-        const tVector3d p = tVector3d(v.GetPosition()) - centre;
-        if (tVertex<float>* added = points->AddVertex(p.x, p.y, p.z, false, 1e-5f))
+        if (tVertex<float>* added = points->AddVertex(v.x, v.y, v.z, false, 1e-5f))
             added->SetNormal(v.GetNormal());
     }
     return points;
@@ -131,50 +122,21 @@ void CPMPAlignToCADPage::FineAlign()
     if (!ref)
         return;
     const std::unique_ptr<cMesh> copy = ExtractVisibleOrSelectedMesh(*m_pTargetMesh);
-    cMesh& chosen = copy ? *copy : *m_pTargetMesh->GetMesh();
-    const tAlignedBBox<float>& box = chosen.GetBoundingBox();
-    if (!box.IsValid())
-        return ReportFailure();
-    // The fit turns its points about the world origin; points far from it couple every turn with
-    // a long shift, which its search follows slowly. It therefore works about the centre of the
-    // points' box, on copies of the points and of the reference moved there, and the result is
-    // moved back. The scan itself is not touched by the fit.
-    const tVector3d centre(box.GetCenter());
-    tMatrix34d toCentre, fromCentre;
-    toCentre.SetTranslation(centre * -1.0);
-    fromCentre.SetTranslation(centre);
-    const std::unique_ptr<cPointCloud> points = CentredPoints(chosen, centre);
-    ref->TransformVertices(toCentre);
-    ref->InvalidateBoundingBoxes();
-    cPointEvaluator tree(cPointEvaluator::GetPropertyName(), nullptr);
-    tree.Evaluate(*ref, cBestFitToCAD::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
-    tree.GetTree().SwapFlag(true);
-
-    // A pass chooses its points at the pose the last one found: a pass after a long way often
-    // improves it, so passes follow while the score still drops.
-    const auto tolerance = static_cast<float>(GetNumberBox(kSearchTolerance));
-    tMatrix34d centred;
-    double score = DBL_MAX;
-    cZDWDialogProcessInterface progress(m_iSldWorks);
-    for (int pass = 0; pass < kMaxPasses; ++pass)
+    // The fit moves its points: it works on a copy of them, and the scan is not touched.
+    const std::unique_ptr<cPointCloud> points = FitPoints(copy ? *copy : *m_pTargetMesh->GetMesh());
+    tMatrix34d result;
+    eBestFitOutcome outcome = eBestFitOutcome::NoFit;
     {
-        cBestFitToCAD fit(nullptr, {&tree.GetTree()}, {points.get()});
-        tMatrix34d step;
-        fit.Run(step, cBestFitToCAD::DefaultMaxPoints, tolerance, cBestFitToCAD::DefaultCellSize,
-                static_cast<int>(std::max<std::uint32_t>(2, ProcessorCount)), progress, nullptr);
-        // The user who cancelled knows why nothing moved.
-        if (fit.IsCancelRequested())
-            return;
-        if (step.IsIdentity(DBL_EPSILON) || fit.GetBestScore() >= score * kPassGain)
-            break;
-        score = fit.GetBestScore();
-        points->TransformVertices(step);
-        centred = step * centred;
+        cZDWDialogProcessInterface progress(m_iSldWorks);
+        outcome = FitCentred(*ref, *points, static_cast<float>(GetNumberBox(kSearchTolerance)), progress, result);
     }
-    if (centred.IsIdentity(DBL_EPSILON))
+    // The user who cancelled knows why nothing moved.
+    if (outcome == eBestFitOutcome::Cancelled)
+        return;
+    if (outcome == eBestFitOutcome::NoFit)
         return ReportFailure();
     SaveUndo(kUndoMesh);
-    MoveScan(fromCentre * centred * toCentre, ActiveController());
+    MoveScan(result, ActiveController());
     m_pTargetMesh->InvalidateStatus();
     ShowWidget(true);
     ClearPickedPoints();
