@@ -71,6 +71,8 @@ public:
     const std::vector<stBestFitShare>& GetShares() const { return m_Shares; }
     // Set from any thread; every later score is FLT_MAX.
     void RequestCancel() { m_Cancel.store(true); }
+    // Whether the run was cancelled, by the user in the progress display or by RequestCancel.
+    bool IsCancelRequested() const { return m_Cancel.load(); }
 
 private:
     struct stHit

@@ -95,6 +95,8 @@ public:
     // A negative search tolerance becomes this.
     static constexpr double kSmallestFineAlignTolerance = 1e-5;
     static constexpr std::int32_t kWidgetPixelSize = 600;
+    // The reference frame's tripod, in pixels.
+    static constexpr std::int32_t kTripodPixels = 200;
 
     CPMPAlignToCADPage();
     ~CPMPAlignToCADPage() override;
@@ -124,17 +126,47 @@ public:
 
     // ---- View events ----
     void OnMouseEvent2(long x, long y, long flags) override { OnLeftButtonDown(x, y, flags); }
+    void OnMouseEvent3(long x, long y, long flags) override { OnLeftButtonUp(x, y, flags); }
+    void OnMouseEvent10(long x, long y, long flags) override { OnMouseMove(x, y, flags); }
     void Draw(int pass, const cZDWTransformation& view) override;
+    // The manipulator shown at the centre of the scan's box, world-aligned, with rings and
+    // without scale handles; deactivated without a scan box.
     void ShowWidget(bool resetHandle) override;
-    bool IsWidgetWanted() override { return m_Mode == kModeInteractive; }
+    bool IsWidgetWanted() override { return IsManipulatorMode(); }
+    bool IsManipulatorMode() const { return m_Mode == kModeInteractive; }
+    // The scan's box: the view's depth range must hold it wherever the scan is moved.
+    void AddDrawExtent(tAlignedBBox<float>& box) override;
 
     // ---- Operations ----
+    // Interactive mode: a press on a handle starts a drag, moves with the button down move the
+    // scan by the drag's steps (times the drag strength in percent), the release ends the drag;
+    // moves without the button pick the handle under the mouse. N Points Align: a press picks.
     void OnLeftButtonDown(long x, long y, long keyFlags);
+    void OnMouseMove(long x, long y, long keyFlags);
+    void OnLeftButtonUp(long x, long y, long keyFlags);
+    // The manipulator's handles drawn into the view's pick image, when the image is stale.
+    void RefreshWidgetPickImage();
+    // "Move to Model" (meshes only): the scan's box centre onto the centre of the part's bodies'
+    // box, or onto the origin without bodies.
+    void MoveToModel();
+    // "As Viewport": the screen's right, up and towards-the-viewer axes become world X, Y and Z and
+    // the point under the viewport centre the origin; the host shows its front view.
+    void AlignAsViewport();
+    tVector3d GetReferenceCentre() const;
+    tVector3d GetScanCentre() const;
+    bool IsDragInProgress() const { return m_bDragInProgress; }
     // The typed offsets and rotations (button 49) applied to the scan in the reference frame, or
     // the manipulator's when no reference is valid; the six boxes are zeroed.
     void ApplyTypedOffsets();
     // The search tolerance of the box (a negative one becomes 1e-5, in the box too), kept and stored.
     void TakeFineAlignTolerance();
+    // The best fit of the scan (its selected, else its visible part) to the reference within the
+    // search tolerance of the box; the whole scan moves by the result. A failure says so and moves
+    // nothing; a cancel moves nothing and says nothing.
+    void FineAlign();
+    // The part's bodies and, with includeOtherMeshes, the document's other shown meshes at their
+    // placement, as one mesh; null when it would hold no triangle.
+    std::unique_ptr<cMesh> BuildReferenceMesh(bool includeOtherMeshes) const;
     // The "Apply"/"Reset" button of the registration.
     void AlignByPoints();
     void UpdatePointButtons();
@@ -191,6 +223,12 @@ private:
     void SetGroupShown(long id, bool shown) const;
     void SetGroupExpanded(long id, bool expanded) const;
     void DrawPointMarkers(const cZDWTransformation& view) const;
+    void DrawManipulator(int pass, const cZDWTransformation& view) const;
+    void PickPointAt(long x, long y, long keyFlags);
+    void DragStep(long x, long y);
+    // The scan's cached box: the mesh's, else the cloud's; null without a scan.
+    const tAlignedBBox<float>* ScanBox() const;
+    void FitHostView() const;
 
     CComPtr<IPropertyManagerPageGroup> m_iGroups[3];
     // The controls by id (of the three labels sharing id 41, the last).
@@ -209,4 +247,7 @@ private:
     bool m_bActive = false;
     double m_FineAlignTolerance = kDefaultFineAlignTolerance;
     std::int32_t m_DragStrength = 100;
+    bool m_bLeftButtonDown = false;
+    // From the first accepted step of a drag to the button's release.
+    bool m_bDragInProgress = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The references of the Align By Reference page as it reads them from the host: the entity a
-// selection box holds, and its geometry in model coordinates.
+// The references of the alignment pages (Align By Reference, Align Interactively) as they read
+// them from the host: the entity a selection box holds, and its geometry in model coordinates.
 //
 // A box's entity is the first object of the document's selection that carries the box's mark and
 // is a feature (its specific object counts: a reference plane, axis or point), a sketch point or a

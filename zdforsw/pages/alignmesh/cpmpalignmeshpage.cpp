@@ -12,9 +12,7 @@
 #include "platform/mfc/messagebox.h"
 #include "platform/mfc/modulestate.h"
 #include "platform/wgl/headlesssurface.h"
-#include "render/glstateguards.h"
-#include "render/overlay/windowglyphs.h"
-#include "render/scene/glshapes.h"
+#include "render/overlay/axistripod.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
@@ -447,26 +445,7 @@ void CPMPAlignMeshPage::Draw(int pass, const cZDWTransformation& view)
 {
     if (!m_bActive || pass != 1)
         return;
-    const double length = view.PixelsToWorldLength(kTriadPixels);
-    const tVector3d origin = m_PageTransformation.GetTranslation();
-    const tVector3d axes[3] = {m_PageTransformation.GetAxisX(), m_PageTransformation.GetAxisY(),
-                               m_PageTransformation.GetAxisZ()};
-    const std::uint8_t colours[3][3] = {{250, 0, 0}, {0, 250, 0}, {0, 0, 250}};
-    for (int i = 0; i < 3; ++i)
-        DrawLineGL(origin, origin + axes[i] * length, colours[i][0], colours[i][1], colours[i][2], 4.5f);
-    const cGLTransformAttribState keepTransform;
-    BeginWindowOverlayGL();
-    void (*const glyphs[3])(POINT, double, COLORREF, float) = {DrawGlyphXGL, DrawGlyphYGL, DrawGlyphZGL};
-    for (int i = 0; i < 3; ++i)
-    {
-        POINT at{};
-        std::int32_t x = 0, y = 0;
-        view.WorldToScreen(origin + axes[i] * (1.08 * length), x, y);
-        at.x = x;
-        at.y = y;
-        glyphs[i](at, 10.0, RGB(colours[i][0], colours[i][1], colours[i][2]), 3.0f);
-    }
-    EndWindowOverlayGL();
+    DrawAxisTripodGL(m_PageTransformation, view, static_cast<std::int32_t>(kTriadPixels), 4.5f);
 }
 
 HRESULT CPMPAlignMeshPage::Commit()

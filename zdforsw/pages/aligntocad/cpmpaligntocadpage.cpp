@@ -213,6 +213,8 @@ HRESULT CPMPAlignToCADPage::AfterActivation()
 {
     m_bReferenceValid = false;
     m_bActive = true;
+    m_bLeftButtonDown = false;
+    m_bDragInProgress = false;
     m_Widget.SetPixelSize(kWidgetPixelSize);
     m_Mode = kModeInteractive;
     m_bRegistrationApplied = false;
@@ -333,8 +335,15 @@ HRESULT CPMPAlignToCADPage::OnButtonPress(long id)
         ClearPickedPoints();
         RefreshView(0);
         break;
+    case kMoveToModel:
+        MoveToModel();
+        break;
+    case kAsViewport:
+        AlignAsViewport();
+        break;
     case kFineAlignApply:
         TakeFineAlignTolerance();
+        FineAlign();
         break;
     default:
         break;

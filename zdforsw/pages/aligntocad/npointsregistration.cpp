@@ -38,7 +38,7 @@ constexpr LONG kDigitOffsetY = -30;
 
 // ---- Picking ----
 
-void CPMPAlignToCADPage::OnLeftButtonDown(long x, long y, long keyFlags)
+void CPMPAlignToCADPage::PickPointAt(long x, long y, long keyFlags)
 {
     if (m_Mode != kModeNPoints || !m_pTargetMesh)
         return;

@@ -1,0 +1,144 @@
+// The fine alignment of the Align Interactively page: a best fit of the scan (or of its selected
+// or visible part) to one mesh made of the part's bodies and the document's other shown meshes,
+// then the whole scan moved by the result.
+#include "zdforsw/pages/cpmpaligntocadpage.h"
+
+#include "appservices/localise.h"
+#include "platform/host/documents/imodeldoc.h"
+#include "platform/mfc/cwnd.h"
+#include "platform/mfc/messagebox.h"
+#include "scene/cmeshobject.h"
+#include "zdforsw/application/czdwdialogprocessinterface.h"
+#include "zdforsw/pages/aligntocad/centredbestfit.h"
+#include "zdforsw/pages/aligntocad/workingcopy.h"
+#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/hostarrays.h"
+#include "zdforsw/swdocument/hostbodymeshes.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// The bodies are not welded: each keeps its own vertices.
+constexpr float kNoWelding = -1.0f;
+// The fit thins its points to a few thousand; copying more than this many first gains nothing.
+constexpr unsigned kMaxFitPoints = 200000;
+
+// Appends the mesh's vertices, placed, and its triangles to ref; whether a triangle was added.
+bool AppendPlacedMesh(cMesh& ref, cMesh& mesh, const tMatrix34d& placement)
+{
+    mesh.IndexVertices();
+    const unsigned offset = ref.GetVertexCount();
+    const bool placed = !placement.IsIdentity(0.0);
+    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+    {
+        const tVertex<float>& v = *mesh.GetVertex(i);
+        const tVector3d p = placed ? placement.TransformPoint(tVector3d(v.GetPosition())) : tVector3d(v.GetPosition());
+        ref.AddVertex(p.x, p.y, p.z, false, 1e-5f);
+    }
+    bool added = false;
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+    {
+        const cMeshTriangle& t = *mesh.GetTriangle(i);
+        added = ref.AddTriangle(offset + t.corners[0]->index, offset + t.corners[1]->index,
+                                offset + t.corners[2]->index) != nullptr ||
+                added;
+    }
+    return added;
+}
+
+// The fit's points: the vertices with their normals, every k-th one when there are many, which
+// the fit thins further.
+std::unique_ptr<cPointCloud> FitPoints(cPointCloud& source)
+{
+    auto points = std::make_unique<cPointCloud>();
+    const unsigned count = source.GetVertexCount();
+    const unsigned stride = std::max(1u, count / kMaxFitPoints);
+    for (unsigned i = 0; i < count; i += stride)
+    {
+        const tVertex<float>& v = *source.GetVertex(i);
+        if (v.IsInvalid() || IsUndefinedFloat(v.x))
+            continue;
+        if (tVertex<float>* added = points->AddVertex(v.x, v.y, v.z, false, 1e-5f))
+            added->SetNormal(v.GetNormal());
+    }
+    return points;
+}
+
+void ReportFailure()
+{
+    const CWnd* main = AfxGetMainWnd();
+    MessageBoxW(main ? main->GetSafeHwnd() : nullptr,
+                Localise(L"Failed to align. Check if the points are close enough to the reference CAD surfaces or "
+                         L"increase the search distance."),
+                Localise(L"Fine Alignment"), MB_OK);
+}
+
+} // namespace
+
+std::unique_ptr<cMesh> CPMPAlignToCADPage::BuildReferenceMesh(bool includeOtherMeshes) const
+{
+    CSwDocument* document = ActiveController();
+    if (!document)
+        return nullptr;
+    auto ref = std::make_unique<cMesh>();
+    bool hasTriangles = false;
+    const tMatrix34d identity;
+    if (CComQIPtr<IPartDoc> part{document->GetModel()})
+    {
+        CComVariant bodies;
+        part->GetBodies2(-1, VARIANT_TRUE, &bodies);
+        for (const CComPtr<IBody2>& body : ReadBodyArray(bodies))
+        {
+            cMesh tessellation;
+            AddBodyTessellationToMesh(body, tessellation, kNoWelding, 1.0f);
+            hasTriangles = AppendPlacedMesh(*ref, tessellation, identity) || hasTriangles;
+        }
+    }
+    if (includeOtherMeshes)
+    {
+        std::vector<stSceneObjectLocation> objects;
+        document->GetAllSceneObjects(objects);
+        for (const stSceneObjectLocation& entry : objects)
+        {
+            auto* mesh = dynamic_cast<cMeshObject*>(entry.object);
+            // An assembly component's scans lie at their component's placement.
+            if (mesh && mesh != m_pTargetMesh && mesh->IsVisible() && mesh->GetMesh())
+                hasTriangles = AppendPlacedMesh(*ref, *mesh->GetMesh(), entry.location) || hasTriangles;
+        }
+    }
+    if (!hasTriangles)
+        return nullptr;
+    ref->FinishMesh(true);
+    return ref;
+}
+
+void CPMPAlignToCADPage::FineAlign()
+{
+    if (!m_pTargetMesh || !m_pTargetMesh->GetMesh())
+        return;
+    const std::unique_ptr<cMesh> ref = BuildReferenceMesh(true);
+    if (!ref)
+        return;
+    const std::unique_ptr<cMesh> copy = ExtractVisibleOrSelectedMesh(*m_pTargetMesh);
+    // The fit moves its points: it works on a copy of them, and the scan is not touched.
+    const std::unique_ptr<cPointCloud> points = FitPoints(copy ? *copy : *m_pTargetMesh->GetMesh());
+    tMatrix34d result;
+    eBestFitOutcome outcome = eBestFitOutcome::NoFit;
+    {
+        cZDWDialogProcessInterface progress(m_iSldWorks);
+        outcome = FitCentred(*ref, *points, static_cast<float>(GetNumberBox(kSearchTolerance)), progress, result);
+    }
+    // The user who cancelled knows why nothing moved.
+    if (outcome == eBestFitOutcome::Cancelled)
+        return;
+    if (outcome == eBestFitOutcome::NoFit)
+        return ReportFailure();
+    SaveUndo(kUndoMesh);
+    MoveScan(result, ActiveController());
+    m_pTargetMesh->InvalidateStatus();
+    ShowWidget(true);
+    ClearPickedPoints();
+    RefreshView(0);
+}
