@@ -1,10 +1,7 @@
 // The Automatic Surface page's answers to its controls: Preview, the quad presets, Apply, the
 // "Deviation" switch and the colour editor.
-#include "platform/mfc/modulestate.h"
-#include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/dialogs/ccomparecolorsdialog.h"
 #include "zdforsw/pages/cpmpautosurfacepage.h"
-#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/pages/inspectionbar.h"
 
 namespace
 {
@@ -98,24 +95,11 @@ HRESULT CPMPAutoSurfacePage::Apply()
 
 HRESULT CPMPAutoSurfacePage::EditColours()
 {
-    {
-        AFX_MANAGE_STATE(AfxGetStaticModuleState());
-        CCompareColorsDialog dialog(nullptr);
-        if (dialog.DoModal() != IDOK)
-            return S_OK;
-        for (int row = 0; row < CCompareColorsDialog::kRows; ++row)
-        {
-            const COLORREF colour = dialog.m_Swatches[row].GetColor();
-            theApp.m_ColourScheme.SetColour(row + 1, ColorRGBA(GetRValue(colour) / 255.0f, GetGValue(colour) / 255.0f,
-                                                               GetBValue(colour) / 255.0f, 1.0f));
-        }
-    }
-    if (m_pAddin)
-        m_pAddin->FillDeviationColourBar();
+    if (!EditDeviationColourScale(m_pAddin))
+        return S_OK;
     RefreshInspectionBar(false);
     Enable(m_bitmapInspectionBar, false);
     Enable(m_bitmapInspectionBar, true);
-    theApp.m_ColourScheme.SaveToSettings(*theApp.GetSettings());
     Apply();
     return S_OK;
 }

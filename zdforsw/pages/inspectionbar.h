@@ -1,0 +1,19 @@
+#pragma once
+// The inspection bar of the pages with a deviation map: the picture of the application's current
+// deviation colour scale in a page's bitmap control, and the colour editor that changes that
+// scale for every page.
+#include <string>
+
+#include "platform/host/pages/ipagecontrols.h"
+
+class CZDForSW;
+
+// The mask picture's file (bitmap resource 211), written once per page; empty when it cannot be.
+std::wstring WriteInspectionBarMask(CZDForSW* addin);
+// The add-in's colour-bar picture (bitmap resource 210 when it cannot be written) with the mask
+// into the control.
+void ShowInspectionBar(CZDForSW* addin, IPropertyManagerPageBitmap* bar, const std::wstring& mask);
+// The compare-colours dialog: on OK its five colours become colours 1 to 5 of the application's
+// deviation scale, the add-in's colour bar is repainted and the scale is stored ("CompareColours").
+// False, nothing changed, when the dialog ends otherwise.
+bool EditDeviationColourScale(CZDForSW* addin);
