@@ -18,6 +18,8 @@
 #include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/geometry/step/stepwriter.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
+#include "platform/mfc/answerscript.h"
+#include "platform/mfc/messagebox.h"
 #include "platform/win32/shell.h"
 #include "render/chwmeshrenderer.h"
 #include "sceneobjects/document/cscene.h"
@@ -419,4 +421,41 @@ TEST_F(FitSurfacePageTest, OkOnAWholeCapGivesAStepFileWithOneBSplineFaceNearEver
         largest = std::max(largest, projection.LowerDistance());
     }
     EXPECT_LT(largest, 0.05) << "millimetres";
+}
+
+TEST_F(FitSurfacePageTest, ARefitThatMakesNoSurfaceShowsNoneRatherThanTheOldOne)
+{
+    AddCap(21);
+    Open();
+    ASSERT_NE(m_Page->GetFitResult(), nullptr);
+    // More control points than selected vertices.
+    Set(L"8", L"400");
+    Set(L"9", L"400");
+    Press(L"Preview");
+    EXPECT_EQ(m_Page->GetFitResult(), nullptr);
+    EXPECT_EQ(m_Page->GetPreviewMesh().GetVertexCount(), 0u);
+    Close(swPropertyManagerPageClose_Okay);
+    EXPECT_EQ(PartBodies(), 0u);
+}
+
+TEST_F(FitSurfacePageTest, ABodyTheHostDoesNotMakeIsReportedAndTheSelectionStays)
+{
+    AddCap(21);
+    Open();
+    ASSERT_NE(m_Page->GetFitResult(), nullptr);
+    // Knots that decrease: no B-spline the host will make.
+    std::vector<double>& knots = const_cast<ZD_Patch*>(m_Page->GetFitResult())->surface.m_knotsU;
+    std::reverse(knots.begin(), knots.end());
+    Set(L"Unselect mesh on close", L"on");
+    cAnswerQueue answers;
+    stAnswer ok;
+    ok.button = IDOK;
+    answers.Push(ok);
+    SetAnswerScript(&answers);
+    Close(swPropertyManagerPageClose_Okay);
+    SetAnswerScript(nullptr);
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_EQ(answers.Shown()[0].text, L"The surface could not be created in the part.");
+    EXPECT_EQ(PartBodies(), 0u);
+    EXPECT_TRUE(m_Scan->HasSelection());
 }
