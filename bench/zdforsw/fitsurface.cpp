@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "appkernel/core/system/processorcount.h"
 #include "fitting/evaluation/cpointevaluator.h"
@@ -40,11 +41,11 @@ public:
     double seconds = 0.0;
 };
 
-// The whole cap selected, side x side vertices; one per size, kept for the process.
+// The whole cap selected, side x side vertices; one per size and noise, kept for the process.
 cMeshObject& SelectedCap(unsigned side, double noise)
 {
-    static std::map<unsigned, std::unique_ptr<cMeshObject>> caps;
-    std::unique_ptr<cMeshObject>& scan = caps[side];
+    static std::map<std::pair<unsigned, double>, std::unique_ptr<cMeshObject>> caps;
+    std::unique_ptr<cMeshObject>& scan = caps[{side, noise}];
     if (!scan)
     {
         scan = std::make_unique<cMeshObject>(ProcessorCount);
