@@ -148,7 +148,8 @@ private:
     fitsurface::stFitSurfaceSettings ReadSettings() const;
     // "FitSurfaceBoundaries" with the current flag as default, written back when missing.
     void ReadBoundariesPreference();
-    // One fit of the patch with a new spliner on the host's modeller, under progress.
+    // One fit of the patch through the spliner (its kept surface forgotten first), under the
+    // progress when given.
     bool RunFit(ZD_Patch& patch, CBSpliner& spliner, IProcProgress* progress);
     // The selection prepared, the patch configured (a new one for newFit or without a result) and
     // fitted; a patch that makes no surface leaves the page without a result.
