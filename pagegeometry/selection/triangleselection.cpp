@@ -42,14 +42,6 @@ void HideUnusedVertices(cMesh& mesh)
     });
 }
 
-void SelectCornersOfSelectedTriangles(cMesh& mesh)
-{
-    ForEachTriangle(mesh, [](cMeshTriangle& t) {
-        if (t.IsSelected())
-            SetCornersSelected(t, true);
-    });
-}
-
 bool AnySelected(cMesh& mesh)
 {
     bool any = false;
@@ -81,7 +73,6 @@ void WandFloodFill(cMesh& mesh, cMeshTriangle* seed, double creaseAngle)
                 stack.Push(m);
     }
     CloseSelectionGaps(mesh, state);
-    mesh.DeselectAllVertices();
     SelectCornersOfSelectedTriangles(mesh);
 }
 
@@ -150,9 +141,17 @@ bool ClearTriangleSelection(cMesh& mesh)
     return mesh.GetTriangleCount() > 0;
 }
 
-void InvertTriangleSelection(cMesh& mesh)
+void SelectCornersOfSelectedTriangles(cMesh& mesh)
 {
     mesh.DeselectAllVertices();
+    ForEachTriangle(mesh, [](cMeshTriangle& t) {
+        if (t.IsSelected())
+            SetCornersSelected(t, true);
+    });
+}
+
+void InvertTriangleSelection(cMesh& mesh)
+{
     ForEachTriangle(mesh, [](cMeshTriangle& t) {
         if (t.IsSelected())
             t.Deselect();

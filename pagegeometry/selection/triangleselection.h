@@ -11,6 +11,10 @@ struct cMeshTriangle;
 // Angle of the wand that spreads over every connected visible triangle, however sharp its edges.
 inline constexpr double kWandAllConnected = -3.402823466e+38;
 
+// Makes the vertex selection exactly the corners of the selected, visible triangles: what the
+// fits take as the selected points.
+void SelectCornersOfSelectedTriangles(cMesh& mesh);
+
 // Spreads the seed's selection state over the visible triangles reached through neighbours whose
 // face normals differ by less than the crease angle (radians) from the triangle they are reached
 // from, then closes one-triangle gaps over the whole mesh and rebuilds the vertex selection from

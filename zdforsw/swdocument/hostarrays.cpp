@@ -1,5 +1,7 @@
 #include "zdforsw/swdocument/hostarrays.h"
 
+#include <algorithm>
+
 CComVariant DoubleArrayVariant(const double* values, std::size_t count)
 {
     return FilledDoubleArrayVariant(static_cast<ULONG>(count), [&](std::uint8_t*& cursor) {
@@ -44,6 +46,19 @@ CComVariant BodyArrayVariant(const std::vector<CComPtr<IBody2>>& bodies)
     value.vt = VT_ARRAY | VT_DISPATCH;
     value.parray = array;
     return value;
+}
+
+bool ReadLeadingDoubles(const VARIANT& value, std::size_t count, double* out)
+{
+    if (value.vt != (VT_ARRAY | VT_R8) || !value.parray || SafeArrayGetDim(value.parray) != 1 ||
+        value.parray->rgsabound[0].cElements < count)
+        return false;
+    void* data = nullptr;
+    if (FAILED(SafeArrayAccessData(value.parray, &data)))
+        return false;
+    std::copy_n(static_cast<const double*>(data), count, out);
+    SafeArrayUnaccessData(value.parray);
+    return true;
 }
 
 std::vector<CComPtr<IDispatch>> ReadObjectArray(const VARIANT& value)

@@ -32,6 +32,9 @@ CComVariant FilledDoubleArrayVariant(ULONG n, Fill fill)
 // VT_ARRAY | VT_R8 of the values.
 CComVariant DoubleArrayVariant(const double* values, std::size_t count);
 CComVariant DoubleArrayVariant(std::initializer_list<double> values);
+// The first count doubles of a one-dimensional VT_ARRAY | VT_R8 answer, read within its bounds;
+// false (out untouched) when it holds fewer or is not such an array.
+bool ReadLeadingDoubles(const VARIANT& value, std::size_t count, double* out);
 // VT_ARRAY | VT_I4 of the values (the host's integer property arrays).
 CComVariant Int32ArrayVariant(const std::int32_t* values, std::size_t count);
 // VT_ARRAY | VT_DISPATCH, one reference per body, in order.

@@ -76,19 +76,6 @@ double LargestSide(const cFitContainer& container)
 
 } // namespace
 
-void SelectCornersOfSelectedTriangles(cMesh& mesh)
-{
-    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
-        mesh.GetVertex(i)->Deselect();
-    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
-    {
-        cMeshTriangle& triangle = *mesh.GetTriangle(i);
-        if (triangle.IsSelected())
-            for (tVertex<float>* corner : triangle.corners)
-                corner->Select();
-    }
-}
-
 std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& constraintNormal,
                                               const tVector3d& basePoint, double enlargement)
 {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "appkernel/core/math/tvector3.h"
+#include "pagegeometry/selection/triangleselection.h"
 #include "primitives/shapes/zdcone.h"
 #include "primitives/shapes/zdcylinder.h"
 #include "primitives/shapes/zdplane.h"
@@ -23,10 +24,6 @@ class cMesh;
 class cMeshObject;
 class cPlane;
 class IProcProgress;
-
-// Makes the vertex selection exactly the corners of the selected, visible triangles: what the
-// page does before the cylinder, cone and sphere fits, which take the selected vertices as they are.
-void SelectCornersOfSelectedTriangles(cMesh& mesh);
 
 // Reselects the mesh's vertices first: exactly the corners of the selected, visible triangles.
 // Free (constraint normal unset): the least-squares plane, its normal never against world +Z

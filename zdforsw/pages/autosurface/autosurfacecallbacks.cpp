@@ -2,7 +2,7 @@
 // "Deviation" switch and the colour editor.
 #include "zdforsw/dialogs/editdeviationcolours.h"
 #include "zdforsw/pages/cpmpautosurfacepage.h"
-#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/pages/inspectionbar.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 #include "appservices/localise.h"
 #include "zdforsw/pages/cpmpautosurfacepage.h"
 #include "zdforsw/pages/deviationrangetext.h"
+#include "zdforsw/pages/inspectionbar.h"
 #include "zdforsw/pages/pagestrings.h"
-#include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/shell/textarray.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -13,8 +13,6 @@ namespace
 constexpr long kGroupExpandedVisible = 12;
 constexpr long kVisibleEnabled = swControlOptions_Visible | swControlOptions_Enabled;
 constexpr long kVisibleOnly = swControlOptions_Visible;
-constexpr std::uint32_t kInspectionBarFallback = 210;
-constexpr std::uint32_t kInspectionBarMask = 211;
 constexpr double kTargetQuadsMinimum = 20;
 constexpr double kNumberBoxMaximum = 100000000;
 constexpr double kZeroRangeIncrement = 1e-05;
@@ -173,23 +171,11 @@ void CPMPAutoSurfacePage::AddControls()
 
 void CPMPAutoSurfacePage::RefreshInspectionBar(bool writeMask)
 {
-    CBitmapHandler* handler = m_pAddin ? m_pAddin->GetBitmapHandler() : nullptr;
-    if (!handler || !m_bitmapInspectionBar)
+    if (!m_bitmapInspectionBar)
         return;
-    CComBSTR image;
-    if (FAILED(handler->CreateBitmapFileFromImage(m_pAddin->GetColourBar(), &image)) || !image)
-    {
-        image.Empty();
-        handler->CreateBitmapFileFromResource(kInspectionBarFallback, 1.0, &image);
-    }
     if (writeMask)
-    {
-        CComBSTR mask;
-        handler->CreateBitmapFileFromResource(kInspectionBarMask, 1.0, &mask);
-        m_inspectionBarMask = mask ? std::wstring(mask) : std::wstring();
-    }
-    VARIANT_BOOL ignored = VARIANT_FALSE;
-    m_bitmapInspectionBar->SetBitmapByName(image, CComBSTR(m_inspectionBarMask.c_str()), &ignored);
+        m_inspectionBarMask = WriteInspectionBarMask(m_pAddin);
+    ShowInspectionBar(m_pAddin, m_bitmapInspectionBar, m_inspectionBarMask);
 }
 
 std::wstring CPMPAutoSurfacePage::FormatInspectionRange() const
