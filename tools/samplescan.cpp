@@ -5,7 +5,9 @@
 //
 // and, for the comparison and alignment against CAD, OUTDIR/part-reference.stl (the part itself,
 // without noise or holes) and OUTDIR/part-moved.stl (the scan moved by 2 mm along (0.6, -0.8, 0)
-// after a turn of 1 degree about the z axis through the origin).
+// after a turn of 1 degree about the z axis through the origin), and, for the surface fit,
+// OUTDIR/cap.stl: the paraboloid cap z = (x^2 + y^2) / 200 over the 40 x 40 square about the origin,
+// sampled at 0.5 mm without noise.
 //
 // The part (millimetres): a block 120 x 80 x 30 with a cylindrical boss (radius 12, height 15) under
 // a spherical dome at (20, 20), and a through hole (radius 5) with a 90-degree conical countersink
@@ -354,6 +356,23 @@ private:
     bool m_HasSpare = false;
 };
 
+// The paraboloid z = (x^2 + y^2) / 200 over [-20, 20] x [-20, 20], its normal towards +z.
+void AddParaboloidCap(cMeshBuilder& mesh)
+{
+    constexpr int n = 80; // 40 mm at kStep
+    std::vector<int> ids((n + 1) * (n + 1));
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+        {
+            const double x = -20.0 + GridCoordinate(i), y = -20.0 + GridCoordinate(j);
+            ids[j * (n + 1) + i] = mesh.Vertex({x, y, (x * x + y * y) / 200.0});
+        }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            mesh.Quad(ids[j * (n + 1) + i], ids[j * (n + 1) + i + 1], ids[(j + 1) * (n + 1) + i + 1],
+                      ids[(j + 1) * (n + 1) + i]);
+}
+
 bool InScanHole(const stPoint& p)
 {
     for (const stScanHole& hole : kScanHoles)
@@ -504,6 +523,13 @@ int main(int argc, char** argv)
     if (!WriteStl(dir / "part.stl", noisy, kept) || !WriteShapes(dir / "part.shapes.txt", kept.size()) ||
         !WriteStl(dir / "part-reference.stl", points, mesh.Triangles()) ||
         !WriteStl(dir / "part-moved.stl", moved, kept))
+    {
+        std::fprintf(stderr, "zyldor_samplescan: %s: cannot write the sample\n", dir.c_str());
+        return 1;
+    }
+    cMeshBuilder cap;
+    AddParaboloidCap(cap);
+    if (!WriteStl(dir / "cap.stl", cap.Points(), cap.Triangles()))
     {
         std::fprintf(stderr, "zyldor_samplescan: %s: cannot write the sample\n", dir.c_str());
         return 1;
