@@ -10,8 +10,8 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
-#include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/dialogs/editdeviationcolours.h"
+#include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/primitivefitting.h"
 
