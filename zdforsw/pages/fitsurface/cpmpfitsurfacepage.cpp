@@ -8,7 +8,7 @@
 #include "platform/host/pages/ipagehandler.h"
 #include "platform/mfc/messagebox.h"
 #include "render/chwmeshrenderer.h"
-#include "render/scene/previewmeshdraw.h"
+#include "render/pageoverlays/meshoverlays.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/shell/addinmessages.h"
@@ -260,7 +260,7 @@ void CPMPFitSurfacePage::Draw(int pass, const cZDWTransformation&)
     if (!IsActive() || pass != 0 || m_PreviewMesh.GetTriangleCount() == 0)
         return;
     if (m_bDeviationShown)
-        DrawMeshTransparentGL(m_PreviewMesh, kTransparentPreviewColour, true);
+        DrawSeeThroughMeshGL(m_PreviewMesh, kTransparentPreviewColour, true);
     else
-        DrawFitSurfacePreviewGL(m_PreviewMesh, m_PreviewColour);
+        DrawMeshSingleColourGL(m_PreviewMesh, false, m_PreviewColour);
 }
