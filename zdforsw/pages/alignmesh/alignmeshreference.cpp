@@ -1,34 +1,24 @@
 #include "zdforsw/pages/alignmesh/alignmeshreference.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/host/features/ifeature.h"
 #include "platform/host/geometry/interfaces/irefgeometry.h"
 #include "platform/host/geometry/interfaces/isketch.h"
 #include "platform/host/selection/iselectionmgr.h"
+#include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 
 namespace
 {
 
-// The first `count` doubles of a VT_ARRAY | VT_R8 answer; false when it holds fewer.
+// The first `count` doubles of a VT_ARRAY | VT_R8 answer; false when it holds fewer or any is not
+// finite.
 bool ReadDoubles(const VARIANT& value, std::size_t count, double* out)
 {
-    if (value.vt != (VT_ARRAY | VT_R8) || !value.parray || SafeArrayGetDim(value.parray) != 1 ||
-        value.parray->rgsabound[0].cElements < count)
-        return false;
-    void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(value.parray, &data)))
-        return false;
-    const double* values = static_cast<const double*>(data);
-    bool finite = true;
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        out[i] = values[i];
-        finite = finite && std::isfinite(values[i]);
-    }
-    SafeArrayUnaccessData(value.parray);
-    return finite;
+    return ReadLeadingDoubles(value, count, out) &&
+           std::all_of(out, out + count, [](double v) { return std::isfinite(v); });
 }
 
 tVector3d Unit(tVector3d v)
