@@ -183,6 +183,15 @@ bool IZDPage::Open()
     return m_iHostPage && SUCCEEDED(m_iHostPage->Show2(0, &refused)) && refused == 0;
 }
 
+CComPtr<IPropertyManagerPageGroup> IZDPage::AddLocalisedGroup(IPropertyManagerPage2* page, long id,
+                                                              const wchar_t* caption, long options)
+{
+    CComPtr<IDispatch> group;
+    if (page)
+        page->AddGroupBox(id, CComBSTR(Localise(caption)), options, &group);
+    return CComQIPtr<IPropertyManagerPageGroup>(group);
+}
+
 CComPtr<IDispatch> IZDPage::AddLocalisedControl(IPropertyManagerPageGroup* group, long id, short type,
                                                 const wchar_t* caption, short align, long options, const wchar_t* tip)
 {

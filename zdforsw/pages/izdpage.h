@@ -253,6 +253,9 @@ public:
     {
         return CComQIPtr<Control>(AddLocalisedControl(group, id, type, caption, align, options, tip));
     }
+    // A group box of the page, caption localised; empty without a page or when the host made none.
+    static CComPtr<IPropertyManagerPageGroup> AddLocalisedGroup(IPropertyManagerPage2* page, long id,
+                                                                const wchar_t* caption, long options);
     static CComPtr<IDispatch> AddLocalisedControl(IPropertyManagerPageGroup* group, long id, short type,
                                                   const wchar_t* caption, short align, long options,
                                                   const wchar_t* tip);

@@ -5,15 +5,13 @@
 #include "platform/atl/atlbase.h"
 #include "platform/host/pages/ipagecontrols.h"
 
-template <typename Control>
-void SetControlEnabled(Control* control, bool enabled)
+inline void SetControlEnabled(IUnknown* control, bool enabled)
 {
     if (CComQIPtr<IPropertyManagerPageControl> general{control})
         general->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
-template <typename Control>
-void SetControlVisible(Control* control, bool visible)
+inline void SetControlVisible(IUnknown* control, bool visible)
 {
     if (CComQIPtr<IPropertyManagerPageControl> general{control})
         general->put_Visible(visible ? VARIANT_TRUE : VARIANT_FALSE);

@@ -3,16 +3,12 @@
 #include "zdforsw/dialogs/editdeviationcolours.h"
 #include "zdforsw/pages/cpmpautosurfacepage.h"
 #include "zdforsw/pages/inspectionbar.h"
+#include "zdforsw/pages/pagecontrolstate.h"
 
 namespace
 {
 constexpr long kCustomPreset = 3;
 
-void Enable(IUnknown* control, bool enabled)
-{
-    if (CComQIPtr<IPropertyManagerPageControl> generic{control})
-        generic->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
-}
 } // namespace
 
 HRESULT CPMPAutoSurfacePage::OnPreview(VARIANT_BOOL*)
@@ -53,7 +49,7 @@ HRESULT CPMPAutoSurfacePage::OnComboboxSelectionChanged(long id, long item)
         return S_OK;
     if (const std::int32_t count = PresetQuadCount(item))
         m_numTargetQuads->put_Value(count);
-    Enable(m_numTargetQuads, item == kCustomPreset);
+    SetControlEnabled(m_numTargetQuads, item == kCustomPreset);
     return S_OK;
 }
 
@@ -61,14 +57,14 @@ HRESULT CPMPAutoSurfacePage::OnComboboxSelectionChanged(long id, long item)
 HRESULT CPMPAutoSurfacePage::OnTextboxChanged(long id, BSTR)
 {
     if (id == kZeroRangeNumberId)
-        Enable(m_btnApply, true);
+        SetControlEnabled(m_btnApply, true);
     return E_NOTIMPL;
 }
 
 HRESULT CPMPAutoSurfacePage::OnNumberboxChanged(long id, double)
 {
     if (id == kZeroRangeNumberId)
-        Enable(m_btnApply, true);
+        SetControlEnabled(m_btnApply, true);
     return E_NOTIMPL;
 }
 
@@ -86,7 +82,7 @@ HRESULT CPMPAutoSurfacePage::Apply()
     if (!ActiveModel())
         return E_NOTIMPL;
     m_zeroRangeTolerance = value;
-    Enable(m_btnApply, false);
+    SetControlEnabled(m_btnApply, false);
     if (m_labelInspectionRange)
         m_labelInspectionRange->put_Caption(CComBSTR(FormatInspectionRange().c_str()));
     m_bDeviationValid = false;
@@ -99,8 +95,8 @@ HRESULT CPMPAutoSurfacePage::EditColours()
     if (!EditDeviationColours(m_pAddin))
         return S_OK;
     RefreshInspectionBar(false);
-    Enable(m_bitmapInspectionBar, false);
-    Enable(m_bitmapInspectionBar, true);
+    SetControlEnabled(m_bitmapInspectionBar, false);
+    SetControlEnabled(m_bitmapInspectionBar, true);
     Apply();
     return S_OK;
 }

@@ -41,13 +41,6 @@ CComPtr<tControl> AddControl(IPropertyManagerPageGroup* group, const stControlSp
     return CComQIPtr<tControl>(made);
 }
 
-CComPtr<IPropertyManagerPageGroup> AddGroup(IPropertyManagerPage2* page, const wchar_t* caption)
-{
-    CComPtr<IDispatch> made;
-    page->AddGroupBox(CPMPAutoSurfacePage::kGroupId, CComBSTR(Localise(caption)), kGroupExpandedVisible, &made);
-    return CComQIPtr<IPropertyManagerPageGroup>(made);
-}
-
 void AddItems(IPropertyManagerPageCombobox* combo, std::initializer_list<const wchar_t*> items)
 {
     if (!combo)
@@ -81,8 +74,8 @@ void CPMPAutoSurfacePage::AddControls()
     if (!page)
         return;
     OnBeginAddControls(page);
-    m_groupSurfaceCreation = AddGroup(page, L"Surface creation");
-    m_groupAnalysis = AddGroup(page, L"Analysis");
+    m_groupSurfaceCreation = AddLocalisedGroup(page, kGroupId, L"Surface creation", kGroupExpandedVisible);
+    m_groupAnalysis = AddLocalisedGroup(page, kGroupId, L"Analysis", kGroupExpandedVisible);
     IPropertyManagerPageGroup* creation = m_groupSurfaceCreation;
     IPropertyManagerPageGroup* analysis = m_groupAnalysis;
     CComPtr<IPropertyManagerPageControl> scratch;

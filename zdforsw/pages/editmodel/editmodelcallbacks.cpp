@@ -107,8 +107,8 @@ void CPMPEditModelPage::OnEditColours()
         return;
     SetInspectionBarImage();
     // Disabled and enabled again so that the host repaints the picture.
-    Enable(m_bitmapInspectionBar, false);
-    Enable(m_bitmapInspectionBar, true);
+    SetControlEnabled(m_bitmapInspectionBar, false);
+    SetControlEnabled(m_bitmapInspectionBar, true);
     if (m_bRealTimeDeviation && GetSurface())
     {
         MarkAllFacesForDeviation(GetSurface());

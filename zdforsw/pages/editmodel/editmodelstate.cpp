@@ -15,9 +15,6 @@
 namespace
 {
 
-using editmodel::Enable;
-using editmodel::SetShown;
-
 bool IsSelected(const ST_ISubDElement& element)
 {
     return element.HasState(ST_ISubDElement::StateSelected | ST_ISubDElement::StateSecondSelection);
@@ -80,8 +77,8 @@ void CPMPEditModelPage::UpdateRepairButton()
 {
     // Which vertices Repair Extraordinaries can work on is the command's own test; until it is
     // asked, the button is offered whenever there is a cage.
-    Enable(m_btnRepairExtraordinaries, GetSurface() != nullptr);
-    Enable(m_btnPlaceOnSymmetryPlane, m_bVertexSelected || m_bEdgeSelected);
+    SetControlEnabled(m_btnRepairExtraordinaries, GetSurface() != nullptr);
+    SetControlEnabled(m_btnPlaceOnSymmetryPlane, m_bVertexSelected || m_bEdgeSelected);
 }
 
 void CPMPEditModelPage::UpdateToolButtons()
@@ -104,12 +101,12 @@ void CPMPEditModelPage::UpdateToolButtons()
             tool.button->put_Checked(m_nToolMode == tool.mode ? VARIANT_TRUE : VARIANT_FALSE);
             UpdateToggleButtonImage(tool.button, tool.unchecked, tool.checked);
         }
-    SetShown(m_optAdd4SidedFace, m_nToolMode == 2);
-    SetShown(m_optAddRectangularFace, m_nToolMode == 2);
-    SetShown(m_optHorizontally, m_nToolMode == 5);
-    SetShown(m_optVertically, m_nToolMode == 5);
-    SetShown(m_labelBrushSize, m_nToolMode == 4);
-    SetShown(m_sliderBrushSize, m_nToolMode == 4);
+    SetControlVisible(m_optAdd4SidedFace, m_nToolMode == 2);
+    SetControlVisible(m_optAddRectangularFace, m_nToolMode == 2);
+    SetControlVisible(m_optHorizontally, m_nToolMode == 5);
+    SetControlVisible(m_optVertically, m_nToolMode == 5);
+    SetControlVisible(m_labelBrushSize, m_nToolMode == 4);
+    SetControlVisible(m_sliderBrushSize, m_nToolMode == 4);
     ResetTool();
 }
 
@@ -213,7 +210,7 @@ void CPMPEditModelPage::RebuildSearchTree()
 void CPMPEditModelPage::ShowRealTimeDeviation(bool on)
 {
     m_bRealTimeDeviation = on;
-    SetShown(m_bitmapInspectionBar, on);
-    SetShown(m_labelInspectionRange, on);
-    Enable(m_numZeroRangeTolerance, on);
+    SetControlVisible(m_bitmapInspectionBar, on);
+    SetControlVisible(m_labelInspectionRange, on);
+    SetControlEnabled(m_numZeroRangeTolerance, on);
 }

@@ -1,26 +1,15 @@
 #pragma once
 // Small reads and writes of the Edit Model page's host controls, each doing nothing for a control
-// the host did not make: the general interface's visibility and enabled state, and the typed
-// interfaces' checked state, slider position and current combo item.
+// the host did not make: the typed interfaces' checked state, slider position and current combo
+// item (visibility and the enabled state are pagecontrolstate.h's).
 #include <cstdint>
 
 #include "platform/atl/atlbase.h"
 #include "platform/host/pages/ipagecontrols.h"
+#include "zdforsw/pages/pagecontrolstate.h"
 
 namespace editmodel
 {
-
-inline void SetShown(IUnknown* control, bool shown)
-{
-    if (CComQIPtr<IPropertyManagerPageControl> general{control})
-        general->put_Visible(shown ? VARIANT_TRUE : VARIANT_FALSE);
-}
-
-inline void Enable(IUnknown* control, bool enabled)
-{
-    if (CComQIPtr<IPropertyManagerPageControl> general{control})
-        general->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
-}
 
 // Control: a raw or counted pointer to an interface with a checked state.
 template <typename Control>

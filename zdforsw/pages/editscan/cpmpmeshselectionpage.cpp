@@ -29,13 +29,6 @@ constexpr long kControlOptions = 3;
 constexpr long kBoxHintColour = 0x80FFFF;
 constexpr long kNotImplemented = static_cast<long>(E_NOTIMPL);
 
-CComPtr<IPropertyManagerPageGroup> AddGroup(IPropertyManagerPage2* page, long id, const wchar_t* caption, long options)
-{
-    CComPtr<IDispatch> group;
-    page->AddGroupBox(id, CComBSTR(Localise(caption)), options, &group);
-    return CComQIPtr<IPropertyManagerPageGroup>(group).p;
-}
-
 std::uint32_t PackedColour(const ColorRGBA& c) { return ColorToRGB(c.r, c.g, c.b); }
 } // namespace
 
@@ -63,7 +56,7 @@ void CPMPMeshSelectionPage::AddControls()
 {
     IPropertyManagerPage2* page = m_iHostPage;
     AddSelectionPopupMenu(page);
-    m_pGroupSelection = AddGroup(page, kGroupSelection, L"Selection", kGroupExpanded);
+    m_pGroupSelection = AddLocalisedGroup(page, kGroupSelection, L"Selection", kGroupExpanded);
     AddSelectionGroup(m_pGroupSelection);
     IPropertyManagerPageGroup* selection = m_pGroupSelection;
     AddLocalisedControl(selection, kButtonDeleteSelected, swControlType_Button, L"Delete Selected",
@@ -75,7 +68,7 @@ void CPMPMeshSelectionPage::AddControls()
         selection, kButtonCopyCreate, swControlType_Button, L"Copy && Create", swControlAlign_Indent, kControlOptions,
         L"Creates a new mesh feature from the selected triangles but does not change the current mesh");
 
-    m_pGroupPointCloud = AddGroup(page, kGroupPointCloud, L"Point Cloud Properties", kGroupCollapsed);
+    m_pGroupPointCloud = AddLocalisedGroup(page, kGroupPointCloud, L"Point Cloud Properties", kGroupCollapsed);
     IPropertyManagerPageGroup* cloud = m_pGroupPointCloud;
     AddLocalisedControl(cloud, kLabelId, swControlType_Label, L"Point Size", swControlAlign_LeftEdge, kControlOptions,
                         L"");
@@ -124,7 +117,7 @@ void CPMPMeshSelectionPage::AddControls()
         selection, kButtonDeleteStatus, swControlType_Button, L"Delete ...", swControlAlign_Indent, kControlOptions,
         L"Removes the selected status. It will not delete anything from the mesh, but just forget about this status.");
 
-    m_pGroupClippingBox = AddGroup(page, kGroupClippingBox, L"Clipping Box", kGroupCollapsed);
+    m_pGroupClippingBox = AddLocalisedGroup(page, kGroupClippingBox, L"Clipping Box", kGroupCollapsed);
     IPropertyManagerPageGroup* box = m_pGroupClippingBox;
     CComQIPtr<IPropertyManagerPageControl> hint(AddLocalisedControl(
         box, kLabelBoxHint, swControlType_Label, L"Use the point handles on the screen to change the size of the box",

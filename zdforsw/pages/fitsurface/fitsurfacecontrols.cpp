@@ -7,6 +7,7 @@
 #include "zdforsw/pages/cpmpfitsurfacepage.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/inspectionbar.h"
+#include "zdforsw/pages/pagecontrolstate.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/shell/textarray.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -23,12 +24,6 @@ constexpr double kToleranceIncrement = 0.00001;
 constexpr long kSmoothnessMaximum = 5, kDefaultSmoothness = 1;
 constexpr long kExpandUnits = 11;
 
-void Enable(IUnknown* control, bool enabled)
-{
-    if (CComQIPtr<IPropertyManagerPageControl> generic{control})
-        generic->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
-}
-
 void SetNumberRange(IPropertyManagerPageNumberbox* box, long units, double minimum, double maximum, double step,
                     double value)
 {
@@ -38,13 +33,6 @@ void SetNumberRange(IPropertyManagerPageNumberbox* box, long units, double minim
     box->SetRange2(units, minimum, maximum, VARIANT_TRUE, step, step, step, &ignored);
     box->put_Value(value);
 }
-
-CComPtr<IPropertyManagerPageGroup> AddGroup(IPropertyManagerPage2* page, long id, const wchar_t* caption)
-{
-    CComPtr<IDispatch> made;
-    page->AddGroupBox(id, CComBSTR(Localise(caption)), kGroupExpandedVisible, &made);
-    return CComQIPtr<IPropertyManagerPageGroup>(made);
-}
 } // namespace
 
 void CPMPFitSurfacePage::AddControls()
@@ -53,9 +41,9 @@ void CPMPFitSurfacePage::AddControls()
     if (!page)
         return;
     OnBeginAddControls(page);
-    m_iGroupDetection = AddGroup(page, kGroupDetectionId, L"Automatic detection");
-    m_iGroupProperties = AddGroup(page, kGroupPropertiesId, L"Surface properties");
-    m_iGroupAnalysis = AddGroup(page, kGroupAnalysisId, L"Analysis");
+    m_iGroupDetection = AddLocalisedGroup(page, kGroupDetectionId, L"Automatic detection", kGroupExpandedVisible);
+    m_iGroupProperties = AddLocalisedGroup(page, kGroupPropertiesId, L"Surface properties", kGroupExpandedVisible);
+    m_iGroupAnalysis = AddLocalisedGroup(page, kGroupAnalysisId, L"Analysis", kGroupExpandedVisible);
     IPropertyManagerPageGroup* properties = m_iGroupProperties;
     IPropertyManagerPageGroup* detection = m_iGroupDetection;
     IPropertyManagerPageGroup* analysis = m_iGroupAnalysis;
@@ -204,7 +192,7 @@ HRESULT CPMPFitSurfacePage::OnTextboxChanged(long id, BSTR text)
     if (OnSelectionTextboxChanged(id, text ? std::wstring(text) : std::wstring()))
         Redraw();
     else if (id == kZeroRangeId)
-        Enable(m_iApply, true);
+        SetControlEnabled(m_iApply, true);
     return E_NOTIMPL;
 }
 
@@ -213,7 +201,7 @@ HRESULT CPMPFitSurfacePage::OnNumberboxChanged(long id, double value)
     if (OnSelectionNumberboxChanged(id, value))
         Redraw();
     else if (id == kZeroRangeId)
-        Enable(m_iApply, true);
+        SetControlEnabled(m_iApply, true);
     return E_NOTIMPL;
 }
 
@@ -239,7 +227,7 @@ HRESULT CPMPFitSurfacePage::Apply()
     if (!ActiveModel())
         return E_NOTIMPL;
     m_ZeroRangeTolerance = static_cast<float>(value);
-    Enable(m_iApply, false);
+    SetControlEnabled(m_iApply, false);
     UpdateScaleText();
     m_bDeviationUpToDate = false;
     SetDeviationShown(m_bDeviationShown, true);
@@ -251,7 +239,7 @@ HRESULT CPMPFitSurfacePage::EditColours()
     if (!EditDeviationColours(m_pAddin))
         return S_OK;
     RefreshInspectionBar();
-    Enable(m_iInspectionBar, false);
-    Enable(m_iInspectionBar, true);
+    SetControlEnabled(m_iInspectionBar, false);
+    SetControlEnabled(m_iInspectionBar, true);
     return Apply();
 }

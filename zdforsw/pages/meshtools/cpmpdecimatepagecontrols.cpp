@@ -19,13 +19,6 @@ constexpr short kLeft = swControlAlign_LeftEdge, kIndent = swControlAlign_Indent
 constexpr std::uint32_t kBarResource = 210, kBarMaskResource = 211;
 constexpr float kNavigationPointSize = 3.5f;
 
-CComPtr<IPropertyManagerPageGroup> AddGroup(IPropertyManagerPage2* page, long id, const wchar_t* caption)
-{
-    CComPtr<IDispatch> group;
-    page->AddGroupBox(id, CComBSTR(Localise(caption)), CPMPDecimatePage::kGroupOptions, &group);
-    return CComQIPtr<IPropertyManagerPageGroup>(group);
-}
-
 void SetRange(IPropertyManagerPageNumberbox* box, long units, double minimum, double maximum, double step)
 {
     VARIANT_BOOL ignored = VARIANT_FALSE;
@@ -67,12 +60,12 @@ void CPMPDecimatePage::AddControls()
     if (!page)
         return;
     OnBeginAddControls(page);
-    m_pGroupPolygonReduction = AddGroup(page, 1, L"Polygon Reduction");
-    m_pGroupReduceNoise = AddGroup(page, 3, L"Reduce Noise");
-    m_pGroupUnroll = AddGroup(page, 3, L"Unroll");
-    m_pGroupScale = AddGroup(page, 3, L"Scale");
-    m_pGroupAnalysis = AddGroup(page, 2, L"Analysis");
-    m_pGroupOptions = AddGroup(page, 0, L"Options");
+    m_pGroupPolygonReduction = AddLocalisedGroup(page, 1, L"Polygon Reduction", kGroupOptions);
+    m_pGroupReduceNoise = AddLocalisedGroup(page, 3, L"Reduce Noise", kGroupOptions);
+    m_pGroupUnroll = AddLocalisedGroup(page, 3, L"Unroll", kGroupOptions);
+    m_pGroupScale = AddLocalisedGroup(page, 3, L"Scale", kGroupOptions);
+    m_pGroupAnalysis = AddLocalisedGroup(page, 2, L"Analysis", kGroupOptions);
+    m_pGroupOptions = AddLocalisedGroup(page, 0, L"Options", kGroupOptions);
 
     IPropertyManagerPageGroup* reduction = m_pGroupPolygonReduction;
     m_pLabelStartCount = AddGroupControl<IPropertyManagerPageLabel>(

@@ -6,6 +6,7 @@
 #include "primitives/shapes/zdplane.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/pages/deviationrangetext.h"
+#include "zdforsw/pages/pagecontrolstate.h"
 #include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
 
@@ -39,18 +40,6 @@ constexpr stKindButton kKindButtons[5] = {
     {241, 242, L"Find a symmetry plane, starting from the plane fit of the selected triangles"},
 };
 
-void SetShown(IUnknown* control, bool shown)
-{
-    if (CComQIPtr<IPropertyManagerPageControl> generic{control})
-        generic->put_Visible(shown ? VARIANT_TRUE : VARIANT_FALSE);
-}
-
-void SetEnabled(IUnknown* control, bool enabled)
-{
-    if (CComQIPtr<IPropertyManagerPageControl> generic{control})
-        generic->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
-}
-
 void SetRange(IPropertyManagerPageNumberbox* box, long units, double minimum, double step, double value)
 {
     if (!box)
@@ -58,13 +47,6 @@ void SetRange(IPropertyManagerPageNumberbox* box, long units, double minimum, do
     VARIANT_BOOL ignored = VARIANT_FALSE;
     box->SetRange2(units, minimum, kBoxMaximum, VARIANT_TRUE, step, step, step, &ignored);
     box->put_Value(value);
-}
-
-CComPtr<IPropertyManagerPageGroup> AddGroup(IPropertyManagerPage2* page, long id, const wchar_t* caption, long options)
-{
-    CComPtr<IDispatch> made;
-    page->AddGroupBox(id, CComBSTR(Localise(caption)), options, &made);
-    return CComQIPtr<IPropertyManagerPageGroup>(made);
 }
 } // namespace
 
@@ -74,9 +56,9 @@ void CPMPPrimitivesPage::AddControls()
     if (!page)
         return;
     OnBeginAddControls(page);
-    m_iGroupSelection = AddGroup(page, kMeshSelectionGroupId, L"Mesh Selection", kGroupVisible);
-    m_iGroupPrimitives = AddGroup(page, kPrimitivesGroupId, L"Primitives", kGroupVisibleExpanded);
-    m_iGroupAnalysis = AddGroup(page, kAnalysisGroupId, L"Analysis", kGroupVisibleExpanded);
+    m_iGroupSelection = AddLocalisedGroup(page, kMeshSelectionGroupId, L"Mesh Selection", kGroupVisible);
+    m_iGroupPrimitives = AddLocalisedGroup(page, kPrimitivesGroupId, L"Primitives", kGroupVisibleExpanded);
+    m_iGroupAnalysis = AddLocalisedGroup(page, kAnalysisGroupId, L"Analysis", kGroupVisibleExpanded);
     AddSelectionGroup(m_iGroupSelection);
     AddPrimitiveControls(m_iGroupPrimitives);
     AddAnalysisControls(m_iGroupAnalysis);
@@ -238,21 +220,21 @@ void CPMPPrimitivesPage::SetPrimitiveKind(std::int32_t kind)
 
 void CPMPPrimitivesPage::ApplyControlStates(const stPrimitiveControlStates& states)
 {
-    SetShown(m_iConstrainLabel, states.constrain);
-    SetShown(m_iConstrainBox, states.constrain);
-    SetShown(m_iCoincident, states.coincidentWithAxis);
-    SetShown(m_iGroupInFolder, states.groupInFolder);
+    SetControlVisible(m_iConstrainLabel, states.constrain);
+    SetControlVisible(m_iConstrainBox, states.constrain);
+    SetControlVisible(m_iCoincident, states.coincidentWithAxis);
+    SetControlVisible(m_iGroupInFolder, states.groupInFolder);
     for (IUnknown* control :
          {static_cast<IUnknown*>(m_iCreateCaption), static_cast<IUnknown*>(m_iReferenceOnly),
           static_cast<IUnknown*>(m_iSurface), static_cast<IUnknown*>(m_iSolid), static_cast<IUnknown*>(m_iCreate)})
-        SetShown(control, states.creation);
-    SetEnabled(m_iSolid, states.solidEnabled);
+        SetControlVisible(control, states.creation);
+    SetControlEnabled(m_iSolid, states.solidEnabled);
     for (IUnknown* control : {static_cast<IUnknown*>(m_iFineAdjustLabel), static_cast<IUnknown*>(m_iDragStrengthLabel),
                               static_cast<IUnknown*>(m_iDragStrength), static_cast<IUnknown*>(m_iRotationLabel),
                               static_cast<IUnknown*>(m_iRotation[0]), static_cast<IUnknown*>(m_iRotation[1]),
                               static_cast<IUnknown*>(m_iRotation[2]), static_cast<IUnknown*>(m_iOffsetLabel),
                               static_cast<IUnknown*>(m_iOffset), static_cast<IUnknown*>(m_iRebuild)})
-        SetShown(control, states.fineAdjustment);
+        SetControlVisible(control, states.fineAdjustment);
     if (states.selectionTools)
     {
         if (m_iGroupSelection)
@@ -271,14 +253,14 @@ void CPMPPrimitivesPage::ApplyControlStates(const stPrimitiveControlStates& stat
 
 void CPMPPrimitivesPage::ShowDeviationControls(bool shown)
 {
-    SetEnabled(m_iToleranceLabel, shown);
-    SetEnabled(m_iTolerance, shown);
-    SetShown(m_iSummaryLabel, shown);
-    SetShown(m_iInspectionBar, shown);
+    SetControlEnabled(m_iToleranceLabel, shown);
+    SetControlEnabled(m_iTolerance, shown);
+    SetControlVisible(m_iSummaryLabel, shown);
+    SetControlVisible(m_iInspectionBar, shown);
     for (IUnknown* control : {static_cast<IUnknown*>(m_iRangeLabel), static_cast<IUnknown*>(m_iEditColours)})
     {
-        SetEnabled(control, shown);
-        SetShown(control, shown);
+        SetControlEnabled(control, shown);
+        SetControlVisible(control, shown);
     }
 }
 

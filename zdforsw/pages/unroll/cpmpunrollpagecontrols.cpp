@@ -21,14 +21,6 @@ constexpr long kGroupReduction = 1, kGroupNoise = 3, kGroupAnalysis = 2, kGroupO
 constexpr long kVisibleEnabled = 3, kVisibleOnly = 1;
 constexpr std::uint32_t kBarResource = 210, kBarMaskResource = 211;
 
-CComPtr<IPropertyManagerPageGroup> AddGroup(IPropertyManagerPage2* page, long id, const wchar_t* caption)
-{
-    CComPtr<IDispatch> group;
-    page->AddGroupBox(id, CComBSTR(Localise(caption)), CPMPUnrollPage::kGroupOptions, &group);
-    CComQIPtr<IPropertyManagerPageGroup> typed(group);
-    return CComPtr<IPropertyManagerPageGroup>(typed.p);
-}
-
 void SetRange(IPropertyManagerPageNumberbox* box, long units, double minimum, double maximum, double increment)
 {
     VARIANT_BOOL ignored = VARIANT_FALSE;
@@ -60,10 +52,10 @@ void CPMPUnrollPage::AddControls()
     if (!page)
         return;
     OnBeginAddControls(page);
-    m_iGroupReduction = AddGroup(page, kGroupReduction, L"Polygon Reduction");
-    m_iGroupNoise = AddGroup(page, kGroupNoise, L"Reduce Noise");
-    m_iGroupAnalysis = AddGroup(page, kGroupAnalysis, L"Analysis");
-    m_iGroupOptions = AddGroup(page, kGroupOptionsId, L"Options");
+    m_iGroupReduction = AddLocalisedGroup(page, kGroupReduction, L"Polygon Reduction", kGroupOptions);
+    m_iGroupNoise = AddLocalisedGroup(page, kGroupNoise, L"Reduce Noise", kGroupOptions);
+    m_iGroupAnalysis = AddLocalisedGroup(page, kGroupAnalysis, L"Analysis", kGroupOptions);
+    m_iGroupOptions = AddLocalisedGroup(page, kGroupOptionsId, L"Options", kGroupOptions);
 
     IPropertyManagerPageGroup* reduction = m_iGroupReduction;
     m_iCurrentCount = AddGroupControl<IPropertyManagerPageLabel>(
