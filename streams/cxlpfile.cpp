@@ -10,6 +10,7 @@
 #include <new>
 
 #include "appkernel/core/pointcloud/cpointcloudtree.h"
+#include "appkernel/fileformatslib/3d/filepath.h"
 #include "platform/win32/temporaryfiles.h"
 #include "streams/hvnbytes.h"
 #include "streams/utf16text.h"
@@ -20,48 +21,11 @@ namespace
 // The largest single transfer handed to a back end; larger arrays go in several.
 constexpr std::uint64_t kTransferLimit = 1ull << 30;
 
-// A wide path as the file system takes it: UTF-8, with '\\' read as '/'.
-std::string NativePathOf(const wchar_t* path)
-{
-    std::string out;
-    if (!path)
-        return out;
-    for (; *path; ++path)
-    {
-        char32_t c = static_cast<char32_t>(*path);
-        if (c == U'\\')
-            c = U'/';
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        if (c < 0x80)
-            out.push_back(static_cast<char>(c));
-        else if (c < 0x800)
-        {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-        else if (c < 0x10000)
-        {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-        else
-        {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 cXLPFile::cXLPFile(const wchar_t* path, bool write) : m_PointsBudget(cPointCloudTree::DefaultChunkSize)
 {
-    const std::string native = NativePathOf(path);
+    const std::string native = NativePath(path);
     if (native.empty())
         return;
     if (write)

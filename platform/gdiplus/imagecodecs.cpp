@@ -5,6 +5,7 @@
 
 #include "platform/gdiplus/gpbitmap.h"
 #include "platform/win32/temporaryfiles.h"
+#include "platform/win32/textconvert.h"
 
 namespace Gdiplus
 {
@@ -38,32 +39,6 @@ constexpr stImageEncoder kEncoders[] = {
      L"image/png"},
 };
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = 0xFFFD;
-    if (c < 0x80)
-        out += static_cast<char>(c);
-    else if (c < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 const stImageEncoder* GetInstalledEncoders(unsigned& count)
@@ -82,20 +57,12 @@ const stImageEncoder* FindEncoder(const CLSID& clsid)
 
 std::string Utf8FromWideText(const WCHAR* text, std::size_t length)
 {
-    std::string out;
     if (!text)
-        return out;
-    for (std::size_t i = 0; i < length && text[i]; ++i)
-    {
-        char32_t c = static_cast<char32_t>(text[i]);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-        {
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
-            ++i;
-        }
-        AppendUtf8(out, c);
-    }
-    return out;
+        return {};
+    std::size_t count = 0;
+    while (count < length && text[count])
+        ++count;
+    return WideToUtf8(std::wstring_view(text, count));
 }
 
 std::string ImageFilePath(const WCHAR* path)

@@ -16,9 +16,12 @@
 std::u16string WideToUtf16Units(const wchar_t* text, std::size_t count);
 // count units; surrogate pairs are joined, a lone surrogate is kept as it is.
 std::wstring Utf16UnitsToWide(const char16_t* text, std::size_t count);
-// Invalid values and byte sequences become U+FFFD.
+// Invalid values and byte sequences become U+FFFD. A UTF-16 pair passed in two 32-bit units is
+// joined into its one character.
 std::string WideToUtf8(std::wstring_view text);
 std::wstring Utf8ToWide(std::string_view text);
+// One code point appended as UTF-8; a value that is no character becomes U+FFFD.
+void AppendUtf8(std::string& out, char32_t c);
 
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_THREAD_ACP = 3;

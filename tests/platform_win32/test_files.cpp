@@ -145,6 +145,9 @@ TEST(CodePageTest, AnsiIsWindows1252AndUtf8RoundTrips)
     std::string utf8(static_cast<std::size_t>(bytes), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), bytes, nullptr, nullptr);
     EXPECT_EQ(Utf8ToWide(utf8), text);
+    // A UTF-16 pair in two units is one character; a lone half is none.
+    const wchar_t pair[] = {L'a', wchar_t(0xD83D), wchar_t(0xDE00), wchar_t(0xDC00), 0};
+    EXPECT_EQ(WideToUtf8(pair), "a\xF0\x9F\x98\x80\xEF\xBF\xBD");
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "\xC3(", 2, wide, 16), 0);
     EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xC3(", 2, wide, 16), 2);

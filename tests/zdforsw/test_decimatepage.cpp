@@ -1,6 +1,7 @@
 // The Mesh Tools page driven through the host's page: its groups and controls, the modes, the
 // count and percentage boxes, the tolerance and colours of the deviation map, the four previews
 // and the commits on OK, with the scan's geometry, visibility and colours after every close.
+#include "tests/zdforsw/shownpageaccess.h"
 #include "tests/zdforsw/viewtest.h"
 
 #include <GL/gl.h>
@@ -56,7 +57,7 @@ std::unique_ptr<cMeshObject> MakeGrid(unsigned columns, unsigned rows)
     return object;
 }
 
-class DecimatePageTest : public cPartDocumentTest
+class DecimatePageTest : public cPartDocumentTest, protected cShownPageAccess
 {
 protected:
     void Open(unsigned columns, unsigned rows, std::int32_t mode = Page::ModeDecimate)
@@ -75,38 +76,6 @@ protected:
         ASSERT_NE(m_Host, nullptr);
     }
 
-    // The controls of an id in the order added (labels share ids).
-    cPageControl* Control(long id, std::size_t nth = 0) const
-    {
-        std::size_t seen = 0;
-        for (cPageControl* control : m_Host->Controls())
-            if (control->Id() == id && seen++ == nth)
-                return control;
-        ADD_FAILURE() << "no control " << id << " #" << nth;
-        return nullptr;
-    }
-    cPageGroup* Group(const std::wstring& caption) const
-    {
-        std::string error;
-        cPageGroup* group = m_Host->FindGroup(caption, error);
-        EXPECT_NE(group, nullptr) << error;
-        return group;
-    }
-    void Set(long id, const std::wstring& value)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->SetValue(*Control(id), value, error)) << error;
-    }
-    void Press(long id)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->Press(*Control(id), error)) << error;
-    }
-    bool Close(long reason)
-    {
-        std::string error;
-        return m_Host->UserClose(reason, error);
-    }
     double Number(long id) const { return Control(id)->NumberValue(); }
     std::wstring NewCount() const { return Control(Page::kIdLabel, 1)->Caption(); }
     std::wstring InTolerance() const { return Control(Page::kIdValueLabel, 0)->Caption(); }
@@ -140,7 +109,6 @@ protected:
 
     cMeshObject* m_Scan = nullptr;
     Page* m_Page = nullptr;
-    cPropertyManagerPage* m_Host = nullptr;
 };
 
 } // namespace
@@ -495,19 +463,15 @@ namespace
 {
 
 // The page drawing into the active view: a grid of 120 pixels square in the middle of a front view.
-class DecimatePageDrawTest : public cViewTest
+class DecimatePageDrawTest : public cViewTest, protected cShownPageAccess
 {
 protected:
     void SetUp() override
     {
         cViewTest::SetUp();
-        m_Part->View().SetSize(320, 240);
-        m_Part->View().ShowNamedView(L"*Front");
-        m_Part->View().Repaint();
-        m_View->SetViewport(RECT{0, 0, 320, 240});
         tVector3d centre;
-        m_View->GetTransformation().ScreenToWorld(160, 120, centre);
-        const double step = m_View->GetTransformation().PixelsToWorldLength(12);
+        double step = 0;
+        ShowSmallFrontView(centre, step);
         std::unique_ptr<cMeshObject> scan = MakeGrid(10, 10);
         scan->GetMesh()->Scale(static_cast<float>(step / 0.001));
         tMatrix34d shift;
@@ -522,39 +486,10 @@ protected:
         m_Host = m_App->Pages().Shown();
         ASSERT_NE(m_Host, nullptr);
     }
-    // The centre pixel (red, green, blue) of the page's drawing in a pass, on black.
-    std::array<int, 3> CentreAfterDraw(int pass)
-    {
-        if (!m_View->BeginGL())
-        {
-            ADD_FAILURE() << "no canvas";
-            return {};
-        }
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m_Page->Draw(pass, m_View->GetTransformation());
-        m_View->EndGL();
-        cGDIPImage& image = *m_View->GetImage();
-        const auto* bits = static_cast<const std::uint8_t*>(image.LockBits(nullptr, true));
-        const std::uint8_t* pixel = bits + 120 * image.GetStride() + 160 * 3;
-        const std::array<int, 3> rgb{pixel[2], pixel[1], pixel[0]};
-        image.UnlockBits();
-        return rgb;
-    }
-    cPageControl* Find(long id) const
-    {
-        for (cPageControl* control : m_Host->Controls())
-            if (control->Id() == id)
-                return control;
-        return nullptr;
-    }
 
     cMeshObject* m_Scan = nullptr;
     Page* m_Page = nullptr;
-    cPropertyManagerPage* m_Host = nullptr;
 };
-
-bool IsBlack(const std::array<int, 3>& c) { return c[0] + c[1] + c[2] == 0; }
 
 } // namespace
 
@@ -563,15 +498,14 @@ bool IsBlack(const std::array<int, 3>& c) { return c[0] + c[1] + c[2] == 0; }
 // were.
 TEST_F(DecimatePageDrawTest, DrawsTheScanThePreviewOrTheMapInPassZero)
 {
-    EXPECT_FALSE(IsBlack(CentreAfterDraw(0))) << "the scan without a preview";
-    EXPECT_TRUE(IsBlack(CentreAfterDraw(1)));
-    EXPECT_TRUE(IsBlack(CentreAfterDraw(2)));
-    std::string error;
-    ASSERT_TRUE(m_Host->Press(*Find(Page::kIdDecimatePreview), error)) << error;
+    EXPECT_FALSE(IsBlack(CentreAfterDraw(*m_Page, 0))) << "the scan without a preview";
+    EXPECT_TRUE(IsBlack(CentreAfterDraw(*m_Page, 1)));
+    EXPECT_TRUE(IsBlack(CentreAfterDraw(*m_Page, 2)));
+    Press(Page::kIdDecimatePreview);
     ASSERT_NE(m_Page->GetPreview(), nullptr);
-    EXPECT_FALSE(IsBlack(CentreAfterDraw(0)));
-    ASSERT_TRUE(m_Host->SetValue(*Find(Page::kIdShowDeviation), L"on", error)) << error;
-    const std::array<int, 3> map = CentreAfterDraw(0);
+    EXPECT_FALSE(IsBlack(CentreAfterDraw(*m_Page, 0)));
+    Set(Page::kIdShowDeviation, L"on");
+    const std::array<int, 3> map = CentreAfterDraw(*m_Page, 0);
     EXPECT_GT(map[1], map[0]) << "in tolerance: green";
     EXPECT_GT(map[1], map[2]);
 
@@ -579,12 +513,12 @@ TEST_F(DecimatePageDrawTest, DrawsTheScanThePreviewOrTheMapInPassZero)
     theApp.m_MaxTrianglesForShadingVBO = m_Scan->GetMesh()->GetTriangleCount();
     m_Addin->SetMouseEventHandled(true);
     const cDrawOptions before = *m_Scan->GetDrawOptions();
-    CentreAfterDraw(0);
+    CentreAfterDraw(*m_Page, 0);
     EXPECT_EQ(m_Scan->GetDrawOptions()->GetDrawMode(), before.GetDrawMode());
     EXPECT_EQ(m_Scan->GetDrawOptions()->GetPointSize(), before.GetPointSize());
     m_Addin->SetMouseEventHandled(false);
     theApp.m_MaxTrianglesForShadingVBO = threshold;
 
-    ASSERT_TRUE(m_Host->UserClose(swPropertyManagerPageClose_Cancel, error)) << error;
-    EXPECT_TRUE(IsBlack(CentreAfterDraw(0))) << "a closed page draws nothing";
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Cancel));
+    EXPECT_TRUE(IsBlack(CentreAfterDraw(*m_Page, 0))) << "a closed page draws nothing";
 }

@@ -2,6 +2,7 @@
 // boxes, the decimation and noise previews, the deviation map of the scan on its preview with its
 // tolerance, and the commits on OK (a new mesh object with its feature, or the scan's own mesh
 // replaced) with the scan's visibility and colours after every close.
+#include "tests/zdforsw/shownpageaccess.h"
 #include "tests/zdforsw/viewtest.h"
 
 #include <GL/gl.h>
@@ -53,7 +54,7 @@ std::unique_ptr<cMeshObject> MakeGrid(unsigned columns, unsigned rows, const tVe
     return object;
 }
 
-class UnrollPageTest : public cPartDocumentTest
+class UnrollPageTest : public cPartDocumentTest, protected cShownPageAccess
 {
 protected:
     // prepare edits the scan before the page sees it.
@@ -84,33 +85,6 @@ protected:
         cPartDocumentTest::TearDown();
     }
 
-    // The controls of an id in the order added (labels share ids).
-    cPageControl* Control(long id, std::size_t nth = 0) const
-    {
-        std::size_t seen = 0;
-        for (cPageControl* control : m_Host->Controls())
-            if (control->Id() == id && seen++ == nth)
-                return control;
-        ADD_FAILURE() << "no control " << id << " #" << nth;
-        return nullptr;
-    }
-    cPageGroup* Group(const std::wstring& caption) const
-    {
-        std::string error;
-        cPageGroup* group = m_Host->FindGroup(caption, error);
-        EXPECT_NE(group, nullptr) << error;
-        return group;
-    }
-    void Set(long id, const std::wstring& value)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->SetValue(*Control(id), value, error)) << error;
-    }
-    void Press(long id)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->Press(*Control(id), error)) << error;
-    }
     void SetTolerance(const std::wstring& value)
     {
         Set(CPMPUnrollPage::kIdTolerance, value);
@@ -136,7 +110,6 @@ protected:
 
     cMeshObject* m_Scan = nullptr;
     CComObject<CPMPUnrollPage>* m_Page = nullptr;
-    cPropertyManagerPage* m_Host = nullptr;
 };
 
 } // namespace
@@ -381,19 +354,15 @@ namespace
 {
 
 // The page drawing into the active view: a grid of 120 pixels square in the middle of a front view.
-class UnrollPageDrawTest : public cViewTest
+class UnrollPageDrawTest : public cViewTest, protected cShownPageAccess
 {
 protected:
     void SetUp() override
     {
         cViewTest::SetUp();
-        m_Part->View().SetSize(320, 240);
-        m_Part->View().ShowNamedView(L"*Front");
-        m_Part->View().Repaint();
-        m_View->SetViewport(RECT{0, 0, 320, 240});
         tVector3d centre;
-        m_View->GetTransformation().ScreenToWorld(160, 120, centre);
-        const double step = m_View->GetTransformation().PixelsToWorldLength(12);
+        double step = 0;
+        ShowSmallFrontView(centre, step);
         std::unique_ptr<cMeshObject> scan = MakeGrid(10, 10, centre - tVector3d(5 * step, 5 * step, 0), step);
         ASSERT_TRUE(m_Document->AddNewSceneObject(scan.get()));
         m_Scan = scan.release();
@@ -414,62 +383,28 @@ protected:
         }
         cViewTest::TearDown();
     }
-    // The centre pixel (red, green, blue) of the page's drawing in a pass, on black.
-    std::array<int, 3> CentreAfterDraw(int pass)
-    {
-        if (!m_View->BeginGL())
-        {
-            ADD_FAILURE() << "no canvas";
-            return {};
-        }
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m_Unroll->Draw(pass, m_View->GetTransformation());
-        m_View->EndGL();
-        cGDIPImage& image = *m_View->GetImage();
-        const auto* bits = static_cast<const std::uint8_t*>(image.LockBits(nullptr, true));
-        const std::uint8_t* pixel = bits + 120 * image.GetStride() + 160 * 3;
-        const std::array<int, 3> rgb{pixel[2], pixel[1], pixel[0]};
-        image.UnlockBits();
-        return rgb;
-    }
-    void Do(const std::function<bool(std::string&)>& action)
-    {
-        std::string error;
-        ASSERT_TRUE(action(error)) << error;
-    }
-    cPageControl* Find(long id) const
-    {
-        for (cPageControl* control : m_Host->Controls())
-            if (control->Id() == id)
-                return control;
-        return nullptr;
-    }
 
     cMeshObject* m_Scan = nullptr;
     CComObject<CPMPUnrollPage>* m_Unroll = nullptr;
-    cPropertyManagerPage* m_Host = nullptr;
 };
-
-bool IsBlack(const std::array<int, 3>& c) { return c[0] + c[1] + c[2] == 0; }
 
 } // namespace
 
 TEST_F(UnrollPageDrawTest, PassZeroShowsThePreviewOrTheScanInItsDeviationColours)
 {
-    EXPECT_TRUE(IsBlack(CentreAfterDraw(0))) << "nothing before a preview";
-    Do([&](std::string& e) { return m_Host->Press(*Find(CPMPUnrollPage::kIdPreview), e); });
-    EXPECT_FALSE(IsBlack(CentreAfterDraw(0)));
-    EXPECT_TRUE(IsBlack(CentreAfterDraw(1))) << "only pass 0";
+    EXPECT_TRUE(IsBlack(CentreAfterDraw(*m_Unroll, 0))) << "nothing before a preview";
+    Press(CPMPUnrollPage::kIdPreview);
+    EXPECT_FALSE(IsBlack(CentreAfterDraw(*m_Unroll, 0)));
+    EXPECT_TRUE(IsBlack(CentreAfterDraw(*m_Unroll, 1))) << "only pass 0";
 
     // The preview lies on the scan: the map is the in-tolerance colour, green on the default scale.
-    Do([&](std::string& e) { return m_Host->SetValue(*Find(CPMPUnrollPage::kIdShowDeviation), L"on", e); });
-    const std::array<int, 3> map = CentreAfterDraw(0);
+    Set(CPMPUnrollPage::kIdShowDeviation, L"on");
+    const std::array<int, 3> map = CentreAfterDraw(*m_Unroll, 0);
     EXPECT_GT(map[1], map[0]);
     EXPECT_GT(map[1], map[2]);
 
-    Do([&](std::string& e) { return m_Host->UserClose(swPropertyManagerPageClose_Cancel, e); });
-    EXPECT_TRUE(IsBlack(CentreAfterDraw(0))) << "a closed page draws nothing";
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Cancel));
+    EXPECT_TRUE(IsBlack(CentreAfterDraw(*m_Unroll, 0))) << "a closed page draws nothing";
 }
 
 TEST_F(UnrollPageTest, NoiseReductionOnTheSelectionOnlyMovesSelectedVerticesAndKeepsTheSelection)
