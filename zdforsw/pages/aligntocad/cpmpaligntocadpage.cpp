@@ -11,6 +11,7 @@
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/pages/pagecontrolstate.h"
 #include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -525,8 +526,7 @@ double CPMPAlignToCADPage::GetNumberBox(long id) const
 void CPMPAlignToCADPage::SetEnabled(long id, bool enabled) const
 {
     const auto found = m_Controls.find(id);
-    if (CComQIPtr<IPropertyManagerPageControl> control{found != m_Controls.end() ? found->second : nullptr})
-        control->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
+    SetControlEnabled(found != m_Controls.end() ? found->second : nullptr, enabled);
 }
 
 void CPMPAlignToCADPage::SetGroupShown(long id, bool shown) const

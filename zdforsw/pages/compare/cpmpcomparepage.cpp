@@ -13,6 +13,7 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/dialogs/editdeviationcolours.h"
 #include "zdforsw/pages/deviationrangetext.h"
+#include "zdforsw/pages/pagecontrolstate.h"
 #include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -28,16 +29,6 @@ constexpr unsigned long kFixedRampResource = 210;
 constexpr unsigned long kMaskResource = 211;
 constexpr const wchar_t* kPreferences = L"Preferences";
 constexpr const wchar_t* kToleranceValue = L"GlobalCompareTolerance";
-
-void Enable(IUnknown* control, bool enable, bool visible)
-{
-    CComQIPtr<IPropertyManagerPageControl> general(control);
-    if (!general)
-        return;
-    general->put_Enabled(enable ? VARIANT_TRUE : VARIANT_FALSE);
-    if (visible)
-        general->put_Visible(VARIANT_TRUE);
-}
 
 std::wstring BitmapOfResource(CBitmapHandler* handler, unsigned long resource)
 {
@@ -190,11 +181,14 @@ void CPMPComparePage::RefreshBar()
 
 void CPMPComparePage::EnableAnalysisControls(bool enable)
 {
-    Enable(m_iToleranceLabel, enable, false);
-    Enable(m_iToleranceBox, enable, false);
-    Enable(m_iBar, enable, true);
-    Enable(m_iResultLabel, enable, true);
-    Enable(m_iRangeLabel, enable, true);
+    SetControlEnabled(m_iToleranceLabel, enable);
+    SetControlEnabled(m_iToleranceBox, enable);
+    SetControlEnabled(m_iBar, enable);
+    SetControlEnabled(m_iResultLabel, enable);
+    SetControlEnabled(m_iRangeLabel, enable);
+    SetControlVisible(m_iBar, true);
+    SetControlVisible(m_iResultLabel, true);
+    SetControlVisible(m_iRangeLabel, true);
 }
 
 HRESULT CPMPComparePage::AfterActivation()
@@ -255,15 +249,15 @@ void CPMPComparePage::EditColours()
     if (!EditDeviationColours(m_pAddin))
         return;
     RefreshBar();
-    Enable(m_iBar, false, false);
-    Enable(m_iBar, true, false);
+    SetControlEnabled(m_iBar, false);
+    SetControlEnabled(m_iBar, true);
     OnButtonPress(kUpdateButtonId);
 }
 
 HRESULT CPMPComparePage::OnTextboxChanged(long id, BSTR)
 {
     if (id == kToleranceBoxId)
-        Enable(m_iUpdateButton, true, false);
+        SetControlEnabled(m_iUpdateButton, true);
     return E_NOTIMPL;
 }
 

@@ -12,6 +12,7 @@
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
+#include "zdforsw/pages/pagecontrolstate.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/shell/textarray.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -34,20 +35,6 @@ void SetRange(IPropertyManagerPageNumberbox* box, long units, double minimum, do
     VARIANT_BOOL ignored = VARIANT_FALSE;
     box->SetRange2(units, minimum, maximum, VARIANT_TRUE, increment, increment, increment, &ignored);
     box->put_Value(value);
-}
-
-template <typename I>
-void SetEnabled(I* control, bool enabled)
-{
-    if (CComQIPtr<IPropertyManagerPageControl> general{control})
-        general->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
-}
-
-template <typename I>
-void SetVisible(I* control, bool visible)
-{
-    if (CComQIPtr<IPropertyManagerPageControl> general{control})
-        general->put_Visible(visible ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 void Expand(IPropertyManagerPageGroup* group, bool expanded)
@@ -358,26 +345,26 @@ void CPMPCreate2DSketchPage::UpdateControlStates()
 {
     const bool plane = !m_Reference.IsAxis();
     const bool special = IsChecked(m_iProjectBoundaries) || IsChecked(m_iOutline);
-    SetVisible(m_iCaptureLabel.p, true);
-    SetEnabled(m_iOnSlicingPlane.p, !m_Reference.sketchLine);
-    SetEnabled(m_iOffset.p, true);
-    SetEnabled(m_iRotation.p, true);
-    SetEnabled(m_iFlip.p, true);
-    SetVisible(m_iOffset.p, plane);
-    SetVisible(m_iFlip.p, plane);
-    SetVisible(m_iRotation.p, !plane);
-    SetEnabled(m_iStack.p, !special);
-    SetEnabled(m_iCountLabel.p, !special);
-    SetEnabled(m_iCount.p, !special);
+    SetControlVisible(m_iCaptureLabel, true);
+    SetControlEnabled(m_iOnSlicingPlane, !m_Reference.sketchLine);
+    SetControlEnabled(m_iOffset, true);
+    SetControlEnabled(m_iRotation, true);
+    SetControlEnabled(m_iFlip, true);
+    SetControlVisible(m_iOffset, plane);
+    SetControlVisible(m_iFlip, plane);
+    SetControlVisible(m_iRotation, !plane);
+    SetControlEnabled(m_iStack, !special);
+    SetControlEnabled(m_iCountLabel, !special);
+    SetControlEnabled(m_iCount, !special);
     if (special)
         return;
     const bool stack = IsChecked(m_iStack);
-    SetEnabled(m_iCountLabel.p, stack);
-    SetEnabled(m_iCount.p, stack);
-    SetVisible(m_iSpacingLabel.p, plane);
-    SetVisible(m_iDirectionLabel.p, plane);
-    SetVisible(m_iSpacing.p, plane);
-    SetVisible(m_iDirection.p, plane);
+    SetControlEnabled(m_iCountLabel, stack);
+    SetControlEnabled(m_iCount, stack);
+    SetControlVisible(m_iSpacingLabel, plane);
+    SetControlVisible(m_iDirectionLabel, plane);
+    SetControlVisible(m_iSpacing, plane);
+    SetControlVisible(m_iDirection, plane);
 }
 
 bool CPMPCreate2DSketchPage::IsChecked(IPropertyManagerPageCheckbox* box) const

@@ -5,25 +5,10 @@
 #include "scene/cdrawoptions.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/deviationrangetext.h"
+#include "zdforsw/pages/pagecontrolstate.h"
 #include "zdforsw/pages/sketch3d/scanmeshesinuse.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
-
-namespace
-{
-void Enable(IPropertyManagerPageControl* control, bool on)
-{
-    if (control)
-        control->put_Enabled(on ? VARIANT_TRUE : VARIANT_FALSE);
-}
-
-// The bar, the range and the colour button start hidden and are shown while the display is on.
-void Show(IPropertyManagerPageControl* control, bool on)
-{
-    if (control)
-        control->put_Visible(on ? VARIANT_TRUE : VARIANT_FALSE);
-}
-} // namespace
 
 cSketchDeviationDisplay::cSketchDeviationDisplay(std::function<CSwDocument*()> document, std::function<void()> redraw)
     : m_Document(std::move(document)), m_Redraw(std::move(redraw))
@@ -48,10 +33,10 @@ void cSketchDeviationDisplay::UpdateInspectionBar(bool on, bool force)
         return;
     }
     m_bOn = on;
-    Enable(CComQIPtr<IPropertyManagerPageControl>(m_Controls.tolerance), on);
-    Show(m_Controls.bar, on);
-    Show(CComQIPtr<IPropertyManagerPageControl>(m_Controls.range), on);
-    Show(m_Controls.editColours, on);
+    SetControlEnabled(m_Controls.tolerance, on);
+    SetControlVisible(m_Controls.bar, on);
+    SetControlVisible(m_Controls.range, on);
+    SetControlVisible(m_Controls.editColours, on);
     if (on && m_Controls.range)
         m_Controls.range->put_Caption(CComBSTR(RangeText().c_str()));
 }
