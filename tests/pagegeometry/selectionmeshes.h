@@ -12,6 +12,7 @@
 #include "appkernel/core/math/meshquerygeometry.h"
 #include "appkernel/core/mesh/cmesh.h"
 #include "pagegeometry/selection/imageselection.h"
+#include "tests/support/meshbuilders.h"
 
 // Columns of quads follow the profile points (x, z); rows run along y from 0 to rows. Triangles
 // of quad (i, j) are 2 (j columns + i) (lower) and 2 (j columns + i) + 1, counter-clockwise from +z.
@@ -22,13 +23,7 @@ inline std::unique_ptr<cMesh> MakeProfileGrid(const std::vector<std::array<doubl
     for (unsigned j = 0; j <= rows; ++j)
         for (const auto& p : profile)
             mesh->AddVertex(float(p[0]), float(j), float(p[1]), false, -1.0f);
-    for (unsigned j = 0; j < rows; ++j)
-        for (unsigned i = 0; i < columns; ++i)
-        {
-            const unsigned a = j * (columns + 1) + i;
-            mesh->AddTriangle(a, a + 1, a + columns + 2);
-            mesh->AddTriangle(a, a + columns + 2, a + columns + 1);
-        }
+    meshtest::AddGridTriangles(*mesh, 0, columns, rows);
     mesh->FinishMesh(true);
     return mesh;
 }

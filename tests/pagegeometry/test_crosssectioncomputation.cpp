@@ -18,6 +18,7 @@
 #include "primitives/shapes/stcinteractivesectionplane.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
+#include "tests/support/meshbuilders.h"
 
 namespace
 {
@@ -97,13 +98,7 @@ std::unique_ptr<cMeshObject> MakeGrid(unsigned n)
     for (unsigned y = 0; y <= n; ++y)
         for (unsigned x = 0; x <= n; ++x)
             mesh.AddVertex(float(x), float(y), 0.0f, false, 1e-6f);
-    for (unsigned y = 0; y < n; ++y)
-        for (unsigned x = 0; x < n; ++x)
-        {
-            const unsigned a = y * (n + 1) + x;
-            mesh.AddTriangle(a, a + 1, a + n + 2);
-            mesh.AddTriangle(a, a + n + 2, a + n + 1);
-        }
+    meshtest::AddGridTriangles(mesh, 0, n, n);
     mesh.FinishMesh(true);
     return object;
 }

@@ -13,6 +13,7 @@
 #include "appkernel/core/system/processorcount.h"
 #include "pagegeometry/section/crosssectionpolylines.h"
 #include "scene/cmeshobject.h"
+#include "tests/support/meshbuilders.h"
 
 namespace
 {
@@ -56,13 +57,7 @@ std::unique_ptr<cMeshObject> MakeGrid(unsigned n)
     for (unsigned y = 0; y <= n; ++y)
         for (unsigned x = 0; x <= n; ++x)
             mesh.AddVertex(float(x), float(y), 0.0f, false, 1e-6f);
-    for (unsigned y = 0; y < n; ++y)
-        for (unsigned x = 0; x < n; ++x)
-        {
-            const unsigned a = y * (n + 1) + x;
-            mesh.AddTriangle(a, a + 1, a + n + 2);
-            mesh.AddTriangle(a, a + n + 2, a + n + 1);
-        }
+    meshtest::AddGridTriangles(mesh, 0, n, n);
     mesh.FinishMesh(true);
     return object;
 }

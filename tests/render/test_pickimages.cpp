@@ -11,6 +11,7 @@
 #include "render/pick/triangleidimage.h"
 #include "render/view/czdwtransformation.h"
 #include "scene/cmeshobject.h"
+#include "tests/support/meshbuilders.h"
 
 namespace
 {
@@ -35,13 +36,7 @@ struct stLayeredGrid
             for (unsigned j = 0; j <= n; ++j)
                 for (unsigned i = 0; i <= n; ++i)
                     mesh->AddVertex(float(x0 + width * i / n), float(y0 + height * j / n), z, false, -1.0f);
-            for (unsigned j = 0; j < n; ++j)
-                for (unsigned i = 0; i < n; ++i)
-                {
-                    const unsigned a = base + j * (n + 1) + i;
-                    mesh->AddTriangle(a, a + 1, a + n + 2);
-                    mesh->AddTriangle(a, a + n + 2, a + n + 1);
-                }
+            meshtest::AddGridTriangles(*mesh, base, n, n);
         }
         mesh->FinishMesh(true);
         return mesh;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "tests/support/meshbuilders.h"
 
 // A closed UV sphere about centre: segments around, rings from pole to pole, outward normals.
 inline std::unique_ptr<cMesh> MakeSphere(unsigned segments, unsigned rings, float radius = 1.0f, float cx = 0.0f,
@@ -47,13 +48,7 @@ inline std::unique_ptr<cMesh> MakeGrid(unsigned n, float size = 1.0f)
     for (unsigned j = 0; j <= n; ++j)
         for (unsigned i = 0; i <= n; ++i)
             mesh->AddVertex(size * i / n, size * j / n, 0.0f, false, -1.0f);
-    for (unsigned j = 0; j < n; ++j)
-        for (unsigned i = 0; i < n; ++i)
-        {
-            const unsigned a = j * (n + 1) + i;
-            mesh->AddTriangle(a, a + 1, a + n + 2);
-            mesh->AddTriangle(a, a + n + 2, a + n + 1);
-        }
+    meshtest::AddGridTriangles(*mesh, 0, n, n);
     mesh->FinishMesh(true);
     return mesh;
 }

@@ -14,6 +14,7 @@
 #include "scene/cvectorpointcloudobject.h"
 #include "streams/cmemorybinstream.h"
 #include "streams/cxlpfile.h"
+#include "tests/support/meshbuilders.h"
 
 constexpr std::uint64_t kTestPointsBudget = 100000;
 
@@ -25,13 +26,7 @@ inline cMeshObject* MakeGridMesh(unsigned n, const wchar_t* title)
     for (unsigned r = 0; r < n; ++r)
         for (unsigned c = 0; c < n; ++c)
             mesh.AddVertex(float(c), float(r), 0.5f * float(c), false, 1e-5f);
-    for (unsigned r = 0; r + 1 < n; ++r)
-        for (unsigned c = 0; c + 1 < n; ++c)
-        {
-            const unsigned a = r * n + c;
-            mesh.AddTriangle(a, a + 1, a + n + 1);
-            mesh.AddTriangle(a, a + n + 1, a + n);
-        }
+    meshtest::AddGridTriangles(mesh, 0, n - 1, n - 1);
     mesh.FinishMesh(true);
     object->SetTitle(title);
     object->SetFlag08();

@@ -8,6 +8,7 @@
 #include "scene/cmeshobject.h"
 #include "subd/surfacefit/cbsplinesurfaceevaluator.h"
 #include "subd/surfacefit/zdpatch.h"
+#include "tests/support/meshbuilders.h"
 
 namespace
 {
@@ -26,13 +27,7 @@ void BuildScan(cMeshObject& object, unsigned n, double selectBelowX = 1.0)
             const double x = 0.1 * i / (n - 1), y = 0.1 * j / (n - 1);
             mesh.AddVertex(x, y, Height(x, y), false, 0.0f);
         }
-    for (unsigned j = 0; j + 1 < n; ++j)
-        for (unsigned i = 0; i + 1 < n; ++i)
-        {
-            const unsigned a = j * n + i;
-            mesh.AddTriangle(a, a + 1, a + n + 1);
-            mesh.AddTriangle(a, a + n + 1, a + n);
-        }
+    meshtest::AddGridTriangles(mesh, 0, n - 1, n - 1);
     mesh.FinishMesh(true);
     for (unsigned t = 0; t < mesh.GetTriangleCount(); ++t)
     {

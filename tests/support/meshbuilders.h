@@ -11,6 +11,20 @@
 
 namespace meshtest
 {
+// Two triangles for each cell of a grid of (columns + 1) x (rows + 1) vertices added row after row
+// from index `first`: counter-clockwise seen from +z when the rows run along +x and follow each
+// other along +y.
+inline void AddGridTriangles(cMesh& mesh, unsigned first, unsigned columns, unsigned rows)
+{
+    for (unsigned r = 0; r < rows; ++r)
+        for (unsigned c = 0; c < columns; ++c)
+        {
+            const unsigned a = first + r * (columns + 1) + c;
+            mesh.AddTriangle(a, a + 1, a + columns + 2);
+            mesh.AddTriangle(a, a + columns + 2, a + columns + 1);
+        }
+}
+
 // An n x n grid of unit squares in z = 0, two triangles each, every corner added through the
 // welding append inside a welding phase, as the file readers do.
 inline void BuildWeldedGrid(cMesh& mesh, unsigned n, float tolerance = 1e-5f)

@@ -15,6 +15,7 @@
 #include "platform/mfc/messagebox.h"
 #include "platform/win32/shell.h"
 #include "sceneobjects/document/cscene.h"
+#include "tests/support/meshbuilders.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/autosurface/autosurfacedeviation.h"
 #include "zdforsw/pages/cpmpautosurfacepage.h"
@@ -33,13 +34,7 @@ cMeshObject* MakeFlatScan(unsigned n, float cell)
     for (unsigned r = 0; r <= n; ++r)
         for (unsigned c = 0; c <= n; ++c)
             mesh.AddVertex(cell * (float(c) - 1.0f), cell * (float(r) - 1.0f), 0.0f, false, 1e-9f);
-    for (unsigned r = 0; r < n; ++r)
-        for (unsigned c = 0; c < n; ++c)
-        {
-            const unsigned a = r * (n + 1) + c;
-            mesh.AddTriangle(a, a + 1, a + n + 2);
-            mesh.AddTriangle(a, a + n + 2, a + n + 1);
-        }
+    meshtest::AddGridTriangles(mesh, 0, n, n);
     mesh.FinishMesh(true);
     object->SetFlag08();
     return object;

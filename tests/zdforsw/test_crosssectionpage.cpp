@@ -19,6 +19,7 @@
 #include "platform/host/views/cmodelview.h"
 #include "platform/win32/shell.h"
 #include "sceneobjects/objects/zd_sketchobject.h"
+#include "tests/support/meshbuilders.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/cpmpcreate2dsketchpage.h"
 #include "zdforsw/views/cdocview.h"
@@ -48,13 +49,7 @@ cMeshObject* MakeCube()
                     p[(axis + 2) % 3] = -0.05f + 0.1f * float(j) / n;
                     mesh.AddVertex(p[0], p[1], p[2], false, 1e-7f);
                 }
-            for (unsigned j = 0; j < n; ++j)
-                for (unsigned i = 0; i < n; ++i)
-                {
-                    const unsigned a = base + j * (n + 1) + i;
-                    mesh.AddTriangle(a, a + 1, a + n + 2);
-                    mesh.AddTriangle(a, a + n + 2, a + n + 1);
-                }
+            meshtest::AddGridTriangles(mesh, base, n, n);
         }
     mesh.FinishMesh(true);
     return object;

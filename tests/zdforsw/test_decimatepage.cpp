@@ -1,6 +1,7 @@
 // The Mesh Tools page driven through the host's page: its groups and controls, the modes, the
 // count and percentage boxes, the tolerance and colours of the deviation map, the four previews
 // and the commits on OK, with the scan's geometry, visibility and colours after every close.
+#include "tests/support/meshbuilders.h"
 #include "tests/zdforsw/shownpageaccess.h"
 #include "tests/zdforsw/viewtest.h"
 
@@ -46,13 +47,7 @@ std::unique_ptr<cMeshObject> MakeGrid(unsigned columns, unsigned rows)
             v->green = 20;
             v->blue = 30;
         }
-    for (unsigned r = 0; r < rows; ++r)
-        for (unsigned c = 0; c < columns; ++c)
-        {
-            const unsigned a = r * (columns + 1) + c;
-            mesh.AddTriangle(a, a + 1, a + columns + 2);
-            mesh.AddTriangle(a, a + columns + 2, a + columns + 1);
-        }
+    meshtest::AddGridTriangles(mesh, 0, columns, rows);
     mesh.FinishMesh(true);
     return object;
 }

@@ -19,6 +19,7 @@
 #include "primitives/shapes/zdcylinder.h"
 #include "primitives/shapes/zdplane.h"
 #include "primitives/shapes/zdsphere.h"
+#include "tests/support/meshbuilders.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/pages/selection/lockedpickimage.h"
@@ -87,13 +88,7 @@ cMeshObject* MakeScan(eShape shape, unsigned n)
             const tVector3d q = p.position + p.normal * noise(random);
             mesh.AddVertex(float(q.x), float(q.y), float(q.z), false, 0.0f);
         }
-    for (unsigned j = 0; j < n; ++j)
-        for (unsigned i = 0; i < n; ++i)
-        {
-            const unsigned a = j * (n + 1) + i;
-            mesh.AddTriangle(a, a + 1, a + n + 2);
-            mesh.AddTriangle(a, a + n + 2, a + n + 1);
-        }
+    meshtest::AddGridTriangles(mesh, 0, n, n);
     mesh.FinishMesh(true);
     object->SetFlag08();
     return object;

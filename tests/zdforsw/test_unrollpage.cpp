@@ -2,6 +2,7 @@
 // boxes, the decimation and noise previews, the deviation map of the scan on its preview with its
 // tolerance, and the commits on OK (a new mesh object with its feature, or the scan's own mesh
 // replaced) with the scan's visibility and colours after every close.
+#include "tests/support/meshbuilders.h"
 #include "tests/zdforsw/shownpageaccess.h"
 #include "tests/zdforsw/viewtest.h"
 
@@ -43,13 +44,7 @@ std::unique_ptr<cMeshObject> MakeGrid(unsigned columns, unsigned rows, const tVe
             v->blue = 30;
             v->alpha = 40;
         }
-    for (unsigned r = 0; r < rows; ++r)
-        for (unsigned c = 0; c < columns; ++c)
-        {
-            const unsigned a = r * (columns + 1) + c;
-            mesh.AddTriangle(a, a + 1, a + columns + 2);
-            mesh.AddTriangle(a, a + columns + 2, a + columns + 1);
-        }
+    meshtest::AddGridTriangles(mesh, 0, columns, rows);
     mesh.FinishMesh(true);
     return object;
 }
