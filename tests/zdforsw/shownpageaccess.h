@@ -1,7 +1,8 @@
 #pragma once
 // A test fixture's way to the host page it has shown: its controls by id (the nth of an id, since
-// labels share ids), its groups by caption, and values, presses and closes that fail the test
-// with the host's reason when the host refuses them. The fixture sets m_Host once the page shows.
+// labels share ids) or by the one name the host knows them by (caption, else id), its groups by
+// caption, and values, presses and closes that fail the test with the host's reason when the host
+// refuses them. The fixture sets m_Host once the page shows.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -28,6 +29,13 @@ protected:
             ADD_FAILURE() << "no control " << id << " #" << nth;
         return control;
     }
+    cPageControl& Named(const std::wstring& name) const
+    {
+        std::string error;
+        cPageControl* control = m_Host->FindControl(name, error);
+        EXPECT_NE(control, nullptr) << error;
+        return *control;
+    }
     cPageGroup* Group(const std::wstring& caption) const
     {
         std::string error;
@@ -44,6 +52,16 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(m_Host->Press(*Control(id), error)) << error;
+    }
+    void Set(const std::wstring& name, const std::wstring& value)
+    {
+        std::string error;
+        ASSERT_TRUE(m_Host->SetValue(Named(name), value, error)) << error;
+    }
+    void Press(const std::wstring& name)
+    {
+        std::string error;
+        ASSERT_TRUE(m_Host->Press(Named(name), error)) << error;
     }
     bool Close(long reason)
     {

@@ -16,6 +16,7 @@
 #include "platform/win32/shell.h"
 #include "sceneobjects/document/cscene.h"
 #include "tests/support/meshbuilders.h"
+#include "tests/zdforsw/shownpageaccess.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/autosurface/autosurfacedeviation.h"
 #include "zdforsw/pages/cpmpautosurfacepage.h"
@@ -63,7 +64,7 @@ ZD_SubDSurfaceObject* MakeGridCage(bool symmetric)
     return object;
 }
 
-class AutoSurfacePageTest : public cScanFeatureTest
+class AutoSurfacePageTest : public cScanFeatureTest, protected cShownPageAccess
 {
 protected:
     void SetUp() override
@@ -98,28 +99,6 @@ protected:
         ASSERT_NE(evaluator, nullptr);
         ASSERT_TRUE(WaitForSearchTree(*evaluator, std::chrono::seconds(30)));
     }
-    cPageControl& Control(const std::wstring& name)
-    {
-        std::string error;
-        cPageControl* control = m_Host->FindControl(name, error);
-        EXPECT_NE(control, nullptr) << error;
-        return *control;
-    }
-    void Set(const std::wstring& name, const std::wstring& value)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->SetValue(Control(name), value, error)) << error;
-    }
-    void Press(const std::wstring& name)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->Press(Control(name), error)) << error;
-    }
-    void Close(long reason)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->UserClose(reason, error)) << error;
-    }
     std::size_t FreeformsInScene()
     {
         std::size_t count = 0;
@@ -136,7 +115,6 @@ protected:
     }
 
     Page* m_Page = nullptr;
-    cPropertyManagerPage* m_Host = nullptr;
     cMeshObject* m_Scan = nullptr;
     std::vector<stAutoSurfaceOptions> m_Runs;
     bool m_Fails = false;
@@ -152,27 +130,27 @@ TEST_F(AutoSurfacePageTest, EveryActivationStartsFromTheDefaults)
     Set(L"Deviation", L"on");
     Set(L"Zero range tolerance", L"0.002");
     Press(L"Apply");
-    Close(swPropertyManagerPageClose_Cancel);
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Cancel));
 
     OpenOnScan();
-    EXPECT_EQ(Control(L"11").Current(), 1) << "Medium";
-    EXPECT_EQ(Control(L"10").NumberValue(), 2000);
-    EXPECT_FALSE(Control(L"10").IsEnabled());
-    EXPECT_EQ(Control(L"12").Current(), 1) << "Balanced";
-    EXPECT_EQ(Control(L"13").Current(), 0) << "None";
-    EXPECT_DOUBLE_EQ(Control(L"Zero range tolerance").NumberValue(), 5e-05);
+    EXPECT_EQ(Named(L"11").Current(), 1) << "Medium";
+    EXPECT_EQ(Named(L"10").NumberValue(), 2000);
+    EXPECT_FALSE(Named(L"10").IsEnabled());
+    EXPECT_EQ(Named(L"12").Current(), 1) << "Balanced";
+    EXPECT_EQ(Named(L"13").Current(), 0) << "None";
+    EXPECT_DOUBLE_EQ(Named(L"Zero range tolerance").NumberValue(), 5e-05);
     EXPECT_DOUBLE_EQ(m_Page->GetZeroRangeTolerance(), 5e-05);
-    EXPECT_FALSE(Control(L"Deviation").IsChecked());
+    EXPECT_FALSE(Named(L"Deviation").IsChecked());
     EXPECT_FALSE(m_Page->IsDeviationShown());
-    EXPECT_FALSE(Control(L"Tolerance (+/-)").IsEnabled());
-    EXPECT_FALSE(Control(L"Edit colours ...").IsVisible());
+    EXPECT_FALSE(Named(L"Tolerance (+/-)").IsEnabled());
+    EXPECT_FALSE(Named(L"Edit colours ...").IsVisible());
     // Nothing of the scan is selected: the whole scan is surfaced.
-    EXPECT_FALSE(Control(L"Extract from selected triangles only").IsChecked());
-    EXPECT_FALSE(Control(L"Extract from selected triangles only").IsEnabled());
+    EXPECT_FALSE(Named(L"Extract from selected triangles only").IsChecked());
+    EXPECT_FALSE(Named(L"Extract from selected triangles only").IsEnabled());
     // 5e-05 m five times over, in the part's millimetres.
     const std::wstring unit = m_Document->GetLengthUnitString();
-    EXPECT_EQ(Control(L"21").Caption(), L"Min: -0.250" + unit + L" / Max: 0.250" + unit);
-    EXPECT_EQ(Control(L"10").Caption(), L"EMPTY");
+    EXPECT_EQ(Named(L"21").Caption(), L"Min: -0.250" + unit + L" / Max: 0.250" + unit);
+    EXPECT_EQ(Named(L"10").Caption(), L"EMPTY");
 }
 
 TEST_F(AutoSurfacePageTest, ASelectionOffersTheSelectedTrianglesAndTheRunReadsTheControls)
@@ -180,8 +158,8 @@ TEST_F(AutoSurfacePageTest, ASelectionOffersTheSelectedTrianglesAndTheRunReadsTh
     m_Scan->GetMesh()->GetTriangle(0)->Select();
     m_Scan->InvalidateStatus();
     OpenOnScan();
-    EXPECT_TRUE(Control(L"Extract from selected triangles only").IsChecked());
-    EXPECT_TRUE(Control(L"Extract from selected triangles only").IsEnabled());
+    EXPECT_TRUE(Named(L"Extract from selected triangles only").IsChecked());
+    EXPECT_TRUE(Named(L"Extract from selected triangles only").IsEnabled());
 
     // The symmetry items and the remesher's codes run in different orders.
     const struct
@@ -198,7 +176,7 @@ TEST_F(AutoSurfacePageTest, ASelectionOffersTheSelectedTrianglesAndTheRunReadsTh
     for (const auto& c : cases)
     {
         Set(L"11", c.quads);
-        EXPECT_FALSE(Control(L"10").IsEnabled());
+        EXPECT_FALSE(Named(L"10").IsEnabled());
         Set(L"12", c.details);
         Set(L"13", c.symmetry);
         Press(L"Preview");
@@ -210,8 +188,8 @@ TEST_F(AutoSurfacePageTest, ASelectionOffersTheSelectedTrianglesAndTheRunReadsTh
     }
     // "Custom" keeps the number shown and lets the user type another.
     Set(L"11", L"#3");
-    EXPECT_TRUE(Control(L"10").IsEnabled());
-    EXPECT_EQ(Control(L"10").NumberValue(), 2000);
+    EXPECT_TRUE(Named(L"10").IsEnabled());
+    EXPECT_EQ(Named(L"10").NumberValue(), 2000);
     Set(L"10", L"123");
     Set(L"Extract from selected triangles only", L"off");
     std::string error;
@@ -252,7 +230,7 @@ TEST_F(AutoSurfacePageTest, PreviewShowsOneBrightenedBodyPerPatchAndHidesTheScan
     EXPECT_EQ(m_Page->GetPreviewBodies().size(), 2u * patches);
     EXPECT_EQ(cBody::DisplayedTemporaryBodies(), bodiesBefore + long(2 * patches));
 
-    Close(swPropertyManagerPageClose_Cancel);
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Cancel));
     EXPECT_EQ(cBody::DisplayedTemporaryBodies(), bodiesBefore);
     EXPECT_TRUE(m_Scan->IsVisible());
     EXPECT_EQ(FreeformsInScene(), 0u);
@@ -270,7 +248,7 @@ TEST_F(AutoSurfacePageTest, AFailedRunLeavesNothingThatOkWouldNotCreate)
     EXPECT_TRUE(m_Page->GetPreviewBodies().empty());
     EXPECT_EQ(m_Page->GetDeviationMesh().GetVertexCount(), 0u);
     EXPECT_TRUE(m_Scan->IsVisible());
-    Close(swPropertyManagerPageClose_Okay);
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Okay));
     EXPECT_EQ(FreeformsInScene(), 0u);
     EXPECT_EQ(QuadSurfaceFeatures(), 0u);
 }
@@ -281,7 +259,7 @@ TEST_F(AutoSurfacePageTest, OkKeepsTheSurfaceAsOneQuadSurfaceFeature)
     Press(L"Preview");
     ZD_SubDSurfaceObject* surface = m_Page->GetPreviewSurface();
     ASSERT_NE(surface, nullptr);
-    Close(swPropertyManagerPageClose_Okay);
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Okay));
     EXPECT_EQ(m_Page->GetPreviewSurface(), nullptr);
     ASSERT_EQ(FreeformsInScene(), 1u);
     EXPECT_EQ(QuadSurfaceFeatures(), 1u);
@@ -302,7 +280,7 @@ TEST_F(AutoSurfacePageTest, ASurfaceTheHostGivesNoFeatureDoesNotStayInTheScene)
     ASSERT_NE(m_Page->GetPreviewSurface(), nullptr);
     Answer(IDOK);
     ASSERT_EQ(DllUnregisterServer(), S_OK);
-    Close(swPropertyManagerPageClose_Okay);
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Okay));
     ASSERT_EQ(DllRegisterServer(), S_OK);
     EXPECT_EQ(QuadSurfaceFeatures(), 0u);
     EXPECT_EQ(FreeformsInScene(), 0u);
@@ -320,8 +298,8 @@ TEST_F(AutoSurfacePageTest, TheDeviationMapColoursTheCageByItsDistanceToTheScan)
     Set(L"Deviation", L"on");
     EXPECT_TRUE(m_Page->IsDeviationShown());
     EXPECT_TRUE(m_Page->IsDeviationValid());
-    EXPECT_TRUE(Control(L"Tolerance (+/-)").IsEnabled());
-    EXPECT_TRUE(Control(L"Edit colours ...").IsVisible());
+    EXPECT_TRUE(Named(L"Tolerance (+/-)").IsEnabled());
+    EXPECT_TRUE(Named(L"Edit colours ...").IsVisible());
     for (const CComPtr<IBody2>& body : m_Page->GetPreviewBodies())
         EXPECT_TRUE(cBody::FromInterface(body)->IsHidden());
 
@@ -340,11 +318,11 @@ TEST_F(AutoSurfacePageTest, TheDeviationMapColoursTheCageByItsDistanceToTheScan)
     // One vertex lifted far off the scan: nothing lies within the search range.
     mesh.GetVertex(0)->z = 0.01f;
     Set(L"Zero range tolerance", L"-1");
-    EXPECT_TRUE(Control(L"Apply").IsEnabled());
+    EXPECT_TRUE(Named(L"Apply").IsEnabled());
     Press(L"Apply");
     EXPECT_DOUBLE_EQ(m_Page->GetZeroRangeTolerance(), Page::kMinimumZeroRangeTolerance);
-    EXPECT_DOUBLE_EQ(Control(L"Zero range tolerance").NumberValue(), Page::kMinimumZeroRangeTolerance);
-    EXPECT_FALSE(Control(L"Apply").IsEnabled());
+    EXPECT_DOUBLE_EQ(Named(L"Zero range tolerance").NumberValue(), Page::kMinimumZeroRangeTolerance);
+    EXPECT_FALSE(Named(L"Apply").IsEnabled());
     EXPECT_EQ((std::array<int, 3>{mesh.GetVertex(0)->red, mesh.GetVertex(0)->green, mesh.GetVertex(0)->blue}),
               (std::array<int, 3>{75, 75, 75}));
 
@@ -409,7 +387,7 @@ TEST_F(AutoSurfacePageTest, HostBodiesAreWeldedIntoOneMeshAndShownAgainAfterTheC
         const tAlignedBBox<float>& box = welded->GetMesh()->GetBoundingBox();
         EXPECT_NEAR(box.max.x, 0.02f, 1e-6f);
         EXPECT_LT(welded->GetMesh()->GetVertexCount(), 16u);
-        Close(reason);
+        ASSERT_TRUE(Close(reason));
         for (const CComPtr<IBody2>& body : bodies)
             EXPECT_FALSE(cBody::FromInterface(body)->IsHidden());
         EXPECT_EQ(m_Page->GetTargetMesh(), nullptr);

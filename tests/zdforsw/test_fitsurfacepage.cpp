@@ -24,6 +24,7 @@
 #include "render/chwmeshrenderer.h"
 #include "sceneobjects/document/cscene.h"
 #include "tests/pagegeometry/paraboloidcap.h"
+#include "tests/zdforsw/shownpageaccess.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/cpmpfitsurfacepage.h"
 #include "zdforsw/swdocument/hostarrays.h"
@@ -33,7 +34,7 @@ namespace
 
 using Page = CPMPFitSurfacePage;
 
-class FitSurfacePageTest : public cScanFeatureTest
+class FitSurfacePageTest : public cScanFeatureTest, protected cShownPageAccess
 {
 protected:
     void SetUp() override
@@ -72,13 +73,6 @@ protected:
         ASSERT_EQ(m_Addin->OnFitSurface(), S_OK);
         ASSERT_TRUE(m_Host->IsShown());
     }
-    cPageControl& Control(const std::wstring& name)
-    {
-        std::string error;
-        cPageControl* control = m_Host->FindControl(name, error);
-        EXPECT_NE(control, nullptr) << error;
-        return *control;
-    }
     // The one label of id 22 whose caption starts with the text.
     std::wstring Label(const std::wstring& start)
     {
@@ -86,21 +80,6 @@ protected:
             if (c->Id() == Page::kValueLabelId && c->Caption().rfind(start, 0) == 0)
                 return c->Caption();
         return {};
-    }
-    void Set(const std::wstring& name, const std::wstring& value)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->SetValue(Control(name), value, error)) << error;
-    }
-    void Press(const std::wstring& name)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->Press(Control(name), error)) << error;
-    }
-    void Close(long reason)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->UserClose(reason, error)) << error;
     }
     // Bodies with a shape: an empty new body does not count.
     std::size_t PartBodies() const
@@ -121,7 +100,6 @@ protected:
     unsigned ResultCount() const { return m_Page->GetFitResult() ? m_Page->GetFitResult()->countU : 0; }
 
     Page* m_Page = nullptr;
-    cPropertyManagerPage* m_Host = nullptr;
     cMeshObject* m_Scan = nullptr;
     unsigned m_Selected = 0;
 };
@@ -140,16 +118,16 @@ TEST_F(FitSurfacePageTest, ActivationFitsAFiveByFiveSurfaceAndShowsItsDeviationM
     EXPECT_GT(m_Page->GetHostEvaluationCount(), 0u) << "the host evaluated the approximation";
     EXPECT_EQ(m_Page->GetPreviewMesh().GetVertexCount(), Page::kPreviewResolution * Page::kPreviewResolution);
 
-    EXPECT_EQ(Control(L"8").NumberValue(), 5);
-    EXPECT_EQ(Control(L"9").NumberValue(), 5);
-    EXPECT_EQ(Control(L"10").NumberValue(), 10);
-    EXPECT_EQ(Control(L"12").Current(), 0);
-    EXPECT_EQ(Control(L"13").SliderPosition(), 1);
-    EXPECT_DOUBLE_EQ(Control(L"25").NumberValue(), 0.0001);
-    EXPECT_TRUE(Control(L"Deviation").IsChecked());
-    EXPECT_DOUBLE_EQ(Control(L"Zero range tolerance").NumberValue(), double(5e-05f));
-    EXPECT_TRUE(Control(L"Zero range tolerance").IsEnabled());
-    EXPECT_FALSE(Control(L"Apply").IsEnabled());
+    EXPECT_EQ(Named(L"8").NumberValue(), 5);
+    EXPECT_EQ(Named(L"9").NumberValue(), 5);
+    EXPECT_EQ(Named(L"10").NumberValue(), 10);
+    EXPECT_EQ(Named(L"12").Current(), 0);
+    EXPECT_EQ(Named(L"13").SliderPosition(), 1);
+    EXPECT_DOUBLE_EQ(Named(L"25").NumberValue(), 0.0001);
+    EXPECT_TRUE(Named(L"Deviation").IsChecked());
+    EXPECT_DOUBLE_EQ(Named(L"Zero range tolerance").NumberValue(), double(5e-05f));
+    EXPECT_TRUE(Named(L"Zero range tolerance").IsEnabled());
+    EXPECT_FALSE(Named(L"Apply").IsEnabled());
     const std::wstring unit = m_Document->GetLengthUnitString();
     EXPECT_EQ(Label(L"Min:"), L"Min: -0.250" + unit + L" / Max: 0.250" + unit);
     std::int32_t boundaries = -1;
@@ -186,20 +164,20 @@ TEST_F(FitSurfacePageTest, ReopeningResetsTheSurfaceSettingsButKeepsSmoothnessAn
     Set(L"13", L"3");
     Set(L"25", L"0.0005");
     Set(L"Zero range tolerance", L"0.0002");
-    EXPECT_TRUE(Control(L"Apply").IsEnabled());
+    EXPECT_TRUE(Named(L"Apply").IsEnabled());
     Press(L"Apply");
     EXPECT_DOUBLE_EQ(m_Page->GetZeroRangeTolerance(), double(0.0002f));
-    Close(swPropertyManagerPageClose_Cancel);
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Cancel));
 
     Open();
-    EXPECT_EQ(Control(L"8").NumberValue(), 5);
-    EXPECT_EQ(Control(L"9").NumberValue(), 5);
-    EXPECT_EQ(Control(L"10").NumberValue(), 10);
-    EXPECT_EQ(Control(L"12").Current(), 0);
+    EXPECT_EQ(Named(L"8").NumberValue(), 5);
+    EXPECT_EQ(Named(L"9").NumberValue(), 5);
+    EXPECT_EQ(Named(L"10").NumberValue(), 10);
+    EXPECT_EQ(Named(L"12").Current(), 0);
     EXPECT_DOUBLE_EQ(m_Page->GetZeroRangeTolerance(), double(5e-05f));
-    EXPECT_DOUBLE_EQ(Control(L"Zero range tolerance").NumberValue(), double(5e-05f));
-    EXPECT_EQ(Control(L"13").SliderPosition(), 3);
-    EXPECT_DOUBLE_EQ(Control(L"25").NumberValue(), 0.0005);
+    EXPECT_DOUBLE_EQ(Named(L"Zero range tolerance").NumberValue(), double(5e-05f));
+    EXPECT_EQ(Named(L"13").SliderPosition(), 3);
+    EXPECT_DOUBLE_EQ(Named(L"25").NumberValue(), 0.0005);
 }
 
 TEST_F(FitSurfacePageTest, PreviewRefitsWithTheBoxesAndKeepsTheFrameForSmoothness)
@@ -255,7 +233,7 @@ TEST_F(FitSurfacePageTest, FindBestUVWritesTheFirstSizeThatMeetsTheTarget)
         Set(L"25", c.target);
         Press(L"Find best U and V");
         EXPECT_DOUBLE_EQ(m_Page->GetZeroRangeTolerance(), c.zeroRange) << c.target;
-        EXPECT_DOUBLE_EQ(Control(L"Zero range tolerance").NumberValue(), c.zeroRange) << c.target;
+        EXPECT_DOUBLE_EQ(Named(L"Zero range tolerance").NumberValue(), c.zeroRange) << c.target;
         ASSERT_NE(m_Page->GetFitResult(), nullptr) << c.target;
         const unsigned n = ResultCount();
         if (c.size)
@@ -264,15 +242,15 @@ TEST_F(FitSurfacePageTest, FindBestUVWritesTheFirstSizeThatMeetsTheTarget)
         }
         EXPECT_GE(n, 3u);
         EXPECT_LE(n, 10u);
-        EXPECT_EQ(Control(L"8").NumberValue(), n) << c.target;
-        EXPECT_EQ(Control(L"9").NumberValue(), n) << c.target;
+        EXPECT_EQ(Named(L"8").NumberValue(), n) << c.target;
+        EXPECT_EQ(Named(L"9").NumberValue(), n) << c.target;
         // The size found meets the target, unless the search ran out of sizes.
         if (n < 10)
         {
             EXPECT_GT(ShownPercentage(), 95.0) << c.target;
         }
     }
-    EXPECT_DOUBLE_EQ(Control(L"25").NumberValue(), 1e-05);
+    EXPECT_DOUBLE_EQ(Named(L"25").NumberValue(), 1e-05);
 }
 
 TEST_F(FitSurfacePageTest, FindBestUVEndsAtTenWhenNoSizeMeetsTheTarget)
@@ -283,7 +261,7 @@ TEST_F(FitSurfacePageTest, FindBestUVEndsAtTenWhenNoSizeMeetsTheTarget)
     Set(L"25", L"0.00001");
     Press(L"Find best U and V");
     EXPECT_EQ(ResultCount(), 10u);
-    EXPECT_EQ(Control(L"8").NumberValue(), 10);
+    EXPECT_EQ(Named(L"8").NumberValue(), 10);
     EXPECT_LT(ShownPercentage(), 95.0);
 }
 
@@ -299,15 +277,15 @@ TEST_F(FitSurfacePageTest, ApplyTakesAPositiveZeroRangeRoundedToSinglePrecision)
     for (const auto& c : cases)
     {
         Set(L"Zero range tolerance", c.typed);
-        ASSERT_TRUE(Control(L"Apply").IsEnabled()) << c.typed;
+        ASSERT_TRUE(Named(L"Apply").IsEnabled()) << c.typed;
         Press(L"Apply");
-        EXPECT_FALSE(Control(L"Apply").IsEnabled()) << c.typed;
+        EXPECT_FALSE(Named(L"Apply").IsEnabled()) << c.typed;
         EXPECT_DOUBLE_EQ(m_Page->GetZeroRangeTolerance(), c.stored) << c.typed;
         EXPECT_TRUE(m_Page->IsDeviationUpToDate()) << c.typed;
         // Every measured vertex has a colour of the scale, never the result of a division by zero.
         EXPECT_GE(ShownPercentage(), 0.0) << c.typed;
     }
-    EXPECT_DOUBLE_EQ(Control(L"Zero range tolerance").NumberValue(), 1e-07);
+    EXPECT_DOUBLE_EQ(Named(L"Zero range tolerance").NumberValue(), 1e-07);
 }
 
 TEST_F(FitSurfacePageTest, TheDeviationSwitchTakesTheColoursAndTheAnalysisControlsAway)
@@ -317,13 +295,13 @@ TEST_F(FitSurfacePageTest, TheDeviationSwitchTakesTheColoursAndTheAnalysisContro
     Set(L"Deviation", L"off");
     EXPECT_FALSE(m_Page->IsDeviationShown());
     EXPECT_FALSE(m_Scan->GetDrawOptions()->HasFlags(cDrawOptions::FlagVertexColors));
-    EXPECT_FALSE(Control(L"Zero range tolerance").IsEnabled());
-    EXPECT_FALSE(Control(L"Tolerance (+/-)").IsEnabled());
-    EXPECT_FALSE(Control(L"Edit colours ...").IsVisible());
-    EXPECT_FALSE(Control(L"Inspection bar").IsVisible());
+    EXPECT_FALSE(Named(L"Zero range tolerance").IsEnabled());
+    EXPECT_FALSE(Named(L"Tolerance (+/-)").IsEnabled());
+    EXPECT_FALSE(Named(L"Edit colours ...").IsVisible());
+    EXPECT_FALSE(Named(L"Inspection bar").IsVisible());
     Set(L"Deviation", L"on");
     EXPECT_TRUE(m_Scan->GetDrawOptions()->HasFlags(cDrawOptions::FlagVertexColors));
-    EXPECT_TRUE(Control(L"Edit colours ...").IsVisible());
+    EXPECT_TRUE(Named(L"Edit colours ...").IsVisible());
 }
 
 TEST_F(FitSurfacePageTest, OkMakesOneSurfaceBodyAndCancelNone)
@@ -333,7 +311,7 @@ TEST_F(FitSurfacePageTest, OkMakesOneSurfaceBodyAndCancelNone)
     {
         Open();
         ASSERT_NE(m_Page->GetFitResult(), nullptr);
-        Close(reason);
+        ASSERT_TRUE(Close(reason));
         EXPECT_EQ(PartBodies(), reason == swPropertyManagerPageClose_Okay ? 1u : 0u) << reason;
         EXPECT_FALSE(m_Page->IsActive());
         EXPECT_EQ(m_Page->GetFitResult(), nullptr);
@@ -355,12 +333,12 @@ TEST_F(FitSurfacePageTest, UnselectOnCloseClearsEveryTriangleAndVertexAndIsRemem
     SetTriangleEnabled(m_Scan->GetMesh()->GetTriangle(0), false);
     m_Scan->GetMesh()->GetTriangle(0)->Select();
     Open();
-    EXPECT_FALSE(Control(L"Unselect mesh on close").IsChecked());
+    EXPECT_FALSE(Named(L"Unselect mesh on close").IsChecked());
     Set(L"Unselect mesh on close", L"on");
     std::int32_t stored = 0;
     EXPECT_TRUE(theApp.GetSettings()->GetInt(L"Preferences", L"FitSurfaceUnselectonClose", stored));
     EXPECT_EQ(stored, 1);
-    Close(swPropertyManagerPageClose_Okay);
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Okay));
     cMesh& mesh = *m_Scan->GetMesh();
     for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
         ASSERT_EQ(mesh.GetTriangle(i)->flags & cMeshTriangle::FlagSelected, 0) << "triangle " << i;
@@ -386,7 +364,7 @@ TEST_F(FitSurfacePageTest, OkOnAWholeCapGivesAStepFileWithOneBSplineFaceNearEver
     AddCap(101, 5e-06, 0.02);
     ASSERT_EQ(m_Selected, m_Scan->GetMesh()->GetTriangleCount());
     Open();
-    Close(swPropertyManagerPageClose_Okay);
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Okay));
     const std::filesystem::path step = std::filesystem::temp_directory_path() / "zyldor-fitsurface-cap.step";
     std::string error;
     ASSERT_TRUE(WriteStepFile(step, static_cast<cPartGeometry*>(m_Part->Geometry())->StepContents(), &error)) << error;
@@ -434,7 +412,7 @@ TEST_F(FitSurfacePageTest, ARefitThatMakesNoSurfaceShowsNoneRatherThanTheOldOne)
     Press(L"Preview");
     EXPECT_EQ(m_Page->GetFitResult(), nullptr);
     EXPECT_EQ(m_Page->GetPreviewMesh().GetVertexCount(), 0u);
-    Close(swPropertyManagerPageClose_Okay);
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Okay));
     EXPECT_EQ(PartBodies(), 0u);
 }
 
@@ -452,7 +430,7 @@ TEST_F(FitSurfacePageTest, ABodyTheHostDoesNotMakeIsReportedAndTheSelectionStays
     ok.button = IDOK;
     answers.Push(ok);
     SetAnswerScript(&answers);
-    Close(swPropertyManagerPageClose_Okay);
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Okay));
     SetAnswerScript(nullptr);
     ASSERT_EQ(answers.Shown().size(), 1u);
     EXPECT_EQ(answers.Shown()[0].text, L"The surface could not be created in the part.");

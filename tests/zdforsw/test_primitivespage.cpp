@@ -20,6 +20,7 @@
 #include "primitives/shapes/zdplane.h"
 #include "primitives/shapes/zdsphere.h"
 #include "tests/support/meshbuilders.h"
+#include "tests/zdforsw/shownpageaccess.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/pages/selection/lockedpickimage.h"
@@ -94,7 +95,7 @@ cMeshObject* MakeScan(eShape shape, unsigned n)
     return object;
 }
 
-class PrimitivesPageTest : public cScanFeatureTest
+class PrimitivesPageTest : public cScanFeatureTest, protected cShownPageAccess
 {
 protected:
     void SetUp() override
@@ -133,33 +134,11 @@ protected:
         ASSERT_TRUE(m_Host->IsShown());
         ASSERT_TRUE(m_Page->IsActive());
     }
-    cPageControl& Control(const std::wstring& name)
-    {
-        std::string error;
-        cPageControl* control = m_Host->FindControl(name, error);
-        EXPECT_NE(control, nullptr) << error;
-        return *control;
-    }
-    bool Shown(long id) { return Control(std::to_wstring(id)).IsVisible(); }
-    void Press(long id)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->Press(Control(std::to_wstring(id)), error)) << error;
-    }
-    void Set(long id, const std::wstring& value)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->SetValue(Control(std::to_wstring(id)), value, error)) << error;
-    }
-    void Close(long reason)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->UserClose(reason, error)) << error;
-    }
+    bool Shown(long id) { return Named(std::to_wstring(id)).IsVisible(); }
     void SelectInto(long box, const wchar_t* name)
     {
         std::string error;
-        ASSERT_TRUE(m_Host->SelectByNames(*m_Part, Control(std::to_wstring(box)), {name}, error)) << error;
+        ASSERT_TRUE(m_Host->SelectByNames(*m_Part, Named(std::to_wstring(box)), {name}, error)) << error;
     }
     bool HasFeature(const std::wstring& name) const { return m_Part->Features().Find(name) != nullptr; }
     std::size_t FeaturesOfType(const std::wstring& type) const
@@ -178,7 +157,6 @@ protected:
     }
 
     Page* m_Page = nullptr;
-    cPropertyManagerPage* m_Host = nullptr;
     cMeshObject* m_Scan = nullptr;
 };
 
@@ -317,7 +295,7 @@ TEST_P(PrimitiveControlRuleTest, TheKindAndItsFitDecideWhichControlsShow)
     EXPECT_EQ(Shown(Page::kGroupInFolderId), rule.folder);
     for (long id : {Page::kCreateCaptionId, Page::kReferenceOnlyId, Page::kSurfaceId, Page::kSolidId, Page::kCreateId})
         EXPECT_EQ(Shown(id), rule.creation) << "control " << id;
-    EXPECT_EQ(Control(L"7").IsEnabled(), rule.solidEnabled);
+    EXPECT_EQ(Named(L"7").IsEnabled(), rule.solidEnabled);
     for (long id : {35L, 42L, 43L, 36L, 37L, 38L, 39L, 40L, 41L, 44L})
         EXPECT_EQ(Shown(id), rule.fineAdjustment) << "control " << id;
     std::string error;
@@ -344,15 +322,15 @@ TEST_F(PrimitivesPageTest, ASecondPressOfTheCheckedButtonReturnsToSelecting)
     AddScan(eShape::Cylinder);
     Open();
     Press(Page::kPlaneButtonId + 1);
-    ASSERT_TRUE(Control(L"26").IsChecked());
+    ASSERT_TRUE(Named(L"26").IsChecked());
     EXPECT_EQ(m_Page->GetSelectionMode(), IZDPage::SelectionNone);
     // Another button switches straight over: one button checked at a time.
     Press(Page::kPlaneButtonId);
-    EXPECT_FALSE(Control(L"26").IsChecked());
-    EXPECT_TRUE(Control(L"25").IsChecked());
+    EXPECT_FALSE(Named(L"26").IsChecked());
+    EXPECT_TRUE(Named(L"25").IsChecked());
     Press(Page::kPlaneButtonId);
     EXPECT_EQ(m_Page->GetPrimitiveKind(), PrimitiveNone);
-    EXPECT_FALSE(Control(L"25").IsChecked());
+    EXPECT_FALSE(Named(L"25").IsChecked());
     EXPECT_EQ(m_Page->GetResult(), nullptr);
     EXPECT_FALSE(Shown(Page::kCreateId));
     std::string error;
@@ -371,17 +349,17 @@ TEST_F(PrimitivesPageTest, ApplyHoldsTheToleranceAboveZeroAndStoresIt)
     {
         SCOPED_TRACE(testing::Message() << "typed " << typed);
         Set(Page::kToleranceBoxId, typed);
-        EXPECT_TRUE(Control(L"20").IsEnabled());
+        EXPECT_TRUE(Named(L"20").IsEnabled());
         Press(Page::kApplyId);
-        EXPECT_DOUBLE_EQ(Control(L"19").NumberValue(), 1e-07);
+        EXPECT_DOUBLE_EQ(Named(L"19").NumberValue(), 1e-07);
         EXPECT_DOUBLE_EQ(m_Page->GetTolerance(), double(float(1e-07)));
         double stored = 0;
         ASSERT_TRUE(theApp.GetSettings()->GetDouble(L"Preferences", L"PrimitivesCompareTolerance", stored));
         EXPECT_NEAR(stored, 1e-07, 1e-13);
-        EXPECT_FALSE(Control(L"20").IsEnabled());
+        EXPECT_FALSE(Named(L"20").IsEnabled());
     }
     // The next activation reads the applied value; this one's close resets it.
-    Close(swPropertyManagerPageClose_Cancel);
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Cancel));
     EXPECT_DOUBLE_EQ(m_Page->GetTolerance(), Page::kDefaultTolerance);
     Open();
     EXPECT_NEAR(m_Page->GetTolerance(), 1e-07, 1e-13);
@@ -398,8 +376,8 @@ TEST_F(PrimitivesPageTest, TheFolderPreferenceChecksGroupInAFolderFromOneUp)
         SCOPED_TRACE(testing::Message() << "preference " << (value ? value : L"missing"));
         SetPreference(L"CreatePrimitiveAsAFolder", value);
         Open();
-        EXPECT_EQ(Control(L"Group in a folder").IsChecked(), checked);
-        Close(swPropertyManagerPageClose_Cancel);
+        EXPECT_EQ(Named(L"Group in a folder").IsChecked(), checked);
+        ASSERT_TRUE(Close(swPropertyManagerPageClose_Cancel));
     }
     SetPreference(L"CreatePrimitiveAsAFolder", nullptr);
 }
@@ -410,21 +388,21 @@ TEST_F(PrimitivesPageTest, TheDeviationSwitchShowsItsControlsAndHidesThePreviewB
     Open();
     Press(Page::kPlaneButtonId + 3);
     ASSERT_NE(m_Page->GetResult(), nullptr);
-    const bool applyBefore = Control(L"20").IsEnabled();
+    const bool applyBefore = Named(L"20").IsEnabled();
     Set(Page::kDeviationCheckId, L"on");
     EXPECT_TRUE(m_Page->IsDeviationShown());
     EXPECT_TRUE(m_Page->IsDeviationUpToDate());
-    EXPECT_TRUE(Control(L"18").IsEnabled());
-    EXPECT_TRUE(Control(L"19").IsEnabled());
+    EXPECT_TRUE(Named(L"18").IsEnabled());
+    EXPECT_TRUE(Named(L"19").IsEnabled());
     EXPECT_TRUE(Shown(Page::kInspectionBarId));
-    EXPECT_TRUE(Control(L"Edit colours ...").IsVisible());
-    EXPECT_EQ(Control(L"20").IsEnabled(), applyBefore);
+    EXPECT_TRUE(Named(L"Edit colours ...").IsVisible());
+    EXPECT_EQ(Named(L"20").IsEnabled(), applyBefore);
     // Most vertices lie within the default 0.05 mm of the sphere: the in-tolerance colour.
     EXPECT_TRUE(m_Scan->GetDrawOptions()->HasFlags(cDrawOptions::FlagVertexColors));
     Set(Page::kDeviationCheckId, L"off");
-    EXPECT_FALSE(Control(L"18").IsEnabled());
+    EXPECT_FALSE(Named(L"18").IsEnabled());
     EXPECT_FALSE(Shown(Page::kInspectionBarId));
-    EXPECT_FALSE(Control(L"Edit colours ...").IsVisible());
+    EXPECT_FALSE(Named(L"Edit colours ...").IsVisible());
 }
 
 // ---- The symmetry plane ----
@@ -461,7 +439,7 @@ TEST_F(PrimitivesPageTest, ADragStepFoldsTheTypedAdjustmentIntoTheFrame)
     // Both changes stay and the boxes read 0 again.
     EXPECT_NEAR(dragged.normal.Dot(turned.normal), 1.0, 1e-12);
     EXPECT_NEAR(dragged.origin.z - turned.origin.z, 0.003, 1e-12);
-    EXPECT_DOUBLE_EQ(Control(L"37").NumberValue(), 0.0);
+    EXPECT_DOUBLE_EQ(Named(L"37").NumberValue(), 0.0);
     EXPECT_NEAR(m_Page->GetSymmetryFrame().GetAxisZ().Dot(turned.normal), 1.0, 1e-12);
 }
 
@@ -502,7 +480,7 @@ TEST_F(PrimitivesPageTest, AGroupedCylinderGoesIntoAFolderOfItsUniqueName)
         Set(Page::kGroupInFolderId, group ? L"on" : L"off");
         Press(Page::kCreateId);
         EXPECT_EQ(FeaturesOfType(L"FtrFolder"), folders);
-        Close(swPropertyManagerPageClose_Cancel);
+        ASSERT_TRUE(Close(swPropertyManagerPageClose_Cancel));
     }
     // The second folder finds the first one's name taken.
     EXPECT_EQ(m_Part->Features().Find(L"Cylinder")->TypeName(), L"FtrFolder");
@@ -559,7 +537,7 @@ TEST_F(PrimitivesPageTest, OkCreatesTheResultAndCancelCreatesNothingAndRestoresT
     m_App->GetSelectionFilters(&during);
     EXPECT_EQ(during.vt, VT_EMPTY);
     Press(Page::kPlaneButtonId);
-    Close(swPropertyManagerPageClose_Cancel);
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Cancel));
     EXPECT_EQ(m_Part->Features().All().size(), before);
     CComVariant after;
     m_App->GetSelectionFilters(&after);
@@ -572,7 +550,7 @@ TEST_F(PrimitivesPageTest, OkCreatesTheResultAndCancelCreatesNothingAndRestoresT
     SelectAllScanTriangles();
     Open();
     Press(Page::kPlaneButtonId);
-    Close(swPropertyManagerPageClose_Okay);
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Okay));
     EXPECT_TRUE(HasFeature(L"Plane"));
 }
 
