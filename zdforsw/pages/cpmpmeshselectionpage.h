@@ -14,7 +14,8 @@
 // active the left button drives only the box, and the pick image carries only its handle ids.
 //
 // Removing or replacing triangles invalidates triangle records: every such change forgets the
-// wand seed and the picked id, and drops what the mesh object derived from the old triangles.
+// wand seed and the picked id, drops what the mesh object derived from the old triangles, and
+// marks the mesh's stored statuses stale (a stale status is refused, with a word to the user).
 #include <memory>
 #include <string>
 #include <vector>
