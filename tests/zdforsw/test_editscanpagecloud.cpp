@@ -91,6 +91,7 @@ TEST_F(EditScanPageCloud, OnlyHandledPopupItemsAreClaimedAndBoxesLeaveTheHostToA
 {
     OpenOnCloud(100, false);
     EXPECT_EQ(m_Page->OnPopupMenuItem(4999), E_NOTIMPL);
+    EXPECT_EQ(m_Page->OnPopupMenuItem(5001), S_OK) << "the wand item of the selection tools";
     EXPECT_EQ(m_Page->OnTextboxChanged(4999, nullptr), E_NOTIMPL);
     EXPECT_EQ(m_Page->OnNumberboxChanged(4999, 1.0), E_NOTIMPL);
 }
