@@ -53,6 +53,9 @@ void CPMPMeshSelectionPage::CreateFromResolution(CSwDocument& controller)
         tree.CollectLevelPointsWithColours(level, source, copy);
     else
         tree.CollectLevelPoints(level, copy);
+    // A tree without points (an empty cloud) makes no cloud.
+    if (copy.GetCount() == 0)
+        return;
     // The copy claims colours only when it got them.
     copy.m_bHasColours = colours ? 1 : 0;
     copy.InvalidateBoundingBox();
