@@ -19,6 +19,7 @@ void cMeshStatusObject::Capture(cMeshObject& meshObject)
         m_Selected.meshGuid = m_Hidden.meshGuid = *meshObject.GetGUID();
     m_Selected.indices.clear();
     m_Hidden.indices.clear();
+    m_bStale = false;
     const cMesh* mesh = meshObject.GetMesh();
     for (unsigned i = 0, n = mesh ? mesh->GetTriangleCount() : 0; i < n; ++i)
     {
@@ -30,16 +31,23 @@ void cMeshStatusObject::Capture(cMeshObject& meshObject)
     }
 }
 
-void cMeshStatusObject::Apply(cMesh& mesh) const
+void cMeshStatusObject::ShowAndDeselectAll(cMesh& mesh)
 {
-    const unsigned n = mesh.GetTriangleCount();
-    for (unsigned i = 0; i < n; ++i)
+    for (unsigned i = 0, n = mesh.GetTriangleCount(); i < n; ++i)
     {
         cMeshTriangle* t = mesh.GetTriangle(i);
         t->flags &= static_cast<std::uint8_t>(~(cMeshTriangle::FlagHidden | cMeshTriangle::FlagSelected));
         for (tVertex<float>* v : t->corners)
             v->ClearFlags(tVertex<float>::FlagSelected | tVertex<float>::FlagHidden);
     }
+}
+
+bool cMeshStatusObject::Apply(cMesh& mesh) const
+{
+    if (m_bStale)
+        return false;
+    ShowAndDeselectAll(mesh);
+    const unsigned n = mesh.GetTriangleCount();
     for (const std::uint32_t i : m_Hidden.indices)
     {
         if (i >= n)
@@ -60,6 +68,7 @@ void cMeshStatusObject::Apply(cMesh& mesh) const
             for (tVertex<float>* v : t->corners)
                 v->SetVisible(true);
     }
+    return true;
 }
 
 bool cMeshStatusObject::SetLists(stMeshStatusList selected, stMeshStatusList hidden)

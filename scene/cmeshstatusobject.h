@@ -5,6 +5,10 @@
 // its mesh (a status whose mesh is gone is not written).
 //
 // Both lists always name the same mesh: SetLists refuses lists that name two meshes.
+//
+// The indices are triangle positions: removing triangles from the mesh moves others into the freed
+// positions, so whoever removes them marks the mesh's statuses stale (MarkStatusesStale), and a
+// stale status is never applied until it is captured again. Staleness lives in memory only.
 #include <cstdint>
 #include <vector>
 
@@ -41,14 +45,19 @@ public:
     // Always the empty box: a status never widens the scene's extent.
     const tAlignedBBox<float>* GetBoundingBox() override { return &m_Bounds; }
 
-    // Records the mesh object's hidden triangles, and its visible selected ones. A status that
-    // names no mesh yet takes the object's GUID; one that does keeps its GUID (an update).
+    // Records the mesh object's hidden triangles, and its visible selected ones, and is current
+    // again. A status that names no mesh yet takes the object's GUID; one that does keeps its GUID
+    // (an update).
     void Capture(cMeshObject& meshObject);
     // Shows and deselects the whole mesh, then hides the listed hidden triangles and selects the
     // listed selected ones. Indices at or past the triangle count are skipped; every vertex ends
     // deselected, and a vertex of a visible triangle ends visible. The caller refreshes the mesh
-    // object's cached state and redraws.
-    void Apply(cMesh& mesh) const;
+    // object's cached state and redraws. A stale status changes nothing and answers false.
+    bool Apply(cMesh& mesh) const;
+    // Every triangle and every vertex of the mesh shown and deselected.
+    static void ShowAndDeselectAll(cMesh& mesh);
+    void MarkStale() { m_bStale = true; }
+    bool IsStale() const { return m_bStale; }
 
     // The mesh scene object the status belongs to (the null GUID when none).
     const GUID& GetMeshGuid() const { return m_Selected.meshGuid; }
@@ -61,4 +70,15 @@ private:
     stMeshStatusList m_Selected;
     stMeshStatusList m_Hidden;
     tAlignedBBox<float> m_Bounds;
+    bool m_bStale = false;
 };
+
+// Marks stale every status among objects that belongs to the mesh scene object meshGuid names.
+template <typename tObjects>
+void MarkStatusesStale(const tObjects& objects, const GUID& meshGuid)
+{
+    for (ISceneObject* object : objects)
+        if (auto* status = dynamic_cast<cMeshStatusObject*>(object))
+            if (GuidEquals(status->GetMeshGuid(), meshGuid))
+                status->MarkStale();
+}

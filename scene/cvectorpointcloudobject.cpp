@@ -223,12 +223,21 @@ void cVectorPointCloudObject::UpdateDisplayColours()
     }
 }
 
-void cVectorPointCloudObject::RefreshGLBuffers()
+bool cVectorPointCloudObject::TryFullDraw()
 {
-    m_uiSoftwareDrawing = 1;
+    m_uiAdaptiveDraw = 1;
     if (cVectorPointCloud* cloud = GetCloud())
         if (cloud->EnsureGLBuffers(true))
-            m_uiSoftwareDrawing = 0;
+            m_uiAdaptiveDraw = 0;
+    return m_uiAdaptiveDraw == 0;
+}
+
+void cVectorPointCloudObject::UseAdaptiveDraw()
+{
+    m_uiAdaptiveDraw = 1;
+    InvalidateStatistics();
+    if (cVectorPointCloud* cloud = GetCloud())
+        cloud->ReleaseGLBuffers();
 }
 
 void cVectorPointCloudObject::SetSelectionColour(tVertex<float>& record)
@@ -355,6 +364,6 @@ cVectorPointCloudObject* cVectorPointCloudObject::CopyVisiblePoints()
     copy->m_iColourMode = m_iColourMode;
     if (const cVectorPointCloud* cloud = GetCloud())
         pointcloudprocessing::CopyVisiblePoints(*cloud, *copy->GetCloud());
-    copy->RefreshGLBuffers();
+    copy->TryFullDraw();
     return copy;
 }

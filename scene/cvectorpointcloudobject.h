@@ -84,10 +84,14 @@ public:
     std::int32_t GetBrightness() const { return m_iBrightness; }
     void SetColourMode(std::int32_t mode) { m_iColourMode = mode; }
     std::int32_t GetColourMode() const { return m_iColourMode; }
-    // The cloud's own buffers, forced; the software-drawing flag stays 1 when there is no vertex
-    // buffer (the drawing then goes through the tree).
-    void RefreshGLBuffers();
-    bool IsSoftwareDrawing() const { return m_uiSoftwareDrawing != 0; }
+    // Full drawing from the cloud's own buffer when that buffer can be made: the adaptive-draw flag
+    // is set, the buffer rebuilt (forced), and the flag cleared when a vertex buffer exists. True
+    // when the cloud is now drawn in full; otherwise it stays adaptive (drawn through the tree).
+    bool TryFullDraw();
+    // Adaptive drawing through the tree: the flag set, the statistics stale and the full buffers
+    // freed.
+    void UseAdaptiveDraw();
+    bool IsAdaptiveDrawing() const { return m_uiAdaptiveDraw != 0; }
     // Writes the selection colour bytes into one record.
     void SetSelectionColour(tVertex<float>& record);
 
@@ -139,7 +143,7 @@ private:
     // Sleeps in 50 ms steps while a rebuild holds the tree.
     void WaitForTree() const;
 
-    std::uint32_t m_uiSoftwareDrawing = 1;
+    std::uint32_t m_uiAdaptiveDraw = 1;
     std::int32_t m_iBrightness = NeutralBrightness;
     std::int32_t m_iColourMode = cVectorPointCloud::ColourModeScan;
     cPointCloudTree m_Tree;

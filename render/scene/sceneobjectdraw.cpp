@@ -306,9 +306,10 @@ void DrawPointCloudObjectGL(cVectorPointCloudObject& object, bool coarseOnly)
     if (!cloud)
         return;
     const cPointCloudState state(object);
-    // The cloud marks its buffers valid whatever the upload gave, so a failed upload is not tried
-    // again every frame, and is tried again once the cloud changes.
-    if (cloud->EnsureGLBuffers(false))
+    // An adaptive cloud goes through its tree. The cloud marks its buffers valid whatever the
+    // upload gave, so a failed upload is not tried again every frame, and is tried again once the
+    // cloud changes.
+    if (!object.IsAdaptiveDrawing() && cloud->EnsureGLBuffers(false))
     {
         const cGLFrameScope placement(cloud->m_matPlacement);
         DrawPointBuffers(cloud->m_uiVertexBuffer, cloud->m_uiIndexBuffer, cloud->m_nIndexCount);

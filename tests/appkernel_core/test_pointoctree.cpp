@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <random>
 
 #include "appkernel/core/containers/tpointsbucketoctree.h"
@@ -40,7 +41,7 @@ void SubtreePoints(const tNode* n, std::vector<const tVertex<float>*>& out)
 }
 
 // Every point in exactly one bucket, buckets only in leaves at the bucket depth, every
-// representative from depth 2 down the first filed point nearest the cell centre.
+// representative (the root's too) the first filed point nearest the cell centre.
 void ExpectTreeInvariants(const cPointCloudTree& tree, const cVectorPointCloud& cloud)
 {
     const tPointCloudOcTree& octree = tree.GetOctree();
@@ -62,11 +63,6 @@ void ExpectTreeInvariants(const cPointCloudTree& tree, const cVectorPointCloud& 
             ASSERT_LT(v, base + cloud.GetCount());
             ++seen[v - base];
             EXPECT_TRUE(n->cell.GetBox().Contains(tVector3d(v->x, v->y, v->z))) << "in its cell";
-        }
-        if (n->level < 2)
-        {
-            EXPECT_EQ(n->representative, nullptr);
-            continue;
         }
         std::vector<const tVertex<float>*> points;
         SubtreePoints(n, points);
@@ -384,7 +380,7 @@ TEST_F(PointOctreeTest, WalkersPickCellsByLevelAndRepresentative)
                                                                     [](tNode* l) { return !l->representative; }));
     std::vector<tNode*> all;
     CollectNodes(tree.GetOctree().GetRoot(), 0, all);
-    EXPECT_EQ(all.front()->level, 2) << "depth first from the first cell with a representative";
+    EXPECT_EQ(all.front(), tree.GetOctree().GetRoot()) << "depth first from the root, which has a representative";
     EXPECT_GT(all.size(), cells.size());
 
     for (tVertex<float>& v : cloud.m_Points)
@@ -411,4 +407,53 @@ TEST(PointCloudTree, DisplayLevelFollowsTheOwnersPointCount)
     EXPECT_EQ(tree.GetDisplayLevel(1), 9);
     EXPECT_EQ(tree.GetDisplayLevel(2), cPointCloudTree::NoDisplayLevel);
     EXPECT_EQ(cPointCloudTree().GetDisplayLevel(0), cPointCloudTree::NoDisplayLevel);
+}
+
+// Level 0 gives the root's point alone; a level gives one shown copy per cell of that depth (and
+// per shallower leaf) in depth-first octant order; the tree's own records keep their flags, and
+// the coloured form carries each given point's own colour.
+TEST_F(PointOctreeTest, LevelWalkGivesOneShownCopyPerCellOfTheLevel)
+{
+    FillRoomScan(cloud, 20000, 3, true);
+    for (std::size_t i = 0; i < cloud.m_Points.size(); i += 3)
+        cloud.m_Points[i].SetVisible(false);
+    tree.Build(cloud);
+    const std::vector<tVertex<float>> before = cloud.m_Points;
+    for (std::uint32_t level : {0u, 1u, 2u, 4u, tree.GetOctree().GetMaxDepth(), 1000u})
+    {
+        SCOPED_TRACE(level);
+        std::vector<const tVertex<float>*> expected;
+        std::function<void(const tNode*)> walk = [&](const tNode* n) {
+            if (n->IsLeaf() || (n->representative && n->level >= static_cast<std::int32_t>(level)))
+            {
+                if (n->representative)
+                    expected.push_back(n->representative);
+                return;
+            }
+            for (const tNode* c : n->children)
+                if (c)
+                    walk(c);
+        };
+        walk(tree.GetOctree().GetRoot());
+        if (level == 0)
+        {
+            ASSERT_EQ(expected.size(), 1u);
+        }
+
+        cVectorPointCloud plain, coloured;
+        tree.CollectLevelPoints(level, plain);
+        tree.CollectLevelPointsWithColours(level, cloud, coloured);
+        ASSERT_EQ(plain.GetCount(), expected.size());
+        ASSERT_EQ(coloured.GetCount(), expected.size());
+        ASSERT_EQ(coloured.m_Colours.size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k)
+        {
+            EXPECT_EQ(plain.m_Points[k].x, expected[k]->x);
+            EXPECT_EQ(plain.m_Points[k].z, expected[k]->z);
+            EXPECT_TRUE(plain.m_Points[k].IsVisible());
+            EXPECT_EQ(coloured.m_Colours[k], cloud.m_Colours[std::size_t(expected[k] - cloud.m_Points.data())]);
+        }
+    }
+    for (std::size_t i = 0; i < cloud.m_Points.size(); ++i)
+        ASSERT_EQ(cloud.m_Points[i].flags, before[i].flags) << i;
 }

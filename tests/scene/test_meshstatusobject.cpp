@@ -128,3 +128,28 @@ TEST(MeshStatusObject, IsADatalessSceneObjectOfOneMesh)
     status.SetTitle(std::wstring(200, L'x').c_str());
     EXPECT_EQ(std::wstring(status.GetTitle()), std::wstring(127, L'x'));
 }
+
+// Only the statuses of the mesh whose triangles moved go stale; a stale status restores nothing
+// until it is captured again.
+TEST(MeshStatusObject, StaleStatusesOfOneMeshAreNotAppliedUntilCapturedAgain)
+{
+    std::unique_ptr<cMeshObject> strip(MakeStrip()), other(MakeStrip());
+    cMesh& mesh = *strip->GetMesh();
+    SetTriangleFlags(mesh, {kHidden, kSelected, 0, 0});
+    cMeshStatusObject mine, theirs;
+    mine.Capture(*strip);
+    theirs.Capture(*other);
+    const std::vector<ISceneObject*> objects{&mine, &theirs, strip.get()};
+    MarkStatusesStale(objects, *strip->GetGUID());
+    EXPECT_TRUE(mine.IsStale());
+    EXPECT_FALSE(theirs.IsStale());
+
+    SetTriangleFlags(mesh, {0, 0, kSelected, 0});
+    EXPECT_FALSE(mine.Apply(mesh));
+    EXPECT_EQ(mesh.GetTriangle(2)->flags, kSelected);
+    mine.Capture(*strip);
+    EXPECT_FALSE(mine.IsStale());
+    SetTriangleFlags(mesh, {0, 0, 0, 0});
+    EXPECT_TRUE(mine.Apply(mesh));
+    EXPECT_EQ(mesh.GetTriangle(2)->flags, kSelected);
+}

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "scene/cvectorpointcloudobject.h"
+#include "tests/appkernel_core/pointcloudbuilders.h"
 #include "tests/scene/testobjects.h"
 #include "tests/scene/teststreams.h"
 
@@ -42,7 +43,7 @@ TEST_F(VectorPointCloudObjectTest, StartsWithItsDrawOptionsAndAnswersQueries)
     EXPECT_FALSE(m_Object.IsStopRequested());
     EXPECT_EQ(m_Object.GetBrightness(), 50);
     EXPECT_EQ(m_Object.GetColourMode(), 1);
-    EXPECT_TRUE(m_Object.IsSoftwareDrawing());
+    EXPECT_TRUE(m_Object.IsAdaptiveDrawing());
     EXPECT_TRUE(GuidEquals(m_Object.GetTypeGUID(), cVectorPointCloudObject::ClassId));
 
     IBase* base = &m_Object;
@@ -244,4 +245,27 @@ TEST_F(VectorPointCloudObjectTest, RecordPersistenceEmptiesTheCloud)
     cVectorPointCloudObject fromText(2, 1000);
     EXPECT_FALSE(fromText.LoadTxt(&text));
     EXPECT_EQ(std::wstring(fromText.GetTitle()), L"scan");
+}
+
+// Full drawing is taken only when the vertex buffer is made; adaptive drawing frees the buffers.
+TEST_F(VectorPointCloudObjectTest, FullDrawNeedsItsBufferAndAdaptiveDrawFreesIt)
+{
+    AddPoints(300);
+    cRecordingUploader uploader;
+    const cUploaderScope scope(&uploader);
+    EXPECT_TRUE(m_Object.TryFullDraw());
+    EXPECT_FALSE(m_Object.IsAdaptiveDrawing());
+    EXPECT_NE(Cloud().m_uiVertexBuffer, 0u);
+
+    m_Object.UpdateStatistics(true);
+    m_Object.UseAdaptiveDraw();
+    EXPECT_TRUE(m_Object.IsAdaptiveDrawing());
+    EXPECT_FALSE(m_Object.AreStatisticsValid());
+    EXPECT_EQ(Cloud().m_uiVertexBuffer, 0u);
+    EXPECT_EQ(Cloud().m_uiIndexBuffer, 0u);
+    EXPECT_TRUE(uploader.buffers.empty());
+
+    uploader.failCreatesAfter = uploader.creates;
+    EXPECT_FALSE(m_Object.TryFullDraw());
+    EXPECT_TRUE(m_Object.IsAdaptiveDrawing());
 }

@@ -2,8 +2,11 @@
 // The Edit Scan Data page object (its handler object is in handlers/cpmphandlers.h): one mesh or
 // point cloud of the active part edited in place. On a mesh the user selects triangles with the
 // page base's tools, deletes them (one deletion can be undone), or cuts or copies them into a new
-// "Mesh" feature; on a point cloud the page shows the cloud's tree levels; on both the scene's
-// clipping box, dragged by its six face handles, isolates, deletes or copies out what lies inside.
+// "Mesh" feature, and keeps named statuses of what is hidden and selected (scene objects beside
+// the mesh) to bring them back; on a point cloud the page sets the cloud's point size, brightness
+// and adaptive drawing, refines its tree and makes a lighter cloud from one tree level; on both
+// the scene's clipping box, dragged by its six face handles, isolates, deletes or copies out what
+// lies inside.
 //
 // The object, its host page and its controls live from the add-in's connection to its
 // disconnection; the Edit Scan command gives the page base its scan object and opens it. There is
@@ -11,7 +14,8 @@
 // active the left button drives only the box, and the pick image carries only its handle ids.
 //
 // Removing or replacing triangles invalidates triangle records: every such change forgets the
-// wand seed and the picked id, and drops what the mesh object derived from the old triangles.
+// wand seed and the picked id, drops what the mesh object derived from the old triangles, and
+// marks the mesh's stored statuses stale (a stale status is refused, with a word to the user).
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +26,8 @@
 
 class cMesh;
 class cMeshStatusObject;
+class cVectorPointCloud;
+class cVectorPointCloudObject;
 class CSwDocument;
 
 class CPMPMeshSelectionPage
@@ -89,6 +95,8 @@ public:
     // (the tree level shown, while moving); the selection tools' slider first.
     HRESULT OnSliderPositionChanged(long id, double value) override;
     HRESULT OnSliderTrackingCompleted(long id, double value) override;
+    // 11: the chosen status restored ("Full mesh" shows and deselects everything).
+    HRESULT OnComboboxSelectionChanged(long id, long item) override;
     HRESULT OnPopupMenuItem(long id) override;
     HRESULT OnPopupMenuItemUpdate(long id, long* state) override;
 
@@ -129,6 +137,8 @@ public:
     const cMesh* GetUndoMesh() const { return m_pUndoMesh.get(); }
     const std::vector<std::wstring>& GetResolutionTexts() const { return m_ResolutionTexts; }
     const std::vector<cMeshStatusObject*>& GetStoredStatuses() const { return m_StoredStatuses; }
+    // Element index of the status list (combo box entry index + 1), null past its end.
+    cMeshStatusObject* GetStoredStatus(std::size_t index) const;
 
 private:
     CComPtr<IModelDoc2> GetActiveModel() const;
@@ -161,11 +171,29 @@ private:
     void ApplyPointSize();
     void ApplyBrightness();
     void ShowTreeLevel();
+    // Check box 27: adaptive drawing on, or full drawing when the cloud's buffer can be made
+    // (otherwise the user is told and the box ticked again).
+    void ApplyAdaptiveDraw(bool adaptive);
+    // Button 31: a new cloud of the tree level slider 29 shows, in place of the page's cloud.
+    void CreateFromResolution(CSwDocument& controller);
+    // An empty cloud object with the source's placement and normal flag.
+    static std::unique_ptr<cVectorPointCloudObject> NewCloudFrom(const cVectorPointCloud& source);
+    // A new cloud of the page's (points filled) takes the source's display settings, its tree
+    // and "Point Cloud" feature; the source is hidden and the page closes on the new cloud.
+    void PublishCloud(CSwDocument& controller, std::unique_ptr<cVectorPointCloudObject> object);
     // One more tree level, then the point information again.
     void IncreaseTreeResolution();
     // Hides the cloud's points outside the box (keepInside) or flags them removed.
     void ClipPointCloud(bool removeOutside);
     void ClearHostSelection() const;
+
+    // Stored statuses (mesh only).
+    void SaveStatus();
+    void UpdateStatus();
+    void DeleteStatus();
+    void RestoreStatus();
+    // The status of the combo box's current entry (1 and above), with that entry; null otherwise.
+    cMeshStatusObject* CurrentStatus(short& entry) const;
 
     std::vector<std::wstring> m_ResolutionTexts;
     std::uint32_t m_nPickedId = 0;

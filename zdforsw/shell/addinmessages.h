@@ -5,3 +5,5 @@
 
 // The button pressed.
 int ShowAddinMessage(const wchar_t* text, UINT type);
+// The same under a title of the caller's (already translated).
+int ShowAddinMessage(const wchar_t* text, const wchar_t* title, UINT type);

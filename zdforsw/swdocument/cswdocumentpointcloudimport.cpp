@@ -132,7 +132,7 @@ CSwDocument::stImportOutcome CSwDocument::ImportE57File(const std::wstring& path
             // Made once the display colours are set, which would otherwise throw it away; from
             // the host's Open it waits for the cloud's first drawing.
             if (!fromHostOpen)
-                added->RefreshGLBuffers();
+                added->TryFullDraw();
             if (const CComPtr<IFeature> feature = CreatePointCloudMacroFeature(added))
             {
                 object.release();

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
+#include <cstdint>
+#include <functional>
 #include <numeric>
 
 #include "appkernel/core/interfaces/iglbufferuploader.h"
@@ -49,6 +52,78 @@ stFilingEntry MakeFilingEntry(const stPointBucketOcTreeNode* cell, const tVertex
     const std::uint64_t key = SpreadBits(quantise(p.x, box.min.x)) | SpreadBits(quantise(p.y, box.min.y)) << 1 |
                               SpreadBits(quantise(p.z, box.min.z)) << 2;
     return {key, index, p.x, p.y, p.z};
+}
+
+// The point nearest to the centres of the root (slot 8) and of its eight children (slots 0-7) in one
+// range of the cloud: the filing starts below them, so their representatives are found here.
+struct stTopRepresentatives
+{
+    std::array<double, 9> distance2;
+    std::array<std::uint32_t, 9> index;
+    stTopRepresentatives()
+    {
+        distance2.fill(FLT_MAX);
+        index.fill(0);
+    }
+    // Nearer, or as near and earlier in the cloud, as the filing decides.
+    void Offer(unsigned slot, double d2, std::uint32_t i)
+    {
+        if (d2 < distance2[slot] || (d2 == distance2[slot] && i < index[slot]))
+        {
+            distance2[slot] = d2;
+            index[slot] = i;
+        }
+    }
+};
+
+double SquaredDistanceTo(const tVertex<float>& p, const tVector3d& c)
+{
+    const double dx = double(p.x) - c.x, dy = double(p.y) - c.y, dz = double(p.z) - c.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+// The range results into the cells' representatives, each competing with the one a kept tree has.
+void SetTopRepresentatives(stPointBucketOcTreeNode* root, const std::vector<stTopRepresentatives>& ranges,
+                           tVertex<float>* points)
+{
+    for (unsigned slot = 0; slot < 9; ++slot)
+    {
+        stPointBucketOcTreeNode* cell = slot == 8 ? root : root->children[slot];
+        for (const stTopRepresentatives& range : ranges)
+        {
+            const double d2 = range.distance2[slot];
+            if (d2 >= FLT_MAX)
+                continue;
+            tVertex<float>* candidate = points + range.index[slot];
+            if (d2 < cell->representativeDistance2 ||
+                (d2 == cell->representativeDistance2 && std::less<>()(candidate, cell->representative)))
+            {
+                cell->representative = candidate;
+                cell->representativeDistance2 = d2;
+            }
+        }
+    }
+}
+
+// The level walk of CollectLevelPoints: give(point) for every cell that ends the walk.
+template <typename Give>
+void WalkLevel(const stPointBucketOcTreeNode* cell, std::int32_t level, Give& give)
+{
+    if (cell->IsLeaf() || (cell->representative && cell->level >= level))
+    {
+        if (cell->representative)
+            give(*cell->representative);
+        return;
+    }
+    for (const stPointBucketOcTreeNode* child : cell->children)
+        if (child)
+            WalkLevel(child, level, give);
+}
+
+void AppendShown(cVectorPointCloud& target, const tVertex<float>& point)
+{
+    target.m_Points.push_back(point);
+    target.m_Points.back().SetVisible(true);
 }
 
 // Buckets list their points in index order, whatever order they were filed in.
@@ -154,6 +229,11 @@ void cPointCloudTree::Build(cVectorPointCloud& cloud, const std::atomic<std::uin
         const std::uint32_t parts = ProcessorCount;
         std::vector<std::uint8_t> regions(n);
         std::vector<std::array<std::uint32_t, 64>> counts(parts);
+        std::vector<stTopRepresentatives> top(parts);
+        const tVector3d rootCentre = root->cell.GetCentre();
+        std::array<tVector3d, 8> childCentres;
+        for (unsigned i = 0; i < 8; ++i)
+            childCentres[i] = root->children[i]->cell.GetCentre();
         ParallelForRanges(n, parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
             counts[k].fill(0);
             for (std::uint32_t i = begin; i < end; ++i)
@@ -161,8 +241,11 @@ void cPointCloudTree::Build(cVectorPointCloud& cloud, const std::atomic<std::uin
                 const unsigned r = m_Tree.GetGrandchildIndex(points + i);
                 regions[i] = static_cast<std::uint8_t>(r);
                 ++counts[k][r];
+                top[k].Offer(8, SquaredDistanceTo(points[i], rootCentre), i);
+                top[k].Offer(r >> 3, SquaredDistanceTo(points[i], childCentres[r >> 3]), i);
             }
         });
+        SetTopRepresentatives(root, top, points);
         // Region r starts at offsets[r]; within it range k's points follow those of ranges before it.
         std::array<std::uint32_t, 65> offsets{};
         std::array<std::uint32_t, 64> sizes{};
@@ -275,6 +358,30 @@ void cPointCloudTree::Refine()
     });
     std::uint32_t total = 0;
     Recount(total);
+}
+
+void cPointCloudTree::CollectLevelPoints(std::uint32_t level, cVectorPointCloud& target) const
+{
+    const tNode* root = m_Tree.GetRoot();
+    if (!root)
+        return;
+    auto give = [&](const tVertex<float>& point) { AppendShown(target, point); };
+    WalkLevel(root, static_cast<std::int32_t>(std::min<std::uint32_t>(level, INT32_MAX)), give);
+}
+
+void cPointCloudTree::CollectLevelPointsWithColours(std::uint32_t level, const cVectorPointCloud& source,
+                                                    cVectorPointCloud& target) const
+{
+    const tNode* root = m_Tree.GetRoot();
+    if (!root)
+        return;
+    const tVertex<float>* first = source.m_Points.data();
+    auto give = [&](const tVertex<float>& point) {
+        const std::size_t index = static_cast<std::size_t>(&point - first);
+        AppendShown(target, point);
+        target.m_Colours.push_back(index < source.m_Colours.size() ? source.m_Colours[index] : 0u);
+    };
+    WalkLevel(root, static_cast<std::int32_t>(std::min<std::uint32_t>(level, INT32_MAX)), give);
 }
 
 const std::uint32_t* cPointCloudTree::GetIndices(std::size_t n)

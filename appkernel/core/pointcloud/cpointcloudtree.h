@@ -41,7 +41,9 @@ public:
     // applied): a cube around their box, the first three levels, then every point filed from its
     // region, the 64 regions spread over the workers. With the keep-tree byte set the existing
     // cells are kept and only the points are filed. A stop request ends the filing early (the tree
-    // is then partly filled). Marks the whole tree out of date and recounts it.
+    // is then partly filled). The root and its children, above the regions, get their
+    // representatives from the same pass, so every non-empty cell of every depth has one. Marks the
+    // whole tree out of date and recounts it.
     void Build(cVectorPointCloud& cloud, const std::atomic<std::uint32_t>* stopRequest = nullptr);
 
     // Lists the leaves in depth-first octant order, the cell side per depth and the largest leaf;
@@ -51,6 +53,16 @@ public:
     // Deepens every bucket by one level (in parallel over the regions), then recounts. The display
     // buffers are left as they were.
     void Refine();
+    // A lighter cloud from one depth of the tree, walked depth first from the root in octant order:
+    // a leaf, or a cell with a representative at depth >= level, gives its representative and the
+    // walk goes no deeper there; other cells pass the walk to their children. Level 0 gives the
+    // root's point alone. Each given point is appended to target as a shown copy; the tree's own
+    // records are left as they are, so points the user hid stay hidden in the source. The second
+    // form appends source's packed colour of each given point to target's colour list as well
+    // (source is the cloud the tree was built over and carries one colour per point).
+    void CollectLevelPoints(std::uint32_t level, cVectorPointCloud& target) const;
+    void CollectLevelPointsWithColours(std::uint32_t level, const cVectorPointCloud& source,
+                                       cVectorPointCloud& target) const;
     // Rebuilds the overview and chunk buffers when they are not valid.
     void UpdateGLBuffers();
     bool HasOverviewBuffer() const { return m_bOverviewPresent != 0; }

@@ -1,6 +1,7 @@
 #include "platform/host/script/chostsession.h"
 
 #include "platform/host/features/cfeature.h"
+#include "platform/host/features/cmacrofeaturedata.h"
 #include "platform/host/selection/cselectionmgr.h"
 
 #include "platform/host/application/cuserprogressbar.h"
@@ -184,6 +185,11 @@ void cHostSession::PrintTree(const cModelDoc& document)
             m_Out << " suppressed";
         if (feature->Hidden())
             m_Out << " hidden";
+        // An add-in's feature shows that what it stands for is hidden by its icons alone.
+        if (const cMacroFeatureData* macro = feature->Macro();
+            macro && !macro->Definition().iconFiles.empty() &&
+            macro->Definition().iconFiles.front().find(L"_hidden") != std::wstring::npos)
+            m_Out << " hidden-icon";
         if (!feature->RebuildError().empty())
             m_Out << " error: " << Narrow(feature->RebuildError());
         m_Out << "\n";

@@ -416,20 +416,23 @@ HRESULT CPMPMeshSelectionPage::OnGroupExpand(long id, VARIANT_BOOL expanded)
 
 HRESULT CPMPMeshSelectionPage::OnCheckboxCheck(long id, VARIANT_BOOL checked)
 {
-    OnSelectionCheckboxCheck(id, checked != VARIANT_FALSE);
+    if (!OnSelectionCheckboxCheck(id, checked != VARIANT_FALSE) && id == kCheckAdaptiveDraw)
+        ApplyAdaptiveDraw(checked != VARIANT_FALSE);
     return S_OK;
 }
 
 HRESULT CPMPMeshSelectionPage::OnTextboxChanged(long id, BSTR text)
 {
-    OnSelectionTextboxChanged(id, text ? std::wstring(text) : std::wstring());
-    return S_OK;
+    if (OnSelectionTextboxChanged(id, text ? std::wstring(text) : std::wstring()))
+        RedrawViews();
+    return E_NOTIMPL;
 }
 
 HRESULT CPMPMeshSelectionPage::OnNumberboxChanged(long id, double value)
 {
-    OnSelectionNumberboxChanged(id, value);
-    return S_OK;
+    if (OnSelectionNumberboxChanged(id, value))
+        RedrawViews();
+    return E_NOTIMPL;
 }
 
 HRESULT CPMPMeshSelectionPage::OnSliderPositionChanged(long id, double)
@@ -498,8 +501,7 @@ void CPMPMeshSelectionPage::IncreaseTreeResolution()
 
 HRESULT CPMPMeshSelectionPage::OnPopupMenuItem(long id)
 {
-    OnSelectionPopupMenuItem(id, m_iSldWorks, m_pAddin);
-    return S_OK;
+    return OnSelectionPopupMenuItem(id, m_iSldWorks, m_pAddin) ? S_OK : E_NOTIMPL;
 }
 
 HRESULT CPMPMeshSelectionPage::OnPopupMenuItemUpdate(long id, long* state)
@@ -518,7 +520,7 @@ void CPMPMeshSelectionPage::SyncPointCloudControls()
     if (m_pSliderBrightness)
         m_pSliderBrightness->put_Position(m_pPointCloud->GetBrightness());
     if (m_pCheckAdaptiveDraw)
-        m_pCheckAdaptiveDraw->put_Checked(m_pPointCloud->IsSoftwareDrawing() ? VARIANT_TRUE : VARIANT_FALSE);
+        m_pCheckAdaptiveDraw->put_Checked(m_pPointCloud->IsAdaptiveDrawing() ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 void CPMPMeshSelectionPage::FillPointsInformation()

@@ -7,6 +7,7 @@
 #include "platform/mfc/messagebox.h"
 #include "scene/clippingboxinside.h"
 #include "scene/cmeshobject.h"
+#include "scene/cmeshstatusobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "scene/scanedits.h"
 #include "zdforsw/application/czdforswapp.h"
@@ -45,6 +46,18 @@ HRESULT CPMPMeshSelectionPage::OnButtonPress(long id)
     {
     case kButtonIncreaseResolution:
         IncreaseTreeResolution();
+        break;
+    case kButtonCreateFromResolution:
+        CreateFromResolution(*controller);
+        break;
+    case kButtonSaveStatus:
+        SaveStatus();
+        break;
+    case kButtonUpdateStatus:
+        UpdateStatus();
+        break;
+    case kButtonDeleteStatus:
+        DeleteStatus();
         break;
     case kButtonReset:
         FitClippingBox(*controller);
@@ -89,6 +102,9 @@ void CPMPMeshSelectionPage::OnMeshTrianglesChanged()
     {
         m_pTargetMesh->GetMesh()->InvalidateBoundingBoxes();
         OnMeshContentReplaced(*m_pTargetMesh);
+        // Stored statuses name triangles by position, which the removal moved.
+        if (CSwDocument* controller = GetController())
+            MarkStatusesStale(controller->GetScene().GetContainer().GetList(), *m_pTargetMesh->GetGUID());
     }
     m_bPickImageStale = true;
 }
@@ -271,11 +287,8 @@ void CPMPMeshSelectionPage::CreateNew(CSwDocument& controller)
         return;
     cVectorPointCloud& source = *m_pPointCloud->GetCloud();
     ClassifyPointsInClippingBox(source, scene.GetClippingBox(), true, true);
-    auto object =
-        std::make_unique<cVectorPointCloudObject>(ProcessorCount, static_cast<std::uint64_t>(theApp.GetPointsBudget()));
+    std::unique_ptr<cVectorPointCloudObject> object = NewCloudFrom(source);
     cVectorPointCloud& copy = *object->GetCloud();
-    copy.m_matPlacement = source.m_matPlacement;
-    copy.m_bHasNormals = source.m_bHasNormals;
     const bool colours = source.HasColourArray();
     for (std::size_t i = 0; i < source.m_Points.size(); ++i)
     {
@@ -290,20 +303,5 @@ void CPMPMeshSelectionPage::CreateNew(CSwDocument& controller)
     // The copy claims colours only when it got them.
     copy.m_bHasColours = colours ? 1 : 0;
     copy.InvalidateBoundingBox();
-    object->SetBrightness(m_pPointCloud->GetBrightness());
-    object->SetColourMode(m_pPointCloud->GetColourMode());
-    *object->GetDrawOptions() = *m_pPointCloud->GetDrawOptions();
-    object->RefreshGLBuffers();
-    object->DeselectAll();
-    if (!controller.AddNewSceneObject(object.get()))
-        return;
-    cVectorPointCloudObject* created = object.release();
-    created->RebuildPointTree();
-    controller.SetSceneObjectFeature(created, controller.CreatePointCloudMacroFeature(created));
-    if (scene.GetFeature(m_pPointCloud))
-        m_pAddin->SetPointCloudFeatureIcons(m_pPointCloud, nullptr, false);
-    SetTargetObject(created, nullptr, L"");
-    ClearHostSelection();
-    UpdateHostBox(controller, false);
-    ClosePage();
+    PublishCloud(controller, std::move(object));
 }
