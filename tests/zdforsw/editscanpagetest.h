@@ -2,12 +2,13 @@
 // The Edit Scan Data page opened through the host's page on a scan of the test part, with the
 // page's controls, groups and the scene's clipping box at hand.
 #include "tests/zdforsw/scanfeaturetest.h"
+#include "tests/zdforsw/shownpageaccess.h"
 
 #include "platform/host/pages/cpagecontrol.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
 #include "zdforsw/pages/cpmpmeshselectionpage.h"
 
-class EditScanPage : public cScanFeatureTest
+class EditScanPage : public cScanFeatureTest, protected cShownPageAccess
 {
 protected:
     using tPage = CPMPMeshSelectionPage;
@@ -38,31 +39,6 @@ protected:
         m_Document->SetSceneObjectFeature(mesh, m_Features[L"Scan"]);
         Open(mesh);
         return mesh;
-    }
-    cPageControl* Control(long id) const
-    {
-        for (cPageControl* control : m_Host->Controls())
-            if (control->Id() == id)
-                return control;
-        ADD_FAILURE() << "no control " << id;
-        return nullptr;
-    }
-    cPageGroup* Group(const wchar_t* caption) const
-    {
-        std::string error;
-        cPageGroup* group = m_Host->FindGroup(caption, error);
-        EXPECT_NE(group, nullptr) << error;
-        return group;
-    }
-    void Press(long id)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->Press(*Control(id), error)) << error;
-    }
-    bool Close(long reason)
-    {
-        std::string error;
-        return m_Host->UserClose(reason, error);
     }
     cScene::stClippingBox& Box() { return m_Document->GetScene().GetClippingBox(); }
     std::size_t MeshFeatures() const
@@ -103,5 +79,4 @@ protected:
     }
 
     tPage* m_Page = nullptr;
-    cPropertyManagerPage* m_Host = nullptr;
 };

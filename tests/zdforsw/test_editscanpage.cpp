@@ -373,20 +373,19 @@ TEST_F(EditScanPage, CloudDisplayControlsAndOneMoreTreeLevel)
     cloud->RebuildPointTree();
     Register(cloud, L"Cloud", true);
     Open(cloud);
-    std::string error;
-    ASSERT_TRUE(m_Host->SetValue(*Control(tPage::kSliderPointSize), L"7", error)) << error;
+    Set(tPage::kSliderPointSize, L"7");
     EXPECT_EQ(cloud->GetDrawOptions()->GetPointSize(), 7.0f);
 
     const std::pair<const wchar_t*, float> brightness[] = {{L"50", 1.0f}, {L"75", 3.0f}, {L"100", 4.0f}, {L"0", 0.0f}};
     for (const auto& [position, factor] : brightness)
     {
-        ASSERT_TRUE(m_Host->SetValue(*Control(tPage::kSliderBrightness), position, error)) << error;
+        Set(tPage::kSliderBrightness, position);
         EXPECT_EQ(cloud->GetCloud()->m_fBrightness, factor) << std::wstring(position).size();
     }
 
     const std::size_t levels = m_Page->GetResolutionTexts().size();
     ASSERT_GE(levels, 2u);
-    ASSERT_TRUE(m_Host->SetValue(*Control(tPage::kSliderTreeLevel), L"0", error)) << error;
+    Set(tPage::kSliderTreeLevel, L"0");
     EXPECT_EQ(Control(tPage::kLabelPointsInfo)->Caption(), m_Page->GetResolutionTexts()[0]);
     Press(tPage::kButtonIncreaseResolution);
     EXPECT_EQ(m_Page->GetResolutionTexts().size(), levels + 1);

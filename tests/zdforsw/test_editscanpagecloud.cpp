@@ -27,11 +27,6 @@ protected:
         Open(cloud);
         return cloud;
     }
-    void Set(long id, const wchar_t* value)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->SetValue(*Control(id), value, error)) << error;
-    }
     std::size_t PromptsWith(const std::wstring& text) const
     {
         const std::vector<stPrompt> shown = m_Answers.Shown();

@@ -26,11 +26,7 @@ protected:
         m_Answers.Push(answer);
         Press(tPage::kButtonSaveStatus);
     }
-    void Choose(long entry)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host->SetValue(*Control(tPage::kComboStatus), L"#" + std::to_wstring(entry), error)) << error;
-    }
+    void Choose(long entry) { Set(tPage::kComboStatus, L"#" + std::to_wstring(entry)); }
     // Triangle i hidden (h), selected (s) or neither (-), one character each.
     std::string Flags() const
     {
