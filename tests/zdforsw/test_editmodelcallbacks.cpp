@@ -186,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditModelControlsTest, EditColoursStoresTheScaleOnlyAfterOk)
 {
     OpenNew();
+    // The button shows with the live deviation.
+    Set(L"Real-time deviation", L"on");
     Settings().DeleteValue(L"Preferences", L"CompareColours");
     std::array<std::uint32_t, 7> packed{};
     DWORD length = sizeof packed;
