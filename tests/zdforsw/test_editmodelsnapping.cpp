@@ -68,6 +68,22 @@ TEST_F(EditModelSnapTest, AMovedPointLandsOnTheScanUnderItAndNothingWithoutSelec
     EXPECT_NEAR(LimitZ(m_Points[1]), 0.0f, kNear) << "the layer nearer the viewer";
 }
 
+// A caller's marked point without the view ray: only the closest point can take it.
+TEST_F(EditModelSnapTest, MarkedPointsWithoutTheViewRaySnapOnlyToTheClosestPoint)
+{
+    AddPlate(L"scan", 0.0f, -2.0f, 5.0f, -2.0f, 3.0f);
+    OpenWithStrip(0.5f);
+    Set(L"Snapping Type", L"Ray Projection");
+    m_Points[1]->SetMark(2);
+    ASSERT_TRUE(Page()->SnapMarkedPointsToMesh(false));
+    EXPECT_FLOAT_EQ(LimitZ(m_Points[1]), 0.5f) << "no ray, no target, although the ray would hit";
+
+    Set(L"Snapping Type", L"Closest Point");
+    m_Points[1]->SetMark(2);
+    ASSERT_TRUE(Page()->SnapMarkedPointsToMesh(false));
+    EXPECT_NEAR(LimitZ(m_Points[1]), 0.0f, kNear);
+}
+
 // Moved point (1, 0); the corners of its two faces are its neighbours.
 TEST_F(EditModelSnapTest, HeldNeighboursKeepTheirLimitPointsOnlyWhileTheNetIsHidden)
 {

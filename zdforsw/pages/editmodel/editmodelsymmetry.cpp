@@ -81,6 +81,7 @@ void CPMPEditModelPage::OnPlaceOnSymmetryPlane()
         return;
     SaveUndoState();
     surface->PlaceOnSymmetryPlane();
+    MarkDeviationStale(*surface);
     RebuildSurface(surface, true, true);
     surface->ClearSelection();
     UpdateSelectionFlags();
