@@ -202,6 +202,7 @@ TEST_P(EditModelSymmetryPlaneTest, CheckingSymmetryMirrorsAcrossTheChosenPlane)
     std::string error;
     ASSERT_TRUE(HostPage()->CheckGroup(*HostPage()->FindGroup(L"Symmetry", error), true, error)) << error;
     EXPECT_EQ(Control(L"Symmetry Plane").Current(), c.shownItem);
+    EXPECT_TRUE(Page()->IsModified()) << "OK keeps a change made outside the edit history";
     const tVector3d& normal = Cage().GetSymmetryPlane().GetNormal();
     EXPECT_DOUBLE_EQ(normal.x, c.normal.x);
     EXPECT_DOUBLE_EQ(normal.y, c.normal.y);

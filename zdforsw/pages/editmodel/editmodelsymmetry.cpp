@@ -28,11 +28,15 @@ constexpr stDefaultPlane kDefaultPlanes[] = {
 void CPMPEditModelPage::ApplySymmetryPlane()
 {
     ST_CSubDSurface* surface = GetSurface();
+    // The change is outside the edit history: m_bModified makes OK keep it.
     if (!m_bSymmetry)
     {
         // The mirrored elements stay, as ordinary ones.
         if (surface)
+        {
+            m_bModified = m_bModified || surface->HasSymmetryPlane();
             surface->RemoveSymmetry(true);
+        }
         return;
     }
     std::int32_t item = GetSelection(m_comboSymmetryPlane);
@@ -49,6 +53,7 @@ void CPMPEditModelPage::ApplySymmetryPlane()
         surface->RebuildMirroredHalf();
         surface->Update(ProcessorCount, true, true, true);
         MarkDeviationStale(*surface);
+        m_bModified = true;
     }
     UpdateGraphicsBox();
     RefreshView(0);
