@@ -4,6 +4,11 @@
 #include "tests/zdforsw/editmodelscantest.h"
 
 #include <cfloat>
+#include <filesystem>
+
+#include "appkernel/core/spatial/cmeshsearchtree.h"
+#include "appkernel/core/spatial/meshclosestpoint.h"
+#include "zdforsw/dialogs/cobjoptionsdlg.h"
 
 namespace
 {
@@ -275,5 +280,42 @@ TEST_P(EditModelPlaceOnPlaneTest, OnlyBoundaryEdgesGoOntoThePlane)
 
 INSTANTIATE_TEST_SUITE_P(Edges, EditModelPlaceOnPlaneTest,
                          ::testing::Values(stPlaceCase{1, 5, false}, stPlaceCase{0, 4, true}));
+
+// The bundled cage template (a 60 x 40 mm sheet, up to 4 mm off) over the bundled sample scan,
+// snapped as a whole: the five correction passes take every limit point to within 0.05 mm of the
+// scan, and a second "Snap To Mesh" to within 0.01 mm.
+TEST_F(EditModelSnapTest, SnapToMeshPutsTheTemplateOnTheSampleScan)
+{
+    stAnswer units;
+    units.button = IDOK;
+    units.controls = {
+        {COBJOptionsDlg::kUnits, L"0"}, {COBJOptionsDlg::kCentre, L"0"}, {COBJOptionsDlg::kMapZToY, L"0"}};
+    m_Answers.Push(units);
+    ASSERT_TRUE(m_Document->ImportFile(std::filesystem::path(ZYLDOR_SAMPLE_DIR "/part.stl").wstring(), false, false));
+    ASSERT_EQ(m_Addin->OnNewFreeForm(), S_OK);
+    ASSERT_TRUE(Cage().LoadCageTemplate(std::filesystem::path(ZYLDOR_TEST_DATA "/templates/cage3x2.obj").wstring()));
+    for (cSubDVertex& v : Cage().GetVertices())
+        v.m_point.SetPosition(v.m_point.GetPosition() * 0.001f);
+    Cage().Update(2, true, true, true);
+    const cMeshSearchTree* tree = Page()->GetReadySearchTree();
+    ASSERT_NE(tree, nullptr);
+    const auto farthest = [&] {
+        double worst = 0.0;
+        for (const cSubDVertex& v : Cage().GetVertices())
+        {
+            double distance = FLT_MAX;
+            tVector3d closest;
+            EXPECT_TRUE(
+                FindClosestPointOnMesh(*tree, tVector3d(v.GetReferencePosition().GetPosition()), distance, closest));
+            worst = std::max(worst, std::fabs(distance));
+        }
+        return worst;
+    };
+    EXPECT_GT(farthest(), 1e-3);
+    Press(L"39");
+    EXPECT_LT(farthest(), 5e-5);
+    Press(L"39");
+    EXPECT_LT(farthest(), 1e-5);
+}
 
 } // namespace
