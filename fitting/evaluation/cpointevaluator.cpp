@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr float kBoxGrowth = 0.01f;
 // Points per range of a batch query: enough to pay for the task, few enough to balance the cores.
 constexpr std::uint32_t kQueryRange = 4096;
 } // namespace
@@ -68,52 +67,8 @@ void cPointEvaluator::StartBackgroundBuild(cMesh& mesh, cInspectionColouring* co
 
 void cPointEvaluator::Build(cMesh& mesh, float cellSize, bool onlyVisible, int maximumDepth)
 {
-    cMeshSearchTree::tOctree& octree = m_Tree.GetOctree();
-    std::vector<cMeshSearchTree::cInspectionFace>& faces = m_Tree.GetFaces();
-    octree.Clear();
-    faces.clear();
-
-    tAlignedBBox<float> box = mesh.GetBoundingBox();
-    const unsigned n = mesh.GetTriangleCount();
-    if (n == 0)
-        return;
-    if (onlyVisible)
-    {
-        box.Reset();
-        for (unsigned i = 0; i < n; ++i)
-        {
-            const cMeshTriangle& t = *mesh.GetTriangle(i);
-            if (!t.IsHidden())
-                for (const tVertex<float>* corner : t.corners)
-                    box.AddPoint(corner->GetPosition());
-        }
-    }
-    if (!box.IsValid())
-        return;
-
-    octree.SetMaximumDepth(maximumDepth);
-    const tVector3f grow(kBoxGrowth, kBoxGrowth, kBoxGrowth);
-    octree.Initialise(tAlignedBBox<float>(box.min - grow, box.max + grow), cellSize);
-
-    m_Tree.ReserveFaces(n);
-    if (onlyVisible)
-    {
-        for (unsigned i = 0; i < n; ++i)
-        {
-            cMeshTriangle* t = mesh.GetTriangle(i);
-            if (!t->IsHidden())
-                faces.emplace_back(t);
-        }
-    }
-    else
-    {
-        faces.resize(n);
-        ParallelFor(n, [&](std::uint32_t i) { faces[i] = cMeshSearchTree::cInspectionFace(mesh.GetTriangle(i)); });
-    }
-    if (m_Tree.IsStopRequested())
-        return;
-    if (octree.InsertAll(static_cast<std::uint32_t>(faces.size()), [&](std::uint32_t i) { return &faces[i]; }))
-        octree.SplitAll();
+    m_Tree.GetMeshes().assign(1, &mesh);
+    m_Tree.Build(onlyVisible, cellSize, maximumDepth);
 }
 
 stClosestPoint cPointEvaluator::FindClosest(const tVector3f& p, double maximumDistance) const

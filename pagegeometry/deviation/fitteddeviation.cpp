@@ -15,8 +15,6 @@
 
 namespace
 {
-std::uint8_t Brighten(std::uint8_t channel) { return BrightenChannel(channel, stFittedDeviationJob::Brightness); }
-
 void Paint(tVertex<float>& v, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     v.red = red;
@@ -25,11 +23,21 @@ void Paint(tVertex<float>& v, std::uint8_t red, std::uint8_t green, std::uint8_t
 }
 } // namespace
 
+cMeshDeviationReference::cMeshDeviationReference(const cPointEvaluator& evaluator) : m_Tree(evaluator.GetTree()) {}
+
+cMeshDeviationReference::cMeshDeviationReference(const cPointEvaluator& evaluator, const tMatrix34d& mirror)
+    : m_Tree(evaluator.GetTree()), m_Mirror(mirror), m_Mirrored(true)
+{
+}
+
 double cMeshDeviationReference::Measure(const tVector3d& p, double searchDistance) const
 {
     const tVector3d query = m_Mirrored ? m_Mirror.TransformPoint(p) : p;
-    const stClosestPoint hit = m_Evaluator.FindClosest(tVector3f(query), searchDistance);
-    return hit.triangle && std::fabs(hit.distance) < searchDistance ? hit.distance : FLT_MAX;
+    double distance = searchDistance;
+    std::uint8_t region = 0;
+    tVector3d closest;
+    const auto* slot = m_Tree.FindClosest(tVector3f(query), distance, region, closest);
+    return slot && (*slot)->triangle && std::fabs(distance) < searchDistance ? distance : FLT_MAX;
 }
 
 double cShapeDeviationReference::Measure(const tVector3d& p, double searchDistance) const
@@ -59,7 +67,8 @@ void ColourDeviationChunk(stFittedDeviationJob& job, unsigned chunk)
             if (std::fabs(d) <= job.tolerance && (job.countAll || v->IsSelected()))
                 ++c.inTolerance;
         }
-        Paint(*v, Brighten(red), Brighten(green), Brighten(blue));
+        Paint(*v, BrightenChannel(red, job.brightness), BrightenChannel(green, job.brightness),
+              BrightenChannel(blue, job.brightness));
     }
 }
 

@@ -25,6 +25,7 @@
 
 class cInspectionColouring;
 class cMesh;
+class cMeshSearchTree;
 class cPointEvaluator;
 class ZD_Surface;
 
@@ -37,20 +38,19 @@ public:
     virtual double Measure(const tVector3d& p, double searchDistance) const = 0;
 };
 
-// The closest triangle of a ready evaluator's mesh, positive on the side its normal points to;
-// with a mirror, the distance of p's mirror image (the symmetry-plane check of a scan on itself).
+// The closest triangle of a ready search tree (an evaluator's, or one over several meshes),
+// positive on the side its normal points to; with a mirror, the distance of p's mirror image (the
+// symmetry-plane check of a scan on itself).
 class cMeshDeviationReference : public IDeviationReference
 {
 public:
-    explicit cMeshDeviationReference(const cPointEvaluator& evaluator) : m_Evaluator(evaluator) {}
-    cMeshDeviationReference(const cPointEvaluator& evaluator, const tMatrix34d& mirror)
-        : m_Evaluator(evaluator), m_Mirror(mirror), m_Mirrored(true)
-    {
-    }
+    explicit cMeshDeviationReference(const cPointEvaluator& evaluator);
+    explicit cMeshDeviationReference(const cMeshSearchTree& tree) : m_Tree(tree) {}
+    cMeshDeviationReference(const cPointEvaluator& evaluator, const tMatrix34d& mirror);
     double Measure(const tVector3d& p, double searchDistance) const override;
 
 private:
-    const cPointEvaluator& m_Evaluator;
+    const cMeshSearchTree& m_Tree;
     tMatrix34d m_Mirror;
     bool m_Mirrored = false;
 };
@@ -106,6 +106,8 @@ struct stFittedDeviationJob
 
     const IDeviationReference* reference = nullptr;
     const cInspectionColouring* colouring = nullptr;
+    // What every written channel is multiplied by.
+    float brightness = Brightness;
     double tolerance = 0;
     double range = 0; // the search distance and the colour range
     bool countAll = false;

@@ -186,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditModelControlsTest, EditColoursStoresTheScaleOnlyAfterOk)
 {
     OpenNew();
+    // The button shows with the live deviation.
+    Set(L"Real-time deviation", L"on");
     Settings().DeleteValue(L"Preferences", L"CompareColours");
     std::array<std::uint32_t, 7> packed{};
     DWORD length = sizeof packed;
@@ -267,8 +269,9 @@ TEST_F(EditModelControlsTest, MenuStatesFollowTheSelectionFlags)
     CloseCancel();
 }
 
-// Unchecking "Symmetry": Cancel keeps it checked and the cage whole; Yes keeps the mirrored points
-// as ordinary ones and No deletes them, both marking the surface modified.
+// Unchecking "Symmetry" (checked first with its plane, x = 0, which marks the surface modified):
+// Cancel keeps it checked and the cage whole; Yes keeps the mirrored points as ordinary ones and
+// No deletes them.
 struct stSymmetryAnswer
 {
     const char* name;
@@ -295,8 +298,11 @@ TEST_P(EditModelSymmetryTest, UncheckingAsksWhetherToKeepTheMirroredPoints)
     std::string error;
     cPageGroup* group = HostPage()->FindGroup(L"Symmetry", error);
     ASSERT_NE(group, nullptr) << error;
+    std::string found;
+    HostPage()->FindControl(L"Symmetry Plane", found)->SetCurrent(2);
     ASSERT_TRUE(HostPage()->CheckGroup(*group, true, error)) << error;
     ASSERT_TRUE(Page()->IsSymmetryOn());
+    ASSERT_EQ(cage.GetFaces().GetCount(), faces) << "the same plane again";
     Answer(c.button);
     ASSERT_TRUE(HostPage()->CheckGroup(*group, false, error)) << error;
     EXPECT_EQ(Page()->IsSymmetryOn(), c.symmetric);
@@ -311,7 +317,7 @@ TEST_P(EditModelSymmetryTest, UncheckingAsksWhetherToKeepTheMirroredPoints)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, EditModelSymmetryTest,
-                         ::testing::Values(stSymmetryAnswer{"Cancel", IDCANCEL, true, false, false},
+                         ::testing::Values(stSymmetryAnswer{"Cancel", IDCANCEL, true, true, false},
                                            stSymmetryAnswer{"Yes", IDYES, false, true, false},
                                            stSymmetryAnswer{"No", IDNO, false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });

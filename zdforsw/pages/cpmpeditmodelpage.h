@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "appkernel/core/records/tpolyline.h"
@@ -84,8 +85,6 @@ public:
     // The host page's options and the close reason that confirms (OK).
     static constexpr long kPageOptions = 0x6903;
     static constexpr double kDefaultCompareTolerance = 5e-05;
-    // The longest AfterClose and a document reset wait for the search tree's background build.
-    static constexpr int kSearchTreeWaitMs = 10000;
 
     CPMPEditModelPage();
     // Destroys the members only; a surface the page still holds goes with them.
@@ -159,11 +158,18 @@ public:
     // Brings the cage's derived data up to date (flags as ST_CSubDSurface::Update's last two), then
     // the live deviation and the repair button; null means the page's own cage.
     void RebuildSurface(ST_CSubDSurface* surface, bool removeOrphans, bool computeRegions);
+    // With "Real-time deviation" on and a search tree: colours the display grids of the faces
+    // without mark 8 by their distance to the reference meshes, then marks every face.
     void UpdateDeviation(ST_CSubDSurface* surface);
-    // The reference meshes' search tree once its background build is done; null without one.
+    // The reference meshes' search tree once its background build is done (waiting in 20 ms
+    // polls while it runs); null without one.
     cMeshSearchTree* GetReadySearchTree();
+    // Lets the old tree go (after its build) and starts building one over the reference meshes
+    // (transparent ones left out while they are ignored); no tree when no mesh takes part.
     void RebuildSearchTree();
-    void ShowRealTimeDeviation(bool on);
+    // Shows or hides the deviation controls and writes the colour range under the bar. Nothing
+    // without an active document; without force an unchanged state only redraws.
+    void ShowRealTimeDeviation(bool on, bool force);
     // ---- The manipulator (editmodelwidget.cpp) ----
     // The widget is offered only outside snapping mode.
     bool IsWidgetWanted() override { return !IsSnapping(); }
@@ -228,6 +234,45 @@ public:
     bool HasSelectedFace() const { return m_bFaceSelected; }
     bool HasHiddenElements() const { return m_bHiddenElements; }
 
+    // ---- Search tree, delete, reset, snapping and symmetry (editmodelsearchtree.cpp,
+    // editmodeldeviation.cpp, editmodeldelete.cpp, editmodelsnap.cpp, editmodelsnaptomesh.cpp,
+    // editmodelsymmetry.cpp) ----
+    // The background build of the page's tree: the octree over its meshes (all triangles, cell
+    // 0.0005, depth 10), then the tree marked ready, also when the build failed (the tree is then
+    // empty). Answers 0.
+    static std::uint32_t SearchTreeWorker(cMeshSearchTree* tree);
+    // The host's delete command and menu item 20012: the selected cage elements go, in one undo
+    // step; nothing (and no undo step) without a selection. Always true.
+    bool DeleteSelected() override;
+    // The document went: the page forgets it and lets its search tree go once its build ended.
+    void ResetDocument() override;
+    // The hit of the frame's local +Z axis with the reference meshes farthest along +Z, among
+    // unhidden triangles facing +Z (transparent meshes skipped while ignored); invalid (x
+    // FLT_MAX) without one. frame maps world coordinates into the ray's frame.
+    tVertex<float> PickMeshAlongFrame(const tMatrix34d& frame, cMeshTriangle** hit);
+    // Snapping after a drag: the selected (moved) points go onto the scan along the view ray, the
+    // points of the faces round them follow or are held, and the control points are corrected in
+    // five passes so that the limit surface passes through the targets. False (nothing changed)
+    // with snapping off or nothing selected.
+    bool SnapSelectionToMesh();
+    // The same for the vertices a caller gave mark 2; the view ray is cast for them only with
+    // useViewRay. False with snapping off or no vertex marked.
+    bool SnapMarkedPointsToMesh(bool useViewRay);
+    // Every unfixed vertex with mark 1 of the surface (null: the page's) onto its closest scan
+    // point, through the cage fit; no undo step, no redraw. Nothing without a search tree.
+    void SnapToMesh(ST_CSubDSurface* surface);
+    // "Snap To Mesh": the selected vertices and the corners of the selected edges and faces (all
+    // unfixed vertices when none), in one undo step.
+    void OnSnapToMesh();
+    void SnapAllToMesh();
+    // The "Symmetry" group's check and the plane chosen in control 22 (Front z = 0, Top y = 0,
+    // Right x = 0; Front when none is chosen) applied to the cage. Unchecked, the symmetry goes and
+    // the mirrored elements stay as ordinary ones.
+    void ApplySymmetryPlane();
+    // "Place on symmetry plane": selected boundary edges onto the plane, in one undo step; nothing
+    // when no selected boundary edge can go there.
+    void OnPlaceOnSymmetryPlane();
+
 protected:
     // Lays out the shortcut menu, the six group boxes and the thirty-nine controls once.
     void AddControls();
@@ -237,7 +282,8 @@ protected:
     void LoadPreferences();
     // The inspection bar's picture from the add-in's colour scale, or from its fallback resource.
     void SetInspectionBarImage();
-    // The page's hold on the search tree goes, after its background build ended.
+    // The page's hold on the search tree goes, after its background build was asked to stop and
+    // its worker ended.
     void ReleaseSearchTree();
     // The reference meshes shown (true) or hidden in their scenes.
     void ShowReferenceMeshes(bool shown);
@@ -362,4 +408,19 @@ protected:
     CComPtr<IPropertyManagerPageBitmapButton> m_btnThicken;
     CComPtr<IPropertyManagerPageGroup> m_groupFeatureName;
     CComPtr<IPropertyManagerPageSelectionbox> m_selFeatureName;
+
+    // ---- Snapping helpers ----
+    // Steps shared by the two snaps once the marks are set (2 moved, 4 neighbours): the targets
+    // on the scan, the held points (mark 32) when neighbours are not extended, and the five
+    // correction passes.
+    void SnapMarkedVertices(ST_CSubDSurface& surface, bool extendToNeighbours, bool useViewRay);
+    // Whether moved points are held (neighbours keep their limit points) or their faces' corners
+    // follow as neighbours.
+    bool AreNeighboursExtended() const;
+    // "Snap To Mesh" on the vertices with mark 1 (editmodelsnaptomesh.cpp): one undo step, the
+    // snap, the rebuild of a symmetric cage, the live deviation, the widget and the redraw.
+    void SnapMarkedInOneStep(ST_CSubDSurface& surface);
+
+    // The worker building m_pSearchTree; joined before the tree goes (and with the page).
+    std::jthread m_SearchTreeWorker;
 };

@@ -9,10 +9,12 @@
 
 #include <sys/mman.h>
 
+#include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/system/parallelfor.h"
 
 namespace
 {
+constexpr float kBoxGrowth = 0.01f;
 using cInspectionFace = PointToTriangleComparator::cInspectionFace;
 using tNode = stBucketOcTreeNodeEx<cInspectionFace*, 8>;
 using tFloat4 = float __attribute__((vector_size(16)));
@@ -263,4 +265,56 @@ void cMeshSearchTree::ReserveFaces(std::size_t n)
     std::vector<cInspectionFace>().swap(m_Faces);
     m_Faces.reserve(n);
     MapPagesInParallel(m_Faces.data(), n * sizeof(cInspectionFace));
+}
+
+void cMeshSearchTree::Build(bool onlyVisible, float cellSize, int maximumDepth)
+{
+    m_Octree.Clear();
+    m_Faces.clear();
+    tAlignedBBox<float> box;
+    std::size_t count = 0;
+    for (cMesh* mesh : m_Meshes)
+    {
+        const unsigned n = mesh->GetTriangleCount();
+        count += n;
+        if (!onlyVisible)
+        {
+            if (n > 0)
+                box.AddBox(mesh->GetBoundingBox());
+            continue;
+        }
+        for (unsigned i = 0; i < n; ++i)
+        {
+            const cMeshTriangle& t = *mesh->GetTriangle(i);
+            if (!t.IsHidden())
+                for (const tVertex<float>* corner : t.corners)
+                    box.AddPoint(corner->GetPosition());
+        }
+    }
+    if (count == 0 || !box.IsValid())
+        return;
+
+    m_Octree.SetMaximumDepth(maximumDepth);
+    const tVector3f grow(kBoxGrowth, kBoxGrowth, kBoxGrowth);
+    m_Octree.Initialise(tAlignedBBox<float>(box.min - grow, box.max + grow), cellSize);
+
+    ReserveFaces(count);
+    for (cMesh* mesh : m_Meshes)
+    {
+        const unsigned n = mesh->GetTriangleCount();
+        if (onlyVisible)
+        {
+            for (unsigned i = 0; i < n; ++i)
+                if (cMeshTriangle* t = mesh->GetTriangle(i); !t->IsHidden())
+                    m_Faces.emplace_back(t);
+            continue;
+        }
+        const std::size_t first = m_Faces.size();
+        m_Faces.resize(first + n);
+        ParallelFor(n, [&](std::uint32_t i) { m_Faces[first + i] = cInspectionFace(mesh->GetTriangle(i)); });
+    }
+    if (IsStopRequested())
+        return;
+    if (m_Octree.InsertAll(static_cast<std::uint32_t>(m_Faces.size()), [&](std::uint32_t i) { return &m_Faces[i]; }))
+        m_Octree.SplitAll();
 }

@@ -54,6 +54,13 @@ public:
     // a time on one thread. Records are then appended or resized in without further allocation.
     void ReserveFaces(std::size_t n);
 
+    // Fills the octree over the triangles of every listed mesh (only the unhidden ones with
+    // onlyVisible): the box of all of them grown by 0.01 on each side, cells down to cellSize and
+    // no deeper than maximumDepth. Empties the octree and the face records first; leaves them empty
+    // without a triangle, and leaves the octree empty when a stop was requested. The ready flag is
+    // the caller's.
+    void Build(bool onlyVisible, float cellSize, int maximumDepth);
+
     // Stores the value (1 or 0) and answers the one it replaced, as one atomic exchange.
     std::uint32_t SwapFlag(bool value) { return m_Ready.exchange(value ? 1u : 0u); }
     bool IsReady() const { return m_Ready.load() != 0; }

@@ -173,7 +173,7 @@ HRESULT CPMPEditModelPage::AfterActivation()
     if (m_numZeroRangeTolerance)
         m_numZeroRangeTolerance->put_Value(m_compareTolerance);
     SetInspectionBarImage();
-    ShowRealTimeDeviation(false);
+    ShowRealTimeDeviation(false, true);
 
     m_nToolMode = 1;
     UpdateToolButtons();

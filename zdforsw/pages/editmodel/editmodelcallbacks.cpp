@@ -86,6 +86,12 @@ HRESULT CPMPEditModelPage::OnButtonPress(long id)
     case kEditColours:
         OnEditColours();
         break;
+    case kSnapToMesh:
+        OnSnapToMesh();
+        break;
+    case kPlaceOnSymmetryPlane:
+        OnPlaceOnSymmetryPlane();
+        break;
     default:
         break;
     }
@@ -140,7 +146,7 @@ HRESULT CPMPEditModelPage::OnCheckboxCheck(long id, VARIANT_BOOL checked)
         RebuildSearchTree();
         break;
     case kRealTimeDeviation:
-        ShowRealTimeDeviation(IsChecked(m_checkRealTimeDeviation.p));
+        ShowRealTimeDeviation(IsChecked(m_checkRealTimeDeviation.p), true);
         if (m_bRealTimeDeviation)
             MarkAllFacesForDeviation(GetSurface());
         UpdateDeviation(nullptr);
@@ -175,6 +181,9 @@ HRESULT CPMPEditModelPage::OnComboboxSelectionChanged(long id, long)
 {
     switch (id)
     {
+    case kSymmetryPlane:
+        ApplySymmetryPlane();
+        break;
     case kMeshDisplayType:
         m_nDisplayMeshMode = GetSelection(m_comboMeshDisplayType.p);
         SetPosition(m_sliderMesh.p, m_nDisplayMeshMode == 0 ? m_nDisplayMeshOffset : m_nDisplayMeshTransparency);
@@ -267,6 +276,7 @@ HRESULT CPMPEditModelPage::OnGroupCheck(long id, VARIANT_BOOL checked)
     if (checked != VARIANT_FALSE)
     {
         m_bSymmetry = true;
+        ApplySymmetryPlane();
         return S_OK;
     }
     const int answer = MessageBoxW(nullptr, Localise(L"Do you want to keep mirrored points?"), Localise(L"Symmetry"),
@@ -294,6 +304,10 @@ HRESULT CPMPEditModelPage::OnPopupMenuItem(long id)
 {
     if (id == kMenuSnapping)
         SetSnapMode(m_nSnapMode == 0 ? 1 : 0);
+    else if (id == kMenuSnapToMesh)
+        OnSnapToMesh();
+    else if (id == kMenuDeleteSelected)
+        DeleteSelected();
     return S_OK;
 }
 

@@ -1,10 +1,6 @@
 // Closing the Edit Model page: OK keeps the edited surface (a new one is committed with its feature
 // after the page has gone, an edited feature is redefined at once); every other close gives back
 // the cage as it was opened. The host's close reason 5 is refused and the page shown again.
-#include <chrono>
-#include <thread>
-
-#include "appkernel/core/spatial/cmeshsearchtree.h"
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "platform/mfc/messagebox.h"
@@ -16,7 +12,6 @@ namespace
 {
 
 constexpr long kCloseRefused = 5;
-constexpr int kSearchTreePollMs = 20;
 
 } // namespace
 
@@ -111,19 +106,4 @@ void CPMPEditModelPage::CommitNewSurface()
     m_pFreeform.release();
     if (IModelDoc2* model = document->GetModel())
         model->ClearSelection2(VARIANT_TRUE);
-}
-
-void CPMPEditModelPage::ReleaseSearchTree()
-{
-    if (!m_pSearchTree)
-        return;
-    // Bounded: a build that never ends must not hang the host. A tree still being built is
-    // left to its builder rather than destroyed under it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSearchTreeWaitMs);
-    while (!m_pSearchTree->IsReady() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSearchTreePollMs));
-    if (m_pSearchTree->IsReady())
-        m_pSearchTree.reset();
-    else
-        m_pSearchTree.release();
 }

@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "appkernel/core/spatial/cmeshsearchtree.h"
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "zdforsw/pages/cpmpeditmodelpage.h"
@@ -189,28 +188,4 @@ void CPMPEditModelPage::RebuildSurface(ST_CSubDSurface* surface, bool removeOrph
     surface->Update(ProcessorCount, true, removeOrphans, computeRegions);
     UpdateDeviation(surface);
     UpdateRepairButton();
-}
-
-void CPMPEditModelPage::UpdateDeviation(ST_CSubDSurface*)
-{
-    // The live deviation colours need the reference meshes' search tree, built in the background;
-    // until that build runs there is nothing to colour against.
-}
-
-cMeshSearchTree* CPMPEditModelPage::GetReadySearchTree()
-{
-    return m_pSearchTree && m_pSearchTree->IsReady() ? m_pSearchTree.get() : nullptr;
-}
-
-void CPMPEditModelPage::RebuildSearchTree()
-{
-    // The background build of the reference meshes' search tree starts here.
-}
-
-void CPMPEditModelPage::ShowRealTimeDeviation(bool on)
-{
-    m_bRealTimeDeviation = on;
-    SetControlVisible(m_bitmapInspectionBar, on);
-    SetControlVisible(m_labelInspectionRange, on);
-    SetControlEnabled(m_numZeroRangeTolerance, on);
 }
