@@ -162,6 +162,10 @@ TEST_F(EditScanPageCloud, TheBundledCubesLevelTwoWalkKeeps56Points)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EditScanPageLevels,
-                         testing::Values(stLevelCase{0, false}, stLevelCase{3, false}, stLevelCase{3, true}));
+                         testing::Values(stLevelCase{0, false}, stLevelCase{3, false}, stLevelCase{3, true}),
+                         [](const testing::TestParamInfo<stLevelCase>& info) {
+                             return "Level" + std::to_string(info.param.level) +
+                                    (info.param.dropOneColour ? "WithAColourMissing" : "");
+                         });
 
 } // namespace
