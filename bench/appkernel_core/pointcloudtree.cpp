@@ -1,44 +1,60 @@
-// The search tree of a terrestrial-scan-sized point cloud: a 20 M point scan of a room's walls,
-// floor and ceiling (2 mm noise). Rebuild on all cores, one refinement, and the whole-cloud loops
-// the scene object runs after every edit (colouring, boxes, a section).
+// The search tree of a point cloud the size of a large terrestrial scan: 50 M points on the walls,
+// floor and ceiling of a room (2 mm noise). Rebuild on all cores, one refinement, the whole-cloud
+// loops the scene object runs after every edit (colouring, boxes, a section), and the level walk
+// that "Create new from this resolution" runs, at middle levels beside Open3D's voxel_down_sample
+// to the same cell size (Debian's /usr/bin/python3 with python3-open3d; skipped when absent). The
+// peak resident set is reported with the rebuild, the refinement and each side of the walk.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cfloat>
+#include <cstdio>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "appkernel/core/pointcloud/cpointcloudtree.h"
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
 #include "appkernel/core/pointcloud/pointcloudsection.h"
 #include "appkernel/core/system/processorcount.h"
+#include "tests/appkernel_core/pointcloudbuilders.h"
+#include "tests/support/benchpeers.h"
 
 namespace
 {
 
-constexpr std::uint32_t kPoints = 20000000;
+constexpr std::uint32_t kPoints = 50000000;
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
 
 cVectorPointCloud& RoomScan()
 {
     static std::unique_ptr<cVectorPointCloud> cloud = [] {
-        auto c = std::make_unique<cVectorPointCloud>(kPoints, false, true);
-        std::mt19937 random(20);
-        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-        std::normal_distribution<float> noise(0.0f, 0.002f);
-        const float size[3] = {10.0f, 8.0f, 3.0f};
-        for (std::uint32_t i = 0; i < kPoints; ++i)
-        {
-            const unsigned face = random() % 6, axis = face / 2;
-            float p[3] = {unit(random) * size[0], unit(random) * size[1], unit(random) * size[2]};
-            p[axis] = (face % 2 ? size[axis] : 0.0f) + noise(random);
-            c->AddPoint(tVertex<float>(p[0], p[1], p[2]), std::uint8_t(i), std::uint8_t(i >> 8), 128, 255);
-        }
-        c->m_bHasColours = 1;
+        auto c = std::make_unique<cVectorPointCloud>();
+        FillRoomScan(*c, kPoints, 20, true);
         return c;
     }();
     return *cloud;
+}
+
+// The tree of the scan at the default depth, built once for the walks.
+cPointCloudTree& RoomTree()
+{
+    static std::unique_ptr<cPointCloudTree> tree = [] {
+        auto t = std::make_unique<cPointCloudTree>();
+        t->Build(RoomScan());
+        return t;
+    }();
+    return *tree;
 }
 
 void BM_TreeRebuild(benchmark::State& state)
@@ -54,6 +70,7 @@ void BM_TreeRebuild(benchmark::State& state)
     state.counters["leaves"] = double(tree.GetLeaves().size());
     state.counters["nodes"] = double(tree.GetOctree().GetNodeCount());
     state.counters["pool_MB"] = double(tree.GetOctree().GetPoolCapacity() * sizeof(stPointBucketOcTreeNode)) / 1e6;
+    state.counters["peak_mb"] = PeakMegabytes();
 }
 BENCHMARK(BM_TreeRebuild)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -118,6 +135,8 @@ void BM_TreeRefine(benchmark::State& state)
     }
     state.counters["leaves"] = double(tree.GetLeaves().size());
     state.counters["nodes"] = double(tree.GetOctree().GetNodeCount());
+    state.counters["levels"] = double(tree.GetCellSides().size());
+    state.counters["peak_mb"] = PeakMegabytes();
 }
 BENCHMARK(BM_TreeRefine)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
@@ -157,5 +176,55 @@ void BM_Section(benchmark::State& state)
     tree.Clear();
 }
 BENCHMARK(BM_Section)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LevelWalk(benchmark::State& state)
+{
+    const cPointCloudTree& tree = RoomTree();
+    const auto level = static_cast<std::uint32_t>(state.range(0));
+    std::uint32_t points = 0;
+    for (auto _ : state)
+    {
+        cVectorPointCloud thinned;
+        tree.CollectLevelPointsWithColours(level, RoomScan(), thinned);
+        points = thinned.GetCount();
+    }
+    state.counters["points"] = points;
+    state.counters["cell_m"] = tree.GetCellSides()[level];
+    state.counters["peak_mb"] = PeakMegabytes();
+}
+BENCHMARK(BM_LevelWalk)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Open3DVoxelDownSample(benchmark::State& state)
+{
+    const char* python = benchpeers::Open3DPython();
+    if (!python)
+    {
+        state.SkipWithError("python3-open3d is not installed");
+        return;
+    }
+    const double cell = RoomTree().GetCellSides()[static_cast<std::size_t>(state.range(0))];
+    const std::string command = std::string(python) + " " + ZYLDOR_OPEN3D_VOXELDOWN_SCRIPT + " " +
+                                std::to_string(kPoints) + " " + std::to_string(cell);
+    for (auto _ : state)
+    {
+        double seconds = -1, points = -1, peak = -1;
+        if (std::FILE* f = ::popen(command.c_str(), "r"))
+        {
+            if (std::fscanf(f, " seconds: %lf points: %lf peak_mb: %lf", &seconds, &points, &peak) != 3)
+                seconds = -1;
+            ::pclose(f);
+        }
+        if (seconds < 0)
+        {
+            state.SkipWithError("the Open3D run failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["points"] = points;
+        state.counters["cell_m"] = cell;
+        state.counters["peak_mb"] = peak;
+    }
+}
+BENCHMARK(BM_Open3DVoxelDownSample)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
