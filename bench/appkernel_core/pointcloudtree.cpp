@@ -7,8 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
@@ -23,18 +21,12 @@
 #include "appkernel/core/system/processorcount.h"
 #include "tests/appkernel_core/pointcloudbuilders.h"
 #include "tests/support/benchpeers.h"
+#include "tests/support/peakmemory.h"
 
 namespace
 {
 
 constexpr std::uint32_t kPoints = 50000000;
-
-double PeakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 cVectorPointCloud& RoomScan()
 {
@@ -70,7 +62,7 @@ void BM_TreeRebuild(benchmark::State& state)
     state.counters["leaves"] = double(tree.GetLeaves().size());
     state.counters["nodes"] = double(tree.GetOctree().GetNodeCount());
     state.counters["pool_MB"] = double(tree.GetOctree().GetPoolCapacity() * sizeof(stPointBucketOcTreeNode)) / 1e6;
-    state.counters["peak_mb"] = PeakMegabytes();
+    state.counters["peak_mb"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_TreeRebuild)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -136,7 +128,7 @@ void BM_TreeRefine(benchmark::State& state)
     state.counters["leaves"] = double(tree.GetLeaves().size());
     state.counters["nodes"] = double(tree.GetOctree().GetNodeCount());
     state.counters["levels"] = double(tree.GetCellSides().size());
-    state.counters["peak_mb"] = PeakMegabytes();
+    state.counters["peak_mb"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_TreeRefine)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
@@ -190,7 +182,7 @@ void BM_LevelWalk(benchmark::State& state)
     }
     state.counters["points"] = points;
     state.counters["cell_m"] = tree.GetCellSides()[level];
-    state.counters["peak_mb"] = PeakMegabytes();
+    state.counters["peak_mb"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_LevelWalk)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,8 +5,6 @@
 // resident set is reported with each; the points and the mesh are built once per run.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -18,19 +16,13 @@
 #include "scene/clippingboxinside.h"
 #include "scene/scanedits.h"
 #include "tests/support/benchpeers.h"
+#include "tests/support/peakmemory.h"
 
 namespace
 {
 // 2237 x 2237 vertices: 2 x 2236^2 = 9 999 392 triangles.
 constexpr unsigned kGridSide = 2237;
 constexpr unsigned kCloudPoints = 50000000;
-
-double PeakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 // A box turned 0.5 rad about z, 60 x 60 x 100 around the centre of the 100-unit cube.
 stClippingBox HalfBox()
@@ -61,7 +53,7 @@ void BM_DeleteHalfOfTheTriangles(benchmark::State& state)
         mesh.reset();
         state.ResumeTiming();
     }
-    state.counters["peak_mb"] = PeakMegabytes();
+    state.counters["peak_mb"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_DeleteHalfOfTheTriangles)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -80,7 +72,7 @@ void BM_ClassifyPointsInTheBox(benchmark::State& state)
     for (const tVertex<float>& p : cloud.m_Points)
         inside += p.IsMarked();
     state.counters["inside"] = inside;
-    state.counters["peak_mb"] = PeakMegabytes();
+    state.counters["peak_mb"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_ClassifyPointsInTheBox)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -10,8 +10,6 @@
 // (Debian's /usr/bin/python3; skipped when absent), timed inside Python.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -24,6 +22,7 @@
 #include "primitives/colour/cinspectioncolouring.h"
 #include "tests/support/meshbuilders.h"
 #include "tests/support/open3dsigneddistance.h"
+#include "tests/support/peakmemory.h"
 #include "tests/zdforsw/tessellatedbody.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
 
@@ -31,13 +30,6 @@ namespace
 {
 constexpr double kRadius = 0.05;
 constexpr unsigned kScanPoints = 10000000;
-
-double PeakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 // 708 rings of 708: about a million triangles, radius 50 mm.
 cMesh& CadSphere()
