@@ -17,9 +17,8 @@ using tEdgePairs = std::vector<std::pair<cSubDEdge*, cSubDEdge*>>;
 
 // The pairs of BridgeEdgeChains, k-th edge with k-th edge for as many edges as chain1 has, after
 // turning chain2 round when it runs against chain1 (found with vertex mark 1). A pair of mirrored
-// edges stands for its primary twins, which outlive the rebuild of the
-// mirrored half that every bridge makes; a pair across the halves, which the cage refuses, is
-// left out.
+// edges stands for its primary twins, which outlive the rebuild of the mirrored half that every
+// bridge makes; a pair across the halves, which the cage refuses, is left out.
 tEdgePairs PairEdgeChains(const std::vector<cSubDEdge*>& chain1, const std::vector<cSubDEdge*>& chain2);
 // A pair as PairEdgeChains names it.
 std::pair<cSubDEdge*, cSubDEdge*> PrimaryPair(cSubDEdge* a, cSubDEdge* b);
