@@ -2,6 +2,7 @@
 // selected chains and sharply bent continuations. Every walk is bounded by the edge count, so a
 // corrupt cage cannot make it run forever.
 
+#include <algorithm>
 #include <cmath>
 
 #include "subd/model/stcsubdsurface.h"
@@ -140,6 +141,22 @@ void ST_CSubDSurface::CollectSelectedChain(cSubDEdge* edge, std::vector<cSubDEdg
         edge, m_edges.GetCount(), out, true, true,
         [stateMask](const cSubDEdge*, const cSubDEdge* next) { return next->HasState(stateMask); },
         [](const cSubDEdge*, const cSubDVertex*) { return true; });
+}
+
+void ST_CSubDSurface::CollectEdgeChain(cSubDEdge* edge, std::vector<cSubDEdge*>& out, std::uint32_t stateMask) const
+{
+    out.clear();
+    if (!edge)
+        return;
+    const auto accept = [stateMask](const cSubDEdge*, const cSubDEdge* next) { return next->HasState(stateMask); };
+    const auto more = [](const cSubDEdge*, const cSubDVertex*) { return true; };
+    std::vector<cSubDEdge*> fromEnd;
+    const bool closed = WalkChain(edge, edge->m_vertex[0], m_edges.GetCount(), &out, accept, more);
+    if (!closed)
+        WalkChain(edge, edge->m_vertex[1], m_edges.GetCount(), &fromEnd, accept, more);
+    std::reverse(out.begin(), out.end());
+    out.push_back(edge);
+    out.insert(out.end(), fromEnd.begin(), fromEnd.end());
 }
 
 void ST_CSubDSurface::CollectEdgeLoop(cSubDEdge* edge, std::vector<cSubDEdge*>& out, bool stopAtRegionBorder) const

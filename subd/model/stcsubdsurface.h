@@ -181,6 +181,10 @@ public:
     // The chain of edges with stateMask bits through the edge: those found from its end, those
     // found from its start farthest first, and the edge last.
     void CollectSelectedChain(cSubDEdge* edge, std::vector<cSubDEdge*>& out, std::uint32_t stateMask) const;
+    // The same chain end to end: the edges reached through the edge's start vertex farthest
+    // first, the edge, then those reached through its end vertex; a closed chain ends with the
+    // edge itself.
+    void CollectEdgeChain(cSubDEdge* edge, std::vector<cSubDEdge*>& out, std::uint32_t stateMask) const;
     void CollectEdgeLoop(cSubDEdge* edge, std::vector<cSubDEdge*>& out, bool stopAtRegionBorder) const;
     // Selects the edge with its two continuations when the chain folds back at both ends by less
     // than angle degrees in all.

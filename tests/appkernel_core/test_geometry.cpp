@@ -343,6 +343,13 @@ TEST(PlaneRecord, SetOrthogonalisesTheAxis)
     EXPECT_EQ(fromArrays.xDirection, tVector3d(0, -1, 0));
     EXPECT_EQ(fromArrays.d, -3.0);
 
+    // Single-precision input, the direction along the normal: still a unit in-plane axis.
+    tPlane<double> fromFloats;
+    fromFloats.SetFromFloat(tVector3f(1, 2, 3), tVector3f(0, 0, 2), tVector3f(0, 0, 1), 4.0, 5.0);
+    EXPECT_EQ(fromFloats.xDirection, tVector3d(0, -1, 0));
+    EXPECT_EQ(fromFloats.normal, tVector3d(0, 0, 1));
+    EXPECT_EQ(fromFloats.d, -3.0);
+
     tPlane<double> plane;
     plane.Set(tVector3d(0, 0, 3), tVector3d(0, 0, 1), tVector3d(1, 0, 0), 1, 1);
     EXPECT_EQ(plane.GetYDirection(), tVector3d(0, 1, 0));

@@ -505,3 +505,73 @@ TEST(MeshSearchTree, ReadyFlagAndReset)
     EXPECT_EQ(holder.GetFaces().size(), 1u);
     EXPECT_EQ(holder.SwapFlag(true), 1u);
 }
+
+// The tree's own closest-segment search, as the align tool asks it: in the section's coordinates,
+// from a start distance, with the end flag telling a free end of a section curve.
+TEST(PolygonSearchTree, ClosestSegmentOfTheTree)
+{
+    double distance = 2.0;
+    std::uint8_t flag = 9;
+    tVector3d closest(7, 7, 7);
+    {
+        c2DPolygonSearchTree empty;
+        EXPECT_EQ(empty.GetTree().FindClosestSegment(tVector3d(0, 0, 0), distance, flag, &closest), nullptr);
+        EXPECT_EQ(flag, 0);
+        EXPECT_EQ(distance, 2.0);
+        EXPECT_EQ(closest, tVector3d(7, 7, 7));
+    }
+    // Segments 0 and 1 (two polylines) lie 1 either side of (0.5, 0); 2 is degenerate; 3 and 4
+    // make a bent polyline; 5 lies far off and makes the root cube large.
+    const auto build = [](c2DPolygonSearchTree& tree, bool lowerFirst) {
+        tFrameCollection collection;
+        const tFramePolyline<tVertex<float>> upper = MakePolyline({{0, 1, 0}, {1, 1, 0}});
+        const tFramePolyline<tVertex<float>> lower = MakePolyline({{0, -1, 0}, {1, -1, 0}});
+        collection.Add(lowerFirst ? lower : upper);
+        collection.Add(lowerFirst ? upper : lower);
+        collection.Add(MakePolyline({{3, 0, 0}, {3, 0, 0}}));
+        collection.Add(MakePolyline({{5, 0, 0}, {6, 0, 0}, {6, 1, 0}}));
+        collection.Add(MakePolyline({{40, 40, 0}, {41, 40, 0}}));
+        tree.Build(collection);
+    };
+    c2DPolygonSearchTree tree;
+    build(tree, false);
+    const struct
+    {
+        tVector3d p;
+        double start;
+        int segment; // -1: none
+        std::uint8_t flag;
+        tVector3d closest;
+        double distance;
+    } cases[] = {
+        {{0.5, 0, 0}, FLT_MAX, 0, 0, {0.5, 1, 0}, 1.0},                      // a tie: the first filed keeps it
+        {{3, 2, 0}, FLT_MAX, 2, 0, {3, 0, 0}, 2.0},                          // degenerate: measured to its start
+        {{4.5, 0, 0}, FLT_MAX, 3, 1, {5, 0, 0}, 0.5},                        // before the free start
+        {{6, 2, 0}, FLT_MAX, 4, 2, {6, 1, 0}, 1.0},                          // beyond the free end
+        {{6.5, -0.5, 0}, FLT_MAX, 3, 0, {6, 0, 0}, std::sqrt(0.5)},          // beyond the inner end
+        {{100, 100, 0}, FLT_MAX, 5, 0, {41, 40, 0}, std::hypot(59.0, 60.0)}, // the global best
+        {{100, 100, 0}, 80.0, -1, 0, {}, 80.0},                              // nothing within the start distance
+    };
+    for (const auto& c : cases)
+    {
+        distance = c.start;
+        flag = 9;
+        closest = tVector3d(7, 7, 7);
+        const tSegment* s = tree.GetTree().FindClosestSegment(c.p, distance, flag, &closest);
+        EXPECT_EQ(s ? int(s - tree.GetSegments().data()) : -1, c.segment) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(flag, c.flag) << c.p.x << "," << c.p.y;
+        EXPECT_NEAR(distance, c.distance, 1e-12) << c.p.x << "," << c.p.y;
+        if (s)
+        {
+            EXPECT_NEAR((closest - c.closest).Length(), 0.0, 1e-12) << c.p.x << "," << c.p.y;
+        }
+    }
+    // The tie goes the other way when the lower segment is filed first; the closest point may be
+    // left out.
+    c2DPolygonSearchTree swapped;
+    build(swapped, true);
+    distance = FLT_MAX;
+    const tSegment* s = swapped.GetTree().FindClosestSegment(tVector3d(0.5, 0, 0), distance, flag);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->first->y, -1.0f);
+}

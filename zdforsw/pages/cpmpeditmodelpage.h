@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "appkernel/core/math/cplane.h"
 #include "appkernel/core/records/tpolyline.h"
 #include "appkernel/core/records/tvertex.h"
 #include "platform/host/documents/imodeldoc.h"
@@ -226,6 +227,33 @@ public:
     // on, no length.
     static tVector3f GetPolylineMidpoint(const tPolyline<tVertex<float>>& polyline);
 
+    // ---- Cage editing commands, Bridge Edges and the align tool (editmodelcommands.cpp,
+    // editmodelbridge.cpp, editmodelalign.cpp) ----
+    // The Tools buttons and the shortcut menu call these. Every command that changes the cage
+    // records its undo step first; a missing surface or a selection the command needs and does
+    // not find makes it do nothing.
+    void OnIncreaseResolution();
+    void OnSplit();
+    void OnSmooth();
+    void OnCrease();
+    void OnRemoveCrease();
+    void OnRepairExtraordinaries();
+    // A cancelled Thicken gives the cage back without leaving an undo or a redo entry for it.
+    void OnThicken();
+    void OnIsolateSelected();
+    void OnHideSelected();
+    void OnShowHidden();
+    // Two selected runs of boundary edges, equal in length and both open or both closed, are
+    // joined by quads; any other selection is explained in a message box and changes nothing.
+    void OnBridgeEdges();
+    // The align tool's press at pixel (x, y): the selected points go onto the plane through the
+    // pressed point (or the hovered vertex) across the screen, with snapping onto the scan's
+    // section by that plane; the align plane is replaced even when nothing is selected.
+    void AlignSelection(long x, long y);
+    const cPlane& GetAlignPlane() const { return m_AlignPlane; }
+    // The thickness Thicken offers next, in metres, kept for the whole session.
+    static double GetRememberedThickness();
+
     bool IsSymmetryOn() const { return m_bSymmetry; }
     bool IsModified() const { return m_bModified; }
     std::int32_t GetToolMode() const { return m_nToolMode; }
@@ -423,4 +451,9 @@ protected:
 
     // The worker building m_pSearchTree; joined before the tree goes (and with the page).
     std::jthread m_SearchTreeWorker;
+
+    // Crease (on) and Remove crease (off).
+    void ChangeCrease(bool on);
+    // The plane of the last align press.
+    cPlane m_AlignPlane;
 };

@@ -54,6 +54,13 @@ struct tPlane
             tPoint(dir[0], dir[1], dir[2]), extent1, extent2);
     }
 
+    // Set on single-precision input, widened first.
+    void SetFromFloat(const tVector3f& newOrigin, const tVector3f& newNormal, const tVector3f& dir, T extent1,
+                      T extent2)
+    {
+        Set(tPoint(newOrigin), tPoint(newNormal), tPoint(dir), extent1, extent2);
+    }
+
     // Signed distance of p (positive on the normal's side).
     constexpr double SignedDistance(const tVector3d& p) const { return tVector3d(normal).Dot(p) + d; }
 };

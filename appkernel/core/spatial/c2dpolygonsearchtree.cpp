@@ -40,7 +40,7 @@ const c2DPolygonSearchTree::cInspectionSegment* c2DPolygonSearchTree::FindNeares
                                                                                          std::uint8_t& endFlag,
                                                                                          tVector3d& nearest) const
 {
-    return FindNearest(m_Tree, p, false, distance, endFlag, nearest);
+    return m_Tree.FindClosestSegment(p, distance, endFlag, &nearest);
 }
 
 const c2DPolygonSearchTree::cInspectionSegment* c2DPolygonSearchTree::FindNearestSegment(const tVector3f& p,

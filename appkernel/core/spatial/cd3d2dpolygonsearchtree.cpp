@@ -10,18 +10,7 @@ const cD3D2DPolygonSearchTree::cInspectionSegment* cD3D2DPolygonSearchTree::Find
                                                                                                std::uint8_t& endFlag,
                                                                                                tVector3d* closest) const
 {
-    endFlag = 0;
-    stSegmentCandidate best;
-    const auto measure = [&p](const cInspectionSegment& s, double limit, stSegmentCandidate& candidate) {
-        return MeasureInspectionSegment(s, p, limit, candidate, false);
-    };
-    const cInspectionSegment* nearest = m_Tree.FindNearest(p, bound, best, measure);
-    if (!nearest)
-        return nullptr;
-    endFlag = best.endFlag;
-    if (closest)
-        *closest = best.nearest;
-    return nearest;
+    return m_Tree.FindClosestSegment(p, bound, endFlag, closest);
 }
 
 void cD3D2DPolygonSearchTree::Clear()

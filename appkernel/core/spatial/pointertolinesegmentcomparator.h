@@ -4,6 +4,7 @@
 // distance their nearest-segment queries measure.
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "appkernel/core/records/tpolyline.h"
@@ -39,6 +40,10 @@ struct tInspectionSegment
     }
 };
 
+template <typename TReal>
+double DistanceToInspectionSegment(const tVector3d& p, const tInspectionSegment<TReal>& s, double radius,
+                                   std::uint8_t& endFlag, tVector3d& closest);
+
 class PointerToLineSegmentComparator
 {
 public:
@@ -50,6 +55,11 @@ public:
     static bool IntersectsCell(const cUnitVoxel& cell, const cInspectionSegment& segment)
     {
         return SegmentIntersectsCell(cell, segment.first, segment.second);
+    }
+    static double DistanceToSegment(const tVector3d& p, const cInspectionSegment& segment, double radius,
+                                    std::uint8_t& endFlag, tVector3d& closest)
+    {
+        return DistanceToInspectionSegment(p, segment, radius, endFlag, closest);
     }
 };
 
@@ -63,6 +73,11 @@ public:
     static bool IntersectsCell(const cUnitVoxel& cell, const cInspectionSegment& segment)
     {
         return SegmentIntersectsCell(cell, segment.first, segment.second);
+    }
+    static double DistanceToSegment(const tVector3d& p, const cInspectionSegment& segment, double radius,
+                                    std::uint8_t& endFlag, tVector3d& closest)
+    {
+        return DistanceToInspectionSegment(p, segment, radius, endFlag, closest);
     }
 };
 
@@ -95,4 +110,22 @@ double MeasureInspectionSegment(const tInspectionSegment<TReal>& s, const tVecto
         nearest = tVector3d(tVector3f(nearest));
     candidate.nearest = nearest;
     return (p - nearest).Length();
+}
+
+// The segment distance of the trees' closest-segment search: the end flag 0 first, then as
+// MeasureInspectionSegment gives it; the closest point written unless the box test fails; FLT_MAX
+// when the distance exceeds |radius|.
+template <typename TReal>
+double DistanceToInspectionSegment(const tVector3d& p, const tInspectionSegment<TReal>& s, double radius,
+                                   std::uint8_t& endFlag, tVector3d& closest)
+{
+    endFlag = 0;
+    const double r = std::fabs(radius);
+    stSegmentCandidate candidate;
+    const double d = MeasureInspectionSegment(s, p, r, candidate, false);
+    if (d == FLT_MAX)
+        return FLT_MAX;
+    endFlag = candidate.endFlag;
+    closest = candidate.nearest;
+    return d <= r ? d : FLT_MAX;
 }

@@ -19,6 +19,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <mutex>
 #include <type_traits>
@@ -249,6 +250,40 @@ public:
         if (nearest)
             bound = limit;
         return nearest;
+    }
+
+    // The segment closest to p strictly within distance, for trees whose comparator measures
+    // segments (TComparator::DistanceToSegment(p, segment, radius, endFlag, closest)): FindNearest
+    // with that measure. distance goes out as the distance found; the end flag is 0, or 1 or 2 when
+    // the closest point lies before the start of its polyline's first segment or beyond the end of
+    // its last; closest (when given) receives the closest point. Null, with distance and closest
+    // untouched, when no segment lies within distance (always without a root).
+    TElement FindClosestSegment(const tVector3d& p, double& distance, std::uint8_t& endFlag,
+                                tVector3d* closest = nullptr) const requires
+        requires(const tVector3d& q, TElement e, double r, std::uint8_t& f, tVector3d& c)
+    {
+        {
+            TComparator::DistanceToSegment(q, *e, r, f, c)
+            } -> std::convertible_to<double>;
+    }
+    {
+        struct stCandidate
+        {
+            tVector3d closest;
+            std::uint8_t endFlag = 0;
+        };
+        endFlag = 0;
+        stCandidate best;
+        const auto measure = [&p](const auto& segment, double radius, stCandidate& candidate) {
+            return TComparator::DistanceToSegment(p, segment, radius, candidate.endFlag, candidate.closest);
+        };
+        const TElement found = FindNearest(p, distance, best, measure);
+        if (!found)
+            return nullptr;
+        endFlag = best.endFlag;
+        if (closest)
+            *closest = best.closest;
+        return found;
     }
 
     bool HasRoot() const { return m_Root != nullptr; }

@@ -40,6 +40,16 @@ bool cEditHistory::Undo(ST_CSubDSurface* surface)
     return true;
 }
 
+bool cEditHistory::Revert(ST_CSubDSurface* surface)
+{
+    if (m_undo.empty() || !surface)
+        return false;
+    const tSnapshot taken = std::move(m_undo.back());
+    m_undo.pop_back();
+    Restore(*surface, *taken);
+    return true;
+}
+
 bool cEditHistory::Redo(ST_CSubDSurface* surface)
 {
     if (m_redo.empty() || !surface)

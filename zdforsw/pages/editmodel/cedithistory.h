@@ -30,6 +30,9 @@ public:
     // False, with nothing changed, when the side is empty or there is no cage.
     bool Undo(ST_CSubDSurface* surface);
     bool Redo(ST_CSubDSurface* surface);
+    // Takes back a change that did not happen: the cage gets the newest undo snapshot, which goes;
+    // the redo side is left as it is. False, with nothing changed, as Undo.
+    bool Revert(ST_CSubDSurface* surface);
     // Saves the cage on the redo side (Undo's half of the swap).
     void PushRedo(ST_CSubDSurface* surface);
     bool CanUndo() const { return !m_undo.empty(); }

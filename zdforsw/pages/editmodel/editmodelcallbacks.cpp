@@ -92,6 +92,30 @@ HRESULT CPMPEditModelPage::OnButtonPress(long id)
     case kPlaceOnSymmetryPlane:
         OnPlaceOnSymmetryPlane();
         break;
+    case kIncreaseResolution:
+        OnIncreaseResolution();
+        break;
+    case kSplit:
+        OnSplit();
+        break;
+    case kSmooth:
+        OnSmooth();
+        break;
+    case kCrease:
+        OnCrease();
+        break;
+    case kRemoveCrease:
+        OnRemoveCrease();
+        break;
+    case kRepairExtraordinaries:
+        OnRepairExtraordinaries();
+        break;
+    case kThicken:
+        OnThicken();
+        break;
+    case kBridgeEdges:
+        OnBridgeEdges();
+        break;
     default:
         break;
     }
@@ -302,12 +326,47 @@ HRESULT CPMPEditModelPage::OnGroupCheck(long id, VARIANT_BOOL checked)
 
 HRESULT CPMPEditModelPage::OnPopupMenuItem(long id)
 {
-    if (id == kMenuSnapping)
+    switch (id)
+    {
+    case kMenuSnapping:
         SetSnapMode(m_nSnapMode == 0 ? 1 : 0);
-    else if (id == kMenuSnapToMesh)
+        break;
+    case kMenuIsolateSelected:
+        OnIsolateSelected();
+        break;
+    case kMenuHideSelected:
+        OnHideSelected();
+        break;
+    case kMenuShowHidden:
+        OnShowHidden();
+        break;
+    case kMenuSplit:
+        OnSplit();
+        break;
+    case kMenuIncreaseResolution:
+        OnIncreaseResolution();
+        break;
+    case kMenuCrease:
+        OnCrease();
+        break;
+    case kMenuRemoveCrease:
+        OnRemoveCrease();
+        break;
+    case kMenuSmooth:
+        OnSmooth();
+        break;
+    case kMenuBridgeEdges:
+        OnBridgeEdges();
+        break;
+    case kMenuSnapToMesh:
         OnSnapToMesh();
-    else if (id == kMenuDeleteSelected)
+        break;
+    case kMenuDeleteSelected:
         DeleteSelected();
+        break;
+    default:
+        break;
+    }
     return S_OK;
 }
 
