@@ -272,8 +272,8 @@ public:
     static void PlaceMovedVertex(ST_CSubDSurface& surface, cSubDVertex& vertex, const tVector3f& position);
     // Projects a vertex farther than FLT_EPSILON from the symmetry plane onto it; whether it moved.
     static bool KeepOnSymmetryPlane(const ST_CSubDSurface& surface, cSubDVertex& vertex);
-    // The five correction passes through the pinned points and the points still marked moving,
-    // then the live deviation; nothing when no point is pinned.
+    // The correction passes through the pinned points and the points still marked moving, then
+    // the rebuild of the cage and its live deviation; nothing when no point is pinned.
     void FitPinnedPoints(ST_CSubDSurface& surface, std::vector<stFitTarget>& pinned);
     bool IsFixNeighbours() const { return m_bFixNeighbours > 0; }
     float GetDragStrength() const { return float(m_nDragStrength); }

@@ -7,7 +7,6 @@
 #include <cfloat>
 #include <cstdlib>
 
-#include "appkernel/core/system/processorcount.h"
 #include "zdforsw/pages/cpmpeditmodelpage.h"
 
 namespace
@@ -104,10 +103,16 @@ void CPMPEditModelPage::FitPinnedPoints(ST_CSubDSurface& surface, std::vector<st
 {
     if (pinned.empty())
         return;
-    // The points still marked moving are held where the move put them.
+    // The points still marked moving are held where the move put them; only their limit points
+    // are needed for that, the whole cage is rebuilt once at the end.
     for (cSubDVertex& vertex : surface.GetVertices())
         if (vertex.HasMark(kMoving) && !vertex.IsFixed())
+        {
+            vertex.UpdateLimitPoint();
             Pin(pinned, vertex, LimitPosition(vertex));
+        }
+    for (const stFitTarget& pin : pinned)
+        pin.vertex->UpdateLimitPoint();
     // Each pass moves every pinned control point by its limit point's gap; a limit point takes
     // only part of its control point's move (four ninths at a regular vertex), so five passes
     // leave some per cent of the step behind. The passes go on until every gap is closed.
@@ -125,8 +130,7 @@ void CPMPEditModelPage::FitPinnedPoints(ST_CSubDSurface& surface, std::vector<st
         for (const stFitTarget& pin : pinned)
             pin.vertex->UpdateLimitPoint();
     }
-    surface.Update(ProcessorCount, true, false, false);
-    UpdateDeviation(nullptr);
+    RebuildSurface(&surface, false, false);
 }
 
 void CPMPEditModelPage::MoveSelection(const tVector3f& displacement, long x, long y)
@@ -225,8 +229,10 @@ void CPMPEditModelPage::MoveSelection(const tVector3f& displacement, long x, lon
     }
     if (!anyMoving)
         return;
-    RebuildSurface(nullptr, false, false);
-    FitPinnedPoints(*surface, pinned);
+    if (pinned.empty())
+        RebuildSurface(nullptr, false, false);
+    else
+        FitPinnedPoints(*surface, pinned);
 }
 
 void CPMPEditModelPage::TransformSelection(const tMatrix34d& frame, const tMatrix34d& local, long, long)
@@ -252,8 +258,10 @@ void CPMPEditModelPage::TransformSelection(const tMatrix34d& frame, const tMatri
     }
     if (!anyMoving)
         return;
-    RebuildSurface(nullptr, false, false);
-    FitPinnedPoints(*surface, pinned);
+    if (pinned.empty())
+        RebuildSurface(nullptr, false, false);
+    else
+        FitPinnedPoints(*surface, pinned);
 }
 
 void CPMPEditModelPage::PrepareSlideDirections()
