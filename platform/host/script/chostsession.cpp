@@ -676,6 +676,18 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         m_Out << "pixel: " << x << " " << y << " " << int(rgb[0]) << " " << int(rgb[1]) << " " << int(rgb[2]) << "\n";
         return true;
     }
+    if (action == "view-point" && n == 3)
+    {
+        cModelDoc* document = Active(error);
+        long x = 0, y = 0;
+        if (!document)
+            return false;
+        if (!Integer(w[1], x) || !Integer(w[2], y))
+            return Fail(error, "view-point takes the pixel's x and y");
+        const std::array<double, 3> p = document->View().ModelPointAt(int(x), int(y));
+        m_Out << "point: " << p[0] << " " << p[1] << " " << p[2] << "\n";
+        return true;
+    }
     if (action == "view-size" && n == 3)
     {
         cModelDoc* document = Active(error);
