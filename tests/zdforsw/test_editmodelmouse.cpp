@@ -9,11 +9,13 @@
 
 #include "appkernel/core/math/meshquerygeometry.h"
 #include "appkernel/core/system/processorcount.h"
+#include "platform/wgl/wingdi.h"
 #include "platform/win32/capture.h"
 #include "platform/win32/keyboard.h"
 #include "scene/cdrawoptions.h"
 #include "scene/cmeshobject.h"
 #include "subd/scenesurface/zdsubdsurface.h"
+#include "zdforsw/pages/editmodel/cdcstateguard.h"
 
 namespace
 {
@@ -145,6 +147,29 @@ TEST_F(EditModelMouseTest, QuadsWithoutAreaAreRefusedAndBothToolsFaceTheSameWay)
         EXPECT_TRUE(std::abs(p.y - a.y) <= 1 || std::abs(p.y - b.y) <= 1) << p.y;
     }
     EXPECT_GT(FacingOfCorners(LastFace()) * fourCorners, 0.0);
+}
+
+class EditModelSnappingTest : public EditModelMouseTest
+{
+protected:
+    void SetPreferences() override { theApp.GetSettings()->SetInt(L"Preferences\\Freeform", L"Snap Mode", 1); }
+};
+
+TEST_F(EditModelSnappingTest, CornersSnapOntoTheScanAndFallBackToTheViewPlane)
+{
+    // The fixture's scan covers [0, 1]^2 at height z = x / 2, facing the viewer.
+    ASSERT_TRUE(Page()->IsSnapping());
+    Page()->OnButtonPress(CPMPEditModelPage::kAddQuadFace);
+    Click(At(0.5f, 0.5f));
+    Click(At(2.5f, 2.5f));
+    const stQuadCornerPoints* picks = Page()->GetCornerPicks();
+    ASSERT_NE(picks, nullptr);
+    ASSERT_EQ(picks->count, 2);
+    EXPECT_NEAR(picks->points[0].z, 0.25f, 0.01f);
+    EXPECT_NE(picks->normals[0].x, FLT_MAX);
+    EXPECT_GT(picks->normals[0].z, 0.0f);
+    EXPECT_EQ(picks->normals[1].x, FLT_MAX);
+    EXPECT_NEAR(picks->points[1].x, 2.5f, 0.02f);
 }
 
 // ---- Press and double-click ----
@@ -544,6 +569,25 @@ TEST_F(EditModelMouseTest, RayPickTakesTheNearerFacingVisibleLayer)
     // Nothing under the ray.
     Page()->SetReferenceMeshes({});
     EXPECT_TRUE(Page()->PickMeshAlongFrame(frame, nullptr).IsInvalid());
+}
+
+// ---- The overlay's device-context guard ----
+
+TEST(DCStateGuard, RestoresTheStateOnceThoughReleasedTwice)
+{
+    HDC dc = GetDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    SetROP2(dc, R2_COPYPEN);
+    {
+        CDCStateGuard guard(dc);
+        SetROP2(dc, R2_NOTXORPEN);
+        guard.Release();
+        EXPECT_EQ(GetROP2(dc), R2_COPYPEN);
+        SetROP2(dc, R2_NOTXORPEN);
+    }
+    EXPECT_EQ(GetROP2(dc), R2_NOTXORPEN);
+    SetROP2(dc, R2_COPYPEN);
+    ReleaseDC(nullptr, dc);
 }
 
 } // namespace
