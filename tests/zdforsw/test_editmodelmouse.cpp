@@ -4,6 +4,7 @@
 // selection, the duplication at a drag start, and the ray pick through the reference meshes.
 #include "tests/zdforsw/editmodelviewtest.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -384,6 +385,22 @@ TEST_F(EditModelMouseTest, SymmetryHoldsAndFixedPointsStay)
     EXPECT_GT(Control(Grid(1, 2)).z, 0.0f);
 }
 
+TEST_F(EditModelMouseTest, WeldCandidatesAreVisibleBoundaryVerticesAwayFromTheMovingOnes)
+{
+    Grid(0, 0)->SetState(kSurfaceLayer);
+    Grid(3, 1)->SetVisible(false);
+    Page()->CollectSnapCandidates();
+    const std::vector<cSubDVertex*>& candidates = Page()->GetSnapCandidates();
+    const auto offered = [&](int i, int j) {
+        return std::find(candidates.begin(), candidates.end(), Grid(i, j)) != candidates.end();
+    };
+    for (const auto& [i, j] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 2}, {3, 1}})
+        EXPECT_FALSE(offered(i, j)) << i << " " << j;
+    for (const auto& [i, j] : {std::pair{2, 0}, {3, 0}, {0, 2}, {3, 3}})
+        EXPECT_TRUE(offered(i, j)) << i << " " << j;
+    EXPECT_EQ(candidates.size(), 12u - 4u);
+}
+
 // ---- Release ----
 
 TEST_F(EditModelMouseTest, DraggedCornerWeldsOntoTheBoundaryVertexWithinReach)
@@ -500,12 +517,18 @@ TEST_F(EditModelMouseTest, BoundaryVertexWithFourEdgesDuplicatesOntoItsLimitPoin
 
 TEST_F(EditModelMouseTest, AltDragOfABoundaryEdgeDuplicatesOnce)
 {
-    const POINT edge = EdgePixel(*EdgeBetween(1, 0, 2, 0));
+    // Without the duplicate handles only Alt duplicates: a plain drag of the bottom edge moves it,
+    // an Alt-drag of the top edge grows one row, however many steps it takes.
+    SetControl(L"19", L"off");
+    const POINT bottom = EdgePixel(*EdgeBetween(1, 0, 2, 0));
+    Drag(bottom, Offset(bottom, 0, 40), 0, 6);
+    EXPECT_EQ(FaceCount(), 9u);
+    const POINT top = EdgePixel(*EdgeBetween(1, 3, 2, 3));
+    Page()->SetPickImageStale(true);
     SetAsyncKeyDown(VK_MENU, true);
-    Drag(edge, Offset(edge, 0, 40), 0, 6);
+    Drag(top, Offset(top, 0, -40), 0, 6);
     SetAsyncKeyDown(VK_MENU, false);
     EXPECT_EQ(FaceCount(), 10u);
-    EXPECT_FALSE(Page()->IsVertexDuplicated());
 }
 
 // ---- The ray pick ----

@@ -229,8 +229,8 @@ public:
     // rubber band; the capture is released whatever else happens.
     void OnLButtonUp(long x, long y, long flags);
     // The release's end of a drag of cage elements: the welds, then the snap or the return onto
-    // the symmetry plane, the live deviation and the slide directions cleared. True: redraw.
-    bool EndDrag(ST_CSubDSurface& surface);
+    // the symmetry plane, the live deviation and the slide directions cleared.
+    void EndDrag(ST_CSubDSurface& surface);
     // With the button held: the rubber band, or the drag of the selection (a drag starts 5 pixels
     // from the press); the face tools' floating corner; with the button up the hovered element.
     void OnMouseMove(long x, long y, long flags);
@@ -286,8 +286,6 @@ public:
     void AlignSelection(long x, long y);
     const stQuadCornerPoints* GetCornerPicks() const { return m_pCornerPicks.get(); }
     const stRectangleCornerPicks* GetRectPicks() const { return m_pRectPicks.get(); }
-    ST_ISubDElement* GetDraggedEdge() const { return m_pDraggedEdge; }
-    ST_ISubDElement* GetSnapVertex() const { return m_pSnapVertex; }
     const std::vector<cSubDVertex*>& GetSnapCandidates() const { return m_SnapCandidates; }
     bool IsVertexDuplicated() const { return m_bVertexDuplicated != 0; }
 

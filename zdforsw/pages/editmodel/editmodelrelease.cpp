@@ -64,8 +64,11 @@ void CPMPEditModelPage::OnLButtonUp(long, long, long flags)
     };
 
     ST_CSubDSurface* surface = GetSurface();
-    if (m_bDragging && surface && EndDrag(*surface))
+    if (m_bDragging && surface)
+    {
+        EndDrag(*surface);
         redraw = 0;
+    }
     m_SnapCandidates.clear();
 
     if (m_bMovedBeyondClick)
@@ -121,7 +124,7 @@ void CPMPEditModelPage::OnLButtonUp(long, long, long flags)
     m_bDoubleClicked = 0;
 }
 
-bool CPMPEditModelPage::EndDrag(ST_CSubDSurface& surface)
+void CPMPEditModelPage::EndDrag(ST_CSubDSurface& surface)
 {
     cSubDEdge* dragged = m_pDraggedEdge ? m_pDraggedEdge->AsEdge() : nullptr;
     cSubDEdge* target = m_pHoverElement ? m_pHoverElement->AsEdge() : nullptr;
@@ -175,7 +178,6 @@ bool CPMPEditModelPage::EndDrag(ST_CSubDSurface& surface)
     }
     UpdateDeviation(nullptr);
     surface.ClearDirections();
-    return true;
 }
 
 bool CPMPEditModelPage::SelectInRectangle(bool remove)
