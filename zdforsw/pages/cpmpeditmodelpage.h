@@ -20,9 +20,9 @@
 #include "appkernel/core/records/tvertex.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/features/ifeature.h"
-#include "render/freeform/newfaceoverlays.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "zdforsw/pages/editmodel/cedithistory.h"
+#include "zdforsw/pages/editmodel/quadfacepicks.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/shell/tzdcomclass.h"
 
@@ -207,8 +207,6 @@ public:
     bool IsShowDupHandle() const { return m_bShowDupHandle > 0; }
     // Right-button release: the element under the pointer joins the selection.
     void OnMouseEvent9(long x, long y, long flags) override;
-    // Pointer move with the button up: the element under the pointer becomes the hovered one.
-    void OnMouseEvent10(long x, long y, long flags) override;
     ST_ISubDElement* GetHoverElement() const { return m_pHoverElement; }
     std::int32_t GetHoverState() const { return m_nHoverState; }
     std::int32_t GetPickId() const { return m_nPickId; }
@@ -217,6 +215,82 @@ public:
     // A drag of cage elements is under way (set by the move handler, ended by the release).
     bool IsDragging() const { return m_bDragging != 0; }
     void SetDragging(bool dragging) { m_bDragging = dragging ? 1 : 0; }
+
+    // ---- The mouse in the view: press, pointer move, drag, release (editmodelpress.cpp,
+    // editmodelmove.cpp, editmodeldrag.cpp, editmodelrelease.cpp, editmodelduplicate.cpp) ----
+    void OnMouseEvent1(long x, long y, long flags) override { OnLButtonDblClk(x, y, flags); }
+    void OnMouseEvent2(long x, long y, long flags) override { OnLButtonDown(x, y, flags); }
+    void OnMouseEvent3(long x, long y, long flags) override { OnLButtonUp(x, y, flags); }
+    void OnMouseEvent10(long x, long y, long flags) override { OnMouseMove(x, y, flags); }
+    // Captures the mouse to the view and starts what the tool does: a manipulator drag or a rubber
+    // band, a corner of a new face, a manipulator drag of the extrapolation, or the alignment.
+    void OnLButtonDown(long x, long y, long flags);
+    // The four-corner and the rectangle tool's press. A face whose corners coincide or that has
+    // no area is refused and the tool stays.
+    void PickQuadCorner(long x, long y);
+    void PickRectangleCorner(long x, long y);
+    // Selects the hovered edge's loop or the hovered face's region (tool 1 only); the release
+    // after it selects nothing more.
+    void OnLButtonDblClk(long x, long y, long flags);
+    // Ends a drag (edge or vertex weld, snap or symmetry re-projection) or selects by click or
+    // rubber band; the capture is released whatever else happens.
+    void OnLButtonUp(long x, long y, long flags);
+    // The release's end of a drag of cage elements: the welds, then the snap or the return onto
+    // the symmetry plane, the live deviation and the slide directions cleared.
+    void EndDrag(ST_CSubDSurface& surface);
+    // With the button held: the rubber band, or the drag of the selection (a drag starts 5 pixels
+    // from the press); the face tools' floating corner; with the button up the hovered element.
+    void OnMouseMove(long x, long y, long flags);
+    // The parts of the pointer move: the hover with the button up, the rubber band or drag step
+    // with it held, a drag's start over the hovered element, the drag's filter of what may stay
+    // hovered (an edge the dragged edge can be welded onto), and the loops of the selected edges.
+    void UpdateHover(long x, long y);
+    void DragWithButtonHeld(long x, long y, long flags);
+    void DrawRubberBandTo(long x, long y);
+    void StartElementDrag(const tVector3f& displacement, bool shift, bool ctrl, bool alt);
+    void KeepDropTargetHover();
+    bool SelectLoopsOfSelectedEdges();
+    // The reference meshes' point seen at the pixel along the viewing direction, its normal the
+    // hit triangle's; x FLT_MAX when nothing is hit or there is no view.
+    tVertex<float> PickPointOnMesh(long x, long y);
+    // The front-most hit of the frame's Z axis through the reference meshes (frame: world to the
+    // ray's frame). Hidden triangles, triangles facing away and, with "Ignore transparent meshes",
+    // transparent meshes take no hit. Invalid (x FLT_MAX) without a hit; triangle may be null.
+    tVertex<float> PickMeshAlongFrame(const tMatrix34d& frame, cMeshTriangle** triangle);
+    // The rubber band's box selection by the selection type and layer; remove deselects. False
+    // without a surface.
+    bool SelectInRectangle(bool remove);
+    // Welds the dragged vertex within 10 pixels of the weld candidate into it; whether it welded.
+    bool WeldDraggedVertex();
+    // One drag step of the selection by the displacement (slide directions, pinned points and the
+    // mirror followed), or the widget's rotation or scale F D F^-1 of it.
+    void MoveSelection(const tVector3f& displacement, long x, long y);
+    void TransformSelection(const tMatrix34d& frame, const tMatrix34d& local, long x, long y);
+    // Edge sliding for a drag of inner edges only: each end slides along its cross edges.
+    void PrepareSlideDirections();
+    // The boundary vertices a dragged point may weld onto, and the one within reach after a step.
+    void CollectSnapCandidates();
+    void FindSnapVertex();
+    // A dragged point welds onto a candidate this many pixels away or nearer, in x and in y.
+    static constexpr std::int32_t kWeldReachPixels = 10;
+    static bool WithinWeldReach(POINT a, POINT b);
+    POINT ToScreen(const tVector3f& p) const;
+    // A moved control point with its mirror twin following, or kept on the symmetry plane.
+    static void PlaceMovedVertex(ST_CSubDSurface& surface, cSubDVertex& vertex, const tVector3f& position);
+    // Projects a vertex farther than FLT_EPSILON from the symmetry plane onto it; whether it moved.
+    static bool KeepOnSymmetryPlane(const ST_CSubDSurface& surface, cSubDVertex& vertex);
+    // The correction passes through the pinned points and the points still marked moving, then
+    // the rebuild of the cage and its live deviation; nothing when no point is pinned.
+    void FitPinnedPoints(ST_CSubDSurface& surface, std::vector<stFitTarget>& pinned);
+    bool IsFixNeighbours() const { return m_bFixNeighbours > 0; }
+    float GetDragStrength() const { return float(m_nDragStrength); }
+    // At a drag start: new faces along the selected boundary edges, faces or single boundary
+    // vertex, the new elements selected in place of the old. Always true.
+    bool DuplicateSelection(const tVector3f& displacement, POINT lastPixel, bool fromWidget, bool ctrl, bool shift);
+    const stQuadCornerPoints* GetCornerPicks() const { return m_pCornerPicks.get(); }
+    const stRectangleCornerPicks* GetRectPicks() const { return m_pRectPicks.get(); }
+    const std::vector<cSubDVertex*>& GetSnapCandidates() const { return m_SnapCandidates; }
+    bool IsVertexDuplicated() const { return m_bVertexDuplicated != 0; }
 
     // ---- Drawing (editmodeldraw.cpp) ----
     // Pass 0 after the scans: the opaque surface and the meshes pushed back; pass 1: see-through
@@ -274,10 +348,6 @@ public:
     bool DeleteSelected() override;
     // The document went: the page forgets it and lets its search tree go once its build ended.
     void ResetDocument() override;
-    // The hit of the frame's local +Z axis with the reference meshes farthest along +Z, among
-    // unhidden triangles facing +Z (transparent meshes skipped while ignored); invalid (x
-    // FLT_MAX) without one. frame maps world coordinates into the ray's frame.
-    tVertex<float> PickMeshAlongFrame(const tMatrix34d& frame, cMeshTriangle** hit);
     // Snapping after a drag: the selected (moved) points go onto the scan along the view ray, the
     // points of the faces round them follow or are held, and the control points are corrected in
     // five passes so that the limit surface passes through the targets. False (nothing changed)
@@ -355,8 +425,8 @@ protected:
     // The last pointer pixel, for the align tool's guide line.
     POINT m_ptLastMouse{-1, -1};
     // The corners picked by the two add-face tools so far; null while none.
-    std::unique_ptr<stNewFacePoints> m_pCornerPicks;
-    std::unique_ptr<RECT> m_pRectPicks;
+    std::unique_ptr<stQuadCornerPoints> m_pCornerPicks;
+    std::unique_ptr<stRectangleCornerPicks> m_pRectPicks;
     ST_ISubDElement* m_pSnapVertex = nullptr;
     std::int32_t m_nSnapVertexKind = -1;
     bool m_bAlignHorizontal = true;
@@ -456,4 +526,10 @@ protected:
     void ChangeCrease(bool on);
     // The plane of the last align press.
     cPlane m_AlignPlane;
+
+    // The mouse in the view: the pixel of the press, then of the previous drag step; the view
+    // window holding the capture since the press; the weld candidates of the current drag.
+    POINT m_ptPrevMouse{-1, -1};
+    HWND m_hCaptureWnd = nullptr;
+    std::vector<cSubDVertex*> m_SnapCandidates;
 };

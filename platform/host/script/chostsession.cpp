@@ -8,6 +8,7 @@
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
 #include "platform/host/geometry/sketches/csketch.h"
+#include "platform/host/script/heldkeys.h"
 #include "platform/host/script/scriptvalues.h"
 #include "platform/host/views/cviewimage.h"
 #include "platform/mfc/messagebox.h"
@@ -551,24 +552,20 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         long x = 0, y = 0;
         if (!Integer(w[2], x) || !Integer(w[3], y))
             return Fail(error, "mouse takes an action and two pixel numbers");
-        constexpr long shift = 4, control = 8;
-        const std::tuple<const char*, eMouseAction, long> actions[] = {
-            {"move", eMouseAction::Move, 0},
-            {"click", eMouseAction::LeftClick, 0},
-            {"double", eMouseAction::LeftDoubleClick, 0},
-            {"right", eMouseAction::RightClick, 0},
-            {"down", eMouseAction::LeftDown, 0},
-            {"up", eMouseAction::LeftUp, 0},
-            {"middle-down", eMouseAction::MiddleDown, 0},
-            {"middle-up", eMouseAction::MiddleUp, 0},
-            {"ctrl-click", eMouseAction::LeftClick, control},
-            {"shift-click", eMouseAction::LeftClick, shift},
-            {"ctrl-shift-click", eMouseAction::LeftClick, control | shift},
+        stHeldKeys keys;
+        const std::string name = SplitHeldKeys(w[1], keys);
+        const std::pair<const char*, eMouseAction> actions[] = {
+            {"move", eMouseAction::Move},          {"drag-move", eMouseAction::DragMove},
+            {"click", eMouseAction::LeftClick},    {"double", eMouseAction::LeftDoubleClick},
+            {"right", eMouseAction::RightClick},   {"down", eMouseAction::LeftDown},
+            {"up", eMouseAction::LeftUp},          {"middle-down", eMouseAction::MiddleDown},
+            {"middle-up", eMouseAction::MiddleUp},
         };
-        for (const auto& [name, kind, keys] : actions)
-            if (w[1] == name)
+        for (const auto& [known, kind] : actions)
+            if (name == known)
             {
-                document->View().Mouse(kind, static_cast<int>(x), static_cast<int>(y), keys);
+                const cKeyHold hold(keys);
+                document->View().Mouse(kind, static_cast<int>(x), static_cast<int>(y), keys.Flags());
                 m_Out << "mouse: " << w[1] << " " << x << " " << y << "\n";
                 return true;
             }
@@ -683,6 +680,18 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         if (!ReadViewPixel(document->View(), int(x), int(y), rgb, error))
             return false;
         m_Out << "pixel: " << x << " " << y << " " << int(rgb[0]) << " " << int(rgb[1]) << " " << int(rgb[2]) << "\n";
+        return true;
+    }
+    if (action == "view-point" && n == 3)
+    {
+        cModelDoc* document = Active(error);
+        long x = 0, y = 0;
+        if (!document)
+            return false;
+        if (!Integer(w[1], x) || !Integer(w[2], y))
+            return Fail(error, "view-point takes the pixel's x and y");
+        const std::array<double, 3> p = document->View().ModelPointAt(int(x), int(y));
+        m_Out << "point: " << p[0] << " " << p[1] << " " << p[2] << "\n";
         return true;
     }
     if (action == "view-size" && n == 3)

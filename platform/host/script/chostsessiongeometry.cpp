@@ -75,6 +75,19 @@ bool cHostSession::GeometryAction(const std::vector<std::string>& w, std::string
                   << "\n";
         return true;
     }
+    if (action == "step-distance" && (n == 5 || n == 6))
+    {
+        double point[3];
+        for (int i = 0; i < 3; ++i)
+            if (!Number(w[std::size_t(i) + 2], point[i]))
+                return Fail(error, "step-distance takes a file, a point's three coordinates (metres) and a "
+                                   "surface type");
+        const std::optional<double> distance = StepDistanceTo(PathOf(w[1]), point, n == 6 ? w[5] : "", error);
+        if (!distance)
+            return false;
+        m_Out << "distance: " << *distance << "\n";
+        return true;
+    }
     handled =
         std::find_if(kActions.begin(), kActions.end(), [&](const char* a) { return action == a; }) != kActions.end();
     if (!handled)

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/host/script/heldkeys.h"
 #include "platform/host/script/scriptvalues.h"
 #include "platform/win32/textconvert.h"
 
@@ -185,12 +186,9 @@ bool cHostSession::DispatchViewInput(const std::vector<std::string>& w, std::str
 {
     const std::string& action = w[0];
     const std::size_t n = w.size();
-    // The left-button drags, with the keys each holds down (MK_SHIFT 4, MK_CONTROL 8).
-    const std::pair<const char*, long> leftDrags[] = {
-        {"drag", 0}, {"shift-drag", 4}, {"ctrl-drag", 8}, {"ctrl-shift-drag", 12}};
-    const auto leftDrag = std::find_if(std::begin(leftDrags), std::end(leftDrags),
-                                       [&](const auto& drag) { return action == drag.first; });
-    const bool isLeftDrag = leftDrag != std::end(leftDrags);
+    // The left-button drags, with the keys each holds down ("shift-", "ctrl-", "alt-drag").
+    stHeldKeys keys;
+    const bool isLeftDrag = SplitHeldKeys(action, keys) == "drag";
     if (action != "wheel" && action != "key" && !isLeftDrag && action != "middle-drag")
         return false;
     cModelDoc* document = Active(error);
@@ -225,19 +223,20 @@ bool cHostSession::DispatchViewInput(const std::vector<std::string>& w, std::str
         if (steps < 1 || steps > 1000)
             return Fail(error, action + " takes 1 to 1000 steps");
         const bool middle = action == "middle-drag";
-        const long keys = isLeftDrag ? leftDrag->second : 0;
+        const cKeyHold hold(keys);
+        const long flags = keys.Flags();
         view.Mouse(middle ? eMouseAction::MiddleDown : eMouseAction::LeftDown, static_cast<int>(v[0]),
-                   static_cast<int>(v[1]), keys);
+                   static_cast<int>(v[1]), flags);
         for (long i = 1; i <= steps; ++i)
         {
             view.Mouse(middle ? eMouseAction::MiddleDragMove : eMouseAction::DragMove,
                        static_cast<int>(v[0] + (v[2] - v[0]) * i / steps),
-                       static_cast<int>(v[1] + (v[3] - v[1]) * i / steps), keys);
+                       static_cast<int>(v[1] + (v[3] - v[1]) * i / steps), flags);
             if (middle)
                 view.Repaint();
         }
         view.Mouse(middle ? eMouseAction::MiddleUp : eMouseAction::LeftUp, static_cast<int>(v[2]),
-                   static_cast<int>(v[3]), keys);
+                   static_cast<int>(v[3]), flags);
         m_Out << action << ": " << v[0] << " " << v[1] << " to " << v[2] << " " << v[3] << "\n";
         return true;
     }

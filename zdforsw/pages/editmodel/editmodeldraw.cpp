@@ -205,9 +205,12 @@ void CPMPEditModelPage::DrawEditingAids(const cZDWTransformation& view, const cD
     const float handleLength = float(pixels(m_nHandleSize));
 
     if (m_pCornerPicks)
-        DrawNewFacePolygonGL(m_pCornerPicks.get(), frontRGB, handleLength);
+    {
+        const stNewFacePoints corners = m_pCornerPicks->ToDrawn();
+        DrawNewFacePolygonGL(&corners, frontRGB, handleLength);
+    }
     if (m_pRectPicks)
-        DrawScreenRectangleFaceGL(*m_pRectPicks, frontRGB, handleLength, view);
+        DrawScreenRectangleFaceGL(m_pRectPicks->ToRect(), frontRGB, handleLength, view);
 
     cSubDVertex* hoveredVertex = m_pHoverElement ? m_pHoverElement->AsVertex() : nullptr;
     cSubDEdge* hoveredEdge = m_pHoverElement ? m_pHoverElement->AsEdge() : nullptr;

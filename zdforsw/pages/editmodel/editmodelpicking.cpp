@@ -287,28 +287,3 @@ void CPMPEditModelPage::OnMouseEvent9(long, long, long)
         RefreshView(2);
     }
 }
-
-void CPMPEditModelPage::OnMouseEvent10(long x, long y, long)
-{
-    if (m_nToolMode == 5)
-    {
-        m_ptLastMouse = {LONG(x), LONG(y)};
-        RefreshView(2);
-    }
-    if (m_bButtonHeld)
-        return;
-    RenderPickImage();
-    if (m_pAddin && m_pAddin->IsMouseEventHandled())
-        return;
-    bool changed = false;
-    if (ReadPickId(x, y))
-    {
-        ResolvePickedElement(x, y);
-        changed = true;
-    }
-    CDocView* view = FindActiveDocView();
-    if (view && view->HasOffscreenImage() && PickWidgetHandle(x, y, *view->GetImage()))
-        changed = true;
-    if (changed)
-        RefreshView(2);
-}

@@ -3,12 +3,16 @@
 #include "platform/host/geometry/step/stepsession.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRep_Builder.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 
 namespace
 {
@@ -73,9 +77,10 @@ int Count(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
         ++n;
     return n;
 }
-} // namespace
-
-std::optional<stStepSummary> ReadStepSummary(const std::filesystem::path& path, std::string& error)
+// Reads the file's shape in metres and answers what use makes of it; nothing, with the reason,
+// for a file OCCT cannot read or that holds no shape.
+template <typename Result, typename Use>
+std::optional<Result> WithStepShape(const std::filesystem::path& path, std::string& error, Use use)
 {
     if (!std::filesystem::is_regular_file(path))
         return error = "no file " + path.string(), std::nullopt;
@@ -90,6 +95,18 @@ std::optional<stStepSummary> ReadStepSummary(const std::filesystem::path& path, 
         const TopoDS_Shape shape = reader.OneShape();
         if (shape.IsNull())
             return error = path.string() + " holds no shape", std::nullopt;
+        return use(shape);
+    }
+    catch (const Standard_Failure& failure)
+    {
+        return error = path.string() + ": " + failure.GetMessageString(), std::nullopt;
+    }
+}
+} // namespace
+
+std::optional<stStepSummary> ReadStepSummary(const std::filesystem::path& path, std::string& error)
+{
+    return WithStepShape<stStepSummary>(path, error, [](const TopoDS_Shape& shape) {
         stStepSummary summary;
         summary.solids = Count(shape, TopAbs_SOLID);
         summary.shells = Count(shape, TopAbs_SHELL);
@@ -102,9 +119,31 @@ std::optional<stStepSummary> ReadStepSummary(const std::filesystem::path& path, 
                 summary.cylinders.push_back(CylinderOf(surface.Cylinder()));
         }
         return summary;
-    }
-    catch (const Standard_Failure& failure)
-    {
-        return error = path.string() + ": " + failure.GetMessageString(), std::nullopt;
-    }
+    });
+}
+
+std::optional<double> StepDistanceTo(const std::filesystem::path& path, const double point[3],
+                                     const std::string& surfaceType, std::string& error)
+{
+    const gp_Pnt p(point[0], point[1], point[2]);
+    std::optional<double> distance = WithStepShape<double>(path, error, [&](const TopoDS_Shape& shape) {
+        TopoDS_Compound faces;
+        BRep_Builder builder;
+        builder.MakeCompound(faces);
+        bool any = false;
+        for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next())
+            if (surfaceType.empty() ||
+                SurfaceTypeName(BRepAdaptor_Surface(TopoDS::Face(e.Current())).GetType()) == surfaceType)
+            {
+                builder.Add(faces, e.Current());
+                any = true;
+            }
+        if (!any)
+            return -1.0;
+        const BRepExtrema_DistShapeShape extrema(BRepBuilderAPI_MakeVertex(p).Vertex(), faces);
+        return extrema.IsDone() && extrema.NbSolution() > 0 ? extrema.Value() : -1.0;
+    });
+    if (distance && *distance < 0)
+        return error = path.string() + ": no face to measure to", std::nullopt;
+    return distance;
 }

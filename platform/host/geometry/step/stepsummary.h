@@ -28,3 +28,8 @@ struct stStepSummary
 
 // Nothing, with the reason, for a file OCCT cannot read or that holds no shape.
 std::optional<stStepSummary> ReadStepSummary(const std::filesystem::path& path, std::string& error);
+// The shortest distance (metres) from the point (metres) to the file's faces, only those of the
+// surface type when one is given ("bspline"); nothing, with the reason, for a file that cannot be
+// read or that has no such face.
+std::optional<double> StepDistanceTo(const std::filesystem::path& path, const double point[3],
+                                     const std::string& surfaceType, std::string& error);
