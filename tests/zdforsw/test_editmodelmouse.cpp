@@ -579,15 +579,26 @@ TEST_F(EditModelMouseTest, RayPickTakesTheNearerFacingVisibleLayer)
                 nearLayer->GetMesh()->GetTriangle(t)->flags |= cMeshTriangle::FlagHidden;
         nearLayer->GetDrawOptions()->SetTransparent(c.transparent);
         Page()->SetReferenceMeshes({{tMatrix34d(), farLayer.get()}, {tMatrix34d(), nearLayer.get()}});
-        cMeshTriangle* triangle = nullptr;
-        const tVertex<float> hit = Page()->PickMeshAlongFrame(frame, &triangle);
-        EXPECT_FALSE(hit.IsInvalid()) << c.what;
-        EXPECT_NEAR(hit.x, 0.3f, 1e-5) << c.what;
-        EXPECT_NEAR(hit.y, 0.6f, 1e-5) << c.what;
-        EXPECT_NEAR(hit.z, c.z, 1e-5) << c.what;
-        EXPECT_NEAR(hit.nz, 1.0f, 1e-5) << c.what;
-        EXPECT_NE(triangle, nullptr) << c.what;
+        // Triangle by triangle until the page's search tree is built, then through the tree.
+        for (const bool throughTree : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.what << (throughTree ? ", through the tree" : ""));
+            if (throughTree)
+            {
+                Page()->RebuildSearchTree();
+                ASSERT_NE(Page()->GetReadySearchTree(), nullptr);
+            }
+            cMeshTriangle* triangle = nullptr;
+            const tVertex<float> hit = Page()->PickMeshAlongFrame(frame, &triangle);
+            EXPECT_FALSE(hit.IsInvalid());
+            EXPECT_NEAR(hit.x, 0.3f, 1e-5);
+            EXPECT_NEAR(hit.y, 0.6f, 1e-5);
+            EXPECT_NEAR(hit.z, c.z, 1e-5);
+            EXPECT_NEAR(hit.nz, 1.0f, 1e-5);
+            EXPECT_NE(triangle, nullptr);
+        }
         Page()->SetReferenceMeshes({});
+        Page()->RebuildSearchTree();
     }
     // Nothing under the ray.
     Page()->SetReferenceMeshes({});

@@ -168,6 +168,9 @@ public:
     // Lets the old tree go (after its build) and starts building one over the reference meshes
     // (transparent ones left out while they are ignored); no tree when no mesh takes part.
     void RebuildSearchTree();
+    // The reference meshes the search tree is built over, in list order: those of mesh objects,
+    // without the transparent ones while they are ignored.
+    std::vector<cMesh*> GetSearchedMeshes() const;
     // Shows or hides the deviation controls and writes the colour range under the bar. Nothing
     // without an active document; without force an unchanged state only redraws.
     void ShowRealTimeDeviation(bool on, bool force);

@@ -28,6 +28,12 @@ bool SphereMissesRay(const tInspectionNode& node, const tMatrix34d& pick)
            c.y - r - CullMargin > 0.0;
 }
 
+// The face normal against the ray's direction, the third row of the pick transform.
+bool FacesAway(const cMeshTriangle& t, const tMatrix34d& pick)
+{
+    return pick.At(2, 0) * t.normal.x + pick.At(2, 1) * t.normal.y + pick.At(2, 2) * t.normal.z < 0.0;
+}
+
 bool SameSide(double a, double b, double c)
 {
     return (a > 0.0 && b > 0.0 && c > 0.0) || (a <= 0.0 && b <= 0.0 && c <= 0.0);
@@ -62,17 +68,19 @@ bool PickTriangle(cMeshTriangle& t, const tMatrix34d& pick, double& bestDepth, t
 }
 
 void PickTriangleInBucketOcTree(const tInspectionNode* node, const tMatrix34d& pick, cMeshTriangle** triangle,
-                                double& bestDepth, tVertex<float>& hit)
+                                double& bestDepth, tVertex<float>& hit, bool frontFacingOnly)
 {
     if (!node || SphereMissesRay(*node, pick))
         return;
     for (const tInspectionNode* child : node->children)
         if (child)
-            PickTriangleInBucketOcTree(child, pick, triangle, bestDepth, hit);
+            PickTriangleInBucketOcTree(child, pick, triangle, bestDepth, hit, frontFacingOnly);
     for (const PointToTriangleComparator::cInspectionFace* face : node->bucket)
     {
         cMeshTriangle* t = face->triangle;
-        if (t && !t->IsHidden() && PickTriangle(*t, pick, bestDepth, hit) && triangle)
+        if (!t || t->IsHidden() || (frontFacingOnly && FacesAway(*t, pick)))
+            continue;
+        if (PickTriangle(*t, pick, bestDepth, hit) && triangle)
             *triangle = t;
     }
 }
@@ -80,12 +88,11 @@ void PickTriangleInBucketOcTree(const tInspectionNode* node, const tMatrix34d& p
 void PickMeshTriangleByTriangle(cMesh& mesh, const tMatrix34d& pick, cMeshTriangle** triangle, double& bestDepth,
                                 tVertex<float>& hit)
 {
-    const tVector3d ray(pick.At(2, 0), pick.At(2, 1), pick.At(2, 2));
     const unsigned count = mesh.GetTriangleCount();
     for (unsigned i = 0; i < count; ++i)
     {
         cMeshTriangle* t = mesh.GetTriangle(i);
-        if (t->IsHidden() || ray.Dot(tVector3d(t->normal)) < 0.0)
+        if (t->IsHidden() || FacesAway(*t, pick))
             continue;
         if (PickTriangle(*t, pick, bestDepth, hit) && triangle)
             *triangle = t;

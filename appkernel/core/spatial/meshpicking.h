@@ -19,9 +19,11 @@ struct cMeshTriangle;
 // On a hit strictly deeper than bestDepth: bestDepth becomes its depth, hit's position the hit
 // point (in the scaled coordinates) and its normal the triangle's face normal, and *triangle (when
 // given) the triangle. Nothing changes otherwise. Among equally deep hits the first met stays:
-// children in octant order before a node's own bucket, bucket order within a node.
+// children in octant order before a node's own bucket, bucket order within a node. With
+// frontFacingOnly, triangles facing away from the viewer are skipped as the search triangle by
+// triangle skips them.
 void PickTriangleInBucketOcTree(const tInspectionNode* node, const tMatrix34d& pick, cMeshTriangle** triangle,
-                                double& bestDepth, tVertex<float>& hit);
+                                double& bestDepth, tVertex<float>& hit, bool frontFacingOnly = false);
 
 // The test of one triangle against the ray, hidden or not: true when its hit is strictly deeper
 // than bestDepth, which then takes its depth, and hit its scaled position and face normal.

@@ -1,8 +1,13 @@
-// The Edit Model page's ray pick through its reference meshes: every triangle of every mesh is
-// tested against the ray in the ray's own frame, with the mesh corners and the frame's translation
-// scaled by 1000 so that the flat test's tolerance means the same at every model size.
+// The Edit Model page's ray pick through its reference meshes: the triangles are tested against the
+// ray in the ray's own frame, with the mesh corners and the frame's translation scaled by 1000 so
+// that the flat test's tolerance means the same at every model size. Once the page's search tree
+// over the meshes is built (it is never waited for here) the ray walks the tree's cells; before,
+// or with a mesh placed by a component (the tree holds mesh coordinates), or when the tree was built
+// over other meshes than those searched now, every triangle is tested.
+#include <algorithm>
 #include <cfloat>
 
+#include "appkernel/core/spatial/cmeshsearchtree.h"
 #include "appkernel/core/spatial/meshpicking.h"
 #include "scene/cdrawoptions.h"
 #include "scene/cmeshobject.h"
@@ -18,6 +23,22 @@ tVertex<float> CPMPEditModelPage::PickMeshAlongFrame(const tMatrix34d& frame, cM
     tVertex<float> result;
     result.x = FLT_MAX;
     double bestDepth = -FLT_MAX;
+    if (m_pSearchTree && m_pSearchTree->IsReady() && m_pSearchTree->GetMeshes() == GetSearchedMeshes() &&
+        std::all_of(m_ReferenceMeshes.begin(), m_ReferenceMeshes.end(),
+                    [](const stSceneObjectLocation& entry) { return entry.location.IsIdentity(0.0); }))
+    {
+        tMatrix34d pick = frame;
+        pick.SetTranslation(pick.GetTranslation() * kPickScale);
+        tVertex<float> hit;
+        PickTriangleInBucketOcTree(m_pSearchTree->GetOctree().GetRoot(), pick, triangle, bestDepth, hit, true);
+        if (bestDepth > -FLT_MAX)
+        {
+            result.SetPosition(tVector3f(tVector3d(hit.GetPosition()) * (1.0 / kPickScale)));
+            result.SetNormal(hit.GetNormal());
+        }
+        result.SetInvalid(result.x == FLT_MAX);
+        return result;
+    }
     for (const stSceneObjectLocation& entry : m_ReferenceMeshes)
     {
         auto* object = dynamic_cast<cMeshObject*>(entry.object);

@@ -54,10 +54,9 @@ void CPMPEditModelPage::ReleaseSearchTree()
     m_pSearchTree.reset();
 }
 
-void CPMPEditModelPage::RebuildSearchTree()
+std::vector<cMesh*> CPMPEditModelPage::GetSearchedMeshes() const
 {
-    ReleaseSearchTree();
-    auto tree = std::make_unique<cMeshSearchTree>();
+    std::vector<cMesh*> meshes;
     for (const stSceneObjectLocation& entry : m_ReferenceMeshes)
     {
         auto* object = dynamic_cast<cMeshObject*>(entry.object);
@@ -65,12 +64,21 @@ void CPMPEditModelPage::RebuildSearchTree()
             continue;
         if (m_bIgnoreTransparent > 0 && object->GetDrawOptions()->IsTransparent())
             continue;
-        // The box is brought up to date here, on the thread that edits the mesh.
-        object->GetMesh()->GetBoundingBox();
-        tree->GetMeshes().push_back(object->GetMesh());
+        meshes.push_back(object->GetMesh());
     }
+    return meshes;
+}
+
+void CPMPEditModelPage::RebuildSearchTree()
+{
+    ReleaseSearchTree();
+    auto tree = std::make_unique<cMeshSearchTree>();
+    tree->GetMeshes() = GetSearchedMeshes();
     if (tree->GetMeshes().empty())
         return;
+    // The boxes are brought up to date here, on the thread that edits the meshes.
+    for (cMesh* mesh : tree->GetMeshes())
+        mesh->GetBoundingBox();
     tree->SwapFlag(false);
     tree->ClearStop();
     m_pSearchTree = std::move(tree);
