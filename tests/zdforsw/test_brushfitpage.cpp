@@ -195,3 +195,28 @@ TEST_F(BrushFitPage, CancelWritesNothingAndOkWithoutASketchSaysSo)
     EXPECT_NE(shown[0].text.find(L"No 2D sketch"), std::wstring::npos);
 }
 } // namespace
+
+namespace
+{
+// A pixel 65536 columns right of the cursor: its squared distance wraps to 0 in 32 bits.
+TEST_F(BrushFitPage, EndsAndPointsFarOffScreenAreNeitherMarkedNorSelected)
+{
+    EditSketch();
+    Open();
+    const long cx = 320, cy = 240;
+    tVector3d far, nearby;
+    m_View->GetTransformation().ScreenToWorld(cx + 65536, cy, far);
+    m_View->GetTransformation().ScreenToWorld(cx + 3, cy, nearby);
+    far.z = nearby.z = 0.0;
+    m_Page->GetEntityList().Entities() = {MakeLineEntity(tVector3d(0, 0.03, 0), far),
+                                          MakeLineEntity(tVector3d(0, -0.03, 0), nearby)};
+    EXPECT_TRUE(m_Page->MarkEndsNearCursor(cx, cy, 20, false));
+    EXPECT_EQ(m_Page->GetPrimitives().entities[0].flag[1], 0);
+    EXPECT_EQ(m_Page->GetPrimitives().entities[1].flag[1], 1);
+
+    AddSection({far, nearby});
+    m_Page->BrushSelectPoints(cx, cy, 20, false);
+    tFloatSectionCollection selected;
+    EXPECT_EQ(m_Page->CollectSelectedPoints(selected), 1u);
+}
+} // namespace

@@ -167,7 +167,7 @@ private:
     void UpdateDisplayResults(const std::vector<std::size_t>& changed);
     void RebuildAllDisplayResults();
 
-    // The commit of an OK close (pages/brushfit/brushfitcommit.cpp).
+    // The commit of an OK close (pages/brushfit/fittedentitycommit.h).
     void CommitToSketch();
 
     // Drawing (pages/brushfit/brushfitview.cpp).
@@ -208,7 +208,7 @@ private:
     bool m_TextEdited = false;
     COLORREF m_EntityColour = 0xFF0000;
     POINT m_EventPosition{-1, -1};
-    std::vector<CComPtr<IBody2>> m_RecordedBodies;
+    // The meshes shown when the page opened, shown again when it closes.
     std::vector<ISceneObject*> m_RecordedMeshes;
 
     CComPtr<IPropertyManagerPageGroup> m_Groups[4];

@@ -2,6 +2,7 @@
 // closing, and the control, key, menu and host-command callbacks.
 #include "zdforsw/pages/cpmpbrushfitpage.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <numbers>
 #include <string>
@@ -389,9 +390,15 @@ HRESULT CPMPBrushFitPage::OnClose(long reason)
     m_Entities.ClearUndoStates();
     SetTargetObject(nullptr, nullptr, L"");
     BrushSelectPoints(-1, -1, 0, true);
-    // What was shown when the page opened is shown again.
-    for (ISceneObject* mesh : m_RecordedMeshes)
-        mesh->Show();
+    // What was shown when the page opened is shown again, if it is still in the document.
+    if (CSwDocument* document = Document())
+    {
+        std::vector<stSceneObjectLocation> objects;
+        document->GetAllSceneObjects(objects);
+        for (const stSceneObjectLocation& entry : objects)
+            if (std::find(m_RecordedMeshes.begin(), m_RecordedMeshes.end(), entry.object) != m_RecordedMeshes.end())
+                entry.object->Show();
+    }
     m_RecordedMeshes.clear();
     return S_OK;
 }
@@ -706,8 +713,10 @@ HRESULT CPMPBrushFitPage::OnPopupMenuItemUpdate(long id, long* state)
     if (!state)
         return S_OK;
     if (id == kMenuBrush && m_Tool == kToolFit)
-        *state = m_InstantFit ? kDisabled : m_FitMode == SketchFitBrushOnly ? kChecked : kEnabled;
-    else if (fitItem && m_Tool == kToolFit)
+        *state = m_FitMode == SketchFitBrushOnly && !m_InstantFit ? kChecked : kEnabled;
+    if (id == kMenuBrush && m_InstantFit)
+        *state = kDisabled;
+    if (fitItem && m_Tool == kToolFit)
         *state = m_FitMode == id - 5002 ? kChecked : kEnabled;
     else if (id == kMenuInstantFit)
         *state = m_InstantFit ? kChecked : kEnabled;
