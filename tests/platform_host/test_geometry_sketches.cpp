@@ -386,3 +386,27 @@ TEST_F(SketchFixture, EntitiesAddedAsGivenAreNotSnapped)
     EXPECT_TRUE(group(third) == group(first) || group(third) == group(second));
     EXPECT_EQ(manager->get_AddToDB(nullptr), E_POINTER);
 }
+
+TEST_F(SketchFixture, ArcAboutACentreRunsTheWayItsDirectionSays)
+{
+    OpenOn(0);
+    const struct
+    {
+        short direction;
+        double turns;
+    } cases[] = {{1, 0.25}, {-1, 0.75}};
+    for (const auto& c : cases)
+    {
+        CComPtr<ISketchSegment> arc;
+        ASSERT_EQ(manager->CreateArc(0, 0, 0, 0.02, 0, 0, 0, 0.03, 0, c.direction, &arc), S_OK);
+        double radius = 0, length = 0;
+        Query<ISketchArc>(arc)->GetRadius(&radius);
+        arc->GetLength(&length);
+        EXPECT_NEAR(radius, 0.02, 1e-12) << "the end is taken at the start's radius";
+        EXPECT_NEAR(length, 2.0 * std::numbers::pi * 0.02 * c.turns, 1e-9);
+    }
+    CComPtr<ISketchSegment> refused;
+    EXPECT_EQ(manager->CreateArc(0, 0, 0, 0.02, 0, 0, 0, 0.02, 0, 0, &refused), E_INVALIDARG);
+    EXPECT_EQ(manager->CreateArc(0, 0, 0, 0, 0, 0, 0, 0.02, 0, 1, &refused), E_INVALIDARG);
+    manager->InsertSketch(VARIANT_TRUE);
+}

@@ -158,6 +158,8 @@ public:
     // While the brush is held: the stroke so far on the overlay, one disc per point in the select
     // (or, unselecting, the unselect) colour; its bounds grown by radius + 1 become a dirty area.
     void DrawBrushStroke(cOverlayGraphics& graphics);
+    // The stroke's discs in the colour, whatever the tool, with the same dirty area.
+    void DrawStrokeDiscs(cOverlayGraphics& graphics, COLORREF colour);
     const std::vector<POINT>& GetLassoPoints() const { return m_LassoPoints; }
     const std::vector<POINT>& GetBrushStrokePoints() const { return m_BrushStrokePoints; }
     POINT GetRubberBandStart() const { return m_StartPoint; }

@@ -303,9 +303,15 @@ void IZDPage::DrawBrushCircle(Gdiplus::Graphics& graphics, POINT centre, std::in
 
 void IZDPage::DrawBrushStroke(cOverlayGraphics& graphics)
 {
-    if (m_nSelectionMode != SelectionBrush || !m_bButtonHeld || m_BrushStrokePoints.empty())
+    if (m_nSelectionMode != SelectionBrush || !m_bButtonHeld)
         return;
-    const COLORREF colour = m_bUnselect ? m_UnselectColour : m_SelectColour;
+    DrawStrokeDiscs(graphics, m_bUnselect ? m_UnselectColour : m_SelectColour);
+}
+
+void IZDPage::DrawStrokeDiscs(cOverlayGraphics& graphics, COLORREF colour)
+{
+    if (m_BrushStrokePoints.empty())
+        return;
     const Gdiplus::SolidBrush brush(Gdiplus::Color(255, GetRValue(colour), GetGValue(colour), GetBValue(colour)));
     RECT bounds{m_BrushStrokePoints[0].x, m_BrushStrokePoints[0].y, m_BrushStrokePoints[0].x, m_BrushStrokePoints[0].y};
     for (const POINT& p : m_BrushStrokePoints)

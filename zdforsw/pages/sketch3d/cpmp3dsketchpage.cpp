@@ -14,6 +14,7 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/deviationreevaluation.h"
 #include "zdforsw/dialogs/ccomparecolorsdialog.h"
+#include "zdforsw/pages/activesketch.h"
 #include "zdforsw/pages/colourbarfile.h"
 #include "zdforsw/pages/handlers/tpmphandler.h"
 #include "zdforsw/pages/sketch3d/hostcurvetessellator.h"
@@ -214,36 +215,14 @@ void CPMP3DSketchPage::RefreshBar()
 void CPMP3DSketchPage::TakeHostObjects()
 {
     ReleaseHostObjects();
-    CComPtr<IDispatch> active;
-    if (m_iSldWorks && SUCCEEDED(m_iSldWorks->get_ActiveDoc(&active)) && active)
-        active->QueryInterface(IID_IModelDoc2, reinterpret_cast<void**>(&m_iModel));
-    if (m_iModel)
-    {
-        CComPtr<IDispatch> manager;
-        m_iModel->get_SketchManager(&manager);
-        if (manager)
-            manager->QueryInterface(IID_ISketchManager, reinterpret_cast<void**>(&m_iSketchManager));
-    }
-    if (m_iSketchManager)
-        m_iSketchManager->get_ActiveSketch(&m_iOpenSketch);
-    if (m_iOpenSketch && SUCCEEDED(m_iOpenSketch->get_ModelToSketchTransform(&m_iToSketch)) && m_iToSketch)
-    {
-        CComPtr<IDispatch> inverse;
-        m_iToSketch->Inverse(&inverse);
-        if (inverse)
-            inverse->QueryInterface(IID_IMathTransform, reinterpret_cast<void**>(&m_iFromSketch));
-    }
-    if (m_iSldWorks)
-    {
-        CComPtr<IDispatch> utility;
-        CComPtr<IDispatch> modeler;
-        m_iSldWorks->GetMathUtility(&utility);
-        m_iSldWorks->GetModeler(&modeler);
-        if (utility)
-            utility->QueryInterface(IID_IMathUtility, reinterpret_cast<void**>(&m_iMathUtility));
-        if (modeler)
-            modeler->QueryInterface(IID_IModeler, reinterpret_cast<void**>(&m_iModeler));
-    }
+    stActiveSketch taken = TakeActiveSketch(m_iSldWorks);
+    m_iModel = taken.model;
+    m_iSketchManager = taken.manager;
+    m_iOpenSketch = taken.sketch;
+    m_iToSketch = taken.toSketch;
+    m_iFromSketch = taken.fromSketch;
+    m_iMathUtility = taken.mathUtility;
+    m_iModeler = taken.modeller;
     m_Tessellator = MakeHostCurveTessellator(m_iModeler);
 }
 
@@ -273,15 +252,9 @@ void CPMP3DSketchPage::RestartEvaluators()
 
 void CPMP3DSketchPage::BuildSketchFrame()
 {
-    if (!m_iOpenSketch || !m_iFromSketch || !m_iMathUtility)
-        return;
-    const double origin[3] = {0, 0, 0}, zAxis[3] = {0, 0, 1}, yAxis[3] = {0, 1, 0};
-    const tVector3d o = TransformPointBySwTransform(origin, m_iFromSketch, m_iMathUtility);
-    tVector3d z = TransformPointBySwTransform(zAxis, m_iFromSketch, m_iMathUtility) - o;
-    tVector3d y = TransformPointBySwTransform(yAxis, m_iFromSketch, m_iMathUtility) - o;
-    z.Normalize();
-    y.Normalize();
-    BuildLocalFrame(m_SketchFrame, o, z, y);
+    BuildSketchPlaneFrame(
+        {m_iModel, m_iSketchManager, m_iOpenSketch, m_iToSketch, m_iFromSketch, m_iMathUtility, m_iModeler},
+        m_SketchFrame);
 }
 
 void CPMP3DSketchPage::SwitchHeldStateOff()

@@ -122,6 +122,14 @@ void DrawSketchMarker(const tVector3d& centre, double radius, COLORREF colour)
     state.Sphere(centre, radius);
 }
 
+void DrawSketchMarkers(const std::vector<stSketchMarker>& markers, COLORREF colour)
+{
+    const cSketchDrawState state;
+    Colour(colour);
+    for (const stSketchMarker& marker : markers)
+        state.Sphere(marker.centre, marker.radius);
+}
+
 void DrawSplinePickImage(const std::vector<cPrimitive>& sketch, std::uint32_t firstId)
 {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

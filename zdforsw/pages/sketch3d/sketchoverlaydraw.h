@@ -41,6 +41,13 @@ void DrawSketchEntries(const std::vector<cPrimitive>& sketch, const stSketchDraw
 void DrawSketchSpline(const cPrimitive& spline, const stSketchDrawStyle& style, COLORREF colour);
 // One sphere in the sketch's drawing state.
 void DrawSketchMarker(const tVector3d& centre, double radius, COLORREF colour);
+// Spheres in one such state, all in the colour.
+struct stSketchMarker
+{
+    tVector3d centre;
+    double radius = 0.0;
+};
+void DrawSketchMarkers(const std::vector<stSketchMarker>& markers, COLORREF colour);
 // Into the current (off-screen) context: cleared to black, then the n-th spline's curve (counting
 // only splines) 20 pixels wide in the colour of firstId + n, with no depth test, so that a later
 // spline covers an earlier one.

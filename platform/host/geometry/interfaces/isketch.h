@@ -132,6 +132,10 @@ struct ISketchManager : IDispatch
     // From the start (1) to the end (2) through a third point (3).
     virtual HRESULT Create3PointArc(double x1, double y1, double z1, double x2, double y2, double z2, double x3,
                                     double y3, double z3, ISketchSegment** arc) = 0;
+    // About the centre from the start to the end, counter-clockwise about the sketch's z axis for
+    // direction +1, clockwise for -1; the end is taken at the start's radius.
+    virtual HRESULT CreateArc(double xc, double yc, double zc, double x1, double y1, double z1, double x2, double y2,
+                              double z2, short direction, ISketchSegment** arc) = 0;
     virtual HRESULT CreateCircleByRadius(double xc, double yc, double zc, double radius, ISketchSegment** circle) = 0;
     // The centre, a point at the end of the major axis, a point at the end of the minor axis.
     virtual HRESULT CreateEllipse(double xc, double yc, double zc, double xMajor, double yMajor, double zMajor,

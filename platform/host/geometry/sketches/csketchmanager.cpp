@@ -133,6 +133,27 @@ HRESULT cSketchManager::Create3PointArc(double x1, double y1, double z1, double 
     }
 }
 
+HRESULT cSketchManager::CreateArc(double xc, double yc, double zc, double x1, double y1, double z1, double x2,
+                                  double y2, double z2, short direction, ISketchSegment** arc)
+{
+    if (arc)
+        *arc = nullptr;
+    if (!m_Active)
+        return E_FAIL;
+    if (!Finite({xc, yc, zc, x1, y1, z1, x2, y2, z2}) || (direction != 1 && direction != -1))
+        return E_INVALIDARG;
+    const bool flat = !m_Active->Is3DSketch();
+    const gp_Pnt centre(xc, yc, flat ? 0 : zc), start(x1, y1, flat ? 0 : z1);
+    const gp_Vec toEnd(centre, gp_Pnt(x2, y2, flat ? 0 : z2));
+    const double radius = centre.Distance(start);
+    if (radius <= Precision::Confusion() || toEnd.Magnitude() <= Precision::Confusion())
+        return E_INVALIDARG;
+    const gp_Pnt end = centre.Translated(toEnd.Normalized() * radius);
+    const CComPtr<cSketchSegment> segment = m_Active->AddSegment(
+        eSketchSegmentKind::Arc, {Point(centre), Point(start), Point(end)}, gp_Dir(0, 0, direction > 0 ? 1 : -1));
+    return arc ? HandOut(segment, arc) : S_OK;
+}
+
 HRESULT cSketchManager::CreateCircleByRadius(double xc, double yc, double zc, double radius, ISketchSegment** circle)
 {
     if (circle)

@@ -45,6 +45,8 @@ public:
                              ISketchSegment** line) override;
     HRESULT Create3PointArc(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
                             double z3, ISketchSegment** arc) override;
+    HRESULT CreateArc(double xc, double yc, double zc, double x1, double y1, double z1, double x2, double y2, double z2,
+                      short direction, ISketchSegment** arc) override;
     HRESULT CreateCircleByRadius(double xc, double yc, double zc, double radius, ISketchSegment** circle) override;
     HRESULT CreateEllipse(double xc, double yc, double zc, double xMajor, double yMajor, double zMajor, double xMinor,
                           double yMinor, double zMinor, ISketchSegment** ellipse) override;
