@@ -283,7 +283,7 @@ public:
     // Projects a vertex farther than FLT_EPSILON from the symmetry plane onto it; whether it moved.
     static bool KeepOnSymmetryPlane(const ST_CSubDSurface& surface, cSubDVertex& vertex);
     // The correction passes through the pinned points and the points still marked moving, then
-    // the rebuild of the cage and its live deviation; nothing when no point is pinned.
+    // the rebuild of the cage and its live deviation; only the rebuild when no point is pinned.
     void FitPinnedPoints(ST_CSubDSurface& surface, std::vector<stFitTarget>& pinned);
     bool IsFixNeighbours() const { return m_bFixNeighbours > 0; }
     float GetDragStrength() const { return float(m_nDragStrength); }

@@ -102,7 +102,10 @@ bool CPMPEditModelPage::KeepOnSymmetryPlane(const ST_CSubDSurface& surface, cSub
 void CPMPEditModelPage::FitPinnedPoints(ST_CSubDSurface& surface, std::vector<stFitTarget>& pinned)
 {
     if (pinned.empty())
+    {
+        RebuildSurface(&surface, false, false);
         return;
+    }
     // The points still marked moving are held where the move put them; only their limit points
     // are needed for that, the whole cage is rebuilt once at the end.
     for (cSubDVertex& vertex : surface.GetVertices())
@@ -227,11 +230,7 @@ void CPMPEditModelPage::MoveSelection(const tVector3f& displacement, long x, lon
         Pin(pinned, *moved, LimitPosition(*moved) + movedStep);
         moved->ClearMark(kMoving);
     }
-    if (!anyMoving)
-        return;
-    if (pinned.empty())
-        RebuildSurface(nullptr, false, false);
-    else
+    if (anyMoving)
         FitPinnedPoints(*surface, pinned);
 }
 
@@ -256,11 +255,7 @@ void CPMPEditModelPage::TransformSelection(const tMatrix34d& frame, const tMatri
             anyMoving = true;
         }
     }
-    if (!anyMoving)
-        return;
-    if (pinned.empty())
-        RebuildSurface(nullptr, false, false);
-    else
+    if (anyMoving)
         FitPinnedPoints(*surface, pinned);
 }
 
