@@ -40,6 +40,13 @@ constexpr int SimplexIterations = 5000;
 constexpr double SimplexStep = static_cast<double>(0.0003f);
 constexpr double DegenerateSideSquared = 1e-6;
 
+// Whether q lies on the same side of p as the candidate c and farther from p (in x and y).
+bool IsFartherAlong(const tVector3d& p, const tVector3d& c, const tVector3d& q)
+{
+    const double cx = c.x - p.x, cy = c.y - p.y, qx = q.x - p.x, qy = q.y - p.y;
+    return cx * qx + cy * qy > 0.0 && qx * qx + qy * qy > cx * cx + cy * cy;
+}
+
 // 0 collinear, 1 clockwise, 2 counter-clockwise.
 int Orientation2D(const tVector3d& p, const tVector3d& q, const tVector3d& r)
 {
@@ -49,18 +56,14 @@ int Orientation2D(const tVector3d& p, const tVector3d& q, const tVector3d& r)
     return v > 0.0 ? 1 : 2;
 }
 
-// Gift wrapping from the leftmost point, counter-clockwise; empty below three points or when the
-// walk does not close within twice the number of points.
-tPoints ConvexHull2D(const tPoints& points)
+// Gift wrapping from the leftmost point, counter-clockwise; empty when the walk does not close
+// within twice the number of points. With farthestCollinear, of the points collinear with the
+// current one and its candidate the farthest is taken, so that a side sampled by many points is
+// one hull edge; otherwise collinear candidates are not exchanged.
+tPoints WrapHull(const tPoints& points, size_t start, bool farthestCollinear)
 {
     tPoints hull;
     const size_t n = points.size();
-    if (n < 3)
-        return hull;
-    size_t start = 0;
-    for (size_t i = 1; i < n; ++i)
-        if (points[i].x < points[start].x)
-            start = i;
     size_t current = start;
     do
     {
@@ -68,11 +71,35 @@ tPoints ConvexHull2D(const tPoints& points)
         if (hull.size() > 2 * n)
             return {};
         size_t candidate = (current + 1) % n;
+        const tVector3d& from = points[current];
         for (size_t i = 0; i < n; ++i)
-            if (Orientation2D(points[current], points[i], points[candidate]) == 2)
+        {
+            const int turn = Orientation2D(from, points[i], points[candidate]);
+            if (turn == 2 || (farthestCollinear && turn == 0 && IsFartherAlong(from, points[candidate], points[i])))
                 candidate = i;
+        }
         current = candidate;
     } while (current != start);
+    return hull;
+}
+
+// The hull of the points in x and y; empty below three points. Stepping through collinear points
+// one by one made the walk and the edge scores quadratic in the points, so a side is taken whole;
+// only points that all lie on one line keep the step-by-step walk, whose hull of three or more
+// points the fits turn into a box of zero width.
+tPoints ConvexHull2D(const tPoints& points)
+{
+    const size_t n = points.size();
+    if (n < 3)
+        return {};
+    // The lowest of the leftmost points, so that the walk starts on a corner it comes back to.
+    size_t start = 0;
+    for (size_t i = 1; i < n; ++i)
+        if (points[i].x < points[start].x || (points[i].x == points[start].x && points[i].y < points[start].y))
+            start = i;
+    tPoints hull = WrapHull(points, start, true);
+    if (hull.size() < 3)
+        hull = WrapHull(points, start, false);
     return hull;
 }
 

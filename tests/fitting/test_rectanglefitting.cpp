@@ -65,14 +65,16 @@ void ExpectSizes(double a, double b, double expectedA, double expectedB, double 
 
 TEST(RectangleFitting, FindsTheRectangleThroughNoisySidePoints)
 {
+    // The last case samples each exact side densely: the hull takes every side whole.
     const struct
     {
         double angle, noise, tolerance;
-    } cases[] = {{0.0, 0.0, 1.0}, {30.0, 0.0, 1.0}, {-52.0, 0.02, 1.0}};
+        int perSide;
+    } cases[] = {{0.0, 0.0, 1.0, 40}, {30.0, 0.0, 1.0, 40}, {-52.0, 0.02, 1.0, 40}, {12.0, 0.0, 1.0, 2500}};
     for (const auto& c : cases)
     {
         stSection s{c.angle, c.noise};
-        s.AddRectangle(5, 2, 40);
+        s.AddRectangle(5, 2, c.perSide);
         tVector3d centre, direction;
         double hx = 0, hy = 0;
         ASSERT_TRUE(FitRectangleToPoints(s.points, c.tolerance, centre, direction, hx, hy)) << c.angle;
