@@ -163,17 +163,10 @@ void BM_Open3DQuadricDecimation(benchmark::State& state)
                                 log = folder / (stem + ".txt");
     WriteArrays(in, positions, indices);
     const std::string command = std::string(python) + " " + ZYLDOR_OPEN3D_SCRIPT + " " + in.string() + " " +
-                                out.string() + " " + std::to_string(TargetFor(input)) + " > " + log.string();
+                                out.string() + " " + std::to_string(TargetFor(input));
     for (auto _ : state)
     {
-        double seconds = -1;
-        if (std::system(command.c_str()) == 0)
-            if (std::FILE* f = std::fopen(log.c_str(), "r"))
-            {
-                if (std::fscanf(f, "seconds: %lf", &seconds) != 1)
-                    seconds = -1;
-                std::fclose(f);
-            }
+        const double seconds = benchpeers::RunTimedPeer(command, log.string());
         if (seconds < 0)
         {
             state.SkipWithError("the Open3D run failed");

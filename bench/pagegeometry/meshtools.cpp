@@ -66,17 +66,10 @@ void BM_Open3DSmoothLaplacian(benchmark::State& state)
     const std::filesystem::path log =
         std::filesystem::temp_directory_path() / ("zyldor-open3d-smooth-" + std::to_string(::getpid()) + ".txt");
     const std::string command = std::string(python) + " " + ZYLDOR_OPEN3D_SMOOTH_SCRIPT + " " +
-                                std::to_string(kNoiseSide) + " " + std::to_string(kPasses) + " > " + log.string();
+                                std::to_string(kNoiseSide) + " " + std::to_string(kPasses);
     for (auto _ : state)
     {
-        double seconds = -1;
-        if (std::system(command.c_str()) == 0)
-            if (std::FILE* f = std::fopen(log.c_str(), "r"))
-            {
-                if (std::fscanf(f, "seconds: %lf", &seconds) != 1)
-                    seconds = -1;
-                std::fclose(f);
-            }
+        const double seconds = benchpeers::RunTimedPeer(command, log.string());
         if (seconds < 0)
         {
             state.SkipWithError("the Open3D run failed");

@@ -69,24 +69,8 @@ std::unique_ptr<cMeshObject> MakeCube(unsigned n = 7)
 // A closed-sided cylinder of radius 10 about the world z axis from z = -20 to 20, 24 sides.
 std::unique_ptr<cMeshObject> MakeCylinder()
 {
-    constexpr unsigned kSides = 24, kRings = 5;
     auto object = std::make_unique<cMeshObject>(ProcessorCount);
-    cMesh& mesh = *object->GetMesh();
-    for (unsigned r = 0; r < kRings; ++r)
-        for (unsigned s = 0; s < kSides; ++s)
-        {
-            const double a = 2.0 * kPi * (s + 0.5) / kSides;
-            mesh.AddVertex(float(10.0 * std::cos(a)), float(10.0 * std::sin(a)), -20.0f + 40.0f * r / (kRings - 1),
-                           false, 1e-6f);
-        }
-    for (unsigned r = 0; r + 1 < kRings; ++r)
-        for (unsigned s = 0; s < kSides; ++s)
-        {
-            const unsigned a = r * kSides + s, b = r * kSides + (s + 1) % kSides;
-            mesh.AddTriangle(a, b, b + kSides);
-            mesh.AddTriangle(a, b + kSides, a + kSides);
-        }
-    mesh.FinishMesh(true);
+    meshtest::BuildOpenTube(*object->GetMesh(), 24, 5, 10.0, -20.0f, 20.0f);
     return object;
 }
 
@@ -94,12 +78,7 @@ std::unique_ptr<cMeshObject> MakeCylinder()
 std::unique_ptr<cMeshObject> MakeGrid(unsigned n)
 {
     auto object = std::make_unique<cMeshObject>(ProcessorCount);
-    cMesh& mesh = *object->GetMesh();
-    for (unsigned y = 0; y <= n; ++y)
-        for (unsigned x = 0; x <= n; ++x)
-            mesh.AddVertex(float(x), float(y), 0.0f, false, 1e-6f);
-    meshtest::AddGridTriangles(mesh, 0, n, n);
-    mesh.FinishMesh(true);
+    meshtest::BuildUnitGrid(*object->GetMesh(), n);
     return object;
 }
 

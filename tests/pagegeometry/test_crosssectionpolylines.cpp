@@ -30,22 +30,7 @@ const double kApothem = std::cos(std::numbers::pi / kSegments);
 std::unique_ptr<cMeshObject> MakeTube()
 {
     auto object = std::make_unique<cMeshObject>(ProcessorCount);
-    cMesh& mesh = *object->GetMesh();
-    for (unsigned r = 0; r < kRings; ++r)
-        for (unsigned s = 0; s < kSegments; ++s)
-        {
-            const double a = 2.0 * std::numbers::pi * (s + 0.5) / kSegments;
-            mesh.AddVertex(float(kRadius * std::cos(a)), float(kRadius * std::sin(a)),
-                           -12.0f + 24.0f * r / (kRings - 1), false, 1e-6f);
-        }
-    for (unsigned r = 0; r + 1 < kRings; ++r)
-        for (unsigned s = 0; s < kSegments; ++s)
-        {
-            const unsigned a = r * kSegments + s, b = r * kSegments + (s + 1) % kSegments;
-            mesh.AddTriangle(a, b, b + kSegments);
-            mesh.AddTriangle(a, b + kSegments, a + kSegments);
-        }
-    mesh.FinishMesh(true);
+    meshtest::BuildOpenTube(*object->GetMesh(), kSegments, kRings, kRadius, -12.0f, 12.0f);
     return object;
 }
 
@@ -53,12 +38,7 @@ std::unique_ptr<cMeshObject> MakeTube()
 std::unique_ptr<cMeshObject> MakeGrid(unsigned n)
 {
     auto object = std::make_unique<cMeshObject>(ProcessorCount);
-    cMesh& mesh = *object->GetMesh();
-    for (unsigned y = 0; y <= n; ++y)
-        for (unsigned x = 0; x <= n; ++x)
-            mesh.AddVertex(float(x), float(y), 0.0f, false, 1e-6f);
-    meshtest::AddGridTriangles(mesh, 0, n, n);
-    mesh.FinishMesh(true);
+    meshtest::BuildUnitGrid(*object->GetMesh(), n);
     return object;
 }
 

@@ -3,6 +3,7 @@
 // need not be the first python3 on PATH, and FreeCAD runs its scripts through freecadcmd. A peer
 // that is absent is skipped by the benchmark that wants it.
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -18,4 +19,19 @@ inline const char* Open3DPython()
 }
 
 inline bool HasFreeCAD() { return std::system("command -v freecadcmd > /dev/null 2>&1") == 0; }
+
+// Runs a peer's command whose standard output goes to the log and whose first line there reads
+// "seconds: S"; S, or -1 when the command or its log fails.
+inline double RunTimedPeer(const std::string& command, const std::string& log)
+{
+    double seconds = -1;
+    if (std::system((command + " > " + log).c_str()) == 0)
+        if (std::FILE* f = std::fopen(log.c_str(), "r"))
+        {
+            if (std::fscanf(f, "seconds: %lf", &seconds) != 1)
+                seconds = -1;
+            std::fclose(f);
+        }
+    return seconds;
+}
 } // namespace benchpeers

@@ -3,6 +3,7 @@
 // neighbour links.
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -23,6 +24,56 @@ inline void AddGridTriangles(cMesh& mesh, unsigned first, unsigned columns, unsi
             mesh.AddTriangle(a, a + 1, a + columns + 2);
             mesh.AddTriangle(a, a + columns + 2, a + columns + 1);
         }
+}
+
+// An n x n grid of unit squares in z = 0 from the origin, its vertices added row after row, open.
+inline void BuildUnitGrid(cMesh& mesh, unsigned n)
+{
+    for (unsigned y = 0; y <= n; ++y)
+        for (unsigned x = 0; x <= n; ++x)
+            mesh.AddVertex(float(x), float(y), 0.0f, false, 1e-6f);
+    AddGridTriangles(mesh, 0, n, n);
+    mesh.FinishMesh(true);
+}
+
+// A flat grid of columns x rows quads in the x-y plane, `spacing` apart from `origin`, its vertices
+// coloured (10, 20, 30, alpha).
+inline void BuildColouredGrid(cMesh& mesh, unsigned columns, unsigned rows, const tVector3d& origin, double spacing,
+                              std::uint8_t alpha)
+{
+    for (unsigned r = 0; r <= rows; ++r)
+        for (unsigned c = 0; c <= columns; ++c)
+        {
+            tVertex<float>* v = mesh.AddVertex(origin.x + spacing * c, origin.y + spacing * r, origin.z, false, 1e-5f);
+            v->red = 10;
+            v->green = 20;
+            v->blue = 30;
+            v->alpha = alpha;
+        }
+    AddGridTriangles(mesh, 0, columns, rows);
+    mesh.FinishMesh(true);
+}
+
+// An open tube about the world z axis facing outwards: `rings` rings of `sides` corners at the
+// radius, each corner half a side off the x axis, the rings evenly from z0 to z1. Band b of sides
+// holds triangles 2 sides b to 2 sides (b + 1) - 1.
+inline void BuildOpenTube(cMesh& mesh, unsigned sides, unsigned rings, double radius, float z0, float z1)
+{
+    for (unsigned r = 0; r < rings; ++r)
+        for (unsigned s = 0; s < sides; ++s)
+        {
+            const double a = 2.0 * std::numbers::pi * (s + 0.5) / sides;
+            mesh.AddVertex(float(radius * std::cos(a)), float(radius * std::sin(a)), z0 + (z1 - z0) * r / (rings - 1),
+                           false, 1e-6f);
+        }
+    for (unsigned r = 0; r + 1 < rings; ++r)
+        for (unsigned s = 0; s < sides; ++s)
+        {
+            const unsigned a = r * sides + s, b = r * sides + (s + 1) % sides;
+            mesh.AddTriangle(a, b, b + sides);
+            mesh.AddTriangle(a, b + sides, a + sides);
+        }
+    mesh.FinishMesh(true);
 }
 
 // An n x n grid of unit squares in z = 0, two triangles each, every corner added through the

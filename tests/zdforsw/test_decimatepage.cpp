@@ -38,17 +38,7 @@ using Page = CPMPDecimatePage;
 std::unique_ptr<cMeshObject> MakeGrid(unsigned columns, unsigned rows)
 {
     auto object = std::make_unique<cMeshObject>(ProcessorCount);
-    cMesh& mesh = *object->GetMesh();
-    for (unsigned r = 0; r <= rows; ++r)
-        for (unsigned c = 0; c <= columns; ++c)
-        {
-            tVertex<float>* v = mesh.AddVertex(0.001 * c, 0.001 * r, 0.0, false, 1e-5f);
-            v->red = 10;
-            v->green = 20;
-            v->blue = 30;
-        }
-    meshtest::AddGridTriangles(mesh, 0, columns, rows);
-    mesh.FinishMesh(true);
+    meshtest::BuildColouredGrid(*object->GetMesh(), columns, rows, {}, 0.001, 0);
     return object;
 }
 

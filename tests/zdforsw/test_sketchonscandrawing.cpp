@@ -7,6 +7,7 @@
 #include "platform/wgl/headlesssurface.h"
 #include "render/pick/pickpixels.h"
 #include "zdforsw/image/cgdipimage.h"
+#include "zdforsw/pages/selection/lockedpickimage.h"
 
 namespace
 {
@@ -41,11 +42,9 @@ protected:
     }
     std::uint32_t PickId(int x, int y) const
     {
-        cGDIPImage& image = *m_View->GetImage();
-        const auto* bits = static_cast<const std::uint8_t*>(image.LockBits(nullptr, true));
+        const cLockedPickImage locked(m_View->GetImage());
         std::uint32_t id = 0xFFFFFFFF;
-        ReadPickId({bits, image.GetWidth(), image.GetHeight(), image.GetStride()}, x, y, id);
-        image.UnlockBits();
+        ReadPickId(locked.Pixels(), x, y, id);
         return id;
     }
     tBGR Pixel(int x, int y) const

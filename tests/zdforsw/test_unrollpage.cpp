@@ -34,18 +34,7 @@ std::unique_ptr<cMeshObject> MakeGrid(unsigned columns, unsigned rows, const tVe
                                       double spacing = 0.001)
 {
     auto object = std::make_unique<cMeshObject>(ProcessorCount);
-    cMesh& mesh = *object->GetMesh();
-    for (unsigned r = 0; r <= rows; ++r)
-        for (unsigned c = 0; c <= columns; ++c)
-        {
-            tVertex<float>* v = mesh.AddVertex(origin.x + spacing * c, origin.y + spacing * r, origin.z, false, 1e-5f);
-            v->red = 10;
-            v->green = 20;
-            v->blue = 30;
-            v->alpha = 40;
-        }
-    meshtest::AddGridTriangles(mesh, 0, columns, rows);
-    mesh.FinishMesh(true);
+    meshtest::BuildColouredGrid(*object->GetMesh(), columns, rows, origin, spacing, 40);
     return object;
 }
 

@@ -11,6 +11,7 @@
 #include "render/pick/subdpickimages.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/selection/lockedpickimage.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/views/cdocview.h"
 
@@ -125,15 +126,10 @@ bool CPMPEditModelPage::ReadPickId(long x, long y)
         return false;
     if (x < 0 || y < 0 || x >= long(image->GetWidth()) || y >= long(image->GetHeight()))
         return false;
-    const auto* bits = static_cast<const std::uint8_t*>(image->LockBits(nullptr, true));
     std::uint32_t id = 0;
     // An image that cannot be read is no pick.
-    if (bits)
-    {
-        ::ReadPickId(stPickPixels{bits, image->GetWidth(), image->GetHeight(), image->GetStride()}, std::int32_t(x),
-                     std::int32_t(y), id);
-        image->UnlockBits();
-    }
+    if (const cLockedPickImage locked(image); locked.IsLocked())
+        ::ReadPickId(locked.Pixels(), std::int32_t(x), std::int32_t(y), id);
 
     const std::int32_t previousHit = m_bPickHit;
     std::int32_t previousId = m_nPickId;

@@ -11,6 +11,7 @@
 #include "render/pick/pickpixels.h"
 #include "scene/isceneobject.h"
 #include "zdforsw/image/cgdipimage.h"
+#include "zdforsw/pages/selection/lockedpickimage.h"
 #include "zdforsw/pages/sketch3d/scanmeshesinuse.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -96,10 +97,8 @@ bool CPMP3DSketchPage::ReadPickImage(std::int32_t x, std::int32_t y, std::uint32
     cGDIPImage* image = view && view->HasOffscreenImage() ? view->GetImage() : nullptr;
     if (!image)
         return false;
-    const auto* bits = static_cast<const std::uint8_t*>(image->LockBits(nullptr, true));
-    const bool inside = ReadPickId({bits, image->GetWidth(), image->GetHeight(), image->GetStride()}, x, y, id);
-    image->UnlockBits();
-    return inside;
+    const cLockedPickImage locked(image);
+    return ReadPickId(locked.Pixels(), x, y, id);
 }
 
 void CPMP3DSketchPage::RedrawView()
