@@ -272,6 +272,17 @@ struct CountCheck
     uint64_t expected;
 };
 
+// Every list has a hinted length and no request of it, hinted or not, gathers its items apart: a
+// list asked for both with and without a hint is walked row by row.
+bool HasFixedRows(const ElementPlan& plan)
+{
+    return std::all_of(plan.properties.begin(), plan.properties.end(), [](const PropertyPlan& property) {
+        return !property.property->isList || (property.expectedLength.has_value() &&
+                                              std::none_of(property.sinks.begin(), property.sinks.end(),
+                                                           [](const Sink& sink) { return sink.grown != nullptr; }));
+    });
+}
+
 // Rows of one size: every field has a fixed place, lists included (their length is the hint).
 void ReadFixedRows(PlyByteSource& source, const ElementPlan& plan, bool bigEndian)
 {
@@ -870,10 +881,7 @@ void ReadElements(std::istream& is, uint64_t bodyBytes, PlyFile::PlyFileImpl& fi
                 AsciiRowReader(source, plan).ReadRows();
                 continue;
             }
-            const bool fixedRows =
-                std::all_of(plan.properties.begin(), plan.properties.end(),
-                            [](const PropertyPlan& p) { return !p.property->isList || p.expectedLength.has_value(); });
-            if (fixedRows)
+            if (HasFixedRows(plan))
             {
                 ReadFixedRows(source, plan, bigEndian);
             }

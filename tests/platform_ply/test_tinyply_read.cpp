@@ -143,6 +143,28 @@ TEST_P(ReadEncodings, ListLongerOrShorterThanTheHintFailsTheRead)
     }
 }
 
+// One list asked for with a hint and again without: both requests get every row's items.
+TEST_P(ReadEncodings, ListRequestedWithAndWithoutHintFillsBoth)
+{
+    PlyBytes ply(GetParam(), "element face 2\nproperty list uchar int vertex_indices\nproperty short flags\n");
+    ply.Value(Type::UINT8, 3).Value(Type::INT32, 0).Value(Type::INT32, 1).Value(Type::INT32, 2);
+    ply.Value(Type::INT16, 5).EndRow();
+    ply.Value(Type::UINT8, 3).Value(Type::INT32, 3).Value(Type::INT32, 4).Value(Type::INT32, 5);
+    ply.Value(Type::INT16, 6).EndRow();
+    std::istringstream in(ply.Bytes());
+    PlyFile file;
+    file.parse_header(in);
+    const auto hinted = file.request_properties_from_element("face", {"vertex_indices"}, 3);
+    const auto grown = file.request_properties_from_element("face", {"vertex_indices"});
+    const auto flags = file.request_properties_from_element("face", {"flags"});
+    file.read(in);
+    const std::vector<int32_t> indices = {0, 1, 2, 3, 4, 5};
+    EXPECT_EQ(Values<int32_t>(*hinted), indices);
+    EXPECT_EQ(Values<int32_t>(*grown), indices);
+    EXPECT_EQ(grown->listLengths, (std::vector<uint32_t>{3, 3}));
+    EXPECT_EQ(Values<int16_t>(*flags), (std::vector<int16_t>{5, 6}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodings, ReadEncodings,
                          ::testing::Values(Encoding::Ascii, Encoding::LittleEndian, Encoding::BigEndian),
                          [](const auto& info) { return std::string(EncodingName(info.param)); });
