@@ -210,6 +210,10 @@ TEST(STLImport, WeldsOnTheMicroGrid)
     } cases[] = {
         {0.1000002f, 0.1000004f, 4}, // both 100000 millionths: one vertex
         {0.1000004f, 0.1000006f, 5}, // 100000 and 100001: two
+        // 1/128 is 7812.5 millionths exactly: halves round away from zero, to 7813.
+        {0.0078125f, 0.007813f, 4},
+        {-0.0078125f, -0.007813f, 4},
+        {0.0078125f, 0.007812f, 5},
     };
     cScratchFolder folder;
     for (const stCase& c : cases)

@@ -18,8 +18,29 @@
 
 namespace
 {
+// The work is split by the cells of an 8 x 8 x 8 split of the box (codes of three octal digits,
+// the coarsest first). A triangle whose corners lie in one cell goes to that cell's list; one
+// across cells to the list of the smallest block of 8 or 64 cells that holds its corners; the
+// rest, and triangles with a corner out of range, to the last list.
 constexpr unsigned kCellCount = 512;
-constexpr std::uint16_t kSpansCells = 0xFFFF;
+constexpr unsigned kBlockOf8 = kCellCount;         // 64 lists
+constexpr unsigned kBlockOf64 = kBlockOf8 + 64;    // 8 lists
+constexpr unsigned kAcrossBlocks = kBlockOf64 + 8; // one list
+constexpr std::uint32_t kLists = kAcrossBlocks + 1;
+constexpr std::uint16_t kNoCell = 0xFFFF;
+
+std::uint16_t ListOf(std::uint16_t c0, std::uint16_t c1, std::uint16_t c2)
+{
+    if (c0 == kNoCell || c1 == kNoCell || c2 == kNoCell)
+        return kAcrossBlocks;
+    if (c0 == c1 && c1 == c2)
+        return c0;
+    if (c0 / 8 == c1 / 8 && c1 / 8 == c2 / 8)
+        return static_cast<std::uint16_t>(kBlockOf8 + c0 / 8);
+    if (c0 / 64 == c1 / 64 && c1 / 64 == c2 / 64)
+        return static_cast<std::uint16_t>(kBlockOf64 + c0 / 64);
+    return kAcrossBlocks;
+}
 
 // One directed edge waiting for its twin, kept in the list of its start vertex.
 struct stEdgeEntry
@@ -150,15 +171,12 @@ bool cMesh::BuildTopology()
             }
         });
 
-        // Corner indices once, so the passes below read arrays instead of chasing pointers; a
-        // triangle belongs to a cell when all its corners do. Each range also counts the corners
-        // at every vertex (the slices of the entry array) and its triangles in every list: one
-        // list per cell, then the triangles that span cells.
+        // Corner indices once, so the passes below read arrays instead of chasing pointers. Each
+        // range also counts the corners at every vertex (the slices of the entry array) and its
+        // triangles in every list.
         const std::uint32_t parts = ProcessorCount;
-        constexpr std::uint32_t kLists = kCellCount + 1;
-        const auto listOf = [](std::uint16_t cell) { return cell == kSpansCells ? kCellCount : std::uint32_t(cell); };
         const auto corners = MakeWorkingArray<std::uint32_t>(3 * std::size_t(nT));
-        const auto triangleCell = MakeWorkingArray<std::uint16_t>(nT);
+        const auto triangleList = MakeWorkingArray<std::uint16_t>(nT);
         std::vector<std::uint32_t> offsets(std::size_t(nV) + 1, 0);
         std::vector<std::uint32_t> listCursor(std::size_t(parts) * kLists, 0);
         ParallelForRanges(nT, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
@@ -170,21 +188,20 @@ bool cMesh::BuildTopology()
                 // them all back costs as much as the pass.
                 if (t.IsMarked())
                     t.ClearMark();
-                std::uint16_t cell = 0;
+                std::uint16_t cell[3];
                 for (int k = 0; k < 3; ++k)
                 {
                     const std::uint32_t index = t.corners[k]->index;
                     corners[3 * std::size_t(j) + k] = index;
-                    std::uint16_t c = kSpansCells;
+                    cell[k] = kNoCell;
                     if (index < nV)
                     {
                         std::atomic_ref<std::uint32_t>(offsets[index + 1]).fetch_add(1, std::memory_order_relaxed);
-                        c = vertexCell[index];
+                        cell[k] = vertexCell[index];
                     }
-                    cell = k == 0 || c == cell ? c : kSpansCells;
                 }
-                triangleCell[j] = cell;
-                ++listCount[listOf(cell)];
+                triangleList[j] = ListOf(cell[0], cell[1], cell[2]);
+                ++listCount[triangleList[j]];
             }
         });
         for (unsigned i = 0; i < nV; ++i)
@@ -192,49 +209,56 @@ bool cMesh::BuildTopology()
 
         // The lists one after the other, each in index order: range k writes its triangles of a
         // list behind those of the ranges before it.
-        std::vector<std::uint32_t> cellStart(kLists + 1, 0);
+        std::vector<std::uint32_t> listStart(kLists + 1, 0);
         for (std::uint32_t list = 0, next = 0; list < kLists; ++list)
         {
-            cellStart[list] = next;
+            listStart[list] = next;
             for (std::uint32_t range = 0; range < parts; ++range)
                 next += std::exchange(listCursor[std::size_t(range) * kLists + list], next);
-            cellStart[list + 1] = next;
+            listStart[list + 1] = next;
         }
-        const auto cellTriangles = MakeWorkingArray<std::uint32_t>(nT);
+        const auto listTriangles = MakeWorkingArray<std::uint32_t>(nT);
         ParallelForRanges(nT, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
             std::uint32_t* cursor = &listCursor[std::size_t(range) * kLists];
             for (std::uint32_t j = begin; j < end; ++j)
-                cellTriangles[cursor[listOf(triangleCell[j])]++] = j;
+                listTriangles[cursor[triangleList[j]]++] = j;
         });
-        std::vector<std::uint32_t> cells;
-        for (unsigned c = 0; c < kCellCount; ++c)
-            if (cellStart[c + 1] > cellStart[c])
-                cells.push_back(c);
 
         std::vector<std::uint32_t> fill(offsets.begin(), offsets.end() - 1);
         const auto entries = MakeWorkingArray<stEdgeEntry>(offsets[nV]);
         const cEdgeMatcher matcher(triangles, corners.get(), fill.data(), entries.get(), offsets.data(), nV);
 
-        // Cells own disjoint vertices, so their triangles are linked in parallel without locks.
-        const auto runCell = [&](std::uint32_t c) {
+        // The cells, then the blocks of 8, then those of 64: the lists of one level own disjoint
+        // vertices, and a triangle they link to either belongs to the same list or was linked at
+        // an earlier level, so they run in parallel without locks. The triangles across blocks
+        // come last, in index order, on this thread.
+        const auto runList = [&](std::uint32_t list) {
             constexpr std::uint32_t kAhead = 8;
-            const std::uint32_t begin = cellStart[c], end = cellStart[c + 1];
+            const std::uint32_t begin = listStart[list], end = listStart[list + 1];
             for (std::uint32_t p = begin; p < end; ++p)
             {
                 if (p + kAhead < end)
-                    matcher.Prefetch(cellTriangles[p + kAhead]);
-                matcher.Handle(cellTriangles[p]);
+                    matcher.Prefetch(listTriangles[p + kAhead]);
+                matcher.Handle(listTriangles[p]);
             }
         };
-        const std::uint32_t cellCount = static_cast<std::uint32_t>(cells.size());
-        if (cellCount == 1)
-            runCell(cells[0]);
-        else
-            ParallelForRanges(cellCount, cellCount,
-                              [&](std::uint32_t k, std::uint32_t, std::uint32_t) { runCell(cells[k]); });
-
-        // Then the triangles across cells, in index order, on this thread.
-        runCell(kCellCount);
+        std::vector<std::uint32_t> filled;
+        const auto runLevel = [&](std::uint32_t first, std::uint32_t last) {
+            filled.clear();
+            for (std::uint32_t list = first; list < last; ++list)
+                if (listStart[list + 1] > listStart[list])
+                    filled.push_back(list);
+            const auto count = static_cast<std::uint32_t>(filled.size());
+            if (count == 1)
+                runList(filled[0]);
+            else
+                ParallelForRanges(count, count,
+                                  [&](std::uint32_t k, std::uint32_t, std::uint32_t) { runList(filled[k]); });
+        };
+        runLevel(0, kBlockOf8);
+        runLevel(kBlockOf8, kBlockOf64);
+        runLevel(kBlockOf64, kAcrossBlocks);
+        runList(kAcrossBlocks);
     }
     catch (const std::bad_alloc&)
     {

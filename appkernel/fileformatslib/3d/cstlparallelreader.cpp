@@ -65,7 +65,7 @@ float GridPosition(float v)
     const double scaled = static_cast<double>(v) * stGridVertexKey::GridScale;
     if (!(std::fabs(scaled) < 4.0e18))
         return v;
-    return static_cast<float>(static_cast<double>(std::llround(scaled)) / stGridVertexKey::GridScale);
+    return static_cast<float>(static_cast<double>(stGridVertexKey::RoundHalfAway(scaled)) / stGridVertexKey::GridScale);
 }
 
 // Calls f(i, c) for every corner c of every facet i of [begin, end) that was not left out.

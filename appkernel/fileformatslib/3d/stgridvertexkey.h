@@ -32,10 +32,19 @@ struct stGridVertexKey
     {
         const double scaled = static_cast<double>(v) * GridScale;
         if (std::fabs(scaled) < 4.0e18)
-            return std::llround(scaled);
+            return RoundHalfAway(scaled);
         uint32_t bits;
         std::memcpy(&bits, &v, sizeof bits);
         return static_cast<int64_t>(0x4000000000000000ull | bits);
+    }
+
+    // llround for |x| < 4e18, inline: the truncation is exact there, and so is the fraction left
+    // (x is whole from 2^52 on).
+    static int64_t RoundHalfAway(double x)
+    {
+        const auto whole = static_cast<int64_t>(x);
+        const double fraction = x - static_cast<double>(whole);
+        return whole + (fraction >= 0.5) - (fraction <= -0.5);
     }
 
     bool operator==(const stGridVertexKey& o) const
