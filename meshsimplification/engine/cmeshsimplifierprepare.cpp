@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 
 #include "appkernel/core/system/parallelfor.h"
 #include "meshsimplification/engine/cmeshsimplifier.h"
@@ -20,27 +21,41 @@ template <typename BinOf>
 std::vector<std::int32_t> GroupByBin(std::uint32_t n, std::uint32_t bins, BinOf binOf,
                                      std::vector<std::int32_t>& binFirst)
 {
+    // With many bins the counts of all ranges outgrow the caches: each range clears its own, and
+    // the counts become slots in parallel, a run of bins per task, each run starting where the
+    // items of the runs before it end.
     const std::uint32_t parts = ProcessorCount;
-    std::vector<std::int32_t> next(std::size_t(parts) * bins, 0);
+    tWorkList<std::int32_t> next(std::size_t(parts) * bins);
     ParallelForRanges(n, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
         std::int32_t* counts = next.data() + std::size_t(range) * bins;
+        std::fill_n(counts, bins, 0);
         for (std::uint32_t i = begin; i < end; ++i)
             ++counts[binOf(i)];
     });
-    binFirst.assign(bins + 1, 0);
-    std::int32_t sum = 0;
-    for (std::uint32_t bin = 0; bin < bins; ++bin)
-    {
-        binFirst[bin] = sum;
+    binFirst.resize(bins + 1);
+    std::vector<std::int32_t> runFirst(parts + 1, 0);
+    ParallelForRanges(bins, parts, [&](std::uint32_t run, std::uint32_t begin, std::uint32_t end) {
+        std::int32_t items = 0;
         for (std::uint32_t range = 0; range < parts; ++range)
+            for (std::uint32_t bin = begin; bin < end; ++bin)
+                items += next[std::size_t(range) * bins + bin];
+        runFirst[run + 1] = items;
+    });
+    for (std::uint32_t run = 0; run < parts; ++run)
+        runFirst[run + 1] += runFirst[run];
+    ParallelForRanges(bins, parts, [&](std::uint32_t run, std::uint32_t begin, std::uint32_t end) {
+        std::int32_t sum = runFirst[run];
+        for (std::uint32_t bin = begin; bin < end; ++bin)
         {
-            std::int32_t& slot = next[std::size_t(range) * bins + bin];
-            const std::int32_t count = slot;
-            slot = sum;
-            sum += count;
+            binFirst[bin] = sum;
+            for (std::uint32_t range = 0; range < parts; ++range)
+            {
+                std::int32_t& slot = next[std::size_t(range) * bins + bin];
+                sum += std::exchange(slot, sum);
+            }
         }
-    }
-    binFirst[bins] = sum;
+    });
+    binFirst[bins] = runFirst[parts];
     std::vector<std::int32_t> order(n);
     ParallelForRanges(n, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
         std::int32_t* slots = next.data() + std::size_t(range) * bins;
@@ -168,7 +183,7 @@ void cMeshSimplifier::ComputeNormalsAndQuadrics()
     // The plane of every triangle first, then each vertex sums the planes of its triangles in
     // triangle order (its reference list's order): the same sums as adding triangle by triangle.
     const auto nT = static_cast<std::uint32_t>(m_WorkTriangles.size());
-    std::vector<std::array<double, 4>> planes(nT);
+    tWorkList<std::array<double, 4>> planes(nT);
     ParallelForRanges(nT, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t t = begin; t < end; ++t)
         {
@@ -213,6 +228,15 @@ void cMeshSimplifier::ComputeEdgeErrors()
     ParallelForRanges(nT, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t t = begin; t < end; ++t)
         {
+            // The vertex records are scattered and twice a cache line long: the misses of
+            // triangles further on overlap those of this one.
+            constexpr std::uint32_t Ahead = 8;
+            if (t + Ahead < end)
+                for (std::int32_t corner : m_WorkTriangles[t + Ahead].v)
+                {
+                    __builtin_prefetch(&m_Work[std::size_t(corner)]);
+                    __builtin_prefetch(reinterpret_cast<const char*>(&m_Work[std::size_t(corner)]) + 64);
+                }
             stWorkTriangle& triangle = m_WorkTriangles[t];
             stPosition unused;
             for (int j = 0; j < 3; ++j)
