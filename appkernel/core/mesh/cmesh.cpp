@@ -1,8 +1,11 @@
 #include "appkernel/core/mesh/cmesh.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "appkernel/core/containers/carraytrianglecontainer.h"
@@ -186,10 +189,45 @@ void cMesh::FinishMesh(bool buildTopology)
 {
     IndexVertices();
     ComputeBoundingBox();
-    ComputeVertexNormals(true);
-    if (buildTopology)
-        BuildTopology();
+    // The normals and the links write different fields of the records and read none the other
+    // writes: with topology wanted, the normals are summed on a thread of their own meanwhile, as
+    // both passes wait on memory more than on the cores. One worker keeps everything on this thread.
+    const cVertexChunkView vertices(*m_Vertices);
+    const cTriangleChunkView triangles(*m_Triangles);
+    std::exception_ptr normalsError;
+    const auto normals = [&] {
+        try
+        {
+            if (vertices.GetCount() > 0 && triangles.GetCount() > 0)
+                AccumulateVertexNormals(vertices, triangles, true);
+        }
+        catch (...)
+        {
+            normalsError = std::current_exception();
+        }
+    };
+    {
+        std::jthread beside;
+        if (buildTopology && g_ParallelWorkerLimit.load() != 1)
+        {
+            try
+            {
+                beside = std::jthread(normals);
+            }
+            catch (const std::system_error&)
+            {
+                // no thread to spare: in order below
+            }
+        }
+        if (!beside.joinable())
+            normals();
+        if (buildTopology)
+            BuildTopology();
+    }
+    m_DisplayListValid = 0;
     m_Progress = nullptr;
+    if (normalsError)
+        std::rethrow_exception(normalsError);
 }
 
 void cMesh::Scale(float factor)
