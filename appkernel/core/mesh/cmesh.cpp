@@ -190,8 +190,10 @@ void cMesh::FinishMesh(bool buildTopology)
     IndexVertices();
     ComputeBoundingBox();
     // The normals and the links write different fields of the records and read none the other
-    // writes: with topology wanted, the normals are summed on a thread of their own meanwhile, as
-    // both passes wait on memory more than on the cores. One worker keeps everything on this thread.
+    // writes: with topology wanted on a large mesh, the normals are summed on a thread of their own
+    // meanwhile, as both passes wait on memory more than on the cores. One worker keeps everything
+    // on this thread.
+    constexpr unsigned kNormalsBesideFrom = 1u << 16; // triangles
     const cVertexChunkView vertices(*m_Vertices);
     const cTriangleChunkView triangles(*m_Triangles);
     std::exception_ptr normalsError;
@@ -208,7 +210,7 @@ void cMesh::FinishMesh(bool buildTopology)
     };
     {
         std::jthread beside;
-        if (buildTopology && g_ParallelWorkerLimit.load() != 1)
+        if (buildTopology && triangles.GetCount() >= kNormalsBesideFrom && g_ParallelWorkerLimit.load() != 1)
         {
             try
             {
