@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <memory>
+#include <vector>
 
 #include "pagegeometry/sketchfit/fittedentityends.h"
 #include "platform/host/geometry/interfaces/icurve.h"
@@ -31,6 +32,20 @@ void ForEachShownSectionSketch(CSwDocument& document, Visit visit)
         auto* object = dynamic_cast<ZD_SketchObject*>(it->CurrentObject());
         ZD_Sketch* sketch = object && object->IsVisible() ? object->GetSketch() : nullptr;
         if (sketch && sketch->IsSectionSketch())
+            visit(*sketch);
+    }
+}
+
+// The shown sketches of every scene object of the document, its components' included.
+template <typename Visit>
+void ForEachShownSketch(CSwDocument& document, Visit visit)
+{
+    std::vector<stSceneObjectLocation> objects;
+    document.GetAllSceneObjects(objects);
+    for (const stSceneObjectLocation& entry : objects)
+    {
+        auto* object = dynamic_cast<ZD_SketchObject*>(entry.object);
+        if (ZD_Sketch* sketch = object && object->IsVisible() ? object->GetSketch() : nullptr)
             visit(*sketch);
     }
 }
@@ -116,15 +131,8 @@ std::uint64_t CPMPBrushFitPage::CollectSelectedPoints(tFloatSectionCollection& p
     if (!document)
         return 0;
     std::uint64_t count = 0;
-    std::vector<stSceneObjectLocation> objects;
-    document->GetAllSceneObjects(objects);
-    for (const stSceneObjectLocation& entry : objects)
-    {
-        auto* object = dynamic_cast<ZD_SketchObject*>(entry.object);
-        ZD_Sketch* sketch = object && object->IsVisible() ? object->GetSketch() : nullptr;
-        if (!sketch)
-            continue;
-        for (const tSectionPolyline& polyline : sketch->GetPolylinesConst())
+    ForEachShownSketch(*document, [&](const ZD_Sketch& sketch) {
+        for (const tSectionPolyline& polyline : sketch.GetPolylinesConst())
         {
             tFramePolyline<tVertex<float>> selected;
             for (const tVertex<float>& v : polyline.vertices)
@@ -135,7 +143,7 @@ std::uint64_t CPMPBrushFitPage::CollectSelectedPoints(tFloatSectionCollection& p
             if (selected.GetCount() > 0)
                 polylines.Add(selected);
         }
-    }
+    });
     return count;
 }
 
@@ -145,18 +153,11 @@ const std::vector<tVector3d>* CPMPBrushFitPage::SectionPoints()
     if (!document)
         return nullptr;
     m_SectionPoints.clear();
-    std::vector<stSceneObjectLocation> objects;
-    document->GetAllSceneObjects(objects);
-    for (const stSceneObjectLocation& entry : objects)
-    {
-        auto* object = dynamic_cast<ZD_SketchObject*>(entry.object);
-        ZD_Sketch* sketch = object && object->IsVisible() ? object->GetSketch() : nullptr;
-        if (!sketch)
-            continue;
-        for (const tSectionPolyline& polyline : sketch->GetPolylinesConst())
+    ForEachShownSketch(*document, [&](const ZD_Sketch& sketch) {
+        for (const tSectionPolyline& polyline : sketch.GetPolylinesConst())
             for (const tVertex<float>& v : polyline.vertices)
                 m_SectionPoints.push_back(m_WorldToLocal.TransformPoint(tVector3d(v.GetPosition())));
-    }
+    });
     return &m_SectionPoints;
 }
 
