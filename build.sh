@@ -54,13 +54,15 @@ extra+=(-DZYLDOR_DEBUG_INFO="${ZYLDOR_DEBUG_INFO:-}")
 jobs=$(nproc)
 
 cmake -S . -B "$build" -G Ninja "${extra[@]}" >/dev/null
-cmake --build "$build" -j "$jobs"
 
 case "$mode" in
   demo)
+    # The program brings the add-in module and the sample scan with it; the tests wait for `test`.
+    cmake --build "$build" -j "$jobs" --target zyldor
     "$build/zyldor" demo
     ;;
   test)
+    cmake --build "$build" -j "$jobs"
     ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
     ;;
   *)
