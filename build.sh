@@ -4,6 +4,7 @@
 #   ./build.sh test   build and run every test
 # Environment: ZYLDOR_SANITIZE=1 builds with AddressSanitizer and UBSan (in build-asan/);
 #              ZYLDOR_WERROR=1 treats compiler warnings as errors;
+#              ZYLDOR_DEBUG_INFO=0|1|2 sets the debug information (none, line tables, full);
 #              ZYLDOR_BUILD_DIR overrides the build folder.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -49,16 +50,19 @@ fi
 if [ "${ZYLDOR_WERROR:-0}" = 1 ]; then
   extra+=(-DZYLDOR_WERROR=ON)
 fi
+extra+=(-DZYLDOR_DEBUG_INFO="${ZYLDOR_DEBUG_INFO:-}")
 jobs=$(nproc)
 
 cmake -S . -B "$build" -G Ninja "${extra[@]}" >/dev/null
-cmake --build "$build" -j "$jobs"
 
 case "$mode" in
   demo)
+    # The program brings the add-in module and the sample scan with it; the tests wait for `test`.
+    cmake --build "$build" -j "$jobs" --target zyldor
     "$build/zyldor" demo
     ;;
   test)
+    cmake --build "$build" -j "$jobs"
     ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
     ;;
   *)

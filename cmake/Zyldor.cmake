@@ -13,12 +13,25 @@ endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(zyldor_options INTERFACE -fno-tree-slp-vectorize)
 endif()
+# Debug information: the build type's by default; CI asks for line tables only (1) or none (0), which
+# takes about a third off the compile time of the test programs.
+set(ZYLDOR_DEBUG_INFO "" CACHE STRING "Debug information: empty for the build type's, or 0, 1 or 2")
+if(ZYLDOR_DEBUG_INFO MATCHES "^[012]$")
+  target_compile_options(zyldor_options INTERFACE -g${ZYLDOR_DEBUG_INFO})
+elseif(NOT ZYLDOR_DEBUG_INFO STREQUAL "")
+  message(FATAL_ERROR "ZYLDOR_DEBUG_INFO is 0, 1, 2 or empty, not '${ZYLDOR_DEBUG_INFO}'")
+endif()
 # ZYLDOR_ASSERT (appkernel/core/system/zyldorassert.h) checks in the builds made to find faults:
 # Debug, sanitizer and fuzz builds. Release and RelWithDebInfo compile it out.
 if(ZYLDOR_SANITIZE OR ZYLDOR_FUZZERS)
   target_compile_definitions(zyldor_options INTERFACE ZYLDOR_ASSERTIONS=1)
 else()
   target_compile_definitions(zyldor_options INTERFACE $<$<CONFIG:Debug>:ZYLDOR_ASSERTIONS=1>)
+endif()
+# The sanitizer builds optimise at -O1, as the sanitizers advise: g++ then compiles the instrumented
+# code in half the time of -O2, and the tests run hardly slower.
+if(ZYLDOR_SANITIZE OR ZYLDOR_SANITIZE_THREAD)
+  target_compile_options(zyldor_options INTERFACE -O1)
 endif()
 if(ZYLDOR_SANITIZE)
   target_compile_options(zyldor_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
@@ -40,6 +53,31 @@ if(ZYLDOR_FUZZERS)
                                                   -fno-sanitize-recover=undefined)
   target_link_options(zyldor_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# Precompiled headers for the test programs: each parses the standard library and GoogleTest once
+# instead of in every file, which is most of a test file's compile time. The libraries do without
+# (with them g++ 12 reports its false array bounds inside <string>, which a system header otherwise
+# keeps quiet), and so does the clang build, so a file that forgets an include still fails there.
+if(ZYLDOR_FUZZERS)
+  set(zyldor_pch_default OFF)
+else()
+  set(zyldor_pch_default ON)
+endif()
+option(ZYLDOR_PRECOMPILED_HEADERS "Precompile the standard library and GoogleTest for the test programs" ${zyldor_pch_default})
+set(ZYLDOR_PCH_HEADERS
+  <algorithm> <array> <atomic> <cfloat> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+  <cwchar> <deque> <filesystem> <fstream> <functional> <limits> <list> <map> <memory> <mutex> <new>
+  <numbers> <optional> <random> <set> <sstream> <stdexcept> <string> <string_view> <thread>
+  <unordered_map> <utility> <vector>)
+# A target of a few files would spend more on its precompiled header than it saves.
+function(zyldor_precompile target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(ZYLDOR_PRECOMPILED_HEADERS AND count GREATER_EQUAL 12)
+    target_precompile_headers(${target} PRIVATE ${ZYLDOR_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()
 
 # platform/win32 -> platform_win32, appkernel/fileformatslib/3d -> fileformats3d.
 function(zyldor_target_name out dir)
@@ -86,14 +124,31 @@ endfunction()
 function(zyldor_test target)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  zyldor_test_program(${target}_tests ${target} "" SOURCES ${sources} LIBS ${ARG_LIBS})
+endfunction()
+
+# zyldor_thread_test(TARGET FILES files... [LIBS libs...])
+# With ThreadSanitizer, the files of TARGET's tests that exercise its threads as a program of their
+# own, TARGET_thread_tests, so that build compiles only those. Its tests are named threads/Suite.Test.
+function(zyldor_thread_test target)
+  cmake_parse_arguments(ARG "" "" "FILES;LIBS" ${ARGN})
+  if(ZYLDOR_SANITIZE_THREAD)
+    list(TRANSFORM ARG_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    zyldor_test_program(${target}_thread_tests ${target} "threads/" SOURCES ${ARG_FILES} LIBS ${ARG_LIBS})
+  endif()
+endfunction()
+
+function(zyldor_test_program program target prefix)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   # lsanoptions.cpp points LeakSanitizer at tests/lsan.supp (leaks inside system libraries).
-  add_executable(${target}_tests ${sources} ${PROJECT_SOURCE_DIR}/tests/lsanoptions.cpp)
-  target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  add_executable(${program} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/lsanoptions.cpp)
+  target_link_libraries(${program} PRIVATE ${target} ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  zyldor_precompile(${program} <gtest/gtest.h>)
   # Tests read only tests/data, so that a clean clone runs every one of them.
-  target_compile_definitions(${target}_tests PRIVATE
+  target_compile_definitions(${program} PRIVATE
     ZYLDOR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     ZYLDOR_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/lsan.supp")
-  gtest_discover_tests(${target}_tests PROPERTIES LABELS ${target} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${program} TEST_PREFIX "${prefix}" PROPERTIES LABELS ${target} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # zyldor_benchmark(NAME SOURCE file LIBS libs...)
@@ -115,6 +170,7 @@ function(zyldor_fuzzer name)
     add_executable(${name} ${ARG_SOURCE})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzzers ${name})
   endif()
   if(ZYLDOR_TESTS)
     add_executable(${name}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/replaymain.cpp)

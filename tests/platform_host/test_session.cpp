@@ -30,8 +30,8 @@ protected:
 
 TEST_F(SessionTest, AScriptBuildsAPartAndAnAssemblyAndReopensThePartIntact)
 {
-    const std::string script = std::string("# the add-in, then a part with a feature\n") + "register \"" +
-                               ZYLDOR_TEST_ADDIN + "\"\n" +
+    const std::string script = "# the add-in, then a part with a feature\n"
+                               "register \"" ZYLDOR_TEST_ADDIN "\"\n"
                                "load-addin ZyldorTest.AddIn\n"
                                "new part\n"
                                "click Insert Feature\n"

@@ -140,7 +140,6 @@ void ExpectAt(const tVertex<double>& v, const tVector3d& p)
 
 constexpr std::int32_t Modify = cSketchOnScanEditor::ModeModify;
 constexpr std::int32_t Points = cSketchOnScanEditor::ModeCreatePoints;
-constexpr std::int32_t Spline = cSketchOnScanEditor::ModeCreateSpline;
 
 struct stScript
 {

@@ -16,18 +16,6 @@
 #include <cstdint>
 #include <utility>
 
-#if defined(__SANITIZE_THREAD__)
-#include <algorithm>
-#include <exception>
-#include <mutex>
-#include <thread>
-#include <vector>
-#define ZYLDOR_PARALLEL_ON_THREADS 1
-#endif
-
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-
 #include "appkernel/core/system/processorcount.h"
 
 struct stIndexRange
@@ -61,6 +49,11 @@ private:
     unsigned m_Previous;
 };
 
+// Runs run(context, k) for every k of [0, parts) on the workers the limit allows, and rethrows the
+// first exception a part threw. Out of line, so that the scheduler's headers stay out of every file
+// that uses a container.
+void RunParallelParts(std::uint32_t parts, void (*run)(void* context, std::uint32_t k), void* context);
+
 // Runs body(k, begin, end) for each of the parts ranges of [0, n).
 template <typename Body>
 void ParallelForRanges(std::uint32_t n, std::uint32_t parts, Body&& body)
@@ -71,46 +64,14 @@ void ParallelForRanges(std::uint32_t n, std::uint32_t parts, Body&& body)
         const stIndexRange r = GetProcessorRange(n, parts, k);
         body(k, r.begin, r.end);
     };
-    const unsigned limit = g_ParallelWorkerLimit.load();
-    if (parts == 1 || limit == 1)
+    if (parts == 1 || g_ParallelWorkerLimit.load() == 1)
     {
         for (std::uint32_t k = 0; k < parts; ++k)
             run(k);
         return;
     }
-#if defined(ZYLDOR_PARALLEL_ON_THREADS)
-    std::atomic<std::uint32_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    std::vector<std::thread> threads(std::min<std::uint32_t>(parts, limit ? limit : parts));
-    for (std::thread& thread : threads)
-        thread = std::thread([&] {
-            for (std::uint32_t k; (k = next.fetch_add(1)) < parts;)
-                try
-                {
-                    run(k);
-                }
-                catch (...)
-                {
-                    std::lock_guard<std::mutex> hold(failureLock);
-                    if (!failure)
-                        failure = std::current_exception();
-                }
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
-#else
-    auto loop = [&] { tbb::parallel_for(std::uint32_t(0), parts, run); };
-    if (limit > 1)
-    {
-        tbb::task_arena arena(static_cast<int>(limit));
-        arena.execute(loop);
-    }
-    else
-        loop();
-#endif
+    RunParallelParts(
+        parts, [](void* context, std::uint32_t k) { (*static_cast<decltype(run)*>(context))(k); }, &run);
 }
 template <typename Body>
 void ParallelForRanges(std::uint32_t n, Body&& body)

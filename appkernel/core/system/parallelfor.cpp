@@ -1,0 +1,50 @@
+#include "appkernel/core/system/parallelfor.h"
+
+#if defined(__SANITIZE_THREAD__)
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+#else
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+#endif
+
+void RunParallelParts(std::uint32_t parts, void (*run)(void* context, std::uint32_t k), void* context)
+{
+    const unsigned limit = g_ParallelWorkerLimit.load();
+#if defined(__SANITIZE_THREAD__)
+    std::atomic<std::uint32_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    std::vector<std::thread> threads(std::min<std::uint32_t>(parts, limit ? limit : parts));
+    for (std::thread& thread : threads)
+        thread = std::thread([&] {
+            for (std::uint32_t k; (k = next.fetch_add(1)) < parts;)
+                try
+                {
+                    run(context, k);
+                }
+                catch (...)
+                {
+                    std::lock_guard<std::mutex> hold(failureLock);
+                    if (!failure)
+                        failure = std::current_exception();
+                }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+#else
+    auto loop = [&] { tbb::parallel_for(std::uint32_t(0), parts, [&](std::uint32_t k) { run(context, k); }); };
+    if (limit > 1)
+    {
+        tbb::task_arena arena(static_cast<int>(limit));
+        arena.execute(loop);
+    }
+    else
+        loop();
+#endif
+}
