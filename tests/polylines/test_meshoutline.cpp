@@ -203,6 +203,14 @@ double LengthInsideTheProjection(const tOutlinePolylineCollection& out, const cM
             for (unsigned t = 0; t < mesh.GetTriangleCount(); ++t)
             {
                 const cMeshTriangle& tri = *mesh.GetTriangle(t);
+                const auto outside = [&](auto coordinate, double at) {
+                    const double a = coordinate(tri.corners[0]), b = coordinate(tri.corners[1]),
+                                 c = coordinate(tri.corners[2]);
+                    return at < std::min({a, b, c}) || at > std::max({a, b, c});
+                };
+                if (outside([](const tVertex<float>* v) { return double(v->x); }, m.x) ||
+                    outside([](const tVertex<float>* v) { return double(v->y); }, m.y))
+                    continue;
                 if (PointInTriangle2D(m.x, m.y, tri.corners[0]->GetPosition(), tri.corners[1]->GetPosition(),
                                       tri.corners[2]->GetPosition(), -0.05))
                 {
