@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 
 namespace
 {
@@ -19,51 +18,15 @@ bool MakeChainRecord(const cPointCloud* points, std::uint32_t index, const tMatr
     return true;
 }
 
-// Edges by second index, for the undirected walks; made on first use and kept current by
-// checking each candidate against the tree (entries of erased edges are dropped when met).
-class cArrivingEdges
-{
-public:
-    explicit cArrivingEdges(cEdgeCollection& edges) : m_Edges(edges) {}
-
-    tNode* Find(std::uint32_t second)
-    {
-        if (!m_Built)
-            Build();
-        auto [it, end] = m_Firsts.equal_range(second);
-        while (it != end)
-        {
-            tNode* node = m_Edges.Find(it->second, second);
-            it = m_Firsts.erase(it);
-            if (node)
-                return node;
-        }
-        return nullptr;
-    }
-
-private:
-    void Build()
-    {
-        m_Built = true;
-        cEdgeCollection::tTree& tree = m_Edges.GetTree();
-        m_Firsts.reserve(tree.GetCount());
-        for (tNode* n = tree.First(); n != tree.GetNil(); n = tree.Next(n))
-            m_Firsts.emplace(n->key.second, n->key.first);
-    }
-
-    cEdgeCollection& m_Edges;
-    std::unordered_multimap<std::uint32_t, std::uint32_t> m_Firsts;
-    bool m_Built = false;
-};
-
 // The undirected walk; pointSet(tag) names the point set of an edge's tag.
 template <typename TPointSet>
 bool ChainUndirected(cEdgeCollection& edges, TPointSet pointSet, tPolyline<tVertex<float>>& out,
-                     const tMatrix34d& transform)
+                     const tMatrix34d& transform, cArrivingEdges* runLookup)
 {
     if (edges.IsEmpty())
         return false;
-    cArrivingEdges arriving(edges);
+    cArrivingEdges callLookup(edges);
+    cArrivingEdges& arriving = runLookup ? *runLookup : callLookup;
     // The next edge at v: one leaving it, else one arriving at it. Erases it and answers its
     // other end and tag.
     const auto step = [&](std::uint32_t v, std::uint32_t& next, std::uint8_t& tag) {
@@ -117,6 +80,30 @@ bool ChainUndirected(cEdgeCollection& edges, TPointSet pointSet, tPolyline<tVert
 }
 } // namespace
 
+tNode* cArrivingEdges::Find(std::uint32_t second)
+{
+    if (!m_Built)
+        Build();
+    auto [it, end] = m_Firsts.equal_range(second);
+    while (it != end)
+    {
+        tNode* node = m_Edges.Find(it->second, second);
+        it = m_Firsts.erase(it);
+        if (node)
+            return node;
+    }
+    return nullptr;
+}
+
+void cArrivingEdges::Build()
+{
+    m_Built = true;
+    cEdgeCollection::tTree& tree = m_Edges.GetTree();
+    m_Firsts.reserve(tree.GetCount());
+    for (tNode* n = tree.First(); n != tree.GetNil(); n = tree.Next(n))
+        m_Firsts.emplace(n->key.second, n->key.first);
+}
+
 bool ChainEdges(cEdgeCollection& edges, const cPointCloud& points, tPolyline<tVertex<float>>& out,
                 const tMatrix34d& transform)
 {
@@ -162,15 +149,16 @@ bool ChainBoundaryEdges(cEdgeCollection& edges, const cPointCloud& points, tPoly
 }
 
 bool ChainUndirectedEdges(cEdgeCollection& edges, const cPointCloud& points, tPolyline<tVertex<float>>& out,
-                          const tMatrix34d& transform)
+                          const tMatrix34d& transform, cArrivingEdges* arriving)
 {
     return ChainUndirected(
-        edges, [&](std::uint8_t) { return &points; }, out, transform);
+        edges, [&](std::uint8_t) { return &points; }, out, transform, arriving);
 }
 
 bool ChainUndirectedEdgesMulti(cEdgeCollection& edges, const std::vector<const cPointCloud*>& pointSets,
-                               tPolyline<tVertex<float>>& out, const tMatrix34d& transform)
+                               tPolyline<tVertex<float>>& out, const tMatrix34d& transform, cArrivingEdges* arriving)
 {
     return ChainUndirected(
-        edges, [&](std::uint8_t tag) { return tag < pointSets.size() ? pointSets[tag] : nullptr; }, out, transform);
+        edges, [&](std::uint8_t tag) { return tag < pointSets.size() ? pointSets[tag] : nullptr; }, out, transform,
+        arriving);
 }

@@ -1,5 +1,6 @@
 #include "pagegeometry/sketchfit/sketchentityfits.h"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -13,6 +14,7 @@ namespace
 constexpr double kShortestLine = 1e-6;
 constexpr double kToMetres = 0.001;
 constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kNoiseBandPerRms = 4.0;
 const tVector3d kUp{0.0, 0.0, 1.0};
 
 std::uint64_t CountPoints(const tFloatSectionCollection& points)
@@ -194,6 +196,28 @@ std::array<bool, 4> CoveredSides(const tDoublePolyline& points, const std::array
     return covered;
 }
 
+// The root mean square distance of the points to the nearest of the sides a -> b.
+double RmsDistanceToSides(const tDoublePolyline& points, const std::array<tVector3d, 4>& from,
+                          const std::array<tVector3d, 4>& to)
+{
+    double sum = 0.0;
+    for (const auto& v : points.vertices)
+    {
+        const tVector3d p = v.GetPosition();
+        double nearest = DBL_MAX;
+        for (int side = 0; side < 4; ++side)
+        {
+            const tVector3d ab = to[side] - from[side];
+            const double lengthSquared = ab.LengthSquared();
+            const double t =
+                lengthSquared <= 1e-12 ? 0.0 : std::clamp((p - from[side]).Dot(ab) / lengthSquared, 0.0, 1.0);
+            nearest = std::min(nearest, (p - (from[side] + ab * t)).Length());
+        }
+        sum += nearest * nearest;
+    }
+    return points.vertices.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(points.vertices.size()));
+}
+
 stSketchFitResult FitRectangleMode(const tFloatSectionCollection& points, const stSketchFitSettings& settings)
 {
     const tDoublePolyline merged = MergedPoints(points);
@@ -206,6 +230,14 @@ stSketchFitResult FitRectangleMode(const tFloatSectionCollection& points, const 
     const tVector3d br = c - h * halfHeight + w * halfWidth, bl = c - h * halfHeight - w * halfWidth;
     const std::array<tVector3d, 4> from{br, tr, tl, bl}, to{tr, tl, bl, br};
     const std::array<bool, 4> covered = CoveredSides(merged, from, to);
+    // Points brushed along one side of a section give a box as thin as their noise: a box whose
+    // short side would fit inside the noise band about one line (some four times the RMS), or,
+    // with a single covered side, is under a tenth of its long side, is no rectangle.
+    const double shortSide = 2.0 * std::min(halfWidth, halfHeight), longSide = 2.0 * std::max(halfWidth, halfHeight);
+    const int coveredCount = static_cast<int>(std::count(covered.begin(), covered.end(), true));
+    if (shortSide < kNoiseBandPerRms * RmsDistanceToSides(merged, from, to) ||
+        (coveredCount == 1 && shortSide < 0.1 * longSide))
+        return NothingAdded();
     std::vector<cPrimitive> sides;
     for (int side = 0; side < 4; ++side)
         if (covered[side])

@@ -1,5 +1,6 @@
 #include "polylines/outline/outlineclipping.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -11,7 +12,7 @@ namespace
 {
 constexpr double Epsilon = FLT_EPSILON;
 constexpr double BarycentricMargin = 0.001;
-constexpr float SplitWeldTolerance = 0.001f;
+constexpr double SplitWeldTolerance = 0.001;
 constexpr double AlongSideDistance = 1e-5;
 constexpr double NegligibleSplit = 0.001;
 
@@ -90,17 +91,22 @@ bool PointInTriangle2D(double x, double y, const tVector3f& a, const tVector3f& 
     return inside(u) && inside(v) && inside(u + v);
 }
 
-bool ClipOutlineEdge(const stEdgePair& edge, std::vector<stEdgePair>& pieces, cPointCloud& points,
-                     const tOutlineTriangleTree& tree)
+namespace
 {
-    const tVector3d a = Point(points, edge.first), b = Point(points, edge.second);
+using tCandidates = std::vector<const PointerTo2DTriangleComparator::cInspectionElement*>;
+
+// The projected triangles that may hide part of a-b: their box meets the segment and the segment
+// does not run along one of their sides.
+tCandidates CoveringCandidates(const tVector3d& a, const tVector3d& b, const tVertex<float>& va,
+                               const tVertex<float>& vb, const tOutlineTriangleTree& tree)
+{
     tAlignedBBox<float> query;
     query.Reset();
-    query.AddPoint(points.GetVertex(edge.first)->GetPosition());
-    query.AddPoint(points.GetVertex(edge.second)->GetPosition());
-    std::vector<const PointerTo2DTriangleComparator::cInspectionElement*> candidates;
+    query.AddPoint(va.GetPosition());
+    query.AddPoint(vb.GetPosition());
+    tCandidates candidates;
     tree.CollectElements(query, candidates);
-    const std::uint64_t passes = edge.payload + 1;
+    tCandidates covering;
     for (const PointerTo2DTriangleComparator::cInspectionElement* t : candidates)
     {
         const tAlignedBBox<float>& box = t->box;
@@ -108,13 +114,28 @@ bool ClipOutlineEdge(const stEdgePair& edge, std::vector<stEdgePair>& pieces, cP
                                        (double(box.min.y) + box.max.y) * 0.5, (double(box.max.x) - box.min.x) * 0.5,
                                        (double(box.max.y) - box.min.y) * 0.5, Epsilon))
             continue;
-        if (RunsAlongSide(a, b, *t))
-            continue;
-        const tVector3f& t0 = t->corners[0];
-        const tVector3f& t1 = t->corners[1];
-        const tVector3f& t2 = t->corners[2];
-        const bool aIn = PointInTriangle2D(a.x, a.y, t0, t1, t2, BarycentricMargin);
-        const bool bIn = PointInTriangle2D(b.x, b.y, t0, t1, t2, BarycentricMargin);
+        if (!RunsAlongSide(a, b, *t))
+            covering.push_back(t);
+    }
+    return covering;
+}
+
+bool CoveredBy(const tVector3d& p, const PointerTo2DTriangleComparator::cInspectionElement& t)
+{
+    return PointInTriangle2D(p.x, p.y, t.corners[0], t.corners[1], t.corners[2], BarycentricMargin);
+}
+} // namespace
+
+bool ClipOutlineEdge(const stEdgePair& edge, std::vector<stEdgePair>& pieces, cPointCloud& points,
+                     const tOutlineTriangleTree& tree)
+{
+    const tVector3d a = Point(points, edge.first), b = Point(points, edge.second);
+    const std::uint64_t passes = edge.payload + 1;
+    for (const PointerTo2DTriangleComparator::cInspectionElement* t :
+         CoveringCandidates(a, b, *points.GetVertex(edge.first), *points.GetVertex(edge.second), tree))
+    {
+        const bool aIn = CoveredBy(a, *t);
+        const bool bIn = CoveredBy(b, *t);
         if (aIn && bIn)
             return true;
         for (int k = 0; k < 3; ++k)
@@ -125,14 +146,18 @@ bool ClipOutlineEdge(const stEdgePair& edge, std::vector<stEdgePair>& pieces, cP
                 continue;
             if ((p - a).Dot(p - b) > 0.0 || (q - s0).Dot(q - s1) > 0.0)
                 continue;
-            const tVertex<float>* weld = points.AddVertex(p.x, p.y, 0.0, true, SplitWeldTolerance);
-            if (!weld)
+            // The split point welds to the edge's own ends only: welding it to the points of other
+            // edges would make the result depend on which edges share the bucket.
+            if ((p - a).Length() <= SplitWeldTolerance || (p - b).Length() <= SplitWeldTolerance)
                 continue;
-            const std::uint32_t v = weld->index;
-            const tVector3d w(weld->GetPosition());
-            if (v == edge.first || v == edge.second || (w - a).Dot(w - b) >= -Epsilon)
+            const tVertex<float>* split = points.AddVertex(p.x, p.y, 0.0, false, 0.0f);
+            if (!split)
                 continue;
-            const bool pIn = PointInTriangle2D(p.x, p.y, t0, t1, t2, BarycentricMargin);
+            const std::uint32_t v = split->index;
+            const tVector3d w(split->GetPosition());
+            if ((w - a).Dot(w - b) >= -Epsilon)
+                continue;
+            const bool pIn = CoveredBy(p, *t);
             if (!(aIn && pIn))
                 pieces.push_back(MakePiece(edge.first, v, passes));
             if (!(bIn && pIn))
@@ -143,6 +168,69 @@ bool ClipOutlineEdge(const stEdgePair& edge, std::vector<stEdgePair>& pieces, cP
     return false;
 }
 
+void ResolveOutlineEdge(const stEdgePair& edge, std::vector<stEdgePair>& final, cPointCloud& points,
+                        const tOutlineTriangleTree& tree)
+{
+    const tVector3d a = Point(points, edge.first), b = Point(points, edge.second);
+    const tVector3d ab = b - a;
+    const double lengthSquared = ab.LengthSquared();
+    if (!(lengthSquared > 0.0))
+        return;
+    const tCandidates covering =
+        CoveringCandidates(a, b, *points.GetVertex(edge.first), *points.GetVertex(edge.second), tree);
+    // Every crossing with a side of a covering triangle, as a parameter along a-b: between two
+    // neighbouring crossings the edge is inside or outside each triangle as a whole.
+    std::vector<double> cuts = {0.0, 1.0};
+    for (const PointerTo2DTriangleComparator::cInspectionElement* t : covering)
+        for (int k = 0; k < 3; ++k)
+        {
+            const tVector3d s0(t->corners[k]), s1(t->corners[(k + 1) % 3]);
+            tVector3d p, q;
+            if (!ClosestPointsOfTwoLines(a, ab, s0, s1 - s0, p, q, Epsilon))
+                continue;
+            if ((p - a).Dot(p - b) > 0.0 || (q - s0).Dot(q - s1) > 0.0)
+                continue;
+            cuts.push_back(std::clamp((p - a).Dot(ab) / lengthSquared, 0.0, 1.0));
+        }
+    std::sort(cuts.begin(), cuts.end());
+    const double length = std::sqrt(lengthSquared);
+    const auto at = [&](double u) { return a + ab * u; };
+    // The end of a visible run: the edge's own end or a new point, welded to the own ends.
+    const auto runEnd = [&](double u) -> std::uint32_t {
+        if (u * length <= SplitWeldTolerance)
+            return edge.first;
+        if ((1.0 - u) * length <= SplitWeldTolerance)
+            return edge.second;
+        const tVector3d p = at(u);
+        const tVertex<float>* v = points.AddVertex(p.x, p.y, 0.0, false, 0.0f);
+        return v ? v->index : edge.first;
+    };
+    double runStart = -1.0;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
+    {
+        if ((cuts[i + 1] - cuts[i]) * length <= 0.0)
+            continue;
+        const tVector3d mid = at(0.5 * (cuts[i] + cuts[i + 1]));
+        const bool hidden =
+            std::any_of(covering.begin(), covering.end(), [&](const auto* t) { return CoveredBy(mid, *t); });
+        if (!hidden && runStart < 0.0)
+            runStart = cuts[i];
+        if (hidden && runStart >= 0.0)
+        {
+            const std::uint32_t first = runEnd(runStart), second = runEnd(cuts[i]);
+            if (first != second)
+                final.push_back(MakePiece(first, second, edge.payload));
+            runStart = -1.0;
+        }
+    }
+    if (runStart >= 0.0)
+    {
+        const std::uint32_t first = runEnd(runStart), second = edge.second;
+        if (first != second)
+            final.push_back(MakePiece(first, second, edge.payload));
+    }
+}
+
 void RefineOutlineEdges(const std::vector<stEdgePair>& source, std::vector<stEdgePair>& final,
                         std::vector<stEdgePair>& pieces, cPointCloud& points, const tOutlineTriangleTree& tree)
 {
@@ -150,7 +238,7 @@ void RefineOutlineEdges(const std::vector<stEdgePair>& source, std::vector<stEdg
     {
         if (e.payload >= MaximumClipPasses)
         {
-            final.push_back(e);
+            ResolveOutlineEdge(e, final, points, tree);
             continue;
         }
         const std::size_t before = pieces.size();
@@ -185,7 +273,8 @@ void ClipAndChainOutlineBucket(stOutlineBucket& bucket, const tOutlineTriangleTr
         if (!edges.Find(e.second, e.first))
             edges.AddEdge(e.first, e.second);
     tOutlinePolyline chain;
-    while (ChainUndirectedEdges(edges, bucket.points, chain, frame))
+    cArrivingEdges arriving(edges);
+    while (ChainUndirectedEdges(edges, bucket.points, chain, frame, &arriving))
     {
         if (chain.GetCount() >= 2)
         {

@@ -6,8 +6,10 @@
 //
 // An edge is split at one crossing per pass and its pieces are clipped again in the next pass,
 // until every piece is visible or hidden. A piece that has gone through MaximumClipPasses passes
-// is kept as it stands, so the refinement always ends and never turns a hidden piece visible by
-// dropping the work done on it.
+// (a long edge behind many small triangles) is cut at all its crossings at once and only its
+// uncovered runs are kept, so the refinement always ends and never leaves a hidden piece visible.
+// Split points weld only to their own edge's ends, so the result does not depend on how the
+// edges are dealt over the buckets.
 
 #include <cstdint>
 #include <vector>
@@ -48,6 +50,11 @@ bool PointInTriangle2D(double x, double y, const tVector3f& a, const tVector3f& 
 // (its visible pieces appended to pieces); false when nothing hides any part of it.
 bool ClipOutlineEdge(const stEdgePair& edge, std::vector<stEdgePair>& pieces, cPointCloud& points,
                      const tOutlineTriangleTree& tree);
+
+// Cuts the edge at every crossing with a side of a covering triangle and appends the runs that
+// no triangle covers to final.
+void ResolveOutlineEdge(const stEdgePair& edge, std::vector<stEdgePair>& final, cPointCloud& points,
+                        const tOutlineTriangleTree& tree);
 
 // One pass over source: visible edges go to final, pieces to be clipped again to pieces.
 void RefineOutlineEdges(const std::vector<stEdgePair>& source, std::vector<stEdgePair>& final,

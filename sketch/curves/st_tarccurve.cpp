@@ -1,5 +1,6 @@
 #include "sketch/curves/st_tarccurve.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -30,6 +31,13 @@ void ST_TArcCurve::CopyFrom(const ST_ICurve& source)
     m_KeyPolyline = source.GetPolyline();
 }
 
+bool ST_TArcCurve::IsMidPointUnusable(const tVector3d& start, const tVector3d& mid, const tVector3d& end)
+{
+    const double toStart = (mid - start).LengthSquared(), toEnd = (mid - end).LengthSquared();
+    const double span = std::max({toStart, toEnd, (end - start).LengthSquared()});
+    return std::min(toStart, toEnd) < std::min(MidPointTolerance, RelativeMidPointTolerance * span);
+}
+
 void ST_TArcCurve::ReplaceMidPointOverChord()
 {
     const tVector3d p = (m_Start + m_End) * 0.5;
@@ -48,7 +56,7 @@ bool ST_TArcCurve::SetThreePoints(const tVector3d& start, const tVector3d& mid, 
     m_Mid.Set(mid.x, mid.y, 0.0);
     m_End.Set(end.x, end.y, 0.0);
     m_Centre = m_Mid;
-    if ((m_Start - m_Mid).LengthSquared() < MidPointTolerance || (m_End - m_Mid).LengthSquared() < MidPointTolerance)
+    if (IsMidPointUnusable(m_Start, m_Mid, m_End))
         ReplaceMidPointOverChord();
     RebuildKeyPolyline();
     tVector3d centre;
@@ -150,7 +158,7 @@ bool ST_TArcCurve::Read(IBinStream& stream, std::uint32_t version, std::uint32_t
         !ReadU8(stream, closed))
         return false;
     m_bClosed = closed != 0 ? 1 : 0;
-    if ((m_Mid - m_Start).LengthSquared() < MidPointTolerance || (m_Mid - m_End).LengthSquared() < MidPointTolerance)
+    if (IsMidPointUnusable(m_Start, m_Mid, m_End))
         ReplaceMidPointOverChord();
     RebuildKeyPolyline();
     return Update();

@@ -8,8 +8,11 @@
 class ST_TArcCurve : public ST_TCircularCurve
 {
 public:
-    // Squared distance below which a given mid point counts as lying on an end point.
+    // Squared distance below which a given mid point counts as lying on an end point, at most;
+    // small arcs (and any arc in metres) use a share of their own squared span instead, so that
+    // an arc keeps its shape in any unit.
     static constexpr double MidPointTolerance = 0.0001;
+    static constexpr double RelativeMidPointTolerance = 1e-6;
     // Squared distance below which the ends meet and the arc closes.
     static constexpr double ClosingTolerance = 1e-8;
 
@@ -54,6 +57,7 @@ protected:
     bool CoversDirection(const tVector3d& direction) const override;
 
 private:
+    static bool IsMidPointUnusable(const tVector3d& start, const tVector3d& mid, const tVector3d& end);
     // The point over the middle of the chord from start to end, at half the chord's length.
     void ReplaceMidPointOverChord();
     bool ExtendAtOneEnd(bool atEnd, double distance, bool rebuild);

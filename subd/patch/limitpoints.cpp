@@ -43,7 +43,9 @@ tVector3d ComputeLimitPoint(const cSubDVertex& v, bool creaseRingRule)
         const tVector3d b = Position(v.m_creaseEdges[1]->GetOtherVertex(&v));
         return (p * 4.0 + a + b) * (1.0 / 6.0);
     }
-    if (m <= 1 || v.IsCrease() || !v.m_firstBoundaryEdge || !v.m_lastBoundaryEdge)
+    // A crease reaching the boundary makes the vertex a corner: refinement keeps it in place, so
+    // the limit does too.
+    if (m <= 1 || v.IsCrease() || v.HasCreaseEdge() || !v.m_firstBoundaryEdge || !v.m_lastBoundaryEdge)
         return p;
     const tVector3d a = Position(v.m_firstBoundaryEdge->GetOtherVertex(&v));
     const tVector3d b = Position(v.m_lastBoundaryEdge->GetOtherVertex(&v));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,19 @@ tPoints SegmentPoints(const tVector3d& a, const tVector3d& b, int count)
     tPoints points;
     for (int i = 0; i < count; ++i)
         points.push_back(a + (b - a) * (double(i) / (count - 1)));
+    return points;
+}
+
+// Points along one brushed side of a section: a line with the scan's noise across it.
+tPoints NoisySegmentPoints(const tVector3d& a, const tVector3d& b, int count, double sigma)
+{
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(0.0, sigma);
+    tVector3d across(-(b - a).y, (b - a).x, 0.0);
+    across.Normalize();
+    tPoints points = SegmentPoints(a, b, count);
+    for (tVector3d& p : points)
+        p += across * noise(random);
     return points;
 }
 
@@ -168,6 +182,18 @@ std::vector<stFitCase> FitCases()
                  EXPECT_FALSE(std::fabs(side.vertex[0].y + 0.01) < 1e-4 && std::fabs(side.vertex[1].y + 0.01) < 1e-4)
                      << "the bottom side was only brushed at its corners";
          }},
+        {"one brushed side of a section is no rectangle",
+         SketchFitRectangle,
+         NoisySegmentPoints({-56, 3, 0}, {56.2, 3.4, 0}, 400, 0.02),
+         eSketchFitOutcome::NothingAdded,
+         {},
+         {}},
+        {"one brushed side off the axes is no rectangle",
+         SketchFitRectangle,
+         NoisySegmentPoints({0, 0, 0}, {60, 35, 0}, 300, 0.05),
+         eSketchFitOutcome::NothingAdded,
+         {},
+         {}},
         {"a slot gives two lines and two arcs of its half width",
          SketchFitSlot,
          Join({SegmentPoints({5, -20, 0}, {5, 20, 0}, 41), ArcPoints({0, 20, 0}, 5.0, 0.0, kPi, 20),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <ostream>
 #include <utility>
@@ -209,5 +210,37 @@ TEST(EdgeChaining, UndirectedWalkOfALongMixedChain)
     const bool ascending = p.vertices[0].x == 0.0f;
     for (unsigned i = 0; i < 200; ++i)
         EXPECT_EQ(p.vertices[i].x, float(ascending ? i : 199 - i));
+}
+} // namespace
+
+namespace
+{
+// One lookup of arriving edges serves a whole run: every chain still comes out whole, each edge
+// once, also when earlier walks erased edges the lookup still lists.
+TEST(EdgeChaining, OneArrivingLookupServesTheWholeRun)
+{
+    constexpr unsigned chains = 300;
+    const cPointCloud points = Points(3 * chains);
+    cEdgeCollection edges;
+    for (unsigned k = 0; k < chains; ++k)
+    {
+        edges.AddEdge(3 * k, 3 * k + 1);
+        edges.AddEdge(3 * k + 2, 3 * k + 1);
+    }
+    cArrivingEdges arriving(edges);
+    const tChains out = ChainAll<tVertex<float>>(
+        edges, [&](auto& p) { return ChainUndirectedEdges(edges, points, p, tMatrix34d(), &arriving); });
+    ASSERT_EQ(out.size(), chains);
+    std::vector<bool> seen(chains, false);
+    for (const auto& c : out)
+    {
+        ASSERT_EQ(c.size(), 3u);
+        const unsigned k = c[1] / 3;
+        EXPECT_EQ(c[1], 3 * k + 1);
+        EXPECT_EQ(std::min(c[0], c[2]), 3 * k);
+        EXPECT_EQ(std::max(c[0], c[2]), 3 * k + 2);
+        EXPECT_FALSE(seen[k]);
+        seen[k] = true;
+    }
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -179,6 +181,67 @@ std::vector<std::tuple<float, float, float>> SortedPoints(const tOutlinePolyline
     return out;
 }
 
+double TotalLength(const tOutlinePolylineCollection& out)
+{
+    double length = 0;
+    for (const tOutlinePolyline& p : out)
+        for (std::size_t i = 1; i < p.vertices.size(); ++i)
+            length += (tVector3d(p.vertices[i].GetPosition()) - tVector3d(p.vertices[i - 1].GetPosition())).Length();
+    return length;
+}
+
+// The summed length of outline segments whose middle lies well inside a projected triangle of the
+// mesh (seen along z): lines that a covering surface should have hidden.
+double LengthInsideTheProjection(const tOutlinePolylineCollection& out, const cMesh& mesh)
+{
+    double length = 0;
+    for (const tOutlinePolyline& p : out)
+        for (std::size_t i = 1; i < p.vertices.size(); ++i)
+        {
+            const tVector3d a(p.vertices[i - 1].GetPosition()), b(p.vertices[i].GetPosition());
+            const tVector3d m = (a + b) * 0.5;
+            for (unsigned t = 0; t < mesh.GetTriangleCount(); ++t)
+            {
+                const cMeshTriangle& tri = *mesh.GetTriangle(t);
+                const auto outside = [&](auto coordinate, double at) {
+                    const double a = coordinate(tri.corners[0]), b = coordinate(tri.corners[1]),
+                                 c = coordinate(tri.corners[2]);
+                    return at < std::min({a, b, c}) || at > std::max({a, b, c});
+                };
+                if (outside([](const tVertex<float>* v) { return double(v->x); }, m.x) ||
+                    outside([](const tVertex<float>* v) { return double(v->y); }, m.y))
+                    continue;
+                if (PointInTriangle2D(m.x, m.y, tri.corners[0]->GetPosition(), tri.corners[1]->GetPosition(),
+                                      tri.corners[2]->GetPosition(), -0.05))
+                {
+                    length += (b - a).Length();
+                    break;
+                }
+            }
+        }
+    return length;
+}
+
+// A sphere of radius 20 (millimetres, as a scan comes) whose vertices are moved by Gaussian
+// noise: many small folds.
+constexpr float NoisySphereRadius = 20.0f;
+std::unique_ptr<cMesh> NoisySphere()
+{
+    auto mesh = std::make_unique<cMesh>();
+    meshtest::BuildSphere(*mesh, 60, 80);
+    std::mt19937 random(7);
+    std::normal_distribution<float> noise(0.0f, 0.012f * NoisySphereRadius);
+    for (unsigned i = 0; i < mesh->GetVertexCount(); ++i)
+    {
+        tVertex<float>* v = mesh->GetVertex(i);
+        v->x = v->x * NoisySphereRadius + noise(random);
+        v->y = v->y * NoisySphereRadius + noise(random);
+        v->z = v->z * NoisySphereRadius + noise(random);
+    }
+    mesh->FinishMesh(true);
+    return mesh;
+}
+
 TEST(MeshOutline, SphereIsOneCircleForAnyBucketCount)
 {
     cMesh mesh;
@@ -259,6 +322,56 @@ TEST(MeshOutline, IsTheBorderOfTheProjectedUnion)
     // upper sheet's right side and the two half units of its top and bottom beyond x = 4.
     EXPECT_NEAR(length, 17.0, 1e-3);
     EXPECT_EQ(out.GetSize(), 1u);
+}
+
+// Outlines of real scans must not depend on the processor count: the same noisy sphere gives
+// the same lines for any bucket count, and none of them lies inside the projected surface.
+TEST(MeshOutline, NoisyScanGivesTheSameOutlineForAnyBucketCount)
+{
+    auto mesh = NoisySphere();
+    for (const bool join : {false, true})
+    {
+        double first = -1;
+        for (int buckets : {1, 2, 4, 8, 16})
+        {
+            const tOutlinePolylineCollection out = OutlineAlongZ(*mesh, buckets, 1.0f, join);
+            const double length = TotalLength(out);
+            if (first < 0)
+                first = length;
+            EXPECT_NEAR(length, first, 1e-4 * first) << buckets << " buckets, join " << join;
+            EXPECT_LT(LengthInsideTheProjection(out, *mesh), 0.01 * length) << buckets << " buckets";
+        }
+        // The silhouette of the sphere and what little the noise adds to it.
+        EXPECT_GT(first, 2 * std::numbers::pi * NoisySphereRadius * 0.95);
+        EXPECT_LT(first, 2 * std::numbers::pi * NoisySphereRadius * 1.5);
+    }
+}
+
+// A long edge behind many small triangles still comes out hidden: the lower quad's sides cross
+// under a 100 x 100 grid between its rows, each of them behind some 300 triangle sides.
+TEST(MeshOutline, LongEdgeBehindManyTrianglesIsHidden)
+{
+    auto grid = MakeGrid(100);
+    auto quad = MakeMesh({{-50, 20.5f, 0}, {150, 20.5f, 0}, {150, 80.5f, 0}, {-50, 80.5f, 0}}, {{0, 1, 2}, {0, 2, 3}});
+    cMesh mesh;
+    mesh.Append(*grid);
+    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+        mesh.GetVertex(i)->z = 1.0f;
+    mesh.Append(*quad);
+    mesh.FinishMesh(true);
+    const tOutlinePolylineCollection out = OutlineAlongZ(mesh, 1, 1.0f);
+    double inside = 0;
+    for (const tOutlinePolyline& p : out)
+        for (std::size_t i = 1; i < p.vertices.size(); ++i)
+        {
+            const tVector3d a(p.vertices[i - 1].GetPosition()), b(p.vertices[i].GetPosition());
+            const tVector3d m = (a + b) * 0.5;
+            if (m.x > 0.001 && m.x < 99.999 && m.y > 0.001 && m.y < 99.999)
+                inside += (b - a).Length();
+        }
+    // The grid's border less the 2 x 60 under the quad, plus the quad's parts beyond the grid.
+    EXPECT_NEAR(TotalLength(out), 600.0, 1e-3);
+    EXPECT_NEAR(inside, 0.0, 1e-6);
 }
 
 TEST(MeshOutline, LeavesTheMeshAsItWas)

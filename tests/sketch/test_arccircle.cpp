@@ -89,6 +89,33 @@ TEST(ArcCurve, MidPointOnAnEndIsReplacedOverTheChord)
     EXPECT_NEAR(arc.GetRadius(), 1.0, 1e-12);
 }
 
+// Host lengths are metres: small arcs keep their shape there as they do in millimetres.
+TEST(ArcCurve, SmallArcsKeepTheirShapeInMetresAndMillimetres)
+{
+    const struct
+    {
+        double radius, start, end;
+    } arcs[] = {
+        {0.005, 0.0, kPi / 2},        // 5 mm quarter arc
+        {0.05, 0.0, kPi / 18},        // 10-degree arc of 50 mm
+        {0.0005, 0.3, 0.3 + kPi / 3}, // half-millimetre arc
+        {0.2, -1.0, 1.5},
+    };
+    for (const double unit : {1.0, 1000.0})
+        for (const auto& a : arcs)
+        {
+            const double r = a.radius * unit;
+            const tVector3d centre(0.01 * unit, -0.02 * unit, 0);
+            ST_TArcCurve arc;
+            const tVector3d mid = OnCircle(centre, r, 0.5 * (a.start + a.end));
+            ASSERT_TRUE(
+                arc.SetThreePoints(OnCircle(centre, r, a.start), mid, OnCircle(centre, r, a.end), tMatrix34d(), false));
+            EXPECT_NEAR(arc.GetRadius(), r, 1e-9 * r) << "radius " << r;
+            ExpectNear(arc.GetCentre(), centre, 1e-9 * r);
+            ExpectNear(arc.GetMidPoint(), mid, 1e-12 * unit);
+        }
+}
+
 TEST(CircularCurves, KeyPointEdits)
 {
     auto arc = Arc({1, 0, 0}, {0, 1, 0}, {-1, 0, 0});

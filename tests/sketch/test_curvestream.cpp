@@ -308,6 +308,23 @@ TEST(CurveStream, ArcWithAStoredMidPointOnAnEndIsRepaired)
     EXPECT_EQ(read->GetKeyPolyline().GetCount(), 4u);
 }
 
+// A 5 mm quarter arc stored in metres reads back on its own circle.
+TEST(CurveStream, SmallArcInMetresReadsBackUnchanged)
+{
+    for (const double unit : {0.001, 1.0})
+    {
+        const double r = 5.0 * unit;
+        const tVector3d mid(r * std::numbers::sqrt2 / 2, r * std::numbers::sqrt2 / 2, 0);
+        ST_TArcCurve arc;
+        ASSERT_TRUE(arc.SetThreePoints({r, 0, 0}, mid, {0, r, 0}, tMatrix34d(), false));
+        const std::unique_ptr<ST_ICurve> read = ReadWithSentinel(Record(arc), CurveStreamVersion, CurveStreamRevision);
+        ASSERT_NE(read, nullptr);
+        EXPECT_NEAR(read->GetRadius(), r, 1e-12 * unit);
+        ExpectNear(read->GetCentre(), {0, 0, 0}, 1e-12 * unit);
+        ExpectNear(read->GetMidPoint(), mid, 1e-12 * unit);
+    }
+}
+
 TEST(CurveStream, FactoryRefusesEveryOtherGuid)
 {
     for (const GUID& known :

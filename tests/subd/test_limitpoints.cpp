@@ -122,6 +122,26 @@ TEST(LimitPoints, CreaseBoundaryAndCornerRules)
     v[1]->BuildLimitAndCornerPoints();
     ExpectNear(tVector3d(v[1]->m_limitPoint.GetPosition()), (Pos(v[1]) * 4.0 + Pos(v[0]) + Pos(v[2])) * (1.0 / 6.0));
 }
+// A crease that meets the boundary pins the boundary vertex, as refinement does and as the
+// Catmull-Clark limit with the crease has it.
+TEST(LimitPoints, CreaseMeetingTheBoundaryKeepsTheVertex)
+{
+    cTestSubDSurface s;
+    const std::vector<cSubDVertex*> v = BuildGrid(s, 2, 2);
+    v[1]->m_point.z = 0.6f;
+    cSubDEdge* crease = s.FindEdge(v[1], v[4]) ? s.FindEdge(v[1], v[4]) : s.FindEdge(v[4], v[1]);
+    ASSERT_NE(crease, nullptr);
+    crease->SetCrease(true);
+    v[1]->BuildLimitAndCornerPoints();
+    EXPECT_NEAR(v[1]->m_limitPoint.z, 0.6f, 1e-6f);
+    v[1]->UpdateLimitPoint();
+    EXPECT_NEAR(v[1]->m_limitPoint.z, 0.6f, 1e-6f);
+    // Without the crease the boundary curve's limit.
+    crease->SetCrease(false);
+    v[1]->BuildLimitAndCornerPoints();
+    EXPECT_NEAR(v[1]->m_limitPoint.z, 0.4f, 1e-6f);
+}
+
 TEST(LimitPoints, AVertexThatLostItsEdgesTouchesNoFace)
 {
     cTestSubDSurface s;

@@ -108,6 +108,48 @@ TEST(PrimitiveFitting, AConeKeepsItsAngleWhileItsLengthsAreScaledBack)
     EXPECT_LT(cone->GetRMS(), 1e-6);
 }
 
+// A 45-degree countersink into a 3 mm hole, brushed from the front: the brush also takes a strip
+// of the hole's wall, seen edge-on. The stray points are left out and the cone comes back true.
+TEST(PrimitiveFitting, StrayWallTrianglesDoNotTurnTheConeOfACountersink)
+{
+    constexpr double halfAngle = kPi / 4;
+    cMesh mesh;
+    const auto addPatch = [&](unsigned n, const std::function<tVector3d(double, double)>& surface) {
+        const unsigned base = mesh.GetVertexCount();
+        for (unsigned j = 0; j <= n; ++j)
+            for (unsigned i = 0; i <= n; ++i)
+            {
+                const tVector3d p = surface(double(i) / n, double(j) / n);
+                mesh.AddVertex(p.x, p.y, p.z, false, 0.0f);
+            }
+        for (unsigned j = 0; j < n; ++j)
+            for (unsigned i = 0; i < n; ++i)
+            {
+                const unsigned a = base + j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+                mesh.AddTriangle(a, b, c);
+                mesh.AddTriangle(a, c, d);
+            }
+    };
+    addPatch(24, [&](double s, double t) {
+        const double along = 0.003 + 0.002 * t, r = along * std::tan(halfAngle), a = 2 * kPi * 0.95 * s;
+        return tVector3d(r * std::cos(a), r * std::sin(a), along);
+    });
+    addPatch(6, [&](double s, double t) {
+        const double a = kPi * (0.6 + 0.3 * s);
+        return tVector3d(0.003 * std::cos(a), 0.003 * std::sin(a), 0.003 - 0.002 * t);
+    });
+    mesh.FinishMesh(true);
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+        mesh.GetTriangle(i)->Select();
+    SelectCornersOfSelectedTriangles(mesh);
+    const std::unique_ptr<ZD_Cone> cone = FitConeToSelection(mesh, kUnset, kUnset, 1.0);
+    ASSERT_TRUE(cone);
+    const tCone<double>& fitted = cone->GetCone();
+    EXPECT_NEAR(fitted.halfAngle, halfAngle, 0.5 * kPi / 180);
+    EXPECT_GT(std::fabs(fitted.direction.z), std::cos(0.5 * kPi / 180));
+    EXPECT_LT(cone->GetRMS(), 1e-5);
+}
+
 TEST(PrimitiveFitting, AConstrainedPlaneIsMadeParallelOrPerpendicularByTheTiltOfThePatch)
 {
     struct stCase

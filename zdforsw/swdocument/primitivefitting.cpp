@@ -66,6 +66,56 @@ void SetPlaneFromFit(ZD_Plane& shape, const cPlane& fitted, const tMatrix34d& pl
               placement.RotateVector(fitted.xDirection), fitted.width * kResultScale, fitted.height * kResultScale);
 }
 
+// Scan selections pick up stray triangles (a hole's wall seen edge-on under the brush). After the
+// first fit the points farther from the shape than kOutlierFactor times its RMS are left out and
+// the shape is fitted again on the rest, from all points each time, until the points kept stay
+// the same. A clean selection has no such point and keeps its first fit.
+constexpr double kOutlierFactor = 3.0;
+constexpr int kOutlierPasses = 8;
+
+template <typename TShape, typename TFit, typename TDistance>
+void RefitWithoutOutliers(const cFitContainer& all, TShape& shape, double& rms, TFit fit, TDistance distance)
+{
+    std::uint64_t kept = all.GetSize();
+    for (int pass = 0; pass < kOutlierPasses; ++pass)
+    {
+        cFitContainer inliers;
+        const double limit = kOutlierFactor * rms;
+        for (const tFitPoint& point : all.GetPoints())
+            if (std::fabs(distance(shape, point.position)) <= limit)
+                inliers.AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
+                                 point.normal.z);
+        if (inliers.GetSize() == kept || inliers.GetSize() < kMinimumShapePoints)
+            return;
+        TShape refitted;
+        double refittedRms = FLT_MAX;
+        if (!fit(inliers, refitted, refittedRms))
+            return;
+        shape = refitted;
+        rms = refittedRms;
+        kept = inliers.GetSize();
+    }
+}
+
+double DistanceToCylinder(const tCylinder<double>& cylinder, const tVector3d& p)
+{
+    const tVector3d v = p - cylinder.axisPoint;
+    return (v - cylinder.direction * v.Dot(cylinder.direction)).Length() - cylinder.radius;
+}
+
+double DistanceToCone(const tCone<double>& cone, const tVector3d& p)
+{
+    const tVector3d v = p - cone.apex;
+    const double along = v.Dot(cone.direction);
+    const double across = (v - cone.direction * along).Length();
+    return across * std::cos(cone.halfAngle) - along * std::sin(cone.halfAngle);
+}
+
+double DistanceToSphere(const tSphere<double>& sphere, const tVector3d& p)
+{
+    return (p - sphere.centre).Length() - sphere.radius;
+}
+
 double LargestSide(const cFitContainer& container)
 {
     tAlignedBBox<double> box;
@@ -138,9 +188,13 @@ std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d
         return nullptr;
     tCylinder<double> cylinder;
     double rms = FLT_MAX;
-    if (!FitCylinderWithHints(container, ScaledOrUnset(basePoint), UnchangedOrUnset(direction), FLT_MAX, cylinder, rms,
-                              enlargement))
+    const tVector3d pointHint = ScaledOrUnset(basePoint), axisHint = UnchangedOrUnset(direction);
+    const auto fit = [&](const cFitContainer& points, tCylinder<double>& out, double& outRms) {
+        return FitCylinderWithHints(points, pointHint, axisHint, FLT_MAX, out, outRms, enlargement);
+    };
+    if (!fit(container, cylinder, rms))
         return nullptr;
+    RefitWithoutOutliers(container, cylinder, rms, fit, DistanceToCylinder);
     auto shape = std::make_unique<ZD_Cylinder>();
     shape->Set(cylinder.axisPoint * kResultScale, cylinder.direction, cylinder.radius * kResultScale,
                cylinder.length * kResultScale);
@@ -156,9 +210,13 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
         return nullptr;
     tCone<double> cone;
     double rms = FLT_MAX;
-    if (!FitConeWithHints(container, ScaledOrUnset(basePoint), UnchangedOrUnset(direction), FLT_MAX, cone, rms,
-                          enlargement))
+    const tVector3d pointHint = ScaledOrUnset(basePoint), axisHint = UnchangedOrUnset(direction);
+    const auto fit = [&](const cFitContainer& points, tCone<double>& out, double& outRms) {
+        return FitConeWithHints(points, pointHint, axisHint, FLT_MAX, out, outRms, enlargement);
+    };
+    if (!fit(container, cone, rms))
         return nullptr;
+    RefitWithoutOutliers(container, cone, rms, fit, DistanceToCone);
     auto shape = std::make_unique<ZD_Cone>();
     shape->Set(cone.apex * kResultScale, cone.direction, cone.halfAngle, cone.startOffset * kResultScale,
                cone.length * kResultScale);
@@ -173,7 +231,13 @@ std::unique_ptr<ZD_Sphere> FitSphereToSelection(cMesh& mesh, const tVector3d&)
         return nullptr;
     tSphere<double> sphere;
     double rms = FLT_MAX;
-    if (!FitSphereToPoints(container, sphere, rms) || sphere.radius > kMaximumSphereToExtent * LargestSide(container))
+    const auto fit = [](const cFitContainer& points, tSphere<double>& out, double& outRms) {
+        return FitSphereToPoints(points, out, outRms);
+    };
+    if (!fit(container, sphere, rms))
+        return nullptr;
+    RefitWithoutOutliers(container, sphere, rms, fit, DistanceToSphere);
+    if (sphere.radius > kMaximumSphereToExtent * LargestSide(container))
         return nullptr;
     auto shape = std::make_unique<ZD_Sphere>();
     shape->Set(sphere.centre * kResultScale, sphere.radius * kResultScale);

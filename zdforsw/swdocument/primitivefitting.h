@@ -9,6 +9,10 @@
 // directions and angles stay as fitted.
 //
 // A point or direction constraint counts as unset when its first coordinate is FLT_MAX or NaN.
+//
+// The cylinder, cone and sphere fits reject outliers: points farther from the first fit than three
+// times its RMS (stray triangles the brush took along) are left out and the shape is fitted again
+// on the rest, until the points kept stay the same; the RMS is then that of the points kept.
 
 #include <cstdint>
 #include <memory>
