@@ -120,6 +120,25 @@ TEST_F(SessionTest, TheFirstFailureStopsTheRunWithItsLineAndReason)
     }
 }
 
+// Answers queued for a dialog that never opened fail the run, each named with its line; the ones a
+// prompt took are not listed.
+TEST_F(SessionTest, AnswersLeftUnusedAtTheEndFailTheRunWithTheirLines)
+{
+    const std::string script = std::string("register \"") + ZYLDOR_TEST_ADDIN + "\"\n" +
+                               "load-addin ZyldorTest.AddIn\n"
+                               "new part\n"
+                               "answer yes\n"
+                               "click Say Hello\n"
+                               "answer ok 1020=0\n"
+                               "# nothing asks\n"
+                               "answer-file part.stl\n";
+    std::string output, error;
+    EXPECT_FALSE(Run(script, output, error)) << output;
+    EXPECT_EQ(error, "answers never used: line 6 \"answer ok 1020=0\", line 8 \"answer-file part.stl\"");
+
+    EXPECT_TRUE(Run(script.substr(0, script.find("answer ok 1020")), output, error)) << error;
+}
+
 TEST_F(SessionTest, QuotedWordsKeepTheirBlanks)
 {
     std::string error;

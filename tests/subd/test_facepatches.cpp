@@ -206,13 +206,16 @@ TEST(FacePatches, SharedEdgesAgreeAroundExtraordinaryAndBoundaryVertices)
     {
         const char* name;
         void (*build)(ST_CSubDSurface&);
+        // The largest normal jump across a shared edge, degrees: the patches meet smoothly where
+        // the cage is regular and nearly so around extraordinary and boundary vertices.
+        double maxJump;
     };
     const stCase cases[] = {
-        {"valence 5", [](ST_CSubDSurface& s) { BuildFan(s, 5, true); }},
-        {"valence 6", [](ST_CSubDSurface& s) { BuildFan(s, 6, true); }},
-        {"boundary with 3 faces", [](ST_CSubDSurface& s) { BuildFan(s, 3, false); }},
-        {"boundary with 5 faces", [](ST_CSubDSurface& s) { BuildFan(s, 5, false); }},
-        {"torus", [](ST_CSubDSurface& s) { BuildTorus(s, 7, 5); }},
+        {"valence 5", [](ST_CSubDSurface& s) { BuildFan(s, 5, true); }, 0.05},
+        {"valence 6", [](ST_CSubDSurface& s) { BuildFan(s, 6, true); }, 0.05},
+        {"boundary with 3 faces", [](ST_CSubDSurface& s) { BuildFan(s, 3, false); }, 0.1},
+        {"boundary with 5 faces", [](ST_CSubDSurface& s) { BuildFan(s, 5, false); }, 0.5},
+        {"torus", [](ST_CSubDSurface& s) { BuildTorus(s, 7, 5); }, 1e-4},
     };
     for (const stCase& c : cases)
     {
@@ -225,7 +228,7 @@ TEST(FacePatches, SharedEdgesAgreeAroundExtraordinaryAndBoundaryVertices)
         ASSERT_TRUE(s.Update(1, true, false, false));
         double jump = 0.0;
         EXPECT_LT(LargestEdgeGap(s, jump), 1e-9);
-        std::cout << c.name << ": normal jump along edges " << jump * 180.0 / std::numbers::pi << " deg\n";
+        EXPECT_LT(jump * 180.0 / std::numbers::pi, c.maxJump);
         // Every patch corner is its vertex's limit point.
         for (cSubDFace& f : s.GetFaces())
             for (int k = 0; k < 4; ++k)

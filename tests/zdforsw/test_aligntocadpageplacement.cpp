@@ -25,10 +25,11 @@ protected:
     CDocView& View() { return *m_Document->GetActiveDocView(); }
     const cZDWTransformation& Transformation() { return View().GetTransformation(); }
     // A pixel of the handle in the manipulator's pick image: the one nearest the middle of them all.
+    // The pointer moved over the view's corner, beside every handle, has the page draw the image as
+    // in a session: the view's last repaint told the page that its image was stale.
     POINT HandlePixel(std::int32_t handle)
     {
-        m_Page->SetPickImageStale(true);
-        m_Page->RefreshWidgetPickImage();
+        m_Part->View().Mouse(eMouseAction::Move, 0, 0);
         cGDIPImage* image = View().GetImage();
         EXPECT_NE(image, nullptr);
         if (!image)
@@ -270,7 +271,6 @@ TEST_F(ScanPlacementTest, AReferenceAxisTakesTheManipulatorAway)
     EXPECT_TRUE(Control(tPage::kRotateZ).IsEnabled());
 
     const std::vector<std::uint8_t> before = MeshBytes(scan);
-    m_Page->SetPickImageStale(true);
     Drag(arrow, {arrow.x + 50, arrow.y});
     EXPECT_EQ(m_Page->GetWidget().GetCurrentHandle(), 0);
     EXPECT_EQ(MeshBytes(scan), before);

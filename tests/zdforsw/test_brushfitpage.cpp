@@ -1,5 +1,6 @@
 // The Fit Sketch Entities page: its control states, keys and host commands, brushing and fitting
 // through the mouse, undo, and what OK, Cancel and a missing sketch leave in the host.
+#include "tests/support/casename.h"
 #include "tests/zdforsw/brushfitpagetest.h"
 
 #include <cfloat>
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                     stControlStateCase{"instant fit off, brushing", false, 0, 0, -1, {5}, true, true},
                     stControlStateCase{"instant fit off, corner intersect", false, 14, 1, -1, {14}, true, false},
                     stControlStateCase{"instant fit on, corner fillet", true, 20, 2, 1, {20}, false, true},
-                    stControlStateCase{"instant fit off, a fit button fits once", false, 7, 0, -1, {5}, true, true}));
+                    stControlStateCase{"instant fit off, a fit button fits once", false, 7, 0, -1, {5}, true, true}),
+    [](const ::testing::TestParamInfo<stControlStateCase>& info) { return CaseName(info.param.name); });
 
 TEST_F(BrushFitPage, InstantFitComesBackInTheLastModeAndOffMeansBrushing)
 {

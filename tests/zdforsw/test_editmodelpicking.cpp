@@ -234,24 +234,43 @@ protected:
         return rgb;
     }
     static bool Drawn(const std::array<std::uint8_t, 3>& rgb) { return rgb != std::array<std::uint8_t, 3>{0, 0, 0}; }
+    // The pixel is the colour lit by white light: near each channel the colour's times one factor.
+    static void ExpectShadeOf(const std::array<std::uint8_t, 3>& rgb, const ColorRGBA& colour)
+    {
+        const float channels[3] = {colour.r, colour.g, colour.b};
+        const float factor = float(rgb[0] + rgb[1] + rgb[2]) / (255.0f * (channels[0] + channels[1] + channels[2]));
+        EXPECT_GT(factor, 0.5f);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(rgb[i], factor * 255.0f * channels[i], 8.0f) << "channel " << i;
+    }
+    const cDrawOptions& SurfaceOptions() { return *Page()->GetSubDObject()->GetDrawOptions(); }
 };
 
 TEST_F(EditModelDrawTest, SurfaceTransparencyChoosesThePassOfTheFaces)
 {
     SetControl(L"46", L"100");
-    EXPECT_TRUE(Drawn(DrawPass(0)));
+    const std::array<std::uint8_t, 3> opaque = DrawPass(0);
+    ExpectShadeOf(opaque, *SurfaceOptions().GetFrontColor());
     EXPECT_FALSE(Drawn(DrawPass(1)));
     EXPECT_FALSE(Drawn(DrawPass(2)));
 
+    // Forty percent of the lit face over the black of the cleared image.
     SetControl(L"46", L"40");
     EXPECT_FALSE(Drawn(DrawPass(0)));
-    EXPECT_TRUE(Drawn(DrawPass(1)));
+    const std::array<std::uint8_t, 3> seeThrough = DrawPass(1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(seeThrough[i], 0.4 * opaque[i], 2.0) << "channel " << i;
 
     // Real-time deviation draws the surface opaque in pass 0 whatever the slider says; a selected
-    // face in the selection colour.
+    // face in the selection colour (its yellow lit past full red and green).
     FaceAt(4).SetState(ST_ISubDElement::StateSecondSelection);
     SetControl(L"24", L"on");
-    EXPECT_TRUE(Drawn(DrawPass(0)));
+    const ColorRGBA& selection = *SurfaceOptions().GetSelectionColor();
+    ASSERT_TRUE(selection.r > 0.9f && selection.g > 0.9f && selection.b < 0.1f);
+    const std::array<std::uint8_t, 3> selected = DrawPass(0);
+    EXPECT_GE(selected[0], 240);
+    EXPECT_GE(selected[1], 240);
+    EXPECT_LE(selected[2], 40);
     EXPECT_FALSE(Drawn(DrawPass(1)));
 }
 

@@ -1,6 +1,7 @@
 // The commands that open the pages, as the host calls them: the view check, what each command
 // writes into its page object, and the enable states over the document, the sketch being edited
 // and the selection.
+#include "tests/support/casename.h"
 #include "tests/zdforsw/scanfeaturetest.h"
 
 #include <fstream>
@@ -63,6 +64,8 @@ struct stPageEnableCase
     tUpdate update;
     long expected;
 };
+
+void PrintTo(const stPageEnableCase& c, std::ostream* out) { *out << c.what; }
 
 class PageEnableTest : public PageCommandTest, public ::testing::WithParamInterface<stPageEnableCase>
 {
@@ -143,7 +146,10 @@ const stPageEnableCase kPageEnableCases[] = {
     {"no document: EnablePMP off", [](T& t) { t.CloseDocument(); }, &CZDForSW::EnablePMP, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryPageEnableCallback, PageEnableTest, ::testing::ValuesIn(kPageEnableCases));
+INSTANTIATE_TEST_SUITE_P(EveryPageEnableCallback, PageEnableTest, ::testing::ValuesIn(kPageEnableCases),
+                         [](const ::testing::TestParamInfo<stPageEnableCase>& info) {
+                             return CaseName(info.param.what);
+                         });
 
 TEST_F(PageCommandTest, APerspectiveViewStopsEveryCommandWithTheViewCheck)
 {

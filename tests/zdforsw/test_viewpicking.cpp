@@ -100,6 +100,25 @@ TEST_F(ViewPicking, LooksPastHiddenTrianglesHiddenMeshesCloudsAndClippedGeometry
     EXPECT_EQ(ClickAt(kInside), L"clipped");
 }
 
+TEST_F(ViewPicking, LooksPastWhatTheClippingBoxCutsAway)
+{
+    AddSquare(L"back", 0.0f);
+    AddSquare(L"front", 1.0f);
+    ASSERT_EQ(ClickAt(kInside), L"front");
+    // A box turned about z that holds the back square's middle and ends below the front one.
+    cScene::stClippingBox& box = m_Document->GetScene().GetClippingBox();
+    box.frame.SetRotationAxisAngle(0.3, tVector3d(0, 0, 1));
+    box.frame.SetTranslation(2.0, 2.0, 0.0);
+    box.halfExtents[0] = box.halfExtents[1] = 1.5;
+    box.halfExtents[2] = 0.5;
+    box.Enable(1);
+    EXPECT_EQ(ClickAt(kInside), L"back");
+    // Outside the box sideways nothing is left to click: the selection stays.
+    EXPECT_EQ(ClickAt({0.2, 0.2, 0.0}), L"back");
+    box.active = false;
+    EXPECT_EQ(ClickAt(kInside), L"front");
+}
+
 TEST_F(ViewPicking, ChangesNothingWithoutAHitOrAFeature)
 {
     AddSquare(L"back", 0.0f);

@@ -1,6 +1,7 @@
 // The visibility and display commands as the host calls them: their enable states over the
 // document's scans, sections and selection, what each command changes in the scene and in the
 // feature tree's icons, and which views it has redrawn.
+#include "tests/support/casename.h"
 #include "tests/zdforsw/scanfeaturetest.h"
 
 #include <functional>
@@ -46,6 +47,8 @@ struct stEnableCase
     tUpdate update;
     long expected;
 };
+
+void PrintTo(const stEnableCase& c, std::ostream* out) { *out << c.what; }
 
 class VisibilityEnableTest : public VisibilityCommandTest, public ::testing::WithParamInterface<stEnableCase>
 {
@@ -228,7 +231,8 @@ const stEnableCase kEnableCases[] = {
      4},
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryEnableCallback, VisibilityEnableTest, ::testing::ValuesIn(kEnableCases));
+INSTANTIATE_TEST_SUITE_P(EveryEnableCallback, VisibilityEnableTest, ::testing::ValuesIn(kEnableCases),
+                         [](const ::testing::TestParamInfo<stEnableCase>& info) { return CaseName(info.param.what); });
 
 TEST_F(VisibilityCommandTest, ShowScansShowsEveryScanOnceAndThenRedrawsNothing)
 {

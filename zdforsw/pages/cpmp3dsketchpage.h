@@ -80,7 +80,7 @@ public:
 
     // ---- Page framework ----
     bool IsActive() override { return m_bActive; }
-    bool NeedsViewUpdate() override { return m_bActive; }
+    bool NeedsViewUpdate() override { return true; }
     void OnViewUpdate(CDocView*) override { m_bPickImageStale = true; }
     void SetViewTransformation(const cZDWTransformation& view) override;
     // The point entities, the finished splines' points and the working scan's box.

@@ -108,6 +108,8 @@ public:
     void ReleasePage() override;
     void ResetDocument() override;
     bool IsActive() override { return m_bActive; }
+    // Every view change must reach the page: the manipulator's pick image follows the view.
+    bool NeedsViewUpdate() override { return true; }
 
     // ---- Host callbacks ----
     HRESULT AfterActivation() override;

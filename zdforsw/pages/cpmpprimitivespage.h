@@ -96,7 +96,7 @@ public:
     void ReleasePage() override;
     bool IsActive() override { return m_bActive; }
     // Every new view makes the pick image stale: a brush over an old image picks the wrong triangles.
-    bool NeedsViewUpdate() override { return m_bActive; }
+    bool NeedsViewUpdate() override { return true; }
 
     // ---- Host callbacks ----
     HRESULT AfterActivation() override;

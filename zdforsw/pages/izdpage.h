@@ -127,6 +127,9 @@ public:
     bool SelectionMouseMove(long x, long y, long flags);
     bool SelectionLButtonUp(long x, long y, long flags, CDocView* view);
     bool SelectionLButtonDblClk(long x, long y, CDocView* view);
+    // A view that has not been drawn since it opened knows no viewport, so nothing can be rendered
+    // off-screen for it: it is drawn once first.
+    void DrawViewIfNeverDrawn(CDocView& view);
     // Draws the working mesh's triangle-number image into the view's off-screen image; false (the
     // image stays stale) without a mesh or when the view cannot render off-screen.
     bool RefreshTrianglePickImage(CDocView& view);

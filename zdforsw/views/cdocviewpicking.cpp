@@ -1,4 +1,5 @@
-// Picking a scan in the view: a click selects the host feature of the mesh under the cursor.
+// Picking a scan in the view: a click selects the host feature of the mesh under the cursor, never
+// one whose part under it the section planes or the clipping box cut away.
 #include <cfloat>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
+#include "zdforsw/views/cglclipboxstate.h"
 
 void CDocView::PickTriangle(std::int32_t x, std::int32_t y, long)
 {
@@ -16,9 +18,13 @@ void CDocView::PickTriangle(std::int32_t x, std::int32_t y, long)
     m_pDocument->GetAllSceneObjects(records);
     if (records.empty())
         return;
-    double planes[kMaxSectionPlanes][4];
-    const int planeCount = ReadSectionPlanes(planes);
-    // What the section planes cut away is not drawn, so it cannot be clicked either.
+    double planes[kMaxSectionPlanes + 6][4];
+    int planeCount = ReadSectionPlanes(planes);
+    // The clipping box keeps its inside as six more planes.
+    if (const cScene::stClippingBox& box = m_pDocument->GetScene().GetClippingBox(); box.active)
+        for (int face = 0; face < 6; ++face)
+            cGLClipBoxState::FaceEquation(box, face, planes[planeCount++]);
+    // What the section planes and the box cut away is not drawn, so it cannot be clicked either.
     const tClipTest clipped = [&](const tVector3d& p) {
         for (int i = 0; i < planeCount; ++i)
             if (planes[i][0] * p.x + planes[i][1] * p.y + planes[i][2] * p.z + planes[i][3] < 0.0)

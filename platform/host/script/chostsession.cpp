@@ -15,6 +15,7 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/textconvert.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <dlfcn.h>
 #include <sstream>
@@ -214,6 +215,7 @@ bool cHostSession::Run(std::istream& script, std::string& error)
     std::string line;
     for (unsigned number = 1; std::getline(script, line); ++number)
     {
+        m_nLine = number;
         std::string reason;
         if (!RunAction(line, reason))
         {
@@ -221,7 +223,23 @@ bool cHostSession::Run(std::istream& script, std::string& error)
             return false;
         }
     }
-    return true;
+    // An answer no prompt took means the dialog it was meant for never opened.
+    const std::size_t unused = std::min(m_Answers.Remaining(), m_QueuedAnswers.size());
+    if (unused == 0)
+        return true;
+    error = "answers never used:";
+    for (std::size_t i = m_QueuedAnswers.size() - unused; i < m_QueuedAnswers.size(); ++i)
+        error += (i + unused == m_QueuedAnswers.size() ? " " : ", ") + m_QueuedAnswers[i];
+    return false;
+}
+
+void cHostSession::QueueAnswer(stAnswer answer, const std::vector<std::string>& words)
+{
+    std::string text = "line " + std::to_string(m_nLine) + " \"";
+    for (std::size_t i = 0; i < words.size(); ++i)
+        text += (i ? " " : "") + words[i];
+    m_QueuedAnswers.push_back(text + "\"");
+    m_Answers.Push(std::move(answer));
 }
 
 bool cHostSession::RunAction(const std::string& line, std::string& error)
@@ -479,7 +497,7 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
                 return Fail(error, "a dialog control is given as ID=VALUE");
             answer.controls.emplace_back(static_cast<int>(id), Utf8ToWide(w[i].substr(equals + 1)));
         }
-        m_Answers.Push(std::move(answer));
+        QueueAnswer(std::move(answer), w);
         m_Out << "answer: " << button << "\n";
         return true;
     }
@@ -488,7 +506,7 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         stAnswer answer;
         answer.button = IDOK;
         answer.path = PathOf(w[1]);
-        m_Answers.Push(std::move(answer));
+        QueueAnswer(std::move(answer), w);
         m_Out << "answer: " << Narrow(PathOf(w[1])) << "\n";
         return true;
     }

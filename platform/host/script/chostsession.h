@@ -23,7 +23,8 @@ public:
     cHostSession(const cHostSession&) = delete;
     cHostSession& operator=(const cHostSession&) = delete;
 
-    // Runs every line; false at the first failure, with "line N: reason" in `error`.
+    // Runs every line; false at the first failure, with "line N: reason" in `error`, or, after the
+    // last line, when answers the script queued were never asked for (each with its line).
     bool Run(std::istream& script, std::string& error);
     // One action (a line without its number); false with the reason.
     bool RunAction(const std::string& line, std::string& error);
@@ -44,6 +45,8 @@ private:
     // "graphics extent: x0 y0 z0 x1 y1 z1", the box an add-in gave the active document's graphics.
     bool PrintGraphicsExtent(std::string& error);
     void PrintPage(const cPropertyManagerPage& page);
+    // Queues the answer for the next prompt and remembers the words it was given with.
+    void QueueAnswer(stAnswer answer, const std::vector<std::string>& words);
     std::wstring PathOf(const std::string& word) const;
     cModelDoc* Active(std::string& error) const;
     void PrintDocument(const cModelDoc& document);
@@ -58,5 +61,8 @@ private:
     std::filesystem::path m_Folder;
     CComPtr<cSldWorks> m_Application;
     cAnswerQueue m_Answers;
+    // Each queued answer as "line N \"words\"", in the queue's order.
+    std::vector<std::string> m_QueuedAnswers;
+    unsigned m_nLine = 0;
     IAnswerScript* m_PreviousAnswers;
 };

@@ -57,6 +57,9 @@ void CPMPAlignToCADPage::UpdateReference()
     // An axis leaves one rotation: about itself.
     SetEnabled(kRotateX, !axis);
     SetEnabled(kRotateY, !axis);
+    // The manipulator comes or goes with the reference: its handles must be drawn again before the
+    // next pick, or the pointer would still find them where they were.
+    m_bPickImageStale = true;
 }
 
 void CPMPAlignToCADPage::Draw(int pass, const cZDWTransformation& view)

@@ -293,6 +293,8 @@ HRESULT CPMPMeshSelectionPage::AfterActivation()
     OnAfterActivation();
     CSwDocument* controller = GetController();
     m_nPickedId = 0;
+    // The view's image may hold another page's picture or a mesh changed since the last opening.
+    m_bPickImageStale = true;
     if (CDocView* view = controller ? controller->GetActiveDocView() : nullptr)
     {
         m_pAddin->SetMouseEventHandled(false);

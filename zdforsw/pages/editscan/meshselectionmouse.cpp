@@ -43,8 +43,10 @@ void CPMPMeshSelectionPage::RefreshPickImage()
 {
     CSwDocument* controller = GetController();
     CDocView* view = controller ? controller->GetActiveDocView() : nullptr;
-    if (!m_bPickImageStale || !view)
+    // A view that holds no image yet (nothing has changed since the page opened) needs one too.
+    if (!view || (!m_bPickImageStale && view->HasOffscreenImage()))
         return;
+    DrawViewIfNeverDrawn(*view);
     if (!view->BeginGL())
         return;
     const cScene::stClippingBox& box = controller->GetScene().GetClippingBox();

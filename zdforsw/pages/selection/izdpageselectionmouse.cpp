@@ -136,9 +136,18 @@ bool IZDPage::SelectionMouseMove(long x, long y, long flags)
     return redraw;
 }
 
+void IZDPage::DrawViewIfNeverDrawn(CDocView& view)
+{
+    const RECT& viewport = view.GetViewport();
+    if (viewport.right <= viewport.left || viewport.bottom <= viewport.top)
+        RefreshView(0);
+}
+
 bool IZDPage::RefreshTrianglePickImage(CDocView& view)
 {
     cMeshObject* mesh = GetTargetMesh();
+    if (mesh)
+        DrawViewIfNeverDrawn(view);
     if (!mesh || !view.BeginGL())
         return false;
     DrawTriangleIdImageGL(mesh, true);
