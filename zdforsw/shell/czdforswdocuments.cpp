@@ -120,8 +120,8 @@ VARIANT_BOOL CZDForSW::AttachDocument(IModelDoc2* model)
         controller->UnsubscribeEvents();
         return VARIANT_FALSE;
     }
-    // A document never saved has nothing stored to read.
-    if (PathNameOf(model).empty())
+    // A part never saved has nothing stored to read (its first save need not look).
+    if (controller->IsPart() && PathNameOf(model).empty())
         controller->SetSceneLoaded();
     m_Documents[IdentityOf(model)] = {CComPtr<IModelDoc2>(model), controller};
     return VARIANT_TRUE;
