@@ -215,7 +215,9 @@ private:
     std::uint32_t WriteRecords(cBase3DScene* scene);
     bool BeginRecord(std::uint32_t kind);
     std::uint32_t ReadRecord(cBase3DScene* scene, const stTableEntry& entry);
-    static void ApplyTriangleSet(cBase3DScene* scene, const stTriangleSet& set, std::uint32_t kind);
+    // The set's indices count the stored triangles: those the mesh reader skipped are dropped
+    // from it and the others renumbered to the mesh's triangles.
+    void ApplyTriangleSet(cBase3DScene* scene, const stTriangleSet& set, std::uint32_t kind) const;
     static void Relink(cBase3DScene* scene);
 
     IBinStream* m_pStorage = nullptr;
@@ -228,6 +230,8 @@ private:
     std::vector<stTableEntry> m_Table;
     std::map<ISceneObject*, std::uint32_t> m_WrittenIds;
     std::map<std::uint32_t, ISceneObject*> m_ReadObjects;
+    // Per mesh read, the stored indices (ascending) of the triangles it skipped.
+    std::map<const cMesh*, std::vector<std::uint32_t>> m_SkippedTriangles;
     std::uint32_t m_NextId = 1;
     std::uint32_t m_TableIndex = 0;
 

@@ -142,6 +142,7 @@ std::uint32_t cXLPFile::WriteMeshData(cMesh* mesh)
 std::uint32_t cXLPFile::ReadMeshData(cMesh* mesh)
 {
     mesh->Clear();
+    m_SkippedTriangles.erase(mesh);
     const auto fail = [mesh] {
         mesh->Clear();
         return ResultReadFailed;
@@ -172,14 +173,25 @@ std::uint32_t cXLPFile::ReadMeshData(cMesh* mesh)
     auto triangles = TryAllocate<std::uint32_t>(std::uint64_t(triangleCount) * 3);
     if (!triangles || !ReadArray(triangles.get(), std::uint64_t(triangleCount) * 12))
         return fail();
+    std::vector<std::uint32_t> skipped;
     for (std::uint32_t i = 0; i < triangleCount; ++i)
     {
         const std::uint32_t* t = &triangles[std::size_t(i) * 3];
         // A corner past the vertices is damage: the whole record is refused.
-        if (t[0] >= vertexCount || t[1] >= vertexCount || t[2] >= vertexCount || !mesh->AddTriangle(t[0], t[1], t[2]))
+        if (t[0] >= vertexCount || t[1] >= vertexCount || t[2] >= vertexCount)
+            return fail();
+        // A triangle naming one vertex twice has no area: skipped, as the importers skip it.
+        if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2])
+        {
+            skipped.push_back(i);
+            continue;
+        }
+        if (!mesh->AddTriangle(t[0], t[1], t[2]))
             return fail();
     }
     triangles.reset();
+    if (!skipped.empty())
+        m_SkippedTriangles[mesh] = std::move(skipped);
 
     mesh->FinishMesh(true);
     mesh->ComputeVertexNormals(true);

@@ -1,5 +1,6 @@
 // The scene writer and reader of cXLPFile: header, record table, the two passes over the scene,
 // the blocks every record shares, and the relinking after a load.
+#include <algorithm>
 #include <memory>
 
 #include "appkernel/core/system/processorcount.h"
@@ -388,15 +389,28 @@ std::uint32_t cXLPFile::ReadRecord(cBase3DScene* scene, const stTableEntry& entr
     }
 }
 
-void cXLPFile::ApplyTriangleSet(cBase3DScene* scene, const stTriangleSet& set, std::uint32_t kind)
+void cXLPFile::ApplyTriangleSet(cBase3DScene* scene, const stTriangleSet& stored, std::uint32_t kind) const
 {
-    if (set.flag == 0 || set.indices.empty())
+    if (stored.flag == 0 || stored.indices.empty())
         return;
-    cMeshObject* object = AsMeshObject(scene->FindByGUID(set.meshGuid));
+    cMeshObject* object = AsMeshObject(scene->FindByGUID(stored.meshGuid));
     cMesh* mesh = object ? object->GetMesh() : nullptr;
     if (!mesh)
         return;
     const unsigned count = mesh->GetTriangleCount();
+    stTriangleSet renumbered;
+    const auto skipped = m_SkippedTriangles.find(mesh);
+    if (skipped != m_SkippedTriangles.end())
+        for (const std::uint32_t i : stored.indices)
+        {
+            const std::vector<std::uint32_t>& gone = skipped->second;
+            const auto below = std::lower_bound(gone.begin(), gone.end(), i);
+            if (below == gone.end() || *below != i)
+                renumbered.indices.push_back(i - static_cast<std::uint32_t>(below - gone.begin()));
+        }
+    const stTriangleSet& set = skipped != m_SkippedTriangles.end() ? renumbered : stored;
+    if (set.indices.empty())
+        return;
     if (kind == KindHiddenSet)
     {
         // A set that hides every triangle is not applied: the mesh comes back fully visible.

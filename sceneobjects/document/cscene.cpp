@@ -178,16 +178,6 @@ void cScene::Clear()
     m_Features.clear();
 }
 
-tAlignedBBox<float>& cScene::ComputeBoundingBox(tAlignedBBox<float>& out)
-{
-    out.Reset();
-    for (ISceneObject* object : GetContainer().GetList())
-        if (object->IsVisible() && !GetSceneObjectGroup(object))
-            if (cMeshObject* mesh = QueryKind<cMeshObject>(object); mesh && mesh->GetMesh())
-                out.AddBox(mesh->GetMesh()->GetBoundingBox());
-    return out;
-}
-
 bool cScene::AddObject(ISceneObject* object) { return object && object->HasData() && cHVNScene::AddObject(object); }
 
 bool cScene::DeleteObject(ISceneObject* object)

@@ -45,8 +45,6 @@ public:
 
     // Empties the kept list, destroys every object, empties the feature map.
     void Clear() override;
-    // Union of the point-set boxes (meshes) of the visible objects that are not groups.
-    tAlignedBBox<float>& ComputeBoundingBox(tAlignedBBox<float>& out) override;
     void InitColourItems() override;
     void ApplyColours() override;
     // False for null or an object without data.

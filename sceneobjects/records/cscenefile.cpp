@@ -1,5 +1,6 @@
 #include "sceneobjects/records/cscenefile.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -215,7 +216,11 @@ bool cSceneFile::WriteSketchSections(ZD_SketchObject& object)
 bool cSceneFile::ReadSketchSections(ZD_SketchObject& object, const std::uint8_t* header)
 {
     ZD_Sketch& sketch = *object.GetSketch();
-    const std::uint32_t children = sketch.GetCurveCount();
+    // The sections hold one entry per child record written; a record the curve reader left out
+    // (an invalid curve) has its entries read and dropped, so that the rest stays in step.
+    const std::vector<ST_ICurve*> records = sketch.GetReadRecords();
+    const auto records32 = static_cast<std::uint32_t>(records.size());
+    const bool everyRecordKept = std::find(records.begin(), records.end(), nullptr) == records.end();
     std::vector<std::uint8_t> bytes;
     if (header[kSectionExcluded])
     {
@@ -225,8 +230,9 @@ bool cSceneFile::ReadSketchSections(ZD_SketchObject& object, const std::uint8_t*
         bytes.resize(n);
         if (!ReadArray(bytes.data(), n))
             return false;
-        for (std::uint32_t i = 0; i < n && i < children; ++i)
-            sketch.GetCurve(i)->SetExcluded(bytes[i] != 0);
+        for (std::uint32_t i = 0; i < n && i < records32; ++i)
+            if (records[i])
+                records[i]->SetExcluded(bytes[i] != 0);
     }
 
     std::vector<tVector3f>& points = sketch.GetSketchPoints();
@@ -252,15 +258,17 @@ bool cSceneFile::ReadSketchSections(ZD_SketchObject& object, const std::uint8_t*
         {
             if (!ReadBytes(image, TD_Constrain::ImageSize, nullptr))
                 return false;
-            // A constraint naming a child that is not there is dropped; the sketch stays.
-            sketch.ReadConstraint(image);
+            // A constraint naming a child that is not there is dropped; the sketch stays. Children
+            // are named by place, which a left-out record shifts: then none is trusted.
+            if (everyRecordKept)
+                sketch.ReadConstraint(image);
         }
     }
 
     if (header[kSectionKeyPoints])
     {
         std::vector<tVector3d> keys;
-        for (std::uint32_t i = 0; i < children; ++i)
+        for (std::uint32_t i = 0; i < records32; ++i)
         {
             std::uint32_t k = 0;
             if (!ReadU32(k) || !CanHold(k, 24))
@@ -270,8 +278,8 @@ bool cSceneFile::ReadSketchSections(ZD_SketchObject& object, const std::uint8_t*
                 return false;
             // The key points are in the child's own frame, as they were written. A spline's are its
             // control points, already restored from its handle block by the curve stream.
-            ST_ICurve* child = sketch.GetCurve(i);
-            if (child->IsSectionSketch() && k != 0 && !child->IsSpline())
+            ST_ICurve* child = records[i];
+            if (child && child->IsSectionSketch() && k != 0 && !child->IsSpline())
             {
                 tCurvePolyline through;
                 for (const tVector3d& key : keys)
@@ -283,11 +291,12 @@ bool cSceneFile::ReadSketchSections(ZD_SketchObject& object, const std::uint8_t*
 
     if (header[kSectionSplineBytes])
     {
-        bytes.resize(children);
-        if (!ReadArray(bytes.data(), children))
+        bytes.resize(records.size());
+        if (!ReadArray(bytes.data(), records.size()))
             return false;
-        for (std::uint32_t i = 0; i < children; ++i)
-            sketch.GetCurve(i)->SetSplineFlag(bytes[i] != 0);
+        for (std::uint32_t i = 0; i < records32; ++i)
+            if (records[i])
+                records[i]->SetSplineFlag(bytes[i] != 0);
     }
 
     if (header[kSectionPointsOnly])

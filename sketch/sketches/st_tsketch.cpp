@@ -20,6 +20,7 @@ void ST_TSketch::DestroyChildren()
     for (ST_ICurve* child : m_Children)
         delete child;
     m_Children.clear();
+    m_ReadRecords.clear();
 }
 
 void ST_TSketch::Reset()
@@ -51,11 +52,15 @@ bool ST_TSketch::ReadChildren(IBinStream& stream, std::uint32_t version, std::ui
     if (!ReadU32(stream, count))
         return false;
     // Each child is a whole record, so a damaged count fails on the first child that is not there.
+    m_ReadRecords.clear();
     for (std::uint32_t i = 0; i < count; ++i)
     {
         std::unique_ptr<ST_ICurve> child = ReadCurveRecord(stream, version, revision);
+        ST_ICurve* read = child.get();
         if (!child || !AcceptChild(stream, child))
             return false;
+        // An accepted child has left the pointer for the sketch.
+        m_ReadRecords.push_back(child ? nullptr : read);
     }
     return true;
 }
@@ -220,6 +225,7 @@ bool ST_TSketch::TakeOut(ST_ICurve* curve)
         return false;
     m_Wire.RemoveSubEdge(curve->GetEdge());
     m_Children.erase(it);
+    std::replace(m_ReadRecords.begin(), m_ReadRecords.end(), curve, static_cast<ST_ICurve*>(nullptr));
     return true;
 }
 

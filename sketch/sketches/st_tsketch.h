@@ -98,6 +98,9 @@ public:
     virtual void RemoveCurve(ST_ICurve* curve);
     // Takes the child out and gives it back to the caller.
     virtual void DetachCurve(ST_ICurve* curve);
+    // Per child record of the last read, in stream order, the child it became, or null for a
+    // record left out (an invalid curve): what the stream says about its n-th record goes there.
+    const std::vector<ST_ICurve*>& GetReadRecords() const { return m_ReadRecords; }
 
 protected:
     // Destroys every child.
@@ -116,6 +119,7 @@ private:
 
     ST_SketchWire m_Wire;
     std::vector<ST_ICurve*> m_Children;
+    std::vector<ST_ICurve*> m_ReadRecords;
     tCurvePolyline m_OwnPolyline;
     c2DPolygonSearchTree m_SearchTree;
     tCurvePolyline m_NoKeyPoints;

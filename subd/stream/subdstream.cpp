@@ -6,6 +6,7 @@
 // the primary half of a symmetric cage is stored; a read regenerates the mirrored half.
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -150,9 +151,15 @@ bool ST_CSubDSurface::Read(IBinStream& stream, bool clearFirst)
     if (!Get(stream, word))
         return false;
     bool read = false;
-    // The writer never wrote anything but 1 to 3, so any other word marks a damaged stream.
+    // The writer writes 1 to 3; a 0 stands for an empty cage, and any other word marks a damaged
+    // stream.
     switch (std::int32_t(word))
     {
+    case 0:
+        if (clearFirst)
+            Reset();
+        read = true;
+        break;
     case 1:
         read = ReadVersion1(stream, clearFirst);
         break;
@@ -196,10 +203,15 @@ public:
             if (!m_stream.Read(record, m_vertexRecordBytes, nullptr))
                 return false;
             const tVertex<float> point(Field<float>(record, 0), Field<float>(record, 4), Field<float>(record, 8));
+            const double weight = Field<double>(record, 12);
+            // No writer makes a position or weight that is not a number: the stream is damaged,
+            // and subdividing such a cage would go wrong far from here.
+            if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z) || !std::isfinite(weight))
+                return false;
             cSubDVertex* v = makeVertex(point);
             if (!v)
                 return false;
-            v->m_weight = Field<double>(record, 12);
+            v->m_weight = weight;
             v->m_crease = record[20];
             if (m_vertexRecordBytes == VertexRecordBytes)
                 v->m_symmetryFlags = Field<std::uint32_t>(record, 21);

@@ -99,9 +99,9 @@ bool ST_CSubDSurface::LoadCageTemplate(const std::wstring& path)
         if (!file.m_pFile || !file.Read(signature, sizeof signature, nullptr) ||
             std::memcmp(signature, TemplateSignature, sizeof signature) != 0)
             return false;
-        // The stream reader refuses version words outside 1 to 3 (no writer makes an empty
-        // template) and rebuilds the mirrored half of a symmetric one.
-        return Read(file, false);
+        // The stream reader refuses version words outside 0 to 3 and rebuilds the mirrored half
+        // of a symmetric cage; a cage without a face is no template.
+        return Read(file, false) && GetFaces().GetCount() > 0;
     }
 
     std::FILE* file = OpenFile(path.c_str(), "rb");
@@ -242,7 +242,9 @@ bool ST_CSubDSurface::LoadCageTemplate(const std::wstring& path)
     for (cSubDVertex& v : m_vertices)
         v.ClearMark(MarkPaired);
     RemoveOrphans();
-    return true;
+    // Without a usable quad the file holds no template (only triangles, no faces, faces naming
+    // missing vertices).
+    return GetFaces().GetCount() > 0;
 }
 
 bool ST_CSubDSurface::SaveCageTemplate(const std::wstring& path)

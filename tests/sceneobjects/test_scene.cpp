@@ -151,13 +151,28 @@ TEST(Scene, UniqueTitlesIgnoreLetterCase)
     EXPECT_FALSE(scene.IsTitleUnique(L"SCAN", nullptr));
 }
 
-TEST(Scene, BoundingBoxTakesMeshesOnly)
+TEST(Scene, BoundingBoxTakesEveryShownObject)
 {
     cScene scene(nullptr);
     tAlignedBBox<float> box;
-    scene.AddObject(MakeCloud(5));
+    ISceneObject* cloud = MakeCloud(5);
+    scene.AddObject(cloud);
+    scene.AddObject(MakeSymmetricSurface(L"Surface"));
+    ASSERT_TRUE(scene.ComputeBoundingBox(box).IsValid()) << "a point cloud and a freeform surface are drawn";
+    tAlignedBBox<float> expected;
+    expected.AddBox(*cloud->GetBoundingBox());
+    expected.AddBox(*scene.GetContainer().GetList().back()->GetBoundingBox());
+    EXPECT_EQ(box.min.x, expected.min.x);
+    EXPECT_EQ(box.min.y, expected.min.y);
+    EXPECT_EQ(box.min.z, expected.min.z);
+    EXPECT_EQ(box.max.x, expected.max.x);
+    EXPECT_EQ(box.max.y, expected.max.y);
+    EXPECT_EQ(box.max.z, expected.max.z);
+    cloud->SetVisible(false);
+    scene.GetContainer().GetList().back()->SetVisible(false);
+    EXPECT_FALSE(scene.ComputeBoundingBox(box).IsValid()) << "hidden objects are not";
+
     scene.AddObject(MakeSectionSketch(L"Section"));
-    EXPECT_FALSE(scene.ComputeBoundingBox(box).IsValid());
     scene.ComputeDisplayBoundingBox(box);
     EXPECT_TRUE(box.IsValid()); // the cloud's points and the sketch are displayed
 

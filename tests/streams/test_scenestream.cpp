@@ -601,6 +601,36 @@ TEST(SceneStream, LinkedCloudWithItsPointsLoadedIsStoredWithThem)
     EXPECT_EQ(cPointCloudSourceProperty::Find(*back, false)->m_Path, L"/scans/a.ptx");
 }
 
+TEST(SceneStream, ATriangleNamingAVertexTwiceIsSkippedAndTheTriangleSetsRenumbered)
+{
+    cBase3DScene scene(nullptr);
+    cMeshObject* mesh = MakeGridMesh(3, L"m");
+    scene.AddObject(mesh);
+    cMesh& data = *mesh->GetMesh();
+    const unsigned count = data.GetTriangleCount();
+    ASSERT_GE(count, 4u);
+    data.GetTriangle(1)->flags |= cMeshTriangle::FlagHidden;
+    data.GetTriangle(2)->flags |= cMeshTriangle::FlagHidden;
+    data.GetTriangle(count - 1)->flags |= cMeshTriangle::FlagSelected;
+    std::vector<std::uint8_t> bytes = WriteToBytes(scene);
+    // The mesh record ends with its triangles' corner indices; the first triangle names its
+    // first corner twice, as a file written elsewhere may.
+    const std::uint32_t hiddenStart = GetWord(bytes, 148 + 8 + 4);
+    const std::size_t firstTriangle = hiddenStart - std::size_t(12) * count;
+    SetWord(bytes, firstTriangle + 4, GetWord(bytes, firstTriangle));
+
+    cBase3DScene read(nullptr);
+    ASSERT_EQ(ReadFromBytes(bytes, read), cXLPFile::ResultOK);
+    cMesh& back = *ObjectsOf<cMeshObject>(read).at(0)->GetMesh();
+    ASSERT_EQ(back.GetTriangleCount(), count - 1);
+    EXPECT_EQ(back.GetVertexCount(), data.GetVertexCount());
+    for (unsigned i = 0; i < count - 1; ++i)
+    {
+        EXPECT_EQ(back.GetTriangle(i)->IsVisible(), i != 0 && i != 1) << "triangle " << i;
+        EXPECT_EQ(back.GetTriangle(i)->IsSelected(), i == count - 2) << "triangle " << i;
+    }
+}
+
 TEST(SceneStream, NamedTriangleSetIsReadButNotApplied)
 {
     cBase3DScene scene(nullptr);

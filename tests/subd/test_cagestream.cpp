@@ -246,7 +246,10 @@ INSTANTIATE_TEST_SUITE_P(
                       stDamage{"inside a vertex record", FirstVertexAt + 60}, stDamage{"no face count", FaceCountAt},
                       stDamage{"inside a face record", FirstFaceAt + 30},
                       stDamage{"fixed flags cut short", FixedFlagsAt + 3}, stDamage{"version 4", 0, 0, 4},
-                      stDamage{"version 0", 0, 0, 0}, stDamage{"version -1", 0, 0, 0xFFFFFFFFu},
+                      stDamage{"version -1", 0, 0, 0xFFFFFFFFu},
+                      stDamage{"not a number as x", 0, FirstVertexAt, 0x7FC00000u},
+                      stDamage{"infinite z", 0, FirstVertexAt + 25 + 8, 0xFF800000u},
+                      stDamage{"weight not a number", 0, FirstVertexAt + 12 + 4, 0x7FF80000u},
                       stDamage{"huge vertex count", 0, VertexCountAt, 0xFFFFFFFFu},
                       stDamage{"vertex count past the end", 0, VertexCountAt, 7},
                       stDamage{"huge face count", 0, FaceCountAt, 0x7FFFFFFFu},
@@ -258,6 +261,21 @@ INSTANTIATE_TEST_SUITE_P(
             name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
         return name;
     });
+
+TEST(CageStream, VersionWordZeroReadsAsAnEmptyCage)
+{
+    cTestSubDSurface s;
+    BuildGrid(s, 2, 1);
+    EXPECT_TRUE(ReadBytes(s, cBytes().U32(0).m_bytes));
+    EXPECT_EQ(s.GetVertices().GetCount(), 0u) << "read with clearing first";
+    EXPECT_EQ(s.GetFaces().GetCount(), 0u);
+
+    cTestSubDSurface kept;
+    BuildGrid(kept, 2, 1);
+    cMemoryBinStream in(cBytes().U32(0).m_bytes);
+    EXPECT_TRUE(kept.Read(in, false));
+    EXPECT_EQ(kept.GetFaces().GetCount(), 2u) << "nothing is read, nothing is lost";
+}
 
 TEST(CageStream, StreamEndingInsideAFaceKeepsWhatWasRead)
 {

@@ -100,15 +100,15 @@ TEST(CageTemplate, MalformedObjLinesAreSkippedOrRefused)
         {square + "v 1 2\nf 1 2 3 4\n", false, 0}, // a vertex line with two numbers
         {square + "v 1 2 nan\n", false, 0},        // not a position
         {square + "vn 0 0 1\nvt 0 0\ng x\nf 1 2 3 4\n", true, 1},
-        {square + "f 1 2 3 5\n", true, 0},                // beyond the vertices read
-        {"f 1 2 3 4\n" + square, true, 0},                // before its vertices
-        {square + "f 0 1 2 3\nf -1 -2 -3 -4\n", true, 0}, // invalid and relative indices
-        {square + "f a b c d\nf 1 1 2 3\n", true, 0},     // no number, a repeated corner
-        {square + "f 1 2 3 4 1\nf 1 2\n", true, 0},       // five and two corners
+        {square + "f 1 2 3 5\n", false, 0},                // beyond the vertices read
+        {"f 1 2 3 4\n" + square, false, 0},                // before its vertices
+        {square + "f 0 1 2 3\nf -1 -2 -3 -4\n", false, 0}, // invalid and relative indices
+        {square + "f a b c d\nf 1 1 2 3\n", false, 0},     // no number, a repeated corner
+        {square + "f 1 2 3 4 1\nf 1 2\n", false, 0},       // five and two corners
         {longComment + square + "f 1 2 3 4\n", true, 1},
         {square + longVertexLine, true, 1},
         {square + "f 1 2 3 4\r\nf 4 3 2 1\r\nf 1 2 3 4\r\n", true, 2}, // a third face on the edges is refused
-        {"", true, 0},
+        {"", false, 0},                                                // no quad: no template
     };
     for (const stCase& c : cases)
     {
@@ -137,10 +137,10 @@ TEST(CageTemplate, NumbersAreReadInTheCLocaleWhateverTheProcessLocale)
     EXPECT_EQ(v.m_point.z, -20.0f);
 }
 
-TEST(CageTemplate, OnlyTrianglesGiveAnEmptyCage)
+TEST(CageTemplate, OnlyTrianglesAreNoTemplate)
 {
     cTestSubDSurface s;
-    ASSERT_TRUE(LoadObj(s, "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3\nf 1 3 4\n"));
+    EXPECT_FALSE(LoadObj(s, "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3\nf 1 3 4\n"));
     EXPECT_EQ(s.GetVertices().GetCount(), 0u);
     EXPECT_EQ(s.GetFaces().GetCount(), 0u);
 }

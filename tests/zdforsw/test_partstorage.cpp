@@ -9,6 +9,7 @@
 
 #include "platform/host/events/hostevents.h"
 #include "sceneobjects/records/cscenefile.h"
+#include "streams/cmemorybinstream.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 
@@ -144,6 +145,39 @@ TEST_F(PartStorageTest, ASaveRewritesOnlyTheBackupsOfChangedObjects)
     Save();
     EXPECT_FALSE(fs::exists(BackupPath("ScanB")));
     EXPECT_EQ(m_App->Log().Count(L"IModelDoc2::IGet3rdPartyStorage(HalvenorDataFile, true)"), stored + 1);
+}
+
+TEST_F(PartStorageTest, ASaveAsWritesEveryBackupBesideTheNewlyNamedPart)
+{
+    AddMesh(L"ScanA");
+    AddWithFeature(sceneobjectstest::MakeSectionSketch(L"S1"), [](CSwDocument& document, ISceneObject* object) {
+        return document.CreateCrossSectionMacroFeature(object);
+    });
+    SaveAs(PartPath());
+    // Nothing changed since that save.
+    SaveAs(m_Folder.Path("renamed.SLDPRT"));
+    for (const char* title : {"ScanA", "cross_sections"})
+        EXPECT_TRUE(fs::is_regular_file(m_Folder.Path(std::string("renamed_") + title + ".hvn"))) << title;
+}
+
+TEST_F(PartStorageTest, AScanNamedLikeTheCrossSectionFileKeepsABackupOfItsOwn)
+{
+    AddMesh(L"Cross_Sections");
+    AddWithFeature(sceneobjectstest::MakeSectionSketch(L"S1"), [](CSwDocument& document, ISceneObject* object) {
+        return document.CreateCrossSectionMacroFeature(object);
+    });
+    SaveAs(PartPath());
+    EXPECT_TRUE(fs::is_regular_file(BackupPath("Cross_Sections(1)")));
+    cScene sections(nullptr);
+    ASSERT_EQ(CSwDocument::ReadBackupFile(BackupPath("cross_sections").wstring(), sections), cXLPFile::ResultOK);
+    EXPECT_EQ(sections.GetContainer().GetList().size(), 1u);
+
+    m_App->Close(*m_Part);
+    RewriteStoredStreams({});
+    std::string error;
+    m_Part = m_App->Open(PartPath().wstring(), error);
+    ASSERT_NE(m_Part, nullptr) << error;
+    EXPECT_EQ(Titles().size(), 2u) << "the scan and the section come back from their backups";
 }
 
 TEST_F(PartStorageTest, ARenamedFeatureGetsItsBackupUnderTheNewName)
@@ -308,6 +342,92 @@ TEST_F(PartStorageTest, AResolvedComponentReadsItsStorageOnceAndItsBackupsForWha
     EXPECT_EQ(m_App->Log().Count(storageRead), reads) << "the scene was loaded already";
     EXPECT_EQ(Titles().size(), 2u) << "the missing mesh came back from its backup, once";
 }
+
+TEST_F(PartStorageTest, AConnectionWhileThePartIsOpenReadsItsStorageAndTheNextSaveKeepsIt)
+{
+    theApp.m_SaveExternalFiles = false;
+    AddOneOfEachKind();
+    SaveAs(PartPath());
+    const auto ids = [this] {
+        std::vector<std::wstring> out;
+        for (const stObjectState& state : StatesOf(Scene()))
+            out.push_back(state.id);
+        return out;
+    };
+    const std::vector<std::wstring> before = ids();
+    ASSERT_EQ(before.size(), 4u);
+
+    ASSERT_EQ(m_Addin->DetachEventHandlers(), VARIANT_TRUE);
+    ASSERT_EQ(Controller(), nullptr);
+    ASSERT_EQ(m_Addin->AttachEventHandlers(), VARIANT_TRUE);
+    ASSERT_NE(Controller(), nullptr);
+    EXPECT_EQ(ids(), before) << "the new controller reads the part's storage";
+    Save();
+    ASSERT_NE(StoredStream(), nullptr);
+    cScene stored(nullptr);
+    cMemoryBinStream bytes(*StoredStream());
+    cSceneFile file(&bytes);
+    std::uint8_t units = 1, major = 1, minor = 0, build = 0;
+    ASSERT_EQ(file.ReadScene(&stored, units, major, minor, build), cXLPFile::ResultOK);
+    EXPECT_EQ(stored.GetContainer().GetList().size(), 4u) << "the save wrote the scans again";
+}
+
+TEST_F(PartStorageTest, ASaveByAControllerThatNeverReadTheStreamKeepsTheStoredScene)
+{
+    theApp.m_SaveExternalFiles = false;
+    AddMesh(L"Stored");
+    SaveAs(PartPath());
+    // A controller made for the open part without reading it, as a command callback makes one.
+    ASSERT_TRUE(Controller()->DetachViews(true));
+    ASSERT_EQ(m_Addin->AttachDocument(static_cast<IModelDoc2*>(m_Part)), VARIANT_TRUE);
+    ASSERT_FALSE(Controller()->IsSceneLoaded());
+    AddMesh(L"Added");
+    Save();
+    EXPECT_EQ(Titles(), (std::vector<std::wstring>{L"Added", L"Stored"}));
+    CloseAndReopen();
+    EXPECT_EQ(Titles().size(), 2u) << "the stream holds both scans";
+}
+
+// 0: read from the part's storage; 1: from the backup files beside it.
+class ColouredCloudTest : public cPartStorageTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ColouredCloudTest, ComesBackDrawnInItsScanColours)
+{
+    cVectorPointCloudObject* made = sceneobjectstest::MakeCloud(30);
+    cVectorPointCloud& points = *made->GetCloud();
+    const std::uint32_t palette[3] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u};
+    for (std::uint32_t i = 0; i < points.GetCount(); ++i)
+        points.m_Colours.push_back(palette[i % 3]);
+    points.m_bHasColours = 1;
+    AddWithFeature(made, [](CSwDocument& document, ISceneObject* object) {
+        return document.CreatePointCloudMacroFeature(object);
+    });
+    SaveAs(PartPath());
+    m_App->Close(*m_Part);
+    if (GetParam() == 1)
+        RewriteStoredStreams({});
+    std::string error;
+    m_Part = m_App->Open(PartPath().wstring(), error);
+    ASSERT_NE(m_Part, nullptr) << error;
+
+    ASSERT_EQ(Scene().GetContainer().GetList().size(), 1u);
+    auto* cloud = dynamic_cast<cVectorPointCloudObject*>(Scene().GetContainer().GetList().front());
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_TRUE(cloud->GetDrawOptions()->HasFlags(cDrawOptions::FlagVertexColors));
+    const cVectorPointCloud& read = *cloud->GetCloud();
+    ASSERT_EQ(read.GetCount(), 30u);
+    for (std::uint32_t i = 0; i < read.GetCount(); ++i)
+    {
+        const std::uint32_t c = palette[i % 3];
+        const tVertex<float>& v = read.m_Points[i];
+        ASSERT_EQ((std::uint32_t(v.red) | std::uint32_t(v.green) << 8 | std::uint32_t(v.blue) << 16), c & 0xFFFFFFu)
+            << "point " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StorageAndBackup, ColouredCloudTest, ::testing::Values(0, 1));
 
 TEST(PartPathTest, FolderAndPrefixComeFromThePartPath)
 {

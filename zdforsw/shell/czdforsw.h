@@ -141,6 +141,9 @@ public:
     // Attaches every open document without a controller and lets the others attach new views;
     // E_FAIL, stopping there, when one is refused.
     HRESULT AttachAllDocuments();
+    // The documents open before the connection missed the host's storage event: each part reads
+    // its storage stream and backups now, as at its opening, and each assembly hands its extent.
+    void ReadScenesOfOpenDocuments();
     // Whether another document with a controller shows the model: a drawing view of it, or a
     // component of it in an assembly's tree.
     bool IsModelUsedByOtherDocument(IModelDoc2* model) const;

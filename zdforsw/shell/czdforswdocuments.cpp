@@ -120,6 +120,9 @@ VARIANT_BOOL CZDForSW::AttachDocument(IModelDoc2* model)
         controller->UnsubscribeEvents();
         return VARIANT_FALSE;
     }
+    // A part never saved has nothing stored to read (its first save need not look).
+    if (controller->IsPart() && PathNameOf(model).empty())
+        controller->SetSceneLoaded();
     m_Documents[IdentityOf(model)] = {CComPtr<IModelDoc2>(model), controller};
     return VARIANT_TRUE;
 }
@@ -207,7 +210,26 @@ VARIANT_BOOL CZDForSW::AttachEventHandlers()
     const CComPtr<ISldWorks> application = GetSldWorks(this);
     if (!application || FAILED(DispEventAdvise(application)))
         return VARIANT_FALSE;
-    return AttachAllDocuments() == E_FAIL ? VARIANT_FALSE : VARIANT_TRUE;
+    const HRESULT attached = AttachAllDocuments();
+    ReadScenesOfOpenDocuments();
+    return attached == E_FAIL ? VARIANT_FALSE : VARIANT_TRUE;
+}
+
+void CZDForSW::ReadScenesOfOpenDocuments()
+{
+    // Parts first, so that an assembly's extent holds the scans of its parts.
+    for (const auto& [key, entry] : m_Documents)
+        if (entry.controller->IsPart() && !entry.controller->IsSceneLoaded())
+        {
+            entry.controller->LoadStorageAndBackup();
+            entry.model->GraphicsRedraw2();
+        }
+    for (const auto& [key, entry] : m_Documents)
+        if (entry.controller->IsAssembly())
+        {
+            entry.controller->SetSceneLoaded();
+            entry.controller->HandBoundingBoxToHost();
+        }
 }
 
 VARIANT_BOOL CZDForSW::DetachEventHandlers()
@@ -270,6 +292,8 @@ HRESULT CZDForSW::OnDocumentLoadedByPath(BSTR, BSTR path)
                 controller->AttachComponents(root);
             // The assembly's parts have read their data; its own storage read is not needed.
             controller->SetSceneLoaded();
+            // Their scans are drawn at once: the host's extent holds them before any assembly event.
+            controller->HandBoundingBoxToHost();
         }
         else if (type == swDocPART && !controller->IsSceneLoaded() && IsModelUsedByOtherDocument(entry.model))
             controller->LoadStorageAndBackup();

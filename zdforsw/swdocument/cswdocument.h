@@ -214,6 +214,8 @@ public:
     // sphere that encloses it at the component's placement, so any rotation stays inside. Hidden
     // components count.
     void GetBoundingBox(tAlignedBBox<float>& box);
+    // Gives the host the box of what the document draws, so that its extent and zoom-to-fit hold it.
+    HRESULT HandBoundingBoxToHost();
     // Hands the box to the host's graphics extent (an empty box clears it).
     void UpdateHostGraphicsBox(const tAlignedBBox<float>& box);
     void RedrawModelViews();
@@ -337,7 +339,6 @@ private:
     CSwDocument* ControllerOf(IComponent2* component);
     // The document's length user unit; empty without a model.
     CComPtr<IUserUnit> LengthUnit() const;
-    HRESULT HandBoundingBoxToHost();
     // The model's active view; empty when there is none.
     CComPtr<IModelView> ActiveHostView() const;
     // Redraws the active view (the model's graphics without one).
@@ -346,8 +347,9 @@ private:
     HRESULT ResyncFeatures(bool byInterface);
     // Every feature of the model whose object is in this scene is linked to it.
     void RebuildFeatureLinks();
-    // A new search tree for every point-cloud object.
-    void RebuildPointTrees();
+    // Every point-cloud object read from a stream made ready to draw as an import makes it: a new
+    // search tree, then its statistics and display colours from the stored scan colours.
+    void PrepareReadPointClouds();
     // Moves the objects of `from` whose identifiers this scene does not hold into it (the rest
     // stay in `from`); answers the count.
     std::size_t AdoptNewObjects(cScene& from);

@@ -171,7 +171,13 @@ HRESULT CSwDocument::OnPartFileSave(BSTR fileName)
     return S_OK;
 }
 
-HRESULT CSwDocument::OnPartFileSaveAs(BSTR fileName) { return OnPartFileSave(fileName); }
+HRESULT CSwDocument::OnPartFileSaveAs(BSTR fileName)
+{
+    // The part under its new name has no backups beside it yet: every object gets its file.
+    for (ISceneObject* object : m_Scene.GetContainer().GetList())
+        object->SetFlag40State(true);
+    return OnPartFileSave(fileName);
+}
 
 // ---- Shown extent and components ----
 

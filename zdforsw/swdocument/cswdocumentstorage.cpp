@@ -5,6 +5,7 @@
 // target and renames), and a scene is read into a scene of its own first, so that a damaged
 // stream adds nothing half-read and a backup adds no second copy of an object the document holds.
 #include <algorithm>
+#include <cwctype>
 #include <memory>
 #include <vector>
 
@@ -103,6 +104,18 @@ bool CopyToStream(const std::vector<std::uint8_t>& bytes, IStream* stream)
     return true;
 }
 
+// The backup file of one scan or surface: BackupFileName, unless that names the shared
+// cross-section file (letter case aside), when the title gets "(1)" so neither overwrites the other.
+std::wstring ObjectBackupFileName(const std::wstring& commonStart, const std::wstring& title)
+{
+    std::wstring name = CSwDocument::BackupFileName(commonStart, title);
+    const std::wstring sections = CSwDocument::BackupFileName(commonStart, kCrossSectionsTitle);
+    const auto sameLetters = [](wchar_t a, wchar_t b) { return std::towupper(a) == std::towupper(b); };
+    if (name.size() == sections.size() && std::equal(name.begin(), name.end(), sections.begin(), sameLetters))
+        name = CSwDocument::BackupFileName(commonStart, title + L"(1)");
+    return name;
+}
+
 } // namespace
 
 // ---- Part storage ----
@@ -111,6 +124,10 @@ HRESULT CSwDocument::SaveToPartStorage()
 {
     if (!m_iModel)
         return S_OK;
+    // A stream this controller never read holds what the part was saved with: it comes into the
+    // scene first, so that the write below keeps it.
+    if (!m_bSceneLoaded)
+        LoadFromPartStorage();
     if (m_bStoredSceneUnreadable &&
         ShowMessage(Localise(L"The scan data stored in this part could not be read. Replace it with the scan data "
                              L"shown now?"),
@@ -170,7 +187,7 @@ HRESULT CSwDocument::LoadFromPartStorage()
             return S_OK;
         result = ReadStorageStream(storage.Stream(), read);
     }
-    m_Scene.Clear();
+    // What the scene holds already (made before the stream was read) stays beside what it held.
     if (IsRead(result))
         AdoptNewObjects(read);
     // Saving now would replace records this version could not read, or a damaged stream the user
@@ -179,7 +196,7 @@ HRESULT CSwDocument::LoadFromPartStorage()
     RebuildFeatureLinks();
     // The reader gives every mesh a title of its own: the feature names are the titles.
     SyncObjectTitlesWithFeatures();
-    RebuildPointTrees();
+    PrepareReadPointClouds();
     if (IsRead(result))
         HandBoundingBoxToHost();
     else
@@ -286,7 +303,7 @@ void CSwDocument::SaveBackup(const std::wstring& partPath)
     };
     for (const std::vector<ISceneObject*>* list : {&meshes, &clouds, &surfaces})
         for (ISceneObject* object : *list)
-            write(BackupFileName(commonStart, object->GetTitle()), {object});
+            write(ObjectBackupFileName(commonStart, object->GetTitle()), {object});
     if (sectionsChanged)
         write(BackupFileName(commonStart, kCrossSectionsTitle), sections);
     if (!firstFailure.empty())
@@ -303,9 +320,9 @@ bool CSwDocument::LoadBackup(const std::wstring& partPath)
 
     bool loaded = false;
     bool missing = false;
-    const auto read = [&](const std::wstring& title) {
+    const auto read = [&](const std::wstring& path) {
         cScene scene(theApp.GetSettings());
-        if (!IsRead(ReadBackupFile(BackupFileName(commonStart, title), scene)))
+        if (!IsRead(ReadBackupFile(path, scene)))
             return false;
         AdoptNewObjects(scene);
         loaded = true;
@@ -319,16 +336,16 @@ bool CSwDocument::LoadBackup(const std::wstring& partPath)
         CComBSTR name;
         feature->get_Name(&name);
         // Cross-section features have no file of their own: they count as missing here.
-        if (!read(name ? static_cast<const wchar_t*>(name) : L""))
+        if (!read(ObjectBackupFileName(commonStart, name ? static_cast<const wchar_t*>(name) : L"")))
             missing = true;
     }
     if (missing)
-        read(kCrossSectionsTitle);
+        read(BackupFileName(commonStart, kCrossSectionsTitle));
     RebuildFeatureLinks();
     SyncObjectTitlesWithFeatures();
     if (loaded)
     {
-        RebuildPointTrees();
+        PrepareReadPointClouds();
         HandBoundingBoxToHost();
     }
     return loaded;
@@ -354,11 +371,14 @@ void CSwDocument::RebuildFeatureLinks()
     }
 }
 
-void CSwDocument::RebuildPointTrees()
+void CSwDocument::PrepareReadPointClouds()
 {
     for (ISceneObject* object : m_Scene.GetContainer().GetList())
         if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(object))
+        {
             cloud->RebuildPointTree();
+            cloud->UpdateStatistics(true);
+        }
 }
 
 std::size_t CSwDocument::AdoptNewObjects(cScene& from)

@@ -59,5 +59,7 @@ CComPtr<IFeature> CSwDocument::AddFreeformObject(ZD_SubDSurfaceObject* object)
         return nullptr;
     }
     m_Scene.SetFeature(object, std::make_shared<cHostSceneFeature>(feature));
+    // The surface is drawn: the host's extent (and zoom to fit) holds it.
+    HandBoundingBoxToHost();
     return feature;
 }

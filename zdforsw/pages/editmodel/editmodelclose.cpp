@@ -67,6 +67,8 @@ void CPMPEditModelPage::EndEditing()
     m_compareTolerance = kDefaultCompareTolerance;
     ShowReferenceMeshes(true);
     m_ReferenceMeshes.clear();
+    // Shown again, the scans are in the host's extent again (after OK and after Cancel).
+    UpdateGraphicsBox();
 }
 
 HRESULT CPMPEditModelPage::AfterClose()

@@ -172,12 +172,27 @@ void CPMPEditModelPage::InitSymmetryControls()
 
 void CPMPEditModelPage::UpdateGraphicsBox()
 {
-    if (CSwDocument* document = FindActiveDocument())
+    CSwDocument* document = FindActiveDocument();
+    if (!document)
+        return;
+    tAlignedBBox<float> box;
+    document->GetBoundingBox(box);
+    // While the page is open it draws the reference meshes (hidden in the scene) and a new surface
+    // (in no scene yet) itself: the host's extent holds them all the same.
+    for (const stSceneObjectLocation& entry : m_ReferenceMeshes)
     {
-        tAlignedBBox<float> box;
-        document->GetBoundingBox(box);
-        document->UpdateHostGraphicsBox(box);
+        const tAlignedBBox<float>* own = entry.object ? entry.object->GetBoundingBox() : nullptr;
+        if (!own || !own->IsValid())
+            continue;
+        const tVector3f centre = entry.location.TransformPoint(own->GetCenter());
+        const float r = static_cast<float>(own->GetHalfDiagonal());
+        box.AddPoint(tVector3f(centre.x + r, centre.y + r, centre.z + r));
+        box.AddPoint(tVector3f(centre.x - r, centre.y - r, centre.z - r));
     }
+    if (m_pFreeform)
+        if (const tAlignedBBox<float>* own = m_pFreeform->GetBoundingBox())
+            box.AddBox(*own);
+    document->UpdateHostGraphicsBox(box);
 }
 
 void CPMPEditModelPage::RebuildSurface(ST_CSubDSurface* surface, bool removeOrphans, bool computeRegions)
