@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <new>
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/system/processorcount.h"
@@ -144,15 +145,31 @@ bool RenderSceneImage(cBase3DScene& scene, const stMeshImageOptions& options, st
     renderer.SetupProjection(&scene);
     renderer.ClearFrame(&scene);
     renderer.DrawBackground(nullptr, 0.45f, 0.5f, 0.58f, 0.12f, 0.13f, 0.16f);
-    renderer.PushViewTransform();
-    DrawSceneObjects(scene, options.renderer);
-    renderer.PopViewTransform();
-    glFinish();
-    int w = 0, h = 0;
-    const bool read = headless::ReadSurfacePixels(renderer.GetDeviceContext(), rgba, w, h) && w == width && h == height;
+    // A large image can exhaust memory while the objects' buffers are filled or the pixels read
+    // back: the scene's buffers, its colour and the context are given back either way, before
+    // the context goes.
+    bool enoughMemory = true;
+    bool read = false;
+    try
+    {
+        renderer.PushViewTransform();
+        DrawSceneObjects(scene, options.renderer);
+        renderer.PopViewTransform();
+        glFinish();
+        int w = 0, h = 0;
+        read = headless::ReadSurfacePixels(renderer.GetDeviceContext(), rgba, w, h) && w == width && h == height;
+    }
+    catch (const std::bad_alloc&)
+    {
+        enoughMemory = false;
+        rgba.clear();
+        rgba.shrink_to_fit();
+    }
     ReleaseSceneBuffers(scene);
     sceneOptions.SetFrontColor(&sceneBackground);
     renderer.Release();
+    if (!enoughMemory)
+        return Fail(error, "not enough memory to draw an image of this size");
     return read ? true : Fail(error, "cannot read the image back");
 }
 

@@ -1,6 +1,8 @@
 // zyldor: the command line through which a user of this machine drives the product.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "polylines/meshobjectpickers.h"
@@ -30,7 +32,7 @@ const stCommand kCommands[] = {
     {"run", "SCRIPT", "run a scripted session in the host stand-in", RunScript},
     {"simplify", "IN OUT --triangles N | --ratio R [--scale S]",
      "reduce the scan's mesh to a number of triangles and write it", RunSimplify},
-    {"autosurface", "SCAN OUT.zdt --remesher PROGRAM [--quad] [--faces N] [--symmetry x|y|z] [--time-limit S]",
+    {"autosurface", "SCAN OUT.zdt --remesher PROGRAM [--quad] [--faces N] [--time-limit S]",
      "make a freeform cage of the scan through an external quad remesher", RunAutoSurface},
     {"demo", "", "run the main job on the bundled sample scan", RunDemo},
 };
@@ -73,7 +75,23 @@ int main(int argc, char** argv)
         return PrintHelp(stdout);
     for (const stCommand& command : kCommands)
         if (name == command.name)
-            return command.run(argc - 2, argv + 2);
+        {
+            // A command that runs out of memory or meets an error it did not expect fails as any other
+            // failure does, never by an abort.
+            try
+            {
+                return command.run(argc - 2, argv + 2);
+            }
+            catch (const std::bad_alloc&)
+            {
+                std::fprintf(stderr, "zyldor: %s: out of memory\n", command.name);
+            }
+            catch (const std::exception& error)
+            {
+                std::fprintf(stderr, "zyldor: %s: %s\n", command.name, error.what());
+            }
+            return 1;
+        }
     std::fprintf(stderr, "zyldor: unknown command '%s'\n", name.c_str());
     PrintHelp(stderr);
     return 1;

@@ -22,7 +22,7 @@ constexpr std::uint32_t LongWaitNote = 4000;
 
 } // namespace
 
-std::int32_t RunAutoFreeformInstantMeshes(const stAutoFreeformJob& job, std::wstring& inputPath, float scale)
+std::int32_t RunAutoFreeformInstantMeshes(stAutoFreeformJob& job, std::wstring& inputPath, float scale)
 {
     inputPath.clear();
     IProcProgress& progress = ProgressOrNull(job.progress);
@@ -59,7 +59,7 @@ std::int32_t RunAutoFreeformInstantMeshes(const stAutoFreeformJob& job, std::wst
     arguments.push_back(inputPath);
 
     progress.SetMessage(0, L"%ls", Localise(L"Extracting..."));
-    cRemesherWorker worker(std::move(arguments), job.remesherTimeLimit);
+    cRemesherWorker worker(arguments, job.remesherTimeLimit);
     bool noted = false;
     stProcessOutcome outcome;
     const std::int32_t ended = WaitForRemesher(
@@ -73,7 +73,10 @@ std::int32_t RunAutoFreeformInstantMeshes(const stAutoFreeformJob& job, std::wst
         },
         outcome);
     if (ended != autofreeform::Success)
+    {
+        AppendRemesherRunDiagnostics(job.diagnosticText, arguments, outcome);
         return ended;
+    }
 
     progress.SetPosition(40);
     std::FILE* result = OpenFile(resultPath.c_str(), "rb");
@@ -89,6 +92,8 @@ std::int32_t RunAutoFreeformInstantMeshes(const stAutoFreeformJob& job, std::wst
     progress.Pump();
     progress.SetMessage(0, L"%ls", Localise(L"Optimizing..."));
     cage.RemoveValenceTwoVertices();
+    if (cage.GetFaces().GetCount() == 0)
+        return autofreeform::ResultNotRead;
     if (job.fitToScan)
         FitInstantMeshesCageToScan(job);
 

@@ -77,13 +77,7 @@ void AppendDiagnostics(stAutoFreeformJob& job, const std::wstring& progressPath,
     text += L"\r\n" + WideFromUtf8(ReadText(progressPath).c_str());
     text += L"\r\nvertices " + std::to_wstring(counts.vertexCount) + L", triangles " +
             std::to_wstring(counts.triangleCount) + L", first corner " + std::to_wstring(counts.firstCorner);
-    text += L"\r\ncommand:";
-    for (const std::wstring& argument : arguments)
-        text += L" \"" + argument + L"\"";
-    if (!outcome.error.empty())
-        text += L"\r\n" + WideFromUtf8(outcome.error.c_str());
-    else if (outcome.end == eProcessEnd::Exited)
-        text += L"\r\nexit code " + std::to_wstring(outcome.exitCode);
+    AppendRemesherRunDiagnostics(text, arguments, outcome);
 }
 } // namespace
 
@@ -150,6 +144,8 @@ std::int32_t RunAutoFreeformQuadRemesher(stAutoFreeformJob& job, std::uint32_t s
     if (!ReadQuadRemesherResult(resultPath, cage, scale, job.progress))
         return autofreeform::ResultNotRead;
     cage.RemoveValenceTwoVertices();
+    if (cage.GetFaces().GetCount() == 0)
+        return autofreeform::ResultNotRead;
     if (job.fitToScan)
         FitQuadCageToScan(job, symmetry);
     progress.SetPosition(100);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "appkernel/core/interfaces/iprocprogress.h"
+#include "appkernel/fileformatslib/3d/filepath.h"
 #include "autofreeform/drivers/stautofreeformjob.h"
 
 namespace
@@ -39,7 +40,19 @@ std::int32_t WaitForRemesher(cRemesherWorker& worker, IProcProgress& progress,
     case eProcessEnd::Exited:
         return outcome.exitCode == 0 ? autofreeform::Success : autofreeform::RemesherFailed;
     case eProcessEnd::NotStarted:
-        break;
+        return autofreeform::RemesherNotStarted;
     }
     return autofreeform::Success;
+}
+
+void AppendRemesherRunDiagnostics(std::wstring& text, const std::vector<std::wstring>& arguments,
+                                  const stProcessOutcome& outcome)
+{
+    text += L"\r\ncommand:";
+    for (const std::wstring& argument : arguments)
+        text += L" \"" + argument + L"\"";
+    if (!outcome.error.empty())
+        text += L"\r\n" + WideFromUtf8(outcome.error.c_str());
+    else if (outcome.end == eProcessEnd::Exited)
+        text += L"\r\nexit code " + std::to_wstring(outcome.exitCode);
 }

@@ -6,12 +6,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "autofreeform/runner/remesherprocess.h"
 
 class IProcProgress;
 
 // Runs the worker to its end; onPass (given the milliseconds since the start) is called once per
-// pass. A program that could not be started goes on (the driver then finds no usable result).
+// pass.
 std::int32_t WaitForRemesher(cRemesherWorker& worker, IProcProgress& progress,
                              const std::function<void(std::uint32_t elapsed)>& onPass, stProcessOutcome& outcome);
+
+// Appends to a job's diagnostic text the command that ran and how it ended: the start error, or the
+// exit code.
+void AppendRemesherRunDiagnostics(std::wstring& text, const std::vector<std::wstring>& arguments,
+                                  const stProcessOutcome& outcome);

@@ -34,7 +34,8 @@ struct stAutoFreeformJob
     std::chrono::milliseconds remesherTimeLimit{std::chrono::minutes(30)};
     cMeshSearchTree* evaluator = nullptr;
     IProcProgress* progress = nullptr;
-    // The quad remesher's last-write time (local time) and what a failed run left to explain it.
+    // The quad remesher's last-write time (local time) and what a failed run left to explain it
+    // (the command that ran and how it ended; the quad remesher's progress text and export counts).
     SYSTEMTIME diagnosticDate{};
     std::wstring diagnosticText;
 };
@@ -50,4 +51,5 @@ constexpr std::int32_t ResultNotRead = 3;
 constexpr std::int32_t RemesherFailed = 4; // exited with a non-zero code or died of a signal
 constexpr std::int32_t RemesherTimedOut = 5;
 constexpr std::int32_t Cancelled = 6;
+constexpr std::int32_t RemesherNotStarted = 7; // the program could not be started
 } // namespace autofreeform

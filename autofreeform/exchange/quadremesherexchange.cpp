@@ -1,6 +1,7 @@
 #include "autofreeform/exchange/quadremesherexchange.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -205,6 +206,12 @@ bool ParseQuadRemesherResult(std::span<const std::uint8_t> bytes, stQuadRemesher
         reason = "a vertex, corner or face-start chunk is missing";
         return false;
     }
+    for (const float coordinate : result.positions)
+        if (!std::isfinite(coordinate))
+        {
+            reason = "a vertex coordinate is not a finite number";
+            return false;
+        }
     const std::uint32_t vertexCount = result.GetVertexCount();
     for (const std::uint32_t corner : result.corners)
         if (corner >= vertexCount)

@@ -60,8 +60,8 @@ struct stQuadRemesherResult
 // of the bytes; chunks of other identifiers (99 among them) are skipped by their byte size. False,
 // with reason set, for a file shorter than its header, a chunk count below 1, a chunk running past
 // the end, a byte size other than its count's, a negative count, a chunk given twice, a missing
-// chunk 100, 105 or 106, a corner not below the vertex count, or face starts that decrease or run
-// past the corners.
+// chunk 100, 105 or 106, a coordinate that is not finite, a corner not below the vertex count, or
+// face starts that decrease or run past the corners.
 bool ParseQuadRemesherResult(std::span<const std::uint8_t> bytes, stQuadRemesherResult& result, std::string& reason);
 
 // Fills the cage from the arrays: every vertex (divided by scale), then every four-corner face with

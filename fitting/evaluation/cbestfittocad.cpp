@@ -262,7 +262,7 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
                                      double(m_StepSize), 0.0);
         },
         progress, m_Cancel, kTickMilliseconds);
-    const bool succeeded = converged && !m_Cancel.load();
+    const bool succeeded = converged && !m_Cancel.load() && m_HasBest;
     if (report)
         progress.End();
 

@@ -6,8 +6,9 @@
 // once, at the start; then the six pose parameters are minimised on a worker thread while the
 // calling thread keeps the progress display alive and watches for cancel.
 //
-// Run answers whether the search converged without a cancel and always hands back the best pose
-// it scored (identity when no pose could be scored), so an aligned scan is not read as failed.
+// Run answers whether the search scored a pose and converged without a cancel, and always hands
+// back the best pose it scored (identity when no pose could be scored), so an aligned scan is not
+// read as failed.
 // Run changes the scan's vertex flags: flag 4 ends on the points that took part.
 
 #include <atomic>

@@ -230,7 +230,7 @@ cPlane& cSymmetryPlaneFinder::Find(cPlane& result, int maxPoints, float, float d
                                      double(kStep), nullptr);
         },
         progress, m_Cancel, kTickMilliseconds);
-    m_Succeeded = status != SimplexNothingDone && !m_Cancel.load();
+    m_Succeeded = status != SimplexNothingDone && !m_Cancel.load() && m_BestScore < FLT_MAX;
     if (m_Succeeded)
     {
         const tMatrix34d m = ParametersToMatrix(m_Parameters);

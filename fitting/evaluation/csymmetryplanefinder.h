@@ -46,7 +46,8 @@ public:
     void SetOffsetOnly(bool on) { m_OffsetOnly = on; }
 
     // result receives the found plane (its origin the start origin projected onto it, the start
-    // extents), or the start plane when the search was cancelled or did nothing.
+    // extents), or the start plane when the search was cancelled, did nothing or scored no plane
+    // (no mirrored sample found the mesh); IsSucceeded tells which.
     cPlane& Find(cPlane& result, int maxPoints, float ignored, float distanceScale, int workerCount, bool selectedOnly,
                  IProcProgress& progress);
 

@@ -1,5 +1,6 @@
 // The quad remesher's result reader on any bytes: the parse must refuse the file or hand out arrays
-// whose every corner and face start is in range, and the cage built from them must rebuild.
+// whose every coordinate is finite and every corner and face start in range, and the cage built from them must rebuild.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     FuzzCheck(result.positions.size() % 3 == 0, "whole vertices");
+    for (const float coordinate : result.positions)
+        FuzzCheck(std::isfinite(coordinate), "finite coordinates");
     for (const std::uint32_t corner : result.corners)
         FuzzCheck(corner < result.GetVertexCount(), "corners name vertices");
     for (std::uint32_t k = 0; k < result.GetFaceCount(); ++k)

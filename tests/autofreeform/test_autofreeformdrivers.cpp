@@ -266,13 +266,18 @@ TEST_F(AutoFreeformDrivers, StatusTable)
         std::int32_t status;
         unsigned cancelAfterPolls;
     } cases[] = {
-        {"missing program", eDriver::InstantMeshes, "", L"/no/such/instantmeshes", autofreeform::ResultNotRead, 0},
-        {"missing program", eDriver::QuadRemesher, "", L"/no/such/xremesh", autofreeform::NoResultFile, 0},
+        {"missing program", eDriver::InstantMeshes, "", L"/no/such/instantmeshes", autofreeform::RemesherNotStarted, 0},
+        {"missing program", eDriver::QuadRemesher, "", L"/no/such/xremesh", autofreeform::RemesherNotStarted, 0},
         {"no result written", eDriver::QuadRemesher, "noresult", nullptr, autofreeform::NoResultFile, 0},
         {"result without its chunk", eDriver::QuadRemesher, "nochunk", nullptr, autofreeform::ResultNotRead, 0},
         {"size larger than its count", eDriver::QuadRemesher, "oversize", nullptr, autofreeform::ResultNotRead, 0},
         {"triangles only", eDriver::InstantMeshes, "triangles", nullptr, autofreeform::ResultNotRead, 0},
         {"triangles only", eDriver::QuadRemesher, "triangles", nullptr, autofreeform::ResultNotRead, 0},
+        {"NaN coordinate", eDriver::QuadRemesher, "nan", nullptr, autofreeform::ResultNotRead, 0},
+        {"nothing left after the two-edge dissolve", eDriver::InstantMeshes, "pillow", nullptr,
+         autofreeform::ResultNotRead, 0},
+        {"nothing left after the two-edge dissolve", eDriver::QuadRemesher, "pillow", nullptr,
+         autofreeform::ResultNotRead, 0},
         {"non-zero exit", eDriver::InstantMeshes, "fail", nullptr, autofreeform::RemesherFailed, 0},
         {"non-zero exit", eDriver::QuadRemesher, "fail", nullptr, autofreeform::RemesherFailed, 0},
         {"never ends", eDriver::InstantMeshes, "hang", nullptr, autofreeform::RemesherTimedOut, 0},
@@ -296,9 +301,14 @@ TEST_F(AutoFreeformDrivers, StatusTable)
         {
             EXPECT_EQ(m_Cage.GetFaces().GetCount(), 1u);
         }
-        if (c.driver == eDriver::QuadRemesher && c.status != autofreeform::ResultNotRead)
+        if (c.status != autofreeform::ResultNotRead)
         {
             EXPECT_NE(m_Job.diagnosticText.find(L"command:"), std::wstring::npos);
+        }
+        if (c.status == autofreeform::RemesherNotStarted)
+        {
+            EXPECT_NE(m_Job.diagnosticText.find(L"No such file or directory"), std::wstring::npos)
+                << Utf8FromWide(m_Job.diagnosticText.c_str());
         }
     }
 }

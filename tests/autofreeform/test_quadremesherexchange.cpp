@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -159,6 +160,10 @@ TEST_F(QuadRemesherExchange, MalformedResultsLeaveTheCageUntouched)
         {"starts decrease", Header(3) + vertices + corners + Chunk(106, 3, Words({0, 4, 2}), 4)},
         {"starts past the corners", Header(3) + vertices + corners + Chunk(106, 2, Words({0, 5}), 4)},
         {"empty face starts", Header(3) + vertices + corners + Chunk(106, 0, "", 4)},
+        {"NaN coordinate",
+         Header(3) + Chunk(100, 4, Positions({0, 0, 0, 1, 0, 0, 1, NAN, 0, 0, 1, 0}), 12) + corners + starts},
+        {"infinite coordinate",
+         Header(3) + Chunk(100, 4, Positions({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, -INFINITY}), 12) + corners + starts},
     };
     for (const auto& c : cases)
     {

@@ -101,6 +101,21 @@ TEST_F(BestFitTest, CancelReportsFailureAndCorrespondencesFollowSuccess)
     EXPECT_LT((tVector3d(first.GetPosition()) - tVector3d(first.GetNormal())).Length(), 0.05);
 }
 
+TEST_F(BestFitTest, NoPointNearTheReferenceIsNoSuccess)
+{
+    tMatrix34d far;
+    far.SetTranslation(tVector3d(100, 0, 0));
+    scan.TransformVertices(far);
+    cBestFitToCAD fit(&reference, {}, {&scan});
+    cProcProgressNull progress;
+    tMatrix34d pose;
+    pose.SetTranslation(tVector3d(1, 2, 3));
+    EXPECT_FALSE(fit.Run(pose, 300, 5.0f, cBestFitToCAD::DefaultCellSize, 2, progress, nullptr));
+    EXPECT_EQ(fit.GetBestScore(), FLT_MAX);
+    EXPECT_EQ(fit.GetParticipantCount(), 0u);
+    EXPECT_TRUE(pose.IsIdentity(0.0));
+}
+
 TEST(BestFitParameters, StartParametersAreTheIdentity)
 {
     cDenseVector p(6);

@@ -280,3 +280,28 @@ TEST(MeshPicking, HiddenMissedAndShallowerHitsChangeNothing)
     PickTriangleInBucketOcTree(root, sideways, &again, depth, hit);
     EXPECT_EQ(again, nullptr);
 }
+
+TEST(MeshClosestPoint, TrianglesWithoutAreaAnswerTheirSegmentOrPoint)
+{
+    const tVector3f none(0, 0, 0);
+    const struct
+    {
+        const char* name;
+        tVector3f v0, v1, v2;
+        tVector3d p;
+        double distance;
+        tVector3d closest;
+    } cases[] = {
+        {"collinear, beside the middle", {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1.5, 2, 0}, 2, {1.5, 0, 0}},
+        {"collinear, past an end", {0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {-3, 0, 4}, 5, {0, 0, 0}},
+        {"one repeated corner", {0, 0, 0}, {0, 0, 0}, {0, 3, 0}, {0, 1, -2}, 2, {0, 1, 0}},
+        {"all at one point", {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 4, 5}, 5, {1, 1, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        tVector3d closest(-7, -7, -7);
+        const double d = DistancePointToTriangle(c.p, c.v0, c.v1, c.v2, none, FLT_MAX, closest);
+        EXPECT_NEAR(d, c.distance, 1e-6) << c.name;
+        EXPECT_NEAR((closest - c.closest).Length(), 0, 1e-6) << c.name;
+    }
+}

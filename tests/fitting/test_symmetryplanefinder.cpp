@@ -107,3 +107,18 @@ TEST_F(SymmetryPlaneTest, CancelReturnsTheStartPlane)
     EXPECT_EQ(found.GetNormal().x, start.GetNormal().x);
     EXPECT_EQ(found.GetOrigin().x, start.GetOrigin().x);
 }
+
+TEST_F(SymmetryPlaneTest, NothingToScoreIsNoSuccess)
+{
+    // Every triangle hidden: no vertex is sampled and no plane can be scored.
+    cMesh& mesh = *object.GetMesh();
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+        mesh.GetTriangle(i)->flags |= cMeshTriangle::FlagHidden;
+    cSymmetryPlaneFinder finder(start, &object);
+    cPlane found;
+    finder.Find(found, 500, FLT_MAX, cSymmetryPlaneFinder::DefaultDistanceScale, 2, false, progress);
+    EXPECT_EQ(finder.GetBestScore(), FLT_MAX);
+    EXPECT_FALSE(finder.IsSucceeded());
+    EXPECT_EQ(found.GetNormal().x, start.GetNormal().x);
+    EXPECT_EQ(found.GetOrigin().x, start.GetOrigin().x);
+}

@@ -515,10 +515,16 @@ TEST_F(PrimitivesPageTest, RebuildSearchesTheSymmetryFromTheCurrentPlane)
     AddScan(eShape::Plane);
     Open();
     Press(Page::kSymmetryButtonId);
-    ASSERT_NE(m_Page->GetSymmetryPlane(), nullptr);
+    ZD_Plane* start = m_Page->GetSymmetryPlane();
+    ASSERT_NE(start, nullptr);
+    // A flat scan mirrored across its own plane faces away from itself everywhere: the search
+    // scores nothing, says so, and the plane the user had stays.
+    Answer(IDOK);
     Press(Page::kRebuildId);
+    ASSERT_EQ(m_Answers.Shown().size(), 1u);
+    EXPECT_EQ(m_Answers.Shown().front().text, L"No symmetry plane was found near the present one; it is kept.");
     ZD_Plane* plane = m_Page->GetSymmetryPlane();
-    ASSERT_NE(plane, nullptr);
+    ASSERT_EQ(plane, start);
     EXPECT_TRUE(plane->IsSymmetryPlane());
     EXPECT_FALSE(m_Page->GetPreviewBodies().empty());
     EXPECT_TRUE(m_Page->GetPageWidget().IsShown());

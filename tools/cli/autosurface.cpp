@@ -1,9 +1,10 @@
-// zyldor autosurface SCAN OUT --remesher PROGRAM [--quad] [--faces N] [--symmetry x|y|z]
-// [--time-limit SECONDS]: Automatic Surfacing on the imported scan. PROGRAM is the external quad
-// remesher, spoken to as instant meshes (PLY in, OBJ out) or with --quad as the quad remesher
-// (.exm files and a settings file); its quad mesh becomes a freeform cage fitted to the scan,
-// written to OUT as a cage template (.zdt). Prints the cage's counts and the largest distance of
-// its limit points from the scan.
+// zyldor autosurface SCAN OUT --remesher PROGRAM [--quad] [--faces N] [--time-limit SECONDS]:
+// Automatic Surfacing on the imported scan. PROGRAM is the external quad remesher, spoken to as
+// instant meshes (PLY in, OBJ out) or with --quad as the quad remesher (.exm files and a settings
+// file); its quad mesh becomes a freeform cage fitted to the scan, written to OUT as a cage
+// template (.zdt). Prints the cage's counts and the largest distance of its limit points from the
+// scan. --symmetry is refused: the cage is made whole from the remesher's quads and has no mirror
+// plane to write, and a mirror set on a whole cage would double it.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -26,7 +27,7 @@ constexpr float ExchangeScale = 1000.0f;
 int Usage()
 {
     std::fprintf(stderr, "usage: zyldor autosurface SCAN OUT --remesher PROGRAM [--quad] [--faces N] "
-                         "[--symmetry x|y|z] [--time-limit SECONDS]\n");
+                         "[--time-limit SECONDS]\n");
     return 1;
 }
 
@@ -44,6 +45,8 @@ const char* DescribeStatus(std::int32_t status)
         return "the remesher failed";
     case autofreeform::RemesherTimedOut:
         return "the remesher ran out of time";
+    case autofreeform::RemesherNotStarted:
+        return "the remesher could not be started";
     default:
         return "the run was cancelled";
     }
@@ -69,7 +72,6 @@ int RunAutoSurface(int argc, char** argv)
     std::string remesher;
     bool quad = false;
     double faces = 1000, limit = 1800;
-    std::uint32_t symmetry = 0;
     for (int i = 2; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -77,6 +79,12 @@ int RunAutoSurface(int argc, char** argv)
         {
             quad = true;
             continue;
+        }
+        if (option == "--symmetry")
+        {
+            std::fprintf(stderr, "zyldor: --symmetry is not offered: the cage is written whole, without a mirror "
+                                 "plane\n");
+            return 1;
         }
         if (i + 1 >= argc)
             return Usage();
@@ -89,9 +97,6 @@ int RunAutoSurface(int argc, char** argv)
             faces = number;
         else if (option == "--time-limit" && ParseNumber(value, number) && number > 0 && number <= 1e6)
             limit = number;
-        else if (option == "--symmetry" && std::string(value).size() == 1 &&
-                 std::string("xyz").find(value[0]) != std::string::npos)
-            symmetry = 1u << (value[0] - 'x');
         else
         {
             std::fprintf(stderr, "zyldor: bad option %s '%s'\n", option.c_str(), value);
@@ -132,7 +137,7 @@ int RunAutoSurface(int argc, char** argv)
     job.progress = &progress;
     const auto start = std::chrono::steady_clock::now();
     std::wstring input;
-    const std::int32_t status = quad ? RunAutoFreeformQuadRemesher(job, symmetry, ExchangeScale)
+    const std::int32_t status = quad ? RunAutoFreeformQuadRemesher(job, 0, ExchangeScale)
                                      : RunAutoFreeformInstantMeshes(job, input, ExchangeScale);
     const double runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (status != autofreeform::Success)

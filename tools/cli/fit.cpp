@@ -215,7 +215,8 @@ int RunFit(int argc, char** argv)
     cFitContainer fit;
     tAlignedBBox<float> pointBox;
     GatherPoints(*mesh, region, shape == "plane", fit, pointBox);
-    const uint64_t needed = shape == "plane" ? 3 : 4;
+    // The cylinder and cone fits solve a quadric of nine unknowns.
+    const uint64_t needed = shape == "plane" ? 3 : shape == "sphere" ? 4 : 9;
     if (fit.GetPointCount() < needed)
     {
         PrintFileError(path, "the box holds " + std::to_string(fit.GetPointCount()) + " vertices, fewer than a " +

@@ -255,6 +255,9 @@ std::unique_ptr<ZD_Plane> FitSymmetryPlane(cMeshObject& object, double enlargeme
         finder.SetOffsetOnly(offsetOnly);
         finder.Find(result, cSymmetryPlaneFinder::DefaultMaxPoints, FLT_MAX, cSymmetryPlaneFinder::DefaultDistanceScale,
                     threadCount, false, ProgressOrNull(progress));
+        // The start plane handed back by a cancelled or failed search is no symmetry plane.
+        if (!finder.IsSucceeded())
+            return nullptr;
     }
     else
     {

@@ -31,7 +31,8 @@ tInspectionFaceSlot FindClosestInBucketOcTree(const tInspectionNode* node, const
                                               tVector3d& closest, bool skipHidden);
 
 // The signed distance from p to the triangle v0 v1 v2 with face normal n, or FLT_MAX (closest not
-// written) when the triangle's plane lies farther than tolerance.
+// written) when the triangle's plane lies farther than tolerance. A triangle without area
+// (collinear or repeated corners) answers the distance to the segment or point it is.
 double DistancePointToTriangle(const tVector3d& p, const tVector3f& v0, const tVector3f& v1, const tVector3f& v2,
                                const tVector3f& n, double tolerance, tVector3d& closest);
 

@@ -47,7 +47,8 @@ int main(int argc, char** argv)
         return 3;
     if (mode == "noresult")
         return 0;
-    const fake::stGrid grid = fake::MakeGrid(input, faces);
+    fake::stGrid grid = fake::MakeGrid(input, faces);
+    fake::ApplyShapeMode(grid, mode);
     std::ofstream out(result, std::ios::binary | std::ios::trunc);
     out << "# quad grid\n";
     for (std::size_t i = 0; i < grid.positions.size(); i += 3)

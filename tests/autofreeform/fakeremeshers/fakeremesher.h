@@ -8,7 +8,9 @@
 // ZYLDOR_FAKE_REMESHER_MODE: empty to remesh; "hang" never ends; "fail" exits with 3 writing
 // nothing; "noresult" exits with 0 writing nothing; "triangles" writes triangles only; "nochunk"
 // (.exm) leaves out the face starts; "oversize" (.exm) gives the vertex chunk more bytes than its
-// count; "slow" reports progress 0.8 and waits a second before writing.
+// count; "slow" reports progress 0.8 and waits a second before writing; "nan" gives the first
+// node a NaN height; "pillow" writes only the first quad and the same quad turned over (a closed
+// surface of two faces whose every vertex has two edges).
 // ZYLDOR_FAKE_REMESHER_LOG: a file to which the program appends its arguments, one a line.
 
 #include <algorithm>
@@ -97,6 +99,18 @@ inline stGrid MakeGrid(const std::vector<float>& input, long long quadCount)
         for (long long i = 0; i < side; ++i)
             grid.quads.insert(grid.quads.end(), {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)});
     return grid;
+}
+
+// The grid as the shape modes ask for it.
+inline void ApplyShapeMode(stGrid& grid, const std::string& mode)
+{
+    if (mode == "nan" && !grid.positions.empty())
+        grid.positions[2] = std::nanf("");
+    if (mode == "pillow" && grid.quads.size() >= 4)
+    {
+        const std::vector<std::uint32_t> q(grid.quads.begin(), grid.quads.begin() + 4);
+        grid.quads = {q[0], q[1], q[2], q[3], q[3], q[2], q[1], q[0]};
+    }
 }
 
 inline void HangIfAsked()

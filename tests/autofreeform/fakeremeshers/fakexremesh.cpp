@@ -83,7 +83,8 @@ int main(int argc, char** argv)
         return 3;
     if (mode == "noresult")
         return 0;
-    const fake::stGrid grid = fake::MakeGrid(input, std::atoll(Setting(settings, "TargetQuadCount").c_str()));
+    fake::stGrid grid = fake::MakeGrid(input, std::atoll(Setting(settings, "TargetQuadCount").c_str()));
+    fake::ApplyShapeMode(grid, mode);
     const int corners = mode == "triangles" ? 3 : 4;
     const std::uint32_t V = std::uint32_t(grid.positions.size() / 3), F = std::uint32_t(grid.quads.size() / 4);
     std::ofstream out(Setting(settings, "FileOut"), std::ios::binary | std::ios::trunc);

@@ -39,6 +39,7 @@ eBestFitOutcome FitCentred(cMesh& reference, cPointCloud& points, float searchDi
 
     tMatrix34d centred;
     double score = DBL_MAX;
+    bool scored = false;
     for (int pass = 0; pass < kMaxPasses; ++pass)
     {
         cBestFitToCAD fit(nullptr, {&tree.GetTree()}, {&points});
@@ -47,13 +48,17 @@ eBestFitOutcome FitCentred(cMesh& reference, cPointCloud& points, float searchDi
                 static_cast<int>(std::max<std::uint32_t>(2, ProcessorCount)), progress, nullptr);
         if (fit.IsCancelRequested())
             return eBestFitOutcome::Cancelled;
+        if (fit.GetBestScore() == FLT_MAX)
+            break;
+        scored = true;
         if (step.IsIdentity(DBL_EPSILON) || fit.GetBestScore() >= score * kPassGain)
             break;
         score = fit.GetBestScore();
         points.TransformVertices(step);
         centred = step * centred;
     }
-    if (centred.IsIdentity(DBL_EPSILON))
+    // A scan already in place scores best where it lies: it is aligned, and the result moves nothing.
+    if (!scored)
         return eBestFitOutcome::NoFit;
     result = fromCentre * centred * toCentre;
     return eBestFitOutcome::Aligned;

@@ -4,7 +4,7 @@
 // (where every turn of far points couples with a long shift, which the fit follows slowly), in
 // passes that each start from the last one's pose while the score still drops. The points and the
 // reference are moved for the run (both are the caller's working copies); the result applies to
-// them as they were given.
+// them as they were given; it is the identity for points that already lie best where they are.
 #include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/mesh/cmesh.h"
 
@@ -13,7 +13,7 @@ class IProcProgress;
 enum class eBestFitOutcome
 {
     Aligned,
-    // No pose was found, or only the identity.
+    // No pose could be scored: no point lies within the search distance of the reference.
     NoFit,
     Cancelled,
 };

@@ -85,8 +85,16 @@ void CPMPAutoSurfacePage::RunPreview()
     const CComQIPtr<IModeler> modeler{modelerDispatch};
     progress.NextStep();
     ClearPreview();
-    if (modeler)
-        TransferPatchesToHostSurfaces(*m_pPreviewSurface->GetSurface(), modeler, m_previewBodies, &progress);
+    // A surface that gave no body has nothing to show in the scan's place: the scan stays in view.
+    if (!modeler ||
+        !TransferPatchesToHostSurfaces(*m_pPreviewSurface->GetSurface(), modeler, m_previewBodies, &progress))
+    {
+        progress.End();
+        m_bDeviationValid = false;
+        scan->SetVisible(true);
+        model->GraphicsRedraw2();
+        return;
+    }
 
     const ColorRGBA* front = m_pPreviewSurface->GetDrawOptions()->GetFrontColor();
     float rgb[3] = {front->r, front->g, front->b};

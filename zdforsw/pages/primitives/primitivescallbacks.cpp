@@ -6,12 +6,14 @@
 #include "appservices/localise.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "pagegeometry/primitives/symmetryplaneadjustment.h"
+#include "platform/mfc/messagebox.h"
 #include "primitives/shapes/zdplane.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
 #include "zdforsw/dialogs/editdeviationcolours.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
+#include "zdforsw/shell/addinmessages.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/primitivefitting.h"
 
@@ -101,8 +103,6 @@ void CPMPPrimitivesPage::Rebuild()
     if (!current || !object)
         return;
     const cPlane start = current->GetPlane();
-    DeleteResult();
-    ClearPreview();
     cZDWDialogProcessInterface progress(m_iSldWorks);
     progress.Begin(true);
     progress.SetTitle(L"%ls", Localise(L"Fit Symmetry Plane"));
@@ -114,8 +114,16 @@ void CPMPPrimitivesPage::Rebuild()
     std::unique_ptr<ZD_Plane> plane =
         FitSymmetryPlane(*object, kEnlargement, true, ProcessorCount, &progress, reference, &start);
     progress.End();
+    // A search that found no plane keeps the one the user had.
     if (!plane)
+    {
+        if (!progress.IsCancelled())
+            ShowAddinMessage(Localise(L"No symmetry plane was found near the present one; it is kept."),
+                             MB_OK | MB_ICONWARNING);
         return;
+    }
+    DeleteResult();
+    ClearPreview();
     plane->SetSymmetryPlane(true);
     TakeResult(std::move(plane));
     m_SymmetryFrame = SymmetryPlaneFrame(*GetSymmetryPlane());
