@@ -8,8 +8,11 @@
 #include <charconv>
 #include <cmath>
 #include <cwchar>
+#include <numbers>
+#include <random>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <gp_Pnt.hxx>
 
 #include "appkernel/core/system/parallelfor.h"
@@ -463,6 +466,55 @@ TEST_F(ComparePageTest, HelpAsksForTheCompareTopicInAPlainLanguageCode)
 
 // The colouring alone: as many chunks as asked for, each point in exactly one, the same colours
 // whatever the count.
+// A scan of a cylinder's side with Gaussian noise on its radius, compared against host cylinders
+// of the same and of a larger radius: the share in tolerance is the Gaussian's, so the host's
+// tessellation adds no bias a user would see in the result.
+struct stCylinderShareCase
+{
+    const char* what;
+    double bodyRadius; // metres
+    double trueShare;  // percent
+    double allowed;    // percentage points
+};
+
+class CylinderShareTest : public ComparePageTest, public ::testing::WithParamInterface<stCylinderShareCase>
+{
+};
+
+TEST_P(CylinderShareTest, TheShareInToleranceIsTheNoisesOwn)
+{
+    const stCylinderShareCase& c = GetParam();
+    constexpr double kScanRadius = 0.0085, kNoise = 3e-5, kHeight = 0.02;
+    cPartGeometry::Of(*m_Part)->AddBody(
+        MakeHostObject<cBody>(
+            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -kHeight / 2), gp_Dir(0, 0, 1)), c.bodyRadius, kHeight)
+                .Shape())
+            .p);
+    std::mt19937_64 random(20261228);
+    std::normal_distribution<double> noise(0.0, kNoise);
+    std::uniform_real_distribution<double> turn(0.0, 2 * std::numbers::pi), along(-0.4 * kHeight, 0.4 * kHeight);
+    auto* scan = new cMeshObject(ProcessorCount);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const double a = turn(random), r = kScanRadius + noise(random);
+        Paint(*scan->GetMesh()->AddVertex(float(r * std::cos(a)), float(r * std::sin(a)), float(along(random)), false,
+                                          0.0f));
+    }
+    ASSERT_TRUE(m_Document->GetScene().AddObject(scan));
+    ASSERT_EQ(m_Addin->OnCompare(), S_OK);
+    ASSERT_NE(Shown(), nullptr);
+    const std::wstring label = Label(0);
+    const std::wstring prefix = L"In Tolerance: ";
+    ASSERT_EQ(label.rfind(prefix, 0), 0u) << std::string(label.begin(), label.end());
+    const double share = std::wcstod(label.c_str() + prefix.size(), nullptr);
+    EXPECT_NEAR(share, c.trueShare, c.allowed) << c.what;
+    ClosePage(swPropertyManagerPageClose_Cancel);
+}
+
+INSTANTIATE_TEST_SUITE_P(CompareAgainstHostCylinders, CylinderShareTest,
+                         ::testing::Values(stCylinderShareCase{"same radius", 0.0085, 90.44, 1.0},
+                                           stCylinderShareCase{"0.05 mm larger", 0.00855, 49.98, 2.0}));
+
 TEST(CompareDeviation, TwoAndSixteenChunksGiveTheSameColours)
 {
     cMeshObject reference(ProcessorCount);

@@ -153,6 +153,12 @@ TEST_F(DocumentEventTest, ASelectedCrossSectionIsHighlightedWhileTheSelectionSay
     m_Part->Fire(DocEvent::SelectionChangeNotify, {EventShort(0)});
     EXPECT_EQ(Controller()->GetHighlightedSection(), nullptr);
     EXPECT_GE(m_App->Log().Count(L"IModelView::GraphicsRedraw"), 1u);
+
+    // Turning the view ends the highlight too.
+    ASSERT_TRUE(m_Part->SelectByName(sectionName, L"", false, 0));
+    ASSERT_EQ(Controller()->GetHighlightedSection(), section);
+    m_Part->View().ShowNamedView(L"*Front");
+    EXPECT_EQ(Controller()->GetHighlightedSection(), nullptr);
 }
 
 } // namespace

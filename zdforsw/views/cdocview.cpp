@@ -158,6 +158,9 @@ HRESULT CDocView::OnDestroy(long)
 
 HRESULT CDocView::OnViewChanged()
 {
+    // The highlighted section stands out only until the user turns or zooms the view.
+    if (m_pDocument)
+        m_pDocument->ClearHighlightedSection();
     ReadTransformation();
     if (m_pAddin)
         m_pAddin->SetPagesViewTransformation(m_Transformation);

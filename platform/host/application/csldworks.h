@@ -29,6 +29,7 @@
 #include "platform/host/events/ceventsource.h"
 #include "platform/host/events/hostevents.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
+#include "platform/host/views/imodeldisplay.h"
 
 #include <set>
 #include <string>
@@ -59,6 +60,9 @@ public:
         return m_GeometryFactory ? m_GeometryFactory(document) : nullptr;
     }
     void SetModeler(IDispatch* modeler) { m_Modeler = modeler; }
+    void SetModelDisplay(std::unique_ptr<iModelDisplay> display) { m_ModelDisplay = std::move(display); }
+    // What draws the host's own model in the views (null without a geometry side).
+    iModelDisplay* ModelDisplay() const { return m_ModelDisplay.get(); }
     // The revision text RevisionNumber answers (kHostRevision until set).
     void SetRevision(std::wstring revision) { m_Revision = std::move(revision); }
     // Whether the selection filters let an object of that selection type be selected.
@@ -162,6 +166,7 @@ private:
     CComPtr<cUserProgressBar> m_ProgressBar;
     CComPtr<IDispatch> m_Modeler;
     tDocumentGeometryFactory m_GeometryFactory;
+    std::unique_ptr<iModelDisplay> m_ModelDisplay;
     std::wstring m_Revision = kHostRevision;
     std::vector<CComPtr<cModelDoc>> m_Documents;
     cModelDoc* m_Active = nullptr;

@@ -216,10 +216,27 @@ bool cModelDoc::EditFeature(cFeature& feature)
         return false;
     Log(L"ISwComFeature::Edit(" + feature.Name() + L")");
     CComVariant result;
+    const unsigned long showingsBefore = m_Application->Pages().Showings();
     const HRESULT hr =
         object->Edit(m_Application->AsDispatch(), AsModelDoc(), static_cast<IFeature*>(&feature), &result);
-    return hr == S_OK && !(result.vt == VT_BOOL && result.boolVal == VARIANT_FALSE) &&
-           !(result.vt == VT_I2 && result.iVal == 0);
+    const bool edited = hr == S_OK && !(result.vt == VT_BOOL && result.boolVal == VARIANT_FALSE) &&
+                        !(result.vt == VT_I2 && result.iVal == 0);
+    const cPropertyManagerPage* page = m_Application->Pages().Shown();
+    if (edited && page && m_Application->Pages().Showings() != showingsBefore)
+    {
+        m_FeatureUnderEdit = &feature;
+        m_EditPage = page;
+        m_EditShowing = m_Application->Pages().Showings();
+    }
+    return edited;
+}
+
+cFeature* cModelDoc::FeatureUnderEdit() const
+{
+    if (!m_FeatureUnderEdit || !m_Application || m_Application->Pages().Shown() != m_EditPage ||
+        m_Application->Pages().Showings() != m_EditShowing || m_FeatureUnderEdit->Document() != this)
+        return nullptr;
+    return m_FeatureUnderEdit;
 }
 
 bool cModelDoc::Rebuild()
@@ -480,7 +497,20 @@ HRESULT cModelDoc::ShowNamedView2(BSTR viewName, long viewId)
 HRESULT cModelDoc::ViewZoomtofit2()
 {
     Log(L"IModelDoc2::ViewZoomtofit2");
-    m_View->ZoomToFit(m_Extent.value_or(std::array<double, 6>{-0.05, -0.05, -0.05, 0.05, 0.05, 0.05}));
+    // The model the host shows and the extent the add-ins gave for what they draw, together.
+    std::optional<std::array<double, 6>> box = m_Extent;
+    if (iModelDisplay* display = m_Application ? m_Application->ModelDisplay() : nullptr)
+        if (const std::optional<std::array<double, 6>> model = display->Box(*this))
+        {
+            if (!box)
+                box = model;
+            for (int i = 0; i < 3; ++i)
+            {
+                (*box)[i] = std::min((*box)[i], (*model)[i]);
+                (*box)[3 + i] = std::max((*box)[3 + i], (*model)[3 + i]);
+            }
+        }
+    m_View->ZoomToFit(box.value_or(std::array<double, 6>{-0.05, -0.05, -0.05, 0.05, 0.05, 0.05}));
     return S_OK;
 }
 

@@ -79,6 +79,10 @@ public:
     // Edits a macro feature: FeatureEditPreNotify, then its class's Edit; false when it refused
     // (S_FALSE, or a false answer: VT_BOOL or VT_I2 0).
     bool EditFeature(cFeature& feature);
+    // The macro feature whose definition is being edited: its Edit succeeded and the page it
+    // showed is still open. The host rolls the model back to before it meanwhile, so its bodies
+    // are not drawn. Null otherwise.
+    cFeature* FeatureUnderEdit() const;
     cComponent& RootComponent() { return *m_Root; }
     // Edits the part of one of this assembly's components in context (null: the assembly itself
     // again). While it does, the edit target is that part, and the calls that make geometry (the
@@ -189,4 +193,7 @@ private:
     std::vector<CComPtr<cFeature>> m_Inserted; // newest last, for undo
     CComPtr<IDispatch> m_Configuration;
     CComPtr<cComponent> m_EditedComponent;
+    CComPtr<cFeature> m_FeatureUnderEdit;
+    const void* m_EditPage = nullptr;
+    unsigned long m_EditShowing = 0;
 };

@@ -616,6 +616,8 @@ bool cPropertyManagerPages::Showing(cPropertyManagerPage& page)
         if (!m_Shown->UserClose(swPropertyManagerPageClose_Closed, refused))
             return false;
     }
+    if (m_Shown.p != &page)
+        ++m_Showings;
     m_Shown = &page;
     return true;
 }

@@ -143,6 +143,8 @@ public:
     // IPropertyManagerPage2Handler9.
     CComPtr<cPropertyManagerPage> Create(const std::wstring& title, long options, IDispatch* handler, long* errors);
     cPropertyManagerPage* Shown() const { return m_Shown; }
+    // How many times a page was shown so far: tells one showing of a page from a later one.
+    unsigned long Showings() const { return m_Showings; }
     // The page about to show: the shown one is closed first (reason Closed); false when it refused.
     bool Showing(cPropertyManagerPage& page);
     void Hidden(const cPropertyManagerPage& page);
@@ -153,4 +155,5 @@ private:
     cCallLog* m_Log;
     // Held while shown; the add-in holds the pages it made.
     CComPtr<cPropertyManagerPage> m_Shown;
+    unsigned long m_Showings = 0;
 };

@@ -410,8 +410,9 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         PrintSelection(*document);
         return true;
     }
-    if ((action == "rename" && n == 3) ||
-        ((action == "delete" || action == "suppress" || action == "unsuppress" || action == "edit") && n == 2))
+    if ((action == "rename" && n == 3) || ((action == "delete" || action == "suppress" || action == "unsuppress" ||
+                                            action == "edit" || action == "hide" || action == "show") &&
+                                           n == 2))
     {
         cModelDoc* document = Active(error);
         if (!document)
@@ -431,6 +432,11 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         {
             document->DeleteFeature(*feature);
             m_Out << "deleted: " << w[1] << "\n";
+        }
+        else if (action == "hide" || action == "show")
+        {
+            feature->put_Visible(action == "hide" ? swVisibilityStateHide : swVisibilityStateShown);
+            m_Out << (action == "hide" ? "hidden: " : "visible: ") << w[1] << "\n";
         }
         else if (action == "edit")
         {

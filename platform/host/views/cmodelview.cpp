@@ -1,5 +1,6 @@
 #include "platform/host/views/cmodelview.h"
 
+#include "platform/host/application/csldworks.h"
 #include "platform/host/core/ccalllog.h"
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/documents/cmodeldoc.h"
@@ -151,6 +152,9 @@ void cModelView::Repaint()
     CComPtr<IModelView> keep(this);
     ++m_Repaints;
     const bool framed = BeginFrame();
+    if (framed)
+        if (iModelDisplay* display = m_Document->Application() ? m_Document->Application()->ModelDisplay() : nullptr)
+            display->Draw(*m_Document);
     m_Events.Fire(DIID_DModelViewEvents, ViewEvent::RepaintNotify, {EventLong(0)});
     m_Events.Fire(DIID_DModelViewEvents, ViewEvent::PickDrawNotify);
     m_Events.Fire(DIID_DModelViewEvents, ViewEvent::BufferSwapNotify);

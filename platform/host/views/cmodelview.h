@@ -5,7 +5,8 @@
 // BufferSwapNotify (the main pass), OverlayDrawNotify, RepaintPostNotify; when the view has a
 // drawable, the first three run in the view's own OpenGL frame: cleared to the background, depth
 // test on, and the projection and model-view mapping model points to the window pixels of the
-// view's transform (y downwards). Mouse input from a script or a test fires the mouse events; a
+// view's transform (y downwards). The host draws its own model into that frame first (the
+// application's model display), so the add-ins draw over it with the same depth buffer. Mouse input from a script or a test fires the mouse events; a
 // middle-button drag turns the view; wheel and key input goes as window messages through the
 // thread's message hooks first, as a window's input does.
 #include "platform/com/connectionpoint.h"

@@ -1,5 +1,7 @@
 #include "platform/host/geometry/bodies/cbody.h"
 
+#include "platform/host/geometry/bodies/bodydisplaymesh.h"
+
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/bodies/cedge.h"
 #include "platform/host/geometry/bodies/cface.h"
@@ -7,6 +9,7 @@
 #include "platform/host/geometry/surfaces/csurface.h"
 #include "platform/host/geometry/surfaces/hostbsplinearrays.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -15,7 +18,9 @@
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <IMeshTools_Parameters.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -23,10 +28,72 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <utility>
 
 namespace
 {
+// The chord of the default tessellation, metres, and its largest turn between facets (radians):
+// the chord bounds it on every curved face up to a few metres across.
+constexpr double kInspectionChord = 1e-6;
+constexpr double kInspectionAngle = 0.5;
+// The display mesh's chord as a share of the box diagonal, and its largest turn.
+constexpr double kDisplayChordShare = 1e-3;
+constexpr double kDisplayAngle = 0.2;
+
+bool AllFacesAnalytic(const TopoDS_Shape& shape)
+{
+    for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next())
+        switch (BRepAdaptor_Surface(TopoDS::Face(face.Current()), false).GetType())
+        {
+        case GeomAbs_Plane:
+        case GeomAbs_Cylinder:
+        case GeomAbs_Cone:
+        case GeomAbs_Sphere:
+        case GeomAbs_Torus:
+            break;
+        default:
+            return false;
+        }
+    return true;
+}
+
+bool EveryFaceMeshed(const TopoDS_Shape& shape)
+{
+    for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next())
+    {
+        TopLoc_Location location;
+        if (BRep_Tool::Triangulation(TopoDS::Face(face.Current()), location).IsNull())
+            return false;
+    }
+    return true;
+}
+
+// Which document each shown temporary body is shown in; the document is only compared, never
+// reached through this list.
+struct stTemporaryDisplays
+{
+    std::mutex lock;
+    std::vector<std::pair<cBody*, IUnknown*>> shown;
+};
+
+stTemporaryDisplays& TemporaryDisplays()
+{
+    static stTemporaryDisplays displays;
+    return displays;
+}
+
+IUnknown* Identity(IUnknown* object)
+{
+    IUnknown* identity = nullptr;
+    if (!object || FAILED(object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))))
+        return nullptr;
+    identity->Release();
+    return identity;
+}
+
 template <typename Element>
 HRESULT AnswerList(cBody* body, int count, VARIANT* out)
 {
@@ -49,8 +116,36 @@ cBody::cBody(const TopoDS_Shape& shape) { SetShape(shape); }
 // Releasing a temporary body is what takes it out of the views.
 cBody::~cBody()
 {
-    if (m_DisplayColour >= 0)
-        --s_Displayed;
+    if (m_DisplayColour < 0)
+        return;
+    --s_Displayed;
+    stTemporaryDisplays& displays = TemporaryDisplays();
+    const std::lock_guard<std::mutex> guard(displays.lock);
+    std::erase_if(displays.shown, [this](const std::pair<cBody*, IUnknown*>& entry) { return entry.first == this; });
+}
+
+std::vector<CComPtr<cBody>> cBody::TemporaryBodiesOf(IUnknown* document)
+{
+    std::vector<CComPtr<cBody>> bodies;
+    IUnknown* identity = Identity(document);
+    stTemporaryDisplays& displays = TemporaryDisplays();
+    const std::lock_guard<std::mutex> guard(displays.lock);
+    for (const auto& [body, shownIn] : displays.shown)
+        if (identity && shownIn == identity)
+            bodies.emplace_back(body);
+    return bodies;
+}
+
+const stBodyDisplayMesh& cBody::DisplayMesh()
+{
+    if (!m_DisplayMesh)
+    {
+        const double chord = std::max(TessellationTolerance(), kDisplayChordShare * BoxDiagonal());
+        if (m_Analytic)
+            Tessellate(chord, kDisplayAngle, true);
+        m_DisplayMesh = std::make_shared<const stBodyDisplayMesh>(MakeBodyDisplayMesh(m_Shape, chord));
+    }
+    return *m_DisplayMesh;
 }
 
 HRESULT cBody::Display3(IDispatch* document, long colour, long, long* retval)
@@ -59,6 +154,16 @@ HRESULT cBody::Display3(IDispatch* document, long colour, long, long* retval)
         *retval = 0;
     if (!document || colour < 0)
         return E_INVALIDARG;
+    IUnknown* identity = Identity(document);
+    if (!identity)
+        return E_INVALIDARG;
+    {
+        stTemporaryDisplays& displays = TemporaryDisplays();
+        const std::lock_guard<std::mutex> guard(displays.lock);
+        std::erase_if(displays.shown,
+                      [this](const std::pair<cBody*, IUnknown*>& entry) { return entry.first == this; });
+        displays.shown.emplace_back(this, identity);
+    }
     if (m_DisplayColour < 0)
         ++s_Displayed;
     m_DisplayColour = colour & 0xFFFFFF;
@@ -96,6 +201,9 @@ void cBody::SetShape(const TopoDS_Shape& shape)
     m_Faces.Clear();
     m_Edges.Clear();
     m_Tessellated = false;
+    m_MeshedChord = 0.0;
+    m_DisplayMesh.reset();
+    m_Analytic = AllFacesAnalytic(shape);
     if (shape.IsNull())
         return;
     TopExp::MapShapes(shape, TopAbs_FACE, m_Faces);
@@ -118,14 +226,23 @@ long cBody::Type() const
 TopoDS_Face cBody::Face(int index) const { return TopoDS::Face(m_Faces.FindKey(index + 1)); }
 TopoDS_Edge cBody::Edge(int index) const { return TopoDS::Edge(m_Edges.FindKey(index + 1)); }
 
+double cBody::BoxDiagonal() const
+{
+    Bnd_Box box;
+    BRepBndLib::Add(m_Shape, box);
+    return box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
+}
+
 double cBody::TessellationTolerance() const
 {
     if (m_Tolerance > 0.0)
         return m_Tolerance;
-    Bnd_Box box;
-    BRepBndLib::Add(m_Shape, box);
-    const double diagonal = box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
-    return diagonal > 0.0 ? 1e-3 * diagonal : 1e-6;
+    const double diagonal = BoxDiagonal();
+    if (!(diagonal > 0.0))
+        return kInspectionChord;
+    // A freeform face at the analytic faces' chord costs seconds per patch; its chord follows the
+    // body's size instead.
+    return m_Analytic ? std::min(kInspectionChord, kDisplayChordShare * diagonal) : kDisplayChordShare * diagonal;
 }
 
 void cBody::SetTessellationTolerance(double chord)
@@ -136,14 +253,39 @@ void cBody::SetTessellationTolerance(double chord)
 
 void cBody::EnsureTessellated()
 {
-    if (m_Tessellated || m_Shape.IsNull())
+    if (m_Tessellated)
         return;
     m_Tessellated = true;
+    Tessellate(TessellationTolerance(), kInspectionAngle, true);
+    // A freeform body drawn before showed its edges alone.
+    if (!m_Analytic)
+        m_DisplayMesh.reset();
+}
+
+void cBody::Tessellate(double chord, double angle, bool controlSurface)
+{
+    if (m_Shape.IsNull() || (m_MeshedChord > 0.0 && m_MeshedChord <= chord))
+        return;
+    m_MeshedChord = chord;
+    IMeshTools_Parameters parameters;
+    parameters.Deflection = chord;
+    parameters.Angle = angle;
+    parameters.Relative = false;
+    parameters.InParallel = true;
+    parameters.ControlSurfaceDeflection = controlSurface;
+    // On analytic faces Delabella meshes the fine chords many times faster than the default Watson
+    // mesher (which takes over for any face Delabella leaves bare); on trimmed freeform faces it is
+    // the slower one.
+    parameters.MeshAlgo = m_Analytic ? IMeshTools_MeshAlgoType_Delabella : IMeshTools_MeshAlgoType_Watson;
     try
     {
-        // A body is meshed once: OCCT keeps the triangulation on its faces. Faces are meshed in
-        // parallel.
-        BRepMesh_IncrementalMesh(m_Shape, TessellationTolerance(), false, 0.5, true);
+        // OCCT keeps the triangulation on the faces; a finer one replaces a coarser.
+        BRepMesh_IncrementalMesh(m_Shape, parameters);
+        if (!EveryFaceMeshed(m_Shape))
+        {
+            parameters.MeshAlgo = IMeshTools_MeshAlgoType_Watson;
+            BRepMesh_IncrementalMesh(m_Shape, parameters);
+        }
     }
     catch (const Standard_Failure&)
     {

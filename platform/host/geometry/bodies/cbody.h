@@ -3,8 +3,15 @@
 // edges are numbered once, in the order OCCT's exploration meets them, and answered as new face
 // and edge objects that keep the body alive.
 //
-// The tessellation is made once per body, at its chord tolerance (by default a thousandth of the
-// body's box diagonal), when a face's triangles are first asked for.
+// The tessellation add-ins read is made once per body, at its chord tolerance, when a face's
+// triangles are first asked for. On a body of planes, cylinders, cones, spheres and tori the
+// default chord is fine enough to inspect against (a micrometre, or a thousandth of the box
+// diagonal for a body smaller than a millimetre): a chord's mean gap to an arc is two thirds of
+// its sagitta, so distances measured against the triangles keep a bias below a micrometre. Such a
+// body drawn before it is inspected is meshed coarser, at a thousandth of its box diagonal and a
+// fifth of a radian, which the inspection mesh replaces. A body with freeform faces is inspected at
+// a thousandth of its box diagonal; meshing its trimmed patches takes seconds, so the views draw
+// its faces only once a reader had them meshed, and its edges meanwhile.
 #include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/ibody2.h"
 
@@ -14,7 +21,10 @@
 #include <TopoDS_Shape.hxx>
 
 #include <atomic>
+#include <memory>
 #include <vector>
+
+struct stBodyDisplayMesh;
 
 class cBody final : public tHostObject<IBody2>
 {
@@ -36,7 +46,7 @@ public:
     TopoDS_Edge Edge(int index) const;
 
     double TessellationTolerance() const;
-    // A chord tolerance above zero; it takes effect for a body not yet tessellated.
+    // A chord tolerance above zero; it takes effect for a body not yet tessellated for inspection.
     void SetTessellationTolerance(double chord);
     void EnsureTessellated();
     // Display3's colour while the body is shown as a temporary body, else -1.
@@ -44,6 +54,10 @@ public:
     bool IsHidden() const { return m_Hidden; }
     // Bodies shown as temporary bodies that are still alive, in every document.
     static long DisplayedTemporaryBodies() { return s_Displayed; }
+    // The temporary bodies shown in that document (compared by identity), oldest display first.
+    static std::vector<CComPtr<cBody>> TemporaryBodiesOf(IUnknown* document);
+    // The triangles and edge polylines the views draw, made (and the body tessellated) once per shape.
+    const stBodyDisplayMesh& DisplayMesh();
 
     HRESULT GetType(long* type) override;
     HRESULT GetFirstFace(IFace2** face) override;
@@ -64,6 +78,10 @@ public:
 
 private:
     void SetShape(const TopoDS_Shape& shape);
+    double BoxDiagonal() const;
+    // Meshes the shape unless it is meshed at `chord` or finer already; controlSurface checks the
+    // triangles' middles against the surface too.
+    void Tessellate(double chord, double angle, bool controlSurface);
 
     TopoDS_Shape m_Shape;
     TopTools_IndexedMapOfShape m_Faces;
@@ -71,7 +89,10 @@ private:
     std::vector<TopoDS_Face> m_PendingFaces;
     double m_Tolerance = 0.0;
     bool m_Tessellated = false;
+    double m_MeshedChord = 0.0; // 0 while the shape is not meshed
+    bool m_Analytic = true;
     long m_DisplayColour = -1;
     bool m_Hidden = false;
+    std::shared_ptr<const stBodyDisplayMesh> m_DisplayMesh;
     static inline std::atomic<long> s_Displayed{0};
 };

@@ -8,6 +8,9 @@ public:
     cFace(cBody* body, int index);
 
     const TopoDS_Face& Face() const { return m_Face; }
+    const cBody* Body() const { return m_Body; }
+    // The face's place in its body's face numbering.
+    int Index() const { return m_Index; }
 
     HRESULT GetSurface(IDispatch** surface) override;
     HRESULT GetNextFace(IFace2** next) override;

@@ -3,6 +3,7 @@
 #include "platform/host/application/csldworks.h"
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/features/cfeature.h"
+#include "platform/host/geometry/display/cmodeldisplay.h"
 #include "platform/host/geometry/features/planarsurface.h"
 #include "platform/host/geometry/modeller/cmodeler.h"
 #include "platform/host/geometry/step/bodyserializer.h"
@@ -438,4 +439,5 @@ void InstallPartGeometry(cSldWorks& application)
     });
     const CComPtr<cModeler> modeler = MakeHostObject<cModeler>();
     application.SetModeler(static_cast<IModeler*>(modeler.p));
+    application.SetModelDisplay(std::make_unique<cModelDisplay>());
 }

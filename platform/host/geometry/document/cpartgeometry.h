@@ -55,6 +55,7 @@ public:
     HRESULT GetBodies(long bodyType, bool visibleOnly, VARIANT* bodies) override;
     HRESULT CreateNewBody(IDispatch** body) override;
     void ShowBodies(bool shown) override { m_Shown = shown; }
+    bool BodiesShown() const { return m_Shown; }
     HRESULT GetSketchManager(IDispatch** sketchManager) override;
     CComPtr<IDispatch> CreatePlaneFixed(const double p1[3], const double p2[3], const double p3[3]) override;
     CComPtr<IDispatch> InsertRefPlane(long constraint, double distance) override;
@@ -87,7 +88,7 @@ private:
     bool m_Shown = true;
 };
 
-// Installs this geometry on the application: every new or opened part gets a cPartGeometry, and
-// the application's modeller is the OCCT one.
+// Installs this geometry on the application: every new or opened part gets a cPartGeometry, the
+// application's modeller is the OCCT one, and its views draw the model (cModelDisplay).
 class cSldWorks;
 void InstallPartGeometry(cSldWorks& application);

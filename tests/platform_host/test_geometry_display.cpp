@@ -1,0 +1,143 @@
+// The host's own drawing of the model in its views: bodies, temporary bodies, selection, assembly
+// components at their placements, and zoom to fit over what the model shows.
+#include "platform/host/features/cfeature.h"
+#include "platform/host/geometry/bodies/cbody.h"
+#include "platform/host/geometry/bodies/cface.h"
+#include "platform/host/geometry/display/hostcolours.h"
+#include "platform/host/geometry/document/cpartgeometry.h"
+#include "platform/host/views/cviewimage.h"
+#include "platform/wgl/headlesssurface.h"
+#include "tests/platform_host/hosttest.h"
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+
+using tRGB = std::array<int, 3>;
+
+constexpr int kWidth = 100, kHeight = 80;
+// The view's background.
+constexpr tRGB kBackground{199, 209, 224};
+
+CComPtr<cBody> Box(double x0, double y0, double z0, double x1, double y1, double z1)
+{
+    return MakeHostObject<cBody>(BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape());
+}
+
+bool Near(const tRGB& a, const tRGB& b, int within = 6)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > within)
+            return false;
+    return true;
+}
+
+class ModelDisplayTest : public cHostTest
+{
+protected:
+    void SetUp() override
+    {
+        cHostTest::SetUp();
+        if (!headless::IsAvailable())
+            GTEST_SKIP() << "no OpenGL display";
+        InstallPartGeometry(*m_App);
+        m_Part = NewPart();
+        ASSERT_NE(m_Part, nullptr);
+        m_Part->View().SetSize(kWidth, kHeight);
+        m_Part->View().ShowNamedView(L"*Front");
+    }
+
+    tRGB Pixel(cModelDoc& document, int x, int y)
+    {
+        std::uint8_t rgb[3] = {0, 0, 0};
+        std::string error;
+        EXPECT_TRUE(ReadViewPixel(document.View(), x, y, rgb, error)) << error;
+        return {rgb[0], rgb[1], rgb[2]};
+    }
+
+    cModelDoc* m_Part = nullptr;
+};
+
+TEST_F(ModelDisplayTest, ZoomToFitFramesTheBodiesAndTheirFacesAreShadedUnderTheHeadlight)
+{
+    const CComPtr<cBody> box = Box(0.1, 0.2, 0.0, 0.12, 0.22, 0.01);
+    cPartGeometry::Of(*m_Part)->AddBody(box.p);
+    m_Part->ViewZoomtofit2();
+    const tRGB centre = Pixel(*m_Part, kWidth / 2, kHeight / 2);
+    // The face turned to the viewer is lit fully: the body colour itself.
+    const auto& body = hostcolours::Body;
+    EXPECT_TRUE(Near(centre, {int(body[0] * 255 + 0.5f), int(body[1] * 255 + 0.5f), int(body[2] * 255 + 0.5f)}, 3))
+        << centre[0] << " " << centre[1] << " " << centre[2];
+    EXPECT_TRUE(Near(Pixel(*m_Part, 2, 2), kBackground));
+
+    box->HideBody(VARIANT_TRUE);
+    EXPECT_TRUE(Near(Pixel(*m_Part, kWidth / 2, kHeight / 2), kBackground)) << "a hidden body is not drawn";
+}
+
+TEST_F(ModelDisplayTest, ATemporaryBodyShowsInItsColourUntilItIsReleasedAndASelectedFaceIsHighlighted)
+{
+    cPartGeometry::Of(*m_Part)->AddBody(Box(-0.05, -0.05, -0.02, 0.05, 0.05, -0.01).p);
+    m_Part->ViewZoomtofit2();
+    CComPtr<cBody> preview = Box(-0.01, -0.01, 0.0, 0.01, 0.01, 0.01);
+    long shown = 0;
+    ASSERT_EQ(preview->Display3(m_Part->AsModelDoc(), 0x0000FF, 0, &shown), S_OK); // red, as 0x00BBGGRR
+    const tRGB red = Pixel(*m_Part, kWidth / 2, kHeight / 2);
+    EXPECT_GT(red[0], 200);
+    EXPECT_LT(red[1], 40);
+    EXPECT_LT(red[2], 40);
+    preview.Release();
+    const tRGB after = Pixel(*m_Part, kWidth / 2, kHeight / 2);
+    EXPECT_LT(after[0], 200) << "released, the temporary body leaves the view";
+
+    // The big box's face towards the viewer, selected.
+    CComPtr<IBody2> body = cPartGeometry::Of(*m_Part)->Bodies().front();
+    CComPtr<IFace2> face;
+    body->GetFirstFace(&face);
+    while (face)
+    {
+        CComVariant box;
+        face->GetBox(&box);
+        std::vector<double> b;
+        ASSERT_TRUE(ReadDoubleArray(box, b));
+        if (b.size() == 6 && b[2] > -0.0101 && b[5] > -0.0101)
+            break;
+        CComPtr<IFace2> next;
+        face->GetNextFace(&next);
+        face = next;
+    }
+    ASSERT_TRUE(face);
+    m_Part->Select(face, swSelFACES, false, 0);
+    const auto& selection = hostcolours::Selection;
+    EXPECT_TRUE(Near(Pixel(*m_Part, kWidth / 2, kHeight / 2),
+                     {int(selection[0] * 255 + 0.5f), int(selection[1] * 255 + 0.5f), int(selection[2] * 255 + 0.5f)},
+                     3));
+}
+
+TEST_F(ModelDisplayTest, AnAssemblyShowsEachShownComponentAtItsPlacement)
+{
+    cPartGeometry::Of(*m_Part)->AddBody(Box(-0.005, -0.005, -0.005, 0.005, 0.005, 0.005).p);
+    std::string error;
+    ASSERT_TRUE(m_Part->SaveTo(PathOf("cube.sldprt"), true, error)) << error;
+    cModelDoc* assembly = m_App->NewDocument(kAssemblyTemplate, error);
+    ASSERT_NE(assembly, nullptr) << error;
+    assembly->View().SetSize(kWidth, kHeight);
+    assembly->View().ShowNamedView(L"*Front");
+    cComponent* left = assembly->AddComponent(*m_Part, stMathTransform::Translation(-0.04, 0, 0));
+    assembly->AddComponent(*m_Part, stMathTransform::Translation(0.04, 0, 0));
+    assembly->ViewZoomtofit2();
+    // Two cubes 80 mm apart, centred; the middle between them is empty.
+    const int offset = int(0.04 / assembly->View().Scale() + 0.5);
+    EXPECT_FALSE(Near(Pixel(*assembly, kWidth / 2 - offset, kHeight / 2), kBackground));
+    EXPECT_FALSE(Near(Pixel(*assembly, kWidth / 2 + offset, kHeight / 2), kBackground));
+    EXPECT_TRUE(Near(Pixel(*assembly, kWidth / 2, kHeight / 2), kBackground));
+    left->SetHidden(true);
+    EXPECT_TRUE(Near(Pixel(*assembly, kWidth / 2 - offset, kHeight / 2), kBackground));
+    EXPECT_FALSE(Near(Pixel(*assembly, kWidth / 2 + offset, kHeight / 2), kBackground));
+}
+
+} // namespace
