@@ -208,7 +208,7 @@ private:
     // A status list: the mesh GUID, then its indices.
     bool ReadStatusList(stMeshStatusList& list);
     bool WriteStatusList(const stMeshStatusList& list);
-    bool ReadPointTreeSection();
+    bool ReadPointTreeSection(cVectorPointCloudObject* object);
 
     // Steps of the scene passes.
     std::uint32_t CountRecords(cBase3DScene* scene);

@@ -134,7 +134,7 @@ std::uint32_t cXLPFile::ReadWritePointCloud(cVectorPointCloudObject* object, std
     if (!(source && source->m_Linked) && ReadPoints(cloud, header[51] != 0, header[52] != 0) != ResultOK)
         return ResultReadFailed;
     // The tree is a cache of the points: a damaged skeleton only means it is rebuilt.
-    if (header[61] != 0 && !ReadPointTreeSection())
+    if (header[61] != 0 && !ReadPointTreeSection(object))
         return ResultOK;
     if (header[149] != 0)
         ReadPointFlags(cloud);
@@ -248,16 +248,23 @@ std::uint32_t cXLPFile::ReadPoints(cVectorPointCloud* cloud, bool withColours, b
     return ResultOK;
 }
 
-bool cXLPFile::ReadPointTreeSection()
+bool cXLPFile::ReadPointTreeSection(cVectorPointCloudObject* object)
 {
-    // Box (six floats), u32 m, m bytes of octant masks in pre-order. The skeleton only saves the
-    // tree's first levels; the point-cloud model rebuilds the tree from the points after loading,
-    // so the section is checked and passed over.
+    // Box (six floats), u32 m, m bytes of octant masks in pre-order. The skeleton's cells are kept
+    // for the tree's next build, which then only files the points; a skeleton that does not hold
+    // together leaves the tree to be built anew, and the record reads on.
     float box[6];
     std::uint32_t m = 0;
     if (!ReadBytes(box, sizeof box, nullptr) || !ReadU32(m) || !CanHold(m, 1))
         return false;
-    return SeekStream(TellStream() + m, true);
+    std::vector<std::uint8_t> masks(m);
+    if (m && !ReadArray(masks.data(), m))
+        return false;
+    tAlignedBBox<float> bounds;
+    bounds.min = tVector3f(box[0], box[1], box[2]);
+    bounds.max = tVector3f(box[3], box[4], box[5]);
+    object->GetTree().RestoreSkeleton(bounds, object->GetCloud()->GetCount(), masks.data(), masks.size());
+    return true;
 }
 
 std::uint32_t cXLPFile::WritePointFlags(cVectorPointCloud* cloud)

@@ -231,6 +231,23 @@ bool CWnd::SetScriptedValue(const std::wstring& value)
 
 BOOL IsWindow(HWND window) { return CWnd::FromHandle(window) != nullptr ? TRUE : FALSE; }
 
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM parameter)
+{
+    if (callback == nullptr)
+        return FALSE;
+    std::vector<HWND> topLevel;
+    {
+        std::lock_guard lock(g_windowsMutex);
+        for (const CWnd* window : g_windows)
+            if (window->GetParent() == nullptr && window->GetSafeHwnd() != nullptr)
+                topLevel.push_back(window->GetSafeHwnd());
+    }
+    for (HWND window : topLevel)
+        if (CWnd::FromHandle(window) != nullptr && !callback(window, parameter))
+            return FALSE;
+    return TRUE;
+}
+
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM parameter)
 {
     const CWnd* window = Known(parent);

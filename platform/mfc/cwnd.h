@@ -110,6 +110,8 @@ constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 using WNDENUMPROC = BOOL (*)(HWND window, LPARAM parameter);
 BOOL IsWindow(HWND window);
 // Every descendant, parents before their children, until the callback answers FALSE.
+// The top-level windows, until the callback answers FALSE.
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM parameter);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM parameter);
 int GetWindowTextW(HWND window, LPWSTR text, int maxCount);
 int GetWindowTextLengthW(HWND window);

@@ -14,6 +14,8 @@ namespace
 {
 
 std::atomic<int> g_ScreenPixelsPerInch{96};
+// The screen's device context is shared, as Windows' common one: every GetDC of it wants its ReleaseDC.
+std::atomic<int> g_HeldScreenDCs{0};
 
 bool IsValidSize(int width, int height)
 {
@@ -27,7 +29,10 @@ HDC GetDC(HWND hWnd)
     cWGLState& state = cWGLState::Get();
     std::lock_guard lock(state.Mutex());
     if (!hWnd)
+    {
+        ++g_HeldScreenDCs;
         return state.ScreenDC();
+    }
     auto window = state.Windows().find(hWnd);
     return window == state.Windows().end() ? nullptr : window->second.get();
 }
@@ -37,7 +42,11 @@ int ReleaseDC(HWND hWnd, HDC hDC)
     cWGLState& state = cWGLState::Get();
     std::lock_guard lock(state.Mutex());
     const HDC__* dc = state.FindDC(hDC);
-    return dc && !dc->ownSurface && dc->window == hWnd ? 1 : 0;
+    if (!dc || dc->ownSurface || dc->window != hWnd)
+        return 0;
+    if (!hWnd)
+        --g_HeldScreenDCs;
+    return 1;
 }
 
 int GetDeviceCaps(HDC hdc, int index)
@@ -61,6 +70,8 @@ int GetDeviceCaps(HDC hdc, int index)
 }
 
 void SetScreenLogicalPixelsPerInch(int pixelsPerInch) { g_ScreenPixelsPerInch = pixelsPerInch; }
+
+int HeldScreenDeviceContexts() { return g_HeldScreenDCs; }
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd)
 {

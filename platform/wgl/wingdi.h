@@ -72,6 +72,8 @@ int GetDeviceCaps(HDC hdc, int index);
 // The logical pixels per inch that LOGPIXELSX and LOGPIXELSY answer from now on, as a change of the display's
 // scaling would make it (96 until set).
 void SetScreenLogicalPixelsPerInch(int pixelsPerInch);
+// The screen device contexts got and not yet released.
+int HeldScreenDeviceContexts();
 
 // Pixel formats are numbered from 1. The same table serves every device context: first the
 // driver's double-buffered formats (without, then with multisampling), then single-buffered

@@ -206,8 +206,8 @@ private:
     cGLFloatState m_PointSize{GL_POINT_SIZE, glPointSize};
 };
 
-// Builds the tree when the cloud has points and none is built, and brings its display buffers up
-// to date; true when the tree can be drawn. Nothing happens while a rebuild runs.
+// Builds the tree when the cloud has points and none is built (or a stored skeleton waits for
+// them), and brings its display buffers up to date; true when the tree can be drawn. Nothing happens while a rebuild runs.
 bool UpdatePointCloudOctree(cVectorPointCloudObject& object)
 {
     if (!object.IsTreeReady())
@@ -216,7 +216,7 @@ bool UpdatePointCloudOctree(cVectorPointCloudObject& object)
     if (!cloud)
         return false;
     cPointCloudTree& tree = object.GetTree();
-    if (!tree.GetOctree().GetRoot() && cloud->GetCount() > 0)
+    if (tree.NeedsBuild() && cloud->GetCount() > 0)
         object.RebuildPointTree();
     tree.UpdateGLBuffers();
     return tree.HasOverviewBuffer() || !tree.GetChunkVertexBuffers().empty();

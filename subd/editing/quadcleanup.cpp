@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <tuple>
 #include <vector>
 
+#include "subd/cage/closestpointsoflines.h"
 #include "subd/model/stcsubdsurface.h"
 
 namespace
@@ -16,6 +19,8 @@ namespace
 // Marks the entries of a valence-five sweep; a node recycled by an earlier collapse of the sweep
 // comes back reset, without the mark.
 constexpr std::uint32_t MarkCollected = 0x200;
+// Marks the vertices a corner sharpening visits; the vertices it makes come without the mark.
+constexpr std::uint32_t MarkSnapshot = 0x400;
 
 bool IsInterior(const cSubDVertex& v, std::uint32_t valence)
 {
@@ -236,4 +241,158 @@ bool ST_CSubDSurface::CollapseValenceFiveDiagonals()
         for (cSubDVertex& v : m_vertices)
             v.ClearMark(MarkCollected);
     }
+}
+
+bool ST_CSubDSurface::CollapseVertexChain(cSubDVertex* v)
+{
+    bool collapsed = false;
+    while (v)
+    {
+        cSubDFace* candidate = nullptr;
+        cSubDVertex* candidateCorner = nullptr;
+        cSubDVertex* next = nullptr;
+        for (cSubDEdge* e : v->m_edges)
+            for (cSubDFace* f : e->m_face)
+            {
+                if (!f)
+                    continue;
+                const std::int32_t i = f->GetCornerIndex(v);
+                cSubDVertex* after = f->GetCorner((i + 1) & 3);
+                if (after->GetEdgeCount() >= 4 && f->GetCorner((i + 2) & 3)->GetEdgeCount() >= 5 &&
+                    f->GetCorner((i + 3) & 3)->GetEdgeCount() >= 4)
+                {
+                    candidate = f;
+                    candidateCorner = after;
+                }
+                else
+                    next = e->GetOtherVertex(v);
+            }
+        if (!candidate)
+            break;
+        CollapseFaceDiagonal(candidate, candidateCorner, 2);
+        if (!v->m_edges.empty())
+            if (cSubDFace* first = v->m_edges.front()->m_face[0])
+                CollapseFaceDiagonal(first, v, 1);
+        collapsed = true;
+        v->ResetState();
+        if (!next || !m_vertices.Contains(next))
+            break;
+        next->SetState(1 | 2);
+        v = next;
+    }
+    return collapsed;
+}
+
+cSubDEdge* ST_CSubDSurface::FindOtherBoundaryEdge(const cSubDEdge* e, const cSubDVertex* v)
+{
+    for (cSubDEdge* other : v->m_edges)
+        if (other != e && other->GetFaceCount() < 2)
+            return other;
+    return nullptr;
+}
+
+tVector3f ST_CSubDSurface::IntersectEdgeLines(const cSubDEdge* a, const cSubDEdge* b)
+{
+    const tVector3f pa = a->m_vertex[0]->m_point.GetPosition();
+    const tVector3f pb = b->m_vertex[0]->m_point.GetPosition();
+    const tVector3d da = tVector3d(a->m_vertex[1]->m_point.GetPosition()) - tVector3d(pa);
+    const tVector3d db = tVector3d(b->m_vertex[1]->m_point.GetPosition()) - tVector3d(pb);
+    tVector3f qa, qb;
+    if (!ClosestPointsOfLines(pa, da, pb, db, qa, qb, FLT_EPSILON))
+        return tVector3f(FLT_MAX, 0.0f, 0.0f);
+    const tVector3f sum(qa.x + qb.x, qa.y + qb.y, qa.z + qb.z);
+    return tVector3f(static_cast<float>(double(sum.x) * 0.5), static_cast<float>(double(sum.y) * 0.5),
+                     static_cast<float>(double(sum.z) * 0.5));
+}
+
+void ST_CSubDSurface::SharpenBoundaryCorners()
+{
+    std::vector<cSubDVertex*> snapshot;
+    for (cSubDVertex& v : m_vertices)
+    {
+        v.SetMark(MarkSnapshot);
+        snapshot.push_back(&v);
+    }
+    for (cSubDVertex* v : snapshot)
+    {
+        if (!m_vertices.Contains(v) || !v->HasMark(MarkSnapshot) || v->GetEdgeCount() != 3)
+            continue;
+        cSubDEdge* open[2] = {nullptr, nullptr};
+        cSubDEdge* inner = nullptr;
+        int openCount = 0;
+        for (cSubDEdge* e : v->m_edges)
+        {
+            if (e->GetFaceCount() == 2)
+                inner = e;
+            else if (openCount < 2)
+                open[openCount++] = e;
+        }
+        if (openCount != 2 || !inner || !open[0]->GetAnyFace() || !open[1]->GetAnyFace())
+            continue;
+        cSubDVertex* w = inner->GetOtherVertex(v);
+        if (w->GetEdgeCount() != 3)
+            continue;
+        cSubDVertex* a = open[0]->GetOtherVertex(v);
+        cSubDVertex* b = open[1]->GetOtherVertex(v);
+
+        tVertex<float> corner = v->m_point;
+        const cSubDEdge* edgeA = FindOtherBoundaryEdge(open[0], a);
+        const cSubDEdge* edgeB = FindOtherBoundaryEdge(open[1], b);
+        if (edgeA && edgeB)
+        {
+            const tVector3f p = IntersectEdgeLines(edgeA, edgeB);
+            if (!std::isnan(p.x) && std::fabs(p.x - FLT_MAX) > FLT_EPSILON)
+                corner.SetPosition(p);
+        }
+
+        cSubDFace* f1 = open[0]->GetAnyFace();
+        cSubDFace* f2 = open[1]->GetAnyFace();
+        // The far end of w's edge (not the inner one) on the face of each open edge.
+        const auto farEnd = [w, inner](const cSubDFace* f) -> cSubDVertex* {
+            for (const cSubDEdge* e : w->m_edges)
+                if (e != inner && f->HasEdge(e))
+                    return e->GetOtherVertex(w);
+            return nullptr;
+        };
+        cSubDVertex* x1 = farEnd(f1);
+        cSubDVertex* x2 = farEnd(f2);
+        if (!x1 || !x2)
+            continue;
+        const bool x1FollowsW = f1->GetCorner((f1->GetCornerIndex(w) + 1) & 3) == x1;
+
+        for (cSubDFace* f : {f1, f2})
+        {
+            f->Detach();
+            RemoveFaceNode(f);
+        }
+        for (cSubDEdge* e : {open[0], open[1], inner})
+            RemoveEdge(e);
+
+        const tVector3f cornerPosition = corner.GetPosition();
+        const auto between = [&cornerPosition](const cSubDVertex* end) {
+            const tVector3f p = end->m_point.GetPosition();
+            return tVertex<float>((cornerPosition.x + p.x) * 0.5f, (cornerPosition.y + p.y) * 0.5f,
+                                  (cornerPosition.z + p.z) * 0.5f);
+        };
+        cSubDVertex* n0 = AppendVertex(corner);
+        cSubDVertex* n1 = AppendVertex(between(a));
+        cSubDVertex* n2 = AppendVertex(between(b));
+        if (!n0 || !n1 || !n2)
+            break;
+        if (x1FollowsW)
+        {
+            AddFace(n1, w, x1, a);
+            AddFace(n0, n2, w, n1);
+            AddFace(n2, b, x2, w);
+        }
+        else
+        {
+            AddFace(n1, a, x1, w);
+            AddFace(n0, n1, w, n2);
+            AddFace(n2, w, x2, b);
+        }
+    }
+    for (cSubDVertex& v : m_vertices)
+        v.ClearMark(MarkSnapshot);
+    m_closedState = -1;
 }

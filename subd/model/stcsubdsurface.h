@@ -317,7 +317,10 @@ public:
     // three-edge vertex towards neighbours of valence five or more; CollapseValenceThreePairs
     // collapses one of two neighbouring interior three-edge vertices; CleanUpQuadCage runs these
     // four in order. CollapseValenceFiveDiagonals collapses faces between two interior five-edge
-    // corners, sweep by sweep.
+    // corners, sweep by sweep. CollapseVertexChain collapses, vertex after vertex from v, the face
+    // leaning on a five-edge corner with four-edge neighbours, and answers whether it did.
+    // SharpenBoundaryCorners replaces each boundary vertex of three edges whose inner neighbour
+    // has three edges by a two-edge corner where its boundary lines meet.
     void CollapseFaceDiagonal(cSubDFace* face, cSubDVertex* v, std::int32_t positionMode);
     bool RemoveValenceTwoVertices();
     bool CollapseValenceThreeDiagonals();
@@ -325,6 +328,12 @@ public:
     void CollapseValenceThreePairs();
     void CleanUpQuadCage();
     bool CollapseValenceFiveDiagonals();
+    bool CollapseVertexChain(cSubDVertex* v);
+    void SharpenBoundaryCorners();
+    // The first edge of v other than e with fewer than two faces; null when there is none.
+    static cSubDEdge* FindOtherBoundaryEdge(const cSubDEdge* e, const cSubDVertex* v);
+    // The midpoint of the closest points of the two edges' lines; (FLT_MAX, 0, 0) for parallel lines.
+    static tVector3f IntersectEdgeLines(const cSubDEdge* a, const cSubDEdge* b);
 
     // Joining boundary edges. CanBridgeEdges: a and b are boundary edges of one half that do not
     // touch. BridgeEdges adds the quad between them (false when the check fails). ZipEdges welds

@@ -204,7 +204,13 @@ INSTANTIATE_TEST_SUITE_P(Targets, GeneratedScanDecimation,
                                          stDecimationCase{120, 1000, 1.0f, 1.0},
                                          // Many regions collapsing in parallel.
                                          stDecimationCase{200, 8000, 1.0f, 0.25, 1500},
-                                         stDecimationCase{120, 1000, 1.0f, 1.0, 500}));
+                                         stDecimationCase{120, 1000, 1.0f, 1.0, 500}),
+                         [](const auto& info) {
+                             const stDecimationCase& c = info.param;
+                             return "Cells" + std::to_string(c.cells) + "Target" + std::to_string(c.target) + "Scale" +
+                                    std::to_string(static_cast<int>(c.scale)) + "Region" +
+                                    std::to_string(c.regionVertices);
+                         });
 
 // The parallel collapses give the same mesh with one worker as with all, whatever the order of the
 // input's lists; the result lists keep the input's order.

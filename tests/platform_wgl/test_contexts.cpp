@@ -187,14 +187,18 @@ TEST_F(ContextTest, WindowsGetDrawablesOfTheirSize)
 
 TEST_F(ContextTest, ScreenDeviceContext)
 {
+    const int held = HeldScreenDeviceContexts();
     HDC screen = GetDC(nullptr);
     ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(HeldScreenDeviceContexts(), held + 1);
     EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
     EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
     EXPECT_EQ(GetDeviceCaps(screen, 9999), 0);
     EXPECT_FALSE(SetPixelFormat(screen, 1, nullptr)) << "the screen is no drawable";
     EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+    EXPECT_EQ(HeldScreenDeviceContexts(), held);
     EXPECT_EQ(GetDC(nullptr), screen);
+    ReleaseDC(nullptr, screen);
 }
 
 TEST_F(ContextTest, SurfaceSizesAreChecked)

@@ -234,13 +234,13 @@ TEST_P(CylinderDrag, MovesOneEndOrTheRadius)
     ExpectNear(cylinder.GetCylinder().direction, {0, 0, 1});
 }
 
-INSTANTIATE_TEST_SUITE_P(Handles, CylinderDrag,
-                         ::testing::Values(stCylinderDrag{0, 1.0, {0, 0, -1}, 3, 1},
-                                           stCylinderDrag{0, -2.0, {0, 0, 0}, 2, 1}, // onto the end: unchanged
-                                           stCylinderDrag{1, 1.0, {0, 0, 0}, 3, 1},
-                                           stCylinderDrag{2, 0.5, {0, 0, 0}, 2, 1.5},
-                                           stCylinderDrag{2, -2.0, {0, 0, 0}, 2, 0.0001},
-                                           stCylinderDrag{3, 5.0, {0, 0, 0}, 2, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Handles, CylinderDrag,
+    ::testing::Values(stCylinderDrag{0, 1.0, {0, 0, -1}, 3, 1},
+                      stCylinderDrag{0, -2.0, {0, 0, 0}, 2, 1}, // onto the end: unchanged
+                      stCylinderDrag{1, 1.0, {0, 0, 0}, 3, 1}, stCylinderDrag{2, 0.5, {0, 0, 0}, 2, 1.5},
+                      stCylinderDrag{2, -2.0, {0, 0, 0}, 2, 0.0001}, stCylinderDrag{3, 5.0, {0, 0, 0}, 2, 1}),
+    [](const auto& info) { return "Handle" + std::to_string(info.param.index) + "_" + std::to_string(info.index); });
 
 TEST(Cylinder, EnlargeFramesAndDistance)
 {
@@ -416,7 +416,10 @@ INSTANTIATE_TEST_SUITE_P(Handles, ConeDrag,
                          ::testing::Values(stConeDrag{0, 0.5, 0, 1.5, 1.5}, stConeDrag{0, -2.0, 0, 0, 3},
                                            stConeDrag{0, 5.0, 0, 3.0 - double(FLT_EPSILON), FLT_EPSILON},
                                            stConeDrag{1, 1.0, 0, 1, 3}, stConeDrag{1, -3.0, 0, 1, FLT_EPSILON},
-                                           stConeDrag{2, 1.5, 1.5, 1, 2}, stConeDrag{3, 1.0, 0, 1, 2}));
+                                           stConeDrag{2, 1.5, 1.5, 1, 2}, stConeDrag{3, 1.0, 0, 1, 2}),
+                         [](const auto& info) {
+                             return "Handle" + std::to_string(info.param.index) + "_" + std::to_string(info.index);
+                         });
 
 TEST(Cone, DistanceEnlargeMergeAndTrim)
 {

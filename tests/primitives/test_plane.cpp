@@ -97,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(Handles, PlaneDrag,
                                            stDrag{8, 2.0, {1, 2, 3}, 2, 1, std::atan2(1.0, 2.0)},
                                            stDrag{8, -2.0, {1, 2, 3}, 2, 1, -std::atan2(1.0, 2.0)},
                                            stDrag{8, 0.0, {1, 2, 3}, 2, 1, 0}, stDrag{9, 1.5, {1, 2, 4.5}, 2, 1, 0},
-                                           stDrag{12, -1.0, {1, 2, 2}, 2, 1, 0}));
+                                           stDrag{12, -1.0, {1, 2, 2}, 2, 1, 0}),
+                         [](const auto& info) {
+                             return "Handle" + std::to_string(info.param.index) + "_" + std::to_string(info.index);
+                         });
 
 TEST(Plane, ShapeIgnoresHandlesBeyondItsNine)
 {

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -456,6 +458,93 @@ TEST(SceneStream, PointCloudRecordLayoutAndEmptyCloud)
     EXPECT_EQ(GetWord(bytes, points), 0u);
     EXPECT_EQ(GetWord(bytes, points + 4), 0u);
     EXPECT_EQ(bytes.size(), points + 8);
+}
+
+namespace
+{
+
+// A stream of one 20-point cloud (point 2 selected) whose record carries a point-tree section
+// of the given box and octant masks between its points and their flags.
+std::vector<std::uint8_t> CloudWithTreeSection(const float (&box)[6], const std::vector<std::uint8_t>& masks)
+{
+    cBase3DScene scene(nullptr);
+    cVectorPointCloudObject* cloud = MakeCloud(20, false, false);
+    cloud->GetCloud()->m_Points[2].flags |= tVertex<float>::FlagSelected;
+    scene.AddObject(cloud);
+    std::vector<std::uint8_t> bytes = WriteToBytes(scene);
+    const std::uint32_t start = GetWord(bytes, 152);
+    const std::uint32_t name = start + 160;
+    const std::uint32_t source = name + 4 + 2 * GetWord(bytes, name) + 28;
+    const std::uint32_t points = source + 16 + 4 + 2 * GetWord(bytes, source + 16) + 96;
+    const std::uint32_t flags = points + 4 + 12 * GetWord(bytes, points);
+    std::vector<std::uint8_t> section(sizeof box + 4);
+    std::memcpy(section.data(), box, sizeof box);
+    SetWord(section, sizeof box, static_cast<std::uint32_t>(masks.size()));
+    section.insert(section.end(), masks.begin(), masks.end());
+    bytes.insert(bytes.begin() + flags, section.begin(), section.end());
+    bytes[start + 61] = 1;
+    return bytes;
+}
+
+} // namespace
+
+// The stored skeleton gives the reopened tree its cells; the first build then files the points
+// into those cells instead of making the tree anew. Root, first child and its first child, then a
+// cell of the fourth level that a new tree does not have.
+TEST(SceneStream, PointTreeSkeletonIsKeptAndTheBuildFilesThePointsIntoIt)
+{
+    const float box[6] = {0.0f, -3.0f, 0.0f, 5.0f, 3.0f, 1.0f};
+    cBase3DScene read(nullptr);
+    ASSERT_EQ(ReadFromBytes(CloudWithTreeSection(box, {0x01, 0x01, 0x01, 0x00}), read), cXLPFile::ResultOK);
+    const auto clouds = ObjectsOf<cVectorPointCloudObject>(read);
+    ASSERT_EQ(clouds.size(), 1u);
+    cPointCloudTree& tree = clouds[0]->GetTree();
+    const tPointCloudOcTree& octree = tree.GetOctree();
+    ASSERT_NE(octree.GetRoot(), nullptr);
+    EXPECT_TRUE(tree.IsKeepTree());
+    EXPECT_TRUE(tree.NeedsBuild());
+    EXPECT_EQ(octree.GetCube().min.y, -3.0f);
+    EXPECT_EQ(octree.GetCube().max.y, 3.0f);
+    const auto* kept = octree.GetGrandchild(0)->children[0];
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->level, 3);
+    EXPECT_EQ(octree.GetGrandchild(0)->children[1], nullptr);
+    EXPECT_TRUE(clouds[0]->GetCloud()->m_Points[2].IsSelected()) << "the flags follow the section";
+
+    clouds[0]->RebuildPointTree();
+    EXPECT_FALSE(tree.NeedsBuild());
+    EXPECT_EQ(octree.GetGrandchild(0)->children[0], kept);
+    std::uint32_t filed = 0;
+    tree.Recount(filed);
+    EXPECT_EQ(filed, 20u);
+}
+
+// A skeleton that does not hold together leaves the tree to be built anew; the record still reads
+// to its end.
+TEST(SceneStream, BrokenPointTreeSkeletonLeavesTheTreeToBeBuilt)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* name;
+        float box[6];
+        std::vector<std::uint8_t> masks;
+    } cases[] = {
+        {"masks end before the pre-order", {0, -3, 0, 5, 3, 1}, {0x01, 0x03}},
+        {"no masks", {0, -3, 0, 5, 3, 1}, {}},
+        {"inverted box", {5, 3, 1, 0, -3, 0}, {0x00}},
+        {"not a number", {0, nan, 0, 5, 3, 1}, {0x00}},
+    };
+    for (const auto& c : cases)
+    {
+        cBase3DScene read(nullptr);
+        ASSERT_EQ(ReadFromBytes(CloudWithTreeSection(c.box, c.masks), read), cXLPFile::ResultOK) << c.name;
+        const auto clouds = ObjectsOf<cVectorPointCloudObject>(read);
+        ASSERT_EQ(clouds.size(), 1u) << c.name;
+        EXPECT_EQ(clouds[0]->GetTree().GetOctree().GetRoot(), nullptr) << c.name;
+        EXPECT_FALSE(clouds[0]->GetTree().IsKeepTree()) << c.name;
+        EXPECT_TRUE(clouds[0]->GetCloud()->m_Points[2].IsSelected()) << c.name;
+    }
 }
 
 // The display flag (byte 150) and the tree's bucket size (bytes 40-43) are the object's own and

@@ -93,7 +93,8 @@ TEST_P(PatchJoinModes, TwoFacesAlongUGiveTheirKnotVectors)
 INSTANTIATE_TEST_SUITE_P(Modes, PatchJoinModes,
                          ::testing::Values(stJoinCase{0, 15, {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 3, 4, 4, 5, 5, 6, 6, 6, 6}},
                                            stJoinCase{1, 14, {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 6, 6}},
-                                           stJoinCase{2, 13, {0, 0, 0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6, 6, 6}}));
+                                           stJoinCase{2, 13, {0, 0, 0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6, 6, 6}}),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 TEST(PatchAssembly, OneFaceIsCopiedExactlyWhateverCornerAndMode)
 {

@@ -146,7 +146,8 @@ TEST_P(EditModelDeviationColourTest, ColoursByTheDistanceBrightenedAndOnlyFacesN
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, EditModelDeviationColourTest,
-                         ::testing::Values(stDeviationCase{0.0f, true}, stDeviationCase{1.0f, false}));
+                         ::testing::Values(stDeviationCase{0.0f, true}, stDeviationCase{1.0f, false}),
+                         [](const auto& info) { return std::string(info.param.onScan ? "OnTheScan" : "OffTheScan"); });
 
 TEST_F(EditModelDeviationTest, SwitchShowsTheControlsWithTheRangeInTheDocumentUnit)
 {

@@ -53,7 +53,14 @@ TEST_P(EditModelRayMissTest, AMissGoesToTheClosestPointOnlyInClosestPointMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(SnapTypes, EditModelRayMissTest,
-                         ::testing::Values(stMissCase{L"Closest Point", true}, stMissCase{L"Ray Projection", false}));
+                         ::testing::Values(stMissCase{L"Closest Point", true}, stMissCase{L"Ray Projection", false}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const wchar_t* c = info.param.snapType; *c; ++c)
+                                 if (*c != L' ')
+                                     name += static_cast<char>(*c);
+                             return name;
+                         });
 
 TEST_F(EditModelSnapTest, AMovedPointLandsOnTheScanUnderItAndNothingWithoutSelectionOrSnapping)
 {
@@ -221,7 +228,11 @@ TEST_P(EditModelSymmetryPlaneTest, CheckingSymmetryMirrorsAcrossTheChosenPlane)
 
 INSTANTIATE_TEST_SUITE_P(Planes, EditModelSymmetryPlaneTest,
                          ::testing::Values(stPlaneCase{-1, {0, 0, 1}, 0, {1.0f, 1.0f, -0.5f}},
-                                           stPlaneCase{2, {1, 0, 0}, 2, {-1.0f, 1.0f, 0.5f}}));
+                                           stPlaneCase{2, {1, 0, 0}, 2, {-1.0f, 1.0f, 0.5f}}),
+                         [](const auto& info) {
+                             return info.param.item < 0 ? std::string("NoItem")
+                                                        : "Item" + std::to_string(info.param.item);
+                         });
 
 TEST_F(EditModelSnapTest, ChangingThePlaneWithSymmetryOffKeepsTheMirroredElements)
 {
@@ -279,7 +290,9 @@ TEST_P(EditModelPlaceOnPlaneTest, OnlyBoundaryEdgesGoOntoThePlane)
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, EditModelPlaceOnPlaneTest,
-                         ::testing::Values(stPlaceCase{1, 5, false}, stPlaceCase{0, 4, true}));
+                         ::testing::Values(stPlaceCase{1, 5, false}, stPlaceCase{0, 4, true}), [](const auto& info) {
+                             return "Edge" + std::to_string(info.param.from) + "To" + std::to_string(info.param.to);
+                         });
 
 // The bundled cage template (a 60 x 40 mm sheet, up to 4 mm off) over the bundled sample scan,
 // snapped as a whole: the five correction passes take every limit point to within 0.05 mm of the

@@ -164,6 +164,18 @@ TEST_F(FileCommandTest, InfoReportsCountsAndDimensionsInTheDocumentUnit)
     EXPECT_EQ(m_Answers.Shown().back().title, L"ZYLDOR");
 }
 
+TEST_F(FileCommandTest, InfoGivesTheSizesOnlyTheDecimalsTheirCoordinatesHold)
+{
+    OpenPartWithTriangle();
+    Answer(IDOK);
+    EXPECT_EQ(m_Addin->OnMeshInfo(), S_OK);
+    const std::wstring text = LastShownText();
+    // Float coordinates of a 20 mm part hold four decimals of a millimetre; more is rounding noise.
+    EXPECT_NE(text.find(L"DX: 10.0000 millimeters\nDY: 20.0000 millimeters\nDZ: 0.0000 millimeters\n"),
+              std::wstring::npos)
+        << std::string(text.begin(), text.end());
+}
+
 TEST_F(FileCommandTest, CleanUpDeletesTheAddinFeaturesOnlyAfterYes)
 {
     OpenPartWithTriangle();

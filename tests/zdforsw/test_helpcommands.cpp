@@ -6,6 +6,7 @@
 
 #include "platform/host/views/cmodelview.h"
 #include "platform/mfc/messagebox.h"
+#include "platform/wgl/wingdi.h"
 #include "platform/win32/shell.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "tests/streams/scenebuilders.h"
@@ -197,6 +198,19 @@ TEST_F(HelpCommandTest, SettingsGivesAChangedBudgetToEveryCloudOfThePartAndRedra
 
 namespace
 {
+
+TEST_F(HelpCommandTest, OpeningSettingsHandsBackTheScreenDeviceContext)
+{
+    NewPart();
+    const int held = HeldScreenDeviceContexts();
+    for (int opening = 0; opening < 3; ++opening)
+    {
+        PushAnswer(IDCANCEL);
+        m_Addin->OnSettings();
+    }
+    EXPECT_EQ(HeldScreenDeviceContexts(), held);
+    EXPECT_EQ(m_Answers.Remaining(), 0u);
+}
 
 TEST_F(HelpCommandTest, AnExampleImportsQuietlyIntoANewPartOrSaysItFailed)
 {

@@ -315,7 +315,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PrimitiveControlRuleTest,
                                          stControlRule{4, false, false, false, false, false, true, false, false},
                                          stControlRule{4, true, false, false, true, true, true, false, false},
                                          stControlRule{5, false, false, false, false, false, true, true, false},
-                                         stControlRule{5, true, false, false, false, true, false, true, false}));
+                                         stControlRule{5, true, false, false, false, true, false, true, false}),
+                         [](const auto& info) {
+                             return "Kind" + std::to_string(info.param.kind) +
+                                    (info.param.fitted ? "Fitted" : "NotFitted");
+                         });
 
 TEST_F(PrimitivesPageTest, ASecondPressOfTheCheckedButtonReturnsToSelecting)
 {

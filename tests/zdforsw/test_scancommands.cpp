@@ -13,6 +13,7 @@
 #include "scene/cvectorpointcloudobject.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "tests/streams/scenebuilders.h"
+#include "zdforsw/application/cprocessifacedialog.h"
 #include "zdforsw/shell/csubmeshcoloring.h"
 #include "zdforsw/shell/scanmeshedits.h"
 
@@ -314,6 +315,55 @@ TEST_F(ScanCommandTest, AMeshBodyInTheTreeBecomesAScanMesh)
     EXPECT_EQ(Objects<cMeshObject>().front()->GetMesh()->GetTriangleCount(), 2u);
     EXPECT_EQ(FeatureName(Objects<cMeshObject>().front()), L"Mesh");
     EXPECT_EQ(withGraphics->Name(), hostName);
+}
+
+namespace
+{
+// A mesh body's facets, noting the titles of the progress dialogs shown while the conversion
+// reads them.
+class cWatchedGraphicsBody final : public tHostObject<IGraphicsBody>
+{
+public:
+    explicit cWatchedGraphicsBody(std::vector<tGraphicsPolygon> polygons)
+        : m_Facets(MakeHostObject<cGraphicsBody>(std::move(polygons)))
+    {
+    }
+    HRESULT GetFacetCount(long* count) override
+    {
+        EnumWindows(
+            [](HWND window, LPARAM self) {
+                CWnd* shown = CWnd::FromHandle(window);
+                if (dynamic_cast<CProcessIfaceDialog*>(shown) && shown->IsWindowVisible())
+                {
+                    CString title;
+                    shown->GetWindowText(title);
+                    reinterpret_cast<cWatchedGraphicsBody*>(self)->m_ShownTitles.emplace_back(title.GetString());
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(this));
+        return m_Facets->GetFacetCount(count);
+    }
+    HRESULT GetFacets(VARIANT* facets) override { return m_Facets->GetFacets(facets); }
+
+    std::vector<std::wstring> m_ShownTitles;
+
+private:
+    CComPtr<cGraphicsBody> m_Facets;
+};
+} // namespace
+
+TEST_F(ScanCommandTest, AMeshBodyIsConvertedUnderTheConvertingProgressDialog)
+{
+    const tGraphicsPolygon square = {{0, 0, 0}, {0.001, 0, 0}, {0.001, 0.001, 0}, {0, 0.001, 0}};
+    CComPtr<cWatchedGraphicsBody> graphics =
+        MakeHostObject<cWatchedGraphicsBody>(std::vector<tGraphicsPolygon>{square});
+    cFeature* feature = m_Part->AddFeature(L"MeshBody", L"Mesh Body");
+    feature->SetSpecific(MakeHostObject<cMeshBodyFeature>(graphics, nullptr));
+    Select({feature->Name().c_str()});
+    EXPECT_EQ(m_Addin->OnMeshFromGraphics(), S_OK);
+    EXPECT_EQ(graphics->m_ShownTitles, std::vector<std::wstring>{L"Converting ..."});
+    EXPECT_EQ(Objects<cMeshObject>().size(), 1u);
 }
 
 TEST_F(ScanCommandTest, OutsideAPartTheCommandsAreNotOfferedOrDisabled)

@@ -1,5 +1,8 @@
 // The file commands of the add-in: Import, Export, Info, Clean up, the hand-over of a mesh to the
 // stand-alone application, and the host's Open of an E57 file.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cwctype>
 #include <locale>
 #include <sstream>
@@ -46,6 +49,29 @@ void SetStatus(long* status, long value)
 {
     if (status)
         *status = value;
+}
+
+// The decimals a box's sizes carry: a float coordinate holds FLT_DIG significant digits, so the
+// largest coordinate, in the document unit, sets the last decimal that is more than rounding noise.
+int BoxSizeDecimals(const tAlignedBBox<float>& box, double unitFactor)
+{
+    const float largest = std::max({std::fabs(box.min.x), std::fabs(box.min.y), std::fabs(box.min.z),
+                                    std::fabs(box.max.x), std::fabs(box.max.y), std::fabs(box.max.z)});
+    const double magnitude = static_cast<double>(largest) * std::fabs(unitFactor);
+    if (!(magnitude > 0.0) || !std::isfinite(magnitude))
+        return 6;
+    const int decimals = FLT_DIG - 1 - static_cast<int>(std::floor(std::log10(magnitude)));
+    return std::clamp(decimals, 0, 6);
+}
+
+// The format with each fixed six-decimal size taking its precision from the arguments; the
+// catalogue's text keeps the six-decimal form the translations are keyed on.
+CString WithSizePrecision(const wchar_t* format)
+{
+    std::wstring text(format);
+    for (std::size_t at = text.find(L"%.6f"); at != std::wstring::npos; at = text.find(L"%.6f", at))
+        text.replace(at, 4, L"%.*f");
+    return CString(std::move(text));
 }
 
 // The count with the user locale's digit grouping.
@@ -217,19 +243,24 @@ HRESULT CZDForSW::OnMeshInfo()
     {
         cMesh& mesh = *meshObject->GetMesh();
         const tAlignedBBox<float>& box = mesh.GetBoundingBox();
-        text.Format(LocaliseFormat(L"Mesh Information\n\nNumber of points: %s\nNumber of triangles: %s\n\nDimensions\n"
-                                   L"DX: %.6f %s\nDY: %.6f %s\nDZ: %.6f %s\n "),
+        const int decimals = BoxSizeDecimals(box, document->GetLengthUnitConversionFactor(1.0));
+        text.Format(WithSizePrecision(LocaliseFormat(L"Mesh Information\n\nNumber of points: %s\nNumber of "
+                                                     L"triangles: %s\n\nDimensions\n"
+                                                     L"DX: %.6f %s\nDY: %.6f %s\nDZ: %.6f %s\n ")),
                     GroupedCount(mesh.GetVertexCount()).c_str(), GroupedCount(mesh.GetTriangleCount()).c_str(),
-                    size(box, 0), unit.c_str(), size(box, 1), unit.c_str(), size(box, 2), unit.c_str());
+                    decimals, size(box, 0), unit.c_str(), decimals, size(box, 1), unit.c_str(), decimals, size(box, 2),
+                    unit.c_str());
     }
     else if (auto* cloudObject = static_cast<cVectorPointCloudObject*>(target->Query(cVectorPointCloudObject::ClassId)))
     {
         cVectorPointCloud& cloud = *cloudObject->GetCloud();
         const tAlignedBBox<float>& box = cloud.GetCachedBox();
-        text.Format(LocaliseFormat(L"Point Cloud Information\n\nNumber of points: %s\n\nDimensions\nDX: %.6f %s\nDY: "
-                                   L"%.6f %s\nDZ: %.6f %s\n "),
-                    GroupedCount(cloud.GetCount()).c_str(), size(box, 0), unit.c_str(), size(box, 1), unit.c_str(),
-                    size(box, 2), unit.c_str());
+        const int decimals = BoxSizeDecimals(box, document->GetLengthUnitConversionFactor(1.0));
+        text.Format(WithSizePrecision(LocaliseFormat(L"Point Cloud Information\n\nNumber of points: "
+                                                     L"%s\n\nDimensions\nDX: %.6f %s\nDY: "
+                                                     L"%.6f %s\nDZ: %.6f %s\n ")),
+                    GroupedCount(cloud.GetCount()).c_str(), decimals, size(box, 0), unit.c_str(), decimals,
+                    size(box, 1), unit.c_str(), decimals, size(box, 2), unit.c_str());
     }
     else
         return S_OK;

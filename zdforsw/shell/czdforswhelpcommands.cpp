@@ -99,7 +99,11 @@ tSoftwareVersion ModuleVersion()
 // effective one.
 double DisplayScale()
 {
-    const int dpi = GetDeviceCaps(GetDC(nullptr), LOGPIXELSY);
+    const HDC screen = GetDC(nullptr);
+    if (!screen)
+        return 1.0;
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi / 96.0 : 1.0;
 }
 

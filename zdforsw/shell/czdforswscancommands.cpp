@@ -3,13 +3,13 @@
 // about a principal plane, flipping its normals, turning a host mesh body into a scan mesh, and
 // giving every mesh a colour of its own. Each ends silently, changing nothing, when its document,
 // controller or selection is not as it needs.
-#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "primitives/colour/deviationtexture.h"
 #include "scene/cmeshobject.h"
 #include "scene/csceneobjectiterator.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
+#include "zdforsw/application/czdwdialogprocessinterface.h"
 #include "zdforsw/shell/csubmeshcoloring.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/shell/scanmeshedits.h"
@@ -338,7 +338,7 @@ HRESULT CZDForSW::OnMeshFromGraphics()
     CComQIPtr<IGraphicsComponents> components(second);
     if (!body && !components)
         return S_OK;
-    cProcProgressNull progress;
+    cZDWDialogProcessInterface progress(GetSldWorks(this));
     progress.Begin(true);
     progress.SetTitle(L"%ls", Localise(L"Converting ..."));
     if (body)

@@ -417,8 +417,8 @@ std::wstring CSwDocument::GetLengthUnitString()
 long CSwDocument::UpdatePointCloudOctrees()
 {
     // A cloud's search tree is its display octree: built here when the cloud has points and none
-    // is built yet (the draw deepens it); its level table is the cell side of each depth. A tree
-    // that a background build holds is left alone.
+    // is built yet or a stored skeleton waits for them (the draw deepens it); its level table is
+    // the cell side of each depth. A tree that a background build holds is left alone.
     std::vector<stSceneObjectLocation> all;
     GetAllSceneObjects(all);
     long largest = -1;
@@ -428,7 +428,7 @@ long CSwDocument::UpdatePointCloudOctrees()
         if (!object || !object->IsVisible() || !object->IsTreeReady())
             continue;
         cPointCloudTree& tree = object->GetTree();
-        if (!tree.GetOctree().GetRoot() && object->GetCloud() && object->GetCloud()->GetCount() > 0)
+        if (tree.NeedsBuild() && object->GetCloud() && object->GetCloud()->GetCount() > 0)
             object->RebuildPointTree();
         largest = std::max(largest, static_cast<long>(tree.GetCellSides().size()) - 1);
     }

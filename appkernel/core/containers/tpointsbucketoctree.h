@@ -214,6 +214,43 @@ public:
         m_RootCentre = root->cell.GetCentre();
     }
 
+    // Adds the cells a stored skeleton names below the root: one octant mask per cell in depth-first
+    // pre-order from the root, bit k for a child in octant k. Cells below the bucket depth are read
+    // past but not made, so the masks bound the nodes made. False when the masks end before the
+    // pre-order does, there is no root or memory runs out; the cells made so far then stay.
+    bool AddSkeleton(const std::uint8_t* masks, std::size_t count)
+    {
+        if (!m_Root)
+            return false;
+        // Null stands for a cell read past.
+        std::vector<tNode*> pending{m_Root};
+        std::size_t next = 0;
+        while (!pending.empty())
+        {
+            tNode* n = pending.back();
+            pending.pop_back();
+            if (next == count)
+                return false;
+            const std::uint8_t mask = masks[next++];
+            const bool make = n && n->level < static_cast<std::int32_t>(m_MaxDepth);
+            for (unsigned o = 8; o-- > 0;)
+            {
+                if (!(mask & (1u << o)))
+                    continue;
+                tNode* child = make ? n->children[o] : nullptr;
+                if (make && !child)
+                {
+                    child = MakeChild(n, m_Pools[n->poolIndex], n->cell.GetOctant(o));
+                    if (!child)
+                        return false;
+                    n->children[o] = child;
+                }
+                pending.push_back(child);
+            }
+        }
+        return true;
+    }
+
     // The region 0..63 of a position: 8 x its root octant + its octant in that root child.
     unsigned GetGrandchildIndex(const TElement& e) const
     {

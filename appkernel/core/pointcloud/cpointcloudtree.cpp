@@ -176,6 +176,31 @@ void cPointCloudTree::ReleaseAllBuffers()
     m_iOverviewPointCount = 0;
 }
 
+bool cPointCloudTree::RestoreSkeleton(const tAlignedBBox<float>& box, std::uint32_t pointCount,
+                                      const std::uint8_t* masks, std::size_t count)
+{
+    Clear();
+    m_bKeepTree = 0;
+    // Not-a-number and infinite bounds are not valid either.
+    if (!box.IsValid())
+        return false;
+    const std::uint32_t depth = m_Tree.GetMaxDepth();
+    m_Tree.SetMaxDepth(depth == UnsetDepth ? tPointCloudOcTree::DefaultDepth : depth);
+    m_Tree.SetSettings(1, 0.0f);
+    tAlignedBBox<float> cube;
+    box.GetBoundingCube(cube);
+    m_Tree.SetCube(cube);
+    m_Tree.SetPointCount(pointCount);
+    m_Tree.CreateRoot();
+    if (!m_Tree.AddSkeleton(masks, count))
+    {
+        Clear();
+        return false;
+    }
+    m_bKeepTree = 1;
+    return true;
+}
+
 void cPointCloudTree::Build(cVectorPointCloud& cloud, const std::atomic<std::uint32_t>* stopRequest)
 {
     const std::uint32_t depth = m_Tree.GetMaxDepth();

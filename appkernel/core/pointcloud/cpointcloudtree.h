@@ -46,6 +46,15 @@ public:
     // whole tree out of date and recounts it.
     void Build(cVectorPointCloud& cloud, const std::atomic<std::uint32_t>* stopRequest = nullptr);
 
+    // Sets the tree up over the cube of box for pointCount points with the cells of a stored
+    // skeleton (octant masks in pre-order, see tPointBucketOcTree::AddSkeleton) and keeps it for the
+    // next Build, which then only files the points. False, with the tree emptied, when box is not
+    // valid or the skeleton ends early.
+    bool RestoreSkeleton(const tAlignedBBox<float>& box, std::uint32_t pointCount, const std::uint8_t* masks,
+                         std::size_t count);
+    // No tree yet, or a restored skeleton whose points are not filed yet.
+    bool NeedsBuild() const { return !m_Tree.GetRoot() || m_bKeepTree != 0; }
+
     // Lists the leaves in depth-first octant order, the cell side per depth and the largest leaf;
     // marks every node out of date. Answers the number of leaves, the total of their points in
     // total (0 and 0 without a root).
