@@ -133,7 +133,7 @@ std::vector<stDamage> Damages()
              b.push_back(1);
          },
          cXLPFile::ResultOK, 1, 1, 1},
-        {"flag block cut", [](auto& b) { b.resize(b.size() - 3); }, cXLPFile::ResultOK, 1, 1, 1},
+        {"flag block cut", [](auto& b) { b.erase(b.end() - 3, b.end()); }, cXLPFile::ResultOK, 1, 1, 1},
         {"tree section cut", [&s](auto& b) { b[s.Start(4) + 61] = 1; }, cXLPFile::ResultOK, 1, 1, 1},
         {"cloud header cut", [&s](auto& b) { b.resize(s.Start(4) + 100); }, cXLPFile::ResultReadFailed, 1, 0, 1},
         {"mesh cut in its triangles", [&s](auto& b) { b.resize(s.MeshTriangleCount() + 30); },
