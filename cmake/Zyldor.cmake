@@ -54,31 +54,6 @@ if(ZYLDOR_FUZZERS)
   target_link_options(zyldor_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Precompiled headers for the test programs: each parses the standard library and GoogleTest once
-# instead of in every file, which is most of a test file's compile time. The libraries do without
-# (with them g++ 12 reports its false array bounds inside <string>, which a system header otherwise
-# keeps quiet), and so does the clang build, so a file that forgets an include still fails there.
-if(ZYLDOR_FUZZERS)
-  set(zyldor_pch_default OFF)
-else()
-  set(zyldor_pch_default ON)
-endif()
-option(ZYLDOR_PRECOMPILED_HEADERS "Precompile the standard library and GoogleTest for the test programs" ${zyldor_pch_default})
-set(ZYLDOR_PCH_HEADERS
-  <algorithm> <array> <atomic> <cfloat> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
-  <cwchar> <deque> <filesystem> <fstream> <functional> <limits> <list> <map> <memory> <mutex> <new>
-  <numbers> <optional> <random> <set> <sstream> <stdexcept> <string> <string_view> <thread>
-  <unordered_map> <utility> <vector>)
-# A target of a few files would spend more on its precompiled header than it saves.
-function(zyldor_precompile target)
-  get_target_property(sources ${target} SOURCES)
-  list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  list(LENGTH sources count)
-  if(ZYLDOR_PRECOMPILED_HEADERS AND count GREATER_EQUAL 12)
-    target_precompile_headers(${target} PRIVATE ${ZYLDOR_PCH_HEADERS} ${ARGN})
-  endif()
-endfunction()
-
 # platform/win32 -> platform_win32, appkernel/fileformatslib/3d -> fileformats3d.
 function(zyldor_target_name out dir)
   if(dir STREQUAL "appkernel/fileformatslib/3d")
@@ -143,7 +118,6 @@ function(zyldor_test_program program target prefix)
   # lsanoptions.cpp points LeakSanitizer at tests/lsan.supp (leaks inside system libraries).
   add_executable(${program} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/lsanoptions.cpp)
   target_link_libraries(${program} PRIVATE ${target} ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  zyldor_precompile(${program} <gtest/gtest.h>)
   # Tests read only tests/data, so that a clean clone runs every one of them.
   target_compile_definitions(${program} PRIVATE
     ZYLDOR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
