@@ -14,7 +14,8 @@ namespace
 constexpr float kPatchBrightening = 1.5f;
 
 // Row j, column i of the grid is element j x width + i. Each quad strip runs along rows j and
-// j + 1, the point of row j + 1 first at every column.
+// j + 1, the point of row j first at every column, so that the quads wind about the grid's normal
+// (dv x du): with the other order every face would turn its unlit side to the viewer.
 template <typename tSend>
 void DrawGridQuadStrips(const cSubDMesh& grid, tSend send)
 {
@@ -29,8 +30,8 @@ void DrawGridQuadStrips(const cSubDMesh& grid, tSend send)
         glBegin(GL_QUAD_STRIP);
         for (std::uint32_t i = 0; i < columns; ++i)
         {
-            send(upper[i]);
             send(lower[i]);
+            send(upper[i]);
         }
         glEnd();
     }
