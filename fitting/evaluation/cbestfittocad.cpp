@@ -17,6 +17,9 @@ namespace
 constexpr double kTranslationOffset = 10.0;
 constexpr double kAngleOffset = std::numbers::pi / 2;
 constexpr int kMaxIterations = 1000;
+// Restarts of the minimiser while each lowers the score by more than this fraction.
+constexpr double kRestartGain = 1e-3;
+constexpr int kMaxRuns = 20;
 constexpr unsigned kTickMilliseconds = 200;
 // Oriented normals 60 degrees or more apart reject a point at the start pose.
 constexpr double kNormalAgreement = 0.5;
@@ -258,8 +261,18 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
     bool converged = false;
     RunWhileWaiting(
         [&] {
-            converged = MinimizeStep(m_Parameters, &cBestFitToCAD::ScorePose, this, 1e-10, kMaxIterations,
-                                     double(m_StepSize), 0.0);
+            // A simplex in six parameters can flatten out in a narrow valley (a near-round part
+            // turns about its centre at little cost) and collapse far from the minimum. A fresh
+            // simplex at the point reached walks on; the search ends when one brings nothing.
+            for (int run = 0; run < kMaxRuns && !m_Cancel.load(); ++run)
+            {
+                const double before = m_BestScore;
+                converged = MinimizeStep(m_Parameters, &cBestFitToCAD::ScorePose, this, 1e-10, kMaxIterations,
+                                         double(m_StepSize), 0.0);
+                if (!converged || !m_HasBest || m_BestScore >= before * (1.0 - kRestartGain))
+                    break;
+                m_Parameters = m_BestParameters;
+            }
         },
         progress, m_Cancel, kTickMilliseconds);
     const bool succeeded = converged && !m_Cancel.load() && m_HasBest;

@@ -1,7 +1,8 @@
 #pragma once
 // Thinning of the sample points of the registration searches: of the vertices marked for taking
-// part (flag 4 without flag 1), keep about maxPoints spread evenly over the index order and clear
-// the mark on the others. Fewer marked vertices than maxPoints are all kept.
+// part (flag 4 without flag 1), keep about maxPoints spread evenly over the space they fill (one
+// per octree cell) and clear the mark on the others. Fewer marked vertices than maxPoints are all
+// kept.
 
 class cPointCloud;
 

@@ -1,5 +1,6 @@
-// Best fit of a scan to a reference mesh: a known pose is undone, small scans still align, a
-// cancel keeps the best pose but reports no success.
+// Best fit of a scan to a reference mesh: a known pose is undone, evenly spread samples of a
+// near-round part align, small scans still align, a cancel keeps the best pose but reports no
+// success.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/spatial/cvertexsamplingoctree.h"
 #include "fitting/evaluation/cbestfittocad.h"
 #include "tests/support/meshbuilders.h"
 
@@ -68,14 +70,40 @@ TEST_F(BestFitTest, UndoesAKnownPoseOfTwoMillimetresAndOneDegree)
     EXPECT_LE(fit.GetParticipantCount(), 1000u);
 }
 
+// The spread samples of the sphere let it turn about its centre at little cost: the simplex of a
+// single minimiser run flattens in that valley and stops about 2 off.
+TEST_F(BestFitTest, SpreadSamplesOfANearRoundScanAlign)
+{
+    for (unsigned i = 0; i < scan.GetVertexCount(); ++i)
+        scan.GetVertex(i)->SetMarked();
+    cVertexSamplingOcTree sampling;
+    sampling.SampleMarkedVertices(&scan, 200);
+    sampling.Clear();
+    cPointCloud samples;
+    for (unsigned i = 0; i < scan.GetVertexCount(); ++i)
+        if (const tVertex<float>& v = *scan.GetVertex(i); v.IsMarked())
+            samples.AddVertex(v.x, v.y, v.z, false, 1e-5f)->SetNormal(v.GetNormal());
+    ASSERT_GT(samples.GetVertexCount(), 100u);
+    ASSERT_LE(samples.GetVertexCount(), 400u);
+
+    cBestFitToCAD fit(&reference, {}, {&samples});
+    cProcProgressNull progress;
+    tMatrix34d pose;
+    EXPECT_TRUE(fit.Run(pose, 1000, 5.0f, cBestFitToCAD::DefaultCellSize, 4, progress, nullptr));
+    EXPECT_LT(LargestResidual(scan, *original, pose), 0.01);
+}
+
+// Eight samples (one per octant) leave the turn about the centre of a near-round part free, so
+// the scan is thinned to a few dozen, still fewer than the workers.
 TEST_F(BestFitTest, FewerPointsThanWorkersStillAlign)
 {
     cBestFitToCAD fit(&reference, {}, {&scan});
     cProcProgressNull progress;
     tMatrix34d pose;
-    fit.Run(pose, 5, 5.0f, cBestFitToCAD::DefaultCellSize, 8, progress, nullptr);
+    fit.Run(pose, 40, 5.0f, cBestFitToCAD::DefaultCellSize, 64, progress, nullptr);
+    EXPECT_LT(fit.GetParticipantCount(), 64u);
     EXPECT_LT(fit.GetBestScore(), FLT_MAX);
-    EXPECT_LT(LargestResidual(scan, *original, pose), LargestResidual(scan, *original, tMatrix34d()));
+    EXPECT_LT(LargestResidual(scan, *original, pose), 0.05);
 }
 
 TEST_F(BestFitTest, CancelReportsFailureAndCorrespondencesFollowSuccess)

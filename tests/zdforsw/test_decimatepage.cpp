@@ -401,6 +401,18 @@ TEST_F(DecimatePageTest, UnrollRunsOnTheCylinderSelectedWithTheBoxMark)
     for (unsigned i = 0; i < flat.GetVertexCount(); ++i)
         minX = std::min(minX, flat.GetVertex(i)->x);
     EXPECT_EQ(minX, 0.0f) << "the strip starts at X = 0";
+    // The view is fitted around the strip: every vertex lies within the view's smaller half side
+    // of its centre.
+    const cModelView& view = m_Part->View();
+    const std::array<double, 3> centre = view.ModelPointAt(view.Width() / 2, view.Height() / 2);
+    const double reach = view.Scale() * std::min(view.Width(), view.Height()) / 2;
+    double farthest = 0;
+    for (unsigned i = 0; i < flat.GetVertexCount(); ++i)
+    {
+        const tVertex<float>& v = *flat.GetVertex(i);
+        farthest = std::max(farthest, std::hypot(v.x - centre[0], v.y - centre[1], v.z - centre[2]));
+    }
+    EXPECT_LE(farthest, reach);
     // A face that is no cylinder removes the preview and shows the scan.
     m_Page->UnrollMesh(nullptr);
     EXPECT_EQ(m_Page->GetPreview(), nullptr);

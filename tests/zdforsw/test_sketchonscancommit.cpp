@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "appservices/cregistrysettings.h"
 #include "platform/host/features/cfeature.h"
@@ -73,34 +74,57 @@ TEST_F(SketchOnScanCommit, OneSketchModeDrawsIntoTheOpenSketchAndTiesCoincidentP
     }
 }
 
-// Individual sketches: the open sketch is closed first, then every entry gets a 3D sketch of its
-// own, closed; the manager adds entities as given only meanwhile.
-TEST_F(SketchOnScanCommit, IndividualModeMakesOneClosedSketchPerEntry)
+// Individual sketches: every entry gets a 3D sketch of its own, closed; the manager adds entities
+// as given only meanwhile. The empty sketch the command opened takes the first entry, so none is
+// left empty; a sketch that holds the user's work is closed first and kept as it was.
+class SketchOnScanIndividualCommit : public cSketchOnScanPageTest, public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(SketchOnScanIndividualCommit, MakesOneClosedSketchPerEntry)
+{
+    const bool openHoldsAPoint = GetParam();
     OpenThroughCommand();
     ASSERT_NE(Sketches().Active(), nullptr);
+    if (openHoldsAPoint)
+    {
+        CComPtr<ISketchPoint> users;
+        Sketches().CreatePoint(0.0, 0.05, 0.0, &users);
+    }
     std::vector<cPrimitive> sketch = MixedSketch();
     sketch.pop_back();
     m_Page->GetEditor().GetSketch() = sketch;
     EXPECT_TRUE(Close(swPropertyManagerPageClose_Okay));
 
     EXPECT_EQ(Sketches().Active(), nullptr);
-    const std::vector<cFeature*> features = SketchFeatures(*m_Part);
-    ASSERT_EQ(features.size(), 5u);
-    EXPECT_TRUE(cSketch::FromInterface(features[0]->Specific())->Points().empty());
-    for (std::size_t i = 1; i < 4; ++i)
+    std::vector<cFeature*> features = SketchFeatures(*m_Part);
+    ASSERT_EQ(features.size(), openHoldsAPoint ? 5u : 4u);
+    if (openHoldsAPoint)
+    {
+        const cSketch* users = cSketch::FromInterface(features[0]->Specific());
+        ASSERT_EQ(users->Points().size(), 1u);
+        EXPECT_TRUE(Position(*users->Points()[0]).IsEqual(gp_Pnt(0.0, 0.05, 0.0), 1e-12));
+        features.erase(features.begin());
+    }
+    for (std::size_t i = 0; i < 3; ++i)
     {
         const cSketch* own = cSketch::FromInterface(features[i]->Specific());
         ASSERT_EQ(own->Points().size(), 1u) << i;
-        EXPECT_TRUE(Position(*own->Points()[0]).IsEqual(gp_Pnt(0.01 * double(i), 0, 0), 1e-12)) << i;
+        EXPECT_TRUE(own->Segments().empty()) << i;
+        EXPECT_TRUE(Position(*own->Points()[0]).IsEqual(gp_Pnt(0.01 * double(i + 1), 0, 0), 1e-12)) << i;
     }
-    const cSketch* spline = cSketch::FromInterface(features[4]->Specific());
+    const cSketch* spline = cSketch::FromInterface(features[3]->Specific());
     ASSERT_EQ(spline->Segments().size(), 1u);
     EXPECT_EQ(spline->Segments()[0]->Kind(), eSketchSegmentKind::Spline);
     VARIANT_BOOL asGiven = VARIANT_TRUE;
     Sketches().get_AddToDB(&asGiven);
     EXPECT_EQ(asGiven, VARIANT_FALSE);
 }
+
+INSTANTIATE_TEST_SUITE_P(OpenSketch, SketchOnScanIndividualCommit, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("HoldingTheUsersPoint") : std::string("Empty");
+                         });
 
 // A spline the host refuses is reported with the count, and the page opens again holding it alone;
 // what the host made stays made.

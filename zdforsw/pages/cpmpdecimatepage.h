@@ -98,6 +98,8 @@ public:
     // Unrolls the scan around the cylinder of the face; without a cylindrical face the preview goes
     // and the scan is shown again.
     void UnrollMesh(IDispatch* face);
+    // The host box widened by the preview and the view fitted to it.
+    void FitViewAroundPreview(IModelDoc2& model);
     // Scales the scan by the factors of the boxes; factors below the smallest are refused (no
     // preview, the scan shown).
     void ScaleMesh();

@@ -12,6 +12,7 @@
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
 #include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/swdocument/cswdocument.h"
 
 namespace
 {
@@ -182,7 +183,27 @@ HRESULT CPMPDecimatePage::OnSelectionboxListChanged(long id, long)
         manager->GetSelectedObject6(i, -1, &candidate);
     }
     UnrollMesh(candidate);
+    FitViewAroundPreview(*model);
     return S_OK;
+}
+
+void CPMPDecimatePage::FitViewAroundPreview(IModelDoc2& model)
+{
+    // The unrolled mesh lies flat beside the cylinder, far outside the box the host knows: the box
+    // takes the preview in and the view is fitted, so the user sees what OK would keep. Closing
+    // the page gives the document's box back.
+    CSwDocument* controller = GetActiveController();
+    cMesh* flat = m_pPreview ? m_pPreview->GetMesh() : nullptr;
+    if (!flat || !controller)
+        return;
+    flat->ComputeBoundingBox();
+    if (!flat->GetBoundingBox().IsValid())
+        return;
+    tAlignedBBox<float> box;
+    controller->GetBoundingBox(box);
+    box.AddBox(flat->GetBoundingBox());
+    controller->UpdateHostGraphicsBox(box);
+    model.ViewZoomtofit2();
 }
 
 HRESULT CPMPDecimatePage::OnButtonPress(long id)

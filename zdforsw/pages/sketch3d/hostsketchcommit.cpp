@@ -34,11 +34,23 @@ void CommitIntoOpenSketch(stHostSketchTarget& target, const std::vector<cPrimiti
         target.application->SetUserPreferenceToggle(kSketchInferenceToggle, inference);
 }
 
+// A 3D sketch without segments or points: the one the command opened for the page.
+bool IsEmpty3DSketch(ISketch& sketch)
+{
+    VARIANT_BOOL is3D = VARIANT_FALSE;
+    CComVariant segments, points;
+    return SUCCEEDED(sketch.Is3D(&is3D)) && is3D != VARIANT_FALSE && SUCCEEDED(sketch.GetSketchSegments(&segments)) &&
+           ReadObjectArray(segments).empty() && SUCCEEDED(sketch.GetSketchPoints2(&points)) &&
+           ReadObjectArray(points).empty();
+}
+
 // The open sketch closed, then one new 3D sketch per entry, each rebuilt, entities added as given.
+// An empty open 3D sketch takes the first entry instead of being left empty in the tree.
 void CommitIntoOwnSketches(stHostSketchTarget& target, const std::vector<cPrimitive>& sketch,
                            std::vector<cPrimitive>& refused)
 {
-    if (target.openSketch)
+    const bool reuseOpen = target.openSketch && !sketch.empty() && IsEmpty3DSketch(*target.openSketch);
+    if (target.openSketch && !reuseOpen)
     {
         CComPtr<IDispatch> managerObject;
         target.document->get_SketchManager(&managerObject);
@@ -51,14 +63,20 @@ void CommitIntoOwnSketches(stHostSketchTarget& target, const std::vector<cPrimit
     VARIANT_BOOL asGiven = VARIANT_FALSE;
     target.manager->get_AddToDB(&asGiven);
     target.manager->put_AddToDB(VARIANT_TRUE);
-    for (const cPrimitive& entry : sketch)
+    for (std::size_t i = 0; i < sketch.size(); ++i)
     {
-        target.manager->Insert3DSketch(VARIANT_FALSE);
-        if (!MakeHostSketchEntity(*target.manager, entry))
-            refused.push_back(entry);
+        if (i > 0 || !reuseOpen)
+            target.manager->Insert3DSketch(VARIANT_FALSE);
+        if (!MakeHostSketchEntity(*target.manager, sketch[i]))
+            refused.push_back(sketch[i]);
         target.manager->Insert3DSketch(VARIANT_TRUE);
         VARIANT_BOOL rebuilt = VARIANT_FALSE;
         target.document->EditRebuild3(&rebuilt);
+    }
+    if (reuseOpen)
+    {
+        target.openSketch.Release();
+        target.manager->get_ActiveSketch(&target.openSketch);
     }
     target.manager->put_AddToDB(asGiven);
 }

@@ -5,7 +5,8 @@
 // makes nothing). Either everything goes into the host 3D sketch open for editing, which stays
 // open, with the host's sketch inference off and coincident points tied afterwards; or every
 // entry gets a 3D sketch of its own, opened, drawn into, closed and rebuilt, after the sketch that
-// was open is closed. The view does not update in between; the document redraws at the end.
+// was open is closed (an empty open 3D sketch, as the command opens one, takes the first entry
+// instead of staying empty in the tree). The view does not update in between; the document redraws at the end.
 //
 // Every host answer is looked at: the entries the host refused come back, so that the page can
 // say so and keep them. Runs on the host's user-interface thread.
