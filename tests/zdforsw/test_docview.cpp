@@ -174,7 +174,20 @@ TEST_F(OffscreenTest, AQuadDrawnOffScreenLandsAtItsWindowPixelWithRowZeroOnTop)
     glVertex3d(point.x - half, point.y + half, point.z);
     glEnd();
     m_View->EndGL();
-    EXPECT_EQ(report, L"Window: 0, 640, 0, 480\r\nOffscreen raster canvas OK\r\nOffscreen GL canvas OK\r\n");
+    // The pixel format the bitmap context got, then the context's vendor, renderer and version.
+    const std::wstring setUp =
+        L"Window: 0, 640, 0, 480\r\nOffscreen raster canvas OK\r\nOffscreen GL canvas OK\r\n"
+        L"Pixel format: 23\r\n"
+        L"Pf flags: 124\r\n"
+        L"Pf iPixelType: 0\r\n"
+        L"Pf cColorBits: 24\r\n"
+        L"Pf RedBits: 8, RedShift: 16 | Pf GreenBits: 8, GreeShift: 8 | Pf BlueBits: 8, BlueShift: 0\r\n"
+        L"Pf AlphaBits: 0, AlphaShift: 0\r\n"
+        L"Pf DepthBits: 24\r\n"
+        L"GL vendor: ";
+    EXPECT_EQ(report.substr(0, setUp.size()), setUp);
+    EXPECT_NE(report.find(L"\r\nGL renderer: "), std::wstring::npos) << report;
+    EXPECT_NE(report.find(L"\r\nGL version: "), std::wstring::npos) << report;
     ASSERT_TRUE(m_View->HasOffscreenImage());
     cGDIPImage& image = *m_View->GetImage();
     ASSERT_EQ(image.GetWidth(), 640);

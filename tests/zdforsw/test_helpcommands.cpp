@@ -19,6 +19,7 @@
 
 #include <stdlib.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 
@@ -246,6 +247,43 @@ TEST_F(HelpCommandTest, AboutShowsTheVersionAndTheOpenGLReportComesFromTheActive
     EXPECT_TRUE(documents.HasActiveDocument());
     EXPECT_NE(documents.GetActiveScene(), nullptr);
     EXPECT_TRUE(documents.ReportActiveViewOpenGL(report)) << "the part's view object answers";
+}
+
+// A new part holds no scans: once the host has drawn its view, the report lists the view's window,
+// the pixel format the off-screen context got and the context's vendor, renderer and version.
+TEST_F(HelpCommandTest, TheOpenGLReportOfAPartWithoutScansListsItsPixelFormatAndContext)
+{
+    cModelDoc* part = NewPart();
+    CSettingsDocumentAccess documents(*m_Addin);
+    ASSERT_EQ(documents.GetActiveScene()->GetObjectCount(), 0u);
+    part->View().Repaint();
+    std::wstring report;
+    ASSERT_TRUE(documents.ReportActiveViewOpenGL(report));
+
+    const std::wstring setUp =
+        L"Window: 0, 800, 0, 600\r\n"
+        L"Offscreen raster canvas OK\r\n"
+        L"Offscreen GL canvas OK\r\n"
+        L"Pixel format: 23\r\n"
+        L"Pf flags: 124\r\n"
+        L"Pf iPixelType: 0\r\n"
+        L"Pf cColorBits: 24\r\n"
+        L"Pf RedBits: 8, RedShift: 16 | Pf GreenBits: 8, GreeShift: 8 | Pf BlueBits: 8, BlueShift: 0\r\n"
+        L"Pf AlphaBits: 0, AlphaShift: 0\r\n"
+        L"Pf DepthBits: 24\r\n"
+        L"GL vendor: ";
+    EXPECT_EQ(report.substr(0, setUp.size()), setUp) << report;
+    for (const wchar_t* label : {L"\r\nGL vendor: ", L"\r\nGL renderer: ", L"\r\nGL version: "})
+    {
+        const std::size_t at = report.find(label);
+        ASSERT_NE(at, std::wstring::npos) << label;
+        const std::size_t value = at + std::wcslen(label);
+        const std::size_t end = report.find(L"\r\n", value);
+        ASSERT_NE(end, std::wstring::npos);
+        EXPECT_GT(end, value) << "the context names it";
+        EXPECT_NE(report.substr(value, end - value), L"unknown");
+    }
+    EXPECT_TRUE(report.ends_with(L"\r\n"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "zdforsw/dialogs/caboutdialog.h"
 #include "zdforsw/dialogs/ccreditsdlg.h"
 #include "zdforsw/dialogs/crenamedlg.h"
+#include "zdforsw/swdocument/hostdatahelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,16 @@ TEST_F(InformationDialogTest, TheAboutBoxShowsItsTextsAndOpensTheCredits)
     const std::vector<stPrompt> shown = m_Script.Shown();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[1].templateId, CCreditsDlg::kTemplate);
+}
+
+// The credits file ships beside the add-in: the dialog lists each library with its licence.
+TEST_F(InformationDialogTest, TheShippedCreditsListTheLibrariesWithTheirLicences)
+{
+    const std::wstring text = BuildCreditsText(GetModuleDirectory() + L"credits.txt");
+    for (const wchar_t* line :
+         {L"Open CASCADE Technology", L"GNU Lesser General Public License 2.1", L"oneTBB", L"Apache License 2.0",
+          L"Xerces-C++", L"libcurl", L"cairo", L"libpng", L"libjpeg-turbo", L"zlib licence", L"Mesa"})
+        EXPECT_NE(text.find(line), std::wstring::npos) << line;
 }
 
 TEST_F(InformationDialogTest, RenameMovesOnlyWhenBothCoordinatesAreGivenAndReturnsTheName)

@@ -350,6 +350,11 @@ HRESULT CDocView::OnDrawMainPass()
     if (!m_pDocument || IsDocumentImporting())
         return S_OK;
     ResolveGLOnce();
+    // Every main pass sizes the view, with or without scans: off-screen work and the OpenGL report
+    // need the viewport before any scan is drawn.
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    SetViewport(RECT{viewport[0], viewport[1], viewport[0] + viewport[2], viewport[1] + viewport[3]});
     std::vector<stSceneObjectLocation> records;
     m_pDocument->GetAllSceneObjects(records);
     if (records.empty())
@@ -360,9 +365,6 @@ HRESULT CDocView::OnDrawMainPass()
         RestoreFrame();
         return S_OK;
     }
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    SetViewport(RECT{viewport[0], viewport[1], viewport[0] + viewport[2], viewport[1] + viewport[3]});
     SetupSectionClipPlanes();
     const bool refresh = DrawPointClouds();
     DrawMainPassMeshes();

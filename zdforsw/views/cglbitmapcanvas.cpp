@@ -2,6 +2,9 @@
 
 #include <GL/gl.h>
 
+#include <cwchar>
+#include <utility>
+
 #include "platform/wgl/headlesssurface.h"
 #include "zdforsw/image/cgdipimage.h"
 
@@ -12,6 +15,45 @@ void Append(std::wstring* report, const wchar_t* line)
 {
     if (report)
         *report += line;
+}
+
+// The format the context got, as the report lists it.
+void AppendPixelFormat(std::wstring* report, HDC dc, int format)
+{
+    PIXELFORMATDESCRIPTOR got{};
+    if (!report || DescribePixelFormat(dc, format, sizeof got, &got) == 0)
+        return;
+    wchar_t line[96];
+    const auto add = [&](const wchar_t* pattern, int first, int second = 0) {
+        std::swprintf(line, 96, pattern, first, second);
+        *report += line;
+    };
+    add(L"Pixel format: %d\r\n", format);
+    add(L"Pf flags: %d\r\n", int(got.dwFlags));
+    add(L"Pf iPixelType: %d\r\n", got.iPixelType);
+    add(L"Pf cColorBits: %d\r\n", got.cColorBits);
+    add(L"Pf RedBits: %d, RedShift: %d | ", got.cRedBits, got.cRedShift);
+    add(L"Pf GreenBits: %d, GreeShift: %d | ", got.cGreenBits, got.cGreenShift);
+    add(L"Pf BlueBits: %d, BlueShift: %d\r\n", got.cBlueBits, got.cBlueShift);
+    add(L"Pf AlphaBits: %d, AlphaShift: %d\r\n", got.cAlphaBits, got.cAlphaShift);
+    add(L"Pf DepthBits: %d\r\n", got.cDepthBits);
+}
+
+// Vendor, renderer and version of the current context.
+void AppendContextStrings(std::wstring* report)
+{
+    if (!report)
+        return;
+    const std::pair<const wchar_t*, GLenum> names[] = {
+        {L"GL vendor: ", GL_VENDOR}, {L"GL renderer: ", GL_RENDERER}, {L"GL version: ", GL_VERSION}};
+    for (const auto& [label, name] : names)
+    {
+        const auto* text = reinterpret_cast<const char*>(glGetString(name));
+        *report += label;
+        for (const char* c = text ? text : "unknown"; *c; ++c)
+            *report += wchar_t(static_cast<unsigned char>(*c));
+        *report += L"\r\n";
+    }
 }
 
 } // namespace
@@ -68,6 +110,8 @@ bool cGLBitmapCanvas::Create(int width, int height, std::wstring* report)
     // Pick colours must come back exactly as drawn.
     glDisable(GL_DITHER);
     Append(report, L"Offscreen GL canvas OK\r\n");
+    AppendPixelFormat(report, m_hDC, format);
+    AppendContextStrings(report);
     return true;
 }
 

@@ -1,6 +1,6 @@
 // The host's CAD kernel: sketch curves whose edges answer from OCCT geometry.
-#include "platform/host/geometry/kernel/coccedge.h"
-#include "platform/host/geometry/kernel/cocckernel.h"
+#include "occkernel/coccedge.h"
+#include "occkernel/cocckernel.h"
 #include "sketch/curves/st_tlinecurve.h"
 
 #include <gtest/gtest.h>

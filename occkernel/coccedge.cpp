@@ -1,4 +1,4 @@
-#include "platform/host/geometry/kernel/coccedge.h"
+#include "occkernel/coccedge.h"
 
 #include <BndLib_Add3dCurve.hxx>
 #include <Bnd_Box.hxx>

@@ -1,6 +1,6 @@
-#include "platform/host/geometry/kernel/cocckernel.h"
+#include "occkernel/cocckernel.h"
 
-#include "platform/host/geometry/kernel/coccedge.h"
+#include "occkernel/coccedge.h"
 
 ST_IEdge* cOccKernel::CreateEdge() { return new cOccEdge; }
 
