@@ -124,17 +124,14 @@ TEST_F(SessionTest, TheFirstFailureStopsTheRunWithItsLineAndReason)
 // prompt took are not listed.
 TEST_F(SessionTest, AnswersLeftUnusedAtTheEndFailTheRunWithTheirLines)
 {
-    // Streamed: GCC 12 warns falsely of array bounds on a chain of string concatenations here.
-    std::ostringstream text;
-    text << "register \"" << ZYLDOR_TEST_ADDIN << "\"\n"
-         << "load-addin ZyldorTest.AddIn\n"
-            "new part\n"
-            "answer yes\n"
-            "click Say Hello\n"
-            "answer ok 1020=0\n"
-            "# nothing asks\n"
-            "answer-file part.stl\n";
-    const std::string script = text.str();
+    const std::string script = "register \"" ZYLDOR_TEST_ADDIN "\"\n"
+                               "load-addin ZyldorTest.AddIn\n"
+                               "new part\n"
+                               "answer yes\n"
+                               "click Say Hello\n"
+                               "answer ok 1020=0\n"
+                               "# nothing asks\n"
+                               "answer-file part.stl\n";
     std::string output, error;
     EXPECT_FALSE(Run(script, output, error)) << output;
     EXPECT_EQ(error, "answers never used: line 6 \"answer ok 1020=0\", line 8 \"answer-file part.stl\"");
