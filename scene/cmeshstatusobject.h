@@ -8,7 +8,9 @@
 //
 // The indices are triangle positions: removing triangles from the mesh moves others into the freed
 // positions, so whoever removes them marks the mesh's statuses stale (MarkStatusesStale), and a
-// stale status is never applied until it is captured again. Staleness lives in memory only.
+// stale status is never applied until it is captured again, or until an undo gives the mesh back
+// its triangles as they stood when the status was current (MarkCurrent). Staleness lives in memory
+// only.
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +59,8 @@ public:
     // Every triangle and every vertex of the mesh shown and deselected.
     static void ShowAndDeselectAll(cMesh& mesh);
     void MarkStale() { m_bStale = true; }
+    // The mesh holds again the triangles at the positions the status names.
+    void MarkCurrent() { m_bStale = false; }
     bool IsStale() const { return m_bStale; }
 
     // The mesh scene object the status belongs to (the null GUID when none).

@@ -525,6 +525,7 @@ void cMeshSimplifier::PackResult()
             record.position[2] = work.position.z;
             record.quadric = work.quadric;
             record.border = work.border;
+            record.origin = m_VertexOrigins.empty() ? static_cast<std::int32_t>(v) : m_VertexOrigins[v];
         }
     });
     // The regions may have regrouped the triangles: the survivors in their input order.

@@ -15,8 +15,8 @@
 // few passes region by region (spatial parts of the mesh, each worker running the round's passes
 // on edges whose neighbourhood is its region's alone) and then what reaches across regions. The
 // result depends on the region size, never on the number of workers. The output carries
-// positions and connectivity only, in the input's vertex and triangle order: no colours,
-// selection, hidden states or deviations of the source.
+// positions, connectivity and vertex colours (each survivor the colour of the source vertex it
+// kept), in the input's vertex and triangle order: no selection, hidden states or deviations.
 
 #include <cmath>
 #include <cstdint>

@@ -1,5 +1,6 @@
 // The entry of the simplification engine: a cMesh in, a cMesh out.
 #include <algorithm>
+#include <array>
 #include <climits>
 
 #include "appkernel/core/containers/trecordview.h"
@@ -67,10 +68,30 @@ void cMeshSimplifier::Decimate(cMesh& source, cMesh& output, std::uint32_t targe
     m_Progress->SetTitle(L"%ls", Localise(L"Simplifying ..."));
     CollapseToCount(static_cast<std::int32_t>(std::min<std::uint32_t>(target, INT_MAX)), 4.0);
 
+    // Each survivor keeps the colour of the source vertex it is; read before the output (which may
+    // be the source) is cleared.
+    std::vector<std::array<std::uint8_t, 4>> colours(m_Vertices.size());
+    ParallelForRanges(static_cast<std::uint32_t>(m_Vertices.size()),
+                      [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+                          for (std::uint32_t i = begin; i < end; ++i)
+                          {
+                              const tVertex<float>& v = vertices[std::uint32_t(m_Vertices[i].origin)];
+                              colours[i] = {v.red, v.green, v.blue, v.alpha};
+                          }
+                      });
     output.Clear();
     output.Reserve(static_cast<unsigned>(m_Vertices.size()), static_cast<unsigned>(m_Triangles.size()));
-    for (const stSimplifyVertex& v : m_Vertices)
-        output.AddVertex(v.position[0], v.position[1], v.position[2], false, 1e-5f);
+    for (std::size_t i = 0; i < m_Vertices.size(); ++i)
+    {
+        const stSimplifyVertex& v = m_Vertices[i];
+        if (tVertex<float>* added = output.AddVertex(v.position[0], v.position[1], v.position[2], false, 1e-5f))
+        {
+            added->red = colours[i][0];
+            added->green = colours[i][1];
+            added->blue = colours[i][2];
+            added->alpha = colours[i][3];
+        }
+    }
     for (const stSimplifyTriangle& t : m_Triangles)
         output.AddTriangle(unsigned(t.vertices[0]), unsigned(t.vertices[1]), unsigned(t.vertices[2]));
     output.FinishMesh(true);

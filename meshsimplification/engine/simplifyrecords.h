@@ -16,6 +16,9 @@ struct stSimplifyVertex
     stQuadric quadric;
     // 1 when the vertex lies on an open edge; such a vertex is never moved or removed.
     std::uint8_t border = 0;
+    // In the packed result, the filled vertex this one is: a collapse keeps one of its two vertices
+    // (moved), so the source's attributes of that vertex carry over.
+    std::int32_t origin = 0;
 };
 
 struct stSimplifyTriangle

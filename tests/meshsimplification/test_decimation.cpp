@@ -304,8 +304,9 @@ TEST(Decimation, ClosedSphereEndsAtOrOneBelowTheTargetAndStaysClosed)
 }
 
 // A target at or above the count collapses nothing: the same triangles over the used vertices only,
-// without the source's colours, selection or hidden state. Source and output may be one mesh.
-TEST(Decimation, TargetAboveCountKeepsTrianglesDropsUnusedVerticesAndAttributes)
+// with their colours, without the source's selection or hidden state. Source and output may be one
+// mesh.
+TEST(Decimation, TargetAboveCountKeepsTrianglesAndColoursDropsUnusedVerticesAndStates)
 {
     for (bool inPlace : {false, true})
     {
@@ -343,7 +344,50 @@ TEST(Decimation, TargetAboveCountKeepsTrianglesDropsUnusedVerticesAndAttributes)
             }
         }
         for (unsigned v = 0; v < output.GetVertexCount(); ++v)
-            EXPECT_EQ(output.GetVertex(v)->red, 0);
+            EXPECT_EQ(output.GetVertex(v)->red, v == 0 ? 200 : 0) << v;
+    }
+}
+
+// Each survivor carries the colour of the source vertex it kept, in one region or many (where the
+// vertices are reordered): the colours name their source vertices, each at most once, near the
+// survivor (on the boundary, where nothing moves, at the same place).
+TEST(Decimation, SurvivorsKeepTheColourOfTheirSourceVertex)
+{
+    for (std::int32_t regionVertices : {cMeshSimplifier::DefaultRegionVertices, 500})
+    {
+        cMesh input;
+        BuildShuffledScan(input, 120);
+        for (unsigned v = 0; v < input.GetVertexCount(); ++v)
+        {
+            tVertex<float>& vertex = *input.GetVertex(v);
+            vertex.red = std::uint8_t(v);
+            vertex.green = std::uint8_t(v >> 8);
+            vertex.blue = std::uint8_t(v >> 16);
+            vertex.alpha = 255;
+        }
+        std::vector<std::array<float, 3>> sources = VertexPositions(input);
+        const std::set<tPositionKey> boundary = BoundaryPositions(input);
+        cMesh output;
+        cMeshSimplifier simplifier;
+        simplifier.SetRegionVertices(regionVertices);
+        simplifier.Decimate(input, output, 2000, nullptr);
+        ASSERT_LE(output.GetTriangleCount(), 2000u);
+        std::set<unsigned> named;
+        for (unsigned v = 0; v < output.GetVertexCount(); ++v)
+        {
+            const tVertex<float>& vertex = *output.GetVertex(v);
+            ASSERT_EQ(vertex.alpha, 255) << v;
+            const unsigned source = vertex.red | unsigned(vertex.green) << 8 | unsigned(vertex.blue) << 16;
+            ASSERT_LT(source, sources.size()) << v;
+            EXPECT_TRUE(named.insert(source).second) << v;
+            const std::array<float, 3>& p = sources[source];
+            const double distance = std::hypot(vertex.x - p[0], vertex.y - p[1], vertex.z - p[2]);
+            EXPECT_LT(distance, 10.0) << v;
+            if (boundary.count({vertex.x, vertex.y, vertex.z}))
+            {
+                EXPECT_EQ(distance, 0.0) << v;
+            }
+        }
     }
 }
 

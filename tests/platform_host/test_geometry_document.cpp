@@ -1,12 +1,18 @@
 // A part's geometry in its document: the standard planes, bodies, sketch and revolve features,
 // and a part file that reopens with them.
+#include "platform/host/core/variantarrays.h"
 #include "platform/host/features/cfeature.h"
 #include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
+#include "platform/win32/textconvert.h"
+#include "tests/platform_host/hostarrays.h"
 #include "tests/platform_host/hostbodies.h"
 #include "tests/platform_host/hosttest.h"
 
+#include <algorithm>
+#include <functional>
 #include <numbers>
+#include <sstream>
 
 namespace
 {
@@ -217,6 +223,155 @@ TEST_F(PartGeometryTest, DamagedGeometryInAPartFileFailsTheOpenWithItsReason)
         error.clear();
         EXPECT_EQ(m_App->Open(PathOf(c.name), error), nullptr) << c.name;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+// Every segment's kind, name, construction flag and points (model coordinates), each point's
+// fixed flag and group, and every relation's type and entities by position: what a sketch is.
+std::string DescribeSketch(const cSketch& sketch)
+{
+    std::ostringstream out;
+    out.precision(12);
+    const gp_Ax3& frame = sketch.Frame();
+    // Adding 0 writes a negative zero as 0: the frame is rebuilt from its directions.
+    out << (sketch.Is3DSketch() ? "3D" : "2D") << " frame";
+    for (const gp_XYZ& v : {frame.Location().XYZ(), frame.Direction().XYZ(), frame.XDirection().XYZ()})
+        out << ' ' << v.X() + 0.0 << ' ' << v.Y() + 0.0 << ' ' << v.Z() + 0.0;
+    out << '\n';
+    const gp_Trsf toModel = sketch.ToModel();
+    for (const CComPtr<cSketchPoint>& point : sketch.Points())
+    {
+        const gp_Pnt p = point->Position().Transformed(toModel);
+        out << "point " << point->Index() << ' ' << p.X() << ' ' << p.Y() << ' ' << p.Z() << " fixed "
+            << point->IsFixed() << " group " << sketch.Group(*point) << '\n';
+    }
+    const auto& segments = sketch.Segments();
+    for (const CComPtr<cSketchSegment>& segment : segments)
+    {
+        const gp_Dir& axis = segment->Axis();
+        out << "segment " << WideToUtf8(segment->Name()) << " kind " << int(segment->Kind()) << " construction "
+            << segment->IsConstruction() << " axis " << axis.X() << ' ' << axis.Y() << ' ' << axis.Z() << " points";
+        for (const CComPtr<cSketchPoint>& point : segment->Points())
+            out << ' ' << point->Index();
+        out << '\n';
+    }
+    for (const CComPtr<cSketchRelation>& relation : sketch.Relations())
+    {
+        out << "relation " << relation->Type();
+        for (IDispatch* entity : relation->Entities())
+            if (const cSketchPoint* point = cSketchPoint::FromInterface(entity))
+                out << " point " << point->Index() << (sketch.Points()[point->Index()].p == point ? "" : " (foreign)");
+            else
+                out << " segment "
+                    << std::find(segments.begin(), segments.end(), cSketchSegment::FromInterface(entity)) -
+                           segments.begin();
+        out << '\n';
+    }
+    return out.str();
+}
+
+void Relate(cSketch& sketch, const std::vector<IDispatch*>& entities, long type)
+{
+    stOwnedVariant list(MakeDispatchArray(entities));
+    CComPtr<ISketchRelation> relation;
+    ASSERT_EQ(sketch.AddRelation(list.v, type, &relation), S_OK) << type;
+}
+
+// A part's sketches (2D on a plane and 3D) come back from its file whole: their frames, points,
+// groups, segments and relations; a macro feature's rebuilt bodies are the part's again at once,
+// without a rebuild. Written again, the plane's sketch gives the same bytes.
+TEST_F(PartGeometryTest, SketchesAndAMacroFeaturesBodiesReopenWithoutARebuild)
+{
+    cModelDoc* part = NewPart();
+    cPartGeometry* geometry = cPartGeometry::Of(*part);
+    DrawHalfSection(*geometry, 0.01, 0.04);
+    cSketch* flat = geometry->SketchOf(L"Sketch1");
+    ASSERT_NE(flat, nullptr);
+    const auto& lines = flat->Segments();
+    Relate(*flat, {static_cast<ISketchSegment*>(lines[0].p)}, swConstraintType_FIXED);
+    Relate(*flat, {static_cast<ISketchSegment*>(lines[1].p), static_cast<ISketchSegment*>(lines[3].p)},
+           swConstraintType_PARALLEL);
+    ASSERT_EQ(geometry->Sketches().Insert3DSketch(VARIANT_TRUE), S_OK);
+    cSketchManager& sketches = geometry->Sketches();
+    ASSERT_EQ(sketches.CreateLine(0, 0, 0, 0.01, 0.02, 0.03, nullptr), S_OK);
+    ASSERT_EQ(sketches.CreateArc(0, 0, 0.05, 0.01, 0, 0.05, 0, 0.01, 0.05, -1, nullptr), S_OK);
+    stOwnedVariant through{0.0, 0.0, 0.1, 0.01, 0.005, 0.11, 0.02, 0.0, 0.12};
+    ASSERT_EQ(sketches.CreateSpline2(through.v, VARIANT_TRUE, nullptr), S_OK);
+    cSketch* spatial = sketches.Active();
+    ASSERT_NE(spatial, nullptr);
+    Relate(*spatial, {static_cast<ISketchPoint*>(spatial->Points()[0].p)}, swConstraintType_FIXED);
+    sketches.Insert3DSketch(VARIANT_TRUE);
+    const std::string flatBefore = DescribeSketch(*flat), spatialBefore = DescribeSketch(*spatial);
+    const std::vector<std::uint8_t> flatBlock = flat->ToBlock();
+
+    cFeature* surface = part->AddFeature(L"MacroFeature", L"Surface");
+    surface->SetMacro(new cMacroFeatureData(stMacroDefinition()));
+    surface->SetBodies({CComPtr<IDispatch>(FittedCylinder(m_Modeler).p)});
+    ASSERT_EQ(BodyCount(*part, swAllBodies), 1);
+    const std::wstring surfaceName = surface->Name();
+
+    std::string error;
+    cModelDoc* reopened = Reopen(part, "sketches.SLDPRT", error);
+    ASSERT_NE(reopened, nullptr) << error;
+    cPartGeometry* read = cPartGeometry::Of(*reopened);
+    const cSketch* flatRead = read->SketchOf(L"Sketch1");
+    const cSketch* spatialRead = read->SketchOf(L"3DSketch1");
+    ASSERT_NE(flatRead, nullptr);
+    ASSERT_NE(spatialRead, nullptr);
+    EXPECT_EQ(DescribeSketch(*flatRead), flatBefore);
+    EXPECT_EQ(DescribeSketch(*spatialRead), spatialBefore);
+    EXPECT_EQ(flatRead->ToBlock(), flatBlock);
+    EXPECT_EQ(flatRead->Segments().size(), 4u);
+    EXPECT_EQ(spatialRead->Segments().size(), 3u);
+    EXPECT_EQ(flatRead->RelationCount(), 2u);
+    EXPECT_NE(flatBefore.find("relation " + std::to_string(swConstraintType_PARALLEL) + " segment 1 segment 3"),
+              std::string::npos)
+        << flatBefore;
+    ASSERT_EQ(BodyCount(*reopened, swAllBodies), 1);
+    const cFeature* readSurface = reopened->Features().Find(surfaceName);
+    ASSERT_NE(readSurface, nullptr);
+    ASSERT_EQ(readSurface->Bodies().size(), 1u);
+    EXPECT_EQ(cBody::FromInterface(CComQIPtr<IBody2>(readSurface->Bodies()[0]))->FaceCount(), 3);
+    // The reopened profile revolves like the one drawn.
+    ASSERT_NE(read->AddRevolve(L"Sketch1", 2 * std::numbers::pi, error), nullptr) << error;
+    EXPECT_EQ(BodyCount(*reopened, swAllBodies), 2);
+}
+
+// A sketch block that is cut short or names what it does not hold fails the open with the
+// sketch's name.
+TEST_F(PartGeometryTest, ADamagedSketchBlockFailsTheOpen)
+{
+    cModelDoc* part = NewPart();
+    DrawHalfSection(*cPartGeometry::Of(*part), 0.01, 0.04);
+    std::string error;
+    ASSERT_TRUE(part->SaveTo(PathOf("sketch.SLDPRT"), true, error)) << error;
+    m_App->Close(*part);
+    const std::optional<stDocumentContent> good = ReadDocumentFile(m_Folder.Path("sketch.SLDPRT").string(), error);
+    ASSERT_TRUE(good);
+    const auto sketch = std::find_if(good->features.begin(), good->features.end(),
+                                     [](const stFeatureRecord& f) { return f.name == L"Sketch1"; });
+    ASSERT_NE(sketch, good->features.end());
+    const std::size_t at = std::size_t(sketch - good->features.begin());
+    const std::size_t size = sketch->geometry.size();
+    ASSERT_GT(size, 100u);
+
+    // Cut short anywhere; the first point's group parent after it; a segment's point past the end.
+    std::vector<std::function<void(tByteBlock&)>> damages;
+    for (std::size_t keep = 1; keep < size; keep += 13)
+        damages.emplace_back([keep](tByteBlock& block) { block.resize(keep); });
+    // Version, 3D flag, frame, handedness and four counters come before the point count.
+    const std::size_t firstPoint = 4 + 1 + 72 + 1 + 16 + 4;
+    damages.emplace_back([firstPoint](tByteBlock& block) { block[firstPoint + 25] = 1; });
+    damages.emplace_back([](tByteBlock& block) { block.push_back(0); });
+    damages.emplace_back([](tByteBlock& block) { block[0] = 2; });
+    for (std::size_t i = 0; i < damages.size(); ++i)
+    {
+        stDocumentContent content = *good;
+        damages[i](content.features[at].geometry);
+        ASSERT_TRUE(WriteDocumentFile(m_Folder.Path("damaged.SLDPRT").string(), content, error)) << error;
+        error.clear();
+        EXPECT_EQ(m_App->Open(PathOf("damaged.SLDPRT"), error), nullptr) << i;
+        EXPECT_NE(error.find("the sketch Sketch1 is damaged"), std::string::npos) << i << ": " << error;
     }
 }
 

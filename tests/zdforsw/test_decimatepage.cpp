@@ -356,6 +356,21 @@ TEST_F(DecimatePageTest, OkAsASeparateFeatureAddsAMeshAndKeepsBothShown)
     EXPECT_EQ(m_Scan->GetMesh()->GetTriangleCount(), 1800u);
 }
 
+// Decimate into the scan keeps the scan's own colours on the vertices it keeps, also after its map
+// was drawn over them.
+TEST_F(DecimatePageTest, DecimateKeepsTheScansColoursThroughTheCommit)
+{
+    Open(30, 30);
+    Set(Page::kIdTargetCount, L"600");
+    Press(Page::kIdDecimatePreview);
+    Set(Page::kIdShowDeviation, L"on");
+    EXPECT_FALSE(ScanHasOwnColours()) << "the map is drawn on the scan";
+    Answer(IDYES);
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Okay));
+    EXPECT_LE(m_Scan->GetMesh()->GetTriangleCount(), 600u);
+    EXPECT_TRUE(ScanHasOwnColours());
+}
+
 // Reduce Noise keeps the scan's colours through the commit; without a selection "selection only"
 // is off.
 TEST_F(DecimatePageTest, ReduceNoiseKeepsTheScansColoursThroughTheCommit)

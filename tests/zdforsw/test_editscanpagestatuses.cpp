@@ -163,4 +163,36 @@ TEST_F(EditScanPageStatuses, AfterDeleteSelectedAStatusIsStaleAndIsNotRestored)
     EXPECT_FALSE(m_Page->GetStoredStatuses()[0]->IsStale()) << "an update captures it again";
 }
 
+// Undo gives the mesh back as it was before the deletion, so the statuses current then restore
+// again; one saved or updated after the deletion names the reduced mesh's positions and stays
+// refused.
+TEST_F(EditScanPageStatuses, UndoOfTheDeletionMakesTheStatusesOfTheMeshBeforeItUsableAgain)
+{
+    SetFlags("h-s");
+    Save(L"before");
+    Save(L"updated after");
+    const std::string before = Flags();
+    SetFlags("-sss");
+    Press(tPage::kButtonDeleteSelected);
+    Save(L"saved after");
+    Answer(IDOK); // refused: the deletion moved its triangles
+    Choose(2);
+    Answer(IDOK);
+    Press(tPage::kButtonUpdateStatus);
+    ASSERT_TRUE(m_Page->GetStoredStatuses()[0]->IsStale());
+
+    ASSERT_TRUE(m_Page->Undo());
+    SetFlags("ssss");
+    Choose(1);
+    EXPECT_EQ(Flags(), before) << "the status restores the triangles it named";
+    for (long entry : {2, 3})
+    {
+        const std::string shown = Flags();
+        Answer(IDOK);
+        Choose(entry);
+        EXPECT_EQ(Flags(), shown) << entry;
+        EXPECT_NE(LastPrompt().text.find(L"cannot be restored"), std::wstring::npos) << entry;
+    }
+}
+
 } // namespace

@@ -129,7 +129,8 @@ public:
     void RefreshPickImage();
     void SyncPointCloudControls();
     void FillPointsInformation();
-    // Drops the undo copy; unless discardOnly, a copy of the page's mesh takes its place.
+    // Drops the undo copy; unless discardOnly, a copy of the page's mesh takes its place, with the
+    // stored statuses that are current for it.
     void TakeUndoCopy(bool discardOnly);
 
     // ---- State, for tests ----
@@ -203,6 +204,9 @@ private:
     // The feature whose triangles the undo copy still holds: made by the Cut that took the copy.
     CComPtr<IFeature> m_iCutFeature;
     std::vector<cMeshStatusObject*> m_StoredStatuses;
+    // The stored statuses that were current when the undo copy was taken and not captured since:
+    // the undo gives back the triangles at the positions they name.
+    std::vector<GUID> m_StatusesCurrentInUndoCopy;
     POINT m_ptLastDrag{0, 0};
 
     CComPtr<IPropertyManagerPageGroup> m_pGroupSelection;

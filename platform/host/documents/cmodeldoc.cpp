@@ -329,6 +329,10 @@ stDocumentContent cModelDoc::Content()
     stDocumentContent content;
     content.type = m_Type;
     content.lengthUnit = m_LengthUnit;
+    // The geometry side fills its blocks and its features' blocks (a sketch's, as it is now).
+    content.geometryBlocks = m_KeptGeometryBlocks;
+    if (m_Geometry)
+        m_Geometry->Save(content.geometryBlocks);
     for (const CComPtr<cFeature>& feature : m_Features.All())
     {
         stFeatureRecord record;
@@ -342,9 +346,6 @@ stDocumentContent cModelDoc::Content()
         content.features.push_back(std::move(record));
     }
     content.streams = m_Storage.Stored();
-    content.geometryBlocks = m_KeptGeometryBlocks;
-    if (m_Geometry)
-        m_Geometry->Save(content.geometryBlocks);
     for (const CComPtr<cComponent>& component : m_Root->Children())
     {
         stComponentRecord record;

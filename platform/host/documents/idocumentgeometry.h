@@ -35,7 +35,8 @@ public:
     // "Line1@Sketch1" (type "EXTSKETCHSEGMENT"). Null when there is none; selectType receives
     // the selection type.
     virtual CComPtr<IDispatch> FindEntity(const std::wstring& name, const std::wstring& type, long& selectType) = 0;
-    // Fills the named blocks that a save writes into the document file.
+    // Fills the named blocks that a save writes into the document file, and the blocks of the
+    // features whose geometry it keeps.
     virtual void Save(std::map<std::wstring, tByteBlock>& blocks) const = 0;
     // Reads them back after an open; false with the reason fails the open.
     virtual bool Load(const std::map<std::wstring, tByteBlock>& blocks, std::string& error) = 0;

@@ -160,8 +160,7 @@ void CPMPMeshSelectionPage::ReleasePage()
     m_pCheckAdaptiveDraw.Release();
     m_pLabelPointsInfo.Release();
     m_pComboStatus.Release();
-    m_pUndoMesh.reset();
-    m_iCutFeature.Release();
+    TakeUndoCopy(true);
     IZDPage::ReleasePage();
 }
 

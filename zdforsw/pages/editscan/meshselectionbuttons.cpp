@@ -1,6 +1,8 @@
 // The Edit Scan Data page's buttons: deleting, cutting and copying the selected triangles, the
 // undo of the last deletion, and the clipping box's Isolate, Delete non-visible, Create New and
 // Reset on a mesh or a point cloud.
+#include <algorithm>
+
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
@@ -88,10 +90,15 @@ HRESULT CPMPMeshSelectionPage::OnButtonPress(long id)
 void CPMPMeshSelectionPage::TakeUndoCopy(bool discardOnly)
 {
     m_pUndoMesh.reset();
+    m_StatusesCurrentInUndoCopy.clear();
     // A new copy no longer holds the triangles a Cut took out.
     m_iCutFeature.Release();
-    if (!discardOnly && m_pTargetMesh && m_pTargetMesh->GetMesh())
-        m_pUndoMesh = std::make_unique<cMesh>(*m_pTargetMesh->GetMesh());
+    if (discardOnly || !m_pTargetMesh || !m_pTargetMesh->GetMesh())
+        return;
+    m_pUndoMesh = std::make_unique<cMesh>(*m_pTargetMesh->GetMesh());
+    for (cMeshStatusObject* status : m_StoredStatuses)
+        if (!status->IsStale())
+            m_StatusesCurrentInUndoCopy.push_back(*status->GetGUID());
 }
 
 void CPMPMeshSelectionPage::OnMeshTrianglesChanged()
@@ -134,8 +141,13 @@ bool CPMPMeshSelectionPage::Undo()
     {
         delete m_pTargetMesh->SetData(m_pUndoMesh.release());
         OnMeshTrianglesChanged();
+        for (cMeshStatusObject* status : m_StoredStatuses)
+            if (std::any_of(m_StatusesCurrentInUndoCopy.begin(), m_StatusesCurrentInUndoCopy.end(),
+                            [status](const GUID& guid) { return GuidEquals(guid, *status->GetGUID()); }))
+                status->MarkCurrent();
     }
     m_pUndoMesh.reset();
+    m_StatusesCurrentInUndoCopy.clear();
     if (CSwDocument* controller = GetController())
     {
         // The feature of the Cut whose triangles just came back goes, and its object with it: only

@@ -1,6 +1,8 @@
 // The Edit Scan Data page's stored statuses: named records of which triangles of the mesh are
 // hidden and which selected, saved into the scene beside the mesh, updated, deleted and restored
 // through the combo box.
+#include <vector>
+
 #include "appkernel/core/mesh/cmesh.h"
 #include "appservices/localise.h"
 #include "platform/mfc/messagebox.h"
@@ -73,6 +75,9 @@ void CPMPMeshSelectionPage::UpdateStatus()
     if (!status)
         return;
     status->Capture(*m_pTargetMesh);
+    // Captured from the mesh as it is now, the status no longer fits the undo copy.
+    std::erase_if(m_StatusesCurrentInUndoCopy,
+                  [status](const GUID& guid) { return GuidEquals(guid, *status->GetGUID()); });
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     ShowAddinMessage(
         WithTitle(Localise(L"'%s' has been updated to the current visible and selected triangles"), status->GetTitle())

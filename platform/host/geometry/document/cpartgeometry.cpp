@@ -59,6 +59,16 @@ CComPtr<IDispatch> ReferenceOf(const std::wstring& typeName, const tByteBlock& b
     }
 }
 
+// The bodies a feature's rebuild made.
+std::vector<CComPtr<IBody2>> MadeBodies(const cFeature& feature)
+{
+    std::vector<CComPtr<IBody2>> bodies;
+    for (const CComPtr<IDispatch>& made : feature.Bodies())
+        if (CComQIPtr<IBody2> body(made); body)
+            bodies.emplace_back(body);
+    return bodies;
+}
+
 } // namespace
 
 cPartGeometry::cPartGeometry(cModelDoc& document) : m_Document(document), m_Sketches(MakeHostObject<cSketchManager>())
@@ -181,9 +191,8 @@ std::vector<CComPtr<IBody2>> cPartGeometry::AllBodies() const
     std::vector<CComPtr<IBody2>> bodies = BuiltBodies();
     for (const CComPtr<cFeature>& feature : m_Document.Features().All())
         if (!feature->Suppressed())
-            for (const CComPtr<IDispatch>& made : feature->Bodies())
-                if (CComQIPtr<IBody2> body(made); body)
-                    bodies.emplace_back(body);
+            for (CComPtr<IBody2>& body : MadeBodies(*feature))
+                bodies.push_back(std::move(body));
     return bodies;
 }
 
@@ -386,6 +395,11 @@ HRESULT cPartGeometry::GetSketchManager(IDispatch** sketchManager)
 void cPartGeometry::Save(std::map<std::wstring, tByteBlock>& blocks) const
 {
     blocks[kBodiesBlock] = SerializeBodies(BuiltBodies());
+    for (const CComPtr<cFeature>& feature : m_Document.Features().All())
+        if (const cSketch* sketch = SketchOf(feature->Name()))
+            feature->GeometryBlock() = sketch->ToBlock();
+        else if (feature->Macro())
+            feature->GeometryBlock() = feature->Bodies().empty() ? tByteBlock() : SerializeBodies(MadeBodies(*feature));
 }
 
 bool cPartGeometry::Load(const std::map<std::wstring, tByteBlock>& blocks, std::string& error)
@@ -401,6 +415,27 @@ bool cPartGeometry::Load(const std::map<std::wstring, tByteBlock>& blocks, std::
     for (const CComPtr<cFeature>& feature : m_Document.Features().All())
     {
         const std::wstring& type = feature->TypeName();
+        // A macro feature shows the bodies its last rebuild made, as saved, until it is rebuilt.
+        if (feature->Macro() && !feature->GeometryBlock().empty())
+        {
+            std::vector<CComPtr<IBody2>> made;
+            std::string reason;
+            if (!DeserializeBodies(feature->GeometryBlock().data(), feature->GeometryBlock().size(), made, &reason))
+                return error = "the bodies of " + WideToUtf8(feature->Name()) + " are damaged: " + reason, false;
+            feature->SetBodies(std::vector<CComPtr<IDispatch>>(made.begin(), made.end()));
+            continue;
+        }
+        if ((type == L"ProfileFeature" || type == L"3DProfileFeature") && !feature->GeometryBlock().empty())
+        {
+            std::string reason;
+            const CComPtr<cSketch> sketch = cSketch::FromBlock(feature->Name(), feature->GeometryBlock(), reason);
+            if (!sketch || sketch->Is3DSketch() != (type == L"3DProfileFeature"))
+                return error = "the sketch " + WideToUtf8(feature->Name()) +
+                               " is damaged: " + (sketch ? std::string("its kind is not its feature's") : reason),
+                       false;
+            feature->SetSpecific(static_cast<ISketch*>(sketch.p));
+            continue;
+        }
         if (type != L"RefPlane" && type != L"RefAxis" && type != L"RefPoint")
             continue;
         CComPtr<IDispatch> specific;

@@ -44,6 +44,8 @@ public:
     cRefPlane* Plane(const std::wstring& featureName) const;
     cRefAxis* Axis(const std::wstring& featureName) const;
     cSketchManager& Sketches() { return *m_Sketches; }
+    // The sketch behind a sketch feature of that name, or null.
+    cSketch* SketchOf(const std::wstring& featureName) const;
     // Opens a 2D sketch on the plane of that feature; false with the reason.
     bool OpenSketch(const std::wstring& planeFeature, std::string& error);
     // A solid revolve of a sketch feature's closed profile about the sketch's first centre line,
@@ -71,7 +73,6 @@ private:
     cFeature* AddReference(const wchar_t* typeName, const std::wstring& baseName, IDispatch* specific,
                            const std::vector<double>& values);
     void SketchClosed(const CComPtr<cSketch>& sketch);
-    cSketch* SketchOf(const std::wstring& featureName) const;
     // The selected objects behind plane, axis or sketch-segment selections, in selection order.
     std::vector<cRefPlane*> SelectedPlanes() const;
     std::vector<cRefAxis*> SelectedAxes() const;

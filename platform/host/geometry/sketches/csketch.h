@@ -16,6 +16,7 @@
 
 #include <gp_Ax3.hxx>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,12 @@ public:
                                        const gp_Dir& axis = gp_Dir(0, 0, 1));
     // The group a point belongs to: the index of its first point.
     int Group(const cSketchPoint& point) const;
+
+    // The sketch as its feature's block of the part file, and back: the frame, the points with
+    // their fixed flags and coincident groups, the segments with their names and the relations.
+    std::vector<std::uint8_t> ToBlock() const;
+    // Null, with the reason in error, for bytes that hold no sketch.
+    static CComPtr<cSketch> FromBlock(std::wstring name, const std::vector<std::uint8_t>& block, std::string& error);
 
     HRESULT Is3D(VARIANT_BOOL* is3D) override;
     HRESULT get_ModelToSketchTransform(IMathTransform** transform) override;

@@ -42,6 +42,8 @@ public:
     bool IsClosed() const { return m_Kind == eSketchSegmentKind::Circle || m_Kind == eSketchSegmentKind::Ellipse; }
     const std::wstring& Name() const { return m_Name; }
     const std::vector<CComPtr<cSketchPoint>>& Points() const { return m_Points; }
+    // The normal of an arc's or a circle's plane.
+    const gp_Dir& Axis() const { return m_Axis; }
     // The points an open segment ends at (null for a closed one).
     cSketchPoint* StartPoint() const;
     cSketchPoint* EndPoint() const;
