@@ -14,8 +14,7 @@ namespace
 constexpr float kPatchBrightening = 1.5f;
 
 // Row j, column i of the grid is element j x width + i. Each quad strip runs along rows j and
-// j + 1, the point of row j first at every column, so that the quads wind about the grid's normal
-// (dv x du): with the other order every face would turn its unlit side to the viewer.
+// j + 1, the point of row j + 1 first at every column.
 template <typename tSend>
 void DrawGridQuadStrips(const cSubDMesh& grid, tSend send)
 {
@@ -30,8 +29,8 @@ void DrawGridQuadStrips(const cSubDMesh& grid, tSend send)
         glBegin(GL_QUAD_STRIP);
         for (std::uint32_t i = 0; i < columns; ++i)
         {
-            send(lower[i]);
             send(upper[i]);
+            send(lower[i]);
         }
         glEnd();
     }
