@@ -287,7 +287,9 @@ TEST_F(UnrollPageTest, OkReplacesTheScanMeshOnlyAfterYes)
     EXPECT_TRUE(m_Scan->IsVisible());
     EXPECT_TRUE(m_Scan->IsModified()) << "the part must save the new mesh";
     EXPECT_EQ(MeshObjects(), 1u);
-    EXPECT_EQ(mesh.GetVertex(0)->red, 0) << "new vertex records";
+    const tVertex<float>& first = *mesh.GetVertex(0);
+    EXPECT_EQ((std::array<int, 3>{first.red, first.green, first.blue}), (std::array<int, 3>{10, 20, 30}))
+        << "the scan's colours carried through the reduction";
 
     // A deviation query now answers with the new triangles.
     auto* evaluator =
