@@ -6,6 +6,7 @@
 #include "platform/host/documents/cmodeldoc.h"
 #include "platform/host/events/hostevents.h"
 #include "platform/host/math/cmathutility.h"
+#include "platform/host/views/glmathtransform.h"
 #include "platform/wgl/headlesssurface.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/thread.h"
@@ -209,15 +210,7 @@ bool cModelView::BeginFrame()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glScaled(1, -1, -1);
-    const stMathTransform t = PixelTransform();
-    double m[16] = {};
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            m[c * 4 + r] = t.data[12] * t.data[3 * c + r];
-    for (int r = 0; r < 3; ++r)
-        m[12 + r] = t.data[9 + r];
-    m[15] = 1.0;
-    glMultMatrixd(m);
+    MultiplyGLMatrix(PixelTransform());
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/host/geometry/bodies/cface.h"
 #include "platform/host/geometry/display/hostcolours.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
+#include "platform/host/views/glmathtransform.h"
 
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
@@ -41,18 +42,6 @@ void Colour(const tHostColour& c, float alpha = 1.0f) { glColor4f(c[0], c[1], c[
 tHostColour FromColorRef(long colour)
 {
     return {float(colour & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f, float((colour >> 16) & 0xFF) / 255.0f};
-}
-
-void MultiplyPlacement(const stMathTransform& t)
-{
-    double m[16] = {};
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            m[c * 4 + r] = t.data[12] * t.data[3 * c + r];
-    for (int r = 0; r < 3; ++r)
-        m[12 + r] = t.data[9 + r];
-    m[15] = 1.0;
-    glMultMatrixd(m);
 }
 
 // What the document's selection names, by the host objects behind it.
@@ -354,7 +343,7 @@ void DrawDocument(cModelDoc& document, bool highlighted, const stHighlights& hig
         if (component->Hidden() || component->Suppressed() || !model || model->Closed())
             continue;
         glPushMatrix();
-        MultiplyPlacement(component->Placement());
+        MultiplyGLMatrix(component->Placement());
         DrawDocument(*model, highlighted || highlights.Has(component.p), HighlightsOf(*model), depth + 1);
         glPopMatrix();
     }
