@@ -1,5 +1,7 @@
 #include "platform/host/documents/cdocumentfile.h"
 
+#include "platform/host/documents/cbytereader.h"
+
 #include "platform/win32/temporaryfiles.h"
 #include "platform/win32/textconvert.h"
 
@@ -52,73 +54,6 @@ private:
     tByteBlock m_Bytes;
 };
 
-class cReader
-{
-public:
-    cReader(const std::uint8_t* bytes, std::size_t size) : m_At(bytes), m_End(bytes + size) {}
-    std::size_t Left() const { return static_cast<std::size_t>(m_End - m_At); }
-    bool Failed() const { return m_Failed; }
-
-    std::uint8_t U8() { return Take(1) ? m_At[-1] : 0; }
-    std::uint32_t U32()
-    {
-        if (!Take(4))
-            return 0;
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= std::uint32_t(m_At[i - 4]) << (8 * i);
-        return v;
-    }
-    double F64()
-    {
-        const std::uint64_t low = U32();
-        const std::uint64_t high = U32();
-        return std::bit_cast<double>(low | (high << 32));
-    }
-    std::wstring Text()
-    {
-        const std::uint32_t units = U32();
-        if (m_Failed || units > Left() / 2)
-            return Fail(), std::wstring();
-        std::u16string text(units, u'\0');
-        for (std::uint32_t i = 0; i < units; ++i)
-            text[i] = static_cast<char16_t>(m_At[2 * i] | (m_At[2 * i + 1] << 8));
-        m_At += 2 * std::size_t(units);
-        return Utf16UnitsToWide(text.data(), text.size());
-    }
-    tByteBlock Block()
-    {
-        const std::uint32_t length = U32();
-        if (m_Failed || length > Left())
-            return Fail(), tByteBlock();
-        tByteBlock block(m_At, m_At + length);
-        m_At += length;
-        return block;
-    }
-    // A count of records of at least `minimumBytes` each: no more than the bytes left can hold.
-    std::uint32_t Count(std::size_t minimumBytes)
-    {
-        const std::uint32_t count = U32();
-        if (!m_Failed && count > Left() / minimumBytes)
-            Fail();
-        return m_Failed ? 0 : count;
-    }
-    void Fail() { m_Failed = true; }
-
-private:
-    bool Take(std::size_t bytes)
-    {
-        if (m_Failed || bytes > Left())
-            return Fail(), false;
-        m_At += bytes;
-        return true;
-    }
-
-    const std::uint8_t* m_At;
-    const std::uint8_t* m_End;
-    bool m_Failed = false;
-};
-
 void WriteMacro(cWriter& out, const stMacroDefinition& macro)
 {
     out.Text(macro.progId);
@@ -136,7 +71,7 @@ void WriteMacro(cWriter& out, const stMacroDefinition& macro)
         out.Text(icon);
 }
 
-stMacroDefinition ReadMacro(cReader& in)
+stMacroDefinition ReadMacro(cByteReader& in)
 {
     stMacroDefinition macro;
     macro.progId = in.Text();
@@ -167,7 +102,7 @@ void WriteBlocks(cWriter& out, const std::map<std::wstring, tByteBlock>& blocks)
     }
 }
 
-bool ReadBlocks(cReader& in, std::map<std::wstring, tByteBlock>& blocks, std::string& error, const char* what)
+bool ReadBlocks(cByteReader& in, std::map<std::wstring, tByteBlock>& blocks, std::string& error, const char* what)
 {
     const std::uint32_t count = in.Count(8);
     for (std::uint32_t i = 0; i < count && !in.Failed(); ++i)
@@ -241,13 +176,13 @@ std::optional<stDocumentContent> ReadDocumentContent(const std::uint8_t* bytes, 
         return error = "not a document file of this host", std::nullopt;
     if (size > kMaximumDocumentFileBytes)
         return error = "the document file is too large", std::nullopt;
-    cReader header(bytes + 8, 8);
+    cByteReader header(bytes + 8, 8);
     if (header.U32() != kVersion)
         return error = "the document file has an unknown version", std::nullopt;
     if (header.U32() != Crc(bytes + kHeaderBytes, size - kHeaderBytes))
         return error = "the document file is damaged (checksum)", std::nullopt;
 
-    cReader in(bytes + kHeaderBytes, size - kHeaderBytes);
+    cByteReader in(bytes + kHeaderBytes, size - kHeaderBytes);
     stDocumentContent content;
     content.type = static_cast<long>(in.U32());
     content.lengthUnit = static_cast<long>(in.U32());

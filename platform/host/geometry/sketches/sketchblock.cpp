@@ -7,6 +7,7 @@
 //   3 f64 axis, u32 point count and each point's index,
 //   u32 relation count, each: i32 type, u32 entity count, each entity u8 (0 point, 1 segment) and
 //   u32 index.
+#include "platform/host/documents/cbytereader.h"
 #include "platform/host/geometry/sketches/csketch.h"
 
 #include "platform/win32/textconvert.h"
@@ -59,75 +60,12 @@ private:
     std::vector<std::uint8_t> m_Bytes;
 };
 
-class cBlockReader
+// The sketch block's coordinates must be finite numbers.
+gp_XYZ ReadXYZ(cByteReader& in)
 {
-public:
-    explicit cBlockReader(const std::vector<std::uint8_t>& bytes)
-        : m_At(bytes.data()), m_End(bytes.data() + bytes.size())
-    {
-    }
-    std::size_t Left() const { return static_cast<std::size_t>(m_End - m_At); }
-    bool Failed() const { return m_Failed; }
-    void Fail() { m_Failed = true; }
-
-    std::uint8_t U8() { return Take(1) ? m_At[-1] : 0; }
-    std::uint32_t U32()
-    {
-        if (!Take(4))
-            return 0;
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= std::uint32_t(m_At[i - 4]) << (8 * i);
-        return v;
-    }
-    // Not a finite number fails the read.
-    double F64()
-    {
-        const std::uint64_t low = U32();
-        const std::uint64_t high = U32();
-        const double v = std::bit_cast<double>(low | (high << 32));
-        if (!std::isfinite(v))
-            Fail();
-        return m_Failed ? 0.0 : v;
-    }
-    gp_XYZ XYZ()
-    {
-        const double x = F64(), y = F64(), z = F64();
-        return gp_XYZ(x, y, z);
-    }
-    std::wstring Text()
-    {
-        const std::uint32_t units = U32();
-        if (m_Failed || units > Left() / 2)
-            return Fail(), std::wstring();
-        std::u16string text(units, u'\0');
-        for (std::uint32_t i = 0; i < units; ++i)
-            text[i] = static_cast<char16_t>(m_At[2 * i] | (m_At[2 * i + 1] << 8));
-        m_At += 2 * std::size_t(units);
-        return Utf16UnitsToWide(text.data(), text.size());
-    }
-    // A count of records of at least minimumBytes each: no more than the bytes left hold.
-    std::uint32_t Count(std::size_t minimumBytes)
-    {
-        const std::uint32_t count = U32();
-        if (!m_Failed && count > Left() / minimumBytes)
-            Fail();
-        return m_Failed ? 0 : count;
-    }
-
-private:
-    bool Take(std::size_t bytes)
-    {
-        if (m_Failed || bytes > Left())
-            return Fail(), false;
-        m_At += bytes;
-        return true;
-    }
-
-    const std::uint8_t* m_At;
-    const std::uint8_t* m_End;
-    bool m_Failed = false;
-};
+    const double x = in.FiniteF64(), y = in.FiniteF64(), z = in.FiniteF64();
+    return gp_XYZ(x, y, z);
+}
 
 // Whether a segment of that kind runs through that many points.
 bool HoldsPoints(eSketchSegmentKind kind, std::size_t points)
@@ -203,12 +141,12 @@ std::vector<std::uint8_t> cSketch::ToBlock() const
 
 CComPtr<cSketch> cSketch::FromBlock(std::wstring name, const std::vector<std::uint8_t>& block, std::string& error)
 {
-    cBlockReader in(block);
+    cByteReader in(block);
     if (in.U32() != kSketchBlockVersion)
         return error = in.Failed() ? "the sketch block is too short" : "the sketch block has an unknown version",
                nullptr;
     const std::uint8_t is3D = in.U8();
-    const gp_XYZ origin = in.XYZ(), normal = in.XYZ(), xDirection = in.XYZ();
+    const gp_XYZ origin = ReadXYZ(in), normal = ReadXYZ(in), xDirection = ReadXYZ(in);
     const std::uint8_t direct = in.U8();
     if (in.Failed() || is3D > 1 || direct > 1)
         return error = "the sketch's frame is damaged", nullptr;
@@ -231,7 +169,7 @@ CComPtr<cSketch> cSketch::FromBlock(std::wstring name, const std::vector<std::ui
     const std::uint32_t points = in.Count(3 * 8 + 1 + 4);
     for (std::uint32_t i = 0; i < points && !in.Failed(); ++i)
     {
-        const gp_XYZ position = in.XYZ();
+        const gp_XYZ position = ReadXYZ(in);
         const std::uint8_t fixed = in.U8();
         const std::uint32_t parent = in.U32();
         // A parent before the point keeps every group's chain finite.
@@ -249,7 +187,7 @@ CComPtr<cSketch> cSketch::FromBlock(std::wstring name, const std::vector<std::ui
         const std::uint8_t kind = in.U8();
         std::wstring segmentName = in.Text();
         const std::uint8_t construction = in.U8();
-        const gp_XYZ axis = in.XYZ();
+        const gp_XYZ axis = ReadXYZ(in);
         const std::uint32_t count = in.Count(4);
         std::vector<CComPtr<cSketchPoint>> through;
         for (std::uint32_t k = 0; k < count && !in.Failed(); ++k)
