@@ -6,6 +6,7 @@
 #include <new>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/memoryheadroom.h"
 #include "appkernel/core/system/processorcount.h"
 #include "platform/wgl/headlesssurface.h"
 #include "render/cheadlessglrenderer.h"
@@ -21,6 +22,17 @@ namespace
 {
 
 constexpr int kMaxSide = 16384;
+constexpr const char* kNotEnoughMemory = "not enough memory to draw an image of this size";
+
+// The memory an image of this size takes to draw: the driver's colour and depth buffers, the
+// pixels read back and the rows written out, four bytes a pixel each; the driver itself and its
+// rasteriser threads.
+std::uint64_t MemoryToDraw(int width, int height)
+{
+    constexpr std::uint64_t kDriverBytes = std::uint64_t(256) << 20;
+    return std::uint64_t(width) * std::uint64_t(height) * 16 + kDriverBytes +
+           std::uint64_t(ProcessorCount) * kAddressSpacePerThread;
+}
 
 bool Fail(std::string* error, const std::string& reason)
 {
@@ -120,6 +132,10 @@ bool RenderSceneImage(cBase3DScene& scene, const stMeshImageOptions& options, st
     const int width = options.width, height = options.height;
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
         return Fail(error, "image size must be 1 to 16384 pixels a side");
+    // Asked before the driver starts: it aborts or hangs, never reports, when its own buffers
+    // find no memory.
+    if (MemoryToDraw(width, height) > MemoryHeadroomBytes())
+        return Fail(error, kNotEnoughMemory);
     if (!headless::IsAvailable())
         return Fail(error, "no OpenGL display is available");
     cHeadlessWindow window(width, height);
@@ -169,7 +185,7 @@ bool RenderSceneImage(cBase3DScene& scene, const stMeshImageOptions& options, st
     sceneOptions.SetFrontColor(&sceneBackground);
     renderer.Release();
     if (!enoughMemory)
-        return Fail(error, "not enough memory to draw an image of this size");
+        return Fail(error, kNotEnoughMemory);
     return read ? true : Fail(error, "cannot read the image back");
 }
 
