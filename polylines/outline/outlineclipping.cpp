@@ -23,6 +23,14 @@ double EdgeLength(const cPointCloud& points, const stEdgePair& e)
     return (Point(points, e.second) - Point(points, e.first)).Length();
 }
 
+// The closest points of two lines unless they are parallel within float rounding: the test is
+// of the angle between them, so small and large triangles are told apart alike.
+bool ClosestPointsOfCrossingLines(const tVector3d& p1, const tVector3d& d1, const tVector3d& p2, const tVector3d& d2,
+                                  tVector3d& q1, tVector3d& q2)
+{
+    return ClosestPointsOfTwoLines(p1, d1, p2, d2, q1, q2, Epsilon * d1.LengthSquared() * d2.LengthSquared());
+}
+
 bool Within(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 stEdgePair MakePiece(std::uint32_t first, std::uint32_t second, std::uint64_t passes)
@@ -43,7 +51,7 @@ bool RunsAlongSide(const tVector3d& a, const tVector3d& b, const PointerTo2DTria
     {
         const tVector3d s0(t.corners[k]), s1(t.corners[(k + 1) % 3]);
         tVector3d q1, q2;
-        if (ClosestPointsOfTwoLines(a, b - a, s0, s1 - s0, q1, q2, Epsilon))
+        if (ClosestPointsOfCrossingLines(a, b - a, s0, s1 - s0, q1, q2))
             continue;
         const tVector3d side = s1 - s0;
         const double lengthSquared = side.LengthSquared();
@@ -82,8 +90,10 @@ bool SegmentTouchesRectangle2D(double x0, double y0, double x1, double y1, doubl
 
 bool PointInTriangle2D(double x, double y, const tVector3f& a, const tVector3f& b, const tVector3f& c, double eps)
 {
-    const double det = (double(c.y) - a.y) * (double(b.x) - a.x) - (double(b.y) - a.y) * (double(c.x) - a.x);
-    if (std::abs(det) <= eps)
+    const double abx = double(b.x) - a.x, aby = double(b.y) - a.y;
+    const double acx = double(c.x) - a.x, acy = double(c.y) - a.y;
+    const double det = acy * abx - aby * acx;
+    if (!(std::abs(det) > FLT_EPSILON * std::hypot(abx, aby) * std::hypot(acx, acy)))
         return false;
     const double u = ((double(c.y) - a.y) * (x - a.x) - (y - a.y) * (double(c.x) - a.x)) / det;
     const double v = ((y - a.y) * (double(b.x) - a.x) - (double(b.y) - a.y) * (x - a.x)) / det;
@@ -142,7 +152,7 @@ bool ClipOutlineEdge(const stEdgePair& edge, std::vector<stEdgePair>& pieces, cP
         {
             const tVector3d s0(t->corners[k]), s1(t->corners[(k + 1) % 3]);
             tVector3d p, q;
-            if (!ClosestPointsOfTwoLines(a, b - a, s0, s1 - s0, p, q, Epsilon))
+            if (!ClosestPointsOfCrossingLines(a, b - a, s0, s1 - s0, p, q))
                 continue;
             if ((p - a).Dot(p - b) > 0.0 || (q - s0).Dot(q - s1) > 0.0)
                 continue;
@@ -186,7 +196,7 @@ void ResolveOutlineEdge(const stEdgePair& edge, std::vector<stEdgePair>& final, 
         {
             const tVector3d s0(t->corners[k]), s1(t->corners[(k + 1) % 3]);
             tVector3d p, q;
-            if (!ClosestPointsOfTwoLines(a, ab, s0, s1 - s0, p, q, Epsilon))
+            if (!ClosestPointsOfCrossingLines(a, ab, s0, s1 - s0, p, q))
                 continue;
             if ((p - a).Dot(p - b) > 0.0 || (q - s0).Dot(q - s1) > 0.0)
                 continue;

@@ -42,8 +42,9 @@ constexpr std::uint64_t MaximumClipPasses = 64;
 bool SegmentTouchesRectangle2D(double x0, double y0, double x1, double y1, double cx, double cy, double hx, double hy,
                                double tolerance);
 
-// (x, y) lies inside triangle a, b, c with barycentric margin eps; false for a degenerate
-// triangle (|det| <= eps).
+// (x, y) lies inside triangle a, b, c with barycentric margin eps; false for a triangle without
+// area, whose sides meet at an angle whose sine is within float rounding of zero. The test is
+// of the shape, not of the area: a fine scan's small triangles hide like a coarse scan's.
 bool PointInTriangle2D(double x, double y, const tVector3f& a, const tVector3f& b, const tVector3f& c, double eps);
 
 // True when a projected triangle hides the edge (no piece) or the edge was split at a crossing

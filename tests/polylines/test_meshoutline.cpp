@@ -225,18 +225,18 @@ double LengthInsideTheProjection(const tOutlinePolylineCollection& out, const cM
 // A sphere of radius 20 (millimetres, as a scan comes) whose vertices are moved by Gaussian
 // noise: many small folds.
 constexpr float NoisySphereRadius = 20.0f;
-std::unique_ptr<cMesh> NoisySphere()
+std::unique_ptr<cMesh> NoisySphere(float radius = NoisySphereRadius)
 {
     auto mesh = std::make_unique<cMesh>();
     meshtest::BuildSphere(*mesh, 60, 80);
     std::mt19937 random(7);
-    std::normal_distribution<float> noise(0.0f, 0.012f * NoisySphereRadius);
+    std::normal_distribution<float> noise(0.0f, 0.012f * radius);
     for (unsigned i = 0; i < mesh->GetVertexCount(); ++i)
     {
         tVertex<float>* v = mesh->GetVertex(i);
-        v->x = v->x * NoisySphereRadius + noise(random);
-        v->y = v->y * NoisySphereRadius + noise(random);
-        v->z = v->z * NoisySphereRadius + noise(random);
+        v->x = v->x * radius + noise(random);
+        v->y = v->y * radius + noise(random);
+        v->z = v->z * radius + noise(random);
     }
     mesh->FinishMesh(true);
     return mesh;
@@ -344,6 +344,26 @@ TEST(MeshOutline, NoisyScanGivesTheSameOutlineForAnyBucketCount)
         // The silhouette of the sphere and what little the noise adds to it.
         EXPECT_GT(first, 2 * std::numbers::pi * NoisySphereRadius * 0.95);
         EXPECT_LT(first, 2 * std::numbers::pi * NoisySphereRadius * 1.5);
+    }
+}
+
+// A fine scan's triangles hide as a coarse scan's do: the same noisy sphere at a millimetre gives
+// its silhouette and no lines inside it, for any bucket count. Tests of area or of parallel lines
+// in absolute units let small triangles hide nothing (twice the silhouette, half of it inside).
+TEST(MeshOutline, SmallTrianglesHideLikeLargeOnes)
+{
+    constexpr float radius = 1.0f;
+    auto mesh = NoisySphere(radius);
+    double first = -1;
+    for (int buckets : {1, 8})
+    {
+        const tOutlinePolylineCollection out = OutlineAlongZ(*mesh, buckets, 1.0f, false);
+        const double length = TotalLength(out);
+        if (first < 0)
+            first = length;
+        EXPECT_NEAR(length, first, 1e-4 * first) << buckets << " buckets";
+        EXPECT_LT(length, 2 * std::numbers::pi * radius * 1.1) << buckets << " buckets";
+        EXPECT_LT(LengthInsideTheProjection(out, *mesh), 0.03 * length) << buckets << " buckets";
     }
 }
 
