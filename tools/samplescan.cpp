@@ -9,6 +9,10 @@
 // OUTDIR/cap.stl: the paraboloid cap z = (x^2 + y^2) / 200 over the 40 x 40 square about the origin,
 // sampled at 0.5 mm without noise.
 //
+//   zyldor_samplescan --examples OUTDIR   writes the example scans of the add-in's "Example Files"
+//
+// (see WriteExamples), each NAME.stl with its true shapes in NAME.shapes.txt.
+//
 // The part (millimetres): a block 120 x 80 x 30 with a cylindrical boss (radius 12, height 15) under
 // a spherical dome at (20, 20), and a through hole (radius 5) with a 90-degree conical countersink
 // at (100, 60). Every surface is sampled at 0.5 mm; patches share their seam points exactly, so the
@@ -84,8 +88,8 @@ public:
         Triangle(a, c, d);
     }
 
-    std::vector<stPoint>& Points() { return m_Points; }
-    std::vector<std::array<int, 3>>& Triangles() { return m_Triangles; }
+    const std::vector<stPoint>& Points() const { return m_Points; }
+    const std::vector<std::array<int, 3>>& Triangles() const { return m_Triangles; }
 
 private:
     struct Key
@@ -224,15 +228,23 @@ void AddPiercedTile(cMeshBuilder& mesh, const tRing& boundary, const tRing& circ
     }
 }
 
-void AddFace(cMeshBuilder& mesh, bool top, double z)
+// Which of the sample's features a block carries: the example prismatic parts are the sample with
+// one of them left out.
+struct stPartFeatures
+{
+    bool boss = true;
+    bool hole = true;
+};
+
+void AddFace(cMeshBuilder& mesh, const stPartFeatures& features, bool top, double z)
 {
     for (int ty = 0; ty < 2; ++ty)
         for (int tx = 0; tx < 3; ++tx)
         {
             const double x0 = tx * kTile, y0 = ty * kTile;
             const double cx = x0 + kTile / 2, cy = y0 + kTile / 2;
-            const bool boss = top && cx == kBossX && cy == kBossY;
-            const bool hole = cx == kHoleX && cy == kHoleY;
+            const bool boss = features.boss && top && cx == kBossX && cy == kBossY;
+            const bool hole = features.hole && cx == kHoleX && cy == kHoleY;
             if (boss || hole)
             {
                 const tRing boundary = TileBoundary(x0, y0, z);
@@ -431,7 +443,8 @@ std::string Vec(double x, double y, double z)
     return text;
 }
 
-bool WriteShapes(const std::filesystem::path& path, size_t triangleCount)
+bool WriteShapes(const std::filesystem::path& path, const char* scanName, const stPartFeatures& features,
+                 size_t triangleCount, uint64_t seed)
 {
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file)
@@ -439,16 +452,16 @@ bool WriteShapes(const std::filesystem::path& path, size_t triangleCount)
     const double top = kBlockZ + kBossHeight;
     const double domeCentreZ = top - std::sqrt(kDomeRadius * kDomeRadius - kBossRadius * kBossRadius);
     std::fprintf(file,
-                 "# True shapes of the sample scan part.stl, in its units (millimetres).\n"
+                 "# True shapes of the sample scan %s, in its units (millimetres).\n"
                  "# A header block, then one block per shape starting with \"shape:\"; vectors are\n"
                  "# three numbers, angles are in degrees, \"extent\" bounds the sampled patch.\n"
-                 "file: part.stl\n"
+                 "file: %s\n"
                  "units: mm\n"
                  "triangles: %zu\n"
                  "noise sigma: %g\n"
                  "seed: %llu\n"
                  "sampling step: %g\n",
-                 triangleCount, kNoiseSigma, static_cast<unsigned long long>(kSeed), kStep);
+                 scanName, scanName, triangleCount, kNoiseSigma, static_cast<unsigned long long>(seed), kStep);
     for (const stScanHole& hole : kScanHoles)
         std::fprintf(file, "scan hole: %s %g\n", Vec(hole.centre.x, hole.centre.y, hole.centre.z).c_str(), hole.radius);
     struct stPlane
@@ -463,43 +476,77 @@ bool WriteShapes(const std::filesystem::path& path, size_t triangleCount)
     for (const stPlane& p : planes)
         std::fprintf(file, "\nshape: plane\nname: %s\npoint: %s\nnormal: %s\n", p.name,
                      Vec(p.point.x, p.point.y, p.point.z).c_str(), Vec(p.normal.x, p.normal.y, p.normal.z).c_str());
-    std::fprintf(file,
-                 "\nshape: cylinder\nname: boss\naxis point: %s\naxis direction: 0 0 1\nradius: %g\n"
-                 "extent: 0 %g\n",
-                 Vec(kBossX, kBossY, kBlockZ).c_str(), kBossRadius, kBossHeight);
-    std::fprintf(file, "\nshape: sphere\nname: dome\ncentre: %s\nradius: %g\n",
-                 Vec(kBossX, kBossY, domeCentreZ).c_str(), kDomeRadius);
-    std::fprintf(file,
-                 "\nshape: cylinder\nname: hole\naxis point: %s\naxis direction: 0 0 1\nradius: %g\n"
-                 "extent: 0 %g\n",
-                 Vec(kHoleX, kHoleY, 0).c_str(), kHoleRadius, kBlockZ - kSinkDepth);
-    std::fprintf(file,
-                 "\nshape: cone\nname: countersink\napex: %s\naxis direction: 0 0 1\nhalf angle: 45\n"
-                 "extent: %g %g\n",
-                 Vec(kHoleX, kHoleY, kBlockZ - kSinkRadius).c_str(), kHoleRadius, kSinkRadius);
+    if (features.boss)
+    {
+        std::fprintf(file,
+                     "\nshape: cylinder\nname: boss\naxis point: %s\naxis direction: 0 0 1\nradius: %g\n"
+                     "extent: 0 %g\n",
+                     Vec(kBossX, kBossY, kBlockZ).c_str(), kBossRadius, kBossHeight);
+        std::fprintf(file, "\nshape: sphere\nname: dome\ncentre: %s\nradius: %g\n",
+                     Vec(kBossX, kBossY, domeCentreZ).c_str(), kDomeRadius);
+    }
+    if (features.hole)
+    {
+        std::fprintf(file,
+                     "\nshape: cylinder\nname: hole\naxis point: %s\naxis direction: 0 0 1\nradius: %g\n"
+                     "extent: 0 %g\n",
+                     Vec(kHoleX, kHoleY, 0).c_str(), kHoleRadius, kBlockZ - kSinkDepth);
+        std::fprintf(file,
+                     "\nshape: cone\nname: countersink\napex: %s\naxis direction: 0 0 1\nhalf angle: 45\n"
+                     "extent: %g %g\n",
+                     Vec(kHoleX, kHoleY, kBlockZ - kSinkRadius).c_str(), kHoleRadius, kSinkRadius);
+    }
     return std::fclose(file) == 0;
 }
 
-} // namespace
+// The Y holder: a freeform ridge along three arms from the origin, a height field over the 80 x 80
+// square about it, z = 10 exp(-d^2 / 72) with d the distance to the nearest arm.
+constexpr double kRidgeHeight = 10.0, kRidgeWidth = 6.0, kHolderHalfSide = 40.0;
 
-int main(int argc, char** argv)
+double RidgeHeight(double x, double y)
 {
-    if (argc != 2)
+    const std::array<std::array<double, 2>, 3> arms = {{{0.0, -35.0}, {30.0, 25.0}, {-30.0, 25.0}}};
+    double nearest = 1e300;
+    for (const auto& end : arms)
     {
-        std::fprintf(stderr, "usage: zyldor_samplescan OUTDIR\n");
-        return 1;
+        const double length2 = end[0] * end[0] + end[1] * end[1];
+        const double t = std::clamp((x * end[0] + y * end[1]) / length2, 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(x - t * end[0], y - t * end[1]));
     }
-    const std::filesystem::path dir = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
+    return kRidgeHeight * std::exp(-nearest * nearest / (2 * kRidgeWidth * kRidgeWidth));
+}
 
+void AddRidge(cMeshBuilder& mesh)
+{
+    const int n = static_cast<int>(2 * kHolderHalfSide / kStep);
+    std::vector<int> ids((n + 1) * (n + 1));
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+        {
+            const double x = -kHolderHalfSide + GridCoordinate(i), y = -kHolderHalfSide + GridCoordinate(j);
+            ids[j * (n + 1) + i] = mesh.Vertex({x, y, RidgeHeight(x, y)});
+        }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            mesh.Quad(ids[j * (n + 1) + i], ids[j * (n + 1) + i + 1], ids[(j + 1) * (n + 1) + i + 1],
+                      ids[(j + 1) * (n + 1) + i]);
+}
+
+cMeshBuilder BuildPart(const stPartFeatures& features)
+{
     cMeshBuilder mesh;
-    AddFace(mesh, true, kBlockZ);
-    AddFace(mesh, false, 0.0);
+    AddFace(mesh, features, true, kBlockZ);
+    AddFace(mesh, features, false, 0.0);
     AddSides(mesh);
-    AddBossAndDome(mesh);
-    AddCountersunkHole(mesh);
+    if (features.boss)
+        AddBossAndDome(mesh);
+    if (features.hole)
+        AddCountersunkHole(mesh);
+    return mesh;
+}
 
+std::vector<std::array<int, 3>> WithoutScanHoles(const cMeshBuilder& mesh)
+{
     std::vector<std::array<int, 3>> kept;
     const std::vector<stPoint>& points = mesh.Points();
     for (const auto& t : mesh.Triangles())
@@ -508,20 +555,106 @@ int main(int argc, char** argv)
         if (!InScanHole({(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3}))
             kept.push_back(t);
     }
-    std::vector<stPoint> noisy = points;
-    cNoise noise(kSeed);
-    for (stPoint& p : noisy)
+    return kept;
+}
+
+std::vector<stPoint> WithNoise(std::vector<stPoint> points, uint64_t seed)
+{
+    cNoise noise(seed);
+    for (stPoint& p : points)
     {
         p.x += kNoiseSigma * noise.Gaussian();
         p.y += kNoiseSigma * noise.Gaussian();
         p.z += kNoiseSigma * noise.Gaussian();
     }
+    return points;
+}
+
+bool WriteSurfaceShape(const std::filesystem::path& path, const char* scanName, size_t triangleCount, uint64_t seed,
+                       const char* shape)
+{
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    std::fprintf(file,
+                 "# True shape of the example scan %s, in its units (millimetres).\n"
+                 "file: %s\nunits: mm\ntriangles: %zu\nnoise sigma: %g\nseed: %llu\nsampling step: %g\n\n%s",
+                 scanName, scanName, triangleCount, kNoiseSigma, static_cast<unsigned long long>(seed), kStep, shape);
+    return std::fclose(file) == 0;
+}
+
+// The scans the add-in's "Example Files" import: three prismatic parts (the sample with the boss or
+// the hole left out, and the whole sample), the paraboloid cap as a surface of revolution and the
+// Y holder's freeform ridge, each with scanner noise and its true shapes in NAME.shapes.txt.
+bool WriteExamples(const std::filesystem::path& dir)
+{
+    struct stPartExample
+    {
+        const char* name;
+        stPartFeatures features;
+        uint64_t seed;
+    };
+    const stPartExample parts[] = {
+        {"basic_part", {false, true}, kSeed + 1},
+        {"bearinghousing", {true, false}, kSeed + 2},
+        {"machine_part", {true, true}, kSeed},
+    };
+    for (const stPartExample& part : parts)
+    {
+        const cMeshBuilder mesh = BuildPart(part.features);
+        const std::vector<std::array<int, 3>> kept = WithoutScanHoles(mesh);
+        const std::string stl = std::string(part.name) + ".stl";
+        if (!WriteStl(dir / stl, WithNoise(mesh.Points(), part.seed), kept) ||
+            !WriteShapes(dir / (std::string(part.name) + ".shapes.txt"), stl.c_str(), part.features, kept.size(),
+                         part.seed))
+            return false;
+    }
+    cMeshBuilder cap;
+    AddParaboloidCap(cap);
+    cMeshBuilder ridge;
+    AddRidge(ridge);
+    return WriteStl(dir / "impeller.stl", WithNoise(cap.Points(), kSeed + 3), cap.Triangles()) &&
+           WriteSurfaceShape(dir / "impeller.shapes.txt", "impeller.stl", cap.Triangles().size(), kSeed + 3,
+                             "shape: paraboloid of revolution\nname: cap\naxis point: 0 0 0\naxis direction: 0 0 "
+                             "1\nformula: z = (x^2 + y^2) / 200\nextent: -20 -20 20 20\n") &&
+           WriteStl(dir / "yholder.stl", WithNoise(ridge.Points(), kSeed + 4), ridge.Triangles()) &&
+           WriteSurfaceShape(dir / "yholder.shapes.txt", "yholder.stl", ridge.Triangles().size(), kSeed + 4,
+                             "shape: height field\nname: ridge\narms: 0 -35, 30 25, -30 25\n"
+                             "formula: z = 10 exp(-d^2 / 72), d the distance to the nearest arm\n"
+                             "extent: -40 -40 40 40\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool examples = argc == 3 && std::strcmp(argv[1], "--examples") == 0;
+    if (argc != 2 && !examples)
+    {
+        std::fprintf(stderr, "usage: zyldor_samplescan OUTDIR | --examples OUTDIR\n");
+        return 1;
+    }
+    const std::filesystem::path dir = argv[argc - 1];
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (examples)
+    {
+        if (WriteExamples(dir))
+            return 0;
+        std::fprintf(stderr, "zyldor_samplescan: %s: cannot write the examples\n", dir.c_str());
+        return 1;
+    }
+
+    const cMeshBuilder mesh = BuildPart({});
+    const std::vector<std::array<int, 3>> kept = WithoutScanHoles(mesh);
+    const std::vector<stPoint> noisy = WithNoise(mesh.Points(), kSeed);
     std::vector<stPoint> moved = noisy;
     const double turn = std::numbers::pi / 180.0;
     for (stPoint& p : moved)
         p = {std::cos(turn) * p.x - std::sin(turn) * p.y + 1.2, std::sin(turn) * p.x + std::cos(turn) * p.y - 1.6, p.z};
-    if (!WriteStl(dir / "part.stl", noisy, kept) || !WriteShapes(dir / "part.shapes.txt", kept.size()) ||
-        !WriteStl(dir / "part-reference.stl", points, mesh.Triangles()) ||
+    if (!WriteStl(dir / "part.stl", noisy, kept) ||
+        !WriteShapes(dir / "part.shapes.txt", "part.stl", {}, kept.size(), kSeed) ||
+        !WriteStl(dir / "part-reference.stl", mesh.Points(), mesh.Triangles()) ||
         !WriteStl(dir / "part-moved.stl", moved, kept))
     {
         std::fprintf(stderr, "zyldor_samplescan: %s: cannot write the sample\n", dir.c_str());
