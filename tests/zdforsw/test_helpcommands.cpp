@@ -7,6 +7,7 @@
 #include "platform/host/views/cmodelview.h"
 #include "platform/mfc/messagebox.h"
 #include "platform/wgl/wingdi.h"
+#include "platform/win32/files.h"
 #include "platform/win32/shell.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "tests/streams/scenebuilders.h"
@@ -22,6 +23,8 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -124,9 +127,25 @@ TEST_F(HelpCommandTest, TutorialsAndManualOpenMaximisedThroughTheShell)
     EXPECT_EQ(requests[0].operation, L"open");
     EXPECT_EQ(requests[0].file,
               L"https://www.zyldor.example/onlinehelp/vuzivozezadadozizovaz.php?what=alltutorials&lang=de");
-    EXPECT_EQ(requests[1].file, GetModuleDirectory() + L"ZYLDOR Quick User Manual.pdf");
+    EXPECT_EQ(requests[1].file, GetModuleDirectory() + L"ZYLDOR Quick User Manual.html");
     for (const stShellExecuteRequest& request : requests)
         EXPECT_EQ(request.showCommand, SW_SHOWMAXIMIZED);
+}
+
+// The manual ships beside the module as one page built from every chapter.
+TEST_F(HelpCommandTest, TheUserManualOpensTheShippedPageOfItsChapters)
+{
+    EXPECT_EQ(m_Addin->OnHelpPDF(), S_OK);
+    const std::vector<stShellExecuteRequest> requests = ShellExecuteRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    std::ifstream page(PathFromWide(requests[0].file.c_str()));
+    ASSERT_TRUE(page) << "no manual at the path the command opens";
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    for (const char* heading :
+         {"<h1>ZYLDOR Quick User Manual</h1>", "<h2>Import and inspect</h2>", "<h2>Edit the scan</h2>",
+          "<h2>Align</h2>", "<h2>Build the model</h2>", "<h2>Surfaces</h2>", "<h2>Compare</h2>", "<h2>Help</h2>"})
+        EXPECT_NE(html.find(heading), std::string::npos) << heading;
+    EXPECT_NE(html.find("<strong>Fit Sketch Entities</strong>"), std::string::npos);
 }
 
 // The version file offered by a server of the test's own, through the "UpdateServer" setting.
