@@ -21,7 +21,6 @@
 #include <stdlib.h>
 
 #include <cwchar>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -232,13 +231,10 @@ TEST_F(HelpCommandTest, OpeningSettingsHandsBackTheScreenDeviceContext)
     EXPECT_EQ(m_Answers.Remaining(), 0u);
 }
 
+// The shipped example beside the module, and one that is not there.
 TEST_F(HelpCommandTest, AnExampleImportsQuietlyIntoANewPartOrSaysItFailed)
 {
-    const std::filesystem::path example = std::filesystem::path(GetModuleDirectory()) / "yholder.stl";
-    std::ofstream(example) << "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 10 0 0\nvertex 0 20 0\n"
-                              "endloop\nendfacet\nendsolid t\n";
     EXPECT_EQ(m_Addin->OnExampleYHolder(), S_OK);
-    std::filesystem::remove(example);
     CSwDocument* document = m_Addin->GetActiveDocument();
     ASSERT_NE(document, nullptr) << "a new part";
     EXPECT_EQ(document->GetScene().GetObjectCount(), 1u);
@@ -246,7 +242,7 @@ TEST_F(HelpCommandTest, AnExampleImportsQuietlyIntoANewPartOrSaysItFailed)
     EXPECT_EQ(State(&CZDForSW::OnUpdateExampleBasicPart), 1);
 
     PushAnswer(IDOK);
-    m_Addin->OnExampleYHolder();
+    m_Addin->ImportExampleFile(L"no-such-example.stl");
     EXPECT_EQ(LastMessage(), L"Failed to import mesh.");
     EXPECT_EQ(document->GetScene().GetObjectCount(), 1u);
 }
