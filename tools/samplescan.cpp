@@ -11,7 +11,7 @@
 //
 //   zyldor_samplescan --examples OUTDIR   writes the example scans of the add-in's "Example Files"
 //
-// (see WriteExamples), each NAME.stl with its true shapes in NAME.shapes.txt.
+// (see WriteExamples), sampled at 1 mm, each NAME.stl with its true shapes in NAME.shapes.txt.
 //
 // The part (millimetres): a block 120 x 80 x 30 with a cylindrical boss (radius 12, height 15) under
 // a spherical dome at (20, 20), and a through hole (radius 5) with a 90-degree conical countersink
@@ -37,13 +37,14 @@
 namespace
 {
 
-constexpr double kStep = 0.5; // sampling distance on every surface
+// The sampling distance on every surface: 0.5 mm for the sample, 1 mm for the examples, which a
+// user loads to practise on and which need not weigh as much.
+double g_Step = 0.5;
 constexpr double kNoiseSigma = 0.02;
 constexpr uint64_t kSeed = 20261226;
 
 constexpr double kBlockX = 120.0, kBlockY = 80.0, kBlockZ = 30.0;
 constexpr double kTile = 40.0; // the top and bottom faces are tiled; boss and hole sit in a tile
-constexpr int kTileSteps = 80; // kTile / kStep
 
 constexpr double kBossX = 20.0, kBossY = 20.0, kBossRadius = 12.0, kBossHeight = 15.0;
 constexpr double kDomeRadius = 20.0;
@@ -118,7 +119,9 @@ private:
 
 using tRing = std::vector<stPoint>;
 
-double GridCoordinate(int i) { return i * kStep; }
+double GridCoordinate(int i) { return i * g_Step; }
+
+int TileSteps() { return static_cast<int>(std::lround(kTile / g_Step)); }
 
 // A planar rectangle sampled on the grid: origin plus i steps along u and j steps along v, u x v
 // pointing outwards.
@@ -142,13 +145,13 @@ void AddGridPatch(cMeshBuilder& mesh, stPoint origin, stPoint u, stPoint v, int 
 tRing TileBoundary(double x0, double y0, double z)
 {
     tRing ring;
-    for (int k = 0; k < kTileSteps; ++k)
+    for (int k = 0; k < TileSteps(); ++k)
         ring.push_back({x0 + GridCoordinate(k), y0, z});
-    for (int k = 0; k < kTileSteps; ++k)
+    for (int k = 0; k < TileSteps(); ++k)
         ring.push_back({x0 + kTile, y0 + GridCoordinate(k), z});
-    for (int k = 0; k < kTileSteps; ++k)
+    for (int k = 0; k < TileSteps(); ++k)
         ring.push_back({x0 + kTile - GridCoordinate(k), y0 + kTile, z});
-    for (int k = 0; k < kTileSteps; ++k)
+    for (int k = 0; k < TileSteps(); ++k)
         ring.push_back({x0, y0 + kTile - GridCoordinate(k), z});
     return ring;
 }
@@ -209,7 +212,7 @@ void AddHalvingStrip(cMeshBuilder& mesh, const tRing& outer, const tRing& inner)
 // A tile with a circular opening: rings interpolated along the rays from the circle to the square.
 void AddPiercedTile(cMeshBuilder& mesh, const tRing& boundary, const tRing& circle, double radius, bool up)
 {
-    const int rings = std::max(1, static_cast<int>(std::lround((kTile / 2 - radius) / kStep)));
+    const int rings = std::max(1, static_cast<int>(std::lround((kTile / 2 - radius) / g_Step)));
     tRing previous = circle;
     for (int j = 1; j <= rings; ++j)
     {
@@ -253,19 +256,19 @@ void AddFace(cMeshBuilder& mesh, const stPartFeatures& features, bool top, doubl
             }
             else if (top)
             {
-                AddGridPatch(mesh, {x0, y0, z}, {1, 0, 0}, {0, 1, 0}, kTileSteps, kTileSteps);
+                AddGridPatch(mesh, {x0, y0, z}, {1, 0, 0}, {0, 1, 0}, TileSteps(), TileSteps());
             }
             else
             {
-                AddGridPatch(mesh, {x0, y0, z}, {0, 1, 0}, {1, 0, 0}, kTileSteps, kTileSteps);
+                AddGridPatch(mesh, {x0, y0, z}, {0, 1, 0}, {1, 0, 0}, TileSteps(), TileSteps());
             }
         }
 }
 
 void AddSides(cMeshBuilder& mesh)
 {
-    const int nx = static_cast<int>(kBlockX / kStep), ny = static_cast<int>(kBlockY / kStep);
-    const int nz = static_cast<int>(kBlockZ / kStep);
+    const int nx = static_cast<int>(kBlockX / g_Step), ny = static_cast<int>(kBlockY / g_Step);
+    const int nz = static_cast<int>(kBlockZ / g_Step);
     AddGridPatch(mesh, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, nx, nz);       // y = 0, normal -y
     AddGridPatch(mesh, {0, kBlockY, 0}, {0, 0, 1}, {1, 0, 0}, nz, nx); // y = 80, normal +y
     AddGridPatch(mesh, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, nz, ny);       // x = 0, normal -x
@@ -276,7 +279,7 @@ void AddBossAndDome(cMeshBuilder& mesh)
 {
     const tRing boundary = TileBoundary(0, 0, kBlockZ);
     const std::vector<stPoint> dirs = RayDirections(boundary, kBossX, kBossY);
-    const int steps = static_cast<int>(kBossHeight / kStep);
+    const int steps = static_cast<int>(kBossHeight / g_Step);
     tRing previous = Circle(dirs, kBossX, kBossY, kBossRadius, kBlockZ);
     for (int j = 1; j <= steps; ++j)
     {
@@ -288,13 +291,13 @@ void AddBossAndDome(cMeshBuilder& mesh)
     const double top = kBlockZ + kBossHeight;
     const double centreZ = top - std::sqrt(kDomeRadius * kDomeRadius - kBossRadius * kBossRadius);
     const double maxAngle = std::asin(kBossRadius / kDomeRadius);
-    const int rings = static_cast<int>(std::lround(kDomeRadius * maxAngle / kStep));
+    const int rings = static_cast<int>(std::lround(kDomeRadius * maxAngle / g_Step));
     std::vector<stPoint> ringDirs = dirs;
     for (int j = 1; j < rings; ++j)
     {
         const double angle = maxAngle * (rings - j) / rings;
         const double radius = kDomeRadius * std::sin(angle);
-        if (ringDirs.size() >= 16 && 2 * std::numbers::pi * radius / ringDirs.size() < kStep / 2)
+        if (ringDirs.size() >= 16 && 2 * std::numbers::pi * radius / ringDirs.size() < g_Step / 2)
         {
             std::vector<stPoint> halved;
             for (size_t k = 0; k < ringDirs.size(); k += 2)
@@ -320,7 +323,7 @@ void AddCountersunkHole(cMeshBuilder& mesh)
     const std::vector<stPoint> dirs = RayDirections(boundary, kHoleX, kHoleY);
     // Cone from the countersink's rim down to the hole, then the hole down to the bottom face; the
     // rings step downwards, so forwards x tangent points into the hole.
-    const int sinkSteps = static_cast<int>(kSinkDepth / kStep);
+    const int sinkSteps = static_cast<int>(kSinkDepth / g_Step);
     tRing previous = Circle(dirs, kHoleX, kHoleY, kSinkRadius, kBlockZ);
     for (int j = 1; j <= sinkSteps; ++j)
     {
@@ -329,7 +332,7 @@ void AddCountersunkHole(cMeshBuilder& mesh)
         AddStrip(mesh, previous, next, false);
         previous = std::move(next);
     }
-    const int holeSteps = static_cast<int>((kBlockZ - kSinkDepth) / kStep);
+    const int holeSteps = static_cast<int>((kBlockZ - kSinkDepth) / g_Step);
     for (int j = 1; j <= holeSteps; ++j)
     {
         tRing next = Circle(dirs, kHoleX, kHoleY, kHoleRadius, kBlockZ - kSinkDepth - GridCoordinate(j));
@@ -371,7 +374,7 @@ private:
 // The paraboloid z = (x^2 + y^2) / 200 over [-20, 20] x [-20, 20], its normal towards +z.
 void AddParaboloidCap(cMeshBuilder& mesh)
 {
-    constexpr int n = 80; // 40 mm at kStep
+    const int n = static_cast<int>(std::lround(40.0 / g_Step));
     std::vector<int> ids((n + 1) * (n + 1));
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i)
@@ -461,7 +464,7 @@ bool WriteShapes(const std::filesystem::path& path, const char* scanName, const 
                  "noise sigma: %g\n"
                  "seed: %llu\n"
                  "sampling step: %g\n",
-                 scanName, scanName, triangleCount, kNoiseSigma, static_cast<unsigned long long>(seed), kStep);
+                 scanName, scanName, triangleCount, kNoiseSigma, static_cast<unsigned long long>(seed), g_Step);
     for (const stScanHole& hole : kScanHoles)
         std::fprintf(file, "scan hole: %s %g\n", Vec(hole.centre.x, hole.centre.y, hole.centre.z).c_str(), hole.radius);
     struct stPlane
@@ -518,7 +521,7 @@ double RidgeHeight(double x, double y)
 
 void AddRidge(cMeshBuilder& mesh)
 {
-    const int n = static_cast<int>(2 * kHolderHalfSide / kStep);
+    const int n = static_cast<int>(2 * kHolderHalfSide / g_Step);
     std::vector<int> ids((n + 1) * (n + 1));
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i)
@@ -579,7 +582,7 @@ bool WriteSurfaceShape(const std::filesystem::path& path, const char* scanName, 
     std::fprintf(file,
                  "# True shape of the example scan %s, in its units (millimetres).\n"
                  "file: %s\nunits: mm\ntriangles: %zu\nnoise sigma: %g\nseed: %llu\nsampling step: %g\n\n%s",
-                 scanName, scanName, triangleCount, kNoiseSigma, static_cast<unsigned long long>(seed), kStep, shape);
+                 scanName, scanName, triangleCount, kNoiseSigma, static_cast<unsigned long long>(seed), g_Step, shape);
     return std::fclose(file) == 0;
 }
 
@@ -639,6 +642,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(dir, error);
     if (examples)
     {
+        g_Step = 1.0;
         if (WriteExamples(dir))
             return 0;
         std::fprintf(stderr, "zyldor_samplescan: %s: cannot write the examples\n", dir.c_str());
