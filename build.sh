@@ -16,7 +16,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libosd-dev
           libcurl4-openssl-dev
           libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
-          libocct-data-exchange-dev libmeshoptimizer-dev)
+          libocct-data-exchange-dev libmeshoptimizer-dev cmark)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,10 @@
 // OUTDIR/cap.stl: the paraboloid cap z = (x^2 + y^2) / 200 over the 40 x 40 square about the origin,
 // sampled at 0.5 mm without noise.
 //
+//   zyldor_samplescan --examples OUTDIR   writes the example scans of the add-in's "Example Files"
+//
+// (see WriteExamples), sampled at 1 mm, each NAME.stl with its true shapes in NAME.shapes.txt.
+//
 // The part (millimetres): a block 120 x 80 x 30 with a cylindrical boss (radius 12, height 15) under
 // a spherical dome at (20, 20), and a through hole (radius 5) with a 90-degree conical countersink
 // at (100, 60). Every surface is sampled at 0.5 mm; patches share their seam points exactly, so the
@@ -33,13 +37,14 @@
 namespace
 {
 
-constexpr double kStep = 0.5; // sampling distance on every surface
+// The sampling distance on every surface: 0.5 mm for the sample, 1 mm for the examples, which a
+// user loads to practise on and which need not weigh as much.
+double g_Step = 0.5;
 constexpr double kNoiseSigma = 0.02;
 constexpr uint64_t kSeed = 20261226;
 
 constexpr double kBlockX = 120.0, kBlockY = 80.0, kBlockZ = 30.0;
 constexpr double kTile = 40.0; // the top and bottom faces are tiled; boss and hole sit in a tile
-constexpr int kTileSteps = 80; // kTile / kStep
 
 constexpr double kBossX = 20.0, kBossY = 20.0, kBossRadius = 12.0, kBossHeight = 15.0;
 constexpr double kDomeRadius = 20.0;
@@ -84,8 +89,8 @@ public:
         Triangle(a, c, d);
     }
 
-    std::vector<stPoint>& Points() { return m_Points; }
-    std::vector<std::array<int, 3>>& Triangles() { return m_Triangles; }
+    const std::vector<stPoint>& Points() const { return m_Points; }
+    const std::vector<std::array<int, 3>>& Triangles() const { return m_Triangles; }
 
 private:
     struct Key
@@ -114,7 +119,9 @@ private:
 
 using tRing = std::vector<stPoint>;
 
-double GridCoordinate(int i) { return i * kStep; }
+double GridCoordinate(int i) { return i * g_Step; }
+
+int TileSteps() { return static_cast<int>(std::lround(kTile / g_Step)); }
 
 // A planar rectangle sampled on the grid: origin plus i steps along u and j steps along v, u x v
 // pointing outwards.
@@ -138,13 +145,13 @@ void AddGridPatch(cMeshBuilder& mesh, stPoint origin, stPoint u, stPoint v, int 
 tRing TileBoundary(double x0, double y0, double z)
 {
     tRing ring;
-    for (int k = 0; k < kTileSteps; ++k)
+    for (int k = 0; k < TileSteps(); ++k)
         ring.push_back({x0 + GridCoordinate(k), y0, z});
-    for (int k = 0; k < kTileSteps; ++k)
+    for (int k = 0; k < TileSteps(); ++k)
         ring.push_back({x0 + kTile, y0 + GridCoordinate(k), z});
-    for (int k = 0; k < kTileSteps; ++k)
+    for (int k = 0; k < TileSteps(); ++k)
         ring.push_back({x0 + kTile - GridCoordinate(k), y0 + kTile, z});
-    for (int k = 0; k < kTileSteps; ++k)
+    for (int k = 0; k < TileSteps(); ++k)
         ring.push_back({x0, y0 + kTile - GridCoordinate(k), z});
     return ring;
 }
@@ -205,7 +212,7 @@ void AddHalvingStrip(cMeshBuilder& mesh, const tRing& outer, const tRing& inner)
 // A tile with a circular opening: rings interpolated along the rays from the circle to the square.
 void AddPiercedTile(cMeshBuilder& mesh, const tRing& boundary, const tRing& circle, double radius, bool up)
 {
-    const int rings = std::max(1, static_cast<int>(std::lround((kTile / 2 - radius) / kStep)));
+    const int rings = std::max(1, static_cast<int>(std::lround((kTile / 2 - radius) / g_Step)));
     tRing previous = circle;
     for (int j = 1; j <= rings; ++j)
     {
@@ -224,15 +231,23 @@ void AddPiercedTile(cMeshBuilder& mesh, const tRing& boundary, const tRing& circ
     }
 }
 
-void AddFace(cMeshBuilder& mesh, bool top, double z)
+// Which of the sample's features a block carries: the example prismatic parts are the sample with
+// one of them left out.
+struct stPartFeatures
+{
+    bool boss = true;
+    bool hole = true;
+};
+
+void AddFace(cMeshBuilder& mesh, const stPartFeatures& features, bool top, double z)
 {
     for (int ty = 0; ty < 2; ++ty)
         for (int tx = 0; tx < 3; ++tx)
         {
             const double x0 = tx * kTile, y0 = ty * kTile;
             const double cx = x0 + kTile / 2, cy = y0 + kTile / 2;
-            const bool boss = top && cx == kBossX && cy == kBossY;
-            const bool hole = cx == kHoleX && cy == kHoleY;
+            const bool boss = features.boss && top && cx == kBossX && cy == kBossY;
+            const bool hole = features.hole && cx == kHoleX && cy == kHoleY;
             if (boss || hole)
             {
                 const tRing boundary = TileBoundary(x0, y0, z);
@@ -241,19 +256,19 @@ void AddFace(cMeshBuilder& mesh, bool top, double z)
             }
             else if (top)
             {
-                AddGridPatch(mesh, {x0, y0, z}, {1, 0, 0}, {0, 1, 0}, kTileSteps, kTileSteps);
+                AddGridPatch(mesh, {x0, y0, z}, {1, 0, 0}, {0, 1, 0}, TileSteps(), TileSteps());
             }
             else
             {
-                AddGridPatch(mesh, {x0, y0, z}, {0, 1, 0}, {1, 0, 0}, kTileSteps, kTileSteps);
+                AddGridPatch(mesh, {x0, y0, z}, {0, 1, 0}, {1, 0, 0}, TileSteps(), TileSteps());
             }
         }
 }
 
 void AddSides(cMeshBuilder& mesh)
 {
-    const int nx = static_cast<int>(kBlockX / kStep), ny = static_cast<int>(kBlockY / kStep);
-    const int nz = static_cast<int>(kBlockZ / kStep);
+    const int nx = static_cast<int>(kBlockX / g_Step), ny = static_cast<int>(kBlockY / g_Step);
+    const int nz = static_cast<int>(kBlockZ / g_Step);
     AddGridPatch(mesh, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, nx, nz);       // y = 0, normal -y
     AddGridPatch(mesh, {0, kBlockY, 0}, {0, 0, 1}, {1, 0, 0}, nz, nx); // y = 80, normal +y
     AddGridPatch(mesh, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, nz, ny);       // x = 0, normal -x
@@ -264,7 +279,7 @@ void AddBossAndDome(cMeshBuilder& mesh)
 {
     const tRing boundary = TileBoundary(0, 0, kBlockZ);
     const std::vector<stPoint> dirs = RayDirections(boundary, kBossX, kBossY);
-    const int steps = static_cast<int>(kBossHeight / kStep);
+    const int steps = static_cast<int>(kBossHeight / g_Step);
     tRing previous = Circle(dirs, kBossX, kBossY, kBossRadius, kBlockZ);
     for (int j = 1; j <= steps; ++j)
     {
@@ -276,13 +291,13 @@ void AddBossAndDome(cMeshBuilder& mesh)
     const double top = kBlockZ + kBossHeight;
     const double centreZ = top - std::sqrt(kDomeRadius * kDomeRadius - kBossRadius * kBossRadius);
     const double maxAngle = std::asin(kBossRadius / kDomeRadius);
-    const int rings = static_cast<int>(std::lround(kDomeRadius * maxAngle / kStep));
+    const int rings = static_cast<int>(std::lround(kDomeRadius * maxAngle / g_Step));
     std::vector<stPoint> ringDirs = dirs;
     for (int j = 1; j < rings; ++j)
     {
         const double angle = maxAngle * (rings - j) / rings;
         const double radius = kDomeRadius * std::sin(angle);
-        if (ringDirs.size() >= 16 && 2 * std::numbers::pi * radius / ringDirs.size() < kStep / 2)
+        if (ringDirs.size() >= 16 && 2 * std::numbers::pi * radius / ringDirs.size() < g_Step / 2)
         {
             std::vector<stPoint> halved;
             for (size_t k = 0; k < ringDirs.size(); k += 2)
@@ -308,7 +323,7 @@ void AddCountersunkHole(cMeshBuilder& mesh)
     const std::vector<stPoint> dirs = RayDirections(boundary, kHoleX, kHoleY);
     // Cone from the countersink's rim down to the hole, then the hole down to the bottom face; the
     // rings step downwards, so forwards x tangent points into the hole.
-    const int sinkSteps = static_cast<int>(kSinkDepth / kStep);
+    const int sinkSteps = static_cast<int>(kSinkDepth / g_Step);
     tRing previous = Circle(dirs, kHoleX, kHoleY, kSinkRadius, kBlockZ);
     for (int j = 1; j <= sinkSteps; ++j)
     {
@@ -317,7 +332,7 @@ void AddCountersunkHole(cMeshBuilder& mesh)
         AddStrip(mesh, previous, next, false);
         previous = std::move(next);
     }
-    const int holeSteps = static_cast<int>((kBlockZ - kSinkDepth) / kStep);
+    const int holeSteps = static_cast<int>((kBlockZ - kSinkDepth) / g_Step);
     for (int j = 1; j <= holeSteps; ++j)
     {
         tRing next = Circle(dirs, kHoleX, kHoleY, kHoleRadius, kBlockZ - kSinkDepth - GridCoordinate(j));
@@ -359,7 +374,7 @@ private:
 // The paraboloid z = (x^2 + y^2) / 200 over [-20, 20] x [-20, 20], its normal towards +z.
 void AddParaboloidCap(cMeshBuilder& mesh)
 {
-    constexpr int n = 80; // 40 mm at kStep
+    const int n = static_cast<int>(std::lround(40.0 / g_Step));
     std::vector<int> ids((n + 1) * (n + 1));
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i)
@@ -431,7 +446,8 @@ std::string Vec(double x, double y, double z)
     return text;
 }
 
-bool WriteShapes(const std::filesystem::path& path, size_t triangleCount)
+bool WriteShapes(const std::filesystem::path& path, const char* scanName, const stPartFeatures& features,
+                 size_t triangleCount, uint64_t seed)
 {
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file)
@@ -439,16 +455,16 @@ bool WriteShapes(const std::filesystem::path& path, size_t triangleCount)
     const double top = kBlockZ + kBossHeight;
     const double domeCentreZ = top - std::sqrt(kDomeRadius * kDomeRadius - kBossRadius * kBossRadius);
     std::fprintf(file,
-                 "# True shapes of the sample scan part.stl, in its units (millimetres).\n"
+                 "# True shapes of the sample scan %s, in its units (millimetres).\n"
                  "# A header block, then one block per shape starting with \"shape:\"; vectors are\n"
                  "# three numbers, angles are in degrees, \"extent\" bounds the sampled patch.\n"
-                 "file: part.stl\n"
+                 "file: %s\n"
                  "units: mm\n"
                  "triangles: %zu\n"
                  "noise sigma: %g\n"
                  "seed: %llu\n"
                  "sampling step: %g\n",
-                 triangleCount, kNoiseSigma, static_cast<unsigned long long>(kSeed), kStep);
+                 scanName, scanName, triangleCount, kNoiseSigma, static_cast<unsigned long long>(seed), g_Step);
     for (const stScanHole& hole : kScanHoles)
         std::fprintf(file, "scan hole: %s %g\n", Vec(hole.centre.x, hole.centre.y, hole.centre.z).c_str(), hole.radius);
     struct stPlane
@@ -463,43 +479,77 @@ bool WriteShapes(const std::filesystem::path& path, size_t triangleCount)
     for (const stPlane& p : planes)
         std::fprintf(file, "\nshape: plane\nname: %s\npoint: %s\nnormal: %s\n", p.name,
                      Vec(p.point.x, p.point.y, p.point.z).c_str(), Vec(p.normal.x, p.normal.y, p.normal.z).c_str());
-    std::fprintf(file,
-                 "\nshape: cylinder\nname: boss\naxis point: %s\naxis direction: 0 0 1\nradius: %g\n"
-                 "extent: 0 %g\n",
-                 Vec(kBossX, kBossY, kBlockZ).c_str(), kBossRadius, kBossHeight);
-    std::fprintf(file, "\nshape: sphere\nname: dome\ncentre: %s\nradius: %g\n",
-                 Vec(kBossX, kBossY, domeCentreZ).c_str(), kDomeRadius);
-    std::fprintf(file,
-                 "\nshape: cylinder\nname: hole\naxis point: %s\naxis direction: 0 0 1\nradius: %g\n"
-                 "extent: 0 %g\n",
-                 Vec(kHoleX, kHoleY, 0).c_str(), kHoleRadius, kBlockZ - kSinkDepth);
-    std::fprintf(file,
-                 "\nshape: cone\nname: countersink\napex: %s\naxis direction: 0 0 1\nhalf angle: 45\n"
-                 "extent: %g %g\n",
-                 Vec(kHoleX, kHoleY, kBlockZ - kSinkRadius).c_str(), kHoleRadius, kSinkRadius);
+    if (features.boss)
+    {
+        std::fprintf(file,
+                     "\nshape: cylinder\nname: boss\naxis point: %s\naxis direction: 0 0 1\nradius: %g\n"
+                     "extent: 0 %g\n",
+                     Vec(kBossX, kBossY, kBlockZ).c_str(), kBossRadius, kBossHeight);
+        std::fprintf(file, "\nshape: sphere\nname: dome\ncentre: %s\nradius: %g\n",
+                     Vec(kBossX, kBossY, domeCentreZ).c_str(), kDomeRadius);
+    }
+    if (features.hole)
+    {
+        std::fprintf(file,
+                     "\nshape: cylinder\nname: hole\naxis point: %s\naxis direction: 0 0 1\nradius: %g\n"
+                     "extent: 0 %g\n",
+                     Vec(kHoleX, kHoleY, 0).c_str(), kHoleRadius, kBlockZ - kSinkDepth);
+        std::fprintf(file,
+                     "\nshape: cone\nname: countersink\napex: %s\naxis direction: 0 0 1\nhalf angle: 45\n"
+                     "extent: %g %g\n",
+                     Vec(kHoleX, kHoleY, kBlockZ - kSinkRadius).c_str(), kHoleRadius, kSinkRadius);
+    }
     return std::fclose(file) == 0;
 }
 
-} // namespace
+// The Y holder: a freeform ridge along three arms from the origin, a height field over the 80 x 80
+// square about it, z = 10 exp(-d^2 / 72) with d the distance to the nearest arm.
+constexpr double kRidgeHeight = 10.0, kRidgeWidth = 6.0, kHolderHalfSide = 40.0;
 
-int main(int argc, char** argv)
+double RidgeHeight(double x, double y)
 {
-    if (argc != 2)
+    const std::array<std::array<double, 2>, 3> arms = {{{0.0, -35.0}, {30.0, 25.0}, {-30.0, 25.0}}};
+    double nearest = 1e300;
+    for (const auto& end : arms)
     {
-        std::fprintf(stderr, "usage: zyldor_samplescan OUTDIR\n");
-        return 1;
+        const double length2 = end[0] * end[0] + end[1] * end[1];
+        const double t = std::clamp((x * end[0] + y * end[1]) / length2, 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(x - t * end[0], y - t * end[1]));
     }
-    const std::filesystem::path dir = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
+    return kRidgeHeight * std::exp(-nearest * nearest / (2 * kRidgeWidth * kRidgeWidth));
+}
 
+void AddRidge(cMeshBuilder& mesh)
+{
+    const int n = static_cast<int>(2 * kHolderHalfSide / g_Step);
+    std::vector<int> ids((n + 1) * (n + 1));
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+        {
+            const double x = -kHolderHalfSide + GridCoordinate(i), y = -kHolderHalfSide + GridCoordinate(j);
+            ids[j * (n + 1) + i] = mesh.Vertex({x, y, RidgeHeight(x, y)});
+        }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            mesh.Quad(ids[j * (n + 1) + i], ids[j * (n + 1) + i + 1], ids[(j + 1) * (n + 1) + i + 1],
+                      ids[(j + 1) * (n + 1) + i]);
+}
+
+cMeshBuilder BuildPart(const stPartFeatures& features)
+{
     cMeshBuilder mesh;
-    AddFace(mesh, true, kBlockZ);
-    AddFace(mesh, false, 0.0);
+    AddFace(mesh, features, true, kBlockZ);
+    AddFace(mesh, features, false, 0.0);
     AddSides(mesh);
-    AddBossAndDome(mesh);
-    AddCountersunkHole(mesh);
+    if (features.boss)
+        AddBossAndDome(mesh);
+    if (features.hole)
+        AddCountersunkHole(mesh);
+    return mesh;
+}
 
+std::vector<std::array<int, 3>> WithoutScanHoles(const cMeshBuilder& mesh)
+{
     std::vector<std::array<int, 3>> kept;
     const std::vector<stPoint>& points = mesh.Points();
     for (const auto& t : mesh.Triangles())
@@ -508,20 +558,107 @@ int main(int argc, char** argv)
         if (!InScanHole({(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3}))
             kept.push_back(t);
     }
-    std::vector<stPoint> noisy = points;
-    cNoise noise(kSeed);
-    for (stPoint& p : noisy)
+    return kept;
+}
+
+std::vector<stPoint> WithNoise(std::vector<stPoint> points, uint64_t seed)
+{
+    cNoise noise(seed);
+    for (stPoint& p : points)
     {
         p.x += kNoiseSigma * noise.Gaussian();
         p.y += kNoiseSigma * noise.Gaussian();
         p.z += kNoiseSigma * noise.Gaussian();
     }
+    return points;
+}
+
+bool WriteSurfaceShape(const std::filesystem::path& path, const char* scanName, size_t triangleCount, uint64_t seed,
+                       const char* shape)
+{
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    std::fprintf(file,
+                 "# True shape of the example scan %s, in its units (millimetres).\n"
+                 "file: %s\nunits: mm\ntriangles: %zu\nnoise sigma: %g\nseed: %llu\nsampling step: %g\n\n%s",
+                 scanName, scanName, triangleCount, kNoiseSigma, static_cast<unsigned long long>(seed), g_Step, shape);
+    return std::fclose(file) == 0;
+}
+
+// The scans the add-in's "Example Files" import: three prismatic parts (the sample with the boss or
+// the hole left out, and the whole sample), the paraboloid cap as a surface of revolution and the
+// Y holder's freeform ridge, each with scanner noise and its true shapes in NAME.shapes.txt.
+bool WriteExamples(const std::filesystem::path& dir)
+{
+    struct stPartExample
+    {
+        const char* name;
+        stPartFeatures features;
+        uint64_t seed;
+    };
+    const stPartExample parts[] = {
+        {"basic_part", {false, true}, kSeed + 1},
+        {"bearinghousing", {true, false}, kSeed + 2},
+        {"machine_part", {true, true}, kSeed},
+    };
+    for (const stPartExample& part : parts)
+    {
+        const cMeshBuilder mesh = BuildPart(part.features);
+        const std::vector<std::array<int, 3>> kept = WithoutScanHoles(mesh);
+        const std::string stl = std::string(part.name) + ".stl";
+        if (!WriteStl(dir / stl, WithNoise(mesh.Points(), part.seed), kept) ||
+            !WriteShapes(dir / (std::string(part.name) + ".shapes.txt"), stl.c_str(), part.features, kept.size(),
+                         part.seed))
+            return false;
+    }
+    cMeshBuilder cap;
+    AddParaboloidCap(cap);
+    cMeshBuilder ridge;
+    AddRidge(ridge);
+    return WriteStl(dir / "impeller.stl", WithNoise(cap.Points(), kSeed + 3), cap.Triangles()) &&
+           WriteSurfaceShape(dir / "impeller.shapes.txt", "impeller.stl", cap.Triangles().size(), kSeed + 3,
+                             "shape: paraboloid of revolution\nname: cap\naxis point: 0 0 0\naxis direction: 0 0 "
+                             "1\nformula: z = (x^2 + y^2) / 200\nextent: -20 -20 20 20\n") &&
+           WriteStl(dir / "yholder.stl", WithNoise(ridge.Points(), kSeed + 4), ridge.Triangles()) &&
+           WriteSurfaceShape(dir / "yholder.shapes.txt", "yholder.stl", ridge.Triangles().size(), kSeed + 4,
+                             "shape: height field\nname: ridge\narms: 0 -35, 30 25, -30 25\n"
+                             "formula: z = 10 exp(-d^2 / 72), d the distance to the nearest arm\n"
+                             "extent: -40 -40 40 40\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool examples = argc == 3 && std::strcmp(argv[1], "--examples") == 0;
+    if (argc != 2 && !examples)
+    {
+        std::fprintf(stderr, "usage: zyldor_samplescan OUTDIR | --examples OUTDIR\n");
+        return 1;
+    }
+    const std::filesystem::path dir = argv[argc - 1];
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (examples)
+    {
+        g_Step = 1.0;
+        if (WriteExamples(dir))
+            return 0;
+        std::fprintf(stderr, "zyldor_samplescan: %s: cannot write the examples\n", dir.c_str());
+        return 1;
+    }
+
+    const cMeshBuilder mesh = BuildPart({});
+    const std::vector<std::array<int, 3>> kept = WithoutScanHoles(mesh);
+    const std::vector<stPoint> noisy = WithNoise(mesh.Points(), kSeed);
     std::vector<stPoint> moved = noisy;
     const double turn = std::numbers::pi / 180.0;
     for (stPoint& p : moved)
         p = {std::cos(turn) * p.x - std::sin(turn) * p.y + 1.2, std::sin(turn) * p.x + std::cos(turn) * p.y - 1.6, p.z};
-    if (!WriteStl(dir / "part.stl", noisy, kept) || !WriteShapes(dir / "part.shapes.txt", kept.size()) ||
-        !WriteStl(dir / "part-reference.stl", points, mesh.Triangles()) ||
+    if (!WriteStl(dir / "part.stl", noisy, kept) ||
+        !WriteShapes(dir / "part.shapes.txt", "part.stl", {}, kept.size(), kSeed) ||
+        !WriteStl(dir / "part-reference.stl", mesh.Points(), mesh.Triangles()) ||
         !WriteStl(dir / "part-moved.stl", moved, kept))
     {
         std::fprintf(stderr, "zyldor_samplescan: %s: cannot write the sample\n", dir.c_str());

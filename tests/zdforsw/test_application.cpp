@@ -97,23 +97,24 @@ TEST_F(ApplicationTest, TheChosenLanguageLoadsFromTheModuleFolder)
     const std::wstring folder = GetModuleDirectory();
     ASSERT_FALSE(folder.empty());
     EXPECT_TRUE(folder.back() == L'\\' || folder.back() == L'/');
-    const std::filesystem::path file = PathFromWide((folder + L"lang_de.txt").c_str());
+    // Polish: the German table ships beside the module and stays as it is.
+    const std::filesystem::path file = PathFromWide((folder + L"lang_pl.txt").c_str());
     {
         std::ofstream out(file, std::ios::binary);
-        const std::u16string text = u"id=\"Cancel\"\r\nstr=\"Abbrechen\"\r\nid=\"Options\"\r\nstr=\"Optionen\"\r\n";
+        const std::u16string text = u"id=\"Cancel\"\r\nstr=\"Anuluj\"\r\nid=\"Options\"\r\nstr=\"Opcje\"\r\n";
         out << "\xFF\xFE";
         for (char16_t c : text)
             out << static_cast<char>(c & 0xFF) << static_cast<char>(c >> 8);
     }
-    theApp.GetSettings()->SetString(L"Language", L"Current", L"de");
+    theApp.GetSettings()->SetString(L"Language", L"Current", L"pl");
     theApp.InitInstance();
     std::filesystem::remove(file);
-    EXPECT_EQ(theApp.m_AvailableLanguages, std::vector<std::uint32_t>{1});
-    EXPECT_TRUE(IsLanguageAvailable(theApp, 1));
+    EXPECT_EQ(theApp.m_AvailableLanguages, (std::vector<std::uint32_t>{1, 14}));
+    EXPECT_TRUE(IsLanguageAvailable(theApp, 14));
     EXPECT_EQ(GetLanguageCode(theApp, 15), L"br");
     EXPECT_EQ(GetLanguageCode(theApp, 99), L"none");
     EXPECT_EQ(GetLanguageName(theApp, 99), L"English");
-    EXPECT_STREQ(Localise(L"Cancel"), L"Abbrechen");
+    EXPECT_STREQ(Localise(L"Cancel"), L"Anuluj");
 
     // A dialog's own text is set again even when unchanged; children are translated.
     CWnd dialog, button, label;
@@ -123,17 +124,37 @@ TEST_F(ApplicationTest, TheChosenLanguageLoadsFromTheModuleFolder)
     TranslateDialogTexts(dialog.GetSafeHwnd(), &tSimpleSingleton<cLocalisation>::GetInstance());
     CString text;
     button.GetWindowText(text);
-    EXPECT_EQ(std::wstring(text.GetString()), L"Abbrechen");
+    EXPECT_EQ(std::wstring(text.GetString()), L"Anuluj");
     label.GetWindowText(text);
-    EXPECT_EQ(std::wstring(text.GetString()), L"Optionen");
+    EXPECT_EQ(std::wstring(text.GetString()), L"Opcje");
     dialog.GetWindowText(text);
     EXPECT_EQ(std::wstring(text.GetString()), L"ZYLDOR");
 
     // An unknown code keeps what is loaded; it is still stored.
     SetLanguage(theApp, L"xx");
     EXPECT_EQ(Text(L"Language", L"Current"), L"xx");
-    EXPECT_STREQ(Localise(L"Cancel"), L"Abbrechen");
+    EXPECT_STREQ(Localise(L"Cancel"), L"Anuluj");
     theApp.ExitInstance();
+}
+
+// German ships beside the module: chosen, it translates the menus and pages, and a text its table
+// lacks shows in English.
+TEST_F(ApplicationTest, TheShippedGermanTableTranslatesAndFallsBackToEnglish)
+{
+    theApp.GetSettings()->SetString(L"Language", L"Current", L"de");
+    theApp.InitInstance();
+    EXPECT_TRUE(IsLanguageAvailable(theApp, 1));
+    EXPECT_STREQ(Localise(L"Example Files"), L"Beispieldateien");
+    EXPECT_STREQ(Localise(L"Current number of triangles: %d"), L"Aktuelle Anzahl der Dreiecke: %d");
+    EXPECT_STREQ(Localise(L"Failed to import mesh."), L"Das Netz konnte nicht importiert werden.");
+    EXPECT_STREQ(Localise(L"A new version of the software is available. ZYLDOR will open your default browser to "
+                          L"download the new version. \nDo you want to continue?"),
+                 L"Eine neue Version der Software ist verf\u00fcgbar. ZYLDOR \u00f6ffnet Ihren Standardbrowser, um "
+                 L"die neue Version herunterzuladen. \nM\u00f6chten Sie fortfahren?");
+    const wchar_t* untranslated = L"A caption no table holds";
+    EXPECT_EQ(Localise(untranslated), untranslated);
+    theApp.ExitInstance();
+    tSimpleSingleton<cLocalisation>::GetInstance().SetStringMapper(nullptr);
 }
 
 TEST_F(ApplicationTest, TheModuleCannotUnloadWhileAnObjectLives)

@@ -7,6 +7,7 @@
 #include "platform/host/views/cmodelview.h"
 #include "platform/mfc/messagebox.h"
 #include "platform/wgl/wingdi.h"
+#include "platform/win32/files.h"
 #include "platform/win32/shell.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "tests/streams/scenebuilders.h"
@@ -20,8 +21,9 @@
 #include <stdlib.h>
 
 #include <cwchar>
-#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -124,9 +126,25 @@ TEST_F(HelpCommandTest, TutorialsAndManualOpenMaximisedThroughTheShell)
     EXPECT_EQ(requests[0].operation, L"open");
     EXPECT_EQ(requests[0].file,
               L"https://www.zyldor.example/onlinehelp/vuzivozezadadozizovaz.php?what=alltutorials&lang=de");
-    EXPECT_EQ(requests[1].file, GetModuleDirectory() + L"ZYLDOR Quick User Manual.pdf");
+    EXPECT_EQ(requests[1].file, GetModuleDirectory() + L"ZYLDOR Quick User Manual.html");
     for (const stShellExecuteRequest& request : requests)
         EXPECT_EQ(request.showCommand, SW_SHOWMAXIMIZED);
+}
+
+// The manual ships beside the module as one page built from every chapter.
+TEST_F(HelpCommandTest, TheUserManualOpensTheShippedPageOfItsChapters)
+{
+    EXPECT_EQ(m_Addin->OnHelpPDF(), S_OK);
+    const std::vector<stShellExecuteRequest> requests = ShellExecuteRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    std::ifstream page(PathFromWide(requests[0].file.c_str()));
+    ASSERT_TRUE(page) << "no manual at the path the command opens";
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    for (const char* heading :
+         {"<h1>ZYLDOR Quick User Manual</h1>", "<h2>Import and inspect</h2>", "<h2>Edit the scan</h2>",
+          "<h2>Align</h2>", "<h2>Build the model</h2>", "<h2>Surfaces</h2>", "<h2>Compare</h2>", "<h2>Help</h2>"})
+        EXPECT_NE(html.find(heading), std::string::npos) << heading;
+    EXPECT_NE(html.find("<strong>Fit Sketch Entities</strong>"), std::string::npos);
 }
 
 // The version file offered by a server of the test's own, through the "UpdateServer" setting.
@@ -213,13 +231,10 @@ TEST_F(HelpCommandTest, OpeningSettingsHandsBackTheScreenDeviceContext)
     EXPECT_EQ(m_Answers.Remaining(), 0u);
 }
 
+// The shipped example beside the module, and one that is not there.
 TEST_F(HelpCommandTest, AnExampleImportsQuietlyIntoANewPartOrSaysItFailed)
 {
-    const std::filesystem::path example = std::filesystem::path(GetModuleDirectory()) / "yholder.stl";
-    std::ofstream(example) << "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 10 0 0\nvertex 0 20 0\n"
-                              "endloop\nendfacet\nendsolid t\n";
     EXPECT_EQ(m_Addin->OnExampleYHolder(), S_OK);
-    std::filesystem::remove(example);
     CSwDocument* document = m_Addin->GetActiveDocument();
     ASSERT_NE(document, nullptr) << "a new part";
     EXPECT_EQ(document->GetScene().GetObjectCount(), 1u);
@@ -227,7 +242,7 @@ TEST_F(HelpCommandTest, AnExampleImportsQuietlyIntoANewPartOrSaysItFailed)
     EXPECT_EQ(State(&CZDForSW::OnUpdateExampleBasicPart), 1);
 
     PushAnswer(IDOK);
-    m_Addin->OnExampleYHolder();
+    m_Addin->ImportExampleFile(L"no-such-example.stl");
     EXPECT_EQ(LastMessage(), L"Failed to import mesh.");
     EXPECT_EQ(document->GetScene().GetObjectCount(), 1u);
 }

@@ -3,10 +3,16 @@
 
 #include "tests/zdforsw/addintest.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cwctype>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "platform/host/features/cmacrofeaturedata.h"
+#include "platform/win32/files.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "tests/streams/scenebuilders.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -39,6 +45,45 @@ bool IsUpperCaseGuidText(const std::wstring& text)
             return false;
     }
     return true;
+}
+
+// The feature tree shows the icon files beside the module: 16 x 16 pixel, 24-bit BMP pictures
+// with something drawn on them.
+::testing::AssertionResult IsShippedIcon(const std::wstring& path)
+{
+    std::ifstream file(PathFromWide(path.c_str()), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto number = [&bytes](std::size_t at, int size) {
+        std::uint32_t value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value << 8 | bytes[at + i];
+        return value;
+    };
+    constexpr std::size_t kPixels = 54, kBytes = kPixels + 16 * 16 * 3;
+    if (bytes.size() != kBytes || bytes[0] != 'B' || bytes[1] != 'M')
+        return ::testing::AssertionFailure() << "not a 16 x 16 BMP icon file";
+    if (number(18, 4) != 16 || number(22, 4) != 16 || number(28, 2) != 24 || number(10, 4) != kPixels)
+        return ::testing::AssertionFailure() << "not 16 x 16 pixels of 24 bits";
+    for (std::size_t i = kPixels; i < kBytes; ++i)
+        if (bytes[i] != 0xFF)
+            return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "a blank icon";
+}
+
+TEST_F(MacroFeatureTest, TheHiddenIconsShipGreyedBesideTheShownOnes)
+{
+    for (const wchar_t* kind : {L"meshfeature", L"pointcloudfeature", L"cross_section_feature"})
+    {
+        SCOPED_TRACE(kind);
+        const std::wstring shown = GetModuleDirectory() + kind + L".bmp";
+        const std::wstring hidden = GetModuleDirectory() + kind + L"_hidden.bmp";
+        ASSERT_TRUE(IsShippedIcon(shown));
+        ASSERT_TRUE(IsShippedIcon(hidden));
+        std::ifstream a(PathFromWide(shown.c_str()), std::ios::binary),
+            b(PathFromWide(hidden.c_str()), std::ios::binary);
+        EXPECT_FALSE(std::equal(std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>(),
+                                std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>()));
+    }
 }
 
 TEST_F(MacroFeatureTest, EachKindIsInsertedWithItsClassIconAndNameAndOneIdentifierParameter)
@@ -91,6 +136,7 @@ TEST_F(MacroFeatureTest, EachKindIsInsertedWithItsClassIconAndNameAndOneIdentifi
         identifiers.insert(definition.parameters[0].value);
         const std::wstring icon = GetModuleDirectory() + c.icon;
         EXPECT_EQ(definition.iconFiles, (std::vector<std::wstring>{icon, icon, icon}));
+        EXPECT_TRUE(IsShippedIcon(icon));
 
         // The feature leads back to its object.
         EXPECT_EQ(GetFeatureZdID(feature), definition.parameters[0].value);

@@ -30,7 +30,7 @@ namespace
 constexpr const wchar_t* kTitle = L"ZYLDOR";
 constexpr long kToolsFlyout = 99;
 constexpr long kExamplesFlyout = 98;
-constexpr const wchar_t* kUserManual = L"ZYLDOR Quick User Manual.pdf";
+constexpr const wchar_t* kUserManual = L"ZYLDOR Quick User Manual.html";
 
 struct stFlyoutItem
 {

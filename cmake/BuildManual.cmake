@@ -1,0 +1,17 @@
+# Builds the user manual: the Markdown chapters MARKDOWN (paths between '|', in order) converted by
+# CMARK into one HTML page OUTPUT.
+if(NOT CMARK OR NOT MARKDOWN OR NOT OUTPUT)
+  message(FATAL_ERROR "BuildManual.cmake needs CMARK, MARKDOWN and OUTPUT")
+endif()
+set(page "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>ZYLDOR Quick User Manual</title>\n<style>\nbody { font-family: sans-serif; max-width: 46em; margin: 2em auto; padding: 0 1em; line-height: 1.45; }\nh1, h2 { color: #1f4e79; }\nh2 { border-bottom: 1px solid #c8d3df; margin-top: 2em; }\n</style>\n</head>\n<body>\n")
+string(REPLACE "|" ";" chapters "${MARKDOWN}")
+foreach(chapter ${chapters})
+  execute_process(COMMAND ${CMARK} ${chapter} OUTPUT_VARIABLE html RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${CMARK} could not convert ${chapter}")
+  endif()
+  string(APPEND page "${html}")
+endforeach()
+string(APPEND page "</body>\n</html>\n")
+file(WRITE ${OUTPUT}.part "${page}")
+file(RENAME ${OUTPUT}.part ${OUTPUT})
