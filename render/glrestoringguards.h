@@ -70,3 +70,4 @@ private:
 };
 
 using cGLCullFaceModeState = tGLValueState<GLenum, GL_CULL_FACE_MODE, glCullFace>;
+using cGLFrontFaceState = tGLValueState<GLenum, GL_FRONT_FACE, glFrontFace>;

@@ -14,7 +14,8 @@ namespace
 constexpr float kPatchBrightening = 1.5f;
 
 // Row j, column i of the grid is element j x width + i. Each quad strip runs along rows j and
-// j + 1, the point of row j + 1 first at every column.
+// j + 1, the point of row j first at every column: the quads wind counter-clockwise about the
+// grid's normal (v step x u step), so two-sided lighting lights the side turned to the viewer.
 template <typename tSend>
 void DrawGridQuadStrips(const cSubDMesh& grid, tSend send)
 {
@@ -29,8 +30,8 @@ void DrawGridQuadStrips(const cSubDMesh& grid, tSend send)
         glBegin(GL_QUAD_STRIP);
         for (std::uint32_t i = 0; i < columns; ++i)
         {
-            send(upper[i]);
             send(lower[i]);
+            send(upper[i]);
         }
         glEnd();
     }
@@ -52,6 +53,8 @@ private:
     cGLStandardLighting m_Lighting{kMeshLightDirection};
     cGLCullFaceModeState m_CullFace;
     cGLEnableState m_Cull{GL_CULL_FACE, false};
+    // Which side is the front decides the side lit: the winding above holds for counter-clockwise.
+    cGLFrontFaceState m_Front{GL_CCW};
     cGLEnableState m_Depth{GL_DEPTH_TEST, true};
     cGLEnableState m_Lit{GL_LIGHTING, true};
     cGLBlendFuncState m_Function{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};

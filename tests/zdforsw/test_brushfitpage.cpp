@@ -5,7 +5,10 @@
 
 #include <cfloat>
 
+#include "platform/host/core/variantarrays.h"
+#include "platform/host/geometry/bodies/cbody.h"
 #include "platform/mfc/messagebox.h"
+#include "zdforsw/swdocument/hostarrays.h"
 
 namespace
 {
@@ -220,5 +223,87 @@ TEST_F(BrushFitPage, EndsAndPointsFarOffScreenAreNeitherMarkedNorSelected)
     m_Page->BrushSelectPoints(cx, cy, 20, false);
     tFloatSectionCollection selected;
     EXPECT_EQ(m_Page->CollectSelectedPoints(selected), 1u);
+}
+} // namespace
+
+namespace
+{
+std::vector<long> FiltersOf(cSldWorks& application)
+{
+    CComVariant filters;
+    application.GetSelectionFilters(&filters);
+    std::vector<long> types;
+    if (filters.vt == (VT_ARRAY | VT_I4) && filters.parray)
+        for (ULONG i = 0; i < filters.parray->rgsabound[0].cElements; ++i)
+            types.push_back(static_cast<const std::int32_t*>(filters.parray->pvData)[i]);
+    return types;
+}
+
+TEST_F(BrushFitPage, TheHostSelectionFiltersAreOffWhileThePageIsOpenAndOnAgainAfter)
+{
+    VARIANT filters = MakeLongArray({swSelSKETCHSEGS, swSelFACES});
+    m_App->SetSelectionFilters(filters, VARIANT_TRUE);
+    VariantClear(&filters);
+    for (const long reason : {swPropertyManagerPageClose_Okay, swPropertyManagerPageClose_Cancel})
+    {
+        Open();
+        EXPECT_TRUE(FiltersOf(*m_App).empty()) << "off while the page is open";
+        ASSERT_TRUE(Close(reason));
+        EXPECT_EQ(FiltersOf(*m_App), (std::vector<long>{swSelFACES, swSelSKETCHSEGS})) << "on again after " << reason;
+    }
+}
+
+TEST_F(BrushFitPage, BodiesShownAtOpeningAreShownAgainWhenThePageCloses)
+{
+    CComPtr<IDispatch> modelerObject;
+    m_App->GetModeler(&modelerObject);
+    CComQIPtr<IModeler> modeler(modelerObject);
+    ASSERT_NE(modeler, nullptr);
+    const auto addCylinder = [&] {
+        CComPtr<IDispatch> made;
+        modeler->CreateBodyFromCyl(CComVariant(DoubleArrayVariant({0, 0, 0, 0, 0, 1, 0.01, 0.02})), &made);
+        CComQIPtr<IBody2> body(made);
+        cPartGeometry::Of(*m_Part)->AddBody(CComPtr<IBody2>(body));
+        return cBody::FromInterface(body);
+    };
+    cBody* shown = addCylinder();
+    cBody* hidden = addCylinder();
+    ASSERT_TRUE(shown && hidden);
+    hidden->HideBody(VARIANT_TRUE);
+    Open();
+    // The user hides every body while the page is open.
+    EXPECT_EQ(m_Addin->OnHideAllBodies(), S_OK);
+    EXPECT_TRUE(shown->IsHidden());
+    ASSERT_TRUE(Close(swPropertyManagerPageClose_Cancel));
+    EXPECT_FALSE(shown->IsHidden()) << "visible at opening, so visible again";
+    EXPECT_TRUE(hidden->IsHidden()) << "hidden at opening, so left hidden";
+}
+
+TEST_F(BrushFitPage, ActivationShowsAShortWireAndReleasesItAtOnce)
+{
+    EditSketch();
+    const long requests = cBody::TemporaryDisplayRequests();
+    const long alive = cBody::DisplayedTemporaryBodies();
+    Open();
+    EXPECT_EQ(cBody::TemporaryDisplayRequests(), requests + 1);
+    EXPECT_EQ(cBody::DisplayedTemporaryBodies(), alive) << "nothing stays shown";
+    EXPECT_TRUE(cBody::TemporaryBodiesOf(m_Part->AsModelDoc()).empty());
+}
+
+TEST_F(BrushFitPage, OkRebuildsThePartOnceTheEntitiesAreInItsSketchAndCancelDoesNot)
+{
+    const std::wstring rebuild = L"Rebuild " + m_Part->Title();
+    for (const long reason : {swPropertyManagerPageClose_Cancel, swPropertyManagerPageClose_Okay})
+    {
+        EditSketch();
+        Open();
+        m_Page->GetEntityList().Entities() = {MakeLineEntity(tVector3d(0, 0, 0), tVector3d(0.01, 0.02, 0))};
+        m_App->Log().Clear();
+        ASSERT_TRUE(Close(reason));
+        EXPECT_EQ(m_App->Log().Count(rebuild), reason == swPropertyManagerPageClose_Okay ? 1u : 0u) << reason;
+        ASSERT_NE(Sketches().Active(), nullptr) << "the sketch stays open for editing";
+        EXPECT_EQ(Sketches().Active()->Segments().size(), reason == swPropertyManagerPageClose_Okay ? 1u : 0u);
+        Sketches().InsertSketch(VARIANT_TRUE);
+    }
 }
 } // namespace

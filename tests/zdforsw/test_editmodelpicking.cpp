@@ -209,13 +209,14 @@ TEST(EditModelPolylineMidpoint, HalfTheLengthAlongThePolyline)
 class EditModelDrawTest : public EditModelViewTest
 {
 protected:
-    // Draws one pass into the view's off-screen image from a state unlike the defaults, checks the
-    // pass left that state as it was (colour material aside), and gives the pixel over the centre
-    // face.
-    std::array<std::uint8_t, 3> DrawPass(int pass)
+    // Draws one pass into the view's off-screen image from a state unlike the defaults (the front
+    // face as given), checks the pass left that state as it was (colour material aside), and gives
+    // the pixel over the centre face.
+    std::array<std::uint8_t, 3> DrawPass(int pass, GLenum frontFace = GL_CW)
     {
         EXPECT_TRUE(m_View->BeginGL());
         SetUnusualState();
+        glFrontFace(frontFace);
         stGLStateSnapshot before = stGLStateSnapshot::Read();
         Page()->Draw(pass, m_View->GetTransformation());
         stGLStateSnapshot after = stGLStateSnapshot::Read();
@@ -272,6 +273,18 @@ TEST_F(EditModelDrawTest, SurfaceTransparencyChoosesThePassOfTheFaces)
     EXPECT_GE(selected[1], 240);
     EXPECT_LE(selected[2], 40);
     EXPECT_FALSE(Drawn(DrawPass(1)));
+}
+
+// The side of a face turned to the viewer is lit, the same whichever winding the caller's state
+// calls the front.
+TEST_F(EditModelDrawTest, TheFaceIsLitTheSameWhateverFrontFaceTheCallerSet)
+{
+    SetControl(L"46", L"100");
+    const std::array<std::uint8_t, 3> clockwise = DrawPass(0, GL_CW);
+    ExpectShadeOf(clockwise, *SurfaceOptions().GetFrontColor());
+    const std::array<std::uint8_t, 3> counterClockwise = DrawPass(0, GL_CCW);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(counterClockwise[i], clockwise[i], 2) << "channel " << i;
 }
 
 TEST_F(EditModelDrawTest, EditingAidsLeaveTheStateAsFound)

@@ -3,6 +3,7 @@
 // symmetry plane's fine adjustment, creation in the part and what Cancel leaves.
 #include "tests/zdforsw/scanfeaturetest.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -14,6 +15,7 @@
 #include "platform/host/features/cfeature.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
 #include "platform/host/views/cmodelview.h"
+#include "platform/host/views/cviewimage.h"
 #include "platform/mfc/messagebox.h"
 #include "primitives/shapes/zdcone.h"
 #include "primitives/shapes/zdcylinder.h"
@@ -683,6 +685,38 @@ TEST_F(PrimitivesViewTest, DraggingTheManipulatorMovesTheSymmetryPlaneByTheDragS
     const double full = dragBy(100);
     ASSERT_GT(full, 0.0);
     EXPECT_NEAR(dragBy(50), full / 2, full * 0.05);
+}
+
+TEST_F(PrimitivesViewTest, TheSymmetryPlaneShowsTheScanMirroredInItInYellow)
+{
+    AddScan(eShape::Plane);
+    Open();
+    const auto pixel = [&](const tVector3d& world) {
+        const POINT p = PixelOf(world);
+        std::uint8_t rgb[3] = {0, 0, 0};
+        std::string error;
+        EXPECT_TRUE(ReadViewPixel(m_Part->View(), int(p.x), int(p.y), rgb, error)) << error;
+        return std::array<int, 3>{rgb[0], rgb[1], rgb[2]};
+    };
+    constexpr std::array<int, 3> kYellow{255, 255, 0};
+    // A scan point off the plane's centre, where the manipulator is drawn.
+    const tVertex<float>& corner = *m_Scan->GetMesh()->GetVertex(2 * 25 + 2);
+    const tVector3d point(corner.x, corner.y, corner.z);
+    EXPECT_NE(pixel(point), kYellow) << "no plane, no mirror";
+
+    Press(Page::kSymmetryButtonId);
+    ASSERT_NE(m_Page->GetSymmetryPlane(), nullptr);
+    // Moved 4 mm towards the viewer, the plane mirrors the scan 8 mm in front of it.
+    const double towardsViewer = m_Page->GetSymmetryPlane()->GetPlane().normal.z > 0 ? 0.004 : -0.004;
+    Set(Page::kOffsetId, std::to_wstring(towardsViewer));
+    const cPlane& plane = m_Page->GetSymmetryPlane()->GetPlane();
+    const tVector3d mirrored = point - plane.normal * (2.0 * (point - plane.origin).Dot(plane.normal));
+    ASSERT_NEAR(mirrored.z - point.z, 0.008, 1e-4);
+    EXPECT_EQ(pixel(mirrored), kYellow);
+
+    Set(Page::kDeviationCheckId, L"on");
+    ASSERT_TRUE(m_Page->IsDeviationShown());
+    EXPECT_NE(pixel(mirrored), kYellow) << "the deviation colours take the mirror's place";
 }
 
 } // namespace

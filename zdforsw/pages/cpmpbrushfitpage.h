@@ -170,6 +170,14 @@ private:
     // The commit of an OK close (pages/brushfit/fittedentitycommit.h).
     void CommitToSketch();
 
+    // What is visible when the page opens is visible again when it closes: the part's visible
+    // bodies and the document's shown meshes are recorded at activation and shown at close.
+    void RecordVisibleBodiesAndMeshes();
+    void ShowRecordedBodies();
+    void ShowRecordedMeshes();
+    // A short wire body shown and released at once at activation.
+    void DisplayActivationWire();
+
     // Drawing (pages/brushfit/brushfitview.cpp).
     void DrawEndMarkers(int pass, const cZDWTransformation& view);
     void DrawBrush();
@@ -208,7 +216,10 @@ private:
     bool m_TextEdited = false;
     COLORREF m_EntityColour = 0xFF0000;
     POINT m_EventPosition{-1, -1};
-    // The meshes shown when the page opened, shown again when it closes.
+    // The host's selection filters found at activation: switched off while the page is open.
+    CComVariant m_HostSettings;
+    std::vector<CComPtr<IBody2>> m_RecordedBodies;
+    // Looked up in the document's scene before use, as a mesh may be gone by then.
     std::vector<ISceneObject*> m_RecordedMeshes;
 
     CComPtr<IPropertyManagerPageGroup> m_Groups[4];

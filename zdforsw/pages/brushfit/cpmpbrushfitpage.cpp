@@ -9,6 +9,7 @@
 
 #include "appservices/cregistrysettings.h"
 #include "appservices/localise.h"
+#include "platform/host/geometry/interfaces/icurve.h"
 #include "platform/mfc/messagebox.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
@@ -355,6 +356,9 @@ HRESULT CPMPBrushFitPage::AfterActivation()
             m_Groups[group]->put_Visible(m_Is3DSketch ? VARIANT_FALSE : VARIANT_TRUE);
     m_TextEdited = false;
     m_CloseRefused = false;
+    m_HostSettings.Clear();
+    if (m_iSldWorks && SUCCEEDED(m_iSldWorks->GetSelectionFilters(&m_HostSettings)))
+        m_iSldWorks->SetSelectionFilters(m_HostSettings, VARIANT_FALSE);
     m_CommitOnClose = false;
     LoadSelectionToolSettings();
     ReadPreferences();
@@ -363,18 +367,67 @@ HRESULT CPMPBrushFitPage::AfterActivation()
     m_EntityColour = document ? document->GetScene().GetFit2DEntitiesColour() : 0xFF0000;
     ShowBrushSize();
     m_Entities.SetSectionPointSource([this] { return SectionPoints(); });
-
-    m_RecordedMeshes.clear();
-    if (document)
-    {
-        std::vector<stSceneObjectLocation> objects;
-        document->GetAllSceneObjects(objects);
-        for (const stSceneObjectLocation& entry : objects)
-            if (dynamic_cast<cMeshObject*>(entry.object) && entry.object->IsVisible())
-                m_RecordedMeshes.push_back(entry.object);
-    }
+    DisplayActivationWire();
+    RecordVisibleBodiesAndMeshes();
     RefreshView();
     return S_OK;
+}
+
+void CPMPBrushFitPage::DisplayActivationWire()
+{
+    if (!m_Modeller || !m_ActiveDoc)
+        return;
+    const double origin[3] = {0.0, 0.0, 0.0}, direction[3] = {1.0, 1.0, 0.0};
+    CComPtr<IDispatch> made;
+    m_Modeller->CreateLine(DoubleArrayVariant(origin, 3), DoubleArrayVariant(direction, 3), &made);
+    CComQIPtr<ICurve> line(made);
+    CComPtr<ICurve> trimmed;
+    if (line)
+        line->CreateTrimmedCurve2(0.0, 0.0, 0.0, 0.01, 0.01, 0.0, &trimmed);
+    CComPtr<IBody2> wire;
+    if (trimmed)
+        trimmed->CreateWireBody(&wire);
+    long ignored = 0;
+    if (wire)
+        wire->Display3(m_ActiveDoc, 0, 0, &ignored);
+}
+
+void CPMPBrushFitPage::RecordVisibleBodiesAndMeshes()
+{
+    CSwDocument* document = Document();
+    if (!document)
+        return;
+    ShowRecordedBodies();
+    m_RecordedBodies.clear();
+    CComVariant bodies;
+    if (CComQIPtr<IPartDoc> part{m_ActiveDoc}; part)
+        part->GetBodies2(swAllBodies, VARIANT_TRUE, &bodies);
+    m_RecordedBodies = ReadBodyArray(bodies);
+    ShowRecordedMeshes();
+    m_RecordedMeshes.clear();
+    std::vector<stSceneObjectLocation> objects;
+    document->GetAllSceneObjects(objects);
+    for (const stSceneObjectLocation& entry : objects)
+        if (dynamic_cast<cMeshObject*>(entry.object) && entry.object->IsVisible())
+            m_RecordedMeshes.push_back(entry.object);
+}
+
+void CPMPBrushFitPage::ShowRecordedBodies()
+{
+    for (const CComPtr<IBody2>& body : m_RecordedBodies)
+        body->HideBody(VARIANT_FALSE);
+}
+
+void CPMPBrushFitPage::ShowRecordedMeshes()
+{
+    CSwDocument* document = Document();
+    if (!document || m_RecordedMeshes.empty())
+        return;
+    std::vector<stSceneObjectLocation> objects;
+    document->GetAllSceneObjects(objects);
+    for (const stSceneObjectLocation& entry : objects)
+        if (std::find(m_RecordedMeshes.begin(), m_RecordedMeshes.end(), entry.object) != m_RecordedMeshes.end())
+            entry.object->Show();
 }
 
 HRESULT CPMPBrushFitPage::OnClose(long reason)
@@ -388,17 +441,14 @@ HRESULT CPMPBrushFitPage::OnClose(long reason)
     ClearDisplayResults();
     m_CommitOnClose = reason == swPropertyManagerPageClose_Okay;
     m_Entities.ClearUndoStates();
+    if (m_iSldWorks && m_HostSettings.vt != VT_EMPTY)
+        m_iSldWorks->SetSelectionFilters(m_HostSettings, VARIANT_TRUE);
+    m_HostSettings.Clear();
     SetTargetObject(nullptr, nullptr, L"");
     BrushSelectPoints(-1, -1, 0, true);
-    // What was shown when the page opened is shown again, if it is still in the document.
-    if (CSwDocument* document = Document())
-    {
-        std::vector<stSceneObjectLocation> objects;
-        document->GetAllSceneObjects(objects);
-        for (const stSceneObjectLocation& entry : objects)
-            if (std::find(m_RecordedMeshes.begin(), m_RecordedMeshes.end(), entry.object) != m_RecordedMeshes.end())
-                entry.object->Show();
-    }
+    ShowRecordedBodies();
+    ShowRecordedMeshes();
+    m_RecordedBodies.clear();
     m_RecordedMeshes.clear();
     return S_OK;
 }

@@ -101,26 +101,13 @@ IDispatch* SegmentOf(const cPrimitive& entity)
 {
     return static_cast<IDispatch*>(static_cast<ISketchSegment*>(CComQIPtr<ISketchSegment>(entity.hostEntity).p));
 }
-} // namespace
 
-bool CommitFittedEntities(const stFittedEntityCommit& target, std::vector<cPrimitive>& entities)
+void AddRelations(ISketch& sketch, const stFittedEntityCommit& target, const std::vector<cPrimitive>& entities)
 {
-    VARIANT_BOOL is3D = VARIANT_FALSE;
-    if (!target.document || !target.manager || !target.sketch || FAILED(target.sketch->Is3D(&is3D)) ||
-        is3D != VARIANT_FALSE)
-        return false;
-    const cPreferenceOff inference(target.application, kSketchInferencePreference);
-    const cPreferenceOff commit(target.application, kSketchCommitPreference);
-    const cViewUpdatesOff updates(target.document);
-
-    for (cPrimitive& entity : entities)
-        CreateEntity(*target.manager, entity, target.createCentres);
-    MergeCloseSketchPoints(target.document, kMergeTolerance);
-
     CComPtr<ISketchRelationManager> relations;
-    target.sketch->get_RelationManager(&relations);
+    sketch.get_RelationManager(&relations);
     if (!relations)
-        return true;
+        return;
     for (std::size_t i = 0; i < entities.size(); ++i)
         for (std::size_t j = i + 1; j < entities.size(); ++j)
             if (SegmentOf(entities[i]) && SegmentOf(entities[j]) &&
@@ -145,5 +132,26 @@ bool CommitFittedEntities(const stFittedEntityCommit& target, std::vector<cPrimi
         if (segment && ((isLine && target.fixLines) || (isCurve && target.fixArcs)))
             AddSketchRelation(relations, {segment}, swConstraintType_FIXED);
     }
+}
+} // namespace
+
+bool CommitFittedEntities(const stFittedEntityCommit& target, std::vector<cPrimitive>& entities)
+{
+    VARIANT_BOOL is3D = VARIANT_FALSE;
+    if (!target.document || !target.manager || !target.sketch || FAILED(target.sketch->Is3D(&is3D)) ||
+        is3D != VARIANT_FALSE)
+        return false;
+    {
+        const cPreferenceOff inference(target.application, kSketchInferencePreference);
+        const cPreferenceOff commit(target.application, kSketchCommitPreference);
+        const cViewUpdatesOff updates(target.document);
+        for (cPrimitive& entity : entities)
+            CreateEntity(*target.manager, entity, target.createCentres);
+        MergeCloseSketchPoints(target.document, kMergeTolerance);
+        AddRelations(*target.sketch, target, entities);
+    }
+    // The part catches up with what went into its sketch once the preferences are back.
+    VARIANT_BOOL rebuilt = VARIANT_FALSE;
+    target.document->ForceRebuild3(VARIANT_TRUE, &rebuilt);
     return true;
 }

@@ -27,7 +27,7 @@
 namespace
 {
 constexpr long kShift = 4;
-constexpr float kOutlineWidth = 3.5f;
+constexpr float kMirroredPointSize = 3.5f;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kYellow = 0x00FFFF;
 constexpr int kFirstRingHandle = 10;
@@ -258,15 +258,11 @@ void CPMPPrimitivesPage::Draw(int pass, const cZDWTransformation& view)
         if (const auto* sphere = dynamic_cast<const ZD_Sphere*>(m_pResult.get()))
             DrawGLSphere(sphere->GetSphere().centre, sphere->GetSphere().radius,
                          m_bDeviationShown ? kWhite : COLORREF(m_PreviewColour), m_bDeviationShown, true);
-        if (const ZD_Plane* plane = GetSymmetryPlane(); plane && !m_bDeviationShown)
-        {
-            const cPlane& p = plane->GetPlane();
-            const tVector3d x = p.xDirection * p.width, y = p.GetYDirection() * p.height;
-            const tVector3d corners[4] = {p.origin - x - y, p.origin + x - y, p.origin + x + y, p.origin - x + y};
-            for (int i = 0; i < 4; ++i)
-                DrawLineGL(corners[i], corners[(i + 1) % 4], GetRValue(kYellow), GetGValue(kYellow), GetBValue(kYellow),
-                           kOutlineWidth);
-        }
+        // The scan seen in the symmetry plane's mirror: where the plane is right, the mirrored
+        // points fall on the scan itself.
+        cMeshObject* scan = GetTargetMesh();
+        if (const ZD_Plane* plane = GetSymmetryPlane(); plane && !m_bDeviationShown && scan && scan->GetMesh())
+            DrawMirroredScanPointsGL(*scan->GetMesh(), plane->GetPlane(), kYellow, kMirroredPointSize);
         return;
     }
     if (pass != 1)

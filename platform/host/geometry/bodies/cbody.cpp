@@ -166,6 +166,7 @@ HRESULT cBody::Display3(IDispatch* document, long colour, long, long* retval)
     }
     if (m_DisplayColour < 0)
         ++s_Displayed;
+    ++s_DisplayRequests;
     m_DisplayColour = colour & 0xFFFFFF;
     if (retval)
         *retval = 1;

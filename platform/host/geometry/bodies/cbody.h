@@ -54,6 +54,8 @@ public:
     bool IsHidden() const { return m_Hidden; }
     // Bodies shown as temporary bodies that are still alive, in every document.
     static long DisplayedTemporaryBodies() { return s_Displayed; }
+    // Every Display3 that showed a body, released since or not, in every document.
+    static long TemporaryDisplayRequests() { return s_DisplayRequests; }
     // The temporary bodies shown in that document (compared by identity), oldest display first.
     static std::vector<CComPtr<cBody>> TemporaryBodiesOf(IUnknown* document);
     // The triangles and edge polylines the views draw, made (and the body tessellated) once per shape.
@@ -95,4 +97,5 @@ private:
     bool m_Hidden = false;
     std::shared_ptr<const stBodyDisplayMesh> m_DisplayMesh;
     static inline std::atomic<long> s_Displayed{0};
+    static inline std::atomic<long> s_DisplayRequests{0};
 };

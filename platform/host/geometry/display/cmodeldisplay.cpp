@@ -204,8 +204,6 @@ bool StandardPlane(cFeature& feature) { return feature.TypeName() == L"RefPlane"
 std::vector<cBody*> ShownBodies(cPartGeometry& part, cModelDoc& document)
 {
     std::vector<cBody*> bodies;
-    if (!part.BodiesShown())
-        return bodies;
     auto add = [&](IUnknown* object) {
         cBody* body = cBody::FromInterface(object);
         if (body && !body->IsHidden() && !body->Shape().IsNull())

@@ -356,17 +356,22 @@ HRESULT cPartGeometry::GetBodies(long bodyType, bool visibleOnly, VARIANT* bodie
         return E_POINTER;
     std::vector<IDispatch*> chosen;
     const std::vector<CComPtr<IBody2>> all = AllBodies();
-    if (m_Shown || !visibleOnly)
-        for (const CComPtr<IBody2>& body : all)
-        {
-            const cBody* own = cBody::FromInterface(body);
-            if (visibleOnly && own && own->IsHidden())
-                continue;
-            if (bodyType == swAllBodies || (own && own->Type() == bodyType))
-                chosen.push_back(body.p);
-        }
+    for (const CComPtr<IBody2>& body : all)
+    {
+        const cBody* own = cBody::FromInterface(body);
+        if (visibleOnly && own && own->IsHidden())
+            continue;
+        if (bodyType == swAllBodies || (own && own->Type() == bodyType))
+            chosen.push_back(body.p);
+    }
     *bodies = MakeDispatchArray(chosen);
     return S_OK;
+}
+
+void cPartGeometry::ShowBodies(bool shown)
+{
+    for (const CComPtr<IBody2>& body : AllBodies())
+        body->HideBody(shown ? VARIANT_FALSE : VARIANT_TRUE);
 }
 
 HRESULT cPartGeometry::CreateNewBody(IDispatch** body)

@@ -56,8 +56,8 @@ public:
 
     HRESULT GetBodies(long bodyType, bool visibleOnly, VARIANT* bodies) override;
     HRESULT CreateNewBody(IDispatch** body) override;
-    void ShowBodies(bool shown) override { m_Shown = shown; }
-    bool BodiesShown() const { return m_Shown; }
+    // Hides or shows every body the part has now, each on its own, as the body's own hide does.
+    void ShowBodies(bool shown) override;
     HRESULT GetSketchManager(IDispatch** sketchManager) override;
     CComPtr<IDispatch> CreatePlaneFixed(const double p1[3], const double p2[3], const double p3[3]) override;
     CComPtr<IDispatch> InsertRefPlane(long constraint, double distance) override;
@@ -86,7 +86,6 @@ private:
 
     std::vector<CComPtr<IBody2>> m_Bodies;
     CComPtr<cSketchManager> m_Sketches;
-    bool m_Shown = true;
 };
 
 // Installs this geometry on the application: every new or opened part gets a cPartGeometry, the
