@@ -1,5 +1,7 @@
 #include "appkernel/core/system/parallelfor.h"
 
+#include "appkernel/core/system/processorcount.h"
+
 #if defined(__SANITIZE_THREAD__)
 #include <algorithm>
 #include <exception>
@@ -18,7 +20,9 @@ void RunParallelParts(std::uint32_t parts, void (*run)(void* context, std::uint3
     std::atomic<std::uint32_t> next{0};
     std::exception_ptr failure;
     std::mutex failureLock;
-    std::vector<std::thread> threads(std::min<std::uint32_t>(parts, limit ? limit : parts));
+    // As many threads as the pool would have: a thread made per part would make a loop of 64
+    // parts start 64 threads, and ThreadSanitizer's cost grows with every thread it has seen.
+    std::vector<std::thread> threads(std::min<std::uint32_t>(parts, limit ? limit : ProcessorCount));
     for (std::thread& thread : threads)
         thread = std::thread([&] {
             for (std::uint32_t k; (k = next.fetch_add(1)) < parts;)
