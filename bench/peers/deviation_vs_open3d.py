@@ -2,9 +2,10 @@
 # The deviation of a scan from a reference, side by side in one run: `zyldor compare SCAN REFERENCE`
 # and Open3D's RaycastingScene (build and compute_signed_distance) on the same two files. The data is
 # made here: a reference of about 1 M triangles (a bumpy sphere of radius 50) and a scan of 2 M
-# vertices (a finer mesh) in scan order near it (Gaussian noise of 0.02), both binary PLY. Our time is the
-# command's minus its two imports (each timed by `zyldor info` on the same file); the peer's is the
-# build and the query, its reads excluded. Peak memory is each process's, from /usr/bin/time -v.
+# vertices (a finer mesh) in scan order near it (Gaussian noise of 0.02), both binary PLY. Our time
+# is the command's minus its two imports (each timed by `zyldor info` on the same file); the peer's is the
+# build and the query, its reads excluded; each the least of three runs. Peak memory is each
+# process's, from /usr/bin/time -v.
 # Without Debian's python3-open3d the peer is skipped.
 #
 #   /usr/bin/python3 bench/peers/deviation_vs_open3d.py build/zyldor [WORKDIR]
@@ -20,6 +21,7 @@ import numpy as np
 kRings, kSegments = 708, 708  # 2 * 708 * 707 triangles
 kScanRings, kScanSegments = 1415, 1414  # 2 M vertices
 kRadius = 50.0
+kRepeats = 3
 
 
 def bumpy_radius(theta, phi):
@@ -110,11 +112,16 @@ def main():
     os.makedirs(workdir, exist_ok=True)
     scan, reference = make_data(workdir)
 
-    imports = 0.0
-    for path in (scan, reference):
-        _, _, out = timed([zyldor, "info", path])
-        imports += float(re.search(r"seconds: ([0-9.eE+-]+)", out).group(1))
-    total, ours_peak, out = timed([zyldor, "compare", scan, reference])
+    # On a loaded machine single runs swing by a second: the least of a few of each is taken.
+    imports, total = float("inf"), float("inf")
+    for _ in range(kRepeats):
+        both = 0.0
+        for path in (scan, reference):
+            _, _, out = timed([zyldor, "info", path])
+            both += float(re.search(r"seconds: ([0-9.eE+-]+)", out).group(1))
+        imports = min(imports, both)
+        seconds, ours_peak, out = timed([zyldor, "compare", scan, reference])
+        total = min(total, seconds)
     ours = total - imports
     points = re.search(r"points: (\d+)", out).group(1)
     rms = re.search(r"rms: ([0-9.eE+-]+)", out).group(1)
@@ -125,8 +132,10 @@ def main():
     except ImportError:
         print("open3d: skipped (python3-open3d is not installed)")
         return
-    _, peer_peak, peer_out = timed([sys.executable, os.path.abspath(__file__), "--peer", scan, reference])
-    peer = float(re.search(r"seconds: ([0-9.]+)", peer_out).group(1))
+    peer = float("inf")
+    for _ in range(kRepeats):
+        _, peer_peak, peer_out = timed([sys.executable, os.path.abspath(__file__), "--peer", scan, reference])
+        peer = min(peer, float(re.search(r"seconds: ([0-9.]+)", peer_out).group(1)))
     peer_rms = re.search(r"rms: ([0-9.]+)", peer_out).group(1)
     print(f"open3d raycasting scene: {peer:.3f} s (build and signed distance), peak {peer_peak:.0f} MB, rms {peer_rms}")
     print(f"ratio (open3d / zyldor deviation): {peer / ours:.2f}")
