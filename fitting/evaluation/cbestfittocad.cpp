@@ -25,6 +25,25 @@ constexpr unsigned kTickMilliseconds = 200;
 constexpr double kNormalAgreement = 0.5;
 
 const tVector3d kNoClosestPoint(FLT_MAX, 0, 0);
+// A point's near faces serve while it stays within half its distance to the reference plus a
+// floor (this fraction of the reference's size) of where they were gathered: the pose moves the
+// points little from one score to the next.
+constexpr double kNearReachOfDistance = 0.5;
+constexpr double kNearReachFloorOfSize = 5e-4;
+constexpr double kRegatherBelow = 0.25;
+
+// The squared distance from p to the box, 0 inside it.
+inline double SquaredOutside(double v, double low, double high)
+{
+    const double out = std::max(std::max(low - v, v - high), 0.0);
+    return out * out;
+}
+
+inline double SquaredDistanceToBox(const tAlignedBBox<float>& box, const tVector3f& p)
+{
+    return SquaredOutside(p.x, box.min.x, box.max.x) + SquaredOutside(p.y, box.min.y, box.max.y) +
+           SquaredOutside(p.z, box.min.z, box.max.z);
+}
 
 tVector3d ToFloatPrecision(const tVector3d& p) { return tVector3d(tVector3f(p)); }
 
@@ -63,36 +82,97 @@ unsigned cBestFitToCAD::GetParticipantCount() const
     return n;
 }
 
-cBestFitToCAD::stHit cBestFitToCAD::FindNearest(const tVector3f& p, double searchDistance) const
+cBestFitToCAD::stHit cBestFitToCAD::FindNearest(const tVector3f& p, double searchDistance, tFaceHint* hints) const
 {
     stHit hit;
     double radius = searchDistance;
-    for (const cMeshSearchTree* tree : m_ReferenceTrees)
+    for (std::size_t k = 0; k < m_ReferenceTrees.size(); ++k)
     {
+        const cMeshSearchTree* tree = m_ReferenceTrees[k];
         const auto* root = tree->GetOctree().GetRoot();
         if (!root)
             continue;
         double distance = radius;
         std::uint8_t region = 0, bits = 0;
         tVector3d closest;
-        if (const auto* slot =
-                FindClosestInBucketOcTree(root, p, distance, region, closest, tree->GetOctree().IsSkipHidden(), &bits))
+        if (const auto* slot = FindClosestInBucketOcTree(root, p, distance, region, closest,
+                                                         tree->GetOctree().IsSkipHidden(), &bits, hints[k]))
         {
             hit = {(*slot)->triangle, distance, closest, bits};
             radius = std::fabs(distance);
+            hints[k] = *slot;
         }
     }
     return hit;
 }
 
+double cBestFitToCAD::NearestDistance(stBestFitShare& share, std::size_t i, const tVector3f& p) const
+{
+    stBestFitNearFaces& near = share.nearFaces[i];
+    if (near.reach >= 0 && (tVector3d(p) - tVector3d(near.centre)).LengthSquared() <= near.reach * near.reach)
+    {
+        // The nearest face to p lies within the point's distance at centre plus twice the reach of
+        // centre, and the faces were gathered to that radius, so it is among them. Nearest first, so that the box test passes over most of the rest; the bound is widened
+        // past the rounding of the closest points, as the tree's own pruning is.
+        const double slack = 64 * FLT_EPSILON * std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z), 1.0f});
+        double best = FLT_MAX, bound = FLT_MAX;
+        for (const stBestFitNearFaces::stFace& face : near.faces)
+        {
+            if (SquaredDistanceToBox(face.box, p) > bound)
+                continue;
+            std::uint8_t region = 0;
+            tVector3d closest;
+            const double d = std::fabs(PointToTriangleComparator::Distance(
+                p, face.corners[0], face.corners[1], face.corners[2], face.normal, best, region, closest));
+            if (d < best)
+            {
+                best = d;
+                bound = (best * (1 + 1e-4) + slack) * (best * (1 + 1e-4) + slack);
+            }
+        }
+        // Gathered far from the reference, the faces would keep serving a point that has come close
+        // to it with many more than it needs.
+        if (best < kRegatherBelow * near.distance)
+            near.reach = -1;
+        return best;
+    }
+    const stHit hit = FindNearest(p, FLT_MAX, &share.hints[i * m_ReferenceTrees.size()]);
+    near.faces.clear();
+    if (!hit.triangle)
+    {
+        near.reach = -1;
+        return FLT_MAX;
+    }
+    const double d = std::fabs(hit.distance);
+    near.centre = p;
+    near.distance = d;
+    near.reach = kNearReachOfDistance * d + m_NearReachFloor;
+    // Widened past the rounding of the float corners, boxes and closest points.
+    const double magnitude = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z), 1.0f});
+    const double radius = (d + 2 * near.reach) * (1 + 1e-4) + 64 * FLT_EPSILON * magnitude;
+    std::vector<const PointToTriangleComparator::cInspectionFace*> faces;
+    for (const cMeshSearchTree* tree : m_ReferenceTrees)
+        CollectFacesNear(tree->GetOctree().GetRoot(), tVector3d(p), radius, tree->GetOctree().IsSkipHidden(), faces);
+    near.faces.reserve(faces.size());
+    for (const PointToTriangleComparator::cInspectionFace* face : faces)
+        near.faces.push_back({face->box, {face->corners[0], face->corners[1], face->corners[2]}, face->normal});
+    std::sort(near.faces.begin(), near.faces.end(),
+              [&](const stBestFitNearFaces::stFace& a, const stBestFitNearFaces::stFace& b) {
+                  return SquaredDistanceToBox(a.box, p) < SquaredDistanceToBox(b.box, p);
+              });
+    return d;
+}
+
 void cBestFitToCAD::CountNormalAgreement(stBestFitShare& share, const tMatrix34d& pose, const tMatrix34d& rotation)
 {
     share.agreeing = share.opposing = 0;
-    for (tVertex<float>* v : share.points)
+    const std::size_t trees = m_ReferenceTrees.size();
+    for (std::size_t i = 0; i < share.points.size(); ++i)
     {
+        const tVertex<float>* v = share.points[i];
         if (!TakesPart(*v))
             continue;
-        const stHit hit = FindNearest(pose.TransformPoint(v->GetPosition()), FLT_MAX);
+        const stHit hit = FindNearest(pose.TransformPoint(v->GetPosition()), FLT_MAX, &share.hints[i * trees]);
         if (!hit.triangle)
             continue;
         const tVector3f normal = rotation.TransformPoint(v->GetNormal());
@@ -107,8 +187,12 @@ void cBestFitToCAD::EvaluateShare(stBestFitShare& share, const tMatrix34d& pose,
     share.sumOfSquares = 0;
     share.counted = share.participants = 0;
     share.closestPoints.clear();
-    for (tVertex<float>* v : share.points)
+    const std::size_t trees = m_ReferenceTrees.size();
+    // Scoring a pose needs only distances, and the search is unbounded.
+    const bool scoreOnly = !m_Preparing && !collect && share.searchDistance == FLT_MAX;
+    for (std::size_t i = 0; i < share.points.size(); ++i)
     {
+        tVertex<float>* v = share.points[i];
         if (!TakesPart(*v))
         {
             if (collect)
@@ -116,7 +200,21 @@ void cBestFitToCAD::EvaluateShare(stBestFitShare& share, const tMatrix34d& pose,
             continue;
         }
         ++share.participants;
-        const stHit hit = FindNearest(pose.TransformPoint(v->GetPosition()), share.searchDistance);
+        const tVector3f p = pose.TransformPoint(v->GetPosition());
+        if (scoreOnly)
+        {
+            const double d = NearestDistance(share, i, p);
+            if (d != FLT_MAX)
+            {
+                share.largestDistance = std::max(share.largestDistance, d);
+                share.sumOfSquares += d * d;
+                ++share.counted;
+            }
+            if (share.sumOfSquares > m_BestScore)
+                return; // this pose cannot beat the best one, and the partial sum already says so
+            continue;
+        }
+        const stHit hit = FindNearest(p, share.searchDistance, &share.hints[i * trees]);
         double d = hit.triangle ? std::fabs(hit.distance) : FLT_MAX;
         if (m_Preparing)
         {
@@ -240,6 +338,19 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
             m_Shares[k].searchDistance = searchDistance;
             k = (k + 1) % m_Shares.size();
         }
+    double size = 0;
+    for (const cMeshSearchTree* tree : m_ReferenceTrees)
+        if (const auto* root = tree->GetOctree().GetRoot())
+        {
+            const tAlignedBBox<double>& box = root->cell.GetBox();
+            size = std::max({size, box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z});
+        }
+    m_NearReachFloor = kNearReachFloorOfSize * size;
+    for (stBestFitShare& share : m_Shares)
+    {
+        share.hints.assign(share.points.size() * m_ReferenceTrees.size(), nullptr);
+        share.nearFaces.assign(share.points.size(), stBestFitNearFaces());
+    }
 
     for (int i = 0; i < 3; ++i)
     {

@@ -23,6 +23,22 @@ class cMesh;
 class cPointCloud;
 class IProcProgress;
 
+// The reference faces near the place a point was last searched from the tree: while a pose keeps
+// the point within reach of centre, the nearest of them is the nearest of the whole reference.
+struct stBestFitNearFaces
+{
+    struct stFace
+    {
+        tAlignedBBox<float> box;
+        tVector3f corners[3];
+        tVector3f normal;
+    };
+    tVector3f centre;
+    double distance = 0; // from centre to the reference
+    double reach = -1;   // none when negative
+    std::vector<stFace> faces;
+};
+
 // The points of one worker and the statistics of its last evaluation.
 struct stBestFitShare
 {
@@ -30,6 +46,11 @@ struct stBestFitShare
     // Filled by a collecting evaluation, one per point: the nearest reference point, or
     // (FLT_MAX, 0, 0) for none.
     std::vector<tVector3d> closestPoints;
+    // Per point and reference tree, the face nearest at the last pose scored: the pose moves
+    // little from one score to the next, so it bounds the next search from the start.
+    std::vector<const PointToTriangleComparator::cInspectionFace*> hints;
+    // Per point, for the scoring evaluations (no search limit, nothing collected).
+    std::vector<stBestFitNearFaces> nearFaces;
     double searchDistance = FLT_MAX;
     double largestDistance = -FLT_MAX;
     double sumOfSquares = 0;
@@ -83,7 +104,12 @@ private:
         tVector3d closest;
         std::uint8_t edgeBits = 0;
     };
-    stHit FindNearest(const tVector3f& p, double searchDistance) const;
+    using tFaceHint = const PointToTriangleComparator::cInspectionFace*;
+    // hints holds one entry per reference tree, updated to the faces found.
+    stHit FindNearest(const tVector3f& p, double searchDistance, tFaceHint* hints) const;
+    // The unsigned distance from p, point i of share, to the nearest reference face (FLT_MAX for
+    // none), through the point's near faces or, beyond their reach, the trees.
+    double NearestDistance(stBestFitShare& share, std::size_t i, const tVector3f& p) const;
     void CountNormalAgreement(stBestFitShare& share, const tMatrix34d& pose, const tMatrix34d& rotation);
     void EvaluateShare(stBestFitShare& share, const tMatrix34d& pose, const tMatrix34d& rotation, bool collect);
     static double ScorePose(const cDenseVector& parameters, void* object);
@@ -98,6 +124,8 @@ private:
     cPointEvaluator m_OwnTree{L"PointEvaluator", nullptr};
     std::vector<cMeshSearchTree*> m_ReferenceTrees;
     bool m_Preparing = false;
+    // The least reach of a point's near faces, from the size of the reference.
+    double m_NearReachFloor = 0;
     std::vector<stBestFitShare> m_Shares;
     double m_BestScore = FLT_MAX;
     unsigned m_Evaluations = 0;

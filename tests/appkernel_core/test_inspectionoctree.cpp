@@ -189,3 +189,34 @@ TEST(InspectionOctree, AParallelSplitBuildsTheTreeOfASerialOne)
     same(parallel.GetRoot(), serial.GetRoot());
     same(parallel.GetRoot(), inserted.GetRoot());
 }
+
+// The faces gathered near a point are those whose boxes a test of every face finds within the
+// radius, each once, though a face lies in every bucket its triangle crosses.
+TEST(InspectionOctree, FacesNearAPointAreEveryFaceWithinTheRadiusOnce)
+{
+    const stTree t(600, 0.05f, 10);
+    const std::vector<std::pair<tVector3d, double>> queries = {{{5.0, 5.0, 5.0}, 0.2},
+                                                               {{6.0, 5.5, 5.3}, 0.6},
+                                                               {{0.05, 0.05, 0.5}, 0.5},
+                                                               {{2.0, 2.0, 2.0}, 0.1},
+                                                               {{4.0, 4.0, 4.0}, 20.0}};
+    for (const auto& [p, radius] : queries)
+    {
+        std::vector<const PointToTriangleComparator::cInspectionFace*> gathered;
+        CollectFacesNear(t.tree.GetRoot(), p, radius, false, gathered);
+        std::vector<const PointToTriangleComparator::cInspectionFace*> expected;
+        for (const auto& face : t.faces)
+        {
+            const auto outside = [](double v, float low, float high) {
+                const double out = std::max({double(low) - v, v - double(high), 0.0});
+                return out * out;
+            };
+            if (outside(p.x, face.box.min.x, face.box.max.x) + outside(p.y, face.box.min.y, face.box.max.y) +
+                    outside(p.z, face.box.min.z, face.box.max.z) <=
+                radius * radius)
+                expected.push_back(&face);
+        }
+        std::sort(gathered.begin(), gathered.end());
+        EXPECT_EQ(gathered, expected) << p.x << " " << p.y << " " << p.z << " radius " << radius;
+    }
+}

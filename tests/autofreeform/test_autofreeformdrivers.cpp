@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -238,6 +239,51 @@ TEST_F(AutoFreeformDrivers, QuadRemesherSettingsReachTheRemesher)
     const std::string log = ReadBytes(WideFromUtf8(s_Log.c_str()));
     EXPECT_EQ(log.substr(log.size() - expected.size()), expected);
     EXPECT_NE(m_Job.diagnosticDate.wYear, 0);
+}
+
+// With a symmetry axis the fit to the scan takes the remesher's own points as the targets (a
+// snap would break the mirror): the cage comes out the same whatever scan its points would have
+// been snapped to, while without symmetry a scan lifted by 3 lifts the cage's limit points.
+TEST_F(AutoFreeformDrivers, QuadRemesherWithSymmetryFitsTheCageWithoutSnappingItToTheScan)
+{
+    cMesh dome, lifted;
+    BuildHemisphereScan(dome, 8, 16, 50.0);
+    BuildHemisphereScan(lifted, 8, 16, 50.0);
+    tMatrix34d up;
+    up.SetTranslation(tVector3d(0, 0, 3));
+    lifted.TransformVertices(up);
+    lifted.ComputeBoundingBox();
+    std::vector<std::unique_ptr<cPointEvaluator>> evaluators;
+    for (cMesh* scan : {&dome, &lifted})
+    {
+        evaluators.push_back(std::make_unique<cPointEvaluator>(cPointEvaluator::GetPropertyName(), nullptr));
+        evaluators.back()->Evaluate(*scan, cPointEvaluator::DefaultCellSize, false,
+                                    cPointEvaluator::DefaultMaximumDepth);
+        evaluators.back()->GetTree().SwapFlag(true);
+    }
+    m_Job.targetFaceCount = 64;
+    const auto limitPoints = [&](std::uint32_t symmetry, cPointEvaluator& evaluator) {
+        ZD_SubDSurface cage;
+        m_Job.surface = &cage;
+        UseScan(dome, &evaluator);
+        EXPECT_EQ(RunDriver(eDriver::QuadRemesher, symmetry), autofreeform::Success);
+        m_Job.surface = &m_Cage;
+        std::vector<tVector3f> points;
+        for (cSubDVertex& v : cage.GetVertices())
+            points.push_back(v.GetLimitPoint()->GetPosition());
+        return points;
+    };
+    const auto largestGap = [](const std::vector<tVector3f>& a, const std::vector<tVector3f>& b) {
+        EXPECT_EQ(a.size(), b.size());
+        double gap = 0;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            gap = std::max(gap, double((a[i] - b[i]).Length()));
+        return gap;
+    };
+    const std::vector<tVector3f> mirrored = limitPoints(5, *evaluators[0]);
+    ASSERT_FALSE(mirrored.empty());
+    EXPECT_EQ(largestGap(mirrored, limitPoints(5, *evaluators[1])), 0.0);
+    EXPECT_GT(largestGap(limitPoints(0, *evaluators[0]), limitPoints(0, *evaluators[1])), 1.0);
 }
 
 TEST_F(AutoFreeformDrivers, QuadRemesherProgressIsShown)

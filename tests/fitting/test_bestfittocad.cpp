@@ -144,6 +144,83 @@ TEST_F(BestFitTest, NoPointNearTheReferenceIsNoSuccess)
     EXPECT_TRUE(pose.IsIdentity(0.0));
 }
 
+// The start pose's screening: normals are compared with the reference's on the side most of them
+// point to (a scan wound the other way takes part the same), a point whose normal is 60 degrees or
+// more off the reference's is dropped, and so is a point whose closest reference point lies on
+// an open edge.
+TEST_F(BestFitTest, PreparationKeepsPointsByTheirNormalsSideAndAngle)
+{
+    const auto turnNormals = [](cMesh& mesh, double degrees, bool reverse) {
+        const double a = degrees * std::numbers::pi / 180.0;
+        for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+        {
+            tVertex<float>& v = *mesh.GetVertex(i);
+            tVector3d n(v.GetNormal());
+            tVector3d across = CrossProduct(n, std::fabs(n.z) < 0.9 ? tVector3d(0, 0, 1) : tVector3d(1, 0, 0));
+            across.Normalize();
+            n = n * std::cos(a) + across * std::sin(a);
+            v.SetNormal(tVector3f(reverse ? n * -1.0 : n));
+        }
+    };
+    const auto participants = [&](double degrees, bool reverse, bool& aligned) {
+        cMesh turned(*original);
+        turnNormals(turned, degrees, reverse);
+        cBestFitToCAD fit(&reference, {}, {&turned});
+        cProcProgressNull progress;
+        tMatrix34d pose;
+        aligned = fit.Run(pose, 300, 5.0f, cBestFitToCAD::DefaultCellSize, 4, progress, nullptr);
+        return fit.GetParticipantCount();
+    };
+    bool aligned = false;
+    const unsigned all = participants(0, false, aligned);
+    EXPECT_TRUE(aligned);
+    EXPECT_GT(all, 200u);
+    const struct
+    {
+        const char* what;
+        double degrees;
+        bool reverse;
+        bool kept;
+    } cases[] = {{"normals reversed", 0, true, true},
+                 {"normals 50 degrees off", 50, false, true},
+                 {"normals 50 degrees off and reversed", 50, true, true},
+                 {"normals 65 degrees off", 65, false, false},
+                 {"normals 65 degrees off and reversed", 65, true, false}};
+    for (const auto& c : cases)
+    {
+        const unsigned n = participants(c.degrees, c.reverse, aligned);
+        EXPECT_EQ(n, c.kept ? all : 0u) << c.what;
+        EXPECT_EQ(aligned, c.kept) << c.what;
+    }
+}
+
+TEST(BestFitPreparation, PointsWhoseClosestReferencePointIsOnAnOpenEdgeTakeNoPart)
+{
+    const auto sphere = [](cMesh& mesh, unsigned rings, bool topCap) {
+        meshtest::BuildSphere(mesh, rings, 2 * rings, topCap);
+        for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+            mesh.GetVertex(i)->SetPosition(mesh.GetVertex(i)->GetPosition() * 10.0);
+        mesh.FinishMesh(true);
+    };
+    cMesh capped, open, scan;
+    sphere(capped, 12, true);
+    sphere(open, 12, false);
+    sphere(scan, 40, true);
+    const auto participants = [&](cMesh& reference) {
+        cMesh copy(scan);
+        cBestFitToCAD fit(&reference, {}, {&copy});
+        cProcProgressNull progress;
+        tMatrix34d pose;
+        EXPECT_TRUE(fit.Run(pose, 1000, 5.0f, cBestFitToCAD::DefaultCellSize, 4, progress, nullptr));
+        return fit.GetParticipantCount();
+    };
+    const unsigned withCap = participants(capped), withHole = participants(open);
+    // The hole above the last ring (75 degrees of latitude, 1.7 % of the sphere) leaves out the
+    // points over it, and only those.
+    EXPECT_GT(withCap - withHole, 5u);
+    EXPECT_LT(withCap - withHole, 30u);
+}
+
 TEST(BestFitParameters, StartParametersAreTheIdentity)
 {
     cDenseVector p(6);

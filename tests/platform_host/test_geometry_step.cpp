@@ -1,8 +1,10 @@
 // STEP output read back by OCCT's own reader, and the part file's body bytes.
 #include "platform/host/geometry/modeller/cmodeler.h"
 #include "platform/host/geometry/reference/crefaxis.h"
+#include "platform/host/geometry/sketches/csketch.h"
 #include "platform/host/geometry/step/bodyserializer.h"
 #include "platform/host/geometry/step/stepsession.h"
+#include "platform/host/geometry/step/stepsummary.h"
 #include "platform/host/geometry/step/stepwriter.h"
 #include "tests/platform_host/hostbodies.h"
 #include "tests/support/scratchfolder.h"
@@ -79,6 +81,56 @@ TEST(StepOutput, ReferenceGeometryAndLooseSurfacesJoinTheBodies)
     ASSERT_TRUE(WriteStepFile(file, part));
     Bnd_Box box;
     EXPECT_EQ(ReadFaceTypes(file, box), (std::map<GeomAbs_SurfaceType, int>{{GeomAbs_Plane, 2}, {GeomAbs_Sphere, 1}}));
+}
+
+void ExpectPoint(const double got[3], const gp_Pnt& want, const char* what)
+{
+    EXPECT_NEAR(got[0], want.X(), 1e-9) << what;
+    EXPECT_NEAR(got[1], want.Y(), 1e-9) << what;
+    EXPECT_NEAR(got[2], want.Z(), 1e-9) << what;
+}
+
+TEST(StepOutput, SketchCurvesAndLonePointsAreWrittenAsWireframeInModelCoordinates)
+{
+    // A 2D sketch on a plane 0.01 above the XY plane, turned a quarter about Z: sketch x is model y.
+    const CComPtr<cSketch> flat =
+        MakeHostObject<cSketch>(L"Sketch1", gp_Ax3(gp_Pnt(0, 0, 0.01), gp_Dir(0, 0, 1), gp_Dir(0, 1, 0)), false);
+    const auto p = [&](cSketch& sketch, double x, double y, double z) {
+        return sketch.AddPoint(gp_Pnt(x, y, z), true);
+    };
+    flat->AddSegment(eSketchSegmentKind::Line, {p(*flat, 0, 0, 0), p(*flat, 0.02, 0, 0)});
+    flat->AddSegment(eSketchSegmentKind::CentreLine, {p(*flat, 0, 0, 0), p(*flat, 0, 0.05, 0)});
+    // A quarter arc about the line's far end, from that end's neighbour on x to one on y.
+    flat->AddSegment(eSketchSegmentKind::Arc, {p(*flat, 0.02, 0, 0), p(*flat, 0.03, 0, 0), p(*flat, 0.02, 0.01, 0)});
+    p(*flat, 0.02, 0, 0); // snapped onto the line's end: no lone point
+    p(*flat, -0.01, -0.01, 0);
+    const CComPtr<cSketch> spatial = MakeHostObject<cSketch>(L"3DSketch1", gp_Ax3(), true);
+    spatial->AddSegment(eSketchSegmentKind::Spline,
+                        {p(*spatial, 0, 0, 0), p(*spatial, 0.01, 0.005, 0.002), p(*spatial, 0.02, 0, 0.004)});
+    stStepContents part;
+    part.sketches = {static_cast<ISketch*>(flat.p), static_cast<ISketch*>(spatial.p)};
+    cScratchFolder scratch;
+    const std::filesystem::path file = scratch.Folder() / "sketches.step";
+    std::string error;
+    ASSERT_TRUE(WriteStepFile(file, part, &error)) << error;
+    const std::optional<stStepSummary> summary = ReadStepSummary(file, error);
+    ASSERT_TRUE(summary) << error;
+    EXPECT_EQ(summary->faces, 0);
+    // The centre line is construction geometry and stays out.
+    ASSERT_EQ(summary->wireEdges.size(), 3u);
+    std::map<std::string, const stStepWireEdge*> byType;
+    for (const stStepWireEdge& e : summary->wireEdges)
+        byType[e.curveType] = &e;
+    ASSERT_EQ(byType.size(), 3u);
+    ASSERT_TRUE(byType.count("line") && byType.count("circle") && byType.count("bspline"));
+    ExpectPoint(byType["line"]->start, gp_Pnt(0, 0, 0.01), "line start");
+    ExpectPoint(byType["line"]->end, gp_Pnt(0, 0.02, 0.01), "line end");
+    ExpectPoint(byType["circle"]->start, gp_Pnt(0, 0.03, 0.01), "arc start");
+    ExpectPoint(byType["circle"]->end, gp_Pnt(-0.01, 0.02, 0.01), "arc end");
+    ExpectPoint(byType["bspline"]->start, gp_Pnt(0, 0, 0), "spline start");
+    ExpectPoint(byType["bspline"]->end, gp_Pnt(0.02, 0, 0.004), "spline end");
+    ASSERT_EQ(summary->wireVertices.size(), 1u);
+    ExpectPoint(summary->wireVertices[0].data(), gp_Pnt(0.01, -0.01, 0.01), "lone point");
 }
 
 TEST(StepOutput, NothingToWriteOrAnUnwritablePlaceFailsAndLeavesTheOldFile)

@@ -8,6 +8,7 @@
 
 #include "appkernel/core/spatial/cmeshsearchtree.h"
 #include "appkernel/core/spatial/meshclosestpoint.h"
+#include "subd/patch/patchevaluation.h"
 #include "zdforsw/dialogs/cobjoptionsdlg.h"
 
 namespace
@@ -295,8 +296,9 @@ INSTANTIATE_TEST_SUITE_P(Edges, EditModelPlaceOnPlaneTest,
                          });
 
 // The bundled cage template (a 60 x 40 mm sheet, up to 4 mm off) over the bundled sample scan,
-// snapped as a whole: the five correction passes take every limit point to within 0.05 mm of the
-// scan, and a second "Snap To Mesh" to within 0.01 mm.
+// snapped as a whole: every limit point goes to the scan point closest to where it was (within
+// 0.1 mm after the five correction passes, 0.01 mm after a second "Snap To Mesh"), and the
+// surface between the limit points comes closer to the scan.
 TEST_F(EditModelSnapTest, SnapToMeshPutsTheTemplateOnTheSampleScan)
 {
     stAnswer units;
@@ -312,23 +314,67 @@ TEST_F(EditModelSnapTest, SnapToMeshPutsTheTemplateOnTheSampleScan)
     Cage().Update(2, true, true, true);
     const cMeshSearchTree* tree = Page()->GetReadySearchTree();
     ASSERT_NE(tree, nullptr);
-    const auto farthest = [&] {
-        double worst = 0.0;
+    const auto closest = [&](const tVector3f& p) {
+        double distance = FLT_MAX;
+        tVector3d found;
+        EXPECT_TRUE(FindClosestPointOnMesh(*tree, tVector3d(p), distance, found));
+        return found;
+    };
+    const auto limitPoints = [&] {
+        std::vector<tVector3f> points;
         for (const cSubDVertex& v : Cage().GetVertices())
-        {
-            double distance = FLT_MAX;
-            tVector3d closest;
-            EXPECT_TRUE(
-                FindClosestPointOnMesh(*tree, tVector3d(v.GetReferencePosition().GetPosition()), distance, closest));
-            worst = std::max(worst, std::fabs(distance));
-        }
+            points.push_back(v.GetReferencePosition().GetPosition());
+        return points;
+    };
+    // The farthest any limit point lies from the point it was sent to.
+    const auto farthestFrom = [&](const std::vector<tVector3d>& targets) {
+        const std::vector<tVector3f> points = limitPoints();
+        double worst = 0.0;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            worst = std::max(worst, (tVector3d(points[i]) - targets[i]).Length());
         return worst;
     };
-    EXPECT_GT(farthest(), 1e-3);
+    const auto targetsNow = [&] {
+        std::vector<tVector3d> targets;
+        for (const tVector3f& p : limitPoints())
+            targets.push_back(closest(p));
+        return targets;
+    };
+    // The surface between the limit points: the mean and the largest distance from the scan of
+    // each face's patch at 5 x 5 inner parameters.
+    const auto surfaceGap = [&](double& mean, double& worst) {
+        mean = worst = 0.0;
+        unsigned samples = 0;
+        for (const cSubDFace& face : Cage().GetFaces())
+            for (int i = 1; i <= 5; ++i)
+                for (int j = 1; j <= 5; ++j)
+                {
+                    const tVector3d p = EvaluatePatch(face.m_patch, 1.5 * i, 1.5 * j).point;
+                    const double gap = (p - closest(tVector3f(p))).Length();
+                    mean += gap;
+                    worst = std::max(worst, gap);
+                    ++samples;
+                }
+        ASSERT_GT(samples, 0u);
+        mean /= samples;
+    };
+    double meanBefore = 0, worstBefore = 0;
+    surfaceGap(meanBefore, worstBefore);
+    const std::vector<tVector3d> first = targetsNow();
+    EXPECT_GT(farthestFrom(first), 1e-3);
     Press(L"39");
-    EXPECT_LT(farthest(), 5e-5);
+    EXPECT_LT(farthestFrom(first), 1e-4);
+    const std::vector<tVector3d> second = targetsNow();
     Press(L"39");
-    EXPECT_LT(farthest(), 1e-5);
+    EXPECT_LT(farthestFrom(second), 1e-5);
+    double mean = 0, worst = 0;
+    surfaceGap(mean, worst);
+    // Only the limit points are fitted: between them the six faces follow the scan as far as so
+    // coarse a cage can (a mean of 0.5 mm and at most 1.6 mm off, from 2.8 and 4.4 mm).
+    EXPECT_LT(mean, meanBefore / 4);
+    EXPECT_LT(worst, worstBefore / 2);
+    EXPECT_LT(mean, 1e-3);
+    EXPECT_LT(worst, 2e-3);
 }
 
 } // namespace

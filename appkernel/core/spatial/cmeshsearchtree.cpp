@@ -247,6 +247,34 @@ PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(con
     return hit;
 }
 
+namespace
+{
+void CollectNear(const tNode* node, const tVector3d& p, double radiusSquared, bool skipHidden,
+                 std::vector<const cInspectionFace*>& faces)
+{
+    if (SquaredDistanceToBox(node->cell.GetBox(), p) > radiusSquared)
+        return;
+    for (const tNode* child : node->children)
+        if (child)
+            CollectNear(child, p, radiusSquared, skipHidden, faces);
+    for (const cInspectionFace* face : node->bucket)
+        if (face->triangle && !(skipHidden && face->triangle->IsHidden()) &&
+            SquaredDistanceToBox(face->box, p) <= radiusSquared)
+            faces.push_back(face);
+}
+} // namespace
+
+void CollectFacesNear(const tNode* node, const tVector3d& p, double radius, bool skipHidden,
+                      std::vector<const cInspectionFace*>& faces)
+{
+    const std::size_t first = faces.size();
+    if (node)
+        CollectNear(node, p, radius * radius, skipHidden, faces);
+    // A face lies in every bucket its triangle crosses.
+    std::sort(faces.begin() + static_cast<std::ptrdiff_t>(first), faces.end());
+    faces.erase(std::unique(faces.begin() + static_cast<std::ptrdiff_t>(first), faces.end()), faces.end());
+}
+
 PointToTriangleComparator::cInspectionFace* const* cMeshSearchTree::FindClosest(const tVector3f& p, double& distance,
                                                                                 std::uint8_t& region,
                                                                                 tVector3d& closest,

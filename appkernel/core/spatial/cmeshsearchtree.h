@@ -29,6 +29,13 @@ PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(
     double& distance, std::uint8_t& region, tVector3d& closest, bool skipHidden, std::uint8_t* edgeBits = nullptr,
     const PointToTriangleComparator::cInspectionFace* hint = nullptr);
 
+// Appends every usable face of node's subtree whose box lies within radius of p (bounds included),
+// each once, in no particular order. A caller that finds the nearest of them to points near p
+// needs no further descent for each.
+void CollectFacesNear(const stBucketOcTreeNodeEx<PointToTriangleComparator::cInspectionFace*, 8>* node,
+                      const tVector3d& p, double radius, bool skipHidden,
+                      std::vector<const PointToTriangleComparator::cInspectionFace*>& faces);
+
 class cMeshSearchTree
 {
 public:

@@ -73,6 +73,15 @@ bool cHostSession::GeometryAction(const std::vector<std::string>& w, std::string
             m_Out << "cylinder: radius " << c.radius << " point " << c.point[0] << " " << c.point[1] << " "
                   << c.point[2] << " direction " << c.direction[0] << " " << c.direction[1] << " " << c.direction[2]
                   << "\n";
+        if (!summary->wireEdges.empty())
+            m_Out << "wire edges: " << summary->wireEdges.size() << "\n";
+        for (const stStepWireEdge& e : summary->wireEdges)
+            m_Out << "wire edge: " << e.curveType << " from " << e.start[0] << " " << e.start[1] << " " << e.start[2]
+                  << " to " << e.end[0] << " " << e.end[1] << " " << e.end[2] << "\n";
+        if (!summary->wireVertices.empty())
+            m_Out << "wire vertices: " << summary->wireVertices.size() << "\n";
+        for (const std::array<double, 3>& p : summary->wireVertices)
+            m_Out << "wire vertex: " << p[0] << " " << p[1] << " " << p[2] << "\n";
         return true;
     }
     if (action == "step-distance" && (n == 5 || n == 6))

@@ -346,6 +346,8 @@ stStepContents cPartGeometry::StepContents() const
             contents.axes.push_back(static_cast<IRefAxis*>(axis));
         else if (cRefPoint* point = cRefPoint::FromInterface(feature->Specific()))
             contents.points.push_back(static_cast<IRefPoint*>(point));
+        else if (cSketch* sketch = SketchOf(feature->Name()); sketch && !feature->Suppressed())
+            contents.sketches.push_back(static_cast<ISketch*>(sketch));
     }
     return contents;
 }

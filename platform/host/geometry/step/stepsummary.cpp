@@ -2,15 +2,19 @@
 
 #include "platform/host/geometry/step/stepsession.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
@@ -42,6 +46,57 @@ const char* SurfaceTypeName(GeomAbs_SurfaceType type)
         return "offset";
     default:
         return "other";
+    }
+}
+
+const char* CurveTypeName(GeomAbs_CurveType type)
+{
+    switch (type)
+    {
+    case GeomAbs_Line:
+        return "line";
+    case GeomAbs_Circle:
+        return "circle";
+    case GeomAbs_Ellipse:
+        return "ellipse";
+    case GeomAbs_BezierCurve:
+        return "bezier";
+    case GeomAbs_BSplineCurve:
+        return "bspline";
+    default:
+        return "other";
+    }
+}
+
+void Copy(const gp_Pnt& p, double out[3])
+{
+    out[0] = p.X();
+    out[1] = p.Y();
+    out[2] = p.Z();
+}
+
+// The edges that bound no face and the vertices that end no edge.
+void AddWireframe(const TopoDS_Shape& shape, stStepSummary& summary)
+{
+    TopTools_IndexedDataMapOfShapeListOfShape faceOfEdge;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, faceOfEdge);
+    for (int i = 1; i <= faceOfEdge.Extent(); ++i)
+    {
+        const TopoDS_Edge& edge = TopoDS::Edge(faceOfEdge.FindKey(i));
+        if (!faceOfEdge(i).IsEmpty() || BRep_Tool::Degenerated(edge))
+            continue;
+        const BRepAdaptor_Curve curve(edge);
+        stStepWireEdge wire;
+        wire.curveType = CurveTypeName(curve.GetType());
+        Copy(curve.Value(curve.FirstParameter()), wire.start);
+        Copy(curve.Value(curve.LastParameter()), wire.end);
+        summary.wireEdges.push_back(wire);
+    }
+    for (TopExp_Explorer e(shape, TopAbs_VERTEX, TopAbs_EDGE); e.More(); e.Next())
+    {
+        std::array<double, 3> p;
+        Copy(BRep_Tool::Pnt(TopoDS::Vertex(e.Current())), p.data());
+        summary.wireVertices.push_back(p);
     }
 }
 
@@ -118,6 +173,7 @@ std::optional<stStepSummary> ReadStepSummary(const std::filesystem::path& path, 
             if (surface.GetType() == GeomAbs_Cylinder)
                 summary.cylinders.push_back(CylinderOf(surface.Cylinder()));
         }
+        AddWireframe(shape, summary);
         return summary;
     });
 }

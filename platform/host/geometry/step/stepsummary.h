@@ -1,7 +1,9 @@
 #pragma once
 // What a STEP file holds as OCCT's own reader sees it: the number of faces, of solids and shells,
 // the faces counted by surface type ("plane", "cylinder", "bspline", ...) and the axis and radius
-// of every cylindrical face, so that a session can show what another CAD system will open.
+// of every cylindrical face, the wireframe (edges and vertices on no face, as sketches are
+// written) with each edge's curve type and ends, so that a session can show what another CAD system will open.
+#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -17,6 +19,15 @@ struct stStepCylinder
     double direction[3] = {0, 0, 1};
 };
 
+// An edge of no face: its curve type ("line", "circle", "ellipse", "bspline", ...) and the points
+// (metres) where it starts and ends.
+struct stStepWireEdge
+{
+    std::string curveType;
+    double start[3] = {0, 0, 0};
+    double end[3] = {0, 0, 0};
+};
+
 struct stStepSummary
 {
     int faces = 0;
@@ -24,6 +35,9 @@ struct stStepSummary
     int shells = 0;
     std::map<std::string, int> surfaceTypes;
     std::vector<stStepCylinder> cylinders;
+    std::vector<stStepWireEdge> wireEdges;
+    // Vertices on no edge.
+    std::vector<std::array<double, 3>> wireVertices;
 };
 
 // Nothing, with the reason, for a file OCCT cannot read or that holds no shape.

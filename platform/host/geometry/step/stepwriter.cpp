@@ -3,6 +3,7 @@
 #include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/geometry/reference/crefaxis.h"
 #include "platform/host/geometry/reference/crefplane.h"
+#include "platform/host/geometry/sketches/csketch.h"
 #include "platform/host/geometry/step/stepsession.h"
 #include "platform/host/geometry/surfaces/csurface.h"
 
@@ -25,6 +26,50 @@ bool Fail(std::string* error, const std::string& reason)
     if (error)
         *error = reason;
     return false;
+}
+
+// A sketch's curves and lone points; a null shape when it holds neither. The points go in a
+// compound of their own: OCCT's writer, given loose vertices beside edges, adds an edge's end to
+// them.
+TopoDS_Shape SketchWireframe(const cSketch& sketch)
+{
+    BRep_Builder builder;
+    TopoDS_Compound curves, points;
+    builder.MakeCompound(curves);
+    builder.MakeCompound(points);
+    int nCurves = 0, nPoints = 0;
+    // By coincident group: a point made one with a segment's end is that end.
+    std::vector<bool> used(sketch.Points().size(), false);
+    for (const CComPtr<cSketchSegment>& segment : sketch.Segments())
+    {
+        for (const CComPtr<cSketchPoint>& point : segment->Points())
+            used[std::size_t(sketch.Group(*point))] = true;
+        if (segment->IsConstruction())
+            continue;
+        const Handle(Geom_Curve) curve = segment->ModelCurve();
+        if (curve.IsNull())
+            continue;
+        BRepBuilderAPI_MakeEdge edge(curve);
+        if (edge.IsDone())
+        {
+            builder.Add(curves, edge.Edge());
+            ++nCurves;
+        }
+    }
+    const gp_Trsf toModel = sketch.ToModel();
+    for (const CComPtr<cSketchPoint>& point : sketch.Points())
+        if (!used[std::size_t(sketch.Group(*point))])
+        {
+            builder.Add(points, BRepBuilderAPI_MakeVertex(point->Position().Transformed(toModel)).Vertex());
+            ++nPoints;
+        }
+    if (nCurves == 0 || nPoints == 0)
+        return nCurves ? TopoDS_Shape(curves) : nPoints ? TopoDS_Shape(points) : TopoDS_Shape();
+    TopoDS_Compound wireframe;
+    builder.MakeCompound(wireframe);
+    builder.Add(wireframe, curves);
+    builder.Add(wireframe, points);
+    return wireframe;
 }
 
 // The geometry of the contents that this host made; count answers how many shapes were added.
@@ -73,6 +118,9 @@ TopoDS_Compound Gather(const stStepContents& contents, int& count)
     for (IRefPoint* p : contents.points)
         if (const cRefPoint* point = dynamic_cast<cRefPoint*>(p))
             add(BRepBuilderAPI_MakeVertex(point->Point()).Vertex());
+    for (ISketch* s : contents.sketches)
+        if (const cSketch* sketch = cSketch::FromInterface(s))
+            add(SketchWireframe(*sketch));
     return all;
 }
 } // namespace
