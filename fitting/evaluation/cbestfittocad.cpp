@@ -112,7 +112,8 @@ double cBestFitToCAD::NearestDistance(stBestFitShare& share, std::size_t i, cons
     if (near.reach >= 0 && (tVector3d(p) - tVector3d(near.centre)).LengthSquared() <= near.reach * near.reach)
     {
         // The nearest face to p lies within the point's distance at centre plus twice the reach of
-        // centre, and the faces were gathered to that radius, so it is among them. Nearest first, so that the box test passes over most of the rest; the bound is widened
+        // centre, and the faces were gathered to that radius, so it is among them. They are sorted
+        // nearest first, so that the box test passes over most of the rest; the bound is widened
         // past the rounding of the closest points, as the tree's own pruning is.
         const double slack = 64 * FLT_EPSILON * std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z), 1.0f});
         double best = FLT_MAX, bound = FLT_MAX;

@@ -42,21 +42,14 @@ stDeviationSummary MeasureDeviations(cMesh& scan, const cPointEvaluator& referen
 {
     const unsigned n = scan.GetVertexCount();
     std::vector<float> deviations(n, FLT_MAX);
-    // The valid vertices in scan order, measured in one batch: each range of them starts its search
-    // from the face nearest the vertex before.
-    std::vector<std::uint32_t> measured;
-    measured.reserve(n);
-    for (unsigned i = 0; i < n; ++i)
-        if (!scan.GetVertex(i)->IsInvalid())
-            measured.push_back(i);
-    std::vector<tVector3f> points(measured.size());
-    ParallelFor(static_cast<std::uint32_t>(measured.size()),
-                [&](std::uint32_t k) { points[k] = scan.GetVertex(measured[k])->GetPosition(); });
-    std::vector<double> distances(measured.size());
-    reference.ComputeSignedDistances(points, distances);
-    for (std::size_t k = 0; k < measured.size(); ++k)
-        if (distances[k] != FLT_MAX)
-            deviations[measured[k]] = static_cast<float>(distances[k]);
+    ParallelFor(n, [&](std::uint32_t i) {
+        const tVertex<float>& v = *scan.GetVertex(i);
+        if (v.IsInvalid())
+            return;
+        const stClosestPoint hit = reference.FindClosest(v.GetPosition());
+        if (hit.triangle)
+            deviations[i] = static_cast<float>(hit.distance);
+    });
     stDeviationSummary summary;
     double sum = 0, sumOfSquares = 0;
     std::uint64_t within = 0;
