@@ -150,5 +150,6 @@ std::int32_t RunAutoFreeformQuadRemesher(stAutoFreeformJob& job, std::uint32_t s
         FitQuadCageToScan(job, symmetry);
     progress.SetPosition(100);
     cage.Update(ProcessorCount, true, true, true);
+    cage.BuildPatches();
     return autofreeform::Success;
 }

@@ -84,7 +84,7 @@ TEST_F(ApplicationEventTest, HostCommandsGoToTheActivePagesFirst)
     };
     const stCase cases[] = {
         {100, false, false, 0, 0}, {100, true, false, 1, 0}, {3081, false, false, 1, 0}, {586, false, false, 0, 0},
-        {587, false, false, 1, 0}, {16, false, false, 1, 0}, {859, false, false, 0, 1},  {45, false, false, 0, 1},
+        {587, false, false, 0, 0}, {16, false, false, 1, 0}, {859, false, false, 0, 1},  {45, false, false, 0, 1},
         {45, true, false, 1, 1},   {45, true, true, 0, 1}, // hiding the scans lets the sketch start
     };
     for (const stCase& c : cases)

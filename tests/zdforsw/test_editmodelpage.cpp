@@ -241,6 +241,23 @@ TEST_F(EditModelPageTest, CloseReasonFiveIsRefusedAndThePageStaysWithItsSurface)
     EXPECT_EQ(Freeforms().size(), 1u);
 }
 
+// The host's undo and redo commands step through the page's history while it has a step; with none
+// left they are the host's own.
+TEST_F(EditModelPageTest, HostUndoAndRedoCommandsStepThroughThePagesHistoryWhileItHasSteps)
+{
+    OpenNew();
+    AddQuad(0);
+    const ST_CSubDSurface& cage = *Page()->GetSurface();
+    ASSERT_EQ(cage.GetFaces().GetCount(), 1u);
+    EXPECT_TRUE(m_App->HostCommand(586));
+    EXPECT_EQ(cage.GetFaces().GetCount(), 0u);
+    EXPECT_FALSE(m_App->HostCommand(586)) << "nothing of the page's left to undo";
+    EXPECT_TRUE(m_App->HostCommand(587));
+    EXPECT_EQ(cage.GetFaces().GetCount(), 1u);
+    EXPECT_FALSE(m_App->HostCommand(587)) << "nothing of the page's left to redo";
+    EXPECT_TRUE(Close(swPropertyManagerPageClose_Cancel));
+}
+
 TEST_F(EditModelPageTest, ReferenceMeshesAreHiddenOnlyWhileThePageIsOpen)
 {
     cMeshObject* scan = AddMesh(L"scan", true);

@@ -1,8 +1,9 @@
 // What every page of the connection answers the views and the host: whether a change of the view
 // must reach it, whether it paints a 2D overlay, whether it takes the host's undo, redo and delete
-// over with nothing to do, whether it claims a host command of no tool of its own, whether the
-// view update marks its pick images stale; and the title and option bits of its host page. The page base's
-// defaults come first. None of these answers depends on whether the page is open.
+// over with nothing to do (a page with nothing of its own to undo or redo leaves them to the
+// host), whether it claims a host command of no tool of its own, whether the view update marks its
+// pick images stale; and the title and option bits of its host page. The page base's defaults come
+// first. None of these answers depends on whether the page is open.
 #include "tests/zdforsw/addintest.h"
 
 #include <ostream>
@@ -115,24 +116,26 @@ TEST_P(PageAnswers, AreThoseOfThePage)
 using P = PageAnswers;
 // name, page, view update, overlay, undo, redo, delete, update stales, title, options
 const stPageAnswers kPages[] = {
-    {"page base", P::Bare, false, false, true, true, true, true, nullptr, 0},
+    {"page base", P::Bare, false, false, false, false, true, true, nullptr, 0},
     {"Edit Scan Data", P::Find<CPMPMeshSelectionPage>, true, true, false, true, false, true, L"Edit Scan Data", 6401},
-    {"Mesh Tools", P::Find<CPMPDecimatePage>, false, false, true, true, true, true, L"Decimate", 259},
-    {"Unroll", P::Unroll, false, false, true, true, true, true, L"Unroll", 259},
-    {"Align By Reference", P::Find<CPMPAlignMeshPage>, false, false, true, true, true, true, L"Align By Reference",
+    {"Mesh Tools", P::Find<CPMPDecimatePage>, false, false, false, false, true, true, L"Decimate", 259},
+    {"Unroll", P::Unroll, false, false, false, false, true, true, L"Unroll", 259},
+    {"Align By Reference", P::Find<CPMPAlignMeshPage>, false, false, false, false, true, true, L"Align By Reference",
      259},
-    {"Align Interactively", P::Find<CPMPAlignToCADPage>, true, false, true, true, true, true, L"Align Interactively",
+    {"Align Interactively", P::Find<CPMPAlignToCADPage>, true, false, false, false, true, true, L"Align Interactively",
      2305},
-    {"Compare", P::Find<CPMPComparePage>, false, false, true, true, true, true, L"Compare", 8},
-    {"3D Sketch on Scan", P::Find<CPMP3DSketchPage>, true, false, true, true, false, true, L"3D Sketch on Scan", 14595},
-    // The page keeps no pick image of the view's: the update clears the flag.
-    {"Fit Sketch Entities", P::Find<CPMPBrushFitPage>, true, true, true, true, true, false, L"Extract sketch entities",
+    {"Compare", P::Find<CPMPComparePage>, false, false, false, false, true, true, L"Compare", 8},
+    {"3D Sketch on Scan", P::Find<CPMP3DSketchPage>, true, false, false, false, false, true, L"3D Sketch on Scan",
      14595},
-    {"Cross Section", P::Find<CPMPCreate2DSketchPage>, true, false, true, true, true, true, L"Cross Section", 259},
-    {"Extract Primitives", P::Find<CPMPPrimitivesPage>, true, true, true, true, true, true, L"Create Primitives", 2},
-    {"Fit Surface", P::Find<CPMPFitSurfacePage>, true, false, true, true, true, true, L"Fit Surface", 259},
-    {"Automatic Surfacing", P::Find<CPMPAutoSurfacePage>, false, false, true, true, true, true, L"Auto Freeform", 259},
-    {"Edit Model", P::Find<CPMPEditModelPage>, true, false, true, true, true, true, L"Edit Model", 0x6903},
+    // The page keeps no pick image of the view's: the update clears the flag.
+    {"Fit Sketch Entities", P::Find<CPMPBrushFitPage>, true, true, false, false, true, false,
+     L"Extract sketch entities", 14595},
+    {"Cross Section", P::Find<CPMPCreate2DSketchPage>, true, false, false, false, true, true, L"Cross Section", 259},
+    {"Extract Primitives", P::Find<CPMPPrimitivesPage>, true, true, false, false, true, true, L"Create Primitives", 2},
+    {"Fit Surface", P::Find<CPMPFitSurfacePage>, true, false, false, false, true, true, L"Fit Surface", 259},
+    {"Automatic Surfacing", P::Find<CPMPAutoSurfacePage>, false, false, false, false, true, true, L"Auto Freeform",
+     259},
+    {"Edit Model", P::Find<CPMPEditModelPage>, true, false, false, false, true, true, L"Edit Model", 0x6903},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, PageAnswers, ::testing::ValuesIn(kPages),

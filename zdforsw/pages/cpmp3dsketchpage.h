@@ -71,6 +71,8 @@ public:
     HRESULT OnHelp(VARIANT_BOOL* handled) override;
     HRESULT OnPreview(VARIANT_BOOL*) override { return S_OK; }
     HRESULT OnUndo() override;
+    // The host's undo takes back the editor's last step when there is one.
+    bool Undo() override { return m_Editor.Undo(); }
     HRESULT OnButtonPress(long id) override;
     HRESULT OnCheckboxCheck(long id, VARIANT_BOOL checked) override;
     HRESULT OnComboboxSelectionChanged(long, long) override { return S_OK; }

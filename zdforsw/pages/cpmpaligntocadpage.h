@@ -125,6 +125,8 @@ public:
     HRESULT OnSliderPositionChanged(long id, double value) override;
     HRESULT OnSelectionboxListChanged(long id, long count) override;
     HRESULT OnUndo() override;
+    // The host's undo takes back the page's last move or pick when there is one.
+    bool Undo() override;
 
     // ---- View events ----
     void OnMouseEvent2(long x, long y, long flags) override { OnLeftButtonDown(x, y, flags); }

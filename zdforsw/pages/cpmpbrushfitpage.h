@@ -65,6 +65,8 @@ public:
     HRESULT OnPreview(VARIANT_BOOL*) override { return S_OK; }
     HRESULT OnUndo() override;
     HRESULT OnRedo() override { return S_OK; }
+    // The host's undo takes back the last fit when there is one.
+    bool Undo() override { return UndoLastFit(); }
     HRESULT OnButtonPress(long id) override;
     HRESULT OnCheckboxCheck(long id, VARIANT_BOOL checked) override;
     HRESULT OnComboboxSelectionChanged(long id, long item) override;
@@ -111,7 +113,8 @@ public:
     void RunFitMode();
     // One fit of the mode on the selected points (nothing unless the fit tool is on).
     void Fit(std::int32_t mode);
-    void UndoLastFit();
+    // False, with nothing changed, when there is no fit to take back.
+    bool UndoLastFit();
     // The corner tools' steps and Auto Join.
     void CornerIntersect();
     void FilletMarkedEnds(double minimumRadius, bool force);

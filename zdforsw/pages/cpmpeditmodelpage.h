@@ -123,6 +123,9 @@ public:
     HRESULT OnPreview(VARIANT_BOOL*) override { return S_OK; }
     HRESULT OnUndo() override;
     HRESULT OnRedo() override;
+    // The host's undo and redo step through the same snapshots while there are any.
+    bool Undo() override { return StepHistory(&cEditHistory::Undo); }
+    bool Redo() override { return StepHistory(&cEditHistory::Redo); }
     // The controls and the shortcut menu (editmodelcallbacks.cpp). Each reads the control's own
     // state, stores what it changed in the preferences at once and redraws.
     HRESULT OnButtonPress(long id) override;
@@ -394,8 +397,9 @@ protected:
     void CommitNewSurface();
     CSwDocument* FindActiveDocument() const;
     CComPtr<IModelDoc2> GetActiveModelDocument() const;
-    // Undo or redo on the page's cage, then the cage rebuilt, the flags, the widget and the view.
-    void StepHistory(bool (cEditHistory::*step)(ST_CSubDSurface*));
+    // Undo or redo on the page's cage, then the cage rebuilt, the flags, the widget and the view;
+    // false, with nothing changed, when that side of the history is empty.
+    bool StepHistory(bool (cEditHistory::*step)(ST_CSubDSurface*));
     // Ends the page's part in an open: feature data, active flag, references shown again.
     void EndEditing();
     // Snapping on (1) or off (0), from button 42 or the shortcut menu: the button, its image, the

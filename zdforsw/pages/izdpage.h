@@ -228,9 +228,10 @@ public:
     // Asks the host to close the page without OK.
     virtual void ClosePage() {}
     // The host's undo (586), redo (587) and delete (16) commands while the page is active: true
-    // when the page has done it, so that the host must not.
-    virtual bool Undo() { return true; }
-    virtual bool Redo() { return true; }
+    // when the page has done it, so that the host must not. A page with no step of its own to undo
+    // or redo leaves the host's undo and redo to run.
+    virtual bool Undo() { return false; }
+    virtual bool Redo() { return false; }
     virtual bool DeleteSelected() { return true; }
     // Any host command about to run while the page is active: true takes it over.
     virtual bool OnHostCommand(long) { return false; }

@@ -459,6 +459,14 @@ HRESULT CPMPAlignToCADPage::OnUndo()
     return E_NOTIMPL;
 }
 
+bool CPMPAlignToCADPage::Undo()
+{
+    if (m_UndoKind == kUndoNone)
+        return false;
+    UndoLastOperation();
+    return true;
+}
+
 void CPMPAlignToCADPage::UndoLastOperation()
 {
     switch (m_UndoKind)

@@ -194,15 +194,16 @@ void CPMPBrushFitPage::Fit(std::int32_t mode)
     RefreshView();
 }
 
-void CPMPBrushFitPage::UndoLastFit()
+bool CPMPBrushFitPage::UndoLastFit()
 {
     if (!m_Entities.UndoLastFit())
-        return;
+        return false;
     SuspendViewUpdates(true);
     RebuildAllDisplayResults();
     SuspendViewUpdates(false);
     BrushSelectPoints(-1, -1, 0, true);
     RefreshView();
+    return true;
 }
 
 // ---- Corners ----

@@ -23,14 +23,15 @@ HRESULT CPMPEditModelPage::OnRedo()
     return S_OK;
 }
 
-void CPMPEditModelPage::StepHistory(bool (cEditHistory::*step)(ST_CSubDSurface*))
+bool CPMPEditModelPage::StepHistory(bool (cEditHistory::*step)(ST_CSubDSurface*))
 {
     ST_CSubDSurface* surface = GetSurface();
     if (!surface || !(m_History.*step)(surface))
-        return;
+        return false;
     RebuildSurface(surface, true, true);
     UpdateSelectionFlags();
     UpdateRepairButton();
     ShowWidget(true);
     RefreshView(0);
+    return true;
 }

@@ -393,17 +393,17 @@ bool cSketchOnScanEditor::DeleteSelection()
     return true;
 }
 
-void cSketchOnScanEditor::Undo()
+bool cSketchOnScanEditor::Undo()
 {
     if (m_Mode == ModeCreateSpline && !m_CurrentSpline.points.empty())
     {
         m_CurrentSpline.points.pop_back();
         RebuildAndRecolour(m_CurrentSpline);
         m_Context.RedrawView();
-        return;
+        return true;
     }
     if (m_UndoStack.empty())
-        return;
+        return false;
     m_Sketch = std::move(m_UndoStack.back());
     m_UndoStack.pop_back();
     // A grab made before refers to entries the snapshot may not have.
@@ -413,6 +413,7 @@ void cSketchOnScanEditor::Undo()
     m_Context.RecolourSketch(m_Sketch);
     m_Context.InvalidatePickImage();
     m_Context.RedrawView();
+    return true;
 }
 
 void cSketchOnScanEditor::RemoveLast()

@@ -45,8 +45,9 @@ public:
 
     // The host's delete command: true when something was deleted.
     bool DeleteSelection();
-    // Takes back the last placed spline point, or else restores the newest snapshot.
-    void Undo();
+    // Takes back the last placed spline point, or else restores the newest snapshot; false when
+    // there is neither.
+    bool Undo();
     // "Remove Last" and "Finish" of the spline being placed.
     void RemoveLast();
     void Finish();

@@ -42,6 +42,9 @@ constexpr double kInspectionAngle = 0.5;
 // The display mesh's chord as a share of the box diagonal, and its largest turn.
 constexpr double kDisplayChordShare = 1e-3;
 constexpr double kDisplayAngle = 0.2;
+// No facet of a freeform face is finer than this share of the box diagonal: a wrinkled surface
+// (a cage fitted across a scan's two sides) otherwise asks for millions of facets and minutes.
+constexpr double kFreeformFinestShare = 1e-2;
 
 bool AllFacesAnalytic(const TopoDS_Shape& shape)
 {
@@ -142,7 +145,7 @@ const stBodyDisplayMesh& cBody::DisplayMesh()
     {
         const double chord = std::max(TessellationTolerance(), kDisplayChordShare * BoxDiagonal());
         if (m_Analytic)
-            Tessellate(chord, kDisplayAngle, true);
+            Tessellate(chord, kDisplayAngle);
         m_DisplayMesh = std::make_shared<const stBodyDisplayMesh>(MakeBodyDisplayMesh(m_Shape, chord));
     }
     return *m_DisplayMesh;
@@ -257,13 +260,13 @@ void cBody::EnsureTessellated()
     if (m_Tessellated)
         return;
     m_Tessellated = true;
-    Tessellate(TessellationTolerance(), kInspectionAngle, true);
+    Tessellate(TessellationTolerance(), kInspectionAngle);
     // A freeform body drawn before showed its edges alone.
     if (!m_Analytic)
         m_DisplayMesh.reset();
 }
 
-void cBody::Tessellate(double chord, double angle, bool controlSurface)
+void cBody::Tessellate(double chord, double angle)
 {
     if (m_Shape.IsNull() || (m_MeshedChord > 0.0 && m_MeshedChord <= chord))
         return;
@@ -273,11 +276,13 @@ void cBody::Tessellate(double chord, double angle, bool controlSurface)
     parameters.Angle = angle;
     parameters.Relative = false;
     parameters.InParallel = true;
-    parameters.ControlSurfaceDeflection = controlSurface;
-    // On analytic faces Delabella meshes the fine chords many times faster than the default Watson
-    // mesher (which takes over for any face Delabella leaves bare); on trimmed freeform faces it is
-    // the slower one.
-    parameters.MeshAlgo = m_Analytic ? IMeshTools_MeshAlgoType_Delabella : IMeshTools_MeshAlgoType_Watson;
+    // Delabella meshes both kinds many times faster than the default Watson mesher, which takes
+    // over for any face it leaves bare. Analytic faces are held to the chord inside their facets
+    // too; a freeform face only at its nodes, and no finer than its floor.
+    parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
+    parameters.ControlSurfaceDeflection = m_Analytic;
+    if (!m_Analytic)
+        parameters.MinSize = kFreeformFinestShare * BoxDiagonal();
     try
     {
         // OCCT keeps the triangulation on the faces; a finer one replaces a coarser.

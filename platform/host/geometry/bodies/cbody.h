@@ -81,9 +81,8 @@ public:
 private:
     void SetShape(const TopoDS_Shape& shape);
     double BoxDiagonal() const;
-    // Meshes the shape unless it is meshed at `chord` or finer already; controlSurface checks the
-    // triangles' middles against the surface too.
-    void Tessellate(double chord, double angle, bool controlSurface);
+    // Meshes the shape unless it is meshed at `chord` or finer already.
+    void Tessellate(double chord, double angle);
 
     TopoDS_Shape m_Shape;
     TopTools_IndexedMapOfShape m_Faces;
