@@ -69,14 +69,16 @@ TEST(VertexWeld, RefusedWeldsLeaveTheCageAlone)
     }
 }
 
-TEST(VertexWeld, DiagonalCornersOfOneFaceWeld)
+TEST(VertexWeld, DiagonalCornersOfOneFaceStayApart)
 {
+    // Welded, the face would hold one corner twice, folded onto two edges.
     cTestSubDSurface s;
     const std::vector<cSubDVertex*> v = BuildGrid(s, 1, 1);
     cSubDVertex* keep = v[0];
     cSubDVertex* remove = v[3];
-    EXPECT_TRUE(s.WeldVertices(keep, remove, 2));
-    EXPECT_EQ(s.GetVertices().GetCount(), 3u);
+    EXPECT_FALSE(s.WeldVertices(keep, remove, 2));
+    EXPECT_EQ(s.GetVertices().GetCount(), 4u);
+    EXPECT_EQ(s.GetEdges().GetCount(), 4u);
     EXPECT_EQ(s.GetFaces().GetCount(), 1u);
     EXPECT_EQ(CheckCage(s), "");
 }
