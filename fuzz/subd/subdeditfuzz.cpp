@@ -1,9 +1,10 @@
 // The Edit Model page's cage edits in any order on a small cage, both chosen by the bytes. The
-// first byte picks the cage: a grid of quads, a cube, or vertices on a coarse lattice (so that
-// points coincide often) joined by faces naming them. Then each step is an edit byte and its
-// arguments: move a vertex (onto another one, onto the lattice or to NaN), refine, extrude edges
-// or faces, inset, weld, insert a loop, split a ring, bridge or zip, delete. Every edit is
-// followed by the page's rebuild, and after each the cage must be sound; nothing may crash.
+// first byte picks the cage: a grid of quads (mirrored at its side x = 0 or not), a cube, or
+// vertices on a coarse lattice (so that points coincide often) joined by faces naming them. Then
+// each step is an edit byte and its arguments: move a vertex (onto another one, onto the lattice
+// or to NaN), refine, extrude edges or faces, inset, weld, insert a loop, split a ring, bridge or
+// zip, delete. Every edit is followed by the page's rebuild, and after each the cage must be
+// sound; nothing may crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,18 @@ void BuildGrid(ZD_SubDSurface& s, int nx, int ny)
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i)
             s.AddFace(v[j * w + i], v[j * w + i + 1], v[(j + 1) * w + i + 1], v[(j + 1) * w + i]);
+}
+
+// The grid's side at x = 0 on the symmetry plane, and the mirrored half made.
+void MirrorAtX0(ZD_SubDSurface& s)
+{
+    cPlane plane;
+    plane.Set(tVector3d(0.0, 0.0, 0.0), tVector3d(1.0, 0.0, 0.0), tVector3d(0.0, 1.0, 0.0), 1.0, 1.0);
+    s.SetSymmetryPlane(plane);
+    for (cSubDVertex& v : s.GetVertices())
+        if (v.m_point.x == 0.0f)
+            v.SetOnSymmetryPlane();
+    s.RebuildMirroredHalf();
 }
 
 void BuildCube(ZD_SubDSurface& s)
@@ -230,7 +243,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZD_SubDSurface s;
     const std::uint8_t kind = in.Next();
     if (kind % 3 == 0)
+    {
         BuildGrid(s, 1 + (kind / 3) % 3, 1 + (kind / 9) % 3);
+        if ((kind / 27) % 2 == 1)
+            MirrorAtX0(s);
+    }
     else if (kind % 3 == 1)
         BuildCube(s);
     else
