@@ -105,6 +105,15 @@ void ST_CSubDSurface::MergeVertexInto(cSubDVertex* keep, cSubDVertex* remove, st
     for (cSubDEdge* e : edges)
     {
         cSubDVertex* o = e->GetOtherVertex(remove);
+        if (!e->m_face[0] && !e->m_face[1])
+        {
+            // A faceless edge (left by a delete before the orphan sweep) goes: moved to keep it
+            // could double an edge keep already has to o.
+            o->RemoveEdge(e);
+            remove->RemoveEdge(e);
+            RemoveEdgeNode(e);
+            continue;
+        }
         cSubDEdge* f = e->GetFaceCount() < 2 ? FindOpenEdge(keep, o) : nullptr;
         if (f)
         {

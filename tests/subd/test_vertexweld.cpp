@@ -103,3 +103,18 @@ TEST(VertexWeld, MirroredVerticesWeldThroughTheirTwins)
     EXPECT_FALSE(mirroredCentre->IsBoundaryVertex());
     EXPECT_TRUE(mirroredCentre->IsMirrored());
 }
+
+TEST(VertexWeld, FacelessEdgeOfTheRemovedVertexGoes)
+{
+    // A faceless edge, as a delete leaves it before the orphan sweep, from the removed vertex to
+    // a vertex the kept one already has an open edge to.
+    cTestSubDSurface s;
+    const std::vector<cSubDVertex*> v = BuildGrid(s, 2, 1);
+    ASSERT_NE(s.AddEdge(v[2], v[3]), nullptr);
+    cSubDVertex* keep = v[0];
+    cSubDVertex* remove = v[2];
+    ASSERT_TRUE(s.WeldVertices(keep, remove, 0));
+    EXPECT_EQ(CheckCage(s, {.orphansAreErrors = false}), "");
+    EXPECT_EQ(s.GetVertices().GetCount(), 5u);
+    EXPECT_EQ(v[0]->GetEdgeCount(), 3u);
+}
