@@ -208,9 +208,9 @@ public:
 
     // Merges remove into keep (both replaced by their primary twins when mirrored): keep's
     // position by positionMode (0 its own, 1 remove's, otherwise the midpoint), remove's edges
-    // re-attached to keep or merged into keep's matching boundary edge. False, with the cage
-    // unchanged, for vertices of different halves, neighbours, corners of one face, one vertex
-    // twice or a vertex without edges.
+    // re-attached to keep or merged into keep's matching boundary edge, faceless ones dropped.
+    // False, with the cage unchanged, for vertices of different halves, neighbours, corners of
+    // one face, one vertex twice or a vertex without edges.
     bool WeldVertices(cSubDVertex*& keep, cSubDVertex*& remove, std::int32_t positionMode);
 
     // Edge loops. SplitRingFace splits a face entered through its edge k at the new vertex p and
