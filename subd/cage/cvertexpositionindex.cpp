@@ -1,5 +1,7 @@
 #include "subd/cage/cvertexpositionindex.h"
 
+#include <cmath>
+
 #include "subd/cage/csubdvertex.h"
 
 bool stVertexPositionKey::Before(const stVertexPositionKey& a, const stVertexPositionKey& b)
@@ -20,6 +22,12 @@ bool stVertexPositionKey::Before(const stVertexPositionKey& a, const stVertexPos
 
 cSubDVertex* cVertexPositionIndex::InsertOrFind(const stVertexPositionKey& key, bool& inserted)
 {
+    // A NaN coordinate compares neither before nor after anything: it would stand for the first
+    // vertex the search meets and break the tree's order for every later key.
+    const tVertex<float>& p = key.vertex->m_point;
+    inserted = false;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(key.tolerance))
+        return nullptr;
     auto* node = m_tree.InsertUnique(key, stVertexPositionKey::Before, inserted);
     return node ? node->key.vertex : nullptr;
 }

@@ -23,7 +23,8 @@ class cVertexPositionIndex
 {
 public:
     // The vertex standing for the key: the key's own vertex when it was inserted, or the vertex of
-    // an equivalent key already in the index. Null only when no tree node can be had.
+    // an equivalent key already in the index. Null, with nothing inserted, for a key whose
+    // position or tolerance is not finite or when no tree node can be had.
     cSubDVertex* InsertOrFind(const stVertexPositionKey& key, bool& inserted);
     void Clear() { m_tree.Reset(); }
     unsigned GetCount() const { return m_tree.GetCount(); }

@@ -32,6 +32,18 @@ cSubDEdge* FindOpenEdge(const cSubDVertex* keep, const cSubDVertex* o)
     return nullptr;
 }
 
+// Whether the two vertices are corners of one face: welded, that face would hold one corner twice.
+bool ShareFace(const cSubDVertex* keep, const cSubDVertex* remove)
+{
+    for (const cSubDEdge* e : keep->m_edges)
+        for (const cSubDFace* f : e->m_face)
+            if (f)
+                for (const cSubDVertex* c : f->GetCorners())
+                    if (c == remove)
+                        return true;
+    return false;
+}
+
 // Whether every edge of remove can either move to keep or merge into keep's open edge to the
 // same far end, without ever giving keep two edges to one vertex.
 bool EdgesCanMove(const cSubDVertex* keep, const cSubDVertex* remove)
@@ -71,10 +83,10 @@ bool ST_CSubDSurface::WeldVertices(cSubDVertex*& keep, cSubDVertex*& remove, std
 
 bool ST_CSubDSurface::CanWeld(const cSubDVertex* keep, const cSubDVertex* remove) const
 {
-    // Neighbours are never welded. A vertex the orphan sweep of the mirror removal would delete,
+    // Neighbours and corners of one face are never welded. A vertex the orphan sweep of the mirror removal would delete,
     // or an edge that would end up doubled, refuses the weld while the cage is still untouched.
-    return keep != remove && !keep->FindEdgeTo(remove) && HasPrimaryFace(keep) && HasPrimaryFace(remove) &&
-           EdgesCanMove(keep, remove);
+    return keep != remove && !keep->FindEdgeTo(remove) && !ShareFace(keep, remove) && HasPrimaryFace(keep) &&
+           HasPrimaryFace(remove) && EdgesCanMove(keep, remove);
 }
 
 void ST_CSubDSurface::MergeVertexInto(cSubDVertex* keep, cSubDVertex* remove, std::int32_t positionMode)
@@ -93,6 +105,15 @@ void ST_CSubDSurface::MergeVertexInto(cSubDVertex* keep, cSubDVertex* remove, st
     for (cSubDEdge* e : edges)
     {
         cSubDVertex* o = e->GetOtherVertex(remove);
+        if (!e->m_face[0] && !e->m_face[1])
+        {
+            // A faceless edge (left by a delete before the orphan sweep) goes: moved to keep it
+            // could double an edge keep already has to o.
+            o->RemoveEdge(e);
+            remove->RemoveEdge(e);
+            RemoveEdgeNode(e);
+            continue;
+        }
         cSubDEdge* f = e->GetFaceCount() < 2 ? FindOpenEdge(keep, o) : nullptr;
         if (f)
         {

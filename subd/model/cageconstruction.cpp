@@ -64,6 +64,16 @@ cSubDEdge* ST_CSubDSurface::AddEdge(cSubDVertex* start, cSubDVertex* end)
 cSubDFace* ST_CSubDSurface::AddFace(cSubDVertex* c0, cSubDVertex* c1, cSubDVertex* c2, cSubDVertex* c3)
 {
     cSubDVertex* const corners[4] = {c0, c1, c2, c3};
+    // Four different corners, as the readers demand: a repeated corner would make a self-loop
+    // edge and a face the rebuild cannot walk.
+    for (int k = 0; k < 4; ++k)
+    {
+        if (!corners[k])
+            return nullptr;
+        for (int j = 0; j < k; ++j)
+            if (corners[j] == corners[k])
+                return nullptr;
+    }
     // Plan every side first: the face is refused before anything is created, so a refusal never
     // takes away a vertex or edge that a caller's table or a twin link still names.
     cSubDEdge* reused[4] = {nullptr, nullptr, nullptr, nullptr};

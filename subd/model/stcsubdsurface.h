@@ -140,7 +140,7 @@ public:
     cSubDVertex* AddVertex(const tVertex<float>& point, bool merge, float tolerance);
     cSubDEdge* AddEdge(cSubDVertex* start, cSubDVertex* end);
     // A new face over four corners, reusing the edges that join consecutive corners; null, with
-    // the cage untouched, when an edge would get a third face.
+    // the cage untouched, for a null or repeated corner or when an edge would get a third face.
     cSubDFace* AddFace(cSubDVertex* c0, cSubDVertex* c1, cSubDVertex* c2, cSubDVertex* c3);
     bool AddQuad(const tVertex<float>& p0, const tVertex<float>& p1, const tVertex<float>& p2, const tVertex<float>& p3,
                  float tolerance);
@@ -202,13 +202,15 @@ public:
     // connected pieces holding the selection are refined (all of them when nothing is selected)
     // and the other pieces are copied. New vertices within mergeTolerance of each other merge.
     // Every element of the result is new and unselected; the mirrored half is regenerated.
-    void IncreaseResolution(std::uint32_t mode, float mergeTolerance, bool selectionOnly);
+    // False, with the cage left as it was, when a new vertex is not finite or a new face is
+    // refused (two of its corners merged into one vertex, or an edge with a third face).
+    bool IncreaseResolution(std::uint32_t mode, float mergeTolerance, bool selectionOnly);
 
     // Merges remove into keep (both replaced by their primary twins when mirrored): keep's
     // position by positionMode (0 its own, 1 remove's, otherwise the midpoint), remove's edges
-    // re-attached to keep or merged into keep's matching boundary edge. False, with the cage
-    // unchanged, for vertices of different halves, neighbours, one vertex twice or a vertex
-    // without edges.
+    // re-attached to keep or merged into keep's matching boundary edge, faceless ones dropped.
+    // False, with the cage unchanged, for vertices of different halves, neighbours, corners of
+    // one face, one vertex twice or a vertex without edges.
     bool WeldVertices(cSubDVertex*& keep, cSubDVertex*& remove, std::int32_t positionMode);
 
     // Edge loops. SplitRingFace splits a face entered through its edge k at the new vertex p and

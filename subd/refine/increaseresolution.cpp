@@ -15,34 +15,31 @@ constexpr std::uint32_t RefineMark = 1;
 constexpr std::uint32_t StaleMark = 8;
 
 // Every face of the connected pieces that hold a selected element gets the refine mark; every
-// face when nothing is selected.
+// face when nothing is selected. A selected vertex seeds the first face of its first edge, a
+// selected edge its first face; the selection itself is left as it is.
 void MarkFacesToRefine(ST_CSubDSurface& s, bool selectionOnly)
 {
-    bool any = false;
+    std::deque<cSubDFace*> queue;
     if (selectionOnly)
     {
+        for (cSubDFace& f : s.GetFaces())
+            if (f.HasState(SelectionBits))
+                queue.push_back(&f);
         for (cSubDVertex& v : s.GetVertices())
             if (v.HasState(SelectionBits) && !v.m_edges.empty() && v.m_edges[0]->m_face[0])
-                v.m_edges[0]->m_face[0]->SetState(ST_ISubDElement::StateSelected);
+                queue.push_back(v.m_edges[0]->m_face[0]);
         for (cSubDEdge& e : s.GetEdges())
             if (e.HasState(SelectionBits) && e.m_face[0])
-                e.m_face[0]->SetState(ST_ISubDElement::StateSelected);
-        for (cSubDFace& f : s.GetFaces())
-            any = any || f.HasState(SelectionBits);
+                queue.push_back(e.m_face[0]);
     }
-    if (!any)
+    if (queue.empty())
     {
         for (cSubDFace& f : s.GetFaces())
             f.SetMark(RefineMark);
         return;
     }
-    std::deque<cSubDFace*> queue;
     for (cSubDFace& f : s.GetFaces())
-    {
         f.ClearMark(RefineMark);
-        if (f.HasState(SelectionBits))
-            queue.push_back(&f);
-    }
     while (!queue.empty())
     {
         cSubDFace* f = queue.front();
@@ -97,7 +94,7 @@ void InterpolatedGrid(std::uint32_t mode, const std::array<cSubDVertex*, 4>& c, 
 }
 } // namespace
 
-void ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeTolerance, bool selectionOnly)
+bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeTolerance, bool selectionOnly)
 {
     MoveSelectionToTwins(m_vertices, false);
     MoveSelectionToTwins(m_edges, false);
@@ -131,16 +128,25 @@ void ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
     RemoveMirroredHalf();
 
     std::unique_ptr<ST_CSubDSurface> refined = CreateEmptyLike();
-    if (!refined)
-    {
+    // Left as it was (its mirrored half made again) when the finer cage cannot be built whole.
+    const auto keepCage = [this] {
+        for (cSubDFace& f : m_faces)
+            f.m_levels.clear();
         RebuildMirroredHalf();
-        return;
-    }
+        m_bboxValid = 0;
+        return false;
+    };
+    if (!refined)
+        return keepCage();
     refined->Reset();
     refined->SetSymmetryPlane(m_symmetryPlane);
     refined->m_meshQuality = m_meshQuality;
     MarkFacesToRefine(*this, selectionOnly);
 
+    // Points of different faces that meet within the tolerance merge; where that puts two
+    // corners of one new face on one vertex (a collapsed side, a zero-width strip, a non-finite
+    // point) the face is refused, and the refinement with it.
+    bool whole = true;
     refined->BeginMerge();
     const float copyTolerance = mode == 0 ? mergeTolerance : 0.0001f;
     for (cSubDFace& f : m_faces)
@@ -161,6 +167,7 @@ void ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
                     TakeFlags(n[k], c[k]);
             }
             cSubDFace* copy = complete ? refined->AddFace(n[0], n[1], n[2], n[3]) : nullptr;
+            whole = whole && copy;
             for (int k = 0; copy && k < 4; ++k)
                 if (f.m_edges[k]->IsCrease())
                     copy->m_edges[k]->m_crease = 1;
@@ -186,6 +193,7 @@ void ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
             n[i] = refined->AddVertex(record, true, mergeTolerance);
             complete = complete && n[i];
         }
+        whole = whole && complete;
         if (!complete)
             continue;
         for (int k = 0; k < 4; ++k)
@@ -196,7 +204,10 @@ void ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
         static constexpr int quads[4][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}, {4, 5, 8, 7}, {3, 4, 7, 6}};
         cSubDFace* q[4];
         for (int i = 0; i < 4; ++i)
+        {
             q[i] = refined->AddFace(n[quads[i][0]], n[quads[i][1]], n[quads[i][2]], n[quads[i][3]]);
+            whole = whole && q[i];
+        }
         // Side k of the old face is side k of the quads at its two ends.
         static constexpr int sideQuads[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
         for (int k = 0; k < 4; ++k)
@@ -206,6 +217,8 @@ void ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
                         q[i]->m_edges[k]->m_crease = 1;
     }
     refined->EndMerge();
+    if (!whole)
+        return keepCage();
     for (cSubDFace& f : m_faces)
         f.m_levels.clear();
     CopyFrom(*refined);
@@ -216,4 +229,5 @@ void ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
         f.ClearMark(StaleMark);
     m_bboxValid = 0;
     m_closedState = -1;
+    return true;
 }

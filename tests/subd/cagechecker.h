@@ -1,7 +1,7 @@
 #pragma once
 // Checks the cage invariants on a SubD surface and reports every violation as a line of text
-// (empty when the cage is sound): edges with two listed end vertices that list them exactly once,
-// at most one edge per vertex pair, at most two faces per edge with consistent slot links, closed
+// (empty when the cage is sound): edges with two different listed end vertices that list them
+// exactly once, at most one edge per vertex pair, faces over four different corners, at most two faces per edge with consistent slot links, closed
 // face loops whose reversed flags match the edge directions, vertex edge lists that name only
 // listed edges ending at the vertex, and twin links that are mutual and point into the lists.
 
@@ -37,12 +37,17 @@ inline std::string CheckCage(const ST_CSubDSurface& s, const stCageCheckOptions&
             out << "edge " << &e << ": end vertex missing or not listed\n";
             continue;
         }
+        if (a == b)
+        {
+            out << "edge " << &e << ": both ends on one vertex\n";
+            continue;
+        }
         for (const cSubDVertex* v : {a, b})
         {
             int listed = 0;
             for (const cSubDEdge* ve : v->m_edges)
                 listed += ve == &e ? 1 : 0;
-            if (listed != (a == b ? 2 : 1))
+            if (listed != 1)
                 out << "edge " << &e << ": listed " << listed << " times by vertex " << v << "\n";
         }
         if (!pairs.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a)).second)
@@ -77,6 +82,8 @@ inline std::string CheckCage(const ST_CSubDSurface& s, const stCageCheckOptions&
             continue;
         }
         const std::array<cSubDVertex*, 4> c = f.GetCorners();
+        if (std::set<const cSubDVertex*>(c.begin(), c.end()).size() != 4)
+            out << "face " << &f << ": a corner repeated\n";
         for (int k = 0; k < 4; ++k)
         {
             const cSubDEdge* e = f.m_edges[k];
@@ -105,7 +112,7 @@ inline std::string CheckCage(const ST_CSubDSurface& s, const stCageCheckOptions&
         {
             if (!edges.Contains(e) || (e->m_vertex[0] != &v && e->m_vertex[1] != &v))
                 out << "vertex " << &v << ": lists an edge that is not its own\n";
-            else if (!seen.insert(e).second && e->m_vertex[0] != e->m_vertex[1])
+            else if (!seen.insert(e).second)
                 out << "vertex " << &v << ": lists an edge twice\n";
         }
         if (v.m_edges.empty() && options.orphansAreErrors)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <random>
 #include <tuple>
 
@@ -265,5 +267,59 @@ TEST(IncreaseResolution, InterpolatingModesCutASquareIntoFour)
         for (float x : {0.0f, 0.5f, 1.0f})
             for (float y : {0.0f, 0.5f, 1.0f})
                 EXPECT_NE(VertexAt(s, x, y, 0.0f), nullptr) << "mode " << mode << " at " << x << ", " << y;
+    }
+}
+
+TEST(IncreaseResolution, CollapsingFacesLeaveTheCageAsItWas)
+{
+    // Cages whose refined points of one new face fall on one vertex, as the page refines them:
+    // the refinement is refused whole, the cage stays sound and as it was, and rebuilds.
+    struct stCase
+    {
+        const char* name;
+        std::function<void(ST_CSubDSurface&)> build;
+    };
+    const stCase cases[] = {
+        {"quad with two corners at one place",
+         [](ST_CSubDSurface& s) {
+             const std::vector<cSubDVertex*> v = {AddPoint(s, 0.0f, 0.0f, 0.0f), AddPoint(s, 0.0f, 0.0f, 0.0f),
+                                                  AddPoint(s, 1.0f, 1.0f, 0.0f), AddPoint(s, 0.0f, 1.0f, 0.0f)};
+             AddFace(s, v, 0, 1, 2, 3);
+         }},
+        {"boundary edge extruded by nothing",
+         [](ST_CSubDSurface& s) {
+             const std::vector<cSubDVertex*> v = BuildGrid(s, 2, 1);
+             std::vector<cSubDEdge*> edges = {v[0]->FindEdgeTo(v[1])}, result;
+             s.ExtrudeEdges(edges, result, true, false);
+         }},
+        {"zero-width loop beside a boundary edge",
+         [](ST_CSubDSurface& s) {
+             const std::vector<cSubDVertex*> v = BuildGrid(s, 1, 1);
+             std::vector<cSubDEdge*> loop;
+             s.InsertLoopBesideEdge(v[0]->FindEdgeTo(v[2]), 0, loop);
+         }},
+        {"vertex at no finite place",
+         [](ST_CSubDSurface& s) {
+             const std::vector<cSubDVertex*> v = BuildGrid(s, 2, 2);
+             v[4]->m_point.x = std::numeric_limits<float>::quiet_NaN();
+         }},
+    };
+    for (const stCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cTestSubDSurface s;
+        c.build(s);
+        s.RemoveOrphans();
+        ASSERT_EQ(CheckCage(s), "");
+        const std::uint32_t faces = s.GetFaces().GetCount();
+        const std::uint32_t edges = s.GetEdges().GetCount();
+        const std::vector<cSubDVertex*> vertices = s.GetVertices().Snapshot();
+        EXPECT_FALSE(s.IncreaseResolution(0, PageTolerance, true));
+        EXPECT_EQ(CheckCage(s), "");
+        EXPECT_EQ(s.GetFaces().GetCount(), faces);
+        EXPECT_EQ(s.GetEdges().GetCount(), edges);
+        EXPECT_EQ(s.GetVertices().Snapshot(), vertices);
+        s.Update(1, true, true, true);
+        s.BuildPatches();
     }
 }

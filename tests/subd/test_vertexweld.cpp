@@ -69,14 +69,16 @@ TEST(VertexWeld, RefusedWeldsLeaveTheCageAlone)
     }
 }
 
-TEST(VertexWeld, DiagonalCornersOfOneFaceWeld)
+TEST(VertexWeld, DiagonalCornersOfOneFaceStayApart)
 {
+    // Welded, the face would hold one corner twice, folded onto two edges.
     cTestSubDSurface s;
     const std::vector<cSubDVertex*> v = BuildGrid(s, 1, 1);
     cSubDVertex* keep = v[0];
     cSubDVertex* remove = v[3];
-    EXPECT_TRUE(s.WeldVertices(keep, remove, 2));
-    EXPECT_EQ(s.GetVertices().GetCount(), 3u);
+    EXPECT_FALSE(s.WeldVertices(keep, remove, 2));
+    EXPECT_EQ(s.GetVertices().GetCount(), 4u);
+    EXPECT_EQ(s.GetEdges().GetCount(), 4u);
     EXPECT_EQ(s.GetFaces().GetCount(), 1u);
     EXPECT_EQ(CheckCage(s), "");
 }
@@ -100,4 +102,19 @@ TEST(VertexWeld, MirroredVerticesWeldThroughTheirTwins)
     const cSubDVertex* mirroredCentre = v[0]->GetTwin()->AsVertex();
     EXPECT_FALSE(mirroredCentre->IsBoundaryVertex());
     EXPECT_TRUE(mirroredCentre->IsMirrored());
+}
+
+TEST(VertexWeld, FacelessEdgeOfTheRemovedVertexGoes)
+{
+    // A faceless edge, as a delete leaves it before the orphan sweep, from the removed vertex to
+    // a vertex the kept one already has an open edge to.
+    cTestSubDSurface s;
+    const std::vector<cSubDVertex*> v = BuildGrid(s, 2, 1);
+    ASSERT_NE(s.AddEdge(v[2], v[3]), nullptr);
+    cSubDVertex* keep = v[0];
+    cSubDVertex* remove = v[2];
+    ASSERT_TRUE(s.WeldVertices(keep, remove, 0));
+    EXPECT_EQ(CheckCage(s, {.orphansAreErrors = false}), "");
+    EXPECT_EQ(s.GetVertices().GetCount(), 5u);
+    EXPECT_EQ(v[0]->GetEdgeCount(), 3u);
 }

@@ -169,6 +169,31 @@ TEST_F(EditModelCommandsTest, IncreaseResolutionWithSnappingAsksEveryVertexToSna
     EXPECT_EQ(Cage().GetFaces().GetCount(), 4u);
 }
 
+TEST_F(EditModelCommandsTest, IncreaseResolutionOfACollapsedQuadSaysSoAndKeepsTheCage)
+{
+    // Two corners of one quad at one place: the refined points of its side merge into one vertex.
+    OpenNew();
+    const std::vector<cSubDVertex*> v = BuildGrid(Cage(), 2, 1);
+    v[1]->m_point.SetPosition(v[0]->m_point.GetPosition());
+    Update();
+    Select(v[2]);
+    Page()->UpdateSelectionFlags();
+    const std::uint32_t faces = Cage().GetFaces().GetCount();
+    const std::vector<cSubDVertex*> vertices = Cage().GetVertices().Snapshot();
+    Answer(IDOK);
+    Page()->OnButtonPress(CPMPEditModelPage::kIncreaseResolution);
+    ASSERT_FALSE(m_Answers.Shown().empty());
+    EXPECT_EQ(m_Answers.Shown().back().title, L"Increase Resolution");
+    EXPECT_EQ(Cage().GetFaces().GetCount(), faces);
+    EXPECT_EQ(Cage().GetVertices().GetCount(), vertices.size());
+    EXPECT_EQ(Page()->GetHistory().GetUndoCount(), 0u);
+    for (const cSubDFace& face : Cage().GetFaces())
+    {
+        const std::array<cSubDVertex*, 4> c = face.GetCorners();
+        EXPECT_EQ(std::set<const cSubDVertex*>(c.begin(), c.end()).size(), 4u);
+    }
+}
+
 // Two boundary fans of four faces: both centres are boundary extraordinary vertices.
 TEST_F(EditModelCommandsTest, RepairExtraordinariesRepairsTheSelectedOnesOrAll)
 {

@@ -3,6 +3,8 @@
 // visibility commands. Each records its undo step before the cage changes, so that one undo takes
 // the whole command back, and then brings the page up to date in a fixed order.
 #include "appkernel/core/system/processorcount.h"
+#include "appservices/localise.h"
+#include "platform/mfc/messagebox.h"
 #include "zdforsw/dialogs/cthickensubddialog.h"
 #include "zdforsw/pages/cpmpeditmodelpage.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -98,7 +100,18 @@ void CPMPEditModelPage::OnIncreaseResolution()
     if (!GetSubDObject() || !surface)
         return;
     SaveUndoState();
-    surface->IncreaseResolution(0, 1e-7f, true);
+    if (!surface->IncreaseResolution(0, 1e-7f, true))
+    {
+        // Nothing was refined: the cage comes back as it was, selection included, with no undo step.
+        if (m_History.Revert(surface))
+            RebuildSurface(surface, true, true);
+        RefreshView(0);
+        MessageBoxW(nullptr,
+                    Localise(L"The cage cannot be refined: new points of a face fall together or are not finite. "
+                             L"Move the points apart first."),
+                    Localise(L"Increase Resolution"), MB_OK | MB_ICONERROR);
+        return;
+    }
     RebuildSurface(surface, true, true);
     if (IsSnapping())
     {
