@@ -54,11 +54,17 @@ std::uint32_t LoadBitmapTexture(std::uint32_t* width, std::uint32_t* height)
     if (!image)
         return 0;
     const HBITMAP handle = static_cast<HBITMAP>(image);
+    const std::uint32_t name = MakeBitmapTexture(handle, width, height);
+    DeleteObject(handle);
+    return name;
+}
+
+std::uint32_t MakeBitmapTexture(HBITMAP handle, std::uint32_t* width, std::uint32_t* height)
+{
     BITMAP bitmap{};
     std::vector<std::uint8_t> pixels;
     if (GetObjectW(handle, sizeof(bitmap), &bitmap) == int(sizeof(bitmap)))
         pixels = ToBGRA(bitmap);
-    DeleteObject(handle);
     if (pixels.empty() || !IsPowerOfTwo(bitmap.bmWidth) || !IsPowerOfTwo(bitmap.bmHeight))
         return 0;
     GLuint name = 0;

@@ -1,8 +1,13 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "glrenderertest.h"
@@ -23,6 +28,72 @@ std::vector<std::uint8_t> ReadTexture(GLuint texture, int width, int height)
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindTexture(GL_TEXTURE_2D, GLuint(previous));
     return rgba;
+}
+
+// A BMP of width x height whose pixels are all (10, 20, 30[, 40]) but the first, (1, 2, 3[, 4]).
+HBITMAP LoadBmp(std::int32_t width, std::int32_t height, std::uint16_t bits)
+{
+    const std::uint32_t stride = (std::uint32_t(width) * bits + 31) / 32 * 4, data = stride * std::uint32_t(height);
+    std::vector<std::uint8_t> bytes(54 + data, 0);
+    const auto put32 = [&bytes](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = std::uint8_t(v >> (8 * i));
+    };
+    bytes[0] = 'B', bytes[1] = 'M';
+    put32(2, std::uint32_t(bytes.size())), put32(10, 54), put32(14, 40), put32(18, std::uint32_t(width));
+    // Top-down, so the first pixel of the file is the first of the bitmap.
+    put32(22, std::uint32_t(-height));
+    bytes[26] = 1, bytes[28] = std::uint8_t(bits);
+    const int size = bits / 8;
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x)
+            for (int c = 0; c < size; ++c)
+                bytes[54 + y * stride + x * size + c] = std::uint8_t((x == 0 && y == 0 ? 1 : 10) * (c + 1));
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zyldor_texture_" + std::to_string(::getpid()) + ".bmp");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::wstring wide = Utf8ToWide(path.string());
+    HANDLE image = LoadImageW(nullptr, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+    std::filesystem::remove(path);
+    return static_cast<HBITMAP>(image);
+}
+
+TEST_F(GLRendererTest, BitmapTexturesByDepthAndSize)
+{
+    const struct
+    {
+        std::int32_t width, height;
+        std::uint16_t bits;
+        bool made;
+        // RGBA of the first pixel and of the others in the texture.
+        std::array<std::uint8_t, 4> first, other;
+    } cases[] = {
+        {4, 2, 24, true, {0, 0, 0, 0}, {30, 20, 10, 255}}, // the key colour clears
+        {2, 4, 32, true, {3, 2, 1, 4}, {30, 20, 10, 40}},  // copied as it is, alpha too
+        {3, 2, 24, false, {}, {}},                         // a side not a power of two
+        {4, 6, 32, false, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        HBITMAP bitmap = LoadBmp(c.width, c.height, c.bits);
+        ASSERT_NE(bitmap, nullptr);
+        std::uint32_t width = 0, height = 0;
+        const GLuint texture = MakeBitmapTexture(bitmap, &width, &height);
+        EXPECT_TRUE(DeleteObject(bitmap)) << "the bitmap stays the caller's";
+        EXPECT_EQ(texture != 0, c.made) << c.width << " x " << c.height << " x " << c.bits;
+        if (!texture)
+        {
+            EXPECT_EQ(width, 0u);
+            continue;
+        }
+        EXPECT_EQ(width, std::uint32_t(c.width));
+        EXPECT_EQ(height, std::uint32_t(c.height));
+        const std::vector<std::uint8_t> rgba = ReadTexture(texture, c.width, c.height);
+        EXPECT_EQ((std::array<std::uint8_t, 4>{rgba[0], rgba[1], rgba[2], rgba[3]}), c.first);
+        const std::size_t last = rgba.size() - 4;
+        EXPECT_EQ((std::array<std::uint8_t, 4>{rgba[last], rgba[last + 1], rgba[last + 2], rgba[last + 3]}), c.other);
+        glDeleteTextures(1, &texture);
+    }
 }
 
 TEST_F(GLRendererTest, CreateContextMakesTheBitmapTextureWithItsKeyColourClear)
