@@ -1,5 +1,6 @@
-// Bitmaps loaded from BMP files beside a module or named by path, kept top-down in memory that the
-// handle owns until DeleteObject.
+// Bitmaps loaded from BMP files beside a module or named by path, kept as a DIB section keeps them
+// (the file's rows in the file's order: bottom-up unless the height is negative) in memory that
+// the handle owns until DeleteObject.
 #include "platform/win32/bitmap.h"
 
 #include <cstring>
@@ -60,7 +61,7 @@ bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes)
     return !in.bad();
 }
 
-// The bitmap of a BMP file's bytes, top-down; null when any header value disagrees with the data.
+// The bitmap of a BMP file's bytes; null when any header value disagrees with the data.
 std::unique_ptr<stLoadedBitmap> DecodeBmp(const std::vector<std::uint8_t>& file)
 {
     if (file.size() < kFileHeaderSize + kInfoHeaderSize || file[0] != 'B' || file[1] != 'M')
@@ -74,8 +75,7 @@ std::unique_ptr<stLoadedBitmap> DecodeBmp(const std::vector<std::uint8_t>& file)
     const std::uint16_t planes = ReadU16(file, 26);
     const std::uint16_t bitsPerPixel = ReadU16(file, 28);
     const std::uint32_t compression = ReadU32(file, 30);
-    const bool bottomUp = signedHeight > 0;
-    const std::int64_t height = bottomUp ? signedHeight : -signedHeight;
+    const std::int64_t height = signedHeight > 0 ? signedHeight : -signedHeight;
     if (width <= 0 || width > kMaxSide || height == 0 || height > kMaxSide || planes != 1 ||
         (bitsPerPixel != 24 && bitsPerPixel != 32) || compression != kBiRgb)
         return nullptr;
@@ -86,13 +86,7 @@ std::unique_ptr<stLoadedBitmap> DecodeBmp(const std::vector<std::uint8_t>& file)
         pixelBytes > std::int64_t(file.size()) - std::int64_t(pixelOffset))
         return nullptr;
     auto bitmap = std::make_unique<stLoadedBitmap>();
-    bitmap->bits.resize(std::size_t(pixelBytes));
-    for (std::int64_t row = 0; row < height; ++row)
-    {
-        const std::int64_t source = bottomUp ? height - 1 - row : row;
-        std::memcpy(&bitmap->bits[std::size_t(row * stride)], &file[std::size_t(pixelOffset + source * stride)],
-                    std::size_t(stride));
-    }
+    bitmap->bits.assign(file.begin() + pixelOffset, file.begin() + pixelOffset + std::ptrdiff_t(pixelBytes));
     bitmap->handle = {std::int32_t(width), std::int32_t(height), bitsPerPixel, std::int32_t(stride),
                       bitmap->bits.data()};
     return bitmap;

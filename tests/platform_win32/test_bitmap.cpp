@@ -70,7 +70,7 @@ protected:
     fs::path m_Folder;
 };
 
-TEST_F(BitmapTest, BottomUpFileLoadsTopDownWithPaddedRows)
+TEST_F(BitmapTest, BottomUpFileKeepsItsRowsInTheFilesOrderWithTheirPadding)
 {
     // 3 pixels of 3 bytes: rows of 12 bytes, the last three padding.
     HBITMAP bitmap = Load(Write("good.bmp", MakeBmp(3, 2, 24)));
@@ -83,10 +83,11 @@ TEST_F(BitmapTest, BottomUpFileLoadsTopDownWithPaddedRows)
     EXPECT_EQ(description.bmBitsPixel, 24);
     EXPECT_EQ(description.bmPlanes, 1);
     const auto* bits = static_cast<const std::uint8_t*>(description.bmBits);
-    // The file's last row is the top one.
-    EXPECT_EQ(bits[0], 12);
-    EXPECT_EQ(bits[8], 20);
-    EXPECT_EQ(bits[12], 0);
+    // As a DIB section: the file's first row, the image's bottom one, comes first, so a texture made
+    // from the bits has its rows where OpenGL puts them.
+    EXPECT_EQ(bits[0], 0);
+    EXPECT_EQ(bits[8], 8);
+    EXPECT_EQ(bits[12], 12);
     EXPECT_EQ(GetObjectW(bitmap, sizeof(description) - 1, &description), 0);
     EXPECT_TRUE(DeleteObject(bitmap));
     EXPECT_FALSE(DeleteObject(bitmap));
