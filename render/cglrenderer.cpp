@@ -1,6 +1,7 @@
 #include "render/cglrenderer.h"
 
 #include "render/axisdisplaylists.h"
+#include "render/bitmaptexture.h"
 #include "render/cglbufferuploader.h"
 #include "render/cheadlesswindow.h"
 #include "render/framecache/carbcache.h"
@@ -88,6 +89,7 @@ int cGLRenderer::CreateContext(HWND* window)
     const int colourDepth = GetDeviceCaps(m_hDC, BITSPIXEL) * GetDeviceCaps(m_hDC, PLANES);
     if (ChooseGLPixelFormat(m_hDC, colourDepth) != 0)
         return -1;
+    m_BitmapTexture = LoadBitmapTexture(&m_BitmapTextureWidth, &m_BitmapTextureHeight);
     BuildAxisDisplayLists();
     m_OrthoNear = -100000.0f;
     m_OrthoFar = 100000.0f;
@@ -204,7 +206,12 @@ void cGLRenderer::Release()
     if (!m_AttachedToHost)
         GetEvent().Fire(this);
     if (m_hRC && IsCurrent())
+    {
         DeleteAxisDisplayLists();
+        glDeleteTextures(1, &m_BitmapTexture);
+    }
+    // The texture goes with the context in any case.
+    m_BitmapTexture = 0;
     m_pFrameBufferCache.reset();
     if (!m_AttachedToHost)
         ReleaseCurrent();

@@ -1,7 +1,7 @@
 #pragma once
 // The OpenGL scene renderer. It is bound to a window either with a context of its own
-// (CreateContext: pixel format, context, initial state, display lists 50-61, extension entry
-// points, no vertical sync) or attached to a window whose context belongs to someone else
+// (CreateContext: pixel format, context, initial state, bitmap texture, display lists 50-61,
+// extension entry points, no vertical sync) or attached to a window whose context belongs to someone else
 // (AttachToHostWindow: the device context only). Operations called bracketed make the
 // renderer's own context current for their work when it is not, and restore afterwards.
 //
@@ -41,6 +41,10 @@ public:
     HGLRC GetContext() const { return m_hRC; }
     HDC GetDeviceContext() const { return m_hDC; }
     bool IsAttachedToHost() const { return m_AttachedToHost; }
+    // The bitmap texture CreateContext made in the renderer's context (0: none) and its size.
+    std::uint32_t GetBitmapTexture() const { return m_BitmapTexture; }
+    std::uint32_t GetBitmapTextureWidth() const { return m_BitmapTextureWidth; }
+    std::uint32_t GetBitmapTextureHeight() const { return m_BitmapTextureHeight; }
 
     // View, projection and frame (cglrendererview.cpp).
     void SetAspectRatio(double aspect) override { m_AspectRatio = aspect; }
@@ -130,4 +134,8 @@ private:
     // Never set: the texture-copy cache is taken only where buffer regions are missing.
     bool m_UseSoftwareCache = false;
     std::unique_ptr<IFrameBufferCache> m_pFrameBufferCache;
+    std::uint32_t m_BitmapTexture = 0;
+    // Written only when the texture is made.
+    std::uint32_t m_BitmapTextureWidth = 0;
+    std::uint32_t m_BitmapTextureHeight = 0;
 };

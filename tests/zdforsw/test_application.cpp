@@ -10,6 +10,8 @@
 #include "appservices/clocalisation.h"
 #include "appservices/localise.h"
 #include "appservices/tsimplesingleton.h"
+#include "platform/mfc/modulestate.h"
+#include "platform/win32/bitmap.h"
 #include "platform/win32/files.h"
 #include "sketch/kernel/icadkernel.h"
 #include "tests/support/scratchregistry.h"
@@ -168,4 +170,29 @@ TEST_F(ApplicationTest, TheModuleCannotUnloadWhileAnObjectLives)
     EXPECT_EQ(DllGetClassObject(CLSID{}, IID_IUnknown, &factory), CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(factory, nullptr);
 }
+} // namespace
+
+namespace
+{
+
+// The module handle is the add-in library's own, so its resources are the files beside it.
+TEST_F(ApplicationTest, TheModuleHandleFindsTheBitmapsBesideTheModule)
+{
+    EnsureApplicationStarted();
+    ASSERT_NE(AfxGetInstanceHandle(), nullptr);
+    EXPECT_EQ(AfxGetResourceHandle(), AfxGetInstanceHandle());
+    wchar_t path[4096] = {};
+    ASSERT_GT(GetModuleFileNameW(AfxGetInstanceHandle(), path, 4096), 0u);
+    EXPECT_EQ(std::filesystem::path(WideToUtf8(path)).filename(), "libzdforsw.so");
+    HANDLE bitmap =
+        LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(17034), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP description{};
+    ASSERT_NE(GetObjectW(static_cast<HBITMAP>(bitmap), sizeof(description), &description), 0);
+    EXPECT_EQ(description.bmWidth, 32);
+    EXPECT_EQ(description.bmHeight, 32);
+    EXPECT_EQ(description.bmBitsPixel, 24);
+    EXPECT_TRUE(DeleteObject(static_cast<HBITMAP>(bitmap)));
+}
+
 } // namespace

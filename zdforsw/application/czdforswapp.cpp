@@ -43,6 +43,11 @@ CZDForSWApp::CZDForSWApp() : m_Settings(L"NELMAR", L"Zyldor For Solidworks") {}
 BOOL CZDForSWApp::InitInstance()
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    // The module handle that loading the library gives the application on Windows: the module's
+    // resources (its bitmaps beside it) and its file are found through it. A file-local object is in
+    // the module for sure; a program that uses theApp may hold its own copy of it.
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&g_Started), &m_hInstance);
     SetCADKernel(&m_CADKernel);
     m_MaxTrianglesForShadingVBO = kDefaultShadingTriangles;
     LoadLanguageTable(*this);

@@ -121,7 +121,7 @@ HRESULT CZDForSW::ConnectToSW(IDispatch* ThisSW, long Cookie, VARIANT_BOOL* IsCo
     {
         g_iSldWorks->GetCommandManager(Cookie, &m_iCmdMgr);
         VARIANT_BOOL ignored = VARIANT_FALSE;
-        const auto instance = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(AfxGetInstanceHandle()));
+        const auto instance = static_cast<long long>(reinterpret_cast<std::intptr_t>(AfxGetInstanceHandle()));
         g_iSldWorks->SetAddinCallbackInfo2(instance, static_cast<IZDForSW*>(this), Cookie, &ignored);
     }
     m_UIThreadId = GetCurrentThreadId();
