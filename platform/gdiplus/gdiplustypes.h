@@ -4,28 +4,11 @@
 
 #include <cstdint>
 
+#include "platform/win32/bitmaphandle.h"
 #include "platform/win32/windows.h"
 
 using ULONG_PTR = std::uintptr_t;
 using INT = int;
-
-#ifndef ZYLDOR_WIN32_HBITMAP_DEFINED
-#define ZYLDOR_WIN32_HBITMAP_DEFINED
-// A device-independent bitmap behind a GDI handle, as this platform layer keeps it: rows from the
-// top down, 24 (blue, green, red) or 32 (blue, green, red, alpha) bits a pixel. The handle does
-// not own the bits.
-struct HBITMAP__
-{
-    std::int32_t width;
-    std::int32_t height;
-    std::int32_t bitsPerPixel;
-    std::int32_t stride;
-    std::uint8_t* bits;
-};
-using HBITMAP = HBITMAP__*;
-struct HPALETTE__;
-using HPALETTE = HPALETTE__*;
-#endif
 
 namespace Gdiplus
 {

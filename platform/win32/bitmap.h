@@ -6,26 +6,9 @@
 // number: "name.bmp"), installed there by the build; the null module is the program. Only
 // uncompressed 24- and 32-bit files load; every size in the file is checked against its length,
 // so a short or inconsistent file fails with ERROR_INVALID_DATA before anything is allocated.
+#include "platform/win32/bitmaphandle.h"
 #include "platform/win32/module.h"
 #include "platform/win32/windows.h"
-
-// A device-independent bitmap behind a GDI handle, as this platform layer keeps it: rows from the
-// top down, 24 (blue, green, red) or 32 (blue, green, red, alpha) bits a pixel. The handle does
-// not own the bits, except for one LoadImageW made, whose bits live until DeleteObject.
-#ifndef ZYLDOR_WIN32_HBITMAP_DEFINED
-#define ZYLDOR_WIN32_HBITMAP_DEFINED
-struct HBITMAP__
-{
-    std::int32_t width;
-    std::int32_t height;
-    std::int32_t bitsPerPixel;
-    std::int32_t stride;
-    std::uint8_t* bits;
-};
-using HBITMAP = HBITMAP__*;
-struct HPALETTE__;
-using HPALETTE = HPALETTE__*;
-#endif
 
 constexpr DWORD ERROR_INVALID_DATA = 13;
 constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
