@@ -1,11 +1,10 @@
 #include "platform/host/documents/cdocumentfile.h"
 
 #include "platform/host/documents/cbytereader.h"
+#include "platform/host/documents/cbytewriter.h"
 
 #include "platform/win32/temporaryfiles.h"
-#include "platform/win32/textconvert.h"
 
-#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,43 +17,7 @@ constexpr char kMagic[8] = {'Z', 'Y', 'L', 'D', 'D', 'O', 'C', '\0'};
 constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kHeaderBytes = 16;
 
-class cWriter
-{
-public:
-    void U8(std::uint8_t v) { m_Bytes.push_back(v); }
-    void U32(std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            m_Bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-    void U64(std::uint64_t v)
-    {
-        U32(static_cast<std::uint32_t>(v));
-        U32(static_cast<std::uint32_t>(v >> 32));
-    }
-    void F64(double v) { U64(std::bit_cast<std::uint64_t>(v)); }
-    void Text(const std::wstring& text)
-    {
-        const std::u16string units = WideToUtf16Units(text.data(), text.size());
-        U32(static_cast<std::uint32_t>(units.size()));
-        for (char16_t unit : units)
-        {
-            U8(static_cast<std::uint8_t>(unit));
-            U8(static_cast<std::uint8_t>(unit >> 8));
-        }
-    }
-    void Block(const tByteBlock& block)
-    {
-        U32(static_cast<std::uint32_t>(block.size()));
-        m_Bytes.insert(m_Bytes.end(), block.begin(), block.end());
-    }
-    tByteBlock& Bytes() { return m_Bytes; }
-
-private:
-    tByteBlock m_Bytes;
-};
-
-void WriteMacro(cWriter& out, const stMacroDefinition& macro)
+void WriteMacro(cByteWriter& out, const stMacroDefinition& macro)
 {
     out.Text(macro.progId);
     out.Text(macro.baseName);
@@ -92,7 +55,7 @@ stMacroDefinition ReadMacro(cByteReader& in)
     return macro;
 }
 
-void WriteBlocks(cWriter& out, const std::map<std::wstring, tByteBlock>& blocks)
+void WriteBlocks(cByteWriter& out, const std::map<std::wstring, tByteBlock>& blocks)
 {
     out.U32(static_cast<std::uint32_t>(blocks.size()));
     for (const auto& [name, block] : blocks)
@@ -135,7 +98,7 @@ std::uint32_t Crc(const std::uint8_t* bytes, std::size_t size)
 
 tByteBlock WriteDocumentContent(const stDocumentContent& content)
 {
-    cWriter out;
+    cByteWriter out;
     out.U32(static_cast<std::uint32_t>(content.type));
     out.U32(static_cast<std::uint32_t>(content.lengthUnit));
     out.U32(static_cast<std::uint32_t>(content.features.size()));
@@ -161,7 +124,7 @@ tByteBlock WriteDocumentContent(const stDocumentContent& content)
         out.U8(static_cast<std::uint8_t>((c.hidden ? 1 : 0) | (c.suppressed ? 2 : 0)));
     }
     const tByteBlock body = std::move(out.Bytes());
-    cWriter file;
+    cByteWriter file;
     for (char c : kMagic)
         file.U8(static_cast<std::uint8_t>(c));
     file.U32(kVersion);

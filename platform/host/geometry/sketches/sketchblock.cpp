@@ -8,14 +8,12 @@
 //   u32 relation count, each: i32 type, u32 entity count, each entity u8 (0 point, 1 segment) and
 //   u32 index.
 #include "platform/host/documents/cbytereader.h"
+#include "platform/host/documents/cbytewriter.h"
 #include "platform/host/geometry/sketches/csketch.h"
-
-#include "platform/win32/textconvert.h"
 
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace
@@ -23,42 +21,12 @@ namespace
 
 constexpr std::uint32_t kSketchBlockVersion = 1;
 
-class cBlockWriter
+void WriteXYZ(cByteWriter& out, const gp_XYZ& v)
 {
-public:
-    void U8(std::uint8_t v) { m_Bytes.push_back(v); }
-    void U32(std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            m_Bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-    void F64(double v)
-    {
-        const auto bits = std::bit_cast<std::uint64_t>(v);
-        U32(static_cast<std::uint32_t>(bits));
-        U32(static_cast<std::uint32_t>(bits >> 32));
-    }
-    void XYZ(const gp_XYZ& v)
-    {
-        F64(v.X());
-        F64(v.Y());
-        F64(v.Z());
-    }
-    void Text(const std::wstring& text)
-    {
-        const std::u16string units = WideToUtf16Units(text.data(), text.size());
-        U32(static_cast<std::uint32_t>(units.size()));
-        for (char16_t unit : units)
-        {
-            U8(static_cast<std::uint8_t>(unit));
-            U8(static_cast<std::uint8_t>(unit >> 8));
-        }
-    }
-    std::vector<std::uint8_t>& Bytes() { return m_Bytes; }
-
-private:
-    std::vector<std::uint8_t> m_Bytes;
-};
+    out.F64(v.X());
+    out.F64(v.Y());
+    out.F64(v.Z());
+}
 
 // The sketch block's coordinates must be finite numbers.
 gp_XYZ ReadXYZ(cByteReader& in)
@@ -89,19 +57,19 @@ bool HoldsPoints(eSketchSegmentKind kind, std::size_t points)
 
 std::vector<std::uint8_t> cSketch::ToBlock() const
 {
-    cBlockWriter out;
+    cByteWriter out;
     out.U32(kSketchBlockVersion);
     out.U8(m_3D ? 1 : 0);
-    out.XYZ(m_Frame.Location().XYZ());
-    out.XYZ(m_Frame.Direction().XYZ());
-    out.XYZ(m_Frame.XDirection().XYZ());
+    WriteXYZ(out, m_Frame.Location().XYZ());
+    WriteXYZ(out, m_Frame.Direction().XYZ());
+    WriteXYZ(out, m_Frame.XDirection().XYZ());
     out.U8(m_Frame.Direct() ? 1 : 0);
     for (int count : {m_Lines, m_Arcs, m_Ellipses, m_Splines})
         out.U32(static_cast<std::uint32_t>(count));
     out.U32(static_cast<std::uint32_t>(m_Points.size()));
     for (std::size_t i = 0; i < m_Points.size(); ++i)
     {
-        out.XYZ(m_Points[i]->Position().XYZ());
+        WriteXYZ(out, m_Points[i]->Position().XYZ());
         out.U8(m_Points[i]->IsFixed() ? 1 : 0);
         out.U32(static_cast<std::uint32_t>(m_Parent[i]));
     }
@@ -111,7 +79,7 @@ std::vector<std::uint8_t> cSketch::ToBlock() const
         out.U8(static_cast<std::uint8_t>(segment->Kind()));
         out.Text(segment->Name());
         out.U8(segment->IsConstruction() ? 1 : 0);
-        out.XYZ(segment->Axis().XYZ());
+        WriteXYZ(out, segment->Axis().XYZ());
         out.U32(static_cast<std::uint32_t>(segment->Points().size()));
         for (const CComPtr<cSketchPoint>& point : segment->Points())
             out.U32(static_cast<std::uint32_t>(point->Index()));
