@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <vector>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/spatial/spatialorder.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "scene/attachcountedproperty.h"
 
@@ -86,16 +88,19 @@ stClosestPoint cPointEvaluator::FindClosest(const tVector3f& p, double maximumDi
 void cPointEvaluator::ComputeSignedDistances(std::span<const tVector3f> points, std::span<double> distances) const
 {
     const auto n = static_cast<std::uint32_t>(std::min(points.size(), distances.size()));
+    // Points near each other in the order meet the cells and faces of the point before them still
+    // in the cache, and the face nearest one point is a good first bound for the next.
+    const std::vector<std::uint32_t> order = SpatialOrder(points.first(n));
     ParallelForRanges(n, std::max(1u, n / kQueryRange), [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-        // Points come in scan order, so the face nearest one point is a good first bound for the
-        // next.
         const cMeshSearchTree::cInspectionFace* previous = nullptr;
-        for (std::uint32_t i = begin; i < end; ++i)
+        stMeshSearchPath path;
+        for (std::uint32_t k = begin; k < end; ++k)
         {
+            const std::uint32_t i = order[k];
             std::uint8_t region = 0;
             tVector3d closest;
             double distance = FLT_MAX;
-            const auto* slot = m_Tree.FindClosest(points[i], distance, region, closest, nullptr, previous);
+            const auto* slot = m_Tree.FindClosest(path, points[i], distance, region, closest, previous);
             previous = slot ? *slot : nullptr;
             distances[i] = distance;
         }

@@ -78,7 +78,9 @@ public:
     // The nearest usable face within maximumDistance (FLT_MAX: unbounded); only while ready.
     stClosestPoint FindClosest(const tVector3f& p, double maximumDistance = FLT_MAX) const;
     // FindClosest(points[i]).distance into distances[i] for every point (the spans have one size),
-    // on all cores in small ranges, so a core slowed by other work holds up little; only while ready.
+    // on all cores in small ranges, so a core slowed by other work holds up little, the points taken
+    // in space-filling order, so each query walks on from the cells of the one before; only while
+    // ready.
     void ComputeSignedDistances(std::span<const tVector3f> points, std::span<double> distances) const;
 
 private:

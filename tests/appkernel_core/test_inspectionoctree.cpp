@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <vector>
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/spatial/cmeshsearchtree.h"
+#include "appkernel/core/spatial/spatialorder.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "tests/support/meshbuilders.h"
 
@@ -218,5 +221,64 @@ TEST(InspectionOctree, FacesNearAPointAreEveryFaceWithinTheRadiusOnce)
         }
         std::sort(gathered.begin(), gathered.end());
         EXPECT_EQ(gathered, expected) << p.x << " " << p.y << " " << p.z << " radius " << radius;
+    }
+}
+
+// Queries of a run of points sharing one walk down the tree (in space-filling order, in scan order,
+// on cell centres and on the mesh's own vertices, where faces tie) find the very face, distance and
+// closest point that each point's own query finds, and that face is as near as the nearest of all
+// to the rounding of the closest points.
+TEST(InspectionOctree, ARunOfQueriesSharingItsWalkAnswersAsSingleQueries)
+{
+    cMesh mesh;
+    meshtest::BuildBumpySphere(mesh, 40, 40);
+    cMeshSearchTree tree;
+    tree.GetMeshes().assign(1, &mesh);
+    tree.Build(false, 0.0005f, 10);
+    std::vector<tVector3f> scan = meshtest::NoisySpherePoints(1200, 20, 10.0, 0.3);
+    std::vector<tVector3f> points;
+    for (const std::uint32_t i : SpatialOrder(scan))
+        points.push_back(scan[i]);
+    points.insert(points.end(), scan.begin(), scan.end());
+    const std::function<void(const tNode*)> centres = [&](const tNode* node) {
+        const tVector3d& c = node->cell.GetCentre();
+        if (node->depth <= 4 && double(float(c.x)) == c.x && double(float(c.y)) == c.y && double(float(c.z)) == c.z)
+            points.emplace_back(c.x, c.y, c.z);
+        for (const tNode* child : node->children)
+            if (child)
+                centres(child);
+    };
+    centres(tree.GetOctree().GetRoot());
+    for (unsigned i = 0; i < mesh.GetVertexCount(); i += 7)
+        points.push_back(mesh.GetVertex(i)->GetPosition());
+    points.emplace_back(40.0f, -3.0f, 2.0f);
+
+    stMeshSearchPath path;
+    for (std::size_t k = 0; k < points.size(); ++k)
+    {
+        const tVector3f& p = points[k];
+        double alone = FLT_MAX, shared = FLT_MAX;
+        std::uint8_t aloneRegion = 0, sharedRegion = 0;
+        tVector3d aloneClosest, sharedClosest;
+        const auto* expected = tree.FindClosest(p, alone, aloneRegion, aloneClosest);
+        const auto* found = tree.FindClosest(path, p, shared, sharedRegion, sharedClosest);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(found, expected) << p.x << " " << p.y << " " << p.z;
+        EXPECT_EQ(shared, alone) << p.x << " " << p.y << " " << p.z;
+        EXPECT_EQ(sharedRegion, aloneRegion);
+        EXPECT_EQ(sharedClosest, aloneClosest);
+        if (k % 4 != 0)
+            continue;
+        double nearest = FLT_MAX;
+        for (const auto& face : tree.GetFaces())
+        {
+            std::uint8_t r = 0;
+            tVector3d q;
+            nearest = std::min(
+                nearest, std::fabs(PointToTriangleComparator::Distance(p, face.corners[0], face.corners[1],
+                                                                       face.corners[2], face.normal, FLT_MAX, r, q)));
+        }
+        // Closest points are rounded to float coordinates (about 10 here).
+        EXPECT_NEAR(std::fabs(shared), nearest, 1e-5) << p.x << " " << p.y << " " << p.z;
     }
 }

@@ -42,14 +42,18 @@ stDeviationSummary MeasureDeviations(cMesh& scan, const cPointEvaluator& referen
 {
     const unsigned n = scan.GetVertexCount();
     std::vector<float> deviations(n, FLT_MAX);
-    ParallelFor(n, [&](std::uint32_t i) {
-        const tVertex<float>& v = *scan.GetVertex(i);
-        if (v.IsInvalid())
-            return;
-        const stClosestPoint hit = reference.FindClosest(v.GetPosition());
-        if (hit.triangle)
-            deviations[i] = static_cast<float>(hit.distance);
-    });
+    // The valid vertices' positions, measured as one batch.
+    std::vector<std::uint32_t> measured;
+    measured.reserve(n);
+    for (unsigned i = 0; i < n; ++i)
+        if (!scan.GetVertex(i)->IsInvalid())
+            measured.push_back(i);
+    const auto count = static_cast<std::uint32_t>(measured.size());
+    std::vector<tVector3f> positions(count);
+    ParallelFor(count, [&](std::uint32_t k) { positions[k] = scan.GetVertex(measured[k])->GetPosition(); });
+    std::vector<double> distances(count);
+    reference.ComputeSignedDistances(positions, distances);
+    ParallelFor(count, [&](std::uint32_t k) { deviations[measured[k]] = static_cast<float>(distances[k]); });
     stDeviationSummary summary;
     double sum = 0, sumOfSquares = 0;
     std::uint64_t within = 0;

@@ -138,6 +138,72 @@ inline bool MeasureFace(cInspectionFace* const& slot, const stSearch& search, fl
     return true;
 }
 
+// Per axis, the squared distance of v to the upper ([0]) and lower ([1]) half of a cell with
+// centre c and quarter side q, the octant cells laid out as cUnitVoxel::GetOctant does.
+inline void Halves(double v, double c, double q, double out[2])
+{
+    out[0] = SquaredOutside(v, (c + q) - q, (c + q) + q);
+    out[1] = SquaredOutside(v, (c - q) - q, (c - q) + q);
+}
+
+struct stOctantDistances
+{
+    double x[2], y[2], z[2];
+
+    stOctantDistances(const cUnitVoxel& cell, const tVector3d& p)
+    {
+        const tVector3d& centre = cell.GetCentre();
+        Halves(p.x, centre.x, cell.GetSizeX() * 0.25, x);
+        Halves(p.y, centre.y, cell.GetSizeY() * 0.25, y);
+        Halves(p.z, centre.z, cell.GetSizeZ() * 0.25, z);
+    }
+    double Of(unsigned i) const { return x[i & 1] + y[(i >> 1) & 1] + z[(i >> 2) & 1]; }
+};
+
+// The children of node within reach other than skip (8: none), nearest first and of equal
+// distances the lower index first; answers their count. The children are ranked without loading
+// them.
+inline unsigned RankChildren(const tNode* node, const stOctantDistances& octants, double reach, unsigned skip,
+                             double rank[8], const tNode* order[8])
+{
+    unsigned count = 0;
+    for (unsigned i = 0; i < 8; ++i)
+    {
+        const tNode* child = node->children[i];
+        if (!child || i == skip)
+            continue;
+        const double d2 = octants.Of(i);
+        if (d2 > reach)
+            continue;
+        unsigned k = count++;
+        for (; k > 0 && rank[k - 1] > d2; --k)
+        {
+            rank[k] = rank[k - 1];
+            order[k] = order[k - 1];
+        }
+        rank[k] = d2;
+        order[k] = child;
+    }
+    return count;
+}
+
+cInspectionFace* const* Search(const tNode* node, const stSearch& search, double& d, const stAnswer& answer);
+
+// Searches the ranked children in order while they lie within reach of d.
+inline cInspectionFace* const* SearchRanked(const double rank[8], const tNode* const order[8], unsigned count,
+                                            const stSearch& search, double& d, const stAnswer& answer)
+{
+    cInspectionFace* const* best = nullptr;
+    for (unsigned k = 0; k < count; ++k)
+    {
+        if (rank[k] > search.Reach(d))
+            break;
+        if (cInspectionFace* const* hit = Search(order[k], search, d, answer))
+            best = hit;
+    }
+    return best;
+}
+
 // Searches node with radius d (the search's absolute distance); on a strictly nearer hit updates
 // d and the answer. Children are visited nearest first, so the radius shrinks early and the
 // farther ones are pruned by their true (Euclidean) distance.
@@ -149,45 +215,9 @@ cInspectionFace* const* Search(const tNode* node, const stSearch& search, double
         // Left uninitialised: only the first count entries are written and read.
         double rank[8];
         const tNode* order[8];
-        unsigned count = 0;
-        const double reach = search.Reach(d);
-        // The octant cells laid out as cUnitVoxel::GetOctant does, so the children are ranked
-        // without loading them; per axis, [0] is the upper half and [1] the lower.
-        const cUnitVoxel& cell = node->cell;
-        const tVector3d& centre = cell.GetCentre();
-        const auto halves = [](double v, double c, double q, double out[2]) {
-            out[0] = SquaredOutside(v, (c + q) - q, (c + q) + q);
-            out[1] = SquaredOutside(v, (c - q) - q, (c - q) + q);
-        };
-        double ox[2], oy[2], oz[2];
-        halves(search.pd.x, centre.x, cell.GetSizeX() * 0.25, ox);
-        halves(search.pd.y, centre.y, cell.GetSizeY() * 0.25, oy);
-        halves(search.pd.z, centre.z, cell.GetSizeZ() * 0.25, oz);
-        for (unsigned i = 0; i < 8; ++i)
-        {
-            const tNode* child = node->children[i];
-            if (!child)
-                continue;
-            const double d2 = ox[i & 1] + oy[(i >> 1) & 1] + oz[(i >> 2) & 1];
-            if (d2 > reach)
-                continue;
-            unsigned k = count++;
-            for (; k > 0 && rank[k - 1] > d2; --k)
-            {
-                rank[k] = rank[k - 1];
-                order[k] = order[k - 1];
-            }
-            rank[k] = d2;
-            order[k] = child;
-        }
-        for (unsigned k = 0; k < count; ++k)
-        {
-            if (rank[k] > search.Reach(d))
-                break;
-            if (cInspectionFace* const* hit = Search(order[k], search, d, answer))
-                best = hit;
-        }
-        return best;
+        const unsigned count =
+            RankChildren(node, stOctantDistances(node->cell, search.pd), search.Reach(d), 8, rank, order);
+        return SearchRanked(rank, order, count, search, d, answer);
     }
     const std::size_t count = node->bucket.size();
     // The reach changes only with d, on a hit.
@@ -206,13 +236,123 @@ cInspectionFace* const* Search(const tNode* node, const stSearch& search, double
     }
     return best;
 }
+
+// The octant of the cell that p lies in and no other (so the nearest-first order ranks it first
+// alone), or 8 when p lies on a boundary between octants or outside the cell.
+inline unsigned SoleOctant(const stOctantDistances& octants)
+{
+    const auto side = [](const double out[2]) -> unsigned {
+        if (out[0] == 0.0)
+            return out[1] == 0.0 ? 2u : 0u;
+        return out[1] == 0.0 ? 1u : 2u;
+    };
+    const unsigned x = side(octants.x), y = side(octants.y), z = side(octants.z);
+    if ((x | y | z) & 2u)
+        return 8;
+    return x | (y << 1) | (z << 2);
+}
+
+using stPathLevel = stMeshSearchPath::stLevel;
+
+// The level of node for the octant taken by p: the open interval per axis of the points that
+// take it alone (inside its half, beyond the other half's near bound), narrowed by the level
+// above, and the other half's near bound, each worked out as stOctantDistances does.
+stPathLevel MakeLevel(const tNode* node, unsigned taken, const stPathLevel* above)
+{
+    stPathLevel level{node, {}, {}, {}, static_cast<std::uint8_t>(taken)};
+    const cUnitVoxel& cell = node->cell;
+    const tVector3d& centre = cell.GetCentre();
+    const double c[3] = {centre.x, centre.y, centre.z};
+    const double q[3] = {cell.GetSizeX() * 0.25, cell.GetSizeY() * 0.25, cell.GetSizeZ() * 0.25};
+    for (unsigned axis = 0; axis < 3; ++axis)
+    {
+        const double upperLow = (c[axis] + q[axis]) - q[axis], upperHigh = (c[axis] + q[axis]) + q[axis];
+        const double lowerLow = (c[axis] - q[axis]) - q[axis], lowerHigh = (c[axis] - q[axis]) + q[axis];
+        if ((taken >> axis) & 1u)
+        {
+            level.low[axis] = lowerLow;
+            level.high[axis] = std::min(lowerHigh, upperLow);
+            level.sibling[axis] = upperLow;
+        }
+        else
+        {
+            level.low[axis] = std::max(upperLow, lowerHigh);
+            level.high[axis] = upperHigh;
+            level.sibling[axis] = lowerHigh;
+        }
+        if (above)
+        {
+            level.low[axis] = std::max(level.low[axis], above->low[axis]);
+            level.high[axis] = std::min(level.high[axis], above->high[axis]);
+        }
+    }
+    return level;
+}
+
+inline bool Holds(const stPathLevel& level, const tVector3d& p)
+{
+    return p.x > level.low[0] && p.x < level.high[0] && p.y > level.low[1] && p.y < level.high[1] &&
+           p.z > level.low[2] && p.z < level.high[2];
+}
+
+// Search(node) in the same order, without the ranking on the way down: the nearest-first order
+// first descends through the cells that hold p alone, so these are walked straight to the deepest
+// one (taken up from the path where the path's levels still hold p), which is searched first; the
+// other children of each cell on the way are then ranked and searched from the deepest cell up,
+// and only at cells whose other children a ball of the current reach around p touches at all.
+cInspectionFace* const* SearchFromCellOfPoint(const tNode* node, const stSearch& search, double& d,
+                                              const stAnswer& answer, stMeshSearchPath& path)
+{
+    const tVector3d& p = search.pd;
+    if (path.root != node)
+    {
+        path.root = node;
+        path.depth = 0;
+    }
+    while (path.depth > 0 && !Holds(path.levels[path.depth - 1], p))
+        --path.depth;
+    if (path.depth > 0)
+    {
+        const stPathLevel& deepest = path.levels[path.depth - 1];
+        node = deepest.node->children[deepest.taken];
+    }
+    while (path.depth < stMeshSearchPath::MaximumDepth && node->bucket.empty())
+    {
+        const unsigned octant = SoleOctant(stOctantDistances(node->cell, p));
+        if (octant == 8 || !node->children[octant])
+            break;
+        path.levels[path.depth] = MakeLevel(node, octant, path.depth > 0 ? &path.levels[path.depth - 1] : nullptr);
+        ++path.depth;
+        node = node->children[octant];
+    }
+    cInspectionFace* const* best = Search(node, search, d, answer);
+    for (unsigned k = path.depth; k-- > 0;)
+    {
+        const stPathLevel& level = path.levels[k];
+        // The siblings nearest p differ from the octant taken on one axis; p lies beyond the near
+        // bound of the other half on each.
+        const auto beyond = [&](unsigned axis, double v) {
+            const double out = ((level.taken >> axis) & 1u) ? level.sibling[axis] - v : v - level.sibling[axis];
+            return out * out;
+        };
+        const double nearest = std::min({beyond(0, p.x), beyond(1, p.y), beyond(2, p.z)});
+        const double reach = search.Reach(d);
+        if (nearest > reach)
+            continue;
+        double rank[8];
+        const tNode* order[8];
+        const unsigned count =
+            RankChildren(level.node, stOctantDistances(level.node->cell, p), reach, level.taken, rank, order);
+        if (cInspectionFace* const* hit = SearchRanked(rank, order, count, search, d, answer))
+            best = hit;
+    }
+    return best;
+}
 } // namespace
 
-PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(const tNode* node, const tVector3f& p,
-                                                                             double& distance, std::uint8_t& region,
-                                                                             tVector3d& closest, bool skipHidden,
-                                                                             std::uint8_t* edgeBits,
-                                                                             const cInspectionFace* hint)
+PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(
+    const tNode* node, const tVector3f& p, double& distance, std::uint8_t& region, tVector3d& closest, bool skipHidden,
+    std::uint8_t* edgeBits, const cInspectionFace* hint, stMeshSearchPath& path)
 {
     const tVector3d pd(p);
     const double magnitude = std::max({std::fabs(pd.x), std::fabs(pd.y), std::fabs(pd.z)});
@@ -235,16 +375,26 @@ PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(con
             p, hint->corners[0], hint->corners[1], hint->corners[2], hint->normal, FLT_MAX, r, q))));
         double d = bound;
         if (bound < radius)
-            hit = Search(node, search, d, answer);
+            hit = SearchFromCellOfPoint(node, search, d, answer, path);
     }
     if (!hit)
     {
         double d = radius;
-        hit = Search(node, search, d, answer);
+        hit = SearchFromCellOfPoint(node, search, d, answer, path);
     }
     if (hit && edgeBits)
         *edgeBits = bits;
     return hit;
+}
+
+PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(const tNode* node, const tVector3f& p,
+                                                                             double& distance, std::uint8_t& region,
+                                                                             tVector3d& closest, bool skipHidden,
+                                                                             std::uint8_t* edgeBits,
+                                                                             const cInspectionFace* hint)
+{
+    stMeshSearchPath path;
+    return FindClosestInBucketOcTree(node, p, distance, region, closest, skipHidden, edgeBits, hint, path);
 }
 
 namespace
@@ -283,6 +433,16 @@ PointToTriangleComparator::cInspectionFace* const* cMeshSearchTree::FindClosest(
 {
     return FindClosestInBucketOcTree(m_Octree.GetRoot(), p, distance, region, closest, m_Octree.IsSkipHidden(),
                                      edgeBits, hint);
+}
+
+PointToTriangleComparator::cInspectionFace* const* cMeshSearchTree::FindClosest(stMeshSearchPath& path,
+                                                                                const tVector3f& p, double& distance,
+                                                                                std::uint8_t& region,
+                                                                                tVector3d& closest,
+                                                                                const cInspectionFace* hint) const
+{
+    return FindClosestInBucketOcTree(m_Octree.GetRoot(), p, distance, region, closest, m_Octree.IsSkipHidden(), nullptr,
+                                     hint, path);
 }
 
 void cMeshSearchTree::ReserveFaces(std::size_t n)

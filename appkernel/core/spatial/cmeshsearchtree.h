@@ -8,6 +8,7 @@
 // only while the flag is 1. The ready and stop flags are the only state shared with the rebuilding
 // thread; a set stop flag asks a running build to leave its octree empty.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -17,6 +18,29 @@
 #include "appkernel/core/spatial/tbucketoctreeex.h"
 
 class cMesh;
+
+// The cells a query walked down through from the root to the deepest one holding its point, kept
+// for the next query of a run of nearby points: that one walks on from the deepest of them that
+// still holds its point. For one tree while it is unchanged.
+struct stMeshSearchPath
+{
+    using tNode = stBucketOcTreeNodeEx<PointToTriangleComparator::cInspectionFace*, 8>;
+    static constexpr unsigned MaximumDepth = 64;
+
+    struct stLevel
+    {
+        const tNode* node;
+        // The points that take this level's octant and every octant above it alone: open per axis.
+        double low[3], high[3];
+        // Per axis, the bound of the other half of the cell nearest the octant taken.
+        double sibling[3];
+        std::uint8_t taken;
+    };
+
+    const tNode* root = nullptr;
+    unsigned depth = 0;
+    std::array<stLevel, MaximumDepth> levels;
+};
 
 // The nearest face in the subtree of node strictly nearer than |distance| (FLT_MAX: no bound), or
 // null with distance, region and closest untouched. On a hit distance is the signed distance and
@@ -28,6 +52,12 @@ PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(
     const stBucketOcTreeNodeEx<PointToTriangleComparator::cInspectionFace*, 8>* node, const tVector3f& p,
     double& distance, std::uint8_t& region, tVector3d& closest, bool skipHidden, std::uint8_t* edgeBits = nullptr,
     const PointToTriangleComparator::cInspectionFace* hint = nullptr);
+
+// FindClosestInBucketOcTree from node, its walk down taken up from path and left in it.
+PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(
+    const stBucketOcTreeNodeEx<PointToTriangleComparator::cInspectionFace*, 8>* node, const tVector3f& p,
+    double& distance, std::uint8_t& region, tVector3d& closest, bool skipHidden, std::uint8_t* edgeBits,
+    const PointToTriangleComparator::cInspectionFace* hint, stMeshSearchPath& path);
 
 // Appends every usable face of node's subtree whose box lies within radius of p (bounds included),
 // each once, in no particular order. A caller that finds the nearest of them to points near p
@@ -89,6 +119,12 @@ public:
     PointToTriangleComparator::cInspectionFace* const* FindClosest(const tVector3f& p, double& distance,
                                                                    std::uint8_t& region, tVector3d& closest,
                                                                    std::uint8_t* edgeBits = nullptr,
+                                                                   const cInspectionFace* hint = nullptr) const;
+
+    // FindClosest for one of a run of nearby points, the walk down shared through path.
+    PointToTriangleComparator::cInspectionFace* const* FindClosest(stMeshSearchPath& path, const tVector3f& p,
+                                                                   double& distance, std::uint8_t& region,
+                                                                   tVector3d& closest,
                                                                    const cInspectionFace* hint = nullptr) const;
 
 private:
