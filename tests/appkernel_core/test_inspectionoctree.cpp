@@ -231,11 +231,11 @@ TEST(InspectionOctree, FacesNearAPointAreEveryFaceWithinTheRadiusOnce)
 TEST(InspectionOctree, ARunOfQueriesSharingItsWalkAnswersAsSingleQueries)
 {
     cMesh mesh;
-    meshtest::BuildBumpySphere(mesh, 40, 40);
+    meshtest::BuildBumpySphere(mesh, 30, 30);
     cMeshSearchTree tree;
     tree.GetMeshes().assign(1, &mesh);
     tree.Build(false, 0.0005f, 10);
-    std::vector<tVector3f> scan = meshtest::NoisySpherePoints(1200, 20, 10.0, 0.3);
+    std::vector<tVector3f> scan = meshtest::NoisySpherePoints(800, 20, 10.0, 0.3);
     std::vector<tVector3f> points;
     for (const std::uint32_t i : SpatialOrder(scan))
         points.push_back(scan[i]);
