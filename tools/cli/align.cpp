@@ -2,6 +2,7 @@
 // interactive alignment's fine step runs it (3000 points, cell 0.0005), the scan written moved by
 // the pose, with the pose and the RMS of all scan vertices before and after.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -39,16 +40,22 @@ int RunAlign(int argc, char** argv)
     if (!ImportScanAndReference(scanPath, referencePath, scanModel, referenceModel, scan, reference,
                                 "holds no mesh to align", "holds no triangles to align to"))
         return 1;
+    // The fit's time is the reference's search tree and the best fit on it, without the imports
+    // and the deviations measured before and after.
+    const auto start = std::chrono::steady_clock::now();
     cPointEvaluator evaluator(L"PointEvaluator", nullptr);
     BuildReferenceTree(evaluator, *reference);
+    double fitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const stDeviationSummary before = MeasureDeviations(*scan, evaluator, 0, nullptr);
 
     cBestFitToCAD fit(nullptr, {&evaluator.GetTree()}, {scan});
     cTerminalProgress progress;
     tMatrix34d pose;
+    const auto fitStart = std::chrono::steady_clock::now();
     const bool converged =
         fit.Run(pose, cBestFitToCAD::DefaultMaxPoints, kSearchDistance, cBestFitToCAD::DefaultCellSize,
                 static_cast<int>(std::max(2u, ProcessorCount)), progress, nullptr);
+    fitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - fitStart).count();
     if (fit.GetBestScore() == FLT_MAX)
     {
         PrintFileError(scanPath, "no scan point lies near the reference");
@@ -77,5 +84,6 @@ int RunAlign(int argc, char** argv)
     std::printf("rotation degrees: %.6f\n", angle * 180.0 / std::numbers::pi);
     std::printf("rms before: %.6f\n", before.rms);
     std::printf("rms after: %.6f\n", after.rms);
+    std::printf("fit seconds: %.3f\n", fitSeconds);
     return 0;
 }
