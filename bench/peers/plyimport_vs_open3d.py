@@ -135,9 +135,11 @@ def main():
     else:
         print("open3d: skipped (python3-open3d is not installed)")
 
+    # Each round starts with the next side: the run after another process's exit finds its freed
+    # memory handed back and pays for mapping it again, so no side may always come first.
     counts = {}
-    for _ in range(args.rounds):
-        for side in sides:
+    for round in range(args.rounds):
+        for side in sides[round % len(sides):] + sides[:round % len(sides)]:
             out = side.run()
             counts[side.name] = (int(field(out, "vertices")), int(field(out, "triangles")))
     for side in sides:
