@@ -138,8 +138,8 @@ def main():
     # Each round starts with the next side: the run after another process's exit finds its freed
     # memory handed back and pays for mapping it again, so no side may always come first.
     counts = {}
-    for round in range(args.rounds):
-        for side in sides[round % len(sides):] + sides[:round % len(sides)]:
+    for turn in range(args.rounds):
+        for side in sides[turn % len(sides):] + sides[:turn % len(sides)]:
             out = side.run()
             counts[side.name] = (int(field(out, "vertices")), int(field(out, "triangles")))
     for side in sides:
