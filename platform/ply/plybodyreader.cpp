@@ -532,9 +532,13 @@ private:
         case ParseResult::OutOfRange:
             FailAt(*plan_.element, row_, property,
                    "value '" + std::string(token) + "' is out of range for " + detail::TypeName(type));
-        case ParseResult::Malformed:
-            FailAt(*plan_.element, row_, property,
-                   "'" + std::string(token) + "' is not a " + detail::TypeName(type) + " value");
+        case ParseResult::Malformed: {
+            // Appended rather than prefixed: GCC 12 at -O3 warns falsely on the insert that
+            // const char* + std::string makes.
+            std::string message(1, '\'');
+            message.append(token).append("' is not a ").append(detail::TypeName(type)).append(" value");
+            FailAt(*plan_.element, row_, property, message);
+        }
         }
     }
 

@@ -17,28 +17,35 @@ namespace
 {
 constexpr std::uint16_t kUnclaimed = 0xFFFF;
 
-// The angle at a corner between its two leaving edges (edges in float, widened), rounded to float;
-// 0 when an edge has (almost) no length.
-float CornerAngle(const tVertex<float>& c, const tVertex<float>& p, const tVertex<float>& q)
+// The angle between two edges of squared lengths l1 and l2 whose dot product is dot, rounded to
+// float; 0 when an edge has (almost) no length.
+float EdgeAngle(double dot, double l1, double l2)
 {
-    const tVector3d e1(tVector3f(p.x - c.x, p.y - c.y, p.z - c.z));
-    const tVector3d e2(tVector3f(q.x - c.x, q.y - c.y, q.z - c.z));
-    const double l1 = e1.LengthSquared(), l2 = e2.LengthSquared();
     if (l1 < DBL_EPSILON || l2 < DBL_EPSILON)
         return 0.0f;
     // Rounding can push the cosine a hair beyond +-1, where acos has no value.
-    return AcosToFloat(std::clamp(e1.Dot(e2) / std::sqrt(l1 * l2), -1.0, 1.0));
+    return AcosToFloat(std::clamp(dot / std::sqrt(l1 * l2), -1.0, 1.0));
 }
 
-// The weights of a triangle's corners: their angles, kept in float.
+tVector3d Edge(const tVertex<float>& from, const tVertex<float>& to)
+{
+    return tVector3d(tVector3f(to.x - from.x, to.y - from.y, to.z - from.z));
+}
+
+// The weights of a triangle's corners: the angle at each between its two leaving edges (edges in
+// float, widened), kept in float. The three edges are formed once: a corner's leaving edges are two
+// of them or their negations, and a float difference, a square and a dot product round alike when
+// signs flip, so each angle is the one its corner would form on its own.
 void CornerWeights(const cMeshTriangle& t, float weights[3])
 {
     const tVertex<float>& c0 = *t.corners[0];
     const tVertex<float>& c1 = *t.corners[1];
     const tVertex<float>& c2 = *t.corners[2];
-    weights[0] = CornerAngle(c0, c2, c1);
-    weights[1] = CornerAngle(c1, c0, c2);
-    weights[2] = CornerAngle(c2, c0, c1);
+    const tVector3d a = Edge(c0, c1), b = Edge(c0, c2), d = Edge(c1, c2);
+    const double la = a.LengthSquared(), lb = b.LengthSquared(), ld = d.LengthSquared();
+    weights[0] = EdgeAngle(b.Dot(a), lb, la);  // c2 - c0 and c1 - c0
+    weights[1] = EdgeAngle(-a.Dot(d), la, ld); // c0 - c1 and c2 - c1
+    weights[2] = EdgeAngle(b.Dot(d), lb, ld);  // c0 - c2 and c1 - c2
 }
 
 void AddWeighted(tVertex<float>& v, const tVector3f& n, float weight)
