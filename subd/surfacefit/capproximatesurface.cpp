@@ -118,9 +118,9 @@ struct stPointBasis
     int firstV = -1;
 };
 
-// Fills the k values of the functions first .. first + k - 1 at t; false when t lies outside the
-// domain (every function is 0 there).
-bool NonZeroValues(const BSplineBasis& basis, double t, int& first, double* out)
+// The first of the k functions not zero at t; false when t lies outside the domain (every
+// function is 0 there).
+bool FirstNonZero(const BSplineBasis& basis, double t, int& first)
 {
     const std::vector<double>& U = basis.GetKnots();
     const int k = basis.GetOrder();
@@ -128,9 +128,15 @@ bool NonZeroValues(const BSplineBasis& basis, double t, int& first, double* out)
     if (!(t >= U[std::size_t(k - 1)] && t <= U[std::size_t(n)]))
         return false;
     first = basis.FindSpan(t) - k + 1;
-    for (int r = 0; r < k; ++r)
-        out[r] = basis.BasisFunction(first + r, t);
     return true;
+}
+
+// The values of the functions first .. first + k - 1 at t.
+double* NonZeroValues(const BSplineBasis& basis, double t, int first, double* out)
+{
+    for (int r = 0; r < basis.GetOrder(); ++r)
+        *out++ = basis.BasisFunction(first + r, t);
+    return out;
 }
 } // namespace
 
@@ -278,14 +284,13 @@ bool cApproximateSurface::SolveSmoothed(double lambda)
         // The collocation table held compactly: per point the ku values in u and kv in v of its
         // non-zero functions; a point outside the domain has none and adds nothing.
         std::vector<stPointBasis> firsts(m);
-        std::vector<double> valuesU(m * std::size_t(ku)), valuesV(m * std::size_t(kv));
         ParallelForRanges(std::uint32_t(m), PartsFor(m, PointsPerBasisTask, ProcessorCount),
                           [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
                               for (std::size_t k = begin; k < end; ++k)
                               {
                                   stPointBasis& f = firsts[k];
-                                  if (!NonZeroValues(m_BasisU, m_Params[k].x, f.firstU, &valuesU[k * ku]) ||
-                                      !NonZeroValues(m_BasisV, m_Params[k].y, f.firstV, &valuesV[k * kv]))
+                                  if (!FirstNonZero(m_BasisU, m_Params[k].x, f.firstU) ||
+                                      !FirstNonZero(m_BasisV, m_Params[k].y, f.firstV))
                                       f.firstU = f.firstV = -1;
                               }
                           });
@@ -309,8 +314,8 @@ bool cApproximateSurface::SolveSmoothed(double lambda)
                 if (firsts[k].firstU >= 0)
                     order[next[std::size_t(firsts[k].firstU) * spansV + firsts[k].firstV]++] = std::uint32_t(k);
         }
-        // Each point's values and coordinates gathered once in that order: the assembly then reads
-        // memory in sequence instead of a scan's scattered point order.
+        // Each point's basis values and coordinates laid out in that order: the assembly then
+        // reads memory in sequence instead of in a scan's scattered point order.
         const std::size_t stride = std::size_t(ku + kv + 3);
         std::vector<double> packed(order.size() * stride);
         ParallelForRanges(std::uint32_t(order.size()), PartsFor(order.size(), PointsPerBasisTask, ProcessorCount),
@@ -319,8 +324,8 @@ bool cApproximateSurface::SolveSmoothed(double lambda)
                               {
                                   const std::size_t k = order[o];
                                   double* out = &packed[o * stride];
-                                  out = std::copy_n(&valuesU[k * ku], ku, out);
-                                  out = std::copy_n(&valuesV[k * kv], kv, out);
+                                  out = NonZeroValues(m_BasisU, m_Params[k].x, firsts[k].firstU, out);
+                                  out = NonZeroValues(m_BasisV, m_Params[k].y, firsts[k].firstV, out);
                                   out[0] = m_Points[k].x;
                                   out[1] = m_Points[k].y;
                                   out[2] = m_Points[k].z;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "appkernel/core/system/parallelfor.h"
+
 namespace approximatesurface
 {
 void cBSplineSurfaceEvaluator::stSurface::Set(const cPointImage& image, const std::vector<double>& knotValuesU,
@@ -81,6 +83,18 @@ void cBSplineSurfaceEvaluator::Evaluate(double u, double v, tVector3d* point, tV
     for (int i = 0; i < 5; ++i)
         if (targets[i])
             *targets[i] = out[i];
+}
+
+void cBSplineSurfaceEvaluator::EvaluateAll(const tVector3d* params, std::size_t count, tVector3d* out)
+{
+    m_EvaluateCount += unsigned(count);
+    // A task of fewer points would cost more to start than it saves.
+    constexpr std::size_t PointsPerTask = 2048;
+    const auto parts = std::uint32_t(std::clamp<std::size_t>(count / PointsPerTask, 1, ProcessorCount));
+    ParallelForRanges(std::uint32_t(count), parts, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::size_t k = begin; k < end; ++k)
+            m_Surface.Evaluate(params[k].x, params[k].y, out + 5 * k);
+    });
 }
 
 void cBSplineSurfaceEvaluator::ReleaseSurface()

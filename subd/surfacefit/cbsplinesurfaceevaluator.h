@@ -21,6 +21,8 @@ public:
     // zeros.
     void Evaluate(double u, double v, tVector3d* point, tVector3d* du, tVector3d* dv, tVector3d* duu, tVector3d* dvv,
                   tVector3d* unused) override;
+    // The points spread over the parallel-for's workers (the surface is only read).
+    void EvaluateAll(const tVector3d* params, std::size_t count, tVector3d* out) override;
     void ReleaseSurface() override;
     void SetResult(const cPointImage& net, const std::vector<double>& knotValuesU,
                    const std::vector<double>& knotValuesV, const std::vector<int>& multiplicitiesU,
