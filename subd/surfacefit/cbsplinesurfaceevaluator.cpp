@@ -89,7 +89,7 @@ void cBSplineSurfaceEvaluator::EvaluateAll(const tVector3d* params, std::size_t 
 {
     m_EvaluateCount += unsigned(count);
     // A task of fewer points would cost more to start than it saves.
-    constexpr std::size_t PointsPerTask = 2048;
+    constexpr std::size_t PointsPerTask = 1024;
     const auto parts = std::uint32_t(std::clamp<std::size_t>(count / PointsPerTask, 1, ProcessorCount));
     ParallelForRanges(std::uint32_t(count), parts, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
         for (std::size_t k = begin; k < end; ++k)

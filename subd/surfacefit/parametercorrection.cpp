@@ -17,7 +17,7 @@ namespace
 constexpr std::uint32_t FitFlags = tVertex<float>::FlagInvalid | tVertex<float>::FlagMark;
 
 // Fewer points than this per task cost more to hand out than they save.
-constexpr std::size_t PointsPerStepTask = 2048;
+constexpr std::size_t PointsPerStepTask = 1024;
 
 void NormaliseIfLong(tVector3d& v)
 {
