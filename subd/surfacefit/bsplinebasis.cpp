@@ -7,17 +7,23 @@ namespace approximatesurface
 {
 namespace
 {
-// Scratch of n doubles, on the stack for the orders the fits use.
+// Scratch of n zeroed doubles, on the stack for the orders the fits use; each evaluation takes one
+// and cuts it into its tables.
 class cScratch
 {
 public:
     explicit cScratch(std::size_t n)
     {
         if (n > m_Local.size())
+        {
             m_Heap.assign(n, 0.0);
+            m_Data = m_Heap.data();
+        }
         else
-            std::fill_n(m_Local.begin(), n, 0.0);
-        m_Data = n > m_Local.size() ? m_Heap.data() : m_Local.data();
+        {
+            m_Data = m_Local.data();
+            std::fill_n(m_Data, n, 0.0);
+        }
     }
     double& operator[](std::size_t i) { return m_Data[i]; }
 
@@ -127,7 +133,8 @@ double BSplineBasis::BasisDerivative(int i, int d, double t) const
     if (t < U[i] || t >= U[i + k])
         return 0.0;
     const std::size_t kk = static_cast<std::size_t>(k);
-    cScratch N(kk * kk); // N[j * k + r]: degree-r function j
+    cScratch scratch(kk * kk + static_cast<std::size_t>(d) + 1);
+    double* N = &scratch[0]; // N[j * k + r]: degree-r function j
     for (int j = 0; j < k; ++j)
         N[j * kk] = (U[i + j] <= t && t < U[i + j + 1]) ? 1.0 : 0.0;
     for (int r = 1; r < k; ++r)
@@ -151,7 +158,7 @@ double BSplineBasis::BasisDerivative(int i, int d, double t) const
             }
         }
     }
-    cScratch ND(static_cast<std::size_t>(d) + 1);
+    double* ND = N + kk * kk;
     for (int j = 0; j <= d; ++j)
         ND[j] = N[j * kk + (k - 1 - d)];
     for (int jj = 1; jj <= d; ++jj)
@@ -254,9 +261,10 @@ void BSplineBasis::EvaluateNonZero(int span, double t, int derivatives, double* 
     const double* U = m_Knots.data();
     const std::size_t kk = static_cast<std::size_t>(k);
     // Triangular table of the lower-degree functions (upper part) and knot differences (lower).
-    cScratch ndu(kk * kk);
-    cScratch left(kk);
-    cScratch right(kk);
+    cScratch scratch(kk * kk + 4 * kk);
+    double* ndu = &scratch[0];
+    double* left = ndu + kk * kk;
+    double* right = left + kk;
     ndu[0] = 1.0;
     for (int j = 1; j <= p; ++j)
     {
@@ -277,7 +285,7 @@ void BSplineBasis::EvaluateNonZero(int span, double t, int derivatives, double* 
     for (int d = 1; d <= derivatives; ++d)
         std::fill_n(out + d * k, k, 0.0);
     const int top = std::min(derivatives, p);
-    cScratch a(2 * kk);
+    double* a = right + kk;
     for (int r = 0; r <= p; ++r)
     {
         int s1 = 0;

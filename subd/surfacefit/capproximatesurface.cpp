@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "appkernel/core/interfaces/iprocprogress.h"
-#include "appkernel/core/math/clinearsystem.h"
 #include "appkernel/core/system/parallelfor.h"
+#include "subd/surfacefit/bandedsolve.h"
 
 namespace approximatesurface
 {
@@ -100,6 +100,17 @@ struct stIntegralTable
     }
 };
 
+// Work per task below which a loop of the solve runs in fewer tasks: small fits gain nothing from
+// waking workers.
+constexpr std::size_t PointsPerBasisTask = 1024;
+constexpr std::size_t PointsPerAssemblyTask = 8192;
+constexpr std::size_t EntriesPerSmoothingTask = 65536;
+
+std::uint32_t PartsFor(std::size_t work, std::size_t perTask, std::uint32_t most)
+{
+    return std::uint32_t(std::clamp<std::size_t>(work / perTask, 1, std::max(most, 1u)));
+}
+
 // The non-zero basis values of one parameter: span - order + 1 is the first function.
 struct stPointBasis
 {
@@ -107,9 +118,9 @@ struct stPointBasis
     int firstV = -1;
 };
 
-// Fills the k values of the functions first .. first + k - 1 at t; false when t lies outside the
-// domain (every function is 0 there).
-bool NonZeroValues(const BSplineBasis& basis, double t, int& first, double* out)
+// The first of the k functions not zero at t; false when t lies outside the domain (every
+// function is 0 there).
+bool FirstNonZero(const BSplineBasis& basis, double t, int& first)
 {
     const std::vector<double>& U = basis.GetKnots();
     const int k = basis.GetOrder();
@@ -117,9 +128,15 @@ bool NonZeroValues(const BSplineBasis& basis, double t, int& first, double* out)
     if (!(t >= U[std::size_t(k - 1)] && t <= U[std::size_t(n)]))
         return false;
     first = basis.FindSpan(t) - k + 1;
-    for (int r = 0; r < k; ++r)
-        out[r] = basis.BasisFunction(first + r, t);
     return true;
+}
+
+// The values of the functions first .. first + k - 1 at t.
+double* NonZeroValues(const BSplineBasis& basis, double t, int first, double* out)
+{
+    for (int r = 0; r < basis.GetOrder(); ++r)
+        *out++ = basis.BasisFunction(first + r, t);
+    return out;
 }
 } // namespace
 
@@ -259,33 +276,35 @@ bool cApproximateSurface::SolveSmoothed(double lambda)
     const std::size_t m = m_Points.size();
     const int spansU = int(m_CountU) - ku + 1;
     const int spansV = int(m_CountV) - kv + 1;
+    const unsigned countV = m_CountV;
 
-    std::array<cLinearSystem, 3> systems;
+    std::array<std::vector<double>, 3> solution;
     try
     {
         // The collocation table held compactly: per point the ku values in u and kv in v of its
         // non-zero functions; a point outside the domain has none and adds nothing.
         std::vector<stPointBasis> firsts(m);
-        std::vector<double> valuesU(m * std::size_t(ku)), valuesV(m * std::size_t(kv));
-        std::vector<std::uint32_t> cellStart(std::size_t(spansU) * spansV + 1, 0);
-        for (std::size_t k = 0; k < m; ++k)
-        {
-            stPointBasis& f = firsts[k];
-            if (!NonZeroValues(m_BasisU, m_Params[k].x, f.firstU, &valuesU[k * ku]) ||
-                !NonZeroValues(m_BasisV, m_Params[k].y, f.firstV, &valuesV[k * kv]))
-            {
-                f.firstU = f.firstV = -1;
-                continue;
-            }
-            ++cellStart[std::size_t(f.firstU) * spansV + f.firstV + 1];
-        }
+        ParallelForRanges(std::uint32_t(m), PartsFor(m, PointsPerBasisTask, ProcessorCount),
+                          [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+                              for (std::size_t k = begin; k < end; ++k)
+                              {
+                                  stPointBasis& f = firsts[k];
+                                  if (!FirstNonZero(m_BasisU, m_Params[k].x, f.firstU) ||
+                                      !FirstNonZero(m_BasisV, m_Params[k].y, f.firstV))
+                                      f.firstU = f.firstV = -1;
+                              }
+                          });
         if (m_Progress)
         {
             m_Progress->SetPosition(100.0);
             m_Progress->NextStep();
         }
-        // Points grouped by the knot cell they lie in, so each row of the normal matrix visits
-        // only the cells where its function is not zero.
+        // Points grouped by the knot cell they lie in: each cell's points touch the same ku x kv
+        // block of control points.
+        std::vector<std::uint32_t> cellStart(std::size_t(spansU) * spansV + 1, 0);
+        for (const stPointBasis& f : firsts)
+            if (f.firstU >= 0)
+                ++cellStart[std::size_t(f.firstU) * spansV + f.firstV + 1];
         for (std::size_t c = 1; c < cellStart.size(); ++c)
             cellStart[c] += cellStart[c - 1];
         std::vector<std::uint32_t> order(cellStart.back());
@@ -295,79 +314,120 @@ bool cApproximateSurface::SolveSmoothed(double lambda)
                 if (firsts[k].firstU >= 0)
                     order[next[std::size_t(firsts[k].firstU) * spansV + firsts[k].firstV]++] = std::uint32_t(k);
         }
+        // Each point's basis values and coordinates laid out in that order: the assembly then
+        // reads memory in sequence instead of in a scan's scattered point order.
+        const std::size_t stride = std::size_t(ku + kv + 3);
+        std::vector<double> packed(order.size() * stride);
+        ParallelForRanges(std::uint32_t(order.size()), PartsFor(order.size(), PointsPerBasisTask, ProcessorCount),
+                          [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+                              for (std::size_t o = begin; o < end; ++o)
+                              {
+                                  const std::size_t k = order[o];
+                                  double* out = &packed[o * stride];
+                                  out = NonZeroValues(m_BasisU, m_Params[k].x, firsts[k].firstU, out);
+                                  out = NonZeroValues(m_BasisV, m_Params[k].y, firsts[k].firstV, out);
+                                  out[0] = m_Points[k].x;
+                                  out[1] = m_Points[k].y;
+                                  out[2] = m_Points[k].z;
+                              }
+                          });
 
-        for (cLinearSystem& system : systems)
+        // A = lambda S + B B^T and the right-hand sides. Each task owns the rows of a band of
+        // control-point rows in u and goes through the cells that touch them in cell order, so
+        // every element sums its products in cell order and, within a cell, in point order; the
+        // upper triangle is summed and mirrored.
+        cDenseMatrix A{int(n)};
+        if (!A.IsValid())
         {
-            system.A = cDenseMatrix(int(n));
-            system.b = cDenseVector(n);
-            if (!system.IsValid())
-            {
-                m_Status = eFitStatus::OutOfMemory;
-                return false;
-            }
+            m_Status = eFitStatus::OutOfMemory;
+            return false;
         }
-
-        // A = lambda S + B B^T and the right-hand sides, row by row; each task writes its rows.
-        cDenseMatrix& A = systems[0].A;
-        const unsigned countV = m_CountV;
-        ParallelForRanges(n, m_ChunkCount, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-            for (std::uint32_t r = begin; r < end; ++r)
+        std::array<std::vector<double>, 3> rhs;
+        for (std::vector<double>& b : rhs)
+            b.assign(n, 0.0);
+        const std::uint32_t stripes = PartsFor(m, PointsPerAssemblyTask, std::min(m_ChunkCount, m_CountU));
+        ParallelForRanges(stripes, stripes, [&](std::uint32_t stripe, std::uint32_t, std::uint32_t) {
+            const std::uint32_t firstRowU = std::uint32_t(std::uint64_t(stripe) * m_CountU / stripes);
+            const std::uint32_t endRowU = std::uint32_t(std::uint64_t(stripe + 1) * m_CountU / stripes);
+            if (firstRowU >= endRowU)
+                return;
+            const std::uint32_t begin = firstRowU * countV, end = endRowU * countV;
+            const int firstCellU = std::max(int(firstRowU) - ku + 1, 0);
+            const int lastCellU = std::min(int(endRowU) - 1, spansU - 1);
+            std::vector<double> w(std::size_t(ku) * kv);
+            const std::size_t firstCell = std::size_t(firstCellU) * spansV;
+            const std::size_t endCell = std::size_t(lastCellU + 1) * spansV;
+            for (std::size_t cell = firstCell; cell < endCell; ++cell)
             {
-                const int iu = int(r / countV), iv = int(r % countV);
-                double* row = A.GetRow(r);
-                double fx = 0.0, fy = 0.0, fz = 0.0;
-                for (int cu = std::max(iu - ku + 1, 0); cu <= std::min(iu, spansU - 1); ++cu)
-                    for (int cv = std::max(iv - kv + 1, 0); cv <= std::min(iv, spansV - 1); ++cv)
+                const int cu = int(cell / spansV), cv = int(cell % spansV);
+                for (std::uint32_t o = cellStart[cell]; o < cellStart[cell + 1]; ++o)
+                {
+                    const double* a = &packed[o * stride];
+                    const double* b = a + ku;
+                    const double* p = b + kv;
+                    for (int ru = 0; ru < ku; ++ru)
+                        for (int rv = 0; rv < kv; ++rv)
+                            w[std::size_t(ru) * kv + rv] = b[rv] * a[ru];
+                    for (int ru = 0; ru < ku; ++ru)
                     {
-                        const std::size_t cell = std::size_t(cu) * spansV + cv;
-                        for (std::uint32_t o = cellStart[cell]; o < cellStart[cell + 1]; ++o)
+                        const std::uint32_t rowU = std::uint32_t(cu + ru) * countV + std::uint32_t(cv);
+                        if (rowU < begin || rowU >= end)
+                            continue;
+                        for (int rv = 0; rv < kv; ++rv)
                         {
-                            const std::uint32_t k = order[o];
-                            const double* a = &valuesU[std::size_t(k) * ku];
-                            const double* b = &valuesV[std::size_t(k) * kv];
-                            const double wr = b[iv - cv] * a[iu - cu];
+                            const double wr = w[std::size_t(ru) * kv + rv];
                             if (wr == 0.0)
                                 continue;
-                            for (int ru = 0; ru < ku; ++ru)
+                            const std::uint32_t r = rowU + std::uint32_t(rv);
+                            double* row = A.GetRow(r);
+                            for (int qv = rv; qv < kv; ++qv)
+                                row[rowU + std::uint32_t(qv)] += wr * w[std::size_t(ru) * kv + qv];
+                            for (int qu = ru + 1; qu < ku; ++qu)
                             {
-                                if (a[ru] == 0.0)
-                                    continue;
-                                double* out = row + std::size_t(cu + ru) * countV + cv;
-                                for (int rv = 0; rv < kv; ++rv)
-                                    out[rv] += wr * (b[rv] * a[ru]);
+                                double* out = row + std::size_t(cu + qu) * countV + cv;
+                                const double* wc = &w[std::size_t(qu) * kv];
+                                for (int qv = 0; qv < kv; ++qv)
+                                    out[qv] += wr * wc[qv];
                             }
-                            const tVector3d& p = m_Points[k];
-                            fx += p.x * wr;
-                            fy += p.y * wr;
-                            fz += p.z * wr;
+                            rhs[0][r] += p[0] * wr;
+                            rhs[1][r] += p[1] * wr;
+                            rhs[2][r] += p[2] * wr;
                         }
                     }
-                const double* s = m_SmoothingMatrix.GetRow(r);
-                for (unsigned c = 0; c < n; ++c)
-                    row[c] += lambda * s[c];
-                systems[0].b[r] = fx;
-                systems[1].b[r] = fy;
-                systems[2].b[r] = fz;
+                }
             }
         });
-        CopyMatrix(A, systems[1].A);
-        CopyMatrix(A, systems[2].A);
+        // Beyond the band of (ku - 1) rows and kv - 1 columns of the net both triangles are zero.
+        const unsigned band = unsigned(ku - 1) * countV + unsigned(kv - 1);
+        for (unsigned r = 0; r < n; ++r)
+        {
+            const double* row = A.GetRow(r);
+            for (unsigned c = r + 1; c < std::min(n, r + band + 1); ++c)
+                A(c, r) = row[c];
+        }
+        ParallelForRanges(n, PartsFor(std::size_t(n) * n, EntriesPerSmoothingTask, m_ChunkCount),
+                          [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+                              for (std::uint32_t r = begin; r < end; ++r)
+                              {
+                                  double* row = A.GetRow(r);
+                                  const double* s = m_SmoothingMatrix.GetRow(r);
+                                  for (unsigned c = 0; c < n; ++c)
+                                      row[c] += lambda * s[c];
+                              }
+                          });
+
+        for (std::vector<double>& x : solution)
+            x.assign(n, 0.0);
+        const double* rightHandSides[3] = {rhs[0].data(), rhs[1].data(), rhs[2].data()};
+        double* solutions[3] = {solution[0].data(), solution[1].data(), solution[2].data()};
+        if (!SolveBandedSystem(A, rightHandSides, solutions, 3, FLT_EPSILON))
+            return false;
     }
     catch (const std::bad_alloc&)
     {
         m_Status = eFitStatus::OutOfMemory;
         return false;
     }
-
-    std::array<std::vector<double>, 3> solution;
-    std::array<bool, 3> solved{true, true, true};
-    for (std::vector<double>& s : solution)
-        s.assign(n, 0.0);
-    ParallelForRanges(3, 3, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
-        solved[k] = cDenseMatrix::Solve(systems[k], solution[k].data(), FLT_EPSILON);
-    });
-    if (!solved[0] || !solved[1] || !solved[2])
-        return false;
     for (unsigned i = 0; i < m_CountU; ++i)
         for (unsigned j = 0; j < m_CountV; ++j)
         {

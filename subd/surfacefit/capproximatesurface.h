@@ -22,7 +22,8 @@ namespace approximatesurface
 class cApproximateSurface : public ParameterCorrection
 {
 public:
-    // About ten n x n matrices of doubles live during a solve: 2500 points take some 500 MB.
+    // Six n x n matrices of doubles live during a solve (the smoothing sum, the three energies, the
+    // system and its factors): 2500 points take some 300 MB.
     static constexpr std::uint64_t MaximumControlPoints = 2500;
 
     // chunkCount (at least 1): the row ranges the normal matrix is built in. The counts must be at

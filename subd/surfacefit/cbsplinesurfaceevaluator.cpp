@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "appkernel/core/system/parallelfor.h"
+
 namespace approximatesurface
 {
 void cBSplineSurfaceEvaluator::stSurface::Set(const cPointImage& image, const std::vector<double>& knotValuesU,
@@ -38,7 +40,8 @@ void cBSplineSurfaceEvaluator::stSurface::Evaluate(double u, double v, tVector3d
         return;
     const int ku = basisU.GetOrder(), kv = basisV.GetOrder();
     const int spanU = basisU.FindSpan(u), spanV = basisV.FindSpan(v);
-    std::array<double, 3 * 32> nu{}, nv{};
+    // EvaluateNonZero writes all 3 k values.
+    std::array<double, 3 * 32> nu, nv;
     basisU.EvaluateNonZero(spanU, u, 2, nu.data());
     basisV.EvaluateNonZero(spanV, v, 2, nv.data());
     const int firstU = spanU - ku + 1, firstV = spanV - kv + 1;
@@ -82,6 +85,18 @@ void cBSplineSurfaceEvaluator::Evaluate(double u, double v, tVector3d* point, tV
             *targets[i] = out[i];
 }
 
+void cBSplineSurfaceEvaluator::EvaluateAll(const tVector3d* params, std::size_t count, tVector3d* out)
+{
+    m_EvaluateCount += unsigned(count);
+    // A task of fewer points would cost more to start than it saves.
+    constexpr std::size_t PointsPerTask = 1024;
+    const auto parts = std::uint32_t(std::clamp<std::size_t>(count / PointsPerTask, 1, ProcessorCount));
+    ParallelForRanges(std::uint32_t(count), parts, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::size_t k = begin; k < end; ++k)
+            m_Surface.Evaluate(params[k].x, params[k].y, out + 5 * k);
+    });
+}
+
 void cBSplineSurfaceEvaluator::ReleaseSurface()
 {
     ++m_ReleaseCount;
@@ -95,12 +110,20 @@ void cBSplineSurfaceEvaluator::SetResult(const cPointImage& net, const std::vect
 {
     m_Result.Set(net, knotValuesU, knotValuesV, multiplicitiesU, multiplicitiesV, degreeU, degreeV);
     m_HasResult = m_Result.valid;
+    m_SeedGrid.clear();
+    if (!m_HasResult)
+        return;
+    m_SeedGrid.reserve((SeedSteps + 1) * (SeedSteps + 1));
+    for (int a = 0; a <= SeedSteps; ++a)
+        for (int b = 0; b <= SeedSteps; ++b)
+            m_SeedGrid.push_back(EvaluateResult(double(a) / SeedSteps, double(b) / SeedSteps));
 }
 
 void cBSplineSurfaceEvaluator::ClearResult()
 {
     m_Result = stSurface();
     m_HasResult = false;
+    m_SeedGrid.clear();
 }
 
 tVector3d cBSplineSurfaceEvaluator::EvaluateResult(double u, double v) const
@@ -134,17 +157,18 @@ double cBSplineSurfaceEvaluator::ProjectOntoResult(const tVector3d& p, double& u
 
 double cBSplineSurfaceEvaluator::ProjectOntoResult(const tVector3d& p) const
 {
-    constexpr int Steps = 16;
     double u = 0.5, v = 0.5, best = HUGE_VAL;
-    for (int a = 0; a <= Steps; ++a)
-        for (int b = 0; b <= Steps; ++b)
+    // Without a result every seed is as far as the origin, and the start does not matter.
+    std::size_t seed = 0;
+    for (int a = 0; a <= SeedSteps && !m_SeedGrid.empty(); ++a)
+        for (int b = 0; b <= SeedSteps; ++b, ++seed)
         {
-            const double d = (EvaluateResult(double(a) / Steps, double(b) / Steps) - p).LengthSquared();
+            const double d = (m_SeedGrid[seed] - p).LengthSquared();
             if (d < best)
             {
                 best = d;
-                u = double(a) / Steps;
-                v = double(b) / Steps;
+                u = double(a) / SeedSteps;
+                v = double(b) / SeedSteps;
             }
         }
     return ProjectOntoResult(p, u, v);

@@ -21,6 +21,8 @@ public:
     // zeros.
     void Evaluate(double u, double v, tVector3d* point, tVector3d* du, tVector3d* dv, tVector3d* duu, tVector3d* dvv,
                   tVector3d* unused) override;
+    // The points spread over the parallel-for's workers (the surface is only read).
+    void EvaluateAll(const tVector3d* params, std::size_t count, tVector3d* out) override;
     void ReleaseSurface() override;
     void SetResult(const cPointImage& net, const std::vector<double>& knotValuesU,
                    const std::vector<double>& knotValuesV, const std::vector<int>& multiplicitiesU,
@@ -34,7 +36,8 @@ public:
     // The distance from p to the kept result, by Gauss-Newton steps on the foot point from (u, v),
     // which receive the foot point's parameters (kept in [0, 1]^2).
     double ProjectOntoResult(const tVector3d& p, double& u, double& v) const;
-    // The same from the nearest point of a 17 x 17 grid over the parameter square.
+    // The same from the nearest point of a 17 x 17 grid over the parameter square (evaluated once
+    // per result).
     double ProjectOntoResult(const tVector3d& p) const;
     const std::vector<tVector3d>& GetResultNet() const { return m_Result.net; }
     unsigned GetResultCountU() const { return m_Result.countU; }
@@ -64,8 +67,12 @@ private:
         void Evaluate(double u, double v, tVector3d out[5]) const;
     };
 
+    static constexpr int SeedSteps = 16;
+
     stSurface m_Surface;
     stSurface m_Result;
+    // S(a / SeedSteps, b / SeedSteps) of the result at a * (SeedSteps + 1) + b.
+    std::vector<tVector3d> m_SeedGrid;
     bool m_HasResult = false;
     unsigned m_CreateCount = 0;
     unsigned m_EvaluateCount = 0;

@@ -5,9 +5,10 @@
 // P(i, j) is element (i, j) of the net (i along u); the knots are given as distinct values with
 // their multiplicities. The arrays belong to the caller and are valid only during the call.
 //
-// During one fit, per correction pass: CreateSurface, Evaluate for every point, ReleaseSurface;
+// During one fit, per correction pass: CreateSurface, EvaluateAll over the points, ReleaseSurface;
 // then SetResult once when the fit succeeded. All calls come from the thread running the fit.
 
+#include <cstddef>
 #include <vector>
 
 #include "appkernel/core/grid/cpointimage.h"
@@ -27,6 +28,20 @@ public:
     // The caller zeroes all six outputs first; the sixth is not read.
     virtual void Evaluate(double u, double v, tVector3d* point, tVector3d* du, tVector3d* dv, tVector3d* duu,
                           tVector3d* dvv, tVector3d* unused) = 0;
+    // Evaluate at (params[k].x, params[k].y) into out[5 k] .. out[5 k + 4] (S, Su, Sv, Suu, Svv) for
+    // every k < count. By default point by point on the calling thread; a surfacer whose surface
+    // may be read from several threads at once can spread the points over workers.
+    virtual void EvaluateAll(const tVector3d* params, std::size_t count, tVector3d* out)
+    {
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            tVector3d* o = out + 5 * k;
+            tVector3d unused;
+            for (int i = 0; i < 5; ++i)
+                o[i] = tVector3d();
+            Evaluate(params[k].x, params[k].y, &o[0], &o[1], &o[2], &o[3], &o[4], &unused);
+        }
+    }
     virtual void ReleaseSurface() = 0;
     // The fitted surface; the implementation copies what it keeps.
     virtual void SetResult(const cPointImage& net, const std::vector<double>& knotValuesU,

@@ -6,7 +6,8 @@
 // the surfacer. The outcome reaches the caller through IBSplineSurfacer::SetResult; GetStatus tells
 // why a fit gave nothing.
 //
-// One object serves one fit at a time; everything here runs on the calling thread.
+// One object serves one fit at a time. The surfacer is called on the calling thread only; the
+// points' correction steps, which are independent, run on the parallel-for's workers.
 
 #include <cstdint>
 #include <vector>

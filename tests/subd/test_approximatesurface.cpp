@@ -353,3 +353,26 @@ TEST(BSplineSurfaceEvaluator, ProjectsOntoTheFootPoint)
     EXPECT_NEAR(u, 0.3, 1e-7);
     EXPECT_NEAR(v, 0.6, 1e-7);
 }
+
+// The evaluator's batch, spread over workers, gives what point-by-point evaluation gives.
+TEST(BSplineSurfaceEvaluator, EvaluatesABatchAsPointByPoint)
+{
+    const stCubicField field;
+    cBSplineSurfaceEvaluator evaluator;
+    cPointImage net;
+    net.Allocate(6, 5, 4);
+    for (unsigned i = 0; i < 6; ++i)
+        for (unsigned j = 0; j < 5; ++j)
+            std::copy_n(&field.truth.GetResultNet()[i * 5 + j].x, 3, net.GetPixel(i, j));
+    evaluator.CreateSurface(net, {0, 1.0 / 3.0, 2.0 / 3.0, 1}, {0, 0.5, 1}, {4, 1, 1, 4}, {4, 1, 4}, 3, 3);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> parameter(0.0, 1.0);
+    std::vector<tVector3d> params(10000);
+    for (tVector3d& p : params)
+        p = tVector3d(parameter(random), parameter(random), 0.0);
+    std::vector<tVector3d> batch(5 * params.size()), single(5 * params.size());
+    evaluator.EvaluateAll(params.data(), params.size(), batch.data());
+    evaluator.IBSplineSurfacer::EvaluateAll(params.data(), params.size(), single.data());
+    EXPECT_EQ(batch, single);
+    EXPECT_EQ(evaluator.GetEvaluateCount(), 2 * params.size());
+}
