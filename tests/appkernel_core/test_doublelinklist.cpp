@@ -85,4 +85,40 @@ TEST(DoubleLinkList, ElementsAreMadeOncePerChunkAndRemoveAllKeepsThem)
     EXPECT_EQ(list.GetCount(), 0u);
     EXPECT_NE(list.AddNewElement(), nullptr);
 }
+
+// A small growth takes chunks, a large one a block; either way the additions then make no element,
+// and the reserved nodes behave as chunk nodes through removal, RemoveAll and Clear.
+TEST(DoubleLinkList, ReservedNodesServeTheNextAdditionsInOrder)
+{
+    for (const std::uint32_t count : {20u, 400000u})
+    {
+        stItem::constructed = 0;
+        tDoubleLinkList<stItem> list(8);
+        stItem* before = list.AddNewElement();
+        before->value = -1;
+        ASSERT_TRUE(list.Reserve(count));
+        const int made = stItem::constructed;
+        EXPECT_GE(made, int(count) + 1);
+        std::vector<stItem*> added;
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            added.push_back(list.AddNewElement());
+            added.back()->value = int(i);
+        }
+        EXPECT_EQ(stItem::constructed, made);
+        EXPECT_EQ(list.GetCount(), count + 1);
+        EXPECT_EQ(list.GetTail()->element.value, int(count) - 1);
+        std::uint32_t inOrder = 0;
+        for (const stItem& item : list)
+            inOrder += item.value == int(inOrder) - 1 ? 1 : 0;
+        EXPECT_EQ(inOrder, count + 1);
+        EXPECT_TRUE(list.Remove(added[count / 2]));
+        EXPECT_FALSE(list.Contains(added[count / 2]));
+        EXPECT_EQ(list.AddNewElement(), added[count / 2]);
+        list.RemoveAll();
+        EXPECT_EQ(list.AddNewElement(), before);
+        list.Clear();
+        EXPECT_NE(list.AddNewElement(), nullptr);
+    }
+}
 } // namespace
