@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "appkernel/core/containers/tdoublelinklist.h"
@@ -8,7 +9,8 @@ namespace
 {
 struct stItem
 {
-    static inline int constructed = 0;
+    // Reserve builds large blocks on several threads.
+    static inline std::atomic<int> constructed{0};
     stItem() { ++constructed; }
     int value = 0;
     std::string text;
@@ -72,7 +74,7 @@ TEST(DoubleLinkList, ElementsAreMadeOncePerChunkAndRemoveAllKeepsThem)
         first.push_back(list.AddNewElement());
         first.back()->text = "kept";
     }
-    EXPECT_EQ(stItem::constructed, 16);
+    EXPECT_EQ(stItem::constructed.load(), 16);
     list.RemoveAll();
     EXPECT_EQ(list.GetCount(), 0u);
     EXPECT_EQ(list.GetHead(), nullptr);
@@ -80,7 +82,7 @@ TEST(DoubleLinkList, ElementsAreMadeOncePerChunkAndRemoveAllKeepsThem)
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(list.AddNewElement(), first[i]);
     EXPECT_EQ(first[3]->text, "kept");
-    EXPECT_EQ(stItem::constructed, 16);
+    EXPECT_EQ(stItem::constructed.load(), 16);
     list.Clear();
     EXPECT_EQ(list.GetCount(), 0u);
     EXPECT_NE(list.AddNewElement(), nullptr);
@@ -97,7 +99,7 @@ TEST(DoubleLinkList, ReservedNodesServeTheNextAdditionsInOrder)
         stItem* before = list.AddNewElement();
         before->value = -1;
         ASSERT_TRUE(list.Reserve(count));
-        const int made = stItem::constructed;
+        const int made = stItem::constructed.load();
         EXPECT_GE(made, int(count) + 1);
         std::vector<stItem*> added;
         for (std::uint32_t i = 0; i < count; ++i)
@@ -105,7 +107,7 @@ TEST(DoubleLinkList, ReservedNodesServeTheNextAdditionsInOrder)
             added.push_back(list.AddNewElement());
             added.back()->value = int(i);
         }
-        EXPECT_EQ(stItem::constructed, made);
+        EXPECT_EQ(stItem::constructed.load(), made);
         EXPECT_EQ(list.GetCount(), count + 1);
         EXPECT_EQ(list.GetTail()->element.value, int(count) - 1);
         std::uint32_t inOrder = 0;

@@ -122,7 +122,7 @@ public:
         const std::uint64_t chunks = (wanted - m_Capacity + m_NodesPerChunk - 1) / m_NodesPerChunk;
         const std::uint64_t n = chunks * m_NodesPerChunk;
         const std::uint64_t bytes = n * sizeof(tDLLNode);
-        if (n > UINT32_MAX - m_Capacity)
+        if (m_Capacity + n > UINT32_MAX)
             return false;
         if (bytes < BlockBytes)
         {
