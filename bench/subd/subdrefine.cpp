@@ -26,17 +26,22 @@ cTestSubDSurface& Prototype()
     return cage;
 }
 
+// Each run refines a surface of its own, as a user's cage is refined once: its element lists hold
+// just the cage, so the refined cage's elements are made afresh.
 void RunIncreaseResolution(benchmark::State& state, std::uint32_t mode)
 {
-    cTestSubDSurface s;
     std::uint32_t faces = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        s.CopyFrom(Prototype());
+        auto s = std::make_unique<cTestSubDSurface>();
+        s->CopyFrom(Prototype());
         state.ResumeTiming();
-        s.IncreaseResolution(mode, PageTolerance, false);
-        faces = s.GetFaces().GetCount();
+        s->IncreaseResolution(mode, PageTolerance, false);
+        state.PauseTiming();
+        faces = s->GetFaces().GetCount();
+        s.reset();
+        state.ResumeTiming();
     }
     state.counters["faces_in"] = double(Prototype().GetFaces().GetCount());
     state.counters["faces_out"] = double(faces);
@@ -59,16 +64,19 @@ void BM_IncreaseResolutionOfOnePiece(benchmark::State& state)
     for (cSubDVertex& v : other.GetVertices())
         v.m_point.x += 10.0f;
     twoPieces.AppendCopyOf(other);
-    cTestSubDSurface s;
     std::uint32_t faces = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        s.CopyFrom(twoPieces);
-        s.GetFaces().begin()->SetState(ST_ISubDElement::StateSelected);
+        auto s = std::make_unique<cTestSubDSurface>();
+        s->CopyFrom(twoPieces);
+        s->GetFaces().begin()->SetState(ST_ISubDElement::StateSelected);
         state.ResumeTiming();
-        s.IncreaseResolution(0, PageTolerance, true);
-        faces = s.GetFaces().GetCount();
+        s->IncreaseResolution(0, PageTolerance, true);
+        state.PauseTiming();
+        faces = s->GetFaces().GetCount();
+        s.reset();
+        state.ResumeTiming();
     }
     state.counters["faces_in"] = double(twoPieces.GetFaces().GetCount());
     state.counters["faces_out"] = double(faces);

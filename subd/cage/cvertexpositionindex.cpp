@@ -7,17 +7,15 @@
 bool stVertexPositionKey::Before(const stVertexPositionKey& a, const stVertexPositionKey& b)
 {
     const float t = a.tolerance;
-    const tVertex<float>& p = a.vertex->m_point;
-    const tVertex<float>& q = b.vertex->m_point;
-    if (p.x < q.x - t)
+    if (a.x < b.x - t)
         return true;
-    if (p.x > q.x + t)
+    if (a.x > b.x + t)
         return false;
-    if (p.y < q.y - t)
+    if (a.y < b.y - t)
         return true;
-    if (p.y > q.y + t)
+    if (a.y > b.y + t)
         return false;
-    return p.z < q.z - t;
+    return a.z < b.z - t;
 }
 
 cSubDVertex* cVertexPositionIndex::InsertOrFind(const stVertexPositionKey& key, bool& inserted)
@@ -28,6 +26,10 @@ cSubDVertex* cVertexPositionIndex::InsertOrFind(const stVertexPositionKey& key, 
     inserted = false;
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(key.tolerance))
         return nullptr;
-    auto* node = m_tree.InsertUnique(key, stVertexPositionKey::Before, inserted);
+    stVertexPositionKey indexed = key;
+    indexed.x = p.x;
+    indexed.y = p.y;
+    indexed.z = p.z;
+    auto* node = m_tree.InsertUnique(indexed, stVertexPositionKey::Before, inserted);
     return node ? node->key.vertex : nullptr;
 }

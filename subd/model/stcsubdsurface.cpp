@@ -39,6 +39,11 @@ void ST_CSubDSurface::Reset()
     m_vertices.RemoveAll();
     m_faces.RemoveAll();
     m_edges.RemoveAll();
+    ForgetCageState();
+}
+
+void ST_CSubDSurface::ForgetCageState()
+{
     m_patches.RemoveAll();
     // Index keys read their vertices live; none of them may outlive the cage.
     m_mergeSet.Clear();

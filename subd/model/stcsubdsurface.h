@@ -426,6 +426,9 @@ public:
     tMatrix34d m_mirrorTransform;
 
 protected:
+    // What Reset drops besides the elements: patches, position index, suspended-fixed set, working
+    // copy, load table, the closed state and the shape fields.
+    void ForgetCageState();
     // A reset vertex at the tail of the vertex list holding the record, recorded in the load table.
     cSubDVertex* AppendVertex(const tVertex<float>& point);
     cSubDFace* AppendFace();

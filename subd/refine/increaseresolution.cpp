@@ -2,7 +2,9 @@
 // the new vertices placed by one Catmull-Clark step, by midpoints or on a Hermite patch.
 
 #include <deque>
+#include <vector>
 
+#include "appkernel/core/system/parallelfor.h"
 #include "subd/editing/mirrorselection.h"
 #include "subd/model/stcsubdsurface.h"
 #include "subd/refine/chermitepatch.h"
@@ -92,6 +94,54 @@ void InterpolatedGrid(std::uint32_t mode, const std::array<cSubDVertex*, 4>& c, 
     g[5] = patch.Evaluate(1.0, 0.5);
     g[4] = patch.Evaluate(0.5, 0.5);
 }
+
+// One Catmull-Clark step into every face's level grids, each step over every face (or vertex)
+// before the next and each in parallel: a step writes only its own element and reads what the
+// steps before it wrote.
+void ComputeLevelOneGrids(ST_CSubDSurface& s)
+{
+    const std::vector<cSubDVertex*> vertices = s.GetVertices().Snapshot();
+    const std::vector<cSubDFace*> faces = s.GetFaces().Snapshot();
+    const auto eachVertex = [&vertices](auto&& step) {
+        ParallelFor(static_cast<std::uint32_t>(vertices.size()), [&](std::uint32_t i) { step(*vertices[i]); });
+    };
+    const auto eachFace = [&faces](auto&& step) {
+        ParallelFor(static_cast<std::uint32_t>(faces.size()), [&](std::uint32_t i) { step(*faces[i]); });
+    };
+    eachVertex([](cSubDVertex& v) {
+        v.ClearLimitCache();
+        v.ComputeRefinedPosition(0);
+    });
+    eachFace([](cSubDFace& f) {
+        f.m_levels.clear();
+        f.InitLevelGrid();
+        f.ComputeFacePoints(1);
+    });
+    eachFace([](cSubDFace& f) { f.ComputeEdgePoints(1); });
+    eachVertex([](cSubDVertex& v) { v.ComputeRefinedPosition(1); });
+    eachFace([](cSubDFace& f) { f.ComputeVertexPoints(1); });
+}
+
+void ClearLevels(const std::vector<cSubDFace*>& faces)
+{
+    ParallelFor(static_cast<std::uint32_t>(faces.size()), [&faces](std::uint32_t i) { faces[i]->m_levels.clear(); });
+}
+
+// Unlinks the first count nodes of a list.
+template <typename T>
+void RemoveFirst(tDoubleLinkList<T>& list, std::uint32_t count)
+{
+    for (std::uint32_t i = 0; i < count && list.GetHead(); ++i)
+        list.RemoveNode(list.GetHead());
+}
+
+// Unlinks every node after last (all of them for a null last).
+template <typename T>
+void RemoveAfter(tDoubleLinkList<T>& list, typename tDoubleLinkList<T>::tDLLNode* last)
+{
+    for (auto* node = last ? last->next : list.GetHead(); node;)
+        node = list.RemoveNode(node);
+}
 } // namespace
 
 bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeTolerance, bool selectionOnly)
@@ -104,53 +154,60 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
     // half alone, the symmetry plane would act as an open boundary and the refined surface would
     // lose its shape there.
     if (mode == 0)
-    {
-        for (cSubDVertex& v : m_vertices)
-            v.ClearLimitCache();
-        for (cSubDFace& f : m_faces)
-        {
-            f.m_levels.clear();
-            f.InitLevelGrid();
-        }
-        for (cSubDVertex& v : m_vertices)
-            v.ComputeRefinedPosition(0);
-        for (cSubDFace& f : m_faces)
-            f.ComputeFacePoints(1);
-        for (cSubDFace& f : m_faces)
-            f.ComputeEdgePoints(1);
-        for (cSubDVertex& v : m_vertices)
-            v.ComputeRefinedPosition(1);
-        for (cSubDFace& f : m_faces)
-            f.ComputeVertexPoints(1);
-    }
+        ComputeLevelOneGrids(*this);
     else
         UpdateNormals();
     RemoveMirroredHalf();
+    MarkFacesToRefine(*this, selectionOnly);
 
-    std::unique_ptr<ST_CSubDSurface> refined = CreateEmptyLike();
+    // The finer cage is built in this surface's own lists after the old one, which it replaces
+    // once it is whole; until then the old elements are only read. Its element count is known
+    // ahead for a closed cage refined whole, so its nodes are made at once.
+    const std::vector<cSubDFace*> oldFaces = m_faces.Snapshot();
+    const std::uint32_t oldVertexCount = m_vertices.GetCount(), oldEdgeCount = m_edges.GetCount();
+    auto* const oldVertexTail = m_vertices.GetTail();
+    auto* const oldEdgeTail = m_edges.GetTail();
+    auto* const oldFaceTail = m_faces.GetTail();
+    std::uint32_t refinedCount = 0;
+    for (const cSubDFace* f : oldFaces)
+        refinedCount += f->HasMark(RefineMark) ? 1 : 0;
+    const std::uint32_t oldFaceCount = static_cast<std::uint32_t>(oldFaces.size());
+    m_faces.Reserve(oldFaceCount + 3 * refinedCount);
+    if (refinedCount == oldFaceCount)
+    {
+        m_edges.Reserve(2 * oldEdgeCount + 4 * refinedCount);
+        m_vertices.Reserve(oldVertexCount + oldEdgeCount + refinedCount);
+    }
+    // A load table in progress belongs to the old cage.
+    std::unique_ptr<std::vector<cSubDVertex*>> loadTable = std::move(m_newVertices);
     // Left as it was (its mirrored half made again) when the finer cage cannot be built whole.
-    const auto keepCage = [this] {
-        for (cSubDFace& f : m_faces)
-            f.m_levels.clear();
+    const auto keepCage = [&] {
+        RemoveAfter(m_faces, oldFaceTail);
+        RemoveAfter(m_edges, oldEdgeTail);
+        RemoveAfter(m_vertices, oldVertexTail);
+        m_newVertices = std::move(loadTable);
+        ClearLevels(oldFaces);
         RebuildMirroredHalf();
         m_bboxValid = 0;
         return false;
     };
-    if (!refined)
-        return keepCage();
-    refined->Reset();
-    refined->SetSymmetryPlane(m_symmetryPlane);
-    refined->m_meshQuality = m_meshQuality;
-    MarkFacesToRefine(*this, selectionOnly);
 
     // Points of different faces that meet within the tolerance merge; where that puts two
     // corners of one new face on one vertex (a collapsed side, a zero-width strip, a non-finite
     // point) the face is refused, and the refinement with it.
     bool whole = true;
-    refined->BeginMerge();
+    BeginMerge();
     const float copyTolerance = mode == 0 ? mergeTolerance : 0.0001f;
-    for (cSubDFace& f : m_faces)
+    // Most new vertices end with four edges.
+    const auto addVertex = [this](const tVertex<float>& record, float tolerance) {
+        cSubDVertex* v = AddVertex(record, true, tolerance);
+        if (v && v->m_edges.capacity() == 0)
+            v->m_edges.reserve(4);
+        return v;
+    };
+    for (cSubDFace* old : oldFaces)
     {
+        cSubDFace& f = *old;
         const std::array<cSubDVertex*, 4> c = f.GetCorners();
         const cPointImage* grid = f.GetLevel(1);
         // A face whose grid memory could not be had is copied as it is.
@@ -161,12 +218,12 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
             bool complete = true;
             for (int k = 0; k < 4; ++k)
             {
-                n[k] = refined->AddVertex(c[k]->m_point, true, copyTolerance);
+                n[k] = addVertex(c[k]->m_point, copyTolerance);
                 complete = complete && n[k];
                 if (n[k])
                     TakeFlags(n[k], c[k]);
             }
-            cSubDFace* copy = complete ? refined->AddFace(n[0], n[1], n[2], n[3]) : nullptr;
+            cSubDFace* copy = complete ? AddFace(n[0], n[1], n[2], n[3]) : nullptr;
             whole = whole && copy;
             for (int k = 0; copy && k < 4; ++k)
                 if (f.m_edges[k]->IsCrease())
@@ -190,7 +247,7 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
             const int corner = i == 0 ? 0 : i == 2 ? 1 : i == 8 ? 2 : i == 6 ? 3 : -1;
             const tVertex<float> record =
                 mode != 0 && corner >= 0 ? c[corner]->m_point : tVertex<float>(tVector3f(g[i]));
-            n[i] = refined->AddVertex(record, true, mergeTolerance);
+            n[i] = addVertex(record, mergeTolerance);
             complete = complete && n[i];
         }
         whole = whole && complete;
@@ -205,7 +262,7 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
         cSubDFace* q[4];
         for (int i = 0; i < 4; ++i)
         {
-            q[i] = refined->AddFace(n[quads[i][0]], n[quads[i][1]], n[quads[i][2]], n[quads[i][3]]);
+            q[i] = AddFace(n[quads[i][0]], n[quads[i][1]], n[quads[i][2]], n[quads[i][3]]);
             whole = whole && q[i];
         }
         // Side k of the old face is side k of the quads at its two ends.
@@ -216,15 +273,18 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
                     if (q[i])
                         q[i]->m_edges[k]->m_crease = 1;
     }
-    refined->EndMerge();
+    EndMerge();
     if (!whole)
         return keepCage();
-    for (cSubDFace& f : m_faces)
-        f.m_levels.clear();
-    CopyFrom(*refined);
-    refined.reset();
-    if (!HasSymmetryPlane())
-        RebuildMirroredHalf();
+
+    // The old cage goes as a reset would take it; every element left is new.
+    ClearLevels(oldFaces);
+    RemoveFirst(m_faces, oldFaceCount);
+    RemoveFirst(m_edges, oldEdgeCount);
+    RemoveFirst(m_vertices, oldVertexCount);
+    loadTable.reset();
+    ForgetCageState();
+    RebuildMirroredHalf();
     for (cSubDFace& f : m_faces)
         f.ClearMark(StaleMark);
     m_bboxValid = 0;

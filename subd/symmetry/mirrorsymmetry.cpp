@@ -3,7 +3,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
+#include "appkernel/core/system/parallelfor.h"
 #include "subd/model/stcsubdsurface.h"
 
 namespace
@@ -46,29 +48,43 @@ void ST_CSubDSurface::SetSymmetryPlane(const cPlane& plane)
 void ST_CSubDSurface::RemoveMirroredHalf()
 {
     m_closedState = -1;
-    // Generated faces go by their flag as well: the mirror of a face lying wholly on the plane has
-    // no mirrored corner.
-    for (cSubDFace* f : m_faces.Snapshot())
+    // One walk per list, faces, edges, vertices: each removal touches only elements of its own
+    // list or later ones, and no survivor keeps a link into the deleted half. Generated faces go
+    // by their flag as well: the mirror of a face lying wholly on the plane has no mirrored corner.
+    // Without a mirrored vertex no face has a mirrored corner, and the corners are not visited.
+    bool anyMirroredVertex = false;
+    for (const cSubDVertex& v : m_vertices)
+        anyMirroredVertex = anyMirroredVertex || v.IsMirrored();
+    for (auto* node = m_faces.GetHead(); node;)
     {
-        if (f->IsMirrored() || UsesMirroredCorner(*f))
+        cSubDFace* f = &node->element;
+        node = node->next;
+        if (f->IsMirrored() || (anyMirroredVertex && UsesMirroredCorner(*f)))
         {
             f->Detach();
             RemoveFaceNode(f);
         }
+        else
+            f->SetTwin(nullptr);
     }
-    for (cSubDEdge* e : m_edges.Snapshot())
-        if (!e->m_face[0] && !e->m_face[1] && m_edges.Contains(e))
+    for (auto* node = m_edges.GetHead(); node;)
+    {
+        cSubDEdge* e = &node->element;
+        node = node->next;
+        if (!e->m_face[0] && !e->m_face[1])
             RemoveEdge(e);
-    for (cSubDVertex* v : m_vertices.Snapshot())
-        if (v->m_edges.empty() && m_vertices.Contains(v))
+        else
+            e->SetTwin(nullptr);
+    }
+    for (auto* node = m_vertices.GetHead(); node;)
+    {
+        cSubDVertex* v = &node->element;
+        node = node->next;
+        if (v->m_edges.empty())
             RemoveVertexNode(v);
-    // No survivor keeps a link into the deleted half.
-    for (cSubDVertex& v : m_vertices)
-        v.SetTwin(v.IsOnSymmetryPlane() ? &v : nullptr);
-    for (cSubDEdge& e : m_edges)
-        e.SetTwin(nullptr);
-    for (cSubDFace& f : m_faces)
-        f.SetTwin(nullptr);
+        else
+            v->SetTwin(v->IsOnSymmetryPlane() ? v : nullptr);
+    }
 }
 
 bool ST_CSubDSurface::RebuildMirroredHalf()
@@ -134,8 +150,10 @@ bool ST_CSubDSurface::RebuildMirroredHalf()
             if (v->IsMirrored() && v->m_edges.empty())
                 RemoveVertexNode(v);
     }
-    for (cSubDVertex& v : m_vertices)
-        v.UpdateIrregularBoundary();
+    // Each vertex reads only its own edges and their faces.
+    const std::vector<cSubDVertex*> vertices = m_vertices.Snapshot();
+    ParallelFor(static_cast<std::uint32_t>(vertices.size()),
+                [&vertices](std::uint32_t i) { vertices[i]->UpdateIrregularBoundary(); });
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "appkernel/core/containers/tdoublelinklist.h"
@@ -8,7 +9,8 @@ namespace
 {
 struct stItem
 {
-    static inline int constructed = 0;
+    // Reserve builds large blocks on several threads.
+    static inline std::atomic<int> constructed{0};
     stItem() { ++constructed; }
     int value = 0;
     std::string text;
@@ -72,7 +74,7 @@ TEST(DoubleLinkList, ElementsAreMadeOncePerChunkAndRemoveAllKeepsThem)
         first.push_back(list.AddNewElement());
         first.back()->text = "kept";
     }
-    EXPECT_EQ(stItem::constructed, 16);
+    EXPECT_EQ(stItem::constructed.load(), 16);
     list.RemoveAll();
     EXPECT_EQ(list.GetCount(), 0u);
     EXPECT_EQ(list.GetHead(), nullptr);
@@ -80,9 +82,45 @@ TEST(DoubleLinkList, ElementsAreMadeOncePerChunkAndRemoveAllKeepsThem)
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(list.AddNewElement(), first[i]);
     EXPECT_EQ(first[3]->text, "kept");
-    EXPECT_EQ(stItem::constructed, 16);
+    EXPECT_EQ(stItem::constructed.load(), 16);
     list.Clear();
     EXPECT_EQ(list.GetCount(), 0u);
     EXPECT_NE(list.AddNewElement(), nullptr);
+}
+
+// A small growth takes chunks, a large one a block; either way the additions then make no element,
+// and the reserved nodes behave as chunk nodes through removal, RemoveAll and Clear.
+TEST(DoubleLinkList, ReservedNodesServeTheNextAdditionsInOrder)
+{
+    for (const std::uint32_t count : {20u, 400000u})
+    {
+        stItem::constructed = 0;
+        tDoubleLinkList<stItem> list(8);
+        stItem* before = list.AddNewElement();
+        before->value = -1;
+        ASSERT_TRUE(list.Reserve(count));
+        const int made = stItem::constructed.load();
+        EXPECT_GE(made, int(count) + 1);
+        std::vector<stItem*> added;
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            added.push_back(list.AddNewElement());
+            added.back()->value = int(i);
+        }
+        EXPECT_EQ(stItem::constructed.load(), made);
+        EXPECT_EQ(list.GetCount(), count + 1);
+        EXPECT_EQ(list.GetTail()->element.value, int(count) - 1);
+        std::uint32_t inOrder = 0;
+        for (const stItem& item : list)
+            inOrder += item.value == int(inOrder) - 1 ? 1 : 0;
+        EXPECT_EQ(inOrder, count + 1);
+        EXPECT_TRUE(list.Remove(added[count / 2]));
+        EXPECT_FALSE(list.Contains(added[count / 2]));
+        EXPECT_EQ(list.AddNewElement(), added[count / 2]);
+        list.RemoveAll();
+        EXPECT_EQ(list.AddNewElement(), before);
+        list.Clear();
+        EXPECT_NE(list.AddNewElement(), nullptr);
+    }
 }
 } // namespace

@@ -5,12 +5,20 @@
 // element as it was left. Whoever takes a node resets its element. Elements are default-constructed
 // once, when their chunk is made, and destroyed only when the chunks are freed (Clear, destruction).
 // Iteration order is insertion order. Removing an element is O(1): its node is found from its address.
+// Reserve makes the nodes for a large growth at once, as one block on transparent huge pages where
+// the kernel offers them, mapped and constructed on all cores.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include <sys/mman.h>
+
+#include "appkernel/core/system/parallelfor.h"
 
 template <typename T>
 class tDoubleLinkList
@@ -26,7 +34,7 @@ public:
     };
 
     explicit tDoubleLinkList(unsigned nodesPerChunk = 128) : m_NodesPerChunk(nodesPerChunk ? nodesPerChunk : 1) {}
-    virtual ~tDoubleLinkList() = default;
+    virtual ~tDoubleLinkList() { FreeChunks(); }
     tDoubleLinkList(const tDoubleLinkList&) = delete;
     tDoubleLinkList& operator=(const tDoubleLinkList&) = delete;
 
@@ -100,13 +108,71 @@ public:
         m_Count = 0;
         m_FreeHead = nullptr;
         for (auto it = m_Chunks.rbegin(); it != m_Chunks.rend(); ++it)
-            ThreadFree(it->get());
+            ThreadFree(it->nodes, it->count);
+    }
+
+    // Makes sure that the next count AddNew calls find free nodes; the new ones are handed out
+    // before the free nodes there were. False when the memory cannot be had (chunks made before
+    // that stay).
+    bool Reserve(std::uint32_t count)
+    {
+        const std::uint64_t wanted = std::uint64_t(m_Count) + count;
+        if (wanted <= m_Capacity)
+            return true;
+        const std::uint64_t chunks = (wanted - m_Capacity + m_NodesPerChunk - 1) / m_NodesPerChunk;
+        const std::uint64_t n = chunks * m_NodesPerChunk;
+        const std::uint64_t bytes = n * sizeof(tDLLNode);
+        if (m_Capacity + n > UINT32_MAX)
+            return false;
+        if (bytes < BlockBytes)
+        {
+            for (std::uint64_t i = 0; i < chunks; ++i)
+                if (!AddChunk())
+                    return false;
+            return true;
+        }
+        const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+        auto* nodes = static_cast<tDLLNode*>(std::aligned_alloc(HugePage, rounded));
+        if (!nodes)
+            return false;
+        try
+        {
+            m_Chunks.reserve(m_Chunks.size() + 1);
+        }
+        catch (const std::bad_alloc&)
+        {
+            std::free(nodes);
+            return false;
+        }
+        ::madvise(nodes, rounded, MADV_HUGEPAGE); // advice only: without it the block works as well
+        const std::uint32_t count32 = static_cast<std::uint32_t>(n);
+        const auto build = [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+            MapPages(nodes + begin, nodes + end);
+            for (std::uint32_t i = begin; i < end; ++i)
+                new (nodes + i) tDLLNode;
+            for (std::uint32_t i = begin; i < end; ++i)
+                nodes[i].next = i + 1 < count32 ? nodes + i + 1 : m_FreeHead;
+        };
+        try
+        {
+            ParallelForRanges(count32, build);
+        }
+        catch (...)
+        {
+            // The scheduler could not start the tasks: build the block here. Constructing a node
+            // again over the same storage is harmless, its element has taken nothing yet.
+            build(0, 0, count32);
+        }
+        m_FreeHead = nodes;
+        m_Chunks.push_back({nodes, count32, true});
+        m_Capacity += count32;
+        return true;
     }
 
     // Destroys every element and frees every chunk.
     void Clear()
     {
-        m_Chunks.clear();
+        FreeChunks();
         m_Head = m_Tail = m_FreeHead = nullptr;
         m_Count = 0;
     }
@@ -159,19 +225,38 @@ private:
         return offset;
     }
 
+    // A run of nodes: a chunk made with new[], or a block of Reserve constructed in place.
+    struct tChunk
+    {
+        tDLLNode* nodes;
+        std::uint32_t count;
+        bool block;
+    };
+    static constexpr std::size_t HugePage = std::size_t(2) << 20;
+    static constexpr std::uint64_t BlockBytes = 4 * HugePage;
+
     bool AddChunk()
     {
-        std::unique_ptr<tDLLNode[]> chunk(new (std::nothrow) tDLLNode[m_NodesPerChunk]);
-        if (!chunk)
+        try
+        {
+            m_Chunks.reserve(m_Chunks.size() + 1);
+        }
+        catch (const std::bad_alloc&)
+        {
             return false;
-        ThreadFree(chunk.get());
-        m_Chunks.push_back(std::move(chunk));
+        }
+        tDLLNode* nodes = new (std::nothrow) tDLLNode[m_NodesPerChunk];
+        if (!nodes)
+            return false;
+        ThreadFree(nodes, m_NodesPerChunk);
+        m_Chunks.push_back({nodes, m_NodesPerChunk, false});
+        m_Capacity += m_NodesPerChunk;
         return true;
     }
     // Puts a chunk's nodes, in array order, in front of the free nodes.
-    void ThreadFree(tDLLNode* nodes)
+    void ThreadFree(tDLLNode* nodes, std::uint32_t count)
     {
-        for (unsigned i = m_NodesPerChunk; i-- > 0;)
+        for (std::uint32_t i = count; i-- > 0;)
         {
             nodes[i].list = nullptr;
             nodes[i].prev = nullptr;
@@ -179,8 +264,34 @@ private:
             m_FreeHead = &nodes[i];
         }
     }
+    void FreeChunks() noexcept
+    {
+        for (const tChunk& chunk : m_Chunks)
+        {
+            if (chunk.block)
+            {
+                std::destroy_n(chunk.nodes, chunk.count);
+                std::free(chunk.nodes);
+            }
+            else
+                delete[] chunk.nodes;
+        }
+        m_Chunks.clear();
+        m_Capacity = 0;
+    }
+    // Maps the whole pages of [first, last) in one call: faulting them in one by one, as the
+    // constructors first touch them, costs more than constructing. Only advice.
+    static void MapPages(const tDLLNode* first, const tDLLNode* last) noexcept
+    {
+        constexpr std::uintptr_t kPage = 4096;
+        const auto begin = (reinterpret_cast<std::uintptr_t>(first) + kPage - 1) & ~(kPage - 1);
+        const auto end = reinterpret_cast<std::uintptr_t>(last) & ~(kPage - 1);
+        if (end > begin)
+            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    }
 
-    std::vector<std::unique_ptr<tDLLNode[]>> m_Chunks;
+    std::vector<tChunk> m_Chunks;
+    std::uint64_t m_Capacity = 0;
     tDLLNode* m_FreeHead = nullptr;
     unsigned m_NodesPerChunk;
     std::uint32_t m_Count = 0;
