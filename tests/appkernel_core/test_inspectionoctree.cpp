@@ -282,3 +282,98 @@ TEST(InspectionOctree, ARunOfQueriesSharingItsWalkAnswersAsSingleQueries)
         EXPECT_NEAR(std::fabs(shared), nearest, 1e-5) << p.x << " " << p.y << " " << p.z;
     }
 }
+
+// The parallel build files every face into exactly the cells a face-by-face test against each cell
+// finds, in face order, and splits exactly the cells the limits let split: checked cell by cell
+// over a fine sphere with long slivers across it and faces lying on, or ending at, the planes
+// between cells.
+TEST(InspectionOctree, ABuildFilesEachFaceIntoTheCellsItTouchesInFaceOrder)
+{
+    // The root cube of the sphere alone; the added faces lie within its box, so the cube stays.
+    cMesh sphere;
+    meshtest::BuildSphere(sphere, 160, 160);
+    sphere.FinishMesh(false);
+    cMeshSearchTree probe;
+    probe.GetMeshes().assign(1, &sphere);
+    probe.Build(false, 0.0005f, 10);
+    const cUnitVoxel root = probe.GetOctree().GetRoot()->cell;
+
+    cMesh mesh;
+    meshtest::BuildSphere(mesh, 160, 160);
+    const auto add = [&](const tVector3f& a, const tVector3f& b, const tVector3f& c) {
+        mesh.AddTriangle(mesh.AddVertex(a.x, a.y, a.z, false, 0.0f), mesh.AddVertex(b.x, b.y, b.z, false, 0.0f),
+                         mesh.AddVertex(c.x, c.y, c.z, false, 0.0f));
+    };
+    for (int k = 0; k < 200; ++k)
+    {
+        const float s = -0.9f + 0.009f * float(k);
+        add({-0.9f, s, 0.3f}, {0.9f, s, 0.3f + 1e-6f}, {0.9f, s + 1e-6f, 0.3f});
+        add({s, -0.9f, -0.9f}, {s + 1e-5f, 0.9f, 0.9f}, {s, 0.9f, 0.9f + 1e-5f});
+    }
+    // On and ending at the centre and quarter planes of the root, on each axis.
+    for (unsigned i = 0; i <= 8; ++i)
+    {
+        const tVector3d& c = (i == 8 ? root : root.GetOctant(i)).GetCentre();
+        const tVector3f p(float(c.x), float(c.y), float(c.z));
+        for (int k = 0; k < 40; ++k)
+        {
+            const float t = -0.6f + 0.03f * float(k);
+            add({p.x, t, t}, {p.x, t + 0.02f, t}, {p.x, t, t + 0.02f});
+            add({t, p.y, -t}, {t + 0.02f, p.y, -t}, {t, p.y + 0.03f, -t});
+            add({t, 0.5f * t, p.z}, {t + 0.01f, 0.5f * t, p.z}, {t, 0.5f * t + 0.01f, p.z - 0.02f});
+        }
+    }
+    mesh.FinishMesh(false);
+    cMeshSearchTree tree;
+    tree.GetMeshes().assign(1, &mesh);
+    tree.Build(false, 0.0005f, 10);
+    const tOctree& octree = tree.GetOctree();
+    ASSERT_EQ(octree.GetRoot()->cell.GetBox().min, root.GetBox().min);
+    ASSERT_EQ(octree.GetRoot()->cell.GetBox().max, root.GetBox().max);
+
+    std::vector<PointToTriangleComparator::cInspectionFace*> all;
+    for (auto& face : tree.GetFaces())
+        all.push_back(&face);
+    std::size_t leaves = 0, straddling = 0;
+    const std::function<void(const tNode*, const std::vector<PointToTriangleComparator::cInspectionFace*>&)> check =
+        [&](const tNode* node, const std::vector<PointToTriangleComparator::cInspectionFace*>& faces) {
+            const bool splits = node->depth == 0 || (faces.size() >= octree.GetBucketLimit() &&
+                                                     node->cell.IsWiderThan(octree.GetMinimumCellSize()) &&
+                                                     node->depth < octree.GetMaximumDepth());
+            if (!splits)
+            {
+                ++leaves;
+                ASSERT_TRUE(node->IsLeaf());
+                ASSERT_EQ(node->bucket, faces) << "depth " << node->depth;
+                return;
+            }
+            ASSERT_TRUE(node->bucket.empty());
+            for (unsigned i = 0; i < 8; ++i)
+            {
+                const cUnitVoxel cell = node->cell.GetOctant(i);
+                std::vector<PointToTriangleComparator::cInspectionFace*> touching;
+                for (auto* face : faces)
+                    if (PointToTriangleComparator::IntersectsCell(cell, *face))
+                        touching.push_back(face);
+                const tNode* child = node->children[i];
+                if (!child)
+                {
+                    ASSERT_TRUE(touching.empty());
+                    continue;
+                }
+                ASSERT_EQ(child->depth, node->depth + 1);
+                ASSERT_EQ(child->cell.GetBox().min, cell.GetBox().min);
+                ASSERT_EQ(child->cell.GetBox().max, cell.GetBox().max);
+                if (node->depth > 0)
+                    straddling += touching.size();
+                check(child, touching);
+            }
+            if (node->depth > 0)
+                straddling -= faces.size();
+        };
+    check(octree.GetRoot(), all);
+    EXPECT_GT(all.size(), 52000u);
+    EXPECT_GT(leaves, 10000u);
+    // Faces filed into more than one child: the slivers and the faces on the planes.
+    EXPECT_GT(straddling, 50000u);
+}

@@ -349,6 +349,14 @@ private:
 
     // Buckets of at least this many elements are sorted into their children on all cores.
     static constexpr std::uint32_t kParallelBucket = 4096;
+    // How many elements ahead of the one tested its record is fetched, and the record's first two
+    // cache lines (a face record spans two).
+    static constexpr std::uint32_t kPrefetchDistance = 8;
+    static void PrefetchElement(TElement element)
+    {
+        __builtin_prefetch(element);
+        __builtin_prefetch(reinterpret_cast<const char*>(element) + 64);
+    }
 
     // Appends element(k) for every k of [0, n), in k order, to each child of node whose cell
     // (cells[i] for child i) it touches; with a pool, a missing child that receives elements is made
@@ -360,24 +368,30 @@ private:
                           const TGetElement& element)
     {
         std::vector<std::uint8_t> masks(n);
-        const auto sort = [&](std::uint32_t k) {
-            if constexpr (requires { TComparator::IntersectsOctants(cells, *element(k)); })
-                masks[k] = TComparator::IntersectsOctants(cells, *element(k));
-            else
+        const auto sort = [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+            for (std::uint32_t k = begin; k < end; ++k)
             {
-                std::uint8_t bits = 0;
-                for (unsigned i = 0; i < Children; ++i)
-                    if (TComparator::IntersectsCell(cells[i], *element(k)))
-                        bits |= static_cast<std::uint8_t>(1u << i);
-                masks[k] = bits;
+                // The elements lie apart in memory and each test is short: without fetching ahead
+                // the loop mostly waits for their records.
+                if (k + kPrefetchDistance < end)
+                    PrefetchElement(element(k + kPrefetchDistance));
+                if constexpr (requires { TComparator::IntersectsOctants(cells, *element(k)); })
+                    masks[k] = TComparator::IntersectsOctants(cells, *element(k));
+                else
+                {
+                    std::uint8_t bits = 0;
+                    for (unsigned i = 0; i < Children; ++i)
+                        if (TComparator::IntersectsCell(cells[i], *element(k)))
+                            bits |= static_cast<std::uint8_t>(1u << i);
+                    masks[k] = bits;
+                }
             }
         };
         const bool large = n >= kParallelBucket;
         if (large)
-            ParallelFor(n, sort);
+            ParallelForRanges(n, sort);
         else
-            for (std::uint32_t k = 0; k < n; ++k)
-                sort(k);
+            sort(0, 0, n);
         // Most elements touch one child: the loops visit only the set bits of a mask.
         std::array<std::uint32_t, Children> counts{};
         for (const std::uint8_t bits : masks)
