@@ -19,10 +19,11 @@
 # Run it pinned (taskset -c ...): both sides size their thread pools from the CPU set they inherit.
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import time
+
+from peerrun import timed
 
 # The peer's settings: correspondences up to the command's search distance (5 file units), and
 # enough iterations to converge from a start 2 units away.
@@ -36,17 +37,6 @@ def has_open3d():
     except ImportError:
         return False
     return True
-
-
-def timed(command):
-    """Runs command under /usr/bin/time -v; (seconds, peak MB, stdout)."""
-    start = time.perf_counter()
-    done = subprocess.run(["/usr/bin/time", "-v"] + command, capture_output=True, text=True)
-    seconds = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit(f"failed: {' '.join(command)}\n{done.stdout}{done.stderr}")
-    peak = re.search(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr)
-    return seconds, (int(peak.group(1)) / 1024.0 if peak else float("nan")), done.stdout
 
 
 def load_mesh(path):

@@ -11,12 +11,13 @@
 #   /usr/bin/python3 bench/peers/deviation_vs_open3d.py build/zyldor [WORKDIR]
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import time
 
 import numpy as np
+
+from peerrun import timed
 
 kRings, kSegments = 708, 708  # 2 * 708 * 707 triangles
 kScanRings, kScanSegments = 1415, 1414  # 2 M vertices
@@ -75,16 +76,6 @@ def make_data(workdir):
     points += points / np.linalg.norm(points, axis=1, keepdims=True) * rng.normal(0.0, 0.02, (len(points), 1))
     write_ply(scan, points, triangles)
     return scan, reference
-
-
-def timed(command):
-    start = time.perf_counter()
-    done = subprocess.run(["/usr/bin/time", "-v"] + command, capture_output=True, text=True)
-    seconds = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit(f"failed: {' '.join(command)}\n{done.stdout}{done.stderr}")
-    peak = re.search(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr)
-    return seconds, (int(peak.group(1)) / 1024.0 if peak else float("nan")), done.stdout
 
 
 def run_peer(scan_path, reference_path):

@@ -14,12 +14,13 @@ import argparse
 import os
 import re
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 
 import numpy as np
+
+from peerrun import timed
 
 # The torus of the import benchmarks: 2000 x 500 grid points, 1 M vertices and 2 M triangles.
 kRing, kTube = 2000, 500
@@ -59,17 +60,6 @@ def write_torus(path):
         f.write(header.encode())
         f.write(np.ascontiguousarray(vertices, dtype="<f4").tobytes())
         f.write(rows.tobytes())
-
-
-def timed(command):
-    """Runs command under /usr/bin/time -v; (process seconds, peak MB, stdout)."""
-    start = time.perf_counter()
-    done = subprocess.run(["/usr/bin/time", "-v"] + command, capture_output=True, text=True)
-    seconds = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit(f"failed: {' '.join(command)}\n{done.stdout}{done.stderr}")
-    peak = re.search(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr)
-    return seconds, (int(peak.group(1)) / 1024.0 if peak else float("nan")), done.stdout
 
 
 def field(text, name):

@@ -17,12 +17,13 @@
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 import numpy as np
+
+from peerrun import timed
 
 kRepeats = 5
 kPoles = 5
@@ -62,16 +63,6 @@ def stl_vertices(path):
     rows = np.frombuffer(data, dtype=np.dtype([("n", "<f4", 3), ("v", "<f4", (3, 3)), ("a", "<u2")]), count=count,
                          offset=84)
     return np.unique(rows["v"].reshape(-1, 3), axis=0)
-
-
-def timed(command):
-    start = time.perf_counter()
-    done = subprocess.run(["/usr/bin/time", "-v"] + command, capture_output=True, text=True)
-    seconds = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit(f"failed: {' '.join(command)}\n{done.stdout}{done.stderr}")
-    peak = re.search(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr)
-    return seconds, (int(peak.group(1)) / 1024.0 if peak else float("nan")), done.stdout
 
 
 def run_peer(workdir, points, scale, smooth):
