@@ -313,7 +313,7 @@ TEST(InspectionOctree, ABuildFilesEachFaceIntoTheCellsItTouchesInFaceOrder)
     // On and ending at the centre and quarter planes of the root, on each axis.
     for (unsigned i = 0; i <= 8; ++i)
     {
-        const tVector3d& c = (i == 8 ? root : root.GetOctant(i)).GetCentre();
+        const tVector3d c = (i == 8 ? root : root.GetOctant(i)).GetCentre();
         const tVector3f p(float(c.x), float(c.y), float(c.z));
         for (int k = 0; k < 40; ++k)
         {
