@@ -326,17 +326,26 @@ TEST(ApproximateSurface, EnergyMatricesAreWeightedOnceAndCached)
         ASSERT_EQ(third2.GetSmoothingMatrix().GetData()[k], smoothing.GetData()[k]);
 }
 
-TEST(BSplineSurfaceEvaluator, ProjectsOntoTheFootPoint)
+namespace
 {
-    const stCubicField field;
-    tVector3d s, su, sv, suu, svv;
-    cBSplineSurfaceEvaluator evaluator;
+// The evaluator holding the field's fitted surface (6 x 5 poles, bicubic).
+void CreateFieldSurface(cBSplineSurfaceEvaluator& evaluator, const stCubicField& field)
+{
     cPointImage net;
     net.Allocate(6, 5, 4);
     for (unsigned i = 0; i < 6; ++i)
         for (unsigned j = 0; j < 5; ++j)
             std::copy_n(&field.truth.GetResultNet()[i * 5 + j].x, 3, net.GetPixel(i, j));
     evaluator.CreateSurface(net, {0, 1.0 / 3.0, 2.0 / 3.0, 1}, {0, 0.5, 1}, {4, 1, 1, 4}, {4, 1, 4}, 3, 3);
+}
+} // namespace
+
+TEST(BSplineSurfaceEvaluator, ProjectsOntoTheFootPoint)
+{
+    const stCubicField field;
+    tVector3d s, su, sv, suu, svv;
+    cBSplineSurfaceEvaluator evaluator;
+    CreateFieldSurface(evaluator, field);
     evaluator.Evaluate(0.3, 0.6, &s, &su, &sv, &suu, &svv, nullptr);
     EXPECT_EQ(s, field.truth.EvaluateResult(0.3, 0.6));
     // The derivatives agree with differences of the surface.
@@ -359,12 +368,7 @@ TEST(BSplineSurfaceEvaluator, EvaluatesABatchAsPointByPoint)
 {
     const stCubicField field;
     cBSplineSurfaceEvaluator evaluator;
-    cPointImage net;
-    net.Allocate(6, 5, 4);
-    for (unsigned i = 0; i < 6; ++i)
-        for (unsigned j = 0; j < 5; ++j)
-            std::copy_n(&field.truth.GetResultNet()[i * 5 + j].x, 3, net.GetPixel(i, j));
-    evaluator.CreateSurface(net, {0, 1.0 / 3.0, 2.0 / 3.0, 1}, {0, 0.5, 1}, {4, 1, 1, 4}, {4, 1, 4}, 3, 3);
+    CreateFieldSurface(evaluator, field);
     std::mt19937 random(3);
     std::uniform_real_distribution<double> parameter(0.0, 1.0);
     std::vector<tVector3d> params(10000);
