@@ -103,6 +103,8 @@ bool PlyFile::is_binary_file() const
     return impl->format == PlyFormat::BinaryLittleEndian || impl->format == PlyFormat::BinaryBigEndian;
 }
 
+bool PlyFile::is_binary_little_endian_file() const { return impl->format == PlyFormat::BinaryLittleEndian; }
+
 std::shared_ptr<PlyData> PlyFile::request_properties_from_element(const std::string& elementKey,
                                                                   const std::vector<std::string> propertyKeys,
                                                                   const uint32_t list_size_hint)

@@ -152,6 +152,7 @@ public:
     // Header comments without the "comment " keyword; push to it to add comments to a written file.
     std::vector<std::string>& get_comments();
     bool is_binary_file() const;
+    bool is_binary_little_endian_file() const;
 
     // Asks for properties of one element, all of one type. The block is filled by read().
     std::shared_ptr<PlyData> request_properties_from_element(const std::string& elementKey,

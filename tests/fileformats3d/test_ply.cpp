@@ -135,6 +135,63 @@ TEST(PLYImport, EveryEncodingReadsTheSameMesh)
     ExpectSameMeshInEveryEncoding(grid, FloatPositions(grid), triangles);
 }
 
+// Float positions and uchar-count int or uint faces, nothing else, go from the file straight into
+// the records; with a face flag byte and vertex extras the same data takes the general path. Both
+// must give the same mesh, also into a mesh that holds vertices and triangles already, and a face
+// of another corner count must leave no trace of the first attempt.
+TEST(PLYImport, CommonLayoutReadsAsTheGeneralPath)
+{
+    const stPlySpec grid = WavyGrid(5);
+    const std::int64_t nV = std::int64_t(grid.vertices.size());
+    struct stCase
+    {
+        const char* name;
+        std::string indexType;
+        std::vector<std::vector<std::int64_t>> extraFaces; // behind the grid's faces
+        std::string tail;                                  // bytes behind the body
+    } cases[] = {
+        {"grid", "int", {}, ""},
+        {"unsigned indices", "uint", {}, ""},
+        {"faces left out", "int", {{-1, 0, 1}, {0, 0, 1}, {0, 1, nV}, {2, 1, 1000000000}, {3, 4, 3}}, ""},
+        {"unsigned indices past the vertices", "uint", {{0xFFFFFFFF, 0, 1}, {0, nV, 1}}, ""},
+        {"a quad among the triangles", "int", {{0, 1, 6, 5}, {1, 2, 7}}, ""},
+        {"the last face of two corners", "int", {{1, 2, 7}, {0, 1}}, std::string(4, '\0')},
+        {"bytes behind the body", "int", {{1, 2, 7}}, "trailing"},
+    };
+    cScratchFolder folder;
+    for (const stCase& c : cases)
+        for (bool filledBefore : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << (filledBefore ? " into a filled mesh" : ""));
+            stPlySpec spec = grid;
+            spec.encoding = ePlyEncoding::LittleEndian;
+            spec.indexType = c.indexType;
+            spec.faces.insert(spec.faces.end(), c.extraFaces.begin(), c.extraFaces.end());
+            const auto common = folder.Write("common.ply", MakePly(spec) + c.tail);
+            spec.extras = true;
+            const auto general = folder.Write("general.ply", MakePly(spec) + c.tail);
+            const auto before = folder.Write("before.ply", MakePly(WavyGrid(3)));
+            cMesh viaCommon, viaGeneral;
+            if (filledBefore)
+            {
+                ASSERT_TRUE(Read(eReader::Tinyply, viaCommon, before));
+                ASSERT_TRUE(Read(eReader::Tinyply, viaGeneral, before));
+            }
+            cPLYFile ply;
+            ASSERT_TRUE(ply.ImportPLYFile(&viaCommon, common.wstring().c_str(), nullptr)) << ply.GetError();
+            ASSERT_TRUE(Read(eReader::Tinyply, viaGeneral, general));
+            EXPECT_EQ(PositionsOf(viaCommon), PositionsOf(viaGeneral));
+            EXPECT_EQ(TrianglesOf(viaCommon), TrianglesOf(viaGeneral));
+            EXPECT_GE(viaCommon.GetTriangleCount(), grid.faces.size());
+            for (unsigned i = 0; i < viaCommon.GetVertexCount(); ++i)
+            {
+                const tVertex<float>& a = *viaCommon.GetVertex(i);
+                const tVertex<float>& b = *viaGeneral.GetVertex(i);
+                ASSERT_EQ((std::array<float, 3>{a.nx, a.ny, a.nz}), (std::array<float, 3>{b.nx, b.ny, b.nz})) << i;
+            }
+        }
+}
+
 TEST(PLYImport, DoublePositionsRoundToTheNearestFloat)
 {
     stPlySpec s;

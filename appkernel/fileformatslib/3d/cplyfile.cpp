@@ -15,6 +15,7 @@
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/catomicfilewriter.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
+#include "appkernel/fileformatslib/3d/plytrianglebody.h"
 #include "appkernel/fileformatslib/3d/plytristrip.h"
 #include "platform/ply/tinyply.h"
 
@@ -278,6 +279,30 @@ bool cPLYFile::ImportPLYFile(cMesh* mesh, const wchar_t* path, IProcProgress*)
         {
             tinyply::PlyFile file;
             file.parse_header(stream);
+            std::error_code sizeError;
+            const std::uint64_t fileBytes = std::filesystem::file_size(nativePath, sizeError);
+            const std::streamoff bodyStart = stream.tellg();
+            const bool bodyInFile = !sizeError && bodyStart >= 0 && std::uint64_t(bodyStart) <= fileBytes;
+            const std::optional<stMeshRoom> room =
+                bodyInFile ? PlausibleRoom(*mesh, file, fileBytes - std::uint64_t(bodyStart)) : std::nullopt;
+            // The common layout goes from the file straight into the records; a face of another
+            // corner count sends it to lists of any length, a read that fails to the tinyply path,
+            // which tells what is wrong.
+            if (const std::optional<stPlyTriangleLayout> layout =
+                    faceHint == 3 && bodyInFile && room
+                        ? FindPlyTriangleLayout(file, std::uint64_t(bodyStart), fileBytes)
+                        : std::nullopt)
+            {
+                mesh->Reserve(room->vertices, room->triangles);
+                const ePlyTriangleRead read = ReadPlyTriangleBody(*mesh, nativePath, *layout);
+                if (read == ePlyTriangleRead::Read)
+                {
+                    mesh->FinishMesh(true);
+                    return true;
+                }
+                if (read == ePlyTriangleRead::NotTriangles)
+                    continue;
+            }
             auto positions = Request(file, "vertex", {"x", "y", "z"}, 0);
             auto faces = Request(file, "face", {"vertex_indices"}, faceHint);
             if (!faces)
@@ -295,13 +320,6 @@ bool cPLYFile::ImportPLYFile(cMesh* mesh, const wchar_t* path, IProcProgress*)
             // fresh memory is bound by page faults, reading by the copy from the file. Nothing
             // else touches the mesh until the thread is joined.
             std::jthread reserving;
-            std::error_code sizeError;
-            const std::uint64_t fileBytes = std::filesystem::file_size(nativePath, sizeError);
-            const std::streamoff bodyStart = stream.tellg();
-            const std::optional<stMeshRoom> room =
-                sizeError || bodyStart < 0 || std::uint64_t(bodyStart) > fileBytes
-                    ? std::nullopt
-                    : PlausibleRoom(*mesh, file, fileBytes - std::uint64_t(bodyStart));
             if (room)
                 reserving = std::jthread([mesh, room] { mesh->Reserve(room->vertices, room->triangles); });
             try

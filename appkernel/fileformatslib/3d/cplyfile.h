@@ -14,6 +14,8 @@ class IProcProgress;
 // Two importers share this object:
 // - ImportPLYFile goes through the tinyply layer and reads every encoding (ASCII, binary little-
 //   and big-endian), float or double positions, and faces or triangle strips with any index type.
+//   A binary little-endian file of float x, y, z vertices and uchar-count int or uint triangles,
+//   and nothing else, is read from the file straight into the mesh's records.
 // - The direct reader (Open / ReadHeader / ReadMesh / ReadPoints, and the free ReadPLYFile) reads
 //   the common fixed layout with C file functions, reports progress and can be cancelled: a vertex
 //   element whose first three properties are x, y and z (float or double), then a face element, or
