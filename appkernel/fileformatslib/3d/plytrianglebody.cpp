@@ -38,16 +38,19 @@ private:
     int m_Fd;
 };
 
-// Rows [first, end) of the block with the given serial (0: none), as one thread last read them.
-// The 64 KiB stay with the thread for the next import.
+// Rows [first, end) of the block with the given serial (0: none), as one thread last read them,
+// at bytes. Plain data, so that the look-up of every row reads it without a guard; the bytes are
+// owned by t_RowBytes, touched only when the window moves, and stay with the thread for the next
+// import.
 struct stRowWindow
 {
-    std::uint64_t serial = 0;
-    std::uint32_t first = 0;
-    std::uint32_t end = 0;
-    std::unique_ptr<std::uint8_t[]> bytes;
+    std::uint64_t serial;
+    std::uint32_t first;
+    std::uint32_t end;
+    std::uint8_t* bytes;
 };
-thread_local stRowWindow t_RowWindow;
+thread_local stRowWindow t_RowWindow{0, 0, 0, nullptr};
+thread_local std::unique_ptr<std::uint8_t[]> t_RowBytes;
 std::atomic<std::uint64_t> g_LastRowBlockSerial{0};
 
 // The rows of one block of the body, read by the threads of a parallel loop: each thread reads the
@@ -69,21 +72,23 @@ public:
         if (w.serial != m_Serial || r < w.first || r >= w.end)
             if (!Fill(w, r))
                 return nullptr;
-        return w.bytes.get() + std::size_t(r - w.first) * m_RowBytes;
+        return w.bytes + std::size_t(r - w.first) * m_RowBytes;
     }
     bool Failed() const { return m_Failed.load(std::memory_order_relaxed); }
 
 private:
     static constexpr std::size_t kWindowBytes = std::size_t(64) << 10;
 
-    bool Fill(stRowWindow& w, std::uint32_t r) const
+    // Out of line: it runs once a window, and inlined it would make Row too large to inline into
+    // the row callbacks, which call it once a row.
+    [[gnu::noinline]] bool Fill(stRowWindow& w, std::uint32_t r) const
     {
         w.serial = 0;
-        if (!w.bytes)
-            w.bytes.reset(new (std::nothrow) std::uint8_t[kWindowBytes]);
+        if (!t_RowBytes)
+            t_RowBytes.reset(new (std::nothrow) std::uint8_t[kWindowBytes]);
+        w.bytes = t_RowBytes.get();
         const std::uint32_t count = std::min<std::uint32_t>(std::uint32_t(kWindowBytes / m_RowBytes), m_Rows - r);
-        if (!w.bytes ||
-            !ReadAt(w.bytes.get(), std::size_t(count) * m_RowBytes, m_Offset + std::uint64_t(r) * m_RowBytes))
+        if (!w.bytes || !ReadAt(w.bytes, std::size_t(count) * m_RowBytes, m_Offset + std::uint64_t(r) * m_RowBytes))
         {
             m_Failed.store(true, std::memory_order_relaxed);
             return false;
