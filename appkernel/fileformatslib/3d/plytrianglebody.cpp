@@ -1,6 +1,7 @@
 #include "appkernel/fileformatslib/3d/plytrianglebody.h"
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -148,7 +149,8 @@ std::optional<stPlyTriangleLayout> FindPlyTriangleLayout(const tinyply::PlyFile&
                                                          std::uint64_t fileBytes)
 {
     using tinyply::Type;
-    if (!file.is_binary_little_endian_file() || bodyStart > fileBytes)
+    // The rows are copied as they lie, so only a host of the file's byte order takes this path.
+    if (std::endian::native != std::endian::little || !file.is_binary_little_endian_file() || bodyStart > fileBytes)
         return std::nullopt;
     const std::vector<tinyply::PlyElement> elements = file.get_elements();
     if (elements.size() != 2 || elements[0].name != "vertex" || elements[1].name != "face")
