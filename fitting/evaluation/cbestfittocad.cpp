@@ -428,7 +428,7 @@ void cBestFitToCAD::EvaluateShare(stBestFitShare& share, const tMatrix34d& pose,
         {
             const std::uint32_t i = share.scored[k];
             // The next point's faces lie elsewhere in memory; fetching the ones its score reads
-            // first (the nearest at its last score and the bounds of the first two) while this
+            // first (the nearest at its last score and the bounds of the first eight) while this
             // point is measured hides most of the wait.
             if (k + 1 < share.scored.size())
             {
@@ -613,8 +613,8 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
         m_Parameters[i] = kTranslationOffset;
         m_Parameters[3 + i] = kAngleOffset;
     }
-    // Each share is scored on its own thread from here on, so that its points' faces stay in
-    // that core's cache from one score to the next.
+    // From here on each share is scored mostly on the same thread, so that its points' faces stay
+    // in that core's cache from one score to the next.
     m_Workers = std::make_unique<cPartWorkers>(static_cast<std::uint32_t>(m_Shares.size()));
     m_Preparing = true;
     ScorePose(m_Parameters, this);
