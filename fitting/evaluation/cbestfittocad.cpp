@@ -8,6 +8,7 @@
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "appservices/localise.h"
+#include "fitting/evaluation/cpartworkers.h"
 #include "fitting/evaluation/thinmarkedvertices.h"
 #include "fitting/evaluation/workerwait.h"
 #include "fitting/runneldermead.h"
@@ -31,6 +32,10 @@ const tVector3d kNoClosestPoint(FLT_MAX, 0, 0);
 constexpr double kNearReachOfDistance = 0.5;
 constexpr double kNearReachFloorOfSize = 5e-4;
 constexpr double kRegatherBelow = 0.25;
+// A point's near faces leave it room to move of at least this many times the floor of a search
+// place's reach: wider gatherings are gathered far less often, and a score reads only the faces
+// whose bounds lie within reach, which come first.
+constexpr double kGatherRoomOfReachFloor = 2;
 
 // Distances measured at p lie within two of these units of the exact ones: the closest point is
 // rounded to float coordinates twice.
@@ -66,8 +71,9 @@ inline double SquaredDistanceToBox(const tAlignedBBox<float>& box, const tVector
 stBestFitNearFace MakeNearFace(const PointToTriangleComparator::cInspectionFace& record, std::uint32_t tree)
 {
     stBestFitNearFace face;
-    for (int k = 0; k < 3; ++k)
-        face.corners[k] = record.corners[k];
+    face.a = record.corners[0];
+    face.b = record.corners[1];
+    face.c = record.corners[2];
     face.normal = record.normal;
     face.tree = tree;
     face.source = &record;
@@ -94,7 +100,7 @@ stBestFitNearFace MakeNearFace(const PointToTriangleComparator::cInspectionFace&
 // in the plane, how far it lies outside the side it lies farthest outside of.
 inline double SquaredLowerBound(const stBestFitNearFace& face, const tVector3f& p)
 {
-    const tVector3d w = tVector3d(p) - tVector3d(face.corners[0]);
+    const tVector3d w = tVector3d(p) - tVector3d(face.a);
     const double h = tVector3d(face.plane).Dot(w);
     const double out = std::max({tVector3d(face.sides[0]).Dot(w), tVector3d(face.sides[1]).Dot(w) - face.sideOffset,
                                  tVector3d(face.sides[2]).Dot(w), 0.0});
@@ -111,8 +117,8 @@ double MeasureFace(const tVector3f& p, const stBestFitNearFace& face, double bou
 {
     std::uint8_t region = 0;
     tVector3d closest;
-    return std::fabs(PointToTriangleComparator::Distance(p, face.corners[0], face.corners[1], face.corners[2],
-                                                         face.normal, bound, region, closest));
+    return std::fabs(
+        PointToTriangleComparator::Distance(p, face.a, face.b, face.c, face.normal, bound, region, closest));
 }
 
 tVector3d ToFloatPrecision(const tVector3d& p) { return tVector3d(tVector3f(p)); }
@@ -132,6 +138,8 @@ cBestFitToCAD::cBestFitToCAD(cMesh* referenceMesh, std::vector<cMeshSearchTree*>
     : m_ReferenceMesh(referenceMesh), m_Clouds(std::move(clouds)), m_ReferenceTrees(std::move(referenceTrees))
 {
 }
+
+cBestFitToCAD::~cBestFitToCAD() = default;
 
 tMatrix34d cBestFitToCAD::ParametersToMatrix(const cDenseVector& p)
 {
@@ -179,8 +187,10 @@ cBestFitToCAD::stHit cBestFitToCAD::FindNearest(const tVector3f& p, double searc
 double cBestFitToCAD::GatherNearFaces(stBestFitShare& share, stBestFitNearFaces& near, const tVector3f& p, double bound,
                                       bool& tied) const
 {
-    // Room for p to move before the faces must be gathered again: as far as a search place reaches.
-    const double room = kNearReachOfDistance * bound + m_NearReachFloor;
+    // Room for p to move before the faces must be gathered again. How wide they are gathered does
+    // not change the answer: every face that can measure within the tie of the nearest is among
+    // them either way.
+    const double room = kNearReachOfDistance * bound + kGatherRoomOfReachFloor * m_NearReachFloor;
     near.largestFace = near.normalError = 0;
     double radius = bound + room + TieWindow(near, p, bound) + kBoundUnits * RoundingUnit(p, bound, 0);
     for (;;)
@@ -417,12 +427,21 @@ void cBestFitToCAD::EvaluateShare(stBestFitShare& share, const tMatrix34d& pose,
         for (std::size_t k = 0; k < share.scored.size(); ++k)
         {
             const std::uint32_t i = share.scored[k];
-            // The next point's faces lie elsewhere in memory; fetching them while this one is
-            // measured hides most of the wait.
+            // The next point's faces lie elsewhere in memory; fetching the ones its score reads
+            // first (the nearest at its last score and the bounds of the first eight) while this
+            // point is measured hides most of the wait.
             if (k + 1 < share.scored.size())
             {
                 const stBestFitNearFaces& next = share.nearFaces[share.scored[k + 1]];
-                __builtin_prefetch(next.faces.data());
+                const std::size_t faces = next.faces.size();
+                if (next.nearest < faces)
+                {
+                    const stBestFitNearFace* nearest = next.faces.data() + next.nearest;
+                    __builtin_prefetch(nearest);
+                    __builtin_prefetch(&nearest->b);
+                }
+                for (std::size_t j = 0; j < std::min<std::size_t>(faces, 8); ++j)
+                    __builtin_prefetch(next.faces.data() + j);
                 __builtin_prefetch(next.fromCentre.data());
             }
             ++share.participants;
@@ -481,17 +500,24 @@ void cBestFitToCAD::EvaluateShare(stBestFitShare& share, const tMatrix34d& pose,
     }
 }
 
+template <typename Body>
+void cBestFitToCAD::ForEachShare(Body&& body)
+{
+    const auto shareCount = static_cast<std::uint32_t>(m_Shares.size());
+    if (m_Workers)
+        m_Workers->Run(body);
+    else
+        ParallelForRanges(shareCount, shareCount, [&](std::uint32_t k, std::uint32_t, std::uint32_t) { body(k); });
+}
+
 double cBestFitToCAD::Evaluate(const tMatrix34d& pose, bool collect)
 {
     ++m_Evaluations;
     tMatrix34d rotation = pose;
     rotation.SetTranslation(0, 0, 0);
-    const auto shareCount = static_cast<std::uint32_t>(m_Shares.size());
     if (m_Preparing)
     {
-        ParallelForRanges(shareCount, shareCount, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
-            CountNormalAgreement(m_Shares[k], pose, rotation);
-        });
+        ForEachShare([&](std::uint32_t k) { CountNormalAgreement(m_Shares[k], pose, rotation); });
         std::uint64_t agreeing = 0, opposing = 0;
         for (const stBestFitShare& share : m_Shares)
         {
@@ -502,9 +528,7 @@ double cBestFitToCAD::Evaluate(const tMatrix34d& pose, bool collect)
         for (stBestFitShare& share : m_Shares)
             share.normalSide = side;
     }
-    ParallelForRanges(shareCount, shareCount, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
-        EvaluateShare(m_Shares[k], pose, rotation, collect);
-    });
+    ForEachShare([&](std::uint32_t k) { EvaluateShare(m_Shares[k], pose, rotation, collect); });
     // A share without participating points (fewer points than workers, or all rejected) says
     // nothing about the pose and is left out.
     double score = 0;
@@ -589,6 +613,9 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
         m_Parameters[i] = kTranslationOffset;
         m_Parameters[3 + i] = kAngleOffset;
     }
+    // From here on each share is scored mostly on the same thread, so that its points' faces stay
+    // in that core's cache from one score to the next.
+    m_Workers = std::make_unique<cPartWorkers>(static_cast<std::uint32_t>(m_Shares.size()));
     m_Preparing = true;
     ScorePose(m_Parameters, this);
     m_Preparing = false;
@@ -650,5 +677,6 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
                     added->SetNormal(tVector3f(share.closestPoints[j]));
             }
     }
+    m_Workers.reset();
     return succeeded;
 }

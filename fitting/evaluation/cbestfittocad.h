@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -21,20 +22,24 @@
 #include "fitting/evaluation/cpointevaluator.h"
 
 class cMesh;
+class cPartWorkers;
 class cPointCloud;
 class IProcProgress;
 
 // A reference face kept near a scan point: the record its distance is measured on, and what bounds
 // that distance from below without measuring: the unit normal of its plane and the outward unit
 // normals, in the plane, of its sides ab, bc and ca (all zero for a sliver, which is always
-// measured).
-struct stBestFitNearFace
+// measured). What the bound reads fills the first cache line of the record, so that a face passed
+// over by its bound costs one line.
+struct alignas(64) stBestFitNearFace
 {
-    tVector3f corners[3];
-    tVector3f normal;
+    tVector3f a;
     tVector3f plane;
     tVector3f sides[3];
     float sideOffset = 0; // sides[1] . (b - a)
+    tVector3f b;
+    tVector3f c;
+    tVector3f normal;
     std::uint32_t tree = 0;
     const PointToTriangleComparator::cInspectionFace* source = nullptr;
 };
@@ -110,7 +115,7 @@ public:
     // referenceMesh (may be null) gets a tree of the object's own; referenceTrees are the caller's,
     // already built and ready. Nothing is owned.
     cBestFitToCAD(cMesh* referenceMesh, std::vector<cMeshSearchTree*> referenceTrees, std::vector<cPointCloud*> clouds);
-    virtual ~cBestFitToCAD() = default;
+    virtual ~cBestFitToCAD();
     cBestFitToCAD(const cBestFitToCAD&) = delete;
     cBestFitToCAD& operator=(const cBestFitToCAD&) = delete;
 
@@ -164,6 +169,9 @@ private:
     double NearestDistance(stBestFitShare& share, std::size_t i, const tVector3f& p) const;
     void CountNormalAgreement(stBestFitShare& share, const tMatrix34d& pose, const tMatrix34d& rotation);
     void EvaluateShare(stBestFitShare& share, const tMatrix34d& pose, const tMatrix34d& rotation, bool collect);
+    // body(k) for every share k: on the run's threads while a run lasts, else through the parallel loop.
+    template <typename Body>
+    void ForEachShare(Body&& body);
     static double ScorePose(const cDenseVector& parameters, void* object);
 
     float m_StepSize = 0.0002f;
@@ -176,9 +184,10 @@ private:
     cPointEvaluator m_OwnTree{L"PointEvaluator", nullptr};
     std::vector<cMeshSearchTree*> m_ReferenceTrees;
     bool m_Preparing = false;
-    // The least reach of a point's near faces, from the size of the reference.
+    // The least reach of a point's search place, from the size of the reference.
     double m_NearReachFloor = 0;
     std::vector<stBestFitShare> m_Shares;
+    std::unique_ptr<cPartWorkers> m_Workers;
     double m_BestScore = FLT_MAX;
     unsigned m_Evaluations = 0;
 };

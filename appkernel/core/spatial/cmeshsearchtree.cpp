@@ -404,6 +404,13 @@ void CollectNear(const tNode* node, const tVector3d& p, double radiusSquared, bo
 {
     if (SquaredDistanceToBox(node->cell.GetBox(), p) > radiusSquared)
         return;
+    // The children's cells and the faces' records lie apart in memory: asking for all of them
+    // before the first is read lets their loads overlap.
+    for (const tNode* child : node->children)
+        if (child)
+            __builtin_prefetch(&child->cell.GetBox());
+    for (const cInspectionFace* face : node->bucket)
+        __builtin_prefetch(face);
     for (const tNode* child : node->children)
         if (child)
             CollectNear(child, p, radiusSquared, skipHidden, faces);

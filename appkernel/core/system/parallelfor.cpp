@@ -1,9 +1,10 @@
 #include "appkernel/core/system/parallelfor.h"
 
+#include <algorithm>
+
 #include "appkernel/core/system/processorcount.h"
 
 #if defined(__SANITIZE_THREAD__)
-#include <algorithm>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -12,6 +13,17 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 #endif
+
+std::uint32_t GetParallelThreadCount()
+{
+    if (const unsigned limit = g_ParallelWorkerLimit.load())
+        return limit;
+#if defined(__SANITIZE_THREAD__)
+    return ProcessorCount;
+#else
+    return static_cast<std::uint32_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
+#endif
+}
 
 void RunParallelParts(std::uint32_t parts, void (*run)(void* context, std::uint32_t k), void* context)
 {

@@ -49,6 +49,10 @@ private:
     unsigned m_Previous;
 };
 
+// How many threads the parts of a parallel loop run on: the worker limit when one is set, else as
+// many as the process may run on (fewer than ProcessorCount when it is pinned to some cores).
+std::uint32_t GetParallelThreadCount();
+
 // Runs run(context, k) for every k of [0, parts) on the workers the limit allows, and rethrows the
 // first exception a part threw. Out of line, so that the scheduler's headers stay out of every file
 // that uses a container.
