@@ -283,6 +283,44 @@ TEST(InspectionOctree, ARunOfQueriesSharingItsWalkAnswersAsSingleQueries)
     }
 }
 
+// A hint only bounds the search and spares measuring its face twice: with the previous point's face,
+// a face across the part or the answer itself, every query answers as without one, edge bits
+// included.
+TEST(InspectionOctree, AHintChangesNoAnswer)
+{
+    cMesh mesh;
+    meshtest::BuildBumpySphere(mesh, 30, 30);
+    cMeshSearchTree tree;
+    tree.GetMeshes().assign(1, &mesh);
+    tree.Build(false, 0.0005f, 10);
+    const std::vector<tVector3f> scan = meshtest::NoisySpherePoints(800, 20, 10.0, 0.3);
+    const auto& faces = tree.GetFaces();
+    const cMeshSearchTree::cInspectionFace* previous = nullptr;
+    for (std::size_t k = 0; k < scan.size(); ++k)
+    {
+        const tVector3f& p = scan[k];
+        double alone = FLT_MAX;
+        std::uint8_t aloneRegion = 0, aloneBits = 0;
+        tVector3d aloneClosest;
+        const auto* expected = tree.FindClosest(p, alone, aloneRegion, aloneClosest, &aloneBits);
+        ASSERT_NE(expected, nullptr);
+        const std::array<const cMeshSearchTree::cInspectionFace*, 3> hints = {
+            previous, &faces[(k * 7919) % faces.size()], *expected};
+        for (const cMeshSearchTree::cInspectionFace* hint : hints)
+        {
+            double hinted = FLT_MAX;
+            std::uint8_t region = 0, bits = 0;
+            tVector3d closest;
+            EXPECT_EQ(tree.FindClosest(p, hinted, region, closest, &bits, hint), expected) << k;
+            EXPECT_EQ(hinted, alone) << k;
+            EXPECT_EQ(region, aloneRegion) << k;
+            EXPECT_EQ(closest, aloneClosest) << k;
+            EXPECT_EQ(bits, aloneBits) << k;
+        }
+        previous = *expected;
+    }
+}
+
 // The parallel build files every face into exactly the cells a face-by-face test against each cell
 // finds, in face order, and splits exactly the cells the limits let split: checked cell by cell
 // over a fine sphere with long slivers across it and faces lying on, or ending at, the planes

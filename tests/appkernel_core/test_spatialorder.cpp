@@ -38,6 +38,28 @@ TEST(SpatialOrder, CubeCornersComeInMortonOrderAndTiesInIndexOrder)
     }
 }
 
+// A batch large enough to be sorted in ranges on several cores comes out as one stable sort: the
+// points, each on a corner of a cube chosen at random, come corner by corner in Morton order and
+// on each corner in index order, across the ranges' bounds.
+TEST(SpatialOrder, ALargeBatchKeepsIndexOrderOnEachCornerAcrossRanges)
+{
+    constexpr unsigned n = 300000;
+    std::vector<tVector3f> points;
+    std::vector<std::vector<std::uint32_t>> byCorner(8);
+    std::uint32_t state = 12345;
+    for (unsigned i = 0; i < n; ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        const unsigned corner = i < 8 ? i : state >> 29;
+        points.emplace_back(float(corner & 1), float((corner >> 1) & 1), float((corner >> 2) & 1));
+        byCorner[corner].push_back(i);
+    }
+    std::vector<std::uint32_t> expected;
+    for (const std::vector<std::uint32_t>& indices : byCorner)
+        expected.insert(expected.end(), indices.begin(), indices.end());
+    EXPECT_EQ(SpatialOrder(points), expected);
+}
+
 // Points that are neighbours in space come close in the order: a fine grid of a plane is walked
 // cell by cell, so points one grid step apart are rarely far apart in the order, unlike row order.
 TEST(SpatialOrder, NeighboursInSpaceStayCloseInTheOrder)

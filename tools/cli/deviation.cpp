@@ -41,18 +41,33 @@ stDeviationSummary MeasureDeviations(cMesh& scan, const cPointEvaluator& referen
                                      std::vector<float>* perVertex)
 {
     const unsigned n = scan.GetVertexCount();
-    std::vector<float> deviations(n, FLT_MAX);
-    // The valid vertices' positions, measured as one batch.
-    std::vector<std::uint32_t> measured;
-    measured.reserve(n);
-    for (unsigned i = 0; i < n; ++i)
-        if (!scan.GetVertex(i)->IsInvalid())
-            measured.push_back(i);
-    const auto count = static_cast<std::uint32_t>(measured.size());
+    // The valid vertices' positions, measured as one batch: each range of vertices counts its valid
+    // ones, then writes them after those of the ranges before it, so the batch keeps vertex order.
+    const std::uint32_t parts = ProcessorCount;
+    std::vector<std::uint32_t> firsts(parts + 1, 0);
+    ParallelForRanges(n, parts, [&](std::uint32_t part, std::uint32_t begin, std::uint32_t end) {
+        std::uint32_t valid = 0;
+        for (std::uint32_t i = begin; i < end; ++i)
+            valid += !scan.GetVertex(i)->IsInvalid();
+        firsts[part + 1] = valid;
+    });
+    for (std::uint32_t part = 0; part < parts; ++part)
+        firsts[part + 1] += firsts[part];
+    const std::uint32_t count = firsts[parts];
+    std::vector<std::uint32_t> measured(count);
     std::vector<tVector3f> positions(count);
-    ParallelFor(count, [&](std::uint32_t k) { positions[k] = scan.GetVertex(measured[k])->GetPosition(); });
+    ParallelForRanges(n, parts, [&](std::uint32_t part, std::uint32_t begin, std::uint32_t end) {
+        std::uint32_t k = firsts[part];
+        for (std::uint32_t i = begin; i < end; ++i)
+            if (const tVertex<float>* v = scan.GetVertex(i); !v->IsInvalid())
+            {
+                measured[k] = i;
+                positions[k++] = v->GetPosition();
+            }
+    });
     std::vector<double> distances(count);
     reference.ComputeSignedDistances(positions, distances);
+    std::vector<float> deviations(n, FLT_MAX);
     ParallelFor(count, [&](std::uint32_t k) { deviations[measured[k]] = static_cast<float>(distances[k]); });
     stDeviationSummary summary;
     double sum = 0, sumOfSquares = 0;

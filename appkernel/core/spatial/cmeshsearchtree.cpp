@@ -92,9 +92,17 @@ struct stSearch
 {
     tVector3f p;
     tVector3d pd;
-    double slack;
-    bool skipHidden;
-    bool wantEdgeBits;
+    double slack = 0;
+    bool skipHidden = false;
+    bool wantEdgeBits = false;
+    // The hint as measured before the search (null without one): the search soon meets the hint
+    // face again and takes its measure from here rather than measuring it twice.
+    const cInspectionFace* measured = nullptr;
+    float measuredPlane = 0.0f;
+    double measuredDistance = FLT_MAX;
+    std::uint8_t measuredRegion = 0;
+    std::uint8_t measuredEdgeBits = 0;
+    tVector3d measuredClosest;
 
     // The squared radius beyond which nothing can be strictly nearer than d.
     double Reach(double d) const
@@ -125,9 +133,20 @@ inline bool MeasureFace(cInspectionFace* const& slot, const stSearch& search, fl
         return false;
     std::uint8_t r = 0, bits = 0;
     tVector3d q;
-    const double dist =
-        PointToTriangleComparator::Distance(search.p, face.corners[0], face.corners[1], face.corners[2], face.normal, d,
-                                            r, q, search.wantEdgeBits ? &bits : nullptr);
+    double dist = FLT_MAX;
+    if (&face == search.measured)
+    {
+        // As Distance with the bound d answers: FLT_MAX where the plane lies beyond it.
+        if (std::fabs(double(search.measuredPlane)) > d)
+            return false;
+        dist = search.measuredDistance;
+        r = search.measuredRegion;
+        q = search.measuredClosest;
+        bits = search.measuredEdgeBits;
+    }
+    else
+        dist = PointToTriangleComparator::Distance(search.p, face.corners[0], face.corners[1], face.corners[2],
+                                                   face.normal, d, r, q, search.wantEdgeBits ? &bits : nullptr);
     if (!(std::fabs(dist) < d))
         return false;
     d = std::fabs(dist);
@@ -356,7 +375,12 @@ PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(
 {
     const tVector3d pd(p);
     const double magnitude = std::max({std::fabs(pd.x), std::fabs(pd.y), std::fabs(pd.z)});
-    const stSearch search{p, pd, 8.0 * FLT_EPSILON * magnitude, skipHidden, edgeBits != nullptr};
+    stSearch search;
+    search.p = p;
+    search.pd = pd;
+    search.slack = 8.0 * FLT_EPSILON * magnitude;
+    search.skipHidden = skipHidden;
+    search.wantEdgeBits = edgeBits != nullptr;
     const double radius = std::fabs(distance);
     if (!node || SquaredDistanceToBox(node->cell.GetBox(), pd) > search.Reach(radius))
         return nullptr;
@@ -369,10 +393,12 @@ PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(
     // the search then runs again without it.
     if (hint && hint->triangle && !(skipHidden && hint->triangle->IsHidden()))
     {
-        std::uint8_t r = 0;
-        tVector3d q;
-        const double bound = std::sqrt(search.Reach(std::fabs(PointToTriangleComparator::Distance(
-            p, hint->corners[0], hint->corners[1], hint->corners[2], hint->normal, FLT_MAX, r, q))));
+        search.measured = hint;
+        search.measuredPlane = PointToTriangleComparator::PlaneDistance(p, hint->corners[0], hint->normal);
+        search.measuredDistance = PointToTriangleComparator::Distance(
+            p, hint->corners[0], hint->corners[1], hint->corners[2], hint->normal, FLT_MAX, search.measuredRegion,
+            search.measuredClosest, edgeBits ? &search.measuredEdgeBits : nullptr);
+        const double bound = std::sqrt(search.Reach(std::fabs(search.measuredDistance)));
         double d = bound;
         if (bound < radius)
             hit = SearchFromCellOfPoint(node, search, d, answer, path);

@@ -195,11 +195,9 @@ double PointToTriangleComparator::Distance(const tVector3f& p, const tVector3f& 
                                            std::uint8_t& region, tVector3d& closest, std::uint8_t* edgeBits)
 {
     region = 0;
-    const tVector3f w = p - a;
-    const float h = n.x * w.x + n.y * w.y + n.z * w.z;
-    if (std::fabs(double(h)) > maximumDistance)
+    if (std::fabs(double(PlaneDistance(p, a, n))) > maximumDistance)
         return FLT_MAX;
-    const tVector3d e0(b - a), e1(c - a), wd(w);
+    const tVector3d e0(b - a), e1(c - a), wd(p - a);
     const double A = e0.Dot(e0), B = e0.Dot(e1), C = e1.Dot(e1), D = -e0.Dot(wd), E = -e1.Dot(wd);
     const stClamp clamp = ClampToTriangle(A, B, C, D, E, region);
     if (edgeBits)

@@ -47,6 +47,14 @@ public:
     // with the box tests shared between octants.
     static std::uint8_t IntersectsOctants(const std::array<cUnitVoxel, 8>& octants, const cInspectionFace& face);
 
+    // The signed distance of p from the plane through a with face normal n, in float: the first
+    // test of Distance, which answers FLT_MAX where its magnitude exceeds the maximum distance.
+    static float PlaneDistance(const tVector3f& p, const tVector3f& a, const tVector3f& n)
+    {
+        const tVector3f w = p - a;
+        return n.x * w.x + n.y * w.y + n.z * w.z;
+    }
+
     // The distance from p to the triangle abc with face normal n, negative behind the face;
     // FLT_MAX (closest untouched) when the triangle's plane lies farther than maximumDistance.
     // region receives the case of the clamping (0 inside, 1 edge ab, 2 edge bc, 4 edge ca, 3, 5

@@ -4,6 +4,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "appkernel/core/system/parallelfor.h"
@@ -13,6 +14,8 @@ namespace
 constexpr unsigned kBitsPerAxis = 8;
 constexpr unsigned kDigitBits = 12;
 constexpr std::uint32_t kDigits = 1u << kDigitBits;
+// Fewer points than this a range are not worth a task.
+constexpr std::uint32_t kPointsPerRange = 16384;
 constexpr float kLastCell = float((1u << kBitsPerAxis) - 1);
 
 // The low bits of v (up to ten) spread to every third bit.
@@ -40,17 +43,31 @@ std::vector<std::uint32_t> SpatialOrder(std::span<const tVector3f> points)
     std::vector<std::uint32_t> order(n);
     if (n == 0)
         return order;
+    // Every step runs on ranges of the points, each range's results kept apart and then combined
+    // in range order, so the order does not depend on how many cores share the work.
+    const std::uint32_t parts = std::clamp(n / kPointsPerRange, 1u, ProcessorCount);
+    std::vector<std::array<float, 6>> bounds(parts);
+    ParallelForRanges(n, parts, [&](std::uint32_t part, std::uint32_t begin, std::uint32_t end) {
+        std::array<float, 6> b{FLT_MAX, FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, -FLT_MAX};
+        for (std::uint32_t i = begin; i < end; ++i)
+        {
+            const std::array<float, 3> c{points[i].x, points[i].y, points[i].z};
+            for (int axis = 0; axis < 3; ++axis)
+                if (std::isfinite(c[axis]))
+                {
+                    b[axis] = std::min(b[axis], c[axis]);
+                    b[axis + 3] = std::max(b[axis + 3], c[axis]);
+                }
+        }
+        bounds[part] = b;
+    });
     std::array<float, 3> low{FLT_MAX, FLT_MAX, FLT_MAX}, high{-FLT_MAX, -FLT_MAX, -FLT_MAX}, scale{};
-    for (const tVector3f& p : points)
-    {
-        const std::array<float, 3> c{p.x, p.y, p.z};
+    for (const std::array<float, 6>& b : bounds)
         for (int axis = 0; axis < 3; ++axis)
-            if (std::isfinite(c[axis]))
-            {
-                low[axis] = std::min(low[axis], c[axis]);
-                high[axis] = std::max(high[axis], c[axis]);
-            }
-    }
+        {
+            low[axis] = std::min(low[axis], b[axis]);
+            high[axis] = std::max(high[axis], b[axis + 3]);
+        }
     for (int axis = 0; axis < 3; ++axis)
     {
         const float side = high[axis] - low[axis];
@@ -58,28 +75,49 @@ std::vector<std::uint32_t> SpatialOrder(std::span<const tVector3f> points)
         if (!(low[axis] <= high[axis]))
             low[axis] = 0.0f;
     }
-    // Each entry: the point's Morton key above its index, sorted on the key digit by digit, least
-    // significant first (each pass stable).
-    std::vector<std::uint64_t> entries(n), sorted(n);
-    ParallelFor(n, [&](std::uint32_t i) {
-        const tVector3f& p = points[i];
-        const std::uint32_t key = Spread(Cell((p.x - low[0]) * scale[0])) |
-                                  (Spread(Cell((p.y - low[1]) * scale[1])) << 1) |
-                                  (Spread(Cell((p.z - low[2]) * scale[2])) << 2);
-        entries[i] = (std::uint64_t(key) << 32) | i;
+    // The points' Morton keys, sorted with their indices digit by digit, least significant first;
+    // each pass is stable, so points of one cell keep their index order. The arrays are left
+    // uninitialised: each is first written by the ranges that own its parts, on their own cores.
+    const std::unique_ptr<std::uint32_t[]> keys(new std::uint32_t[n]), passKeys(new std::uint32_t[n]),
+        passIndices(new std::uint32_t[n]);
+    ParallelForRanges(n, parts, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t i = begin; i < end; ++i)
+        {
+            const tVector3f& p = points[i];
+            keys[i] = Spread(Cell((p.x - low[0]) * scale[0])) | (Spread(Cell((p.y - low[1]) * scale[1])) << 1) |
+                      (Spread(Cell((p.z - low[2]) * scale[2])) << 2);
+        }
     });
-    for (unsigned shift = 32; shift < 32 + 3 * kBitsPerAxis; shift += kDigitBits)
-    {
-        std::array<std::uint32_t, kDigits> start{};
-        for (const std::uint64_t e : entries)
-            ++start[(e >> shift) & (kDigits - 1)];
+    // starts[part * kDigits + digit]: first the digit's count in the part, then where the part's
+    // entries of that digit go.
+    std::vector<std::uint32_t> starts(std::size_t(parts) * kDigits);
+    const auto pass = [&](unsigned shift, const std::uint32_t* fromKeys, const auto& fromIndex, std::uint32_t* toKeys,
+                          std::uint32_t* toIndices) {
+        ParallelForRanges(n, parts, [&](std::uint32_t part, std::uint32_t begin, std::uint32_t end) {
+            std::uint32_t* count = &starts[std::size_t(part) * kDigits];
+            std::fill(count, count + kDigits, 0u);
+            for (std::uint32_t k = begin; k < end; ++k)
+                ++count[(fromKeys[k] >> shift) & (kDigits - 1)];
+        });
         std::uint32_t sum = 0;
-        for (std::uint32_t& s : start)
-            sum += std::exchange(s, sum);
-        for (const std::uint64_t e : entries)
-            sorted[start[(e >> shift) & (kDigits - 1)]++] = e;
-        entries.swap(sorted);
-    }
-    ParallelFor(n, [&](std::uint32_t i) { order[i] = static_cast<std::uint32_t>(entries[i]); });
+        for (std::uint32_t digit = 0; digit < kDigits; ++digit)
+            for (std::uint32_t part = 0; part < parts; ++part)
+                sum += std::exchange(starts[std::size_t(part) * kDigits + digit], sum);
+        ParallelForRanges(n, parts, [&](std::uint32_t part, std::uint32_t begin, std::uint32_t end) {
+            std::uint32_t* start = &starts[std::size_t(part) * kDigits];
+            for (std::uint32_t k = begin; k < end; ++k)
+            {
+                const std::uint32_t at = start[(fromKeys[k] >> shift) & (kDigits - 1)]++;
+                if (toKeys)
+                    toKeys[at] = fromKeys[k];
+                toIndices[at] = fromIndex(k);
+            }
+        });
+    };
+    static_assert(3 * kBitsPerAxis == 2 * kDigitBits);
+    pass(
+        0, keys.get(), [](std::uint32_t k) { return k; }, passKeys.get(), passIndices.get());
+    pass(
+        kDigitBits, passKeys.get(), [&](std::uint32_t k) { return passIndices[k]; }, nullptr, order.data());
     return order;
 }
