@@ -3,9 +3,11 @@
 # and Open3D's RaycastingScene (build and compute_signed_distance) on the same two files. The data is
 # made here: a reference of about 1 M triangles (a bumpy sphere of radius 50) and a scan of 2 M
 # vertices (a finer mesh) in scan order near it (Gaussian noise of 0.02), both binary PLY. Our time
-# is the command's minus its two imports (each timed by `zyldor info` on the same file); the peer's is the
-# build and the query, its reads excluded; each the least of three runs. Peak memory is each
-# process's, from /usr/bin/time -v.
+# is the `deviation seconds` the command prints (the reference's search tree and every vertex's
+# distance), the peer's the scene build and the query; reads are excluded on both sides, and each is
+# the least of three runs. Beside it, the command's process less its two imports (each timed by
+# `zyldor info` on the same file), which also holds the process's start, its exit and the freeing
+# of both meshes. Peak memory is each process's, from /usr/bin/time -v.
 # Without Debian's python3-open3d the peer is skipped.
 #
 #   /usr/bin/python3 bench/peers/deviation_vs_open3d.py build/zyldor [WORKDIR]
@@ -104,7 +106,7 @@ def main():
     scan, reference = make_data(workdir)
 
     # On a loaded machine single runs swing by a second: the least of a few of each is taken.
-    imports, total = float("inf"), float("inf")
+    imports, total, ours = float("inf"), float("inf"), float("inf")
     for _ in range(kRepeats):
         both = 0.0
         for path in (scan, reference):
@@ -113,11 +115,11 @@ def main():
         imports = min(imports, both)
         seconds, ours_peak, out = timed([zyldor, "compare", scan, reference])
         total = min(total, seconds)
-    ours = total - imports
+        ours = min(ours, float(re.search(r"deviation seconds: ([0-9.eE+-]+)", out).group(1)))
     points = re.search(r"points: (\d+)", out).group(1)
     rms = re.search(r"rms: ([0-9.eE+-]+)", out).group(1)
-    print(f"zyldor compare: {total:.3f} s process, imports {imports:.3f} s, deviation {ours:.3f} s, "
-          f"peak {ours_peak:.0f} MB, points {points}, rms {rms}")
+    print(f"zyldor compare: deviation {ours:.3f} s; process {total:.3f} s less imports {imports:.3f} s: "
+          f"{total - imports:.3f} s; peak {ours_peak:.0f} MB, points {points}, rms {rms}")
     try:
         import open3d  # noqa: F401
     except ImportError:
@@ -129,7 +131,7 @@ def main():
         peer = min(peer, float(re.search(r"seconds: ([0-9.]+)", peer_out).group(1)))
     peer_rms = re.search(r"rms: ([0-9.]+)", peer_out).group(1)
     print(f"open3d raycasting scene: {peer:.3f} s (build and signed distance), peak {peer_peak:.0f} MB, rms {peer_rms}")
-    print(f"ratio (open3d / zyldor deviation): {peer / ours:.2f}")
+    print(f"ratio (open3d / zyldor deviation): {peer / ours:.2f} (process less imports: {peer / (total - imports):.2f})")
 
 
 if __name__ == "__main__":

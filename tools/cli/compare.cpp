@@ -2,6 +2,7 @@
 // vertex to the reference mesh through the reference's point evaluator, summarised, and with --png
 // the scan drawn in the deviation colour scale.
 #include <cfloat>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -73,11 +74,15 @@ int RunCompare(int argc, char** argv)
     if (!ImportScanAndReference(scanPath, referencePath, scanModel, referenceModel, scan, reference,
                                 "holds no mesh to compare", "holds no triangles to compare against"))
         return 1;
+    // The measurement alone (the reference's search tree and every vertex's distance), timed
+    // apart from the imports and the image.
+    const auto start = std::chrono::steady_clock::now();
     cPointEvaluator evaluator(L"PointEvaluator", nullptr);
     BuildReferenceTree(evaluator, *reference);
     std::vector<float> deviations;
     const stDeviationSummary summary =
         MeasureDeviations(*scan, evaluator, tolerance, png.empty() ? nullptr : &deviations);
+    const double deviationSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (summary.points == 0)
     {
         PrintFileError(scanPath, "no vertex found the reference");
@@ -91,6 +96,7 @@ int RunCompare(int argc, char** argv)
     std::printf("max: %.6f\n", summary.largest);
     std::printf("tolerance: %g\n", tolerance);
     std::printf("within tolerance: %.4f\n", summary.withinTolerance);
+    std::printf("deviation seconds: %.3f\n", deviationSeconds);
     if (!png.empty())
     {
         // The colour scale spans the largest deviation; the scale keeps the tolerance below it.
