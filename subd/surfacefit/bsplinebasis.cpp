@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace approximatesurface
 {
@@ -32,6 +33,17 @@ private:
     std::vector<double> m_Heap;
     double* m_Data;
 };
+
+// Calls body with the order as a constant for the cubic fits' order 4, so that their loops unroll,
+// and as a plain int otherwise; the body's operations are the same either way.
+template <typename Body>
+void WithOrder(int k, Body&& body)
+{
+    if (k == 4)
+        body(std::integral_constant<int, 4>{});
+    else
+        body(k);
+}
 
 struct stGaussRule
 {
@@ -254,11 +266,79 @@ double BSplineBasis::IntegrateProduct(int i, int j, int a, int b) const
     return sum;
 }
 
-void BSplineBasis::EvaluateNonZero(int span, double t, int derivatives, double* out) const
+void BSplineBasis::BasisFunctionsOfSpan(int span, double t, double* out) const
 {
-    const int k = m_Order;
+    const int first = span - m_Order + 1;
+    if (m_Order < 1 || first < 0 || span >= GetFunctionCount())
+    {
+        for (int r = 0; r < m_Order; ++r)
+            out[r] = BasisFunction(first + r, t);
+        return;
+    }
+    WithOrder(m_Order, [&](auto order) {
+        const int k = order;
+        // Indices from the first function on. N[r] is the root of function r's triangle, whose left
+        // terms BasisFunction forms differently from the inner ones; B[g] holds the inner values of
+        // the current degree, the same in every function's triangle, for the 2k - 1 functions whose
+        // degree-0 values the k triangles start from.
+        const double* U = m_Knots.data() + first;
+        const int width = 2 * k - 1;
+        cScratch scratch(std::size_t(3 * k));
+        double* N = &scratch[0];
+        double* B = N + k;
+        for (int g = 0; g < width; ++g)
+            B[g] = (U[g] <= t && t < U[g + 1]) ? 1.0 : 0.0;
+        std::copy_n(B, k, N);
+        for (int d = 1; d < k; ++d)
+        {
+            for (int r = 0; r < k; ++r)
+            {
+                const double saved = N[r] == 0.0 ? 0.0 : ((t - U[r]) * N[r]) / (U[r + d] - U[r]);
+                const double next = B[r + 1];
+                N[r] = next == 0.0 ? saved : saved + (U[r + d + 1] - t) * (next / (U[r + d + 1] - U[r + 1]));
+            }
+            // B[0] belongs to no triangle's inner part and is left behind.
+            double saved = B[1] == 0.0 ? 0.0 : (t - U[1]) * (B[1] / (U[d + 1] - U[1]));
+            for (int g = 1; g < width - d; ++g)
+            {
+                const double next = B[g + 1];
+                if (next == 0.0)
+                {
+                    B[g] = saved;
+                    saved = 0.0;
+                }
+                else
+                {
+                    const double temp = next / (U[g + d + 1] - U[g + 1]);
+                    B[g] = saved + (U[g + d + 1] - t) * temp;
+                    saved = (t - U[g + 1]) * temp;
+                }
+            }
+        }
+        // BasisFunction's end cases and support test, function by function.
+        const int K = GetKnotCount();
+        const double* W = m_Knots.data();
+        for (int r = 0; r < k; ++r)
+        {
+            const int i = first + r;
+            if ((i == 0 && t == W[0]) || (i == K - k - 1 && t == W[K - 1]))
+                out[r] = 1.0;
+            else if (t < W[i] || t >= W[i + k])
+                out[r] = 0.0;
+            else
+                out[r] = N[r];
+        }
+    });
+}
+
+namespace
+{
+// EvaluateNonZero on knots U for the order k.
+template <typename Order>
+void NonZeroWithDerivatives(const double* U, Order order, int span, double t, int derivatives, double* out)
+{
+    const int k = order;
     const int p = k - 1;
-    const double* U = m_Knots.data();
     const std::size_t kk = static_cast<std::size_t>(k);
     // Triangular table of the lower-degree functions (upper part) and knot differences (lower).
     cScratch scratch(kk * kk + 4 * kk);
@@ -324,5 +404,11 @@ void BSplineBasis::EvaluateNonZero(int span, double t, int derivatives, double* 
             out[d * k + r] *= factor;
         factor *= p - d;
     }
+}
+} // namespace
+
+void BSplineBasis::EvaluateNonZero(int span, double t, int derivatives, double* out) const
+{
+    WithOrder(m_Order, [&](auto order) { NonZeroWithDerivatives(m_Knots.data(), order, span, t, derivatives, out); });
 }
 } // namespace approximatesurface

@@ -40,6 +40,10 @@ public:
     // of the integrand asks for, span by span.
     double IntegrateProduct(int i, int j, int a, int b) const;
 
+    // out[r] = BasisFunction(span - k + 1 + r, t) for r < k, equal to the bit, from one table shared
+    // by the k functions instead of one per function. span must lie in [k - 1, n - 1].
+    void BasisFunctionsOfSpan(int span, double t, double* out) const;
+
     // The k non-zero functions N_(span-k+1) .. N_span at t and their derivatives up to
     // derivatives: out[d * k + r] is the d-th derivative of N_(span-k+1+r). out holds
     // (derivatives + 1) * k values. span must come from FindSpan(t). The fast path of evaluators;

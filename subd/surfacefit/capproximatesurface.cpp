@@ -131,12 +131,11 @@ bool FirstNonZero(const BSplineBasis& basis, double t, int& first)
     return true;
 }
 
-// The values of the functions first .. first + k - 1 at t.
+// The values of the functions first .. first + k - 1 at t, as BasisFunction gives them.
 double* NonZeroValues(const BSplineBasis& basis, double t, int first, double* out)
 {
-    for (int r = 0; r < basis.GetOrder(); ++r)
-        *out++ = basis.BasisFunction(first + r, t);
-    return out;
+    basis.BasisFunctionsOfSpan(first + basis.GetOrder() - 1, t, out);
+    return out + basis.GetOrder();
 }
 } // namespace
 

@@ -1,4 +1,6 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,6 +86,47 @@ TEST(BSplineBasis, NonZeroEvaluationAgreesWithSingleFunctions)
             for (int r = 0; r < 4; ++r)
                 EXPECT_NEAR(out[d * 4 + r], basis.BasisDerivative(span - 3 + r, d, t), 1e-9)
                     << t << " " << d << " " << r;
+    }
+}
+
+TEST(BSplineBasis, SpanFunctionsEqualSingleFunctionsToTheBit)
+{
+    struct stCase
+    {
+        const char* name;
+        std::vector<double> knots;
+        int order;
+    };
+    const stCase cases[] = {
+        {"clamped cubic, uneven", {0, 0, 0, 0, 0.1, 0.35, 0.4, 0.77, 1, 1, 1, 1}, 4},
+        {"double and triple inner knots", {0, 0, 0, 0, 0.3, 0.3, 0.6, 0.6, 0.6, 1, 1, 1, 1}, 4},
+        {"unclamped cubic", {-0.4, -0.1, 0.05, 0.2, 0.45, 0.5, 0.9, 1.3, 1.35}, 4},
+        {"linear", {0, 0, 0.25, 0.6, 1, 1}, 2},
+        {"quadratic", {0, 0, 0, 0.2, 0.7, 1, 1, 1}, 3},
+        {"quintic", {0, 0, 0, 0, 0, 0, 0.3, 0.55, 1, 1, 1, 1, 1, 1}, 6},
+        {"constant", {0, 0.5, 1}, 1},
+    };
+    for (const stCase& c : cases)
+    {
+        const BSplineBasis basis(c.knots, c.order);
+        const int k = c.order;
+        std::vector<double> ts{c.knots.front(), c.knots.back(), -1.0, 2.0, std::nan("")};
+        for (double knot : c.knots)
+            ts.insert(ts.end(), {knot, std::nextafter(knot, -10.0), std::nextafter(knot, 10.0)});
+        for (int q = 0; q <= 200; ++q)
+            ts.push_back(c.knots.front() + (c.knots.back() - c.knots.front()) * q / 200.0);
+        for (double t : ts)
+            for (int span = k - 1; span < basis.GetFunctionCount(); ++span)
+            {
+                double out[8];
+                basis.BasisFunctionsOfSpan(span, t, out);
+                for (int r = 0; r < k; ++r)
+                {
+                    const double single = basis.BasisFunction(span - k + 1 + r, t);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(out[r]), std::bit_cast<std::uint64_t>(single))
+                        << c.name << ": t " << t << " span " << span << " r " << r;
+                }
+            }
     }
 }
 
