@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "appkernel/core/interfaces/iprocprogress.h"
@@ -137,6 +138,91 @@ double* NonZeroValues(const BSplineBasis& basis, double t, int first, double* ou
     basis.BasisFunctionsOfSpan(first + basis.GetOrder() - 1, t, out);
     return out + basis.GetOrder();
 }
+// The elements of A's upper triangle and of the right-hand sides that the points of one knot cell
+// add to, held while the cell's points are summed: each element still receives the same products in
+// point order, but from a small block in cache rather than rows of the whole matrix. Only the rows
+// in [begin, end) of the task are taken.
+struct stCellBlock
+{
+    int size;
+    std::vector<std::uint32_t> rows;
+    std::vector<char> taken;
+    std::vector<double> upper;
+    std::vector<double> sides;
+    std::vector<double> w;
+
+    explicit stCellBlock(int blockSize)
+        : size(blockSize), rows(std::size_t(blockSize)), taken(std::size_t(blockSize)),
+          upper(std::size_t(blockSize) * std::size_t(blockSize)), sides(3 * std::size_t(blockSize)),
+          w(std::size_t(blockSize))
+    {
+    }
+
+    void Take(const cDenseMatrix& A, const std::array<std::vector<double>, 3>& rhs, std::uint32_t cu, std::uint32_t cv,
+              std::uint32_t countV, int kv, std::uint32_t begin, std::uint32_t end)
+    {
+        for (int a = 0; a < size; ++a)
+        {
+            rows[a] = (cu + std::uint32_t(a / kv)) * countV + cv + std::uint32_t(a % kv);
+            taken[a] = rows[a] >= begin && rows[a] < end;
+        }
+        for (int a = 0; a < size; ++a)
+            if (taken[a])
+            {
+                const double* row = A.GetRow(rows[a]);
+                for (int b = a; b < size; ++b)
+                    upper[std::size_t(a) * size + b] = row[rows[b]];
+                for (int c = 0; c < 3; ++c)
+                    sides[std::size_t(a) * 3 + c] = rhs[c][rows[a]];
+            }
+    }
+
+    void Give(cDenseMatrix& A, std::array<std::vector<double>, 3>& rhs) const
+    {
+        for (int a = 0; a < size; ++a)
+            if (taken[a])
+            {
+                double* row = A.GetRow(rows[a]);
+                for (int b = a; b < size; ++b)
+                    row[rows[b]] = upper[std::size_t(a) * size + b];
+                for (int c = 0; c < 3; ++c)
+                    rhs[c][rows[a]] = sides[std::size_t(a) * 3 + c];
+            }
+    }
+
+    // count points laid out from first on, each its ku values in u, kv in v and its coordinates.
+    // The orders come as constants for the cubic fits, so that the loops unroll.
+    template <typename OrderU, typename OrderV>
+    void AddPoints(OrderU orderU, OrderV orderV, const double* first, std::size_t count)
+    {
+        const int ku = orderU, kv = orderV, n = ku * kv;
+        const std::size_t stride = std::size_t(ku + kv + 3);
+        double* products = w.data();
+        double* block = upper.data();
+        for (std::size_t o = 0; o < count; ++o)
+        {
+            const double* a = first + o * stride;
+            const double* b = a + ku;
+            const double* p = b + kv;
+            for (int ru = 0; ru < ku; ++ru)
+                for (int rv = 0; rv < kv; ++rv)
+                    products[ru * kv + rv] = b[rv] * a[ru];
+            for (int r = 0; r < n; ++r)
+            {
+                const double wr = products[r];
+                if (!taken[r] || wr == 0.0)
+                    continue;
+                double* row = block + std::size_t(r) * n;
+                for (int c = r; c < n; ++c)
+                    row[c] += wr * products[c];
+                double* side = &sides[std::size_t(r) * 3];
+                side[0] += p[0] * wr;
+                side[1] += p[1] * wr;
+                side[2] += p[2] * wr;
+            }
+        }
+    }
+};
 } // namespace
 
 cApproximateSurface::cApproximateSurface(unsigned chunkCount, unsigned orderU, unsigned orderV, unsigned countU,
@@ -353,47 +439,22 @@ bool cApproximateSurface::SolveSmoothed(double lambda)
             const std::uint32_t begin = firstRowU * countV, end = endRowU * countV;
             const int firstCellU = std::max(int(firstRowU) - ku + 1, 0);
             const int lastCellU = std::min(int(endRowU) - 1, spansU - 1);
-            std::vector<double> w(std::size_t(ku) * kv);
+            stCellBlock block(ku * kv);
             const std::size_t firstCell = std::size_t(firstCellU) * spansV;
             const std::size_t endCell = std::size_t(lastCellU + 1) * spansV;
             for (std::size_t cell = firstCell; cell < endCell; ++cell)
             {
-                const int cu = int(cell / spansV), cv = int(cell % spansV);
-                for (std::uint32_t o = cellStart[cell]; o < cellStart[cell + 1]; ++o)
-                {
-                    const double* a = &packed[o * stride];
-                    const double* b = a + ku;
-                    const double* p = b + kv;
-                    for (int ru = 0; ru < ku; ++ru)
-                        for (int rv = 0; rv < kv; ++rv)
-                            w[std::size_t(ru) * kv + rv] = b[rv] * a[ru];
-                    for (int ru = 0; ru < ku; ++ru)
-                    {
-                        const std::uint32_t rowU = std::uint32_t(cu + ru) * countV + std::uint32_t(cv);
-                        if (rowU < begin || rowU >= end)
-                            continue;
-                        for (int rv = 0; rv < kv; ++rv)
-                        {
-                            const double wr = w[std::size_t(ru) * kv + rv];
-                            if (wr == 0.0)
-                                continue;
-                            const std::uint32_t r = rowU + std::uint32_t(rv);
-                            double* row = A.GetRow(r);
-                            for (int qv = rv; qv < kv; ++qv)
-                                row[rowU + std::uint32_t(qv)] += wr * w[std::size_t(ru) * kv + qv];
-                            for (int qu = ru + 1; qu < ku; ++qu)
-                            {
-                                double* out = row + std::size_t(cu + qu) * countV + cv;
-                                const double* wc = &w[std::size_t(qu) * kv];
-                                for (int qv = 0; qv < kv; ++qv)
-                                    out[qv] += wr * wc[qv];
-                            }
-                            rhs[0][r] += p[0] * wr;
-                            rhs[1][r] += p[1] * wr;
-                            rhs[2][r] += p[2] * wr;
-                        }
-                    }
-                }
+                if (cellStart[cell] == cellStart[cell + 1])
+                    continue;
+                const std::uint32_t cu = std::uint32_t(cell / spansV), cv = std::uint32_t(cell % spansV);
+                block.Take(A, rhs, cu, cv, countV, kv, begin, end);
+                const double* first = &packed[std::size_t(cellStart[cell]) * stride];
+                const std::size_t count = cellStart[cell + 1] - cellStart[cell];
+                if (ku == 4 && kv == 4)
+                    block.AddPoints(std::integral_constant<int, 4>{}, std::integral_constant<int, 4>{}, first, count);
+                else
+                    block.AddPoints(ku, kv, first, count);
+                block.Give(A, rhs);
             }
         });
         // Beyond the band of (ku - 1) rows and kv - 1 columns of the net both triangles are zero.
