@@ -333,28 +333,41 @@ void BSplineBasis::BasisFunctionsOfSpan(int span, double t, double* out) const
 
 namespace
 {
-// EvaluateNonZero on knots U for the order k.
-template <typename Order>
-void NonZeroWithDerivatives(const double* U, Order order, int span, double t, int derivatives, double* out)
+// Two doubles that every operation below treats lane by lane, each lane rounded as the scalar
+// operation would round it.
+using tPair = double __attribute__((vector_size(16)));
+
+template <typename Value>
+Value Filled(double x)
+{
+    if constexpr (std::is_same_v<Value, double>)
+        return x;
+    else
+        return Value{x, x};
+}
+
+// EvaluateNonZero for the order k, on one parameter (Value = double) or two at once (tPair);
+// knot(o) gives U[span + o] of each parameter's span. scratch holds k * k + 4 k zeroed values.
+template <typename Value, typename Order, typename Knot>
+void NonZeroWithDerivatives(Knot knot, Order order, Value t, int derivatives, Value* scratch, Value* out)
 {
     const int k = order;
     const int p = k - 1;
     const std::size_t kk = static_cast<std::size_t>(k);
     // Triangular table of the lower-degree functions (upper part) and knot differences (lower).
-    cScratch scratch(kk * kk + 4 * kk);
-    double* ndu = &scratch[0];
-    double* left = ndu + kk * kk;
-    double* right = left + kk;
-    ndu[0] = 1.0;
+    Value* ndu = scratch;
+    Value* left = ndu + kk * kk;
+    Value* right = left + kk;
+    ndu[0] = Filled<Value>(1.0);
     for (int j = 1; j <= p; ++j)
     {
-        left[j] = t - U[span + 1 - j];
-        right[j] = U[span + j] - t;
-        double saved = 0.0;
+        left[j] = t - knot(1 - j);
+        right[j] = knot(j) - t;
+        Value saved = Filled<Value>(0.0);
         for (int r = 0; r < j; ++r)
         {
             ndu[j * kk + r] = right[r + 1] + left[j - r];
-            const double temp = ndu[r * kk + j - 1] / ndu[j * kk + r];
+            const Value temp = ndu[r * kk + j - 1] / ndu[j * kk + r];
             ndu[r * kk + j] = saved + right[r + 1] * temp;
             saved = left[j - r] * temp;
         }
@@ -363,17 +376,17 @@ void NonZeroWithDerivatives(const double* U, Order order, int span, double t, in
     for (int r = 0; r <= p; ++r)
         out[r] = ndu[r * kk + p];
     for (int d = 1; d <= derivatives; ++d)
-        std::fill_n(out + d * k, k, 0.0);
+        std::fill_n(out + d * k, k, Filled<Value>(0.0));
     const int top = std::min(derivatives, p);
-    double* a = right + kk;
+    Value* a = right + kk;
     for (int r = 0; r <= p; ++r)
     {
         int s1 = 0;
         int s2 = 1;
-        a[0] = 1.0;
+        a[0] = Filled<Value>(1.0);
         for (int d = 1; d <= top; ++d)
         {
-            double value = 0.0;
+            Value value = Filled<Value>(0.0);
             const int rk = r - d;
             const int pk = p - d;
             if (r >= d)
@@ -409,6 +422,36 @@ void NonZeroWithDerivatives(const double* U, Order order, int span, double t, in
 
 void BSplineBasis::EvaluateNonZero(int span, double t, int derivatives, double* out) const
 {
-    WithOrder(m_Order, [&](auto order) { NonZeroWithDerivatives(m_Knots.data(), order, span, t, derivatives, out); });
+    const double* U = m_Knots.data() + span;
+    const auto knot = [U](int o) { return U[o]; };
+    WithOrder(m_Order, [&](auto order) {
+        const std::size_t kk = static_cast<std::size_t>(m_Order);
+        cScratch scratch(kk * kk + 4 * kk);
+        NonZeroWithDerivatives(knot, order, t, derivatives, &scratch[0], out);
+    });
+}
+
+void BSplineBasis::EvaluateNonZeroPair(const int span[2], const double t[2], int derivatives, double* out0,
+                                       double* out1) const
+{
+    constexpr int k = 4;
+    if (m_Order != k || derivatives < 0 || derivatives > 3)
+    {
+        EvaluateNonZero(span[0], t[0], derivatives, out0);
+        EvaluateNonZero(span[1], t[1], derivatives, out1);
+        return;
+    }
+    const double* U0 = m_Knots.data() + span[0];
+    const double* U1 = m_Knots.data() + span[1];
+    const auto knot = [U0, U1](int o) { return tPair{U0[o], U1[o]}; };
+    std::array<tPair, k * k + 4 * k> scratch{};
+    std::array<tPair, 4 * k> out{};
+    NonZeroWithDerivatives(knot, std::integral_constant<int, k>{}, tPair{t[0], t[1]}, derivatives, scratch.data(),
+                           out.data());
+    for (int i = 0; i < (derivatives + 1) * k; ++i)
+    {
+        out0[i] = out[i][0];
+        out1[i] = out[i][1];
+    }
 }
 } // namespace approximatesurface

@@ -49,6 +49,9 @@ public:
     // (derivatives + 1) * k values. span must come from FindSpan(t). The fast path of evaluators;
     // it agrees with BasisDerivative to rounding inside the domain.
     void EvaluateNonZero(int span, double t, int derivatives, double* out) const;
+    // EvaluateNonZero at t[0] in span[0] into out0 and at t[1] in span[1] into out1, equal to the
+    // bit to the two calls: for cubic order the two are computed together, operation by operation.
+    void EvaluateNonZeroPair(const int span[2], const double t[2], int derivatives, double* out0, double* out1) const;
 
     const std::vector<double>& GetKnots() const { return m_Knots; }
     int GetOrder() const { return m_Order; }

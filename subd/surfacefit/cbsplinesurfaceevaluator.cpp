@@ -38,12 +38,34 @@ void cBSplineSurfaceEvaluator::stSurface::Evaluate(double u, double v, tVector3d
         out[i] = tVector3d();
     if (!valid)
         return;
-    const int ku = basisU.GetOrder(), kv = basisV.GetOrder();
     const int spanU = basisU.FindSpan(u), spanV = basisV.FindSpan(v);
     // EvaluateNonZero writes all 3 k values.
     std::array<double, 3 * 32> nu, nv;
     basisU.EvaluateNonZero(spanU, u, 2, nu.data());
     basisV.EvaluateNonZero(spanV, v, 2, nv.data());
+    Combine(spanU, spanV, nu.data(), nv.data(), out);
+}
+
+void cBSplineSurfaceEvaluator::stSurface::EvaluatePair(const tVector3d params[2], tVector3d out[10]) const
+{
+    for (int i = 0; i < 10; ++i)
+        out[i] = tVector3d();
+    if (!valid)
+        return;
+    const int spansU[2] = {basisU.FindSpan(params[0].x), basisU.FindSpan(params[1].x)};
+    const int spansV[2] = {basisV.FindSpan(params[0].y), basisV.FindSpan(params[1].y)};
+    const double us[2] = {params[0].x, params[1].x}, vs[2] = {params[0].y, params[1].y};
+    std::array<double, 3 * 32> nu0, nu1, nv0, nv1;
+    basisU.EvaluateNonZeroPair(spansU, us, 2, nu0.data(), nu1.data());
+    basisV.EvaluateNonZeroPair(spansV, vs, 2, nv0.data(), nv1.data());
+    Combine(spansU[0], spansV[0], nu0.data(), nv0.data(), out);
+    Combine(spansU[1], spansV[1], nu1.data(), nv1.data(), out + 5);
+}
+
+void cBSplineSurfaceEvaluator::stSurface::Combine(int spanU, int spanV, const double* nu, const double* nv,
+                                                  tVector3d out[5]) const
+{
+    const int ku = basisU.GetOrder(), kv = basisV.GetOrder();
     const int firstU = spanU - ku + 1, firstV = spanV - kv + 1;
     for (int a = 0; a < ku; ++a)
     {
@@ -92,7 +114,10 @@ void cBSplineSurfaceEvaluator::EvaluateAll(const tVector3d* params, std::size_t 
     constexpr std::size_t PointsPerTask = 1024;
     const auto parts = std::uint32_t(std::clamp<std::size_t>(count / PointsPerTask, 1, ProcessorCount));
     ParallelForRanges(std::uint32_t(count), parts, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-        for (std::size_t k = begin; k < end; ++k)
+        std::size_t k = begin;
+        for (; k + 1 < end; k += 2)
+            m_Surface.EvaluatePair(params + k, out + 5 * k);
+        if (k < end)
             m_Surface.Evaluate(params[k].x, params[k].y, out + 5 * k);
     });
 }

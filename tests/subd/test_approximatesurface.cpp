@@ -371,7 +371,8 @@ TEST(BSplineSurfaceEvaluator, EvaluatesABatchAsPointByPoint)
     CreateFieldSurface(evaluator, field);
     std::mt19937 random(3);
     std::uniform_real_distribution<double> parameter(0.0, 1.0);
-    std::vector<tVector3d> params(10000);
+    // An odd count leaves one point outside the batch's pairs.
+    std::vector<tVector3d> params(10001);
     for (tVector3d& p : params)
         p = tVector3d(parameter(random), parameter(random), 0.0);
     std::vector<tVector3d> batch(5 * params.size()), single(5 * params.size());

@@ -130,6 +130,37 @@ TEST(BSplineBasis, SpanFunctionsEqualSingleFunctionsToTheBit)
     }
 }
 
+TEST(BSplineBasis, PairEvaluationEqualsTwoSingleOnesToTheBit)
+{
+    const BSplineBasis bases[] = {
+        BSplineBasis({0, 0, 0, 0, 0.1, 0.35, 0.4, 0.4, 0.77, 1, 1, 1, 1}, 4),
+        BSplineBasis({0, 0, 0, 0.2, 0.7, 1, 1, 1}, 3),
+    };
+    for (const BSplineBasis& basis : bases)
+    {
+        const int k = basis.GetOrder();
+        const double ts[] = {0.0, 0.05, 0.1, 0.2, 0.35, 0.4, 0.55, 0.77, 0.9, 1.0};
+        for (double t0 : ts)
+            for (double t1 : ts)
+                for (int derivatives = 0; derivatives < k; ++derivatives)
+                {
+                    const int spans[2] = {basis.FindSpan(t0), basis.FindSpan(t1)};
+                    const double t[2] = {t0, t1};
+                    double pair0[16], pair1[16], single0[16], single1[16];
+                    basis.EvaluateNonZeroPair(spans, t, derivatives, pair0, pair1);
+                    basis.EvaluateNonZero(spans[0], t0, derivatives, single0);
+                    basis.EvaluateNonZero(spans[1], t1, derivatives, single1);
+                    for (int i = 0; i < (derivatives + 1) * k; ++i)
+                    {
+                        EXPECT_EQ(std::bit_cast<std::uint64_t>(pair0[i]), std::bit_cast<std::uint64_t>(single0[i]))
+                            << k << ": " << t0 << " " << derivatives << " " << i;
+                        EXPECT_EQ(std::bit_cast<std::uint64_t>(pair1[i]), std::bit_cast<std::uint64_t>(single1[i]))
+                            << k << ": " << t1 << " " << derivatives << " " << i;
+                    }
+                }
+    }
+}
+
 TEST(BSplineBasis, IntegralsUseTheCutGaussRules)
 {
     const BSplineBasis bezier = BezierCubic();
