@@ -45,6 +45,59 @@ void WithOrder(int k, Body&& body)
         body(k);
 }
 
+// Two doubles that every operation below treats lane by lane, each lane rounded as the scalar
+// operation would round it.
+using tPair = double __attribute__((vector_size(16)));
+
+template <typename Value>
+Value Filled(double x)
+{
+    if constexpr (std::is_same_v<Value, double>)
+        return x;
+    else
+        return Value{x, x};
+}
+
+// BasisFunction's triangles for the k functions from the first on, at one parameter (Value =
+// double) or two (tPair); knot(o) gives U[first + o]. Where BasisFunction skips a term of a zero
+// value, both sides are formed and the one it takes is picked, which leaves every value as it was.
+// N[r] is the root of function r's triangle, whose left terms BasisFunction forms differently from
+// the inner ones; B[g] holds the inner values of the current degree, the same in every function's
+// triangle, for the 2k - 1 functions whose degree-0 values the k triangles start from. B holds
+// 2k - 1 values; the end cases are SpanEnds'.
+template <typename Value, typename Order, typename Knot>
+void SpanRoots(Knot knot, Order order, Value t, Value* B, Value* N)
+{
+    const int k = order;
+    const int width = 2 * k - 1;
+    const Value zero = Filled<Value>(0.0), one = Filled<Value>(1.0);
+    for (int g = 0; g < width; ++g)
+        B[g] = ((knot(g) <= t) & (t < knot(g + 1))) ? one : zero;
+    std::copy_n(B, k, N);
+    for (int d = 1; d < k; ++d)
+    {
+        for (int r = 0; r < k; ++r)
+        {
+            const Value saved = N[r] == zero ? zero : ((t - knot(r)) * N[r]) / (knot(r + d) - knot(r));
+            const Value next = B[r + 1];
+            N[r] = next == zero ? saved : saved + (knot(r + d + 1) - t) * (next / (knot(r + d + 1) - knot(r + 1)));
+        }
+        // The last degree's inner values are not needed; B[0] belongs to no triangle's inner part.
+        if (d + 1 == k)
+            break;
+        Value saved = B[1] == zero ? zero : (t - knot(1)) * (B[1] / (knot(d + 1) - knot(1)));
+        for (int g = 1; g < width - d; ++g)
+        {
+            const Value next = B[g + 1];
+            const Value temp = next / (knot(g + d + 1) - knot(g + 1));
+            const Value sum = saved + (knot(g + d + 1) - t) * temp;
+            const Value left = (t - knot(g + 1)) * temp;
+            B[g] = next == zero ? saved : sum;
+            saved = next == zero ? zero : left;
+        }
+    }
+}
+
 struct stGaussRule
 {
     int count;
@@ -275,77 +328,59 @@ void BSplineBasis::BasisFunctionsOfSpan(int span, double t, double* out) const
             out[r] = BasisFunction(first + r, t);
         return;
     }
+    const double* U = m_Knots.data() + first;
+    const auto knot = [U](int o) { return U[o]; };
     WithOrder(m_Order, [&](auto order) {
-        const int k = order;
-        // Indices from the first function on. N[r] is the root of function r's triangle, whose left
-        // terms BasisFunction forms differently from the inner ones; B[g] holds the inner values of
-        // the current degree, the same in every function's triangle, for the 2k - 1 functions whose
-        // degree-0 values the k triangles start from.
-        const double* U = m_Knots.data() + first;
-        const int width = 2 * k - 1;
-        cScratch scratch(std::size_t(3 * k));
-        double* N = &scratch[0];
-        double* B = N + k;
-        for (int g = 0; g < width; ++g)
-            B[g] = (U[g] <= t && t < U[g + 1]) ? 1.0 : 0.0;
-        std::copy_n(B, k, N);
-        for (int d = 1; d < k; ++d)
-        {
-            for (int r = 0; r < k; ++r)
-            {
-                const double saved = N[r] == 0.0 ? 0.0 : ((t - U[r]) * N[r]) / (U[r + d] - U[r]);
-                const double next = B[r + 1];
-                N[r] = next == 0.0 ? saved : saved + (U[r + d + 1] - t) * (next / (U[r + d + 1] - U[r + 1]));
-            }
-            // B[0] belongs to no triangle's inner part and is left behind.
-            double saved = B[1] == 0.0 ? 0.0 : (t - U[1]) * (B[1] / (U[d + 1] - U[1]));
-            for (int g = 1; g < width - d; ++g)
-            {
-                const double next = B[g + 1];
-                if (next == 0.0)
-                {
-                    B[g] = saved;
-                    saved = 0.0;
-                }
-                else
-                {
-                    const double temp = next / (U[g + d + 1] - U[g + 1]);
-                    B[g] = saved + (U[g + d + 1] - t) * temp;
-                    saved = (t - U[g + 1]) * temp;
-                }
-            }
-        }
-        // BasisFunction's end cases and support test, function by function.
-        const int K = GetKnotCount();
-        const double* W = m_Knots.data();
-        for (int r = 0; r < k; ++r)
-        {
-            const int i = first + r;
-            if ((i == 0 && t == W[0]) || (i == K - k - 1 && t == W[K - 1]))
-                out[r] = 1.0;
-            else if (t < W[i] || t >= W[i + k])
-                out[r] = 0.0;
-            else
-                out[r] = N[r];
-        }
+        cScratch scratch(std::size_t(2 * m_Order - 1));
+        SpanRoots(knot, order, t, &scratch[0], out);
+        SpanEnds(first, t, out);
     });
+}
+
+void BSplineBasis::BasisFunctionsOfSpanPair(const int span[2], const double t[2], double* out0, double* out1) const
+{
+    constexpr int k = 4;
+    const int first0 = span[0] - k + 1, first1 = span[1] - k + 1;
+    const int n = GetFunctionCount();
+    if (m_Order != k || first0 < 0 || first1 < 0 || span[0] >= n || span[1] >= n)
+    {
+        BasisFunctionsOfSpan(span[0], t[0], out0);
+        BasisFunctionsOfSpan(span[1], t[1], out1);
+        return;
+    }
+    const double* U0 = m_Knots.data() + first0;
+    const double* U1 = m_Knots.data() + first1;
+    const auto knot = [U0, U1](int o) { return tPair{U0[o], U1[o]}; };
+    std::array<tPair, 2 * k - 1> scratch;
+    std::array<tPair, k> roots;
+    SpanRoots(knot, std::integral_constant<int, k>{}, tPair{t[0], t[1]}, scratch.data(), roots.data());
+    for (int r = 0; r < k; ++r)
+    {
+        out0[r] = roots[r][0];
+        out1[r] = roots[r][1];
+    }
+    SpanEnds(first0, t[0], out0);
+    SpanEnds(first1, t[1], out1);
+}
+
+void BSplineBasis::SpanEnds(int first, double t, double* out) const
+{
+    // BasisFunction's end cases and support test, function by function.
+    const int K = GetKnotCount();
+    const int k = m_Order;
+    const double* W = m_Knots.data();
+    for (int r = 0; r < k; ++r)
+    {
+        const int i = first + r;
+        if ((i == 0 && t == W[0]) || (i == K - k - 1 && t == W[K - 1]))
+            out[r] = 1.0;
+        else if (t < W[i] || t >= W[i + k])
+            out[r] = 0.0;
+    }
 }
 
 namespace
 {
-// Two doubles that every operation below treats lane by lane, each lane rounded as the scalar
-// operation would round it.
-using tPair = double __attribute__((vector_size(16)));
-
-template <typename Value>
-Value Filled(double x)
-{
-    if constexpr (std::is_same_v<Value, double>)
-        return x;
-    else
-        return Value{x, x};
-}
-
 // EvaluateNonZero for the order k, on one parameter (Value = double) or two at once (tPair);
 // knot(o) gives U[span + o] of each parameter's span. scratch holds k * k + 4 k zeroed values.
 template <typename Value, typename Order, typename Knot>

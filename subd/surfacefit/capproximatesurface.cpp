@@ -132,12 +132,44 @@ bool FirstNonZero(const BSplineBasis& basis, double t, int& first)
     return true;
 }
 
-// The values of the functions first .. first + k - 1 at t, as BasisFunction gives them.
-double* NonZeroValues(const BSplineBasis& basis, double t, int first, double* out)
+// Lays out the points order[o] for o in [begin, end) at out + o * stride: the values of their k
+// functions from firstU on in u, then of those from firstV on in v, as BasisFunction gives them,
+// then their coordinates. Two points at a time where the order allows.
+void PackPoints(const BSplineBasis& basisU, const BSplineBasis& basisV, const std::vector<stPointBasis>& firsts,
+                const std::vector<tVector3d>& params, const std::vector<tVector3d>& points,
+                const std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end, std::size_t stride,
+                double* packed)
 {
-    basis.BasisFunctionsOfSpan(first + basis.GetOrder() - 1, t, out);
-    return out + basis.GetOrder();
+    const int ku = basisU.GetOrder(), kv = basisV.GetOrder();
+    const auto coordinates = [&](std::size_t k, double* out) {
+        out[0] = points[k].x;
+        out[1] = points[k].y;
+        out[2] = points[k].z;
+    };
+    std::size_t o = begin;
+    for (; o + 1 < end; o += 2)
+    {
+        const std::size_t k0 = order[o], k1 = order[o + 1];
+        double* out0 = packed + o * stride;
+        double* out1 = out0 + stride;
+        const int spansU[2] = {firsts[k0].firstU + ku - 1, firsts[k1].firstU + ku - 1};
+        const int spansV[2] = {firsts[k0].firstV + kv - 1, firsts[k1].firstV + kv - 1};
+        const double us[2] = {params[k0].x, params[k1].x}, vs[2] = {params[k0].y, params[k1].y};
+        basisU.BasisFunctionsOfSpanPair(spansU, us, out0, out1);
+        basisV.BasisFunctionsOfSpanPair(spansV, vs, out0 + ku, out1 + ku);
+        coordinates(k0, out0 + ku + kv);
+        coordinates(k1, out1 + ku + kv);
+    }
+    if (o < end)
+    {
+        const std::size_t k = order[o];
+        double* out = packed + o * stride;
+        basisU.BasisFunctionsOfSpan(firsts[k].firstU + ku - 1, params[k].x, out);
+        basisV.BasisFunctionsOfSpan(firsts[k].firstV + kv - 1, params[k].y, out + ku);
+        coordinates(k, out + ku + kv);
+    }
 }
+
 // The elements of A's upper triangle and of the right-hand sides that the points of one knot cell
 // add to, held while the cell's points are summed: each element still receives the same products in
 // point order, but from a small block in cache rather than rows of the whole matrix. Only the rows
@@ -405,16 +437,8 @@ bool cApproximateSurface::SolveSmoothed(double lambda)
         std::vector<double> packed(order.size() * stride);
         ParallelForRanges(std::uint32_t(order.size()), PartsFor(order.size(), PointsPerBasisTask, ProcessorCount),
                           [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-                              for (std::size_t o = begin; o < end; ++o)
-                              {
-                                  const std::size_t k = order[o];
-                                  double* out = &packed[o * stride];
-                                  out = NonZeroValues(m_BasisU, m_Params[k].x, firsts[k].firstU, out);
-                                  out = NonZeroValues(m_BasisV, m_Params[k].y, firsts[k].firstV, out);
-                                  out[0] = m_Points[k].x;
-                                  out[1] = m_Points[k].y;
-                                  out[2] = m_Points[k].z;
-                              }
+                              PackPoints(m_BasisU, m_BasisV, firsts, m_Params, m_Points, order, begin, end, stride,
+                                         packed.data());
                           });
 
         // A = lambda S + B B^T and the right-hand sides. Each task owns the rows of a band of

@@ -89,7 +89,7 @@ TEST(BSplineBasis, NonZeroEvaluationAgreesWithSingleFunctions)
     }
 }
 
-TEST(BSplineBasis, SpanFunctionsEqualSingleFunctionsToTheBit)
+TEST(BSplineBasis, SpanFunctionsAlsoInPairsEqualSingleFunctionsToTheBit)
 {
     struct stCase
     {
@@ -115,16 +115,26 @@ TEST(BSplineBasis, SpanFunctionsEqualSingleFunctionsToTheBit)
             ts.insert(ts.end(), {knot, std::nextafter(knot, -10.0), std::nextafter(knot, 10.0)});
         for (int q = 0; q <= 200; ++q)
             ts.push_back(c.knots.front() + (c.knots.back() - c.knots.front()) * q / 200.0);
-        for (double t : ts)
+        const int spans = basis.GetFunctionCount() - k + 1;
+        for (std::size_t q = 0; q < ts.size(); ++q)
             for (int span = k - 1; span < basis.GetFunctionCount(); ++span)
             {
-                double out[8];
-                basis.BasisFunctionsOfSpan(span, t, out);
-                for (int r = 0; r < k; ++r)
+                // The pair's second lane takes another parameter in another span.
+                const int pairSpans[2] = {span, k - 1 + (span - k + 2) % spans};
+                const double pairTs[2] = {ts[q], ts[(q + 7) % ts.size()]};
+                double out[2][8], pair[2][8];
+                basis.BasisFunctionsOfSpanPair(pairSpans, pairTs, pair[0], pair[1]);
+                for (int lane = 0; lane < 2; ++lane)
                 {
-                    const double single = basis.BasisFunction(span - k + 1 + r, t);
-                    EXPECT_EQ(std::bit_cast<std::uint64_t>(out[r]), std::bit_cast<std::uint64_t>(single))
-                        << c.name << ": t " << t << " span " << span << " r " << r;
+                    basis.BasisFunctionsOfSpan(pairSpans[lane], pairTs[lane], out[lane]);
+                    for (int r = 0; r < k; ++r)
+                    {
+                        const double single = basis.BasisFunction(pairSpans[lane] - k + 1 + r, pairTs[lane]);
+                        EXPECT_EQ(std::bit_cast<std::uint64_t>(out[lane][r]), std::bit_cast<std::uint64_t>(single))
+                            << c.name << ": t " << pairTs[lane] << " span " << pairSpans[lane] << " r " << r;
+                        EXPECT_EQ(std::bit_cast<std::uint64_t>(pair[lane][r]), std::bit_cast<std::uint64_t>(single))
+                            << c.name << ", pair: t " << pairTs[lane] << " span " << pairSpans[lane] << " r " << r;
+                    }
                 }
             }
     }
