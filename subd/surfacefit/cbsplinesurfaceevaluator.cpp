@@ -32,18 +32,23 @@ void cBSplineSurfaceEvaluator::stSurface::Set(const cPointImage& image, const st
         }
 }
 
-void cBSplineSurfaceEvaluator::stSurface::Evaluate(double u, double v, tVector3d out[5]) const
+void cBSplineSurfaceEvaluator::stSurface::Evaluate(double u, double v, tVector3d* out, int derivatives) const
 {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i <= 2 * derivatives; ++i)
         out[i] = tVector3d();
     if (!valid)
         return;
     const int spanU = basisU.FindSpan(u), spanV = basisV.FindSpan(v);
-    // EvaluateNonZero writes all 3 k values.
+    // EvaluateNonZero writes all (derivatives + 1) k values.
     std::array<double, 3 * 32> nu, nv;
-    basisU.EvaluateNonZero(spanU, u, 2, nu.data());
-    basisV.EvaluateNonZero(spanV, v, 2, nv.data());
-    Combine(spanU, spanV, nu.data(), nv.data(), out);
+    basisU.EvaluateNonZero(spanU, u, derivatives, nu.data());
+    basisV.EvaluateNonZero(spanV, v, derivatives, nv.data());
+    if (derivatives == 0)
+        Combine<0>(spanU, spanV, nu.data(), nv.data(), out);
+    else if (derivatives == 1)
+        Combine<1>(spanU, spanV, nu.data(), nv.data(), out);
+    else
+        Combine<2>(spanU, spanV, nu.data(), nv.data(), out);
 }
 
 void cBSplineSurfaceEvaluator::stSurface::EvaluatePair(const tVector3d params[2], tVector3d out[10]) const
@@ -58,12 +63,13 @@ void cBSplineSurfaceEvaluator::stSurface::EvaluatePair(const tVector3d params[2]
     std::array<double, 3 * 32> nu0, nu1, nv0, nv1;
     basisU.EvaluateNonZeroPair(spansU, us, 2, nu0.data(), nu1.data());
     basisV.EvaluateNonZeroPair(spansV, vs, 2, nv0.data(), nv1.data());
-    Combine(spansU[0], spansV[0], nu0.data(), nv0.data(), out);
-    Combine(spansU[1], spansV[1], nu1.data(), nv1.data(), out + 5);
+    Combine<2>(spansU[0], spansV[0], nu0.data(), nv0.data(), out);
+    Combine<2>(spansU[1], spansV[1], nu1.data(), nv1.data(), out + 5);
 }
 
+template <int Derivatives>
 void cBSplineSurfaceEvaluator::stSurface::Combine(int spanU, int spanV, const double* nu, const double* nv,
-                                                  tVector3d out[5]) const
+                                                  tVector3d* out) const
 {
     const int ku = basisU.GetOrder(), kv = basisV.GetOrder();
     const int firstU = spanU - ku + 1, firstV = spanV - kv + 1;
@@ -75,14 +81,22 @@ void cBSplineSurfaceEvaluator::stSurface::Combine(int spanU, int spanV, const do
         for (int b = 0; b < kv; ++b)
         {
             c0 += row[b] * nv[b];
-            c1 += row[b] * nv[kv + b];
-            c2 += row[b] * nv[2 * kv + b];
+            if constexpr (Derivatives >= 1)
+                c1 += row[b] * nv[kv + b];
+            if constexpr (Derivatives >= 2)
+                c2 += row[b] * nv[2 * kv + b];
         }
         out[0] += c0 * nu[a];
-        out[1] += c0 * nu[ku + a];
-        out[2] += c1 * nu[a];
-        out[3] += c0 * nu[2 * ku + a];
-        out[4] += c2 * nu[a];
+        if constexpr (Derivatives >= 1)
+        {
+            out[1] += c0 * nu[ku + a];
+            out[2] += c1 * nu[a];
+        }
+        if constexpr (Derivatives >= 2)
+        {
+            out[3] += c0 * nu[2 * ku + a];
+            out[4] += c2 * nu[a];
+        }
     }
 }
 
@@ -153,17 +167,18 @@ void cBSplineSurfaceEvaluator::ClearResult()
 
 tVector3d cBSplineSurfaceEvaluator::EvaluateResult(double u, double v) const
 {
-    tVector3d out[5];
-    m_Result.Evaluate(u, v, out);
-    return out[0];
+    tVector3d point;
+    m_Result.Evaluate(u, v, &point, 0);
+    return point;
 }
 
 double cBSplineSurfaceEvaluator::ProjectOntoResult(const tVector3d& p, double& u, double& v) const
 {
-    tVector3d out[5];
+    // The point and its first derivatives: the values are those of the full evaluation.
+    tVector3d out[3];
     for (int step = 0; step < 20; ++step)
     {
-        m_Result.Evaluate(u, v, out);
+        m_Result.Evaluate(u, v, out, 1);
         const tVector3d r = p - out[0];
         const double a = out[1].Dot(out[1]), b = out[1].Dot(out[2]), c = out[2].Dot(out[2]);
         const double det = a * c - b * b;
@@ -176,7 +191,7 @@ double cBSplineSurfaceEvaluator::ProjectOntoResult(const tVector3d& p, double& u
         if (std::fabs(du) < 1e-12 && std::fabs(dv) < 1e-12)
             break;
     }
-    m_Result.Evaluate(u, v, out);
+    m_Result.Evaluate(u, v, out, 0);
     return std::sqrt((out[0] - p).LengthSquared());
 }
 
