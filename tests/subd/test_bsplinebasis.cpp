@@ -86,6 +86,15 @@ TEST(BSplineBasis, NonZeroEvaluationAgreesWithSingleFunctions)
             for (int r = 0; r < 4; ++r)
                 EXPECT_NEAR(out[d * 4 + r], basis.BasisDerivative(span - 3 + r, d, t), 1e-9)
                     << t << " " << d << " " << r;
+        // Asking for fewer derivatives leaves the values of those asked for as they were, to the bit.
+        for (int derivatives = 0; derivatives < 2; ++derivatives)
+        {
+            double fewer[3 * 4];
+            basis.EvaluateNonZero(span, t, derivatives, fewer);
+            for (int i = 0; i < (derivatives + 1) * 4; ++i)
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(fewer[i]), std::bit_cast<std::uint64_t>(out[i]))
+                    << t << " " << derivatives << " " << i;
+        }
     }
 }
 
