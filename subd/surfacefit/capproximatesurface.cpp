@@ -104,7 +104,7 @@ struct stIntegralTable
 // Work per task below which a loop of the solve runs in fewer tasks: small fits gain nothing from
 // waking workers.
 constexpr std::size_t PointsPerBasisTask = 1024;
-constexpr std::size_t PointsPerAssemblyTask = 8192;
+constexpr std::size_t PointsPerAssemblyTask = 1024;
 constexpr std::size_t EntriesPerSmoothingTask = 65536;
 
 std::uint32_t PartsFor(std::size_t work, std::size_t perTask, std::uint32_t most)
