@@ -9,6 +9,7 @@
 #include "appkernel/core/math/cplane.h"
 #include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/core/records/tvertex.h"
+#include "appkernel/core/system/parallelfor.h"
 #include "subd/surfacefit/capproximatesurface.h"
 #include "subd/surfacefit/cbsplinesurfaceevaluator.h"
 
@@ -142,6 +143,35 @@ TEST(ApproximateSurface, ParameterCorrectionNeverRaisesTheRms)
         EXPECT_LE(rms, previous * (1.0 + 1e-9)) << passes;
         previous = rms;
     }
+}
+
+// The assembly's bands of pole rows each sum their own elements in the same order, so the net does
+// not depend on how many bands there are or how many workers take them.
+TEST(ApproximateSurface, NetIsTheSameForAnyNumberOfBandsAndWorkers)
+{
+    cPointCloud cloud;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+    for (int k = 0; k < 9000; ++k)
+    {
+        const double x = coordinate(random), y = coordinate(random);
+        AddMarked(cloud, x * 1.5, y, 0.6 * std::cos(1.2 * x) * std::cos(1.4 * y));
+    }
+    std::vector<tVector3d> first;
+    for (unsigned bands : {1u, 2u, 5u, 8u})
+        for (unsigned workers : {1u, 0u})
+        {
+            const cParallelWorkerLimit limit(workers);
+            cApproximateSurface fit(bands, 4, 4, 8, 8);
+            fit.SetSmoothingWeights(true, 0.01, 0.0, 1.0, 0.1);
+            cBSplineSurfaceEvaluator surfacer;
+            fit.Fit(GroundPlane(), &cloud, 3, true, 1.0, nullptr, &surfacer);
+            ASSERT_TRUE(surfacer.HasResult());
+            if (first.empty())
+                first = surfacer.GetResultNet();
+            else
+                EXPECT_EQ(surfacer.GetResultNet(), first) << bands << " bands, " << workers << " workers";
+        }
 }
 
 TEST(ApproximateSurface, SurfacerCallsFollowTheFit)
