@@ -123,6 +123,12 @@ void cBSplineSurfaceEvaluator::Evaluate(double u, double v, tVector3d* point, tV
 
 void cBSplineSurfaceEvaluator::EvaluateAll(const tVector3d* params, std::size_t count, tVector3d* out)
 {
+    EvaluateAllThen(params, count, out, [](std::size_t, std::size_t) {});
+}
+
+void cBSplineSurfaceEvaluator::EvaluateAllThen(const tVector3d* params, std::size_t count, tVector3d* out,
+                                               const std::function<void(std::size_t begin, std::size_t end)>& visit)
+{
     m_EvaluateCount += unsigned(count);
     // A task of fewer points would cost more to start than it saves.
     constexpr std::size_t PointsPerTask = 1024;
@@ -133,6 +139,7 @@ void cBSplineSurfaceEvaluator::EvaluateAll(const tVector3d* params, std::size_t 
             m_Surface.EvaluatePair(params + k, out + 5 * k);
         if (k < end)
             m_Surface.Evaluate(params[k].x, params[k].y, out + 5 * k);
+        visit(begin, end);
     });
 }
 

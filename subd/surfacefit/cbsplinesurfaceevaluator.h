@@ -23,6 +23,9 @@ public:
                   tVector3d* unused) override;
     // The points spread over the parallel-for's workers (the surface is only read).
     void EvaluateAll(const tVector3d* params, std::size_t count, tVector3d* out) override;
+    // Each worker visits the range it has just evaluated.
+    void EvaluateAllThen(const tVector3d* params, std::size_t count, tVector3d* out,
+                         const std::function<void(std::size_t begin, std::size_t end)>& visit) override;
     void ReleaseSurface() override;
     void SetResult(const cPointImage& net, const std::vector<double>& knotValuesU,
                    const std::vector<double>& knotValuesV, const std::vector<int>& multiplicitiesU,

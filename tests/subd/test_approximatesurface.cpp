@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -410,4 +411,18 @@ TEST(BSplineSurfaceEvaluator, EvaluatesABatchAsPointByPoint)
     evaluator.IBSplineSurfacer::EvaluateAll(params.data(), params.size(), single.data());
     EXPECT_EQ(batch, single);
     EXPECT_EQ(evaluator.GetEvaluateCount(), 2 * params.size());
+
+    // The visits cover every point once, each after its range is evaluated.
+    std::vector<tVector3d> visited(5 * params.size());
+    std::vector<int> visits(params.size(), 0);
+    std::mutex lock;
+    evaluator.EvaluateAllThen(params.data(), params.size(), visited.data(), [&](std::size_t begin, std::size_t end) {
+        const bool evaluated =
+            std::equal(visited.begin() + 5 * begin, visited.begin() + 5 * end, single.begin() + 5 * begin);
+        const std::lock_guard<std::mutex> hold(lock);
+        EXPECT_TRUE(evaluated) << begin << " " << end;
+        for (std::size_t k = begin; k < end; ++k)
+            ++visits[k];
+    });
+    EXPECT_EQ(std::count(visits.begin(), visits.end(), 1), std::ptrdiff_t(params.size()));
 }
