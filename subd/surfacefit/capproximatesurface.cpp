@@ -229,7 +229,9 @@ struct stCellBlock
     {
         const int ku = orderU, kv = orderV, n = ku * kv;
         const std::size_t stride = std::size_t(ku + kv + 3);
-        double* products = w.data();
+        // On the stack where they fit, so that the compiler sees they share no memory with the block.
+        std::array<double, 64> local;
+        double* products = n <= int(local.size()) ? local.data() : w.data();
         double* block = upper.data();
         for (std::size_t o = 0; o < count; ++o)
         {
@@ -244,8 +246,10 @@ struct stCellBlock
                 const double wr = products[r];
                 if (!taken[r] || wr == 0.0)
                     continue;
+                // The whole row, so that the loop has a fixed length and runs two elements at a
+                // time; the part left of the diagonal is never put back.
                 double* row = block + std::size_t(r) * n;
-                for (int c = r; c < n; ++c)
+                for (int c = 0; c < n; ++c)
                     row[c] += wr * products[c];
                 double* side = &sides[std::size_t(r) * 3];
                 side[0] += p[0] * wr;
