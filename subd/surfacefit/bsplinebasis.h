@@ -41,7 +41,8 @@ public:
     double IntegrateProduct(int i, int j, int a, int b) const;
 
     // out[r] = BasisFunction(span - k + 1 + r, t) for r < k, equal to the bit, from one table shared
-    // by the k functions instead of one per function. span must lie in [k - 1, n - 1].
+    // by the k functions instead of one per function (one at a time for a span outside
+    // [k - 1, n - 1]).
     void BasisFunctionsOfSpan(int span, double t, double* out) const;
     // BasisFunctionsOfSpan at t[0] in span[0] into out0 and at t[1] in span[1] into out1, equal to
     // the bit to the two calls: for cubic order the two are computed together.

@@ -73,7 +73,8 @@ private:
         // Evaluate at (params[0].x, params[0].y) into out[0..4] and at params[1] into out[5..9], the
         // basis values of the two computed together.
         void EvaluatePair(const tVector3d params[2], tVector3d out[10]) const;
-        // The surface's five values from the spans and non-zero basis values of a parameter.
+        // The values Evaluate gives for Derivatives (1, 3 or 5 of them) from the spans and the
+        // non-zero basis values of a parameter.
         template <int Derivatives>
         void Combine(int spanU, int spanV, const double* nu, const double* nv, tVector3d* out) const;
     };
