@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace approximatesurface
 {
@@ -32,6 +33,70 @@ private:
     std::vector<double> m_Heap;
     double* m_Data;
 };
+
+// Calls body with the order as a constant for the cubic fits' order 4, so that their loops unroll,
+// and as a plain int otherwise; the body's operations are the same either way.
+template <typename Body>
+void WithOrder(int k, Body&& body)
+{
+    if (k == 4)
+        body(std::integral_constant<int, 4>{});
+    else
+        body(k);
+}
+
+// Two doubles that every operation below treats lane by lane, each lane rounded as the scalar
+// operation would round it.
+using tPair = double __attribute__((vector_size(16)));
+
+template <typename Value>
+Value Filled(double x)
+{
+    if constexpr (std::is_same_v<Value, double>)
+        return x;
+    else
+        return Value{x, x};
+}
+
+// BasisFunction's triangles for the k functions from the first on, at one parameter (Value =
+// double) or two (tPair); knot(o) gives U[first + o]. Where BasisFunction skips a term of a zero
+// value, both sides are formed and the one it takes is picked, which leaves every value as it was.
+// N[r] is the root of function r's triangle, whose left terms BasisFunction forms differently from
+// the inner ones; B[g] holds the inner values of the current degree, the same in every function's
+// triangle, for the 2k - 1 functions whose degree-0 values the k triangles start from. B holds
+// 2k - 1 values; the end cases are SpanEnds'.
+template <typename Value, typename Order, typename Knot>
+void SpanRoots(Knot knot, Order order, Value t, Value* B, Value* N)
+{
+    const int k = order;
+    const int width = 2 * k - 1;
+    const Value zero = Filled<Value>(0.0), one = Filled<Value>(1.0);
+    for (int g = 0; g < width; ++g)
+        B[g] = ((knot(g) <= t) & (t < knot(g + 1))) ? one : zero;
+    std::copy_n(B, k, N);
+    for (int d = 1; d < k; ++d)
+    {
+        for (int r = 0; r < k; ++r)
+        {
+            const Value saved = N[r] == zero ? zero : ((t - knot(r)) * N[r]) / (knot(r + d) - knot(r));
+            const Value next = B[r + 1];
+            N[r] = next == zero ? saved : saved + (knot(r + d + 1) - t) * (next / (knot(r + d + 1) - knot(r + 1)));
+        }
+        // The last degree's inner values are not needed; B[0] belongs to no triangle's inner part.
+        if (d + 1 == k)
+            break;
+        Value saved = B[1] == zero ? zero : (t - knot(1)) * (B[1] / (knot(d + 1) - knot(1)));
+        for (int g = 1; g < width - d; ++g)
+        {
+            const Value next = B[g + 1];
+            const Value temp = next / (knot(g + d + 1) - knot(g + 1));
+            const Value sum = saved + (knot(g + d + 1) - t) * temp;
+            const Value left = (t - knot(g + 1)) * temp;
+            B[g] = next == zero ? saved : sum;
+            saved = next == zero ? zero : left;
+        }
+    }
+}
 
 struct stGaussRule
 {
@@ -254,27 +319,90 @@ double BSplineBasis::IntegrateProduct(int i, int j, int a, int b) const
     return sum;
 }
 
-void BSplineBasis::EvaluateNonZero(int span, double t, int derivatives, double* out) const
+void BSplineBasis::BasisFunctionsOfSpan(int span, double t, double* out) const
 {
+    const int first = span - m_Order + 1;
+    if (m_Order < 1 || first < 0 || span >= GetFunctionCount())
+    {
+        for (int r = 0; r < m_Order; ++r)
+            out[r] = BasisFunction(first + r, t);
+        return;
+    }
+    const double* U = m_Knots.data() + first;
+    const auto knot = [U](int o) { return U[o]; };
+    WithOrder(m_Order, [&](auto order) {
+        cScratch scratch(std::size_t(2 * m_Order - 1));
+        SpanRoots(knot, order, t, &scratch[0], out);
+        SpanEnds(first, t, out);
+    });
+}
+
+void BSplineBasis::BasisFunctionsOfSpanPair(const int span[2], const double t[2], double* out0, double* out1) const
+{
+    constexpr int k = 4;
+    const int first0 = span[0] - k + 1, first1 = span[1] - k + 1;
+    const int n = GetFunctionCount();
+    if (m_Order != k || first0 < 0 || first1 < 0 || span[0] >= n || span[1] >= n)
+    {
+        BasisFunctionsOfSpan(span[0], t[0], out0);
+        BasisFunctionsOfSpan(span[1], t[1], out1);
+        return;
+    }
+    const double* U0 = m_Knots.data() + first0;
+    const double* U1 = m_Knots.data() + first1;
+    const auto knot = [U0, U1](int o) { return tPair{U0[o], U1[o]}; };
+    std::array<tPair, 2 * k - 1> scratch;
+    std::array<tPair, k> roots;
+    SpanRoots(knot, std::integral_constant<int, k>{}, tPair{t[0], t[1]}, scratch.data(), roots.data());
+    for (int r = 0; r < k; ++r)
+    {
+        out0[r] = roots[r][0];
+        out1[r] = roots[r][1];
+    }
+    SpanEnds(first0, t[0], out0);
+    SpanEnds(first1, t[1], out1);
+}
+
+void BSplineBasis::SpanEnds(int first, double t, double* out) const
+{
+    // BasisFunction's end cases and support test, function by function.
+    const int K = GetKnotCount();
     const int k = m_Order;
+    const double* W = m_Knots.data();
+    for (int r = 0; r < k; ++r)
+    {
+        const int i = first + r;
+        if ((i == 0 && t == W[0]) || (i == K - k - 1 && t == W[K - 1]))
+            out[r] = 1.0;
+        else if (t < W[i] || t >= W[i + k])
+            out[r] = 0.0;
+    }
+}
+
+namespace
+{
+// EvaluateNonZero for the order k, on one parameter (Value = double) or two at once (tPair);
+// knot(o) gives U[span + o] of each parameter's span. scratch holds k * k + 4 k zeroed values.
+template <typename Value, typename Order, typename Knot>
+void NonZeroWithDerivatives(Knot knot, Order order, Value t, int derivatives, Value* scratch, Value* out)
+{
+    const int k = order;
     const int p = k - 1;
-    const double* U = m_Knots.data();
     const std::size_t kk = static_cast<std::size_t>(k);
     // Triangular table of the lower-degree functions (upper part) and knot differences (lower).
-    cScratch scratch(kk * kk + 4 * kk);
-    double* ndu = &scratch[0];
-    double* left = ndu + kk * kk;
-    double* right = left + kk;
-    ndu[0] = 1.0;
+    Value* ndu = scratch;
+    Value* left = ndu + kk * kk;
+    Value* right = left + kk;
+    ndu[0] = Filled<Value>(1.0);
     for (int j = 1; j <= p; ++j)
     {
-        left[j] = t - U[span + 1 - j];
-        right[j] = U[span + j] - t;
-        double saved = 0.0;
+        left[j] = t - knot(1 - j);
+        right[j] = knot(j) - t;
+        Value saved = Filled<Value>(0.0);
         for (int r = 0; r < j; ++r)
         {
             ndu[j * kk + r] = right[r + 1] + left[j - r];
-            const double temp = ndu[r * kk + j - 1] / ndu[j * kk + r];
+            const Value temp = ndu[r * kk + j - 1] / ndu[j * kk + r];
             ndu[r * kk + j] = saved + right[r + 1] * temp;
             saved = left[j - r] * temp;
         }
@@ -283,17 +411,17 @@ void BSplineBasis::EvaluateNonZero(int span, double t, int derivatives, double* 
     for (int r = 0; r <= p; ++r)
         out[r] = ndu[r * kk + p];
     for (int d = 1; d <= derivatives; ++d)
-        std::fill_n(out + d * k, k, 0.0);
+        std::fill_n(out + d * k, k, Filled<Value>(0.0));
     const int top = std::min(derivatives, p);
-    double* a = right + kk;
+    Value* a = right + kk;
     for (int r = 0; r <= p; ++r)
     {
         int s1 = 0;
         int s2 = 1;
-        a[0] = 1.0;
+        a[0] = Filled<Value>(1.0);
         for (int d = 1; d <= top; ++d)
         {
-            double value = 0.0;
+            Value value = Filled<Value>(0.0);
             const int rk = r - d;
             const int pk = p - d;
             if (r >= d)
@@ -323,6 +451,42 @@ void BSplineBasis::EvaluateNonZero(int span, double t, int derivatives, double* 
         for (int r = 0; r <= p; ++r)
             out[d * k + r] *= factor;
         factor *= p - d;
+    }
+}
+} // namespace
+
+void BSplineBasis::EvaluateNonZero(int span, double t, int derivatives, double* out) const
+{
+    const double* U = m_Knots.data() + span;
+    const auto knot = [U](int o) { return U[o]; };
+    WithOrder(m_Order, [&](auto order) {
+        const std::size_t kk = static_cast<std::size_t>(m_Order);
+        cScratch scratch(kk * kk + 4 * kk);
+        NonZeroWithDerivatives(knot, order, t, derivatives, &scratch[0], out);
+    });
+}
+
+void BSplineBasis::EvaluateNonZeroPair(const int span[2], const double t[2], int derivatives, double* out0,
+                                       double* out1) const
+{
+    constexpr int k = 4;
+    if (m_Order != k || derivatives < 0 || derivatives > 3)
+    {
+        EvaluateNonZero(span[0], t[0], derivatives, out0);
+        EvaluateNonZero(span[1], t[1], derivatives, out1);
+        return;
+    }
+    const double* U0 = m_Knots.data() + span[0];
+    const double* U1 = m_Knots.data() + span[1];
+    const auto knot = [U0, U1](int o) { return tPair{U0[o], U1[o]}; };
+    std::array<tPair, k * k + 4 * k> scratch{};
+    std::array<tPair, 4 * k> out{};
+    NonZeroWithDerivatives(knot, std::integral_constant<int, k>{}, tPair{t[0], t[1]}, derivatives, scratch.data(),
+                           out.data());
+    for (int i = 0; i < (derivatives + 1) * k; ++i)
+    {
+        out0[i] = out[i][0];
+        out1[i] = out[i][1];
     }
 }
 } // namespace approximatesurface

@@ -40,11 +40,22 @@ public:
     // of the integrand asks for, span by span.
     double IntegrateProduct(int i, int j, int a, int b) const;
 
+    // out[r] = BasisFunction(span - k + 1 + r, t) for r < k, equal to the bit, from one table shared
+    // by the k functions instead of one per function (one at a time for a span outside
+    // [k - 1, n - 1]).
+    void BasisFunctionsOfSpan(int span, double t, double* out) const;
+    // BasisFunctionsOfSpan at t[0] in span[0] into out0 and at t[1] in span[1] into out1, equal to
+    // the bit to the two calls: for cubic order the two are computed together.
+    void BasisFunctionsOfSpanPair(const int span[2], const double t[2], double* out0, double* out1) const;
+
     // The k non-zero functions N_(span-k+1) .. N_span at t and their derivatives up to
     // derivatives: out[d * k + r] is the d-th derivative of N_(span-k+1+r). out holds
     // (derivatives + 1) * k values. span must come from FindSpan(t). The fast path of evaluators;
     // it agrees with BasisDerivative to rounding inside the domain.
     void EvaluateNonZero(int span, double t, int derivatives, double* out) const;
+    // EvaluateNonZero at t[0] in span[0] into out0 and at t[1] in span[1] into out1, equal to the
+    // bit to the two calls: for cubic order the two are computed together, operation by operation.
+    void EvaluateNonZeroPair(const int span[2], const double t[2], int derivatives, double* out0, double* out1) const;
 
     const std::vector<double>& GetKnots() const { return m_Knots; }
     int GetOrder() const { return m_Order; }
@@ -52,6 +63,9 @@ public:
     int GetFunctionCount() const { return GetKnotCount() - m_Order; }
 
 private:
+    // BasisFunction's end cases and zeros outside the support for out[r], function first + r.
+    void SpanEnds(int first, double t, double* out) const;
+
     std::vector<double> m_Knots;
     int m_Order = 1;
 };

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "appkernel/core/interfaces/iprocprogress.h"
@@ -103,7 +104,7 @@ struct stIntegralTable
 // Work per task below which a loop of the solve runs in fewer tasks: small fits gain nothing from
 // waking workers.
 constexpr std::size_t PointsPerBasisTask = 1024;
-constexpr std::size_t PointsPerAssemblyTask = 8192;
+constexpr std::size_t PointsPerAssemblyTask = 1024;
 constexpr std::size_t EntriesPerSmoothingTask = 65536;
 
 std::uint32_t PartsFor(std::size_t work, std::size_t perTask, std::uint32_t most)
@@ -131,13 +132,133 @@ bool FirstNonZero(const BSplineBasis& basis, double t, int& first)
     return true;
 }
 
-// The values of the functions first .. first + k - 1 at t.
-double* NonZeroValues(const BSplineBasis& basis, double t, int first, double* out)
+// Lays out the points order[o] for o in [begin, end) at out + o * stride: the values of their k
+// functions from firstU on in u, then of those from firstV on in v, as BasisFunction gives them,
+// then their coordinates. Two points at a time where the order allows.
+void PackPoints(const BSplineBasis& basisU, const BSplineBasis& basisV, const std::vector<stPointBasis>& firsts,
+                const std::vector<tVector3d>& params, const std::vector<tVector3d>& points,
+                const std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end, std::size_t stride,
+                double* packed)
 {
-    for (int r = 0; r < basis.GetOrder(); ++r)
-        *out++ = basis.BasisFunction(first + r, t);
-    return out;
+    const int ku = basisU.GetOrder(), kv = basisV.GetOrder();
+    const auto coordinates = [&](std::size_t k, double* out) {
+        out[0] = points[k].x;
+        out[1] = points[k].y;
+        out[2] = points[k].z;
+    };
+    std::size_t o = begin;
+    for (; o + 1 < end; o += 2)
+    {
+        const std::size_t k0 = order[o], k1 = order[o + 1];
+        double* out0 = packed + o * stride;
+        double* out1 = out0 + stride;
+        const int spansU[2] = {firsts[k0].firstU + ku - 1, firsts[k1].firstU + ku - 1};
+        const int spansV[2] = {firsts[k0].firstV + kv - 1, firsts[k1].firstV + kv - 1};
+        const double us[2] = {params[k0].x, params[k1].x}, vs[2] = {params[k0].y, params[k1].y};
+        basisU.BasisFunctionsOfSpanPair(spansU, us, out0, out1);
+        basisV.BasisFunctionsOfSpanPair(spansV, vs, out0 + ku, out1 + ku);
+        coordinates(k0, out0 + ku + kv);
+        coordinates(k1, out1 + ku + kv);
+    }
+    if (o < end)
+    {
+        const std::size_t k = order[o];
+        double* out = packed + o * stride;
+        basisU.BasisFunctionsOfSpan(firsts[k].firstU + ku - 1, params[k].x, out);
+        basisV.BasisFunctionsOfSpan(firsts[k].firstV + kv - 1, params[k].y, out + ku);
+        coordinates(k, out + ku + kv);
+    }
 }
+
+// The elements of A's upper triangle and of the right-hand sides that the points of one knot cell
+// add to, held while the cell's points are summed: each element still receives the same products in
+// point order, but from a small block in cache rather than rows of the whole matrix. Only the rows
+// in [begin, end) of the task are taken.
+struct stCellBlock
+{
+    int size;
+    std::vector<std::uint32_t> rows;
+    std::vector<char> taken;
+    std::vector<double> upper;
+    std::vector<double> sides;
+    std::vector<double> w;
+
+    explicit stCellBlock(int blockSize)
+        : size(blockSize), rows(std::size_t(blockSize)), taken(std::size_t(blockSize)),
+          upper(std::size_t(blockSize) * std::size_t(blockSize)), sides(3 * std::size_t(blockSize)),
+          w(std::size_t(blockSize))
+    {
+    }
+
+    void Take(const cDenseMatrix& A, const std::array<std::vector<double>, 3>& rhs, std::uint32_t cu, std::uint32_t cv,
+              std::uint32_t countV, int kv, std::uint32_t begin, std::uint32_t end)
+    {
+        for (int a = 0; a < size; ++a)
+        {
+            rows[a] = (cu + std::uint32_t(a / kv)) * countV + cv + std::uint32_t(a % kv);
+            taken[a] = rows[a] >= begin && rows[a] < end;
+        }
+        for (int a = 0; a < size; ++a)
+            if (taken[a])
+            {
+                const double* row = A.GetRow(rows[a]);
+                for (int b = a; b < size; ++b)
+                    upper[std::size_t(a) * size + b] = row[rows[b]];
+                for (int c = 0; c < 3; ++c)
+                    sides[std::size_t(a) * 3 + c] = rhs[c][rows[a]];
+            }
+    }
+
+    void Give(cDenseMatrix& A, std::array<std::vector<double>, 3>& rhs) const
+    {
+        for (int a = 0; a < size; ++a)
+            if (taken[a])
+            {
+                double* row = A.GetRow(rows[a]);
+                for (int b = a; b < size; ++b)
+                    row[rows[b]] = upper[std::size_t(a) * size + b];
+                for (int c = 0; c < 3; ++c)
+                    rhs[c][rows[a]] = sides[std::size_t(a) * 3 + c];
+            }
+    }
+
+    // count points laid out from first on, each its ku values in u, kv in v and its coordinates.
+    // The orders come as constants for the cubic fits, so that the loops unroll.
+    template <typename OrderU, typename OrderV>
+    void AddPoints(OrderU orderU, OrderV orderV, const double* first, std::size_t count)
+    {
+        const int ku = orderU, kv = orderV, n = ku * kv;
+        const std::size_t stride = std::size_t(ku + kv + 3);
+        // On the stack where they fit, so that the compiler sees they share no memory with the block.
+        std::array<double, 64> local;
+        double* products = n <= int(local.size()) ? local.data() : w.data();
+        double* block = upper.data();
+        for (std::size_t o = 0; o < count; ++o)
+        {
+            const double* a = first + o * stride;
+            const double* b = a + ku;
+            const double* p = b + kv;
+            for (int ru = 0; ru < ku; ++ru)
+                for (int rv = 0; rv < kv; ++rv)
+                    products[ru * kv + rv] = b[rv] * a[ru];
+            for (int r = 0; r < n; ++r)
+            {
+                const double wr = products[r];
+                if (!taken[r] || wr == 0.0)
+                    continue;
+                // The whole row, so that the loop has a fixed length and runs two elements at a
+                // time; the part left of the diagonal is never put back.
+                double* row = block + std::size_t(r) * n;
+                for (int c = 0; c < n; ++c)
+                    row[c] += wr * products[c];
+                double* side = &sides[std::size_t(r) * 3];
+                side[0] += p[0] * wr;
+                side[1] += p[1] * wr;
+                side[2] += p[2] * wr;
+            }
+        }
+    }
+};
 } // namespace
 
 cApproximateSurface::cApproximateSurface(unsigned chunkCount, unsigned orderU, unsigned orderV, unsigned countU,
@@ -320,16 +441,8 @@ bool cApproximateSurface::SolveSmoothed(double lambda)
         std::vector<double> packed(order.size() * stride);
         ParallelForRanges(std::uint32_t(order.size()), PartsFor(order.size(), PointsPerBasisTask, ProcessorCount),
                           [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-                              for (std::size_t o = begin; o < end; ++o)
-                              {
-                                  const std::size_t k = order[o];
-                                  double* out = &packed[o * stride];
-                                  out = NonZeroValues(m_BasisU, m_Params[k].x, firsts[k].firstU, out);
-                                  out = NonZeroValues(m_BasisV, m_Params[k].y, firsts[k].firstV, out);
-                                  out[0] = m_Points[k].x;
-                                  out[1] = m_Points[k].y;
-                                  out[2] = m_Points[k].z;
-                              }
+                              PackPoints(m_BasisU, m_BasisV, firsts, m_Params, m_Points, order, begin, end, stride,
+                                         packed.data());
                           });
 
         // A = lambda S + B B^T and the right-hand sides. Each task owns the rows of a band of
@@ -354,47 +467,22 @@ bool cApproximateSurface::SolveSmoothed(double lambda)
             const std::uint32_t begin = firstRowU * countV, end = endRowU * countV;
             const int firstCellU = std::max(int(firstRowU) - ku + 1, 0);
             const int lastCellU = std::min(int(endRowU) - 1, spansU - 1);
-            std::vector<double> w(std::size_t(ku) * kv);
+            stCellBlock block(ku * kv);
             const std::size_t firstCell = std::size_t(firstCellU) * spansV;
             const std::size_t endCell = std::size_t(lastCellU + 1) * spansV;
             for (std::size_t cell = firstCell; cell < endCell; ++cell)
             {
-                const int cu = int(cell / spansV), cv = int(cell % spansV);
-                for (std::uint32_t o = cellStart[cell]; o < cellStart[cell + 1]; ++o)
-                {
-                    const double* a = &packed[o * stride];
-                    const double* b = a + ku;
-                    const double* p = b + kv;
-                    for (int ru = 0; ru < ku; ++ru)
-                        for (int rv = 0; rv < kv; ++rv)
-                            w[std::size_t(ru) * kv + rv] = b[rv] * a[ru];
-                    for (int ru = 0; ru < ku; ++ru)
-                    {
-                        const std::uint32_t rowU = std::uint32_t(cu + ru) * countV + std::uint32_t(cv);
-                        if (rowU < begin || rowU >= end)
-                            continue;
-                        for (int rv = 0; rv < kv; ++rv)
-                        {
-                            const double wr = w[std::size_t(ru) * kv + rv];
-                            if (wr == 0.0)
-                                continue;
-                            const std::uint32_t r = rowU + std::uint32_t(rv);
-                            double* row = A.GetRow(r);
-                            for (int qv = rv; qv < kv; ++qv)
-                                row[rowU + std::uint32_t(qv)] += wr * w[std::size_t(ru) * kv + qv];
-                            for (int qu = ru + 1; qu < ku; ++qu)
-                            {
-                                double* out = row + std::size_t(cu + qu) * countV + cv;
-                                const double* wc = &w[std::size_t(qu) * kv];
-                                for (int qv = 0; qv < kv; ++qv)
-                                    out[qv] += wr * wc[qv];
-                            }
-                            rhs[0][r] += p[0] * wr;
-                            rhs[1][r] += p[1] * wr;
-                            rhs[2][r] += p[2] * wr;
-                        }
-                    }
-                }
+                if (cellStart[cell] == cellStart[cell + 1])
+                    continue;
+                const std::uint32_t cu = std::uint32_t(cell / spansV), cv = std::uint32_t(cell % spansV);
+                block.Take(A, rhs, cu, cv, countV, kv, begin, end);
+                const double* first = &packed[std::size_t(cellStart[cell]) * stride];
+                const std::size_t count = cellStart[cell + 1] - cellStart[cell];
+                if (ku == 4 && kv == 4)
+                    block.AddPoints(std::integral_constant<int, 4>{}, std::integral_constant<int, 4>{}, first, count);
+                else
+                    block.AddPoints(ku, kv, first, count);
+                block.Give(A, rhs);
             }
         });
         // Beyond the band of (ku - 1) rows and kv - 1 columns of the net both triangles are zero.

@@ -32,18 +32,46 @@ void cBSplineSurfaceEvaluator::stSurface::Set(const cPointImage& image, const st
         }
 }
 
-void cBSplineSurfaceEvaluator::stSurface::Evaluate(double u, double v, tVector3d out[5]) const
+void cBSplineSurfaceEvaluator::stSurface::Evaluate(double u, double v, tVector3d* out, int derivatives) const
 {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i <= 2 * derivatives; ++i)
         out[i] = tVector3d();
     if (!valid)
         return;
-    const int ku = basisU.GetOrder(), kv = basisV.GetOrder();
     const int spanU = basisU.FindSpan(u), spanV = basisV.FindSpan(v);
-    // EvaluateNonZero writes all 3 k values.
+    // EvaluateNonZero writes all (derivatives + 1) k values.
     std::array<double, 3 * 32> nu, nv;
-    basisU.EvaluateNonZero(spanU, u, 2, nu.data());
-    basisV.EvaluateNonZero(spanV, v, 2, nv.data());
+    basisU.EvaluateNonZero(spanU, u, derivatives, nu.data());
+    basisV.EvaluateNonZero(spanV, v, derivatives, nv.data());
+    if (derivatives == 0)
+        Combine<0>(spanU, spanV, nu.data(), nv.data(), out);
+    else if (derivatives == 1)
+        Combine<1>(spanU, spanV, nu.data(), nv.data(), out);
+    else
+        Combine<2>(spanU, spanV, nu.data(), nv.data(), out);
+}
+
+void cBSplineSurfaceEvaluator::stSurface::EvaluatePair(const tVector3d params[2], tVector3d out[10]) const
+{
+    for (int i = 0; i < 10; ++i)
+        out[i] = tVector3d();
+    if (!valid)
+        return;
+    const int spansU[2] = {basisU.FindSpan(params[0].x), basisU.FindSpan(params[1].x)};
+    const int spansV[2] = {basisV.FindSpan(params[0].y), basisV.FindSpan(params[1].y)};
+    const double us[2] = {params[0].x, params[1].x}, vs[2] = {params[0].y, params[1].y};
+    std::array<double, 3 * 32> nu0, nu1, nv0, nv1;
+    basisU.EvaluateNonZeroPair(spansU, us, 2, nu0.data(), nu1.data());
+    basisV.EvaluateNonZeroPair(spansV, vs, 2, nv0.data(), nv1.data());
+    Combine<2>(spansU[0], spansV[0], nu0.data(), nv0.data(), out);
+    Combine<2>(spansU[1], spansV[1], nu1.data(), nv1.data(), out + 5);
+}
+
+template <int Derivatives>
+void cBSplineSurfaceEvaluator::stSurface::Combine(int spanU, int spanV, const double* nu, const double* nv,
+                                                  tVector3d* out) const
+{
+    const int ku = basisU.GetOrder(), kv = basisV.GetOrder();
     const int firstU = spanU - ku + 1, firstV = spanV - kv + 1;
     for (int a = 0; a < ku; ++a)
     {
@@ -53,14 +81,22 @@ void cBSplineSurfaceEvaluator::stSurface::Evaluate(double u, double v, tVector3d
         for (int b = 0; b < kv; ++b)
         {
             c0 += row[b] * nv[b];
-            c1 += row[b] * nv[kv + b];
-            c2 += row[b] * nv[2 * kv + b];
+            if constexpr (Derivatives >= 1)
+                c1 += row[b] * nv[kv + b];
+            if constexpr (Derivatives >= 2)
+                c2 += row[b] * nv[2 * kv + b];
         }
         out[0] += c0 * nu[a];
-        out[1] += c0 * nu[ku + a];
-        out[2] += c1 * nu[a];
-        out[3] += c0 * nu[2 * ku + a];
-        out[4] += c2 * nu[a];
+        if constexpr (Derivatives >= 1)
+        {
+            out[1] += c0 * nu[ku + a];
+            out[2] += c1 * nu[a];
+        }
+        if constexpr (Derivatives >= 2)
+        {
+            out[3] += c0 * nu[2 * ku + a];
+            out[4] += c2 * nu[a];
+        }
     }
 }
 
@@ -87,13 +123,23 @@ void cBSplineSurfaceEvaluator::Evaluate(double u, double v, tVector3d* point, tV
 
 void cBSplineSurfaceEvaluator::EvaluateAll(const tVector3d* params, std::size_t count, tVector3d* out)
 {
+    EvaluateAllThen(params, count, out, [](std::size_t, std::size_t) {});
+}
+
+void cBSplineSurfaceEvaluator::EvaluateAllThen(const tVector3d* params, std::size_t count, tVector3d* out,
+                                               const std::function<void(std::size_t begin, std::size_t end)>& visit)
+{
     m_EvaluateCount += unsigned(count);
     // A task of fewer points would cost more to start than it saves.
     constexpr std::size_t PointsPerTask = 1024;
     const auto parts = std::uint32_t(std::clamp<std::size_t>(count / PointsPerTask, 1, ProcessorCount));
     ParallelForRanges(std::uint32_t(count), parts, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-        for (std::size_t k = begin; k < end; ++k)
+        std::size_t k = begin;
+        for (; k + 1 < end; k += 2)
+            m_Surface.EvaluatePair(params + k, out + 5 * k);
+        if (k < end)
             m_Surface.Evaluate(params[k].x, params[k].y, out + 5 * k);
+        visit(begin, end);
     });
 }
 
@@ -128,17 +174,18 @@ void cBSplineSurfaceEvaluator::ClearResult()
 
 tVector3d cBSplineSurfaceEvaluator::EvaluateResult(double u, double v) const
 {
-    tVector3d out[5];
-    m_Result.Evaluate(u, v, out);
-    return out[0];
+    tVector3d point;
+    m_Result.Evaluate(u, v, &point, 0);
+    return point;
 }
 
 double cBSplineSurfaceEvaluator::ProjectOntoResult(const tVector3d& p, double& u, double& v) const
 {
-    tVector3d out[5];
+    // The point and its first derivatives: the values are those of the full evaluation.
+    tVector3d out[3];
     for (int step = 0; step < 20; ++step)
     {
-        m_Result.Evaluate(u, v, out);
+        m_Result.Evaluate(u, v, out, 1);
         const tVector3d r = p - out[0];
         const double a = out[1].Dot(out[1]), b = out[1].Dot(out[2]), c = out[2].Dot(out[2]);
         const double det = a * c - b * b;
@@ -151,7 +198,7 @@ double cBSplineSurfaceEvaluator::ProjectOntoResult(const tVector3d& p, double& u
         if (std::fabs(du) < 1e-12 && std::fabs(dv) < 1e-12)
             break;
     }
-    m_Result.Evaluate(u, v, out);
+    m_Result.Evaluate(u, v, out, 0);
     return std::sqrt((out[0] - p).LengthSquared());
 }
 

@@ -23,6 +23,9 @@ public:
                   tVector3d* unused) override;
     // The points spread over the parallel-for's workers (the surface is only read).
     void EvaluateAll(const tVector3d* params, std::size_t count, tVector3d* out) override;
+    // Each worker visits the range it has just evaluated.
+    void EvaluateAllThen(const tVector3d* params, std::size_t count, tVector3d* out,
+                         const std::function<void(std::size_t begin, std::size_t end)>& visit) override;
     void ReleaseSurface() override;
     void SetResult(const cPointImage& net, const std::vector<double>& knotValuesU,
                    const std::vector<double>& knotValuesV, const std::vector<int>& multiplicitiesU,
@@ -63,8 +66,17 @@ private:
         void Set(const cPointImage& image, const std::vector<double>& knotValuesU,
                  const std::vector<double>& knotValuesV, const std::vector<int>& multiplicitiesU,
                  const std::vector<int>& multiplicitiesV, int degreeU, int degreeV);
-        // Derivatives up to second in u and v (no mixed term) into out[0..4]: S, Su, Sv, Suu, Svv.
-        void Evaluate(double u, double v, tVector3d out[5]) const;
+        // Derivatives up to second in u and v (no mixed term) into out[0..4]: S, Su, Sv, Suu, Svv;
+        // with derivatives 1 only S, Su, Sv into out[0..2], with 0 only S. Every value is the same
+        // whatever the derivatives asked for.
+        void Evaluate(double u, double v, tVector3d* out, int derivatives = 2) const;
+        // Evaluate at (params[0].x, params[0].y) into out[0..4] and at params[1] into out[5..9], the
+        // basis values of the two computed together.
+        void EvaluatePair(const tVector3d params[2], tVector3d out[10]) const;
+        // The values Evaluate gives for Derivatives (1, 3 or 5 of them) from the spans and the
+        // non-zero basis values of a parameter.
+        template <int Derivatives>
+        void Combine(int spanU, int spanV, const double* nu, const double* nv, tVector3d* out) const;
     };
 
     static constexpr int SeedSteps = 16;

@@ -5,10 +5,12 @@
 // P(i, j) is element (i, j) of the net (i along u); the knots are given as distinct values with
 // their multiplicities. The arrays belong to the caller and are valid only during the call.
 //
-// During one fit, per correction pass: CreateSurface, EvaluateAll over the points, ReleaseSurface;
-// then SetResult once when the fit succeeded. All calls come from the thread running the fit.
+// During one fit, per correction pass: CreateSurface, EvaluateAllThen over the points,
+// ReleaseSurface; then SetResult once when the fit succeeded. All calls come from the thread running
+// the fit.
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "appkernel/core/grid/cpointimage.h"
@@ -41,6 +43,16 @@ public:
                 o[i] = tVector3d();
             Evaluate(params[k].x, params[k].y, &o[0], &o[1], &o[2], &o[3], &o[4], &unused);
         }
+    }
+    // EvaluateAll, and visit(begin, end) for ranges that together cover [0, count) once, each after
+    // its own points are evaluated. By default visit(0, count) after EvaluateAll on the calling
+    // thread; a surfacer that spreads the points over workers may visit each range on the worker
+    // that evaluated it, so visit must allow disjoint ranges at once.
+    virtual void EvaluateAllThen(const tVector3d* params, std::size_t count, tVector3d* out,
+                                 const std::function<void(std::size_t begin, std::size_t end)>& visit)
+    {
+        EvaluateAll(params, count, out);
+        visit(0, count);
     }
     virtual void ReleaseSurface() = 0;
     // The fitted surface; the implementation copies what it keeps.

@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <mutex>
 
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/core/records/tvertex.h"
-#include "appkernel/core/system/parallelfor.h"
 
 namespace approximatesurface
 {
 namespace
 {
 constexpr std::uint32_t FitFlags = tVertex<float>::FlagInvalid | tVertex<float>::FlagMark;
-
-// Fewer points than this per task cost more to hand out than they save.
-constexpr std::size_t PointsPerStepTask = 1024;
 
 void NormaliseIfLong(tVector3d& v)
 {
@@ -140,11 +137,7 @@ void ParameterCorrection::RunCorrectionLoop(int maxIterations)
     double lambda = m_Lambda;
     int passes = 0;
     const std::size_t m = m_Points.size();
-    // The points' steps are independent of each other: they are spread over workers, each range
-    // keeping its own largest step and smallest cosine (a maximum and a minimum, whatever the order).
-    const auto parts = std::uint32_t(std::clamp<std::size_t>(m / PointsPerStepTask, 1, ProcessorCount));
     std::vector<tVector3d> surface;
-    std::vector<double> rangeSteps(parts), rangeCosines(parts);
     for (;;)
     {
         double maxStep = 0.0;
@@ -154,49 +147,47 @@ void ParameterCorrection::RunCorrectionLoop(int maxIterations)
             surface.resize(5 * m);
             m_Surfacer->CreateSurface(m_ControlNet, m_KnotValuesU, m_KnotValuesV, m_MultiplicitiesU, m_MultiplicitiesV,
                                       int(m_OrderU) - 1, int(m_OrderV) - 1);
-            m_Surfacer->EvaluateAll(m_Params.data(), m, surface.data());
-            ParallelForRanges(std::uint32_t(m), parts,
-                              [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
-                                  double largest = 0.0, smallest = 1.0;
-                                  for (std::size_t k = begin; k < end; ++k)
-                                  {
-                                      const tVector3d& p = m_Points[k];
-                                      const double u = m_Params[k].x;
-                                      const double v = m_Params[k].y;
-                                      const tVector3d* e = &surface[5 * k];
-                                      const tVector3d &s = e[0], &su = e[1], &sv = e[2], &suu = e[3], &svv = e[4];
-                                      if (std::sqrt((s - p).LengthSquared()) > 0.001)
-                                      {
-                                          tVector3d d = s - p;
-                                          tVector3d n = CrossProduct(su, sv);
-                                          NormaliseIfLong(d);
-                                          NormaliseIfLong(n);
-                                          smallest = std::min(smallest, std::fabs(d.Dot(n)));
-                                      }
-                                      const tVector3d r = p - s;
-                                      double du = su.Dot(r) / (suu.Dot(r) - su.Dot(su));
-                                      double dv = sv.Dot(r) / (svv.Dot(r) - sv.Dot(sv));
-                                      if (std::fabs(du) < 1e-7)
-                                          du = 0.0;
-                                      if (std::fabs(dv) < 1e-7)
-                                          dv = 0.0;
-                                      const double nu = u - du;
-                                      const double nv = v - dv;
-                                      if (nu >= 0.0 && nu <= 1.0 && nv >= 0.0 && nv <= 1.0)
-                                      {
-                                          m_Params[k].x = nu;
-                                          m_Params[k].y = nv;
-                                          largest = std::max({largest, std::fabs(du), std::fabs(dv)});
-                                      }
-                                  }
-                                  rangeSteps[range] = largest;
-                                  rangeCosines[range] = smallest;
-                              });
-            for (std::uint32_t range = 0; range < parts; ++range)
-            {
-                maxStep = std::max(maxStep, rangeSteps[range]);
-                minCos = std::min(minCos, rangeCosines[range]);
-            }
+            // The points' steps are independent of each other: each range takes its own as soon as
+            // it is evaluated, keeping its largest step and smallest cosine, which are combined
+            // under a lock (a maximum and a minimum, whatever the order).
+            std::mutex combine;
+            m_Surfacer->EvaluateAllThen(m_Params.data(), m, surface.data(), [&](std::size_t begin, std::size_t end) {
+                double largest = 0.0, smallest = 1.0;
+                for (std::size_t k = begin; k < end; ++k)
+                {
+                    const tVector3d& p = m_Points[k];
+                    const double u = m_Params[k].x;
+                    const double v = m_Params[k].y;
+                    const tVector3d* e = &surface[5 * k];
+                    const tVector3d &s = e[0], &su = e[1], &sv = e[2], &suu = e[3], &svv = e[4];
+                    if (std::sqrt((s - p).LengthSquared()) > 0.001)
+                    {
+                        tVector3d d = s - p;
+                        tVector3d n = CrossProduct(su, sv);
+                        NormaliseIfLong(d);
+                        NormaliseIfLong(n);
+                        smallest = std::min(smallest, std::fabs(d.Dot(n)));
+                    }
+                    const tVector3d r = p - s;
+                    double du = su.Dot(r) / (suu.Dot(r) - su.Dot(su));
+                    double dv = sv.Dot(r) / (svv.Dot(r) - sv.Dot(sv));
+                    if (std::fabs(du) < 1e-7)
+                        du = 0.0;
+                    if (std::fabs(dv) < 1e-7)
+                        dv = 0.0;
+                    const double nu = u - du;
+                    const double nv = v - dv;
+                    if (nu >= 0.0 && nu <= 1.0 && nv >= 0.0 && nv <= 1.0)
+                    {
+                        m_Params[k].x = nu;
+                        m_Params[k].y = nv;
+                        largest = std::max({largest, std::fabs(du), std::fabs(dv)});
+                    }
+                }
+                const std::lock_guard<std::mutex> hold(combine);
+                maxStep = std::max(maxStep, largest);
+                minCos = std::min(minCos, smallest);
+            });
             m_Surfacer->ReleaseSurface();
         }
         if (m_Smoothing)

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "appkernel/core/math/cplane.h"
 #include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/core/records/tvertex.h"
+#include "appkernel/core/system/parallelfor.h"
 #include "subd/surfacefit/capproximatesurface.h"
 #include "subd/surfacefit/cbsplinesurfaceevaluator.h"
 
@@ -142,6 +144,35 @@ TEST(ApproximateSurface, ParameterCorrectionNeverRaisesTheRms)
         EXPECT_LE(rms, previous * (1.0 + 1e-9)) << passes;
         previous = rms;
     }
+}
+
+// The assembly's bands of pole rows each sum their own elements in the same order, so the net does
+// not depend on how many bands there are or how many workers take them.
+TEST(ApproximateSurface, NetIsTheSameForAnyNumberOfBandsAndWorkers)
+{
+    cPointCloud cloud;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+    for (int k = 0; k < 9000; ++k)
+    {
+        const double x = coordinate(random), y = coordinate(random);
+        AddMarked(cloud, x * 1.5, y, 0.6 * std::cos(1.2 * x) * std::cos(1.4 * y));
+    }
+    std::vector<tVector3d> first;
+    for (unsigned bands : {1u, 2u, 5u, 8u})
+        for (unsigned workers : {1u, 0u})
+        {
+            const cParallelWorkerLimit limit(workers);
+            cApproximateSurface fit(bands, 4, 4, 8, 8);
+            fit.SetSmoothingWeights(true, 0.01, 0.0, 1.0, 0.1);
+            cBSplineSurfaceEvaluator surfacer;
+            fit.Fit(GroundPlane(), &cloud, 3, true, 1.0, nullptr, &surfacer);
+            ASSERT_TRUE(surfacer.HasResult());
+            if (first.empty())
+                first = surfacer.GetResultNet();
+            else
+                EXPECT_EQ(surfacer.GetResultNet(), first) << bands << " bands, " << workers << " workers";
+        }
 }
 
 TEST(ApproximateSurface, SurfacerCallsFollowTheFit)
@@ -371,7 +402,8 @@ TEST(BSplineSurfaceEvaluator, EvaluatesABatchAsPointByPoint)
     CreateFieldSurface(evaluator, field);
     std::mt19937 random(3);
     std::uniform_real_distribution<double> parameter(0.0, 1.0);
-    std::vector<tVector3d> params(10000);
+    // An odd count leaves one point outside the batch's pairs.
+    std::vector<tVector3d> params(10001);
     for (tVector3d& p : params)
         p = tVector3d(parameter(random), parameter(random), 0.0);
     std::vector<tVector3d> batch(5 * params.size()), single(5 * params.size());
@@ -379,4 +411,18 @@ TEST(BSplineSurfaceEvaluator, EvaluatesABatchAsPointByPoint)
     evaluator.IBSplineSurfacer::EvaluateAll(params.data(), params.size(), single.data());
     EXPECT_EQ(batch, single);
     EXPECT_EQ(evaluator.GetEvaluateCount(), 2 * params.size());
+
+    // The visits cover every point once, each after its range is evaluated.
+    std::vector<tVector3d> visited(5 * params.size());
+    std::vector<int> visits(params.size(), 0);
+    std::mutex lock;
+    evaluator.EvaluateAllThen(params.data(), params.size(), visited.data(), [&](std::size_t begin, std::size_t end) {
+        const bool evaluated =
+            std::equal(visited.begin() + 5 * begin, visited.begin() + 5 * end, single.begin() + 5 * begin);
+        const std::lock_guard<std::mutex> hold(lock);
+        EXPECT_TRUE(evaluated) << begin << " " << end;
+        for (std::size_t k = begin; k < end; ++k)
+            ++visits[k];
+    });
+    EXPECT_EQ(std::count(visits.begin(), visits.end(), 1), std::ptrdiff_t(params.size()));
 }
