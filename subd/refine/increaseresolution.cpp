@@ -8,6 +8,7 @@
 #include "subd/editing/mirrorselection.h"
 #include "subd/model/stcsubdsurface.h"
 #include "subd/refine/chermitepatch.h"
+#include "subd/refine/directrefinement.h"
 #include "subd/refine/levelgrid.h"
 
 namespace
@@ -93,6 +94,24 @@ void InterpolatedGrid(std::uint32_t mode, const std::array<cSubDVertex*, 4>& c, 
     g[3] = patch.Evaluate(0.0, 0.5);
     g[5] = patch.Evaluate(1.0, 0.5);
     g[4] = patch.Evaluate(0.5, 0.5);
+}
+
+// The records of a refined face's nine new vertices in row order: the level-1 grid in mode 0; in
+// the interpolating modes their grid, with the old corner records at the corners.
+void RefinedRecords(std::uint32_t mode, const cSubDFace& f, tVertex<float> records[9])
+{
+    const std::array<cSubDVertex*, 4> c = f.GetCorners();
+    tVector3d g[9];
+    if (mode == 0)
+        for (unsigned i = 0; i < 9; ++i)
+            g[i] = LevelPoint(*f.GetLevel(1), {i / 3, i % 3});
+    else
+        InterpolatedGrid(mode, c, g);
+    for (int i = 0; i < 9; ++i)
+    {
+        const int corner = i == 0 ? 0 : i == 2 ? 1 : i == 8 ? 2 : i == 6 ? 3 : -1;
+        records[i] = mode != 0 && corner >= 0 ? c[corner]->m_point : tVertex<float>(tVector3f(g[i]));
+    }
 }
 
 // One Catmull-Clark step into every face's level grids, each step over every face (or vertex)
@@ -198,6 +217,23 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
     bool whole = true;
     BeginMerge();
     const float copyTolerance = mode == 0 ? mergeTolerance : 0.0001f;
+    // A face whose grid memory could not be had is copied as it is.
+    std::vector<std::uint8_t> refine(oldFaces.size());
+    ParallelFor(static_cast<std::uint32_t>(oldFaces.size()), [&](std::uint32_t i) {
+        const cSubDFace& f = *oldFaces[i];
+        const cPointImage* grid = f.GetLevel(1);
+        refine[i] = f.HasMark(RefineMark) && (mode != 0 || (grid && grid->GetWidth() == 3)) ? 1 : 0;
+    });
+    // Built in parallel from the sources of its elements where the index would merge exactly the
+    // points of one source, else point by point and face by face.
+    const auto records = [mode](const cSubDFace& f, tVertex<float>* out) { RefinedRecords(mode, f, out); };
+    const eDirectRefinement direct =
+        BuildRefinedCageDirectly(*this, {oldFaces, refine, records, mergeTolerance, copyTolerance});
+    if (direct == eDirectRefinement::NoMemory)
+    {
+        EndMerge();
+        return keepCage();
+    }
     // Most new vertices end with four edges.
     const auto addVertex = [this](const tVertex<float>& record, float tolerance) {
         cSubDVertex* v = AddVertex(record, true, tolerance);
@@ -205,14 +241,11 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
             v->m_edges.reserve(4);
         return v;
     };
-    for (cSubDFace* old : oldFaces)
+    for (std::size_t i = 0; direct == eDirectRefinement::NotTaken && i < oldFaces.size(); ++i)
     {
-        cSubDFace& f = *old;
+        cSubDFace& f = *oldFaces[i];
         const std::array<cSubDVertex*, 4> c = f.GetCorners();
-        const cPointImage* grid = f.GetLevel(1);
-        // A face whose grid memory could not be had is copied as it is.
-        const bool gridReady = mode != 0 || (grid && grid->GetWidth() == 3);
-        if (!f.HasMark(RefineMark) || !gridReady)
+        if (!refine[i])
         {
             cSubDVertex* n[4];
             bool complete = true;
@@ -231,24 +264,17 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
             continue;
         }
 
-        tVector3d g[9];
-        if (mode == 0)
-            for (unsigned i = 0; i < 9; ++i)
-                g[i] = LevelPoint(*grid, {i / 3, i % 3});
-        else
-            InterpolatedGrid(mode, c, g);
+        tVertex<float> record[9];
+        RefinedRecords(mode, f, record);
         // Grid corners in corner order, and the side points in side order.
         static constexpr int cornerAt[4] = {0, 2, 8, 6};
         static constexpr int sideAt[4] = {1, 5, 7, 3};
         cSubDVertex* n[9];
         bool complete = true;
-        for (int i = 0; i < 9; ++i)
+        for (int p = 0; p < 9; ++p)
         {
-            const int corner = i == 0 ? 0 : i == 2 ? 1 : i == 8 ? 2 : i == 6 ? 3 : -1;
-            const tVertex<float> record =
-                mode != 0 && corner >= 0 ? c[corner]->m_point : tVertex<float>(tVector3f(g[i]));
-            n[i] = addVertex(record, mergeTolerance);
-            complete = complete && n[i];
+            n[p] = addVertex(record[p], mergeTolerance);
+            complete = complete && n[p];
         }
         whole = whole && complete;
         if (!complete)
@@ -260,18 +286,18 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
 
         static constexpr int quads[4][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}, {4, 5, 8, 7}, {3, 4, 7, 6}};
         cSubDFace* q[4];
-        for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
         {
-            q[i] = AddFace(n[quads[i][0]], n[quads[i][1]], n[quads[i][2]], n[quads[i][3]]);
-            whole = whole && q[i];
+            q[j] = AddFace(n[quads[j][0]], n[quads[j][1]], n[quads[j][2]], n[quads[j][3]]);
+            whole = whole && q[j];
         }
         // Side k of the old face is side k of the quads at its two ends.
         static constexpr int sideQuads[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
         for (int k = 0; k < 4; ++k)
             if (f.m_edges[k]->IsCrease())
-                for (int i : sideQuads[k])
-                    if (q[i])
-                        q[i]->m_edges[k]->m_crease = 1;
+                for (int j : sideQuads[k])
+                    if (q[j])
+                        q[j]->m_edges[k]->m_crease = 1;
     }
     EndMerge();
     if (!whole)
