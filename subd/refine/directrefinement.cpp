@@ -190,7 +190,7 @@ public:
     {
     }
 
-    eDirectRefinement Run()
+    eDirectRefinement Run(std::vector<cSubDVertex*>& newVertices)
     {
         try
         {
@@ -201,7 +201,7 @@ public:
         {
             return eDirectRefinement::NotTaken;
         }
-        return Build() ? eDirectRefinement::Built : eDirectRefinement::NoMemory;
+        return Build(newVertices) ? eDirectRefinement::Built : eDirectRefinement::NoMemory;
     }
 
 private:
@@ -256,7 +256,7 @@ private:
     void NumberFace(std::uint32_t i);
     bool AgreesWithFirstUse(std::uint32_t i) const;
     bool IndexMergesBySource();
-    bool Build();
+    bool Build(std::vector<cSubDVertex*>& newVertices);
 
     ST_CSubDSurface& m_s;
     const stDirectRefinement& m_in;
@@ -496,10 +496,10 @@ void TakeFlag(cSubDVertex* target, const cSubDVertex* a, const cSubDVertex* b)
         target->m_crease = 1;
 }
 
-bool cDirectBuild::Build()
+bool cDirectBuild::Build(std::vector<cSubDVertex*>& newVertices)
 {
     const std::uint32_t vertices = m_vertexStart[m_nF], edges = m_edgeStart[m_nF], faces = m_faceStart[m_nF];
-    std::vector<cSubDVertex*> newVertices(vertices);
+    newVertices.assign(vertices, nullptr);
     std::vector<cSubDEdge*> newEdges(edges);
     std::vector<cSubDFace*> newFaces(faces);
     for (cSubDVertex*& v : newVertices)
@@ -606,8 +606,9 @@ bool cDirectBuild::Build()
 }
 } // namespace
 
-eDirectRefinement BuildRefinedCageDirectly(ST_CSubDSurface& s, const stDirectRefinement& in)
+eDirectRefinement BuildRefinedCageDirectly(ST_CSubDSurface& s, const stDirectRefinement& in,
+                                           std::vector<cSubDVertex*>& newVertices)
 {
     cDirectBuild build(s, in);
-    return build.Run();
+    return build.Run(newVertices);
 }

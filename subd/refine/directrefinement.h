@@ -17,6 +17,7 @@
 
 class ST_CSubDSurface;
 class cSubDFace;
+class cSubDVertex;
 
 enum class eDirectRefinement
 {
@@ -39,4 +40,6 @@ struct stDirectRefinement
     float copyTolerance;
 };
 
-eDirectRefinement BuildRefinedCageDirectly(ST_CSubDSurface& s, const stDirectRefinement& in);
+// On Built, newVertices holds the new vertices in list order.
+eDirectRefinement BuildRefinedCageDirectly(ST_CSubDSurface& s, const stDirectRefinement& in,
+                                           std::vector<cSubDVertex*>& newVertices);

@@ -141,6 +141,17 @@ void ComputeLevelOneGrids(ST_CSubDSurface& s)
     eachFace([](cSubDFace& f) { f.ComputeVertexPoints(1); });
 }
 
+// What regenerating the mirrored half does to such a cage without a symmetry plane: on-plane
+// vertices become their own twins and the boundary flags are renewed, each vertex on its own.
+void RenewUnmirroredCage(const std::vector<cSubDVertex*>& vertices)
+{
+    ParallelFor(static_cast<std::uint32_t>(vertices.size()), [&vertices](std::uint32_t i) {
+        cSubDVertex* v = vertices[i];
+        v->SetTwin(v->IsOnSymmetryPlane() ? v : nullptr);
+        v->UpdateIrregularBoundary();
+    });
+}
+
 void ClearLevels(const std::vector<cSubDFace*>& faces)
 {
     ParallelFor(static_cast<std::uint32_t>(faces.size()), [&faces](std::uint32_t i) { faces[i]->m_levels.clear(); });
@@ -227,8 +238,9 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
     // Built in parallel from the sources of its elements where the index would merge exactly the
     // points of one source, else point by point and face by face.
     const auto records = [mode](const cSubDFace& f, tVertex<float>* out) { RefinedRecords(mode, f, out); };
+    std::vector<cSubDVertex*> newVertices;
     const eDirectRefinement direct =
-        BuildRefinedCageDirectly(*this, {oldFaces, refine, records, mergeTolerance, copyTolerance});
+        BuildRefinedCageDirectly(*this, {oldFaces, refine, records, mergeTolerance, copyTolerance}, newVertices);
     if (direct == eDirectRefinement::NoMemory)
     {
         EndMerge();
@@ -310,9 +322,15 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
     RemoveFirst(m_vertices, oldVertexCount);
     loadTable.reset();
     ForgetCageState();
-    RebuildMirroredHalf();
-    for (cSubDFace& f : m_faces)
-        f.ClearMark(StaleMark);
+    // A cage built from sources has only new, reset elements: no marks, no twins, nothing
+    // mirrored, every edge with a face and every vertex with an edge.
+    if (direct == eDirectRefinement::Built && !HasSymmetryPlane())
+        RenewUnmirroredCage(newVertices);
+    else
+        RebuildMirroredHalf();
+    if (direct != eDirectRefinement::Built)
+        for (cSubDFace& f : m_faces)
+            f.ClearMark(StaleMark);
     m_bboxValid = 0;
     m_closedState = -1;
     return true;
