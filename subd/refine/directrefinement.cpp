@@ -127,7 +127,7 @@ bool TellsApart(stPointKey* first, stPointKey* last, int axis, float t)
     return true;
 }
 
-bool SamePosition(const tVertex<float>& a, const tVertex<float>& b)
+bool SamePosition(const tVector3f& a, const tVector3f& b)
 {
     return std::memcmp(&a.x, &b.x, sizeof(float)) == 0 && std::memcmp(&a.y, &b.y, sizeof(float)) == 0 &&
            std::memcmp(&a.z, &b.z, sizeof(float)) == 0;
@@ -268,15 +268,15 @@ private:
     // the side's first corner.
     std::vector<std::uint32_t> m_corner, m_edge;
     std::vector<std::uint8_t> m_startsAtCorner;
-    std::vector<tVertex<float>> m_faceRecords;
+    std::vector<tVector3f> m_facePoints;
     // The first face (in list order) using a vertex source, and a copied edge.
     std::vector<std::uint32_t> m_first, m_firstCopyEdge;
     // Per face, where its new vertices, edges and faces start in the new lists.
     std::vector<std::uint32_t> m_vertexStart, m_edgeStart, m_faceStart;
-    // The new vertex of each vertex source; per new vertex its source and record.
+    // The new vertex of each vertex source; per new vertex its source and position.
     std::vector<std::uint32_t> m_vertexOf;
     std::vector<std::uint32_t> m_vertexSource;
-    std::vector<tVertex<float>> m_vertexRecord;
+    std::vector<tVector3f> m_vertexPoint;
     // The new edge of each edge source; per new edge its source and end sources.
     std::vector<std::uint32_t> m_edgeOf;
     std::vector<std::uint32_t> m_edgeSource, m_edgeFrom, m_edgeTo;
@@ -322,7 +322,7 @@ bool cDirectBuild::CheckFace(std::uint32_t i)
         }
     }
     if (refine)
-        m_in.records(*f, &m_faceRecords[9 * std::size_t(i)]);
+        m_in.points(*f, &m_facePoints[9 * std::size_t(i)]);
     return true;
 }
 
@@ -356,10 +356,10 @@ void cDirectBuild::CountFace(std::uint32_t i)
 void cDirectBuild::NumberFace(std::uint32_t i)
 {
     std::uint32_t vertex = m_vertexStart[i], edge = m_edgeStart[i];
-    const auto takeVertex = [&](std::uint32_t source, const tVertex<float>& record) {
+    const auto takeVertex = [&](std::uint32_t source, const tVector3f& point) {
         m_vertexOf[source] = vertex;
         m_vertexSource[vertex] = source;
-        m_vertexRecord[vertex] = record;
+        m_vertexPoint[vertex] = point;
         ++vertex;
     };
     const auto takeEdge = [&](std::uint32_t source, std::uint32_t from, std::uint32_t to) {
@@ -375,7 +375,7 @@ void cDirectBuild::NumberFace(std::uint32_t i)
         {
             const std::uint32_t source = GridClass(i, p);
             if (p == 4 || m_first[source] == i)
-                takeVertex(source, m_faceRecords[9 * std::size_t(i) + p]);
+                takeVertex(source, m_facePoints[9 * std::size_t(i) + p]);
         }
         unsigned insideSeen = 0;
         for (const auto& q : Quads)
@@ -392,7 +392,7 @@ void cDirectBuild::NumberFace(std::uint32_t i)
     {
         const std::uint32_t source = CopyClass(m_corner[4 * i + k]);
         if (m_first[source] == i)
-            takeVertex(source, m_vertices[m_corner[4 * i + k]]->m_point);
+            takeVertex(source, m_vertices[m_corner[4 * i + k]]->m_point.GetPosition());
     }
     for (int k = 0; k < 4; ++k)
     {
@@ -413,7 +413,7 @@ bool cDirectBuild::AgreesWithFirstUse(std::uint32_t i) const
             continue;
         const std::uint32_t source = GridClass(i, p);
         if (m_first[source] != i &&
-            !SamePosition(m_faceRecords[9 * std::size_t(i) + p], m_vertexRecord[m_vertexOf[source]]))
+            !SamePosition(m_facePoints[9 * std::size_t(i) + p], m_vertexPoint[m_vertexOf[source]]))
             return false;
     }
     return true;
@@ -429,10 +429,10 @@ bool cDirectBuild::IndexMergesBySource()
         return false;
     if (!std::isfinite(t) || !(t >= 0.0f))
         return false;
-    const std::uint32_t n = static_cast<std::uint32_t>(m_vertexRecord.size());
+    const std::uint32_t n = static_cast<std::uint32_t>(m_vertexPoint.size());
     std::vector<stPointKey> keys(n);
     if (!EachIndex(n, [&](std::uint32_t v) {
-            const tVertex<float>& r = m_vertexRecord[v];
+            const tVector3f& r = m_vertexPoint[v];
             keys[v] = {{r.x, r.y, r.z}};
             return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z);
         }))
@@ -448,7 +448,7 @@ bool cDirectBuild::Plan()
     m_corner.resize(4 * std::size_t(m_nF));
     m_edge.resize(4 * std::size_t(m_nF));
     m_startsAtCorner.resize(4 * std::size_t(m_nF));
-    m_faceRecords.resize(9 * std::size_t(m_nF));
+    m_facePoints.resize(9 * std::size_t(m_nF));
     m_first.assign(2 * std::size_t(m_nV) + m_nE, None);
     m_firstCopyEdge.assign(m_nE, None);
     for (std::uint8_t r : m_in.refine)
@@ -472,7 +472,7 @@ bool cDirectBuild::Plan()
     const std::uint32_t vertices = m_vertexStart[m_nF], edges = m_edgeStart[m_nF];
     m_vertexOf.resize(2 * std::size_t(m_nV) + m_nE + m_nF);
     m_vertexSource.resize(vertices);
-    m_vertexRecord.resize(vertices);
+    m_vertexPoint.resize(vertices);
     m_edgeOf.resize(3 * std::size_t(m_nE) + 4 * std::size_t(m_nF));
     m_edgeSource.resize(edges);
     m_edgeFrom.resize(edges);
@@ -586,12 +586,15 @@ bool cDirectBuild::Build(std::vector<cSubDVertex*>& newVertices)
     ParallelFor(vertices, [&](std::uint32_t n) {
         cSubDVertex* v = newVertices[n];
         v->Reset();
-        v->AssignPoint(m_vertexRecord[n]);
+        const std::uint32_t source = m_vertexSource[n];
+        const bool oldRecord =
+            (source >= CopyClass(0) && source < FaceClass(0)) || (source < m_nV && m_in.cornersKeepRecords);
+        v->AssignPoint(oldRecord ? m_vertices[source < m_nV ? source : source - CopyClass(0)]->m_point
+                                 : tVertex<float>(m_vertexPoint[n]));
         if (v->m_edges.capacity() == 0)
             v->m_edges.reserve(4);
         for (std::uint32_t k = listStart[n]; k < listStart[n + 1]; ++k)
             v->m_edges.push_back(newEdges[lists[k]]);
-        const std::uint32_t source = m_vertexSource[n];
         if (source < m_nV)
             TakeFlag(v, m_vertices[source], m_vertices[source]);
         else if (source < m_nV + m_nE)

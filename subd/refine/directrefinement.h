@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "appkernel/core/records/tvertex.h"
+#include "appkernel/core/math/tvector3.h"
 
 class ST_CSubDSurface;
 class cSubDFace;
@@ -33,8 +33,11 @@ struct stDirectRefinement
     // The old faces in list order, and per face whether it is cut into four (else copied).
     const std::vector<cSubDFace*>& faces;
     const std::vector<std::uint8_t>& refine;
-    // The records of a refined face's nine new vertices in row order.
-    std::function<void(const cSubDFace&, tVertex<float>*)> records;
+    // The positions of a refined face's nine new vertices in row order. Their records are made
+    // from these, except at the corners with cornersKeepRecords, which take the old corners'
+    // records (and positions); copied corners always take them.
+    std::function<void(const cSubDFace&, tVector3f*)> points;
+    bool cornersKeepRecords;
     // The merge tolerances of the refined faces' points and of the copied faces' corners.
     float refineTolerance;
     float copyTolerance;

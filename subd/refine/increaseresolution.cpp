@@ -127,8 +127,10 @@ void ComputeLevelOneGrids(ST_CSubDSurface& s)
     const auto eachFace = [&faces](auto&& step) {
         ParallelFor(static_cast<std::uint32_t>(faces.size()), [&](std::uint32_t i) { step(*faces[i]); });
     };
+    // Each vertex takes its positions of levels 0 and 1.
     eachVertex([](cSubDVertex& v) {
         v.ClearLimitCache();
+        v.m_limitCache.reserve(2);
         v.ComputeRefinedPosition(0);
     });
     eachFace([](cSubDFace& f) {
@@ -237,10 +239,15 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
     });
     // Built in parallel from the sources of its elements where the index would merge exactly the
     // points of one source, else point by point and face by face.
-    const auto records = [mode](const cSubDFace& f, tVertex<float>* out) { RefinedRecords(mode, f, out); };
+    const auto points = [mode](const cSubDFace& f, tVector3f* out) {
+        tVertex<float> records[9];
+        RefinedRecords(mode, f, records);
+        for (int p = 0; p < 9; ++p)
+            out[p] = records[p].GetPosition();
+    };
     std::vector<cSubDVertex*> newVertices;
-    const eDirectRefinement direct =
-        BuildRefinedCageDirectly(*this, {oldFaces, refine, records, mergeTolerance, copyTolerance}, newVertices);
+    const eDirectRefinement direct = BuildRefinedCageDirectly(
+        *this, {oldFaces, refine, points, mode != 0, mergeTolerance, copyTolerance}, newVertices);
     if (direct == eDirectRefinement::NoMemory)
     {
         EndMerge();
