@@ -502,15 +502,10 @@ bool cDirectBuild::Build(std::vector<cSubDVertex*>& newVertices)
     newVertices.assign(vertices, nullptr);
     std::vector<cSubDEdge*> newEdges(edges);
     std::vector<cSubDFace*> newFaces(faces);
-    for (cSubDVertex*& v : newVertices)
-        if (!(v = m_s.GetVertices().AddNewElement()))
-            return false;
-    for (cSubDEdge*& e : newEdges)
-        if (!(e = m_s.GetEdges().AddNewElement()))
-            return false;
-    for (cSubDFace*& f : newFaces)
-        if (!(f = m_s.GetFaces().AddNewElement()))
-            return false;
+    if (!m_s.GetVertices().AddNewElements(vertices, newVertices.data()) ||
+        !m_s.GetEdges().AddNewElements(edges, newEdges.data()) ||
+        !m_s.GetFaces().AddNewElements(faces, newFaces.data()))
+        return false;
     m_s.m_closedState = -1;
     m_s.m_bboxValid = 0;
 
