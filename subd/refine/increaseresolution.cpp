@@ -8,6 +8,7 @@
 #include "subd/editing/mirrorselection.h"
 #include "subd/model/stcsubdsurface.h"
 #include "subd/refine/chermitepatch.h"
+#include "subd/refine/directrefinement.h"
 #include "subd/refine/levelgrid.h"
 
 namespace
@@ -95,6 +96,24 @@ void InterpolatedGrid(std::uint32_t mode, const std::array<cSubDVertex*, 4>& c, 
     g[4] = patch.Evaluate(0.5, 0.5);
 }
 
+// The records of a refined face's nine new vertices in row order: the level-1 grid in mode 0; in
+// the interpolating modes their grid, with the old corner records at the corners.
+void RefinedRecords(std::uint32_t mode, const cSubDFace& f, tVertex<float> records[9])
+{
+    const std::array<cSubDVertex*, 4> c = f.GetCorners();
+    tVector3d g[9];
+    if (mode == 0)
+        for (unsigned i = 0; i < 9; ++i)
+            g[i] = LevelPoint(*f.GetLevel(1), {i / 3, i % 3});
+    else
+        InterpolatedGrid(mode, c, g);
+    for (int i = 0; i < 9; ++i)
+    {
+        const int corner = i == 0 ? 0 : i == 2 ? 1 : i == 8 ? 2 : i == 6 ? 3 : -1;
+        records[i] = mode != 0 && corner >= 0 ? c[corner]->m_point : tVertex<float>(tVector3f(g[i]));
+    }
+}
+
 // One Catmull-Clark step into every face's level grids, each step over every face (or vertex)
 // before the next and each in parallel: a step writes only its own element and reads what the
 // steps before it wrote.
@@ -108,8 +127,10 @@ void ComputeLevelOneGrids(ST_CSubDSurface& s)
     const auto eachFace = [&faces](auto&& step) {
         ParallelFor(static_cast<std::uint32_t>(faces.size()), [&](std::uint32_t i) { step(*faces[i]); });
     };
+    // Each vertex takes its positions of levels 0 and 1.
     eachVertex([](cSubDVertex& v) {
         v.ClearLimitCache();
+        v.m_limitCache.reserve(2);
         v.ComputeRefinedPosition(0);
     });
     eachFace([](cSubDFace& f) {
@@ -120,6 +141,17 @@ void ComputeLevelOneGrids(ST_CSubDSurface& s)
     eachFace([](cSubDFace& f) { f.ComputeEdgePoints(1); });
     eachVertex([](cSubDVertex& v) { v.ComputeRefinedPosition(1); });
     eachFace([](cSubDFace& f) { f.ComputeVertexPoints(1); });
+}
+
+// What regenerating the mirrored half does to such a cage without a symmetry plane: on-plane
+// vertices become their own twins and the boundary flags are renewed, each vertex on its own.
+void RenewUnmirroredCage(const std::vector<cSubDVertex*>& vertices)
+{
+    ParallelFor(static_cast<std::uint32_t>(vertices.size()), [&vertices](std::uint32_t i) {
+        cSubDVertex* v = vertices[i];
+        v->SetTwin(v->IsOnSymmetryPlane() ? v : nullptr);
+        v->UpdateIrregularBoundary();
+    });
 }
 
 void ClearLevels(const std::vector<cSubDFace*>& faces)
@@ -198,6 +230,29 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
     bool whole = true;
     BeginMerge();
     const float copyTolerance = mode == 0 ? mergeTolerance : 0.0001f;
+    // A face whose grid memory could not be had is copied as it is.
+    std::vector<std::uint8_t> refine(oldFaces.size());
+    ParallelFor(static_cast<std::uint32_t>(oldFaces.size()), [&](std::uint32_t i) {
+        const cSubDFace& f = *oldFaces[i];
+        const cPointImage* grid = f.GetLevel(1);
+        refine[i] = f.HasMark(RefineMark) && (mode != 0 || (grid && grid->GetWidth() == 3)) ? 1 : 0;
+    });
+    // Built in parallel from the sources of its elements where the index would merge exactly the
+    // points of one source, else point by point and face by face.
+    const auto points = [mode](const cSubDFace& f, tVector3f* out) {
+        tVertex<float> records[9];
+        RefinedRecords(mode, f, records);
+        for (int p = 0; p < 9; ++p)
+            out[p] = records[p].GetPosition();
+    };
+    std::vector<cSubDVertex*> newVertices;
+    const eDirectRefinement direct = BuildRefinedCageDirectly(
+        *this, {oldFaces, refine, points, mode != 0, mergeTolerance, copyTolerance}, newVertices);
+    if (direct == eDirectRefinement::NoMemory)
+    {
+        EndMerge();
+        return keepCage();
+    }
     // Most new vertices end with four edges.
     const auto addVertex = [this](const tVertex<float>& record, float tolerance) {
         cSubDVertex* v = AddVertex(record, true, tolerance);
@@ -205,14 +260,11 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
             v->m_edges.reserve(4);
         return v;
     };
-    for (cSubDFace* old : oldFaces)
+    for (std::size_t i = 0; direct == eDirectRefinement::NotTaken && i < oldFaces.size(); ++i)
     {
-        cSubDFace& f = *old;
+        cSubDFace& f = *oldFaces[i];
         const std::array<cSubDVertex*, 4> c = f.GetCorners();
-        const cPointImage* grid = f.GetLevel(1);
-        // A face whose grid memory could not be had is copied as it is.
-        const bool gridReady = mode != 0 || (grid && grid->GetWidth() == 3);
-        if (!f.HasMark(RefineMark) || !gridReady)
+        if (!refine[i])
         {
             cSubDVertex* n[4];
             bool complete = true;
@@ -231,24 +283,17 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
             continue;
         }
 
-        tVector3d g[9];
-        if (mode == 0)
-            for (unsigned i = 0; i < 9; ++i)
-                g[i] = LevelPoint(*grid, {i / 3, i % 3});
-        else
-            InterpolatedGrid(mode, c, g);
+        tVertex<float> record[9];
+        RefinedRecords(mode, f, record);
         // Grid corners in corner order, and the side points in side order.
         static constexpr int cornerAt[4] = {0, 2, 8, 6};
         static constexpr int sideAt[4] = {1, 5, 7, 3};
         cSubDVertex* n[9];
         bool complete = true;
-        for (int i = 0; i < 9; ++i)
+        for (int p = 0; p < 9; ++p)
         {
-            const int corner = i == 0 ? 0 : i == 2 ? 1 : i == 8 ? 2 : i == 6 ? 3 : -1;
-            const tVertex<float> record =
-                mode != 0 && corner >= 0 ? c[corner]->m_point : tVertex<float>(tVector3f(g[i]));
-            n[i] = addVertex(record, mergeTolerance);
-            complete = complete && n[i];
+            n[p] = addVertex(record[p], mergeTolerance);
+            complete = complete && n[p];
         }
         whole = whole && complete;
         if (!complete)
@@ -260,18 +305,18 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
 
         static constexpr int quads[4][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}, {4, 5, 8, 7}, {3, 4, 7, 6}};
         cSubDFace* q[4];
-        for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
         {
-            q[i] = AddFace(n[quads[i][0]], n[quads[i][1]], n[quads[i][2]], n[quads[i][3]]);
-            whole = whole && q[i];
+            q[j] = AddFace(n[quads[j][0]], n[quads[j][1]], n[quads[j][2]], n[quads[j][3]]);
+            whole = whole && q[j];
         }
         // Side k of the old face is side k of the quads at its two ends.
         static constexpr int sideQuads[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
         for (int k = 0; k < 4; ++k)
             if (f.m_edges[k]->IsCrease())
-                for (int i : sideQuads[k])
-                    if (q[i])
-                        q[i]->m_edges[k]->m_crease = 1;
+                for (int j : sideQuads[k])
+                    if (q[j])
+                        q[j]->m_edges[k]->m_crease = 1;
     }
     EndMerge();
     if (!whole)
@@ -284,9 +329,15 @@ bool ST_CSubDSurface::IncreaseResolution(std::uint32_t mode, float mergeToleranc
     RemoveFirst(m_vertices, oldVertexCount);
     loadTable.reset();
     ForgetCageState();
-    RebuildMirroredHalf();
-    for (cSubDFace& f : m_faces)
-        f.ClearMark(StaleMark);
+    // A cage built from sources has only new, reset elements: no marks, no twins, nothing
+    // mirrored, every edge with a face and every vertex with an edge.
+    if (direct == eDirectRefinement::Built && !HasSymmetryPlane())
+        RenewUnmirroredCage(newVertices);
+    else
+        RebuildMirroredHalf();
+    if (direct != eDirectRefinement::Built)
+        for (cSubDFace& f : m_faces)
+            f.ClearMark(StaleMark);
     m_bboxValid = 0;
     m_closedState = -1;
     return true;

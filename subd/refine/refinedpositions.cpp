@@ -100,6 +100,8 @@ void cSubDVertex::ComputeRefinedPosition(std::uint32_t level)
             tVector3d corner;
             GetLevelCornerAndNextPoint(m_edges[0], level, corner);
             std::vector<tVector3d> sidePoints, insidePoints;
+            sidePoints.reserve(GetEdgeCount());
+            insidePoints.reserve(GetEdgeCount());
             subdring::stRingPosition at = subdring::StartAt(m_edges[0], this);
             for (std::uint32_t guard = 0; at.face && guard < GetEdgeCount(); ++guard)
             {

@@ -123,4 +123,46 @@ TEST(DoubleLinkList, ReservedNodesServeTheNextAdditionsInOrder)
         EXPECT_NE(list.AddNewElement(), nullptr);
     }
 }
+
+TEST(DoubleLinkList, AddNewElementsHandsOutWhatAddNewWould)
+{
+    // Reserved nodes (a block for the large count), then recycled ones, then a new chunk: the nodes
+    // AddNew calls would take are noted, handed back in the same free order, and taken again.
+    for (const std::uint32_t count : {5u, 400000u})
+    {
+        tDoubleLinkList<stItem> list(8);
+        std::vector<stItem*> items;
+        for (int i = 0; i < 10; ++i)
+        {
+            items.push_back(list.AddNewElement());
+            items.back()->value = i;
+        }
+        ASSERT_TRUE(list.Remove(items[3]));
+        ASSERT_TRUE(list.Remove(items[7]));
+        ASSERT_TRUE(list.Reserve(count));
+        // The first half lies in order in the reserved nodes; the rest runs on into the recycled
+        // nodes and a new chunk.
+        for (const std::uint32_t take : {count / 2, count - count / 2 + 10})
+        {
+            std::vector<stItem*> expected;
+            for (std::uint32_t i = 0; i < take; ++i)
+                expected.push_back(list.AddNewElement());
+            for (std::uint32_t i = take; i-- > 0;)
+                list.Remove(expected[i]);
+            const std::uint32_t before = list.GetCount();
+            std::vector<stItem*> out(take);
+            ASSERT_TRUE(list.AddNewElements(take, out.data()));
+            EXPECT_EQ(out, expected);
+            EXPECT_EQ(list.GetCount(), before + take);
+            EXPECT_EQ(&list.GetTail()->element, out.back());
+            for (std::uint32_t i = 0; i < take; ++i)
+                out[i]->value = 1000 + int(i);
+        }
+        std::vector<int> order = {0, 1, 2, 4, 5, 6, 8, 9};
+        for (const std::uint32_t take : {count / 2, count - count / 2 + 10})
+            for (std::uint32_t i = 0; i < take; ++i)
+                order.push_back(1000 + int(i));
+        EXPECT_EQ(Values(list), order);
+    }
+}
 } // namespace

@@ -323,3 +323,26 @@ TEST(IncreaseResolution, CollapsingFacesLeaveTheCageAsItWas)
         s.BuildPatches();
     }
 }
+
+TEST(IncreaseResolution, PointsOfSeparatePiecesMergeWithinTheTolerance)
+{
+    // Two unit squares side by side on vertices of their own: their refined points on x = 1 come
+    // from different faces and edges but land on one place, so they merge and the two pieces
+    // refine into one 4 x 2 grid joined along x = 1.
+    for (std::uint32_t mode : {0u, 1u})
+    {
+        cTestSubDSurface s;
+        for (float x0 : {0.0f, 1.0f})
+        {
+            const std::vector<cSubDVertex*> v = {AddPoint(s, x0, 0.0f, 0.0f), AddPoint(s, x0 + 1.0f, 0.0f, 0.0f),
+                                                 AddPoint(s, x0 + 1.0f, 1.0f, 0.0f), AddPoint(s, x0, 1.0f, 0.0f)};
+            AddFace(s, v, 0, 1, 2, 3);
+        }
+        ASSERT_TRUE(s.IncreaseResolution(mode, PageTolerance, false)) << "mode " << mode;
+        EXPECT_EQ(CheckCage(s), "");
+        EXPECT_EQ(s.GetFaces().GetCount(), 8u);
+        EXPECT_EQ(s.GetVertices().GetCount(), 15u);
+        EXPECT_EQ(s.GetEdges().GetCount(), 22u);
+        EXPECT_EQ(CountBoundaryEdges(s), 12u);
+    }
+}

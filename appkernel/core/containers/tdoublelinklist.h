@@ -9,6 +9,7 @@
 // the kernel offers them, mapped and constructed on all cores.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -65,6 +66,19 @@ public:
     {
         tDLLNode* node = AddNew();
         return node ? &node->element : nullptr;
+    }
+
+    // Links count free nodes at the tail, exactly those count AddNew calls would hand out and in
+    // that order, and writes their elements to out in list order; false when a chunk cannot be had
+    // (the nodes linked by then stay). A run of free nodes lying in order in one block is linked on
+    // all cores.
+    bool AddNewElements(std::uint32_t count, T** out)
+    {
+        const std::uint32_t run = LinkFreeRun(count, out);
+        for (std::uint32_t i = run; i < count; ++i)
+            if (!(out[i] = AddNewElement()))
+                return false;
+        return true;
     }
 
     // Whether the element is linked into this list.
@@ -234,6 +248,69 @@ private:
     };
     static constexpr std::size_t HugePage = std::size_t(2) << 20;
     static constexpr std::uint64_t BlockBytes = 4 * HugePage;
+
+    // Links, as AddNewElements, the longest run of at most count next free nodes that lie in order
+    // in the first one's block, and answers its length (0, with nothing changed, for no such run).
+    std::uint32_t LinkFreeRun(std::uint32_t wanted, T** out)
+    {
+        tDLLNode* const first = m_FreeHead;
+        if (!first || wanted == 0)
+            return 0;
+        const auto at = reinterpret_cast<std::uintptr_t>(first);
+        const tChunk* chunk = nullptr;
+        for (const tChunk& c : m_Chunks)
+            if (c.block && at >= reinterpret_cast<std::uintptr_t>(c.nodes) &&
+                at < reinterpret_cast<std::uintptr_t>(c.nodes + c.count))
+                chunk = &c;
+        if (!chunk)
+            return 0;
+        const std::uint32_t count = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(wanted, chunk->count - std::uint64_t(first - chunk->nodes)));
+        std::atomic<bool> inOrder{true};
+        const auto check = [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+            for (std::uint32_t i = begin; i < end && inOrder.load(std::memory_order_relaxed); ++i)
+                if (first[i].list || (i + 1 < count && first[i].next != first + i + 1))
+                    inOrder.store(false, std::memory_order_relaxed);
+        };
+        try
+        {
+            ParallelForRanges(count, check);
+        }
+        catch (...)
+        {
+            check(0, 0, count);
+        }
+        if (!inOrder.load())
+            return 0;
+        tDLLNode* const last = first + (count - 1);
+        tDLLNode* const rest = last->next;
+        tDLLNode* const tail = m_Tail;
+        const auto link = [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+            for (std::uint32_t i = begin; i < end; ++i)
+            {
+                first[i].prev = i ? first + i - 1 : tail;
+                first[i].next = i + 1 < count ? first + i + 1 : nullptr;
+                first[i].list = this;
+                out[i] = &first[i].element;
+            }
+        };
+        try
+        {
+            ParallelForRanges(count, link);
+        }
+        catch (...)
+        {
+            link(0, 0, count);
+        }
+        if (tail)
+            tail->next = first;
+        else
+            m_Head = first;
+        m_Tail = last;
+        m_FreeHead = rest;
+        m_Count += count;
+        return count;
+    }
 
     bool AddChunk()
     {
