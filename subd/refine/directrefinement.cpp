@@ -8,6 +8,7 @@
 
 #include "appkernel/core/system/parallelfor.h"
 #include "subd/model/stcsubdsurface.h"
+#include "subd/refine/refinedvertexflags.h"
 
 namespace
 {
@@ -486,16 +487,6 @@ bool cDirectBuild::Plan()
     return IndexMergesBySource();
 }
 
-void TakeFlag(cSubDVertex* target, const cSubDVertex* a, const cSubDVertex* b)
-{
-    if (a->IsOnSymmetryPlane() && b->IsOnSymmetryPlane())
-        target->SetOnSymmetryPlane();
-    if (a->IsFixed() && b->IsFixed())
-        target->SetFixed();
-    if (a->IsCrease() && b->IsCrease())
-        target->m_crease = 1;
-}
-
 bool cDirectBuild::Build(std::vector<cSubDVertex*>& newVertices)
 {
     const std::uint32_t vertices = m_vertexStart[m_nF], edges = m_edgeStart[m_nF], faces = m_faceStart[m_nF];
@@ -591,14 +582,14 @@ bool cDirectBuild::Build(std::vector<cSubDVertex*>& newVertices)
         for (std::uint32_t k = listStart[n]; k < listStart[n + 1]; ++k)
             v->m_edges.push_back(newEdges[lists[k]]);
         if (source < m_nV)
-            TakeFlag(v, m_vertices[source], m_vertices[source]);
+            TakeCommonFlags(v, m_vertices[source], m_vertices[source]);
         else if (source < m_nV + m_nE)
         {
             const cSubDEdge* e = m_edges[source - m_nV];
-            TakeFlag(v, e->m_vertex[0], e->m_vertex[1]);
+            TakeCommonFlags(v, e->m_vertex[0], e->m_vertex[1]);
         }
         else if (source < 2 * m_nV + m_nE)
-            TakeFlag(v, m_vertices[source - m_nV - m_nE], m_vertices[source - m_nV - m_nE]);
+            TakeCommonFlags(v, m_vertices[source - m_nV - m_nE], m_vertices[source - m_nV - m_nE]);
     });
     return true;
 }

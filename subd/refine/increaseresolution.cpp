@@ -10,6 +10,7 @@
 #include "subd/refine/chermitepatch.h"
 #include "subd/refine/directrefinement.h"
 #include "subd/refine/levelgrid.h"
+#include "subd/refine/refinedvertexflags.h"
 
 namespace
 {
@@ -55,17 +56,6 @@ void MarkFacesToRefine(ST_CSubDSurface& s, bool selectionOnly)
                 if (next && !next->HasMark(RefineMark))
                     queue.push_back(next);
     }
-}
-
-// Sets on target each of crease, fixed and on-plane that every source has.
-void TakeCommonFlags(cSubDVertex* target, const cSubDVertex* a, const cSubDVertex* b)
-{
-    if (a->IsOnSymmetryPlane() && b->IsOnSymmetryPlane())
-        target->SetOnSymmetryPlane();
-    if (a->IsFixed() && b->IsFixed())
-        target->SetFixed();
-    if (a->IsCrease() && b->IsCrease())
-        target->m_crease = 1;
 }
 
 void TakeFlags(cSubDVertex* target, const cSubDVertex* source) { TakeCommonFlags(target, source, source); }
