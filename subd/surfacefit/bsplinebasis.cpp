@@ -72,7 +72,10 @@ void SpanRoots(Knot knot, Order order, Value t, Value* B, Value* N)
     const int width = 2 * k - 1;
     const Value zero = Filled<Value>(0.0), one = Filled<Value>(1.0);
     for (int g = 0; g < width; ++g)
-        B[g] = ((knot(g) <= t) & (t < knot(g + 1))) ? one : zero;
+        if constexpr (std::is_same_v<Value, double>)
+            B[g] = knot(g) <= t && t < knot(g + 1) ? one : zero;
+        else
+            B[g] = ((knot(g) <= t) & (t < knot(g + 1))) ? one : zero;
     std::copy_n(B, k, N);
     for (int d = 1; d < k; ++d)
     {
