@@ -102,7 +102,8 @@ struct stIntegralTable
 };
 
 // Work per task below which a loop of the solve runs in fewer tasks: small fits gain nothing from
-// waking workers.
+// waking workers. The point loops also take no more tasks than there are workers, so that no
+// second round of tasks waits on a few of them.
 constexpr std::size_t PointsPerBasisTask = 1024;
 constexpr std::size_t PointsPerAssemblyTask = 1024;
 constexpr std::size_t EntriesPerSmoothingTask = 65536;
@@ -405,7 +406,8 @@ bool cApproximateSurface::SolveSmoothed(double lambda)
         // The collocation table held compactly: per point the ku values in u and kv in v of its
         // non-zero functions; a point outside the domain has none and adds nothing.
         std::vector<stPointBasis> firsts(m);
-        ParallelForRanges(std::uint32_t(m), PartsFor(m, PointsPerBasisTask, ProcessorCount),
+        const std::uint32_t workers = ParallelWorkerCount();
+        ParallelForRanges(std::uint32_t(m), PartsFor(m, PointsPerBasisTask, workers),
                           [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
                               for (std::size_t k = begin; k < end; ++k)
                               {
@@ -439,7 +441,7 @@ bool cApproximateSurface::SolveSmoothed(double lambda)
         // reads memory in sequence instead of in a scan's scattered point order.
         const std::size_t stride = std::size_t(ku + kv + 3);
         std::vector<double> packed(order.size() * stride);
-        ParallelForRanges(std::uint32_t(order.size()), PartsFor(order.size(), PointsPerBasisTask, ProcessorCount),
+        ParallelForRanges(std::uint32_t(order.size()), PartsFor(order.size(), PointsPerBasisTask, workers),
                           [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
                               PackPoints(m_BasisU, m_BasisV, firsts, m_Params, m_Points, order, begin, end, stride,
                                          packed.data());

@@ -130,9 +130,10 @@ void cBSplineSurfaceEvaluator::EvaluateAllThen(const tVector3d* params, std::siz
                                                const std::function<void(std::size_t begin, std::size_t end)>& visit)
 {
     m_EvaluateCount += unsigned(count);
-    // A task of fewer points would cost more to start than it saves.
+    // A task of fewer points would cost more to start than it saves, and more tasks than workers
+    // leave the last round to a few of them.
     constexpr std::size_t PointsPerTask = 1024;
-    const auto parts = std::uint32_t(std::clamp<std::size_t>(count / PointsPerTask, 1, ProcessorCount));
+    const auto parts = std::uint32_t(std::clamp<std::size_t>(count / PointsPerTask, 1, ParallelWorkerCount()));
     ParallelForRanges(std::uint32_t(count), parts, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
         std::size_t k = begin;
         for (; k + 1 < end; k += 2)

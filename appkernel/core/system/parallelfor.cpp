@@ -9,9 +9,22 @@
 #include <thread>
 #include <vector>
 #else
+#include <algorithm>
+
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 #endif
+
+std::uint32_t ParallelWorkerCount()
+{
+    if (const unsigned limit = g_ParallelWorkerLimit.load())
+        return limit;
+#if defined(__SANITIZE_THREAD__)
+    return ProcessorCount;
+#else
+    return std::uint32_t(std::max(tbb::this_task_arena::max_concurrency(), 1));
+#endif
+}
 
 void RunParallelParts(std::uint32_t parts, void (*run)(void* context, std::uint32_t k), void* context)
 {

@@ -49,6 +49,11 @@ private:
     unsigned m_Previous;
 };
 
+// The threads a loop started now may run on: the limit when one is set, else the scheduler's
+// (which follows the processors the process may use, not the machine's count). A loop of small
+// ranges that cuts its work into more parts than this waits for a second round of parts.
+std::uint32_t ParallelWorkerCount();
+
 // Runs run(context, k) for every k of [0, parts) on the workers the limit allows, and rethrows the
 // first exception a part threw. Out of line, so that the scheduler's headers stay out of every file
 // that uses a container.
