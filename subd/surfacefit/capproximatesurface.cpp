@@ -8,6 +8,7 @@
 #include <new>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "appkernel/core/interfaces/iprocprogress.h"
@@ -77,23 +78,23 @@ void UniformKnots(unsigned count, unsigned order, std::vector<double>& values, s
 }
 
 // The one-dimensional integrals of a basis: table[a][b](c, r) = integral of N_c^(a) N_r^(b), for
-// derivatives up to third.
+// the derivative pairs (a, b) an energy reads (each up to third; the others stay empty).
 struct stIntegralTable
 {
     unsigned count = 0;
     std::array<std::array<std::vector<double>, 4>, 4> values;
 
-    explicit stIntegralTable(const BSplineBasis& basis) : count(unsigned(std::max(basis.GetFunctionCount(), 0)))
+    stIntegralTable(const BSplineBasis& basis, const std::vector<std::pair<int, int>>& pairs)
+        : count(unsigned(std::max(basis.GetFunctionCount(), 0)))
     {
-        for (int a = 0; a < 4; ++a)
-            for (int b = 0; b < 4; ++b)
-            {
-                std::vector<double>& table = values[a][b];
-                table.assign(std::size_t(count) * count, 0.0);
-                for (unsigned c = 0; c < count; ++c)
-                    for (unsigned r = 0; r < count; ++r)
-                        table[std::size_t(c) * count + r] = basis.IntegrateProduct(int(c), int(r), a, b);
-            }
+        for (const auto& [a, b] : pairs)
+        {
+            std::vector<double>& table = values[a][b];
+            table.assign(std::size_t(count) * count, 0.0);
+            for (unsigned c = 0; c < count; ++c)
+                for (unsigned r = 0; r < count; ++r)
+                    table[std::size_t(c) * count + r] = basis.IntegrateProduct(int(c), int(r), a, b);
+        }
     }
     double operator()(unsigned column, unsigned row, int a, int b) const
     {
@@ -102,10 +103,12 @@ struct stIntegralTable
 };
 
 // Work per task below which a loop of the solve runs in fewer tasks: small fits gain nothing from
-// waking workers.
+// waking workers. The point loops also take no more tasks than there are workers, so that no
+// second round of tasks waits on a few of them.
 constexpr std::size_t PointsPerBasisTask = 1024;
 constexpr std::size_t PointsPerAssemblyTask = 1024;
 constexpr std::size_t EntriesPerSmoothingTask = 65536;
+constexpr std::size_t EntriesPerEnergyTask = 4096;
 
 std::uint32_t PartsFor(std::size_t work, std::size_t perTask, std::uint32_t most)
 {
@@ -340,10 +343,17 @@ void cApproximateSurface::BuildEnergyMatrix(eEnergy energy, cDenseMatrix& out)
         }
     }
 
-    const stIntegralTable tu(m_BasisU);
-    const stIntegralTable tv(m_BasisV);
+    const std::vector<std::pair<int, int>> pairs =
+        energy == eEnergy::Membrane ? std::vector<std::pair<int, int>>{{0, 0}, {1, 1}}
+        : energy == eEnergy::ThinPlate
+            ? std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}}
+            : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 2}, {2, 0}, {1, 3}, {3, 1}};
+    const stIntegralTable tu(m_BasisU, pairs);
+    const stIntegralTable tv(m_BasisV, pairs);
     const unsigned countV = m_CountV;
-    ParallelForRanges(n, n, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+    // Small nets in one task: waking workers would cost more than their rows.
+    const std::uint32_t parts = PartsFor(std::size_t(n) * n, EntriesPerEnergyTask, n);
+    ParallelForRanges(n, parts, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t r = begin; r < end; ++r)
         {
             const unsigned iuR = r / countV, ivR = r % countV;
@@ -405,7 +415,8 @@ bool cApproximateSurface::SolveSmoothed(double lambda)
         // The collocation table held compactly: per point the ku values in u and kv in v of its
         // non-zero functions; a point outside the domain has none and adds nothing.
         std::vector<stPointBasis> firsts(m);
-        ParallelForRanges(std::uint32_t(m), PartsFor(m, PointsPerBasisTask, ProcessorCount),
+        const std::uint32_t workers = GetParallelThreadCount();
+        ParallelForRanges(std::uint32_t(m), PartsFor(m, PointsPerBasisTask, workers),
                           [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
                               for (std::size_t k = begin; k < end; ++k)
                               {
@@ -439,7 +450,7 @@ bool cApproximateSurface::SolveSmoothed(double lambda)
         // reads memory in sequence instead of in a scan's scattered point order.
         const std::size_t stride = std::size_t(ku + kv + 3);
         std::vector<double> packed(order.size() * stride);
-        ParallelForRanges(std::uint32_t(order.size()), PartsFor(order.size(), PointsPerBasisTask, ProcessorCount),
+        ParallelForRanges(std::uint32_t(order.size()), PartsFor(order.size(), PointsPerBasisTask, workers),
                           [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
                               PackPoints(m_BasisU, m_BasisV, firsts, m_Params, m_Points, order, begin, end, stride,
                                          packed.data());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "appkernel/core/system/parallelfor.h"
 
@@ -130,9 +131,10 @@ void cBSplineSurfaceEvaluator::EvaluateAllThen(const tVector3d* params, std::siz
                                                const std::function<void(std::size_t begin, std::size_t end)>& visit)
 {
     m_EvaluateCount += unsigned(count);
-    // A task of fewer points would cost more to start than it saves.
+    // A task of fewer points would cost more to start than it saves, and more tasks than workers
+    // leave the last round to a few of them.
     constexpr std::size_t PointsPerTask = 1024;
-    const auto parts = std::uint32_t(std::clamp<std::size_t>(count / PointsPerTask, 1, ProcessorCount));
+    const auto parts = std::uint32_t(std::clamp<std::size_t>(count / PointsPerTask, 1, GetParallelThreadCount()));
     ParallelForRanges(std::uint32_t(count), parts, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
         std::size_t k = begin;
         for (; k + 1 < end; k += 2)
@@ -159,10 +161,18 @@ void cBSplineSurfaceEvaluator::SetResult(const cPointImage& net, const std::vect
     m_SeedGrid.clear();
     if (!m_HasResult)
         return;
-    m_SeedGrid.reserve((SeedSteps + 1) * (SeedSteps + 1));
-    for (int a = 0; a <= SeedSteps; ++a)
-        for (int b = 0; b <= SeedSteps; ++b)
-            m_SeedGrid.push_back(EvaluateResult(double(a) / SeedSteps, double(b) / SeedSteps));
+    constexpr int seeds = (SeedSteps + 1) * (SeedSteps + 1);
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    m_SeedGrid.assign((seeds + 1) / 2, stSeedPair{{none, none}, {none, none}, {none, none}});
+    for (int s = 0; s < seeds; ++s)
+    {
+        const tVector3d q =
+            EvaluateResult(double(s / (SeedSteps + 1)) / SeedSteps, double(s % (SeedSteps + 1)) / SeedSteps);
+        stSeedPair& pair = m_SeedGrid[std::size_t(s / 2)];
+        pair.x[s % 2] = q.x;
+        pair.y[s % 2] = q.y;
+        pair.z[s % 2] = q.z;
+    }
 }
 
 void cBSplineSurfaceEvaluator::ClearResult()
@@ -204,20 +214,29 @@ double cBSplineSurfaceEvaluator::ProjectOntoResult(const tVector3d& p, double& u
 
 double cBSplineSurfaceEvaluator::ProjectOntoResult(const tVector3d& p) const
 {
-    double u = 0.5, v = 0.5, best = HUGE_VAL;
-    // Without a result every seed is as far as the origin, and the start does not matter.
-    std::size_t seed = 0;
-    for (int a = 0; a <= SeedSteps && !m_SeedGrid.empty(); ++a)
-        for (int b = 0; b <= SeedSteps; ++b, ++seed)
-        {
-            const double d = (m_SeedGrid[seed] - p).LengthSquared();
-            if (d < best)
-            {
-                best = d;
-                u = double(a) / SeedSteps;
-                v = double(b) / SeedSteps;
-            }
-        }
+    // The first nearest seed in seed order: each lane keeps the first nearest of its own seeds,
+    // then the nearer lane wins, the earlier seed on a tie. Without a result the start does not
+    // matter.
+    const tSeedPair px{p.x, p.x}, py{p.y, p.y}, pz{p.z, p.z};
+    using tSeedIndex = long long __attribute__((vector_size(16)));
+    tSeedPair best{HUGE_VAL, HUGE_VAL};
+    tSeedIndex nearest{-1, -1}, seed{0, 1};
+    for (const stSeedPair& pair : m_SeedGrid)
+    {
+        const tSeedPair dx = pair.x - px, dy = pair.y - py, dz = pair.z - pz;
+        const tSeedPair d = dx * dx + dy * dy + dz * dz;
+        const tSeedIndex nearer = d < best;
+        best = nearer ? d : best;
+        nearest = nearer ? seed : nearest;
+        seed += 2;
+    }
+    const int lane = best[1] < best[0] || (best[1] == best[0] && nearest[1] >= 0 && nearest[1] < nearest[0]) ? 1 : 0;
+    double u = 0.5, v = 0.5;
+    if (nearest[lane] >= 0)
+    {
+        u = double(nearest[lane] / (SeedSteps + 1)) / SeedSteps;
+        v = double(nearest[lane] % (SeedSteps + 1)) / SeedSteps;
+    }
     return ProjectOntoResult(p, u, v);
 }
 } // namespace approximatesurface

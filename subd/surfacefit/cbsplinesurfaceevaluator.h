@@ -83,8 +83,15 @@ private:
 
     stSurface m_Surface;
     stSurface m_Result;
-    // S(a / SeedSteps, b / SeedSteps) of the result at a * (SeedSteps + 1) + b.
-    std::vector<tVector3d> m_SeedGrid;
+    // Two doubles taken lane by lane, each lane rounded as the scalar operation would round it.
+    using tSeedPair = double __attribute__((vector_size(16)));
+    struct stSeedPair
+    {
+        tSeedPair x, y, z;
+    };
+    // S(a / SeedSteps, b / SeedSteps) of the result, seed a * (SeedSteps + 1) + b in lane s % 2 of
+    // pair s / 2; the lane after the last seed is NaN, which is never nearer.
+    std::vector<stSeedPair> m_SeedGrid;
     bool m_HasResult = false;
     unsigned m_CreateCount = 0;
     unsigned m_EvaluateCount = 0;

@@ -125,6 +125,20 @@ TEST(ParallelFor, RangesRunAsTasksAndErrorsReachTheCaller)
                  std::runtime_error);
 }
 
+TEST(ParallelFor, ThreadCountFollowsTheLimit)
+{
+    const std::uint32_t workers = GetParallelThreadCount();
+    EXPECT_GE(workers, 1u);
+    EXPECT_LE(workers, ProcessorCount) << "never more than the machine has";
+    {
+        cParallelWorkerLimit limit(3);
+        EXPECT_EQ(GetParallelThreadCount(), 3u);
+        cParallelWorkerLimit one(1);
+        EXPECT_EQ(GetParallelThreadCount(), 1u);
+    }
+    EXPECT_EQ(GetParallelThreadCount(), workers);
+}
+
 TEST(PointerChunkArray, GrowsWithoutMovingElements)
 {
     tPointerChunkArray<int> list;
