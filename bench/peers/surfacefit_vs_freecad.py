@@ -5,8 +5,11 @@
 # square widened by a tenth) and FreeCAD's ReverseEngineering.approxSurface through freecadcmd on the
 # same vertices with the settings it has for these: 5 x 5 poles, degree 3, Weight 0.01, Grad 0,
 # Bend 1 (it has no third-order term), 13 iterations, correction on, PatchFactor 1.1; with
-# smoothing on and off. Our time is the command's process minus `zyldor info` on the same file
-# (start-up and import); FreeCAD's is the approxSurface call alone. The runs alternate, and the
+# smoothing on and off. Our time is the `fit seconds` the command prints (from the imported scan to
+# the printed result: the box's triangles, the fit and the deviation of every vertex from it);
+# FreeCAD's is the approxSurface call alone. Beside ours, the command's process minus `zyldor info`
+# on the same file (start-up and import), which at a few hundredths of a second swings with the
+# load by more than the fit takes. The runs alternate, and the
 # least of each is taken. Both RMS values are over all vertices, in millimetres: ours as the command
 # prints it, FreeCAD's by projecting each vertex onto its surface. Peak memory is each process's,
 # from /usr/bin/time -v. FreeCAD fits in the file's millimetres, we in thousandths (as the add-in
@@ -94,25 +97,25 @@ def main():
     peers = [("smoothing on", 1.0, True), ("smoothing off", 1.0, False), ("smoothing on, points in thousandths",
                                                                           1000.0, True)]
 
-    startup, total, ours_peak, out = float("inf"), float("inf"), 0.0, ""
+    startup, total, ours, ours_peak, out = float("inf"), float("inf"), float("inf"), 0.0, ""
     peer_best = {name: (float("inf"), float("nan"), 0.0) for name, _, _ in peers}
     for _ in range(kRepeats):
         seconds, _, _ = timed([zyldor, "info", cap])
         startup = min(startup, seconds)
         seconds, ours_peak, out = timed([zyldor, "fit", cap, "--shape", "freeform", "--box"] + box)
         total = min(total, seconds)
+        ours = min(ours, float(re.search(r"fit seconds: ([0-9.eE+-]+)", out).group(1)))
         if have_peer:
             for name, scale, smooth in peers:
                 seconds, rms, peak = run_peer(workdir, points, scale, smooth)
                 if seconds < peer_best[name][0]:
                     peer_best[name] = (seconds, rms, peak)
-    ours = total - startup
     count = re.search(r"points: (\d+)", out).group(1)
     rms = float(re.search(r"rms: ([0-9.eE+-]+)", out).group(1))
     print(f"| side | fit (least of {kRepeats}) | rms mm | peak MB |")
     print("|---|---|---|---|")
-    print(f"| zyldor fit --shape freeform ({count} points; process {total:.3f} s minus info {startup:.3f} s) "
-          f"| {ours:.3f} s | {rms:.6f} | {ours_peak:.0f} |")
+    print(f"| zyldor fit --shape freeform ({count} points; process {total:.3f} s minus info {startup:.3f} s: "
+          f"{total - startup:.3f} s) | {ours:.4f} s | {rms:.6f} | {ours_peak:.0f} |")
     if not have_peer:
         print("freecad: skipped (freecadcmd is not installed)")
         return

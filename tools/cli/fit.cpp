@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -197,6 +198,12 @@ int RunFit(int argc, char** argv)
         PrintFileError(path, "holds no mesh to fit (point clouds are not fitted by this command yet)");
         return 1;
     }
+    // Everything after the import: the box's points, the fit and what is measured of it.
+    const auto start = std::chrono::steady_clock::now();
+    const auto printSeconds = [&start] {
+        std::printf("fit seconds: %.4f\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
     tAlignedBBox<float> region;
     region.Reset();
     region.AddDoublePoint(tVector3d(std::min(box[0], box[3]), std::min(box[1], box[4]), std::min(box[2], box[5])));
@@ -207,7 +214,10 @@ int RunFit(int argc, char** argv)
         std::printf("file: %s\n", path.c_str());
         std::string error;
         if (FitFreeform(*mesh, region, error))
+        {
+            printSeconds();
             return 0;
+        }
         PrintFileError(path, error);
         return 1;
     }
@@ -235,5 +245,6 @@ int RunFit(int argc, char** argv)
         PrintFileError(path, error);
         return 1;
     }
+    printSeconds();
     return 0;
 }
