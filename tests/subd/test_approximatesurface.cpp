@@ -34,6 +34,19 @@ void AddMarked(cPointCloud& cloud, double x, double y, double z, std::uint32_t f
     v->flags = flags;
 }
 
+// A dome sampled at count random places off any parameter grid, so that the projection parameters
+// are not the foot points.
+void AddDomeSamples(cPointCloud& cloud, unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+    for (int k = 0; k < count; ++k)
+    {
+        const double x = coordinate(random), y = coordinate(random);
+        AddMarked(cloud, x * 1.5, y, 0.6 * std::cos(1.2 * x) * std::cos(1.4 * y));
+    }
+}
+
 // A cubic height field over [0, 2] x [0, 1] that a 6 x 5 bicubic net reproduces exactly: the net's
 // x and y are the Greville abscissae (so x and y are linear in u and v) and its heights arbitrary.
 struct stCubicField
@@ -124,15 +137,8 @@ TEST(ApproximateSurface, ReproducesACubicNetWithATinySmoothingWeight)
 
 TEST(ApproximateSurface, ParameterCorrectionNeverRaisesTheRms)
 {
-    // A dome sampled off the parameter grid: the projection parameters are not the foot points.
     cPointCloud cloud;
-    std::mt19937 random(3);
-    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
-    for (int k = 0; k < 3000; ++k)
-    {
-        const double x = coordinate(random), y = coordinate(random);
-        AddMarked(cloud, x * 1.5, y, 0.6 * std::cos(1.2 * x) * std::cos(1.4 * y));
-    }
+    AddDomeSamples(cloud, 3, 3000);
     double previous = HUGE_VAL;
     for (int passes = 0; passes <= 5; ++passes)
     {
@@ -151,13 +157,7 @@ TEST(ApproximateSurface, ParameterCorrectionNeverRaisesTheRms)
 TEST(ApproximateSurface, NetIsTheSameForAnyNumberOfBandsAndWorkers)
 {
     cPointCloud cloud;
-    std::mt19937 random(5);
-    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
-    for (int k = 0; k < 9000; ++k)
-    {
-        const double x = coordinate(random), y = coordinate(random);
-        AddMarked(cloud, x * 1.5, y, 0.6 * std::cos(1.2 * x) * std::cos(1.4 * y));
-    }
+    AddDomeSamples(cloud, 5, 9000);
     std::vector<tVector3d> first;
     for (unsigned bands : {1u, 2u, 5u, 8u})
         for (unsigned workers : {1u, 0u})
