@@ -433,35 +433,17 @@ bool cMesh::AppendTriangles(std::uint32_t rows, tTriangleSource corners, const v
         return idx[0] >= 0 && idx[1] >= 0 && idx[2] >= 0 && idx[0] < nV && idx[1] < nV && idx[2] < nV &&
                idx[0] != idx[1] && idx[1] != idx[2] && idx[0] != idx[2];
     };
-    // Each range counts the rows it keeps, so that every range knows where its triangles start.
-    const std::uint32_t parts = ProcessorCount;
-    std::vector<std::uint64_t> start;
-    try
-    {
-        start.assign(std::size_t(parts) + 1, 0);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return false;
-    }
-    ParallelForRanges(rows, parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
-        std::int64_t idx[3];
-        std::uint64_t n = 0;
-        for (std::uint32_t row = begin; row < end; ++row)
-            n += kept(row, idx) ? 1 : 0;
-        start[k + 1] = n;
-    });
-    for (std::uint32_t k = 0; k < parts; ++k)
-        start[k + 1] += start[k];
-    if (start[parts] == 0)
+    if (rows == 0)
         return true;
-    if (base + start[parts] > 0xFFFFFFFFull || !m_Triangles->Resize(static_cast<unsigned>(base + start[parts])))
+    if (base + std::uint64_t(rows) > 0xFFFFFFFFull || !m_Triangles->Resize(base + rows))
         return false;
     const cVertexChunkView vertices(*m_Vertices);
     const cTriangleChunkView triangles(*m_Triangles);
-    ParallelForRanges(rows, parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+    // Range k writes its kept rows from slot start[k] on and leaves their count in counts[k].
+    auto write = [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end, std::uint64_t from,
+                     std::vector<std::uint64_t>& counts) {
         std::int64_t idx[3];
-        auto at = static_cast<std::uint32_t>(base + start[k]);
+        auto at = static_cast<std::uint32_t>(base + from);
         for (std::uint32_t row = begin; row < end; ++row)
             if (kept(row, idx))
             {
@@ -472,7 +454,36 @@ bool cMesh::AppendTriangles(std::uint32_t rows, tTriangleSource corners, const v
                 for (int c = 0; c < 3; ++c)
                     t.corners[c] = &vertices[static_cast<std::uint32_t>(idx[c])];
             }
+        counts[k] = at - (base + from);
+    };
+    // Most files keep every row, so each range first writes at its own rows and the rows are read
+    // once; only when some were left out are the ranges after the first gap written again, packed.
+    const std::uint32_t parts = ProcessorCount;
+    std::vector<std::uint64_t> counts, start;
+    try
+    {
+        counts.assign(parts, 0);
+        start.assign(std::size_t(parts) + 1, 0);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_Triangles->Resize(base);
+        return false;
+    }
+    ParallelForRanges(rows, parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+        write(k, begin, end, begin, counts);
     });
+    for (std::uint32_t k = 0; k < parts; ++k)
+        start[k + 1] = start[k] + counts[k];
+    if (start[parts] < rows)
+    {
+        std::vector<std::uint64_t> again(counts);
+        ParallelForRanges(rows, parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+            if (start[k] != begin)
+                write(k, begin, end, start[k], again);
+        });
+        m_Triangles->Resize(static_cast<unsigned>(base + start[parts]));
+    }
     return true;
 }
 
