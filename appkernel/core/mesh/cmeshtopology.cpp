@@ -20,11 +20,10 @@ namespace
 {
 constexpr std::uint32_t kNoVertex = 0xFFFFFFFF;
 
-// A directed edge (3 * triangle + edge number) in the list of the lower of its two vertex
-// indices, the higher one in the upper half: sorting a list groups the edges of each vertex pair.
+// A directed edge (3 * triangle + edge number) while its list is linked, with the higher vertex of
+// the pair in the upper half: sorting a list groups the edges of each vertex pair.
 using tListedEdge = std::uint64_t;
 
-tListedEdge ListEdge(std::uint32_t higher, std::uint32_t edge) { return (tListedEdge(higher) << 32) | edge; }
 std::uint32_t HigherOf(tListedEdge e) { return static_cast<std::uint32_t>(e >> 32); }
 std::uint32_t EdgeOf(tListedEdge e) { return static_cast<std::uint32_t>(e); }
 
@@ -149,6 +148,29 @@ void SortList(tListedEdge* first, tListedEdge* last)
         *j = e;
     }
 }
+
+// The vertex pairs of three edges or more that one range met, with their edges in index order.
+struct stCrowdedPairs
+{
+    struct stPair
+    {
+        std::uint32_t lower;
+        std::uint32_t higher;
+        std::uint32_t first;
+        std::uint32_t count;
+    };
+
+    void Add(std::uint32_t lower, std::uint32_t higher, const tListedEdge* first, const tListedEdge* last)
+    {
+        pairs.push_back(
+            {lower, higher, static_cast<std::uint32_t>(edges.size()), static_cast<std::uint32_t>(last - first)});
+        for (; first < last; ++first)
+            edges.push_back(EdgeOf(*first));
+    }
+
+    std::vector<stPair> pairs;
+    std::vector<std::uint32_t> edges;
+};
 
 // Where three or more edges meet on one vertex pair, which of them are linked follows the order in
 // which triangles are taken: by rank, then by index, each triangle's edges in turn. The rank comes
@@ -336,7 +358,7 @@ bool cMesh::BuildTopology()
         listStart[nV] = rangeStart[parts];
 
         // Every directed edge into the list of its lower vertex.
-        const auto listed = MakeWorkingArray<tListedEdge>(rangeStart[parts]);
+        const auto listed = MakeWorkingArray<std::uint32_t>(rangeStart[parts]);
         ParallelForRanges(nT, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
             cRunPlacer placer(listStart.get(), runLogs[range]);
             for (std::uint32_t j = begin; j < end; ++j)
@@ -347,38 +369,46 @@ bool cMesh::BuildTopology()
                 {
                     const std::uint32_t m = edges.lowestCorner;
                     const std::uint32_t slot = placer.Take(edges.lowest, 2);
-                    listed[slot] = ListEdge(c[(m + 1) % 3], 3 * j + m);
-                    listed[slot + 1] = ListEdge(c[(m + 2) % 3], 3 * j + (m + 2) % 3);
-                    listed[placer.Take(edges.thirdLower, 1)] = ListEdge(edges.thirdHigher, 3 * j + (m + 1) % 3);
+                    listed[slot] = 3 * j + m;
+                    listed[slot + 1] = 3 * j + (m + 2) % 3;
+                    listed[placer.Take(edges.thirdLower, 1)] = 3 * j + (m + 1) % 3;
                     continue;
                 }
                 for (std::uint32_t k = 0; k < 3; ++k)
                 {
                     const std::uint32_t a = c[k], b = c[(k + 1) % 3];
                     if (a < nV && b < nV)
-                        listed[placer.Take(std::min(a, b), 1)] = ListEdge(std::max(a, b), 3 * j + k);
+                        listed[placer.Take(std::min(a, b), 1)] = 3 * j + k;
                 }
             }
         });
         runLogs.clear();
 
-        // Each list sorted, so the edges of one vertex pair lie together (in index order). A pair
-        // of opposite edges is linked; two edges of one direction stay open, and so does a lone
-        // edge. Every edge belongs to one list, so the lists are linked in parallel; the vertices
-        // of pairs with three edges or more are set aside.
+        // Each list sorted by the other vertex, so the edges of one vertex pair lie together (in
+        // index order). A pair of opposite edges is linked; two edges of one direction stay open,
+        // and so does a lone edge. Every edge belongs to one list, so the lists are linked in
+        // parallel; pairs with three edges or more are set aside.
         const cEdgeLinker linker(triangles);
-        std::vector<std::vector<std::uint32_t>> crowded(parts);
+        std::vector<stCrowdedPairs> crowded(parts);
         ParallelForRanges(nV, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
+            std::vector<tListedEdge> list;
             for (std::uint32_t v = begin; v < end; ++v)
             {
-                tListedEdge* const first = &listed[listStart[v]];
-                tListedEdge* const last = &listed[listStart[v + 1]];
-                SortList(first, last);
-                bool setAside = false;
-                for (tListedEdge* group = first; group < last;)
+                const std::uint32_t first = listStart[v];
+                list.resize(listStart[v + 1] - first);
+                // One end of each edge is v, so a ^ b ^ v is the other.
+                for (std::size_t i = 0; i < list.size(); ++i)
+                {
+                    const std::uint32_t edge = listed[first + i];
+                    const std::uint32_t a = corners[edge], b = corners[edge % 3 == 2 ? edge - 2 : edge + 1];
+                    list[i] = (tListedEdge(a ^ b ^ v) << 32) | edge;
+                }
+                SortList(list.data(), list.data() + list.size());
+                const tListedEdge* const last = list.data() + list.size();
+                for (const tListedEdge* group = list.data(); group < last;)
                 {
                     const std::uint32_t higher = HigherOf(*group);
-                    tListedEdge* next = group + 1;
+                    const tListedEdge* next = group + 1;
                     while (next < last && HigherOf(*next) == higher)
                         ++next;
                     if (next - group == 2)
@@ -387,20 +417,14 @@ bool cMesh::BuildTopology()
                         if (higher == v || corners[a] != corners[b])
                             linker.Link(a, b);
                     }
-                    else if (next - group > 2 && !setAside)
-                    {
-                        crowded[range].push_back(v);
-                        setAside = true;
-                    }
+                    else if (next - group > 2)
+                        crowded[range].Add(v, higher, group, next);
                     group = next;
                 }
             }
         });
 
-        std::vector<std::uint32_t> crowdedVertices;
-        for (const auto& c : crowded)
-            crowdedVertices.insert(crowdedVertices.end(), c.begin(), c.end());
-        if (!crowdedVertices.empty())
+        if (std::any_of(crowded.begin(), crowded.end(), [](const stCrowdedPairs& c) { return !c.pairs.empty(); }))
         {
             // Positions are local, so a placed mesh is split by its local box.
             tAlignedBBox<float> local;
@@ -409,33 +433,20 @@ bool cMesh::BuildTopology()
             else
                 ComputeBoundingBoxInFrame(local, tMatrix34d());
             const cTriangleRanks ranks(local, vertices, corners.get(), nV);
-            const auto count = static_cast<std::uint32_t>(crowdedVertices.size());
-            ParallelForRanges(count, parts, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+            ParallelForRanges(parts, parts, [&](std::uint32_t range, std::uint32_t, std::uint32_t) {
                 std::vector<std::pair<unsigned, std::uint32_t>> ranked;
                 std::vector<std::uint32_t> ordered;
-                for (std::uint32_t i = begin; i < end; ++i)
+                const stCrowdedPairs& c = crowded[range];
+                for (const stCrowdedPairs::stPair& pair : c.pairs)
                 {
-                    const std::uint32_t v = crowdedVertices[i];
-                    const tListedEdge* const last = &listed[listStart[v + 1]];
-                    for (const tListedEdge* group = &listed[listStart[v]]; group < last;)
-                    {
-                        const std::uint32_t higher = HigherOf(*group);
-                        const tListedEdge* next = group + 1;
-                        while (next < last && HigherOf(*next) == higher)
-                            ++next;
-                        if (next - group > 2)
-                        {
-                            ranked.clear();
-                            for (const tListedEdge* e = group; e < next; ++e)
-                                ranked.emplace_back(ranks.Rank(EdgeOf(*e) / 3), EdgeOf(*e));
-                            std::sort(ranked.begin(), ranked.end());
-                            ordered.clear();
-                            for (const auto& [rank, edge] : ranked)
-                                ordered.push_back(edge);
-                            LinkCrowdedPair(linker, corners.get(), v, higher, ordered);
-                        }
-                        group = next;
-                    }
+                    ranked.clear();
+                    for (std::uint32_t i = pair.first; i < pair.first + pair.count; ++i)
+                        ranked.emplace_back(ranks.Rank(c.edges[i] / 3), c.edges[i]);
+                    std::sort(ranked.begin(), ranked.end());
+                    ordered.clear();
+                    for (const auto& [rank, edge] : ranked)
+                        ordered.push_back(edge);
+                    LinkCrowdedPair(linker, corners.get(), pair.lower, pair.higher, ordered);
                 }
             });
         }
