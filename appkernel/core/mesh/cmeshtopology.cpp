@@ -42,14 +42,6 @@ public:
         : m_Runs(kRunSlots, stRun{kNoVertex, 0, 0}), m_Counts(counts), m_Log(log)
     {
     }
-    ~cRunCounter()
-    {
-        for (const stRun& run : m_Runs)
-            Close(run);
-    }
-    cRunCounter(const cRunCounter&) = delete;
-    cRunCounter& operator=(const cRunCounter&) = delete;
-
     void Add(std::uint32_t vertex, std::uint32_t n)
     {
         stRun& run = m_Runs[vertex % kRunSlots];
@@ -60,6 +52,13 @@ public:
             m_Log.push_back(0);
         }
         run.count += n;
+    }
+
+    // Adds the counts of the runs still open.
+    void Finish()
+    {
+        for (const stRun& run : m_Runs)
+            Close(run);
     }
 
 private:
@@ -119,17 +118,16 @@ struct stTriangleEdges
     explicit stTriangleEdges(const std::uint32_t* c)
         : lowestCorner(c[1] < c[0] ? (c[2] < c[1] ? 2 : 1) : (c[2] < c[0] ? 2 : 0)), lowest(c[lowestCorner]),
           thirdLower(std::min(c[(lowestCorner + 1) % 3], c[(lowestCorner + 2) % 3])),
-          thirdHigher(std::max(c[(lowestCorner + 1) % 3], c[(lowestCorner + 2) % 3]))
+          highest(std::max(c[(lowestCorner + 1) % 3], c[(lowestCorner + 2) % 3]))
     {
     }
 
-    // All three corners in range (the highest index is either end of the third edge).
-    bool Valid(std::uint32_t vertexCount) const { return thirdHigher < vertexCount; }
+    bool AllInRange(std::uint32_t vertexCount) const { return highest < vertexCount; }
 
     std::uint32_t lowestCorner;
     std::uint32_t lowest;
     std::uint32_t thirdLower;
-    std::uint32_t thirdHigher;
+    std::uint32_t highest;
 };
 
 void SortList(tListedEdge* first, tListedEdge* last)
@@ -243,7 +241,7 @@ private:
 // taken in the opposite direction (on a pair of one vertex, the first edge at all). If there is
 // none, it waits for one, unless an edge of its own direction came first; if that first edge is
 // still free the two are linked, and if it is linked already this edge is left without a neighbour.
-// A lone edge keeps whatever link it had.
+// An edge that waits and is never met keeps whatever link it had.
 void LinkCrowdedPair(const cEdgeLinker& linker, const std::uint32_t* corners, std::uint32_t lower, std::uint32_t higher,
                      const std::vector<std::uint32_t>& ordered)
 {
@@ -324,7 +322,7 @@ bool cMesh::BuildTopology()
                 for (int k = 0; k < 3; ++k)
                     c[k] = linked ? kNoVertex : t.corners[k]->index;
                 const stTriangleEdges edges(c);
-                if (edges.Valid(nV))
+                if (edges.AllInRange(nV))
                 {
                     counter.Add(edges.lowest, 2);
                     counter.Add(edges.thirdLower, 1);
@@ -337,6 +335,7 @@ bool cMesh::BuildTopology()
                             counter.Add(std::min(a, b), 1);
                     }
             }
+            counter.Finish();
         });
 
         // Each vertex's count becomes the start of its list: sums of the ranges, then each range
@@ -365,7 +364,7 @@ bool cMesh::BuildTopology()
             {
                 const std::uint32_t* c = &corners[3 * std::size_t(j)];
                 const stTriangleEdges edges(c);
-                if (edges.Valid(nV))
+                if (edges.AllInRange(nV))
                 {
                     const std::uint32_t m = edges.lowestCorner;
                     const std::uint32_t slot = placer.Take(edges.lowest, 2);
