@@ -28,12 +28,13 @@ std::uint32_t HigherOf(tListedEdge e) { return static_cast<std::uint32_t>(e >> 3
 std::uint32_t EdgeOf(tListedEdge e) { return static_cast<std::uint32_t>(e); }
 
 // The edges listed at each vertex are counted by runs: a range keeps the vertices it met last in a
-// small table (by index modulo its size) and adds a vertex's count to the shared counter once,
-// when another vertex takes its place, instead of once per edge: meshes list nearby triangles
-// together, so most counts are added once or twice. Each run logs where its edges start within
+// table (by index modulo its size, room for the few rows of vertices a scan-ordered mesh has in
+// use at once) and adds a vertex's count to the shared counter once, when another vertex takes its
+// place, instead of once per edge: meshes list nearby triangles together, so most counts are added
+// once or twice. Each run logs where its edges start within
 // the vertex's list, and the fill pass, which meets the same vertices in the same order and so
 // starts its runs at the same places, takes them from that log without touching the counters.
-constexpr std::uint32_t kRunSlots = 4096;
+constexpr std::uint32_t kRunSlots = 16384;
 
 class cRunCounter
 {
@@ -46,11 +47,7 @@ public:
     {
         stRun& run = m_Runs[vertex % kRunSlots];
         if (run.vertex != vertex)
-        {
-            Close(run);
-            run = {vertex, 0, static_cast<std::uint32_t>(m_Log.size())};
-            m_Log.push_back(0);
-        }
+            Open(run, vertex);
         run.count += n;
     }
 
@@ -68,6 +65,13 @@ private:
         std::uint32_t count;
         std::uint32_t log;
     };
+
+    [[gnu::noinline]] void Open(stRun& run, std::uint32_t vertex)
+    {
+        Close(run);
+        run = {vertex, 0, static_cast<std::uint32_t>(m_Log.size())};
+        m_Log.push_back(0);
+    }
 
     void Close(const stRun& run)
     {
