@@ -75,6 +75,62 @@ TEST(Topology, ThirdTriangleOnAnEdgeStaysUnlinked)
     EXPECT_EQ(meshtest::CountInconsistentLinks(mesh), 0u);
 }
 
+TEST(Topology, CrowdedEdgesLinkInCellOrderThenIndexOrder)
+{
+    // Four triangles on the edge (0, 1). Triangle 0 reaches the far corner of the box, so it comes
+    // after the three that lie in one cell: 1 and 2 are linked, 0 and 3 stay open. In index order
+    // alone 0 and 1 would be linked.
+    cMesh mesh;
+    BuildMesh(
+        mesh,
+        {{0.1f, 0.1f, 0.1f}, {0.4f, 0.1f, 0.1f}, {8, 8, 8}, {0.2f, 0.3f, 0.1f}, {0.2f, 0.1f, 0.3f}, {0.3f, 0.2f, 0.4f}},
+        {{1, 0, 2}, {0, 1, 3}, {1, 0, 4}, {0, 1, 5}});
+    EXPECT_EQ(mesh.GetTriangle(1)->neighbours[0], mesh.GetTriangle(2));
+    EXPECT_EQ(mesh.GetTriangle(2)->neighbours[0], mesh.GetTriangle(1));
+    EXPECT_EQ(mesh.GetTriangle(0)->neighbours[0], nullptr);
+    EXPECT_EQ(mesh.GetTriangle(3)->neighbours[0], nullptr);
+    EXPECT_EQ(mesh.GetTriangle(3)->neighbourEdges[0], 0xFF);
+    EXPECT_EQ(meshtest::CountInconsistentLinks(mesh), 0u);
+
+    // A triangle whose first two corners became one vertex: its two edges between that vertex and
+    // the third corner run opposite ways and meet each other; the edge from the vertex to itself
+    // stays open.
+    cMesh degenerate;
+    BuildMesh(degenerate, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    cMeshTriangle* t = degenerate.GetTriangle(0);
+    t->corners[1] = t->corners[0];
+    EXPECT_TRUE(degenerate.BuildTopology());
+    EXPECT_EQ(t->neighbours[0], nullptr);
+    EXPECT_EQ(t->neighbours[1], t);
+    EXPECT_EQ(t->neighbourEdges[1], 2);
+    EXPECT_EQ(t->neighbours[2], t);
+    EXPECT_EQ(t->neighbourEdges[2], 1);
+}
+
+TEST(Topology, RebuildLeavesFullyLinkedTrianglesAlone)
+{
+    cMesh mesh;
+    BuildMesh(mesh, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 2, 0}}, {{0, 1, 2}, {0, 2, 3}, {3, 2, 4}});
+    cMeshTriangle* a = mesh.GetTriangle(0);
+    cMeshTriangle* b = mesh.GetTriangle(1);
+    cMeshTriangle* c = mesh.GetTriangle(2);
+    ASSERT_EQ(b->neighbours[1], c);
+    // a fully linked (to itself), b and c cleared: b finds c again, but a takes no part.
+    for (int k = 0; k < 3; ++k)
+    {
+        a->neighbours[k] = a;
+        b->neighbours[k] = nullptr;
+        c->neighbours[k] = nullptr;
+    }
+    EXPECT_TRUE(mesh.BuildTopology());
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(a->neighbours[k], a);
+    EXPECT_EQ(b->neighbours[0], nullptr);
+    EXPECT_EQ(b->neighbours[1], c);
+    EXPECT_EQ(c->neighbours[0], b);
+    EXPECT_EQ(c->neighbourEdges[0], 1);
+}
+
 TEST(Topology, TrianglesAcrossCellsAreLinkedAndMarksAreCleared)
 {
     // The diagonal of the square joins opposite corners of the box: its triangles span cells.

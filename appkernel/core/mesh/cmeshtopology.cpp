@@ -18,113 +18,262 @@
 
 namespace
 {
-// The work is split by the cells of an 8 x 8 x 8 split of the box (codes of three octal digits,
-// the coarsest first). A triangle whose corners lie in one cell goes to that cell's list; one
-// across cells to the list of the smallest block of 8 or 64 cells that holds its corners; the
-// rest, and triangles with a corner out of range, to the last list.
-constexpr unsigned kCellCount = 512;
-constexpr unsigned kBlockOf8 = kCellCount;         // 64 lists
-constexpr unsigned kBlockOf64 = kBlockOf8 + 64;    // 8 lists
-constexpr unsigned kAcrossBlocks = kBlockOf64 + 8; // one list
-constexpr std::uint32_t kLists = kAcrossBlocks + 1;
-constexpr std::uint16_t kNoCell = 0xFFFF;
+constexpr std::uint32_t kNoVertex = 0xFFFFFFFF;
 
-std::uint16_t ListOf(std::uint16_t c0, std::uint16_t c1, std::uint16_t c2)
-{
-    if (c0 == kNoCell || c1 == kNoCell || c2 == kNoCell)
-        return kAcrossBlocks;
-    if (c0 == c1 && c1 == c2)
-        return c0;
-    if (c0 / 8 == c1 / 8 && c1 / 8 == c2 / 8)
-        return static_cast<std::uint16_t>(kBlockOf8 + c0 / 8);
-    if (c0 / 64 == c1 / 64 && c1 / 64 == c2 / 64)
-        return static_cast<std::uint16_t>(kBlockOf64 + c0 / 64);
-    return kAcrossBlocks;
-}
+// A directed edge (3 * triangle + edge number) while its list is linked, with the higher vertex of
+// the pair in the upper half: sorting a list groups the edges of each vertex pair.
+using tListedEdge = std::uint64_t;
 
-// One directed edge waiting for its twin, kept in the list of its start vertex.
-struct stEdgeEntry
-{
-    std::uint32_t triangle;
-    std::uint32_t to;
-    std::uint8_t edge;
-    std::uint8_t count;
-};
+std::uint32_t HigherOf(tListedEdge e) { return static_cast<std::uint32_t>(e >> 32); }
+std::uint32_t EdgeOf(tListedEdge e) { return static_cast<std::uint32_t>(e); }
 
-// Working data of one topology build. Every vertex owns a fixed slice of the entry array, as long
-// as the number of triangle corners at it: each triangle leaves at most one entry per corner.
-class cEdgeMatcher
+// The edges listed at each vertex are counted by runs: a range keeps the vertices it met last in a
+// table (by index modulo its size, room for the few rows of vertices a scan-ordered mesh has in
+// use at once) and adds a vertex's count to the shared counter once, when another vertex takes its
+// place, instead of once per edge: meshes list nearby triangles together, so most counts are added
+// once or twice. Each run logs where its edges start within
+// the vertex's list, and the fill pass, which meets the same vertices in the same order and so
+// starts its runs at the same places, takes them from that log without touching the counters.
+constexpr std::uint32_t kRunSlots = 16384;
+
+class cRunCounter
 {
 public:
-    cEdgeMatcher(const cTriangleChunkView& triangles, const std::uint32_t* corners, std::uint32_t* fill,
-                 stEdgeEntry* entries, const std::uint32_t* offsets, unsigned vertexCount)
-        : m_Triangles(triangles), m_Corners(corners), m_Fill(fill), m_Entries(entries), m_Offsets(offsets),
-          m_VertexCount(vertexCount)
+    cRunCounter(std::uint32_t* counts, std::vector<std::uint32_t>& log)
+        : m_Runs(kRunSlots, stRun{kNoVertex, 0, 0}), m_Counts(counts), m_Log(log)
+    {
+    }
+    void Add(std::uint32_t vertex, std::uint32_t n)
+    {
+        stRun& run = m_Runs[vertex % kRunSlots];
+        if (run.vertex != vertex)
+            Open(run, vertex);
+        run.count += n;
+    }
+
+    // Adds the counts of the runs still open.
+    void Finish()
+    {
+        for (const stRun& run : m_Runs)
+            Close(run);
+    }
+
+private:
+    struct stRun
+    {
+        std::uint32_t vertex;
+        std::uint32_t count;
+        std::uint32_t log;
+    };
+
+    [[gnu::noinline]] void Open(stRun& run, std::uint32_t vertex)
+    {
+        Close(run);
+        run = {vertex, 0, static_cast<std::uint32_t>(m_Log.size())};
+        m_Log.push_back(0);
+    }
+
+    void Close(const stRun& run)
+    {
+        if (run.vertex != kNoVertex)
+            m_Log[run.log] =
+                std::atomic_ref<std::uint32_t>(m_Counts[run.vertex]).fetch_add(run.count, std::memory_order_relaxed);
+    }
+
+    std::vector<stRun> m_Runs;
+    std::uint32_t* m_Counts;
+    std::vector<std::uint32_t>& m_Log;
+};
+
+class cRunPlacer
+{
+public:
+    cRunPlacer(const std::uint32_t* listStart, const std::vector<std::uint32_t>& log)
+        : m_Runs(kRunSlots, stRun{kNoVertex, 0}), m_ListStart(listStart), m_Log(log)
     {
     }
 
-    // Asks for the memory Handle(j) reads first: the triangle and the edge lists at its corners.
-    // Called some triangles ahead, it lets the cache misses of several triangles overlap.
-    void Prefetch(std::uint32_t j) const
+    // The first of the n slots of the next edges at vertex.
+    std::uint32_t Take(std::uint32_t vertex, std::uint32_t n)
     {
-        __builtin_prefetch(&m_Triangles[j]);
-        for (std::uint8_t k = 0; k < 3; ++k)
-        {
-            const std::uint32_t b = m_Corners[3 * std::size_t(j) + k];
-            if (b < m_VertexCount)
-            {
-                __builtin_prefetch(&m_Fill[b]);
-                __builtin_prefetch(&m_Entries[m_Offsets[b]]);
-            }
-        }
+        stRun& run = m_Runs[vertex % kRunSlots];
+        if (run.vertex != vertex)
+            run = {vertex, m_ListStart[vertex] + m_Log[m_Next++]};
+        return std::exchange(run.slot, run.slot + n);
     }
 
-    // Links the edges of triangle j; a triangle already fully linked is left alone.
-    void Handle(std::uint32_t j) const
+private:
+    struct stRun
     {
-        cMeshTriangle& t = m_Triangles[j];
-        if (t.neighbours[0] && t.neighbours[1] && t.neighbours[2])
-            return;
-        for (std::uint8_t k = 0; k < 3; ++k)
+        std::uint32_t vertex;
+        std::uint32_t slot;
+    };
+
+    std::vector<stRun> m_Runs;
+    const std::uint32_t* m_ListStart;
+    const std::vector<std::uint32_t>& m_Log;
+    std::size_t m_Next = 0;
+};
+
+// The two edges at a triangle's lowest corner index go to that corner's list together, the third
+// to the lower of its own two: two counter updates per triangle instead of three.
+struct stTriangleEdges
+{
+    explicit stTriangleEdges(const std::uint32_t* c)
+        : lowestCorner(c[1] < c[0] ? (c[2] < c[1] ? 2 : 1) : (c[2] < c[0] ? 2 : 0)), lowest(c[lowestCorner]),
+          thirdLower(std::min(c[(lowestCorner + 1) % 3], c[(lowestCorner + 2) % 3])),
+          highest(std::max(c[(lowestCorner + 1) % 3], c[(lowestCorner + 2) % 3]))
+    {
+    }
+
+    bool AllInRange(std::uint32_t vertexCount) const { return highest < vertexCount; }
+
+    std::uint32_t lowestCorner;
+    std::uint32_t lowest;
+    std::uint32_t thirdLower;
+    std::uint32_t highest;
+};
+
+void SortList(tListedEdge* first, tListedEdge* last)
+{
+    if (last - first > 16)
+    {
+        std::sort(first, last);
+        return;
+    }
+    for (tListedEdge* i = first + 1; i < last; ++i)
+    {
+        const tListedEdge e = *i;
+        tListedEdge* j = i;
+        for (; j > first && j[-1] > e; --j)
+            *j = j[-1];
+        *j = e;
+    }
+}
+
+// The vertex pairs of three edges or more that one range met, with their edges in index order.
+struct stCrowdedPairs
+{
+    struct stPair
+    {
+        std::uint32_t lower;
+        std::uint32_t higher;
+        std::uint32_t first;
+        std::uint32_t count;
+    };
+
+    void Add(std::uint32_t lower, std::uint32_t higher, const tListedEdge* first, const tListedEdge* last)
+    {
+        pairs.push_back(
+            {lower, higher, static_cast<std::uint32_t>(edges.size()), static_cast<std::uint32_t>(last - first)});
+        for (; first < last; ++first)
+            edges.push_back(EdgeOf(*first));
+    }
+
+    std::vector<stPair> pairs;
+    std::vector<std::uint32_t> edges;
+};
+
+// Where three or more edges meet on one vertex pair, which of them are linked follows the order in
+// which triangles are taken: by rank, then by index, each triangle's edges in turn. The rank comes
+// from an 8 x 8 x 8 split of the box (cell codes of three octal digits, the coarsest first): 0 when
+// the corners lie in one cell, 1 in one block of 8 cells, 2 in one of 64, else (or with a corner
+// out of range) 3. It is the order of a matching split into parallel work by those blocks; it is
+// kept so that such meshes link as they always have.
+class cTriangleRanks
+{
+public:
+    cTriangleRanks(const tAlignedBBox<float>& box, const cVertexChunkView& vertices, const std::uint32_t* corners,
+                   unsigned vertexCount)
+        : m_Root(box), m_Vertices(vertices), m_Corners(corners), m_VertexCount(vertexCount)
+    {
+        m_Root.Subdivide(2);
+    }
+
+    unsigned Rank(std::uint32_t triangle) const
+    {
+        int cell[3];
+        for (int k = 0; k < 3; ++k)
         {
-            const std::uint32_t a = m_Corners[3 * std::size_t(j) + k];
-            const std::uint32_t b = m_Corners[3 * std::size_t(j) + (k + 1) % 3];
-            if (a >= m_VertexCount || b >= m_VertexCount)
-                continue;
-            stEdgeEntry* found = nullptr;
-            for (std::uint32_t e = m_Offsets[b], end = m_Fill[b]; e < end; ++e)
-                if (m_Entries[e].to == a)
-                {
-                    found = &m_Entries[e];
-                    break;
-                }
-            if (!found)
-                m_Entries[m_Fill[a]++] = {j, b, k, 1};
-            else if (found->count != 1)
-            {
-                t.neighbours[k] = nullptr;
-                t.neighbourEdges[k] = cMeshTriangle::NoNeighbourEdge;
-            }
-            else
-            {
-                cMeshTriangle& n = m_Triangles[found->triangle];
-                n.neighbours[found->edge] = &t;
-                n.neighbourEdges[found->edge] = k;
-                t.neighbours[k] = &n;
-                t.neighbourEdges[k] = found->edge;
-                found->count = 2;
-            }
+            const std::uint32_t index = m_Corners[3 * std::size_t(triangle) + k];
+            if (index >= m_VertexCount)
+                return 3;
+            const tVertex<float>& v = m_Vertices[index];
+            cell[k] = m_Root.FindCellCode(v.x, v.y, v.z, FLT_EPSILON, 0);
         }
+        for (unsigned rank = 0, block = 1; rank < 3; ++rank, block *= 8)
+            if (cell[0] / block == cell[1] / block && cell[1] / block == cell[2] / block)
+                return rank;
+        return 3;
+    }
+
+private:
+    stOctantCell m_Root;
+    const cVertexChunkView& m_Vertices;
+    const std::uint32_t* m_Corners;
+    unsigned m_VertexCount;
+};
+
+// Writes the links of directed edges into their triangles.
+class cEdgeLinker
+{
+public:
+    explicit cEdgeLinker(const cTriangleChunkView& triangles) : m_Triangles(triangles) {}
+
+    void Link(std::uint32_t a, std::uint32_t b) const
+    {
+        cMeshTriangle& ta = m_Triangles[a / 3];
+        cMeshTriangle& tb = m_Triangles[b / 3];
+        ta.neighbours[a % 3] = &tb;
+        ta.neighbourEdges[a % 3] = static_cast<std::uint8_t>(b % 3);
+        tb.neighbours[b % 3] = &ta;
+        tb.neighbourEdges[b % 3] = static_cast<std::uint8_t>(a % 3);
+    }
+
+    void Unlink(std::uint32_t a) const
+    {
+        cMeshTriangle& t = m_Triangles[a / 3];
+        t.neighbours[a % 3] = nullptr;
+        t.neighbourEdges[a % 3] = cMeshTriangle::NoNeighbourEdge;
     }
 
 private:
     const cTriangleChunkView& m_Triangles;
-    const std::uint32_t* m_Corners;
-    std::uint32_t* m_Fill;
-    stEdgeEntry* m_Entries;
-    const std::uint32_t* m_Offsets;
-    unsigned m_VertexCount;
 };
+
+// The edges of one vertex pair (lower, higher) taken in order: an edge meets the first edge ever
+// taken in the opposite direction (on a pair of one vertex, the first edge at all). If there is
+// none, it waits for one, unless an edge of its own direction came first; if that first edge is
+// still free the two are linked, and if it is linked already this edge is left without a neighbour.
+// An edge that waits and is never met keeps whatever link it had.
+void LinkCrowdedPair(const cEdgeLinker& linker, const std::uint32_t* corners, std::uint32_t lower, std::uint32_t higher,
+                     const std::vector<std::uint32_t>& ordered)
+{
+    struct stFirst
+    {
+        std::uint32_t edge = 0;
+        bool seen = false;
+        bool linked = false;
+    } first[2];
+    for (const std::uint32_t edge : ordered)
+    {
+        const unsigned direction = corners[edge] == lower ? 0 : 1;
+        const unsigned opposite = lower == higher ? direction : 1 - direction;
+        stFirst& other = first[opposite];
+        if (!other.seen)
+        {
+            if (!first[direction].seen)
+                first[direction] = {edge, true, false};
+        }
+        else if (other.linked)
+            linker.Unlink(edge);
+        else
+        {
+            linker.Link(edge, other.edge);
+            other.linked = true;
+        }
+    }
+}
 
 unsigned char FindCorner(const cMeshTriangle& t, const tVertex<float>* c, unsigned char previous)
 {
@@ -152,35 +301,19 @@ bool cMesh::BuildTopology()
         ComputeBoundingBox();
     try
     {
-        // Every vertex gets the number of its cell in an 8 x 8 x 8 split of the box. The cells
-        // only spread the work: any split gives the same links for manifold edges. Positions are
-        // local, so a placed mesh is split by its local box.
-        tAlignedBBox<float> local;
-        if (m_Placement == tMatrix34d())
-            local = m_BoundingBox;
-        else
-            ComputeBoundingBoxInFrame(local, tMatrix34d());
-        stOctantCell root(local);
-        root.Subdivide(2);
-        const auto vertexCell = MakeWorkingArray<std::uint16_t>(nV);
-        ParallelForRanges(nV, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-            for (std::uint32_t i = begin; i < end; ++i)
-            {
-                const tVertex<float>& v = vertices[i];
-                vertexCell[i] = static_cast<std::uint16_t>(root.FindCellCode(v.x, v.y, v.z, FLT_EPSILON, 0));
-            }
-        });
-
-        // Corner indices once, so the passes below read arrays instead of chasing pointers. Each
-        // range also counts the corners at every vertex (the slices of the entry array) and its
-        // triangles in every list.
+        // Corner indices once, so the passes below read arrays instead of chasing pointers, and
+        // the number of directed edges listed at each vertex. A triangle already fully linked is
+        // left alone: its corners read as out of range, so none of its edges take part.
         const std::uint32_t parts = ProcessorCount;
         const auto corners = MakeWorkingArray<std::uint32_t>(3 * std::size_t(nT));
-        const auto triangleList = MakeWorkingArray<std::uint16_t>(nT);
-        std::vector<std::uint32_t> offsets(std::size_t(nV) + 1, 0);
-        std::vector<std::uint32_t> listCursor(std::size_t(parts) * kLists, 0);
+        const auto listStart = MakeWorkingArray<std::uint32_t>(std::size_t(nV) + 1);
+        ParallelForRanges(nV, parts, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+            std::fill(listStart.get() + begin, listStart.get() + end, 0u);
+        });
+        std::vector<std::vector<std::uint32_t>> runLogs(parts);
         ParallelForRanges(nT, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
-            std::uint32_t* listCount = &listCursor[std::size_t(range) * kLists];
+            runLogs[range].reserve((end - begin) / 2);
+            cRunCounter counter(listStart.get(), runLogs[range]);
             for (std::uint32_t j = begin; j < end; ++j)
             {
                 cMeshTriangle& t = triangles[j];
@@ -188,77 +321,138 @@ bool cMesh::BuildTopology()
                 // them all back costs as much as the pass.
                 if (t.IsMarked())
                     t.ClearMark();
-                std::uint16_t cell[3];
+                const bool linked = t.neighbours[0] && t.neighbours[1] && t.neighbours[2];
+                std::uint32_t* c = &corners[3 * std::size_t(j)];
                 for (int k = 0; k < 3; ++k)
+                    c[k] = linked ? kNoVertex : t.corners[k]->index;
+                const stTriangleEdges edges(c);
+                if (edges.AllInRange(nV))
                 {
-                    const std::uint32_t index = t.corners[k]->index;
-                    corners[3 * std::size_t(j) + k] = index;
-                    cell[k] = kNoCell;
-                    if (index < nV)
-                    {
-                        std::atomic_ref<std::uint32_t>(offsets[index + 1]).fetch_add(1, std::memory_order_relaxed);
-                        cell[k] = vertexCell[index];
-                    }
+                    counter.Add(edges.lowest, 2);
+                    counter.Add(edges.thirdLower, 1);
                 }
-                triangleList[j] = ListOf(cell[0], cell[1], cell[2]);
-                ++listCount[triangleList[j]];
+                else
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        const std::uint32_t a = c[k], b = c[(k + 1) % 3];
+                        if (a < nV && b < nV)
+                            counter.Add(std::min(a, b), 1);
+                    }
             }
+            counter.Finish();
         });
-        for (unsigned i = 0; i < nV; ++i)
-            offsets[i + 1] += offsets[i];
 
-        // The lists one after the other, each in index order: range k writes its triangles of a
-        // list behind those of the ranges before it.
-        std::vector<std::uint32_t> listStart(kLists + 1, 0);
-        for (std::uint32_t list = 0, next = 0; list < kLists; ++list)
-        {
-            listStart[list] = next;
-            for (std::uint32_t range = 0; range < parts; ++range)
-                next += std::exchange(listCursor[std::size_t(range) * kLists + list], next);
-            listStart[list + 1] = next;
-        }
-        const auto listTriangles = MakeWorkingArray<std::uint32_t>(nT);
+        // Each vertex's count becomes the start of its list: sums of the ranges, then each range
+        // from the sum of those before it.
+        std::vector<std::uint32_t> rangeStart(std::size_t(parts) + 1, 0);
+        ParallelForRanges(nV, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
+            std::uint32_t sum = 0;
+            for (std::uint32_t v = begin; v < end; ++v)
+                sum += listStart[v];
+            rangeStart[range + 1] = sum;
+        });
+        for (std::uint32_t range = 0; range < parts; ++range)
+            rangeStart[range + 1] += rangeStart[range];
+        ParallelForRanges(nV, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
+            std::uint32_t sum = rangeStart[range];
+            for (std::uint32_t v = begin; v < end; ++v)
+                sum += std::exchange(listStart[v], sum);
+        });
+        listStart[nV] = rangeStart[parts];
+
+        // Every directed edge into the list of its lower vertex.
+        const auto listed = MakeWorkingArray<std::uint32_t>(rangeStart[parts]);
         ParallelForRanges(nT, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
-            std::uint32_t* cursor = &listCursor[std::size_t(range) * kLists];
+            cRunPlacer placer(listStart.get(), runLogs[range]);
             for (std::uint32_t j = begin; j < end; ++j)
-                listTriangles[cursor[triangleList[j]]++] = j;
+            {
+                const std::uint32_t* c = &corners[3 * std::size_t(j)];
+                const stTriangleEdges edges(c);
+                if (edges.AllInRange(nV))
+                {
+                    const std::uint32_t m = edges.lowestCorner;
+                    const std::uint32_t slot = placer.Take(edges.lowest, 2);
+                    listed[slot] = 3 * j + m;
+                    listed[slot + 1] = 3 * j + (m + 2) % 3;
+                    listed[placer.Take(edges.thirdLower, 1)] = 3 * j + (m + 1) % 3;
+                    continue;
+                }
+                for (std::uint32_t k = 0; k < 3; ++k)
+                {
+                    const std::uint32_t a = c[k], b = c[(k + 1) % 3];
+                    if (a < nV && b < nV)
+                        listed[placer.Take(std::min(a, b), 1)] = 3 * j + k;
+                }
+            }
+        });
+        runLogs.clear();
+
+        // Each list sorted by the other vertex, so the edges of one vertex pair lie together (in
+        // index order). A pair of opposite edges is linked; two edges of one direction stay open,
+        // and so does a lone edge. Every edge belongs to one list, so the lists are linked in
+        // parallel; pairs with three edges or more are set aside.
+        const cEdgeLinker linker(triangles);
+        std::vector<stCrowdedPairs> crowded(parts);
+        ParallelForRanges(nV, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
+            std::vector<tListedEdge> list;
+            for (std::uint32_t v = begin; v < end; ++v)
+            {
+                const std::uint32_t first = listStart[v];
+                list.resize(listStart[v + 1] - first);
+                // One end of each edge is v, so a ^ b ^ v is the other.
+                for (std::size_t i = 0; i < list.size(); ++i)
+                {
+                    const std::uint32_t edge = listed[first + i];
+                    const std::uint32_t a = corners[edge], b = corners[edge % 3 == 2 ? edge - 2 : edge + 1];
+                    list[i] = (tListedEdge(a ^ b ^ v) << 32) | edge;
+                }
+                SortList(list.data(), list.data() + list.size());
+                const tListedEdge* const last = list.data() + list.size();
+                for (const tListedEdge* group = list.data(); group < last;)
+                {
+                    const std::uint32_t higher = HigherOf(*group);
+                    const tListedEdge* next = group + 1;
+                    while (next < last && HigherOf(*next) == higher)
+                        ++next;
+                    if (next - group == 2)
+                    {
+                        const std::uint32_t a = EdgeOf(group[0]), b = EdgeOf(group[1]);
+                        if (higher == v || corners[a] != corners[b])
+                            linker.Link(a, b);
+                    }
+                    else if (next - group > 2)
+                        crowded[range].Add(v, higher, group, next);
+                    group = next;
+                }
+            }
         });
 
-        std::vector<std::uint32_t> fill(offsets.begin(), offsets.end() - 1);
-        const auto entries = MakeWorkingArray<stEdgeEntry>(offsets[nV]);
-        const cEdgeMatcher matcher(triangles, corners.get(), fill.data(), entries.get(), offsets.data(), nV);
-
-        // The cells, then the blocks of 8, then those of 64: the lists of one level own disjoint
-        // vertices, and a triangle they link to either belongs to the same list or was linked at
-        // an earlier level, so they run in parallel without locks. The triangles across blocks
-        // come last, in index order, on this thread.
-        const auto runList = [&](std::uint32_t list) {
-            constexpr std::uint32_t kAhead = 8;
-            const std::uint32_t begin = listStart[list], end = listStart[list + 1];
-            for (std::uint32_t p = begin; p < end; ++p)
-            {
-                if (p + kAhead < end)
-                    matcher.Prefetch(listTriangles[p + kAhead]);
-                matcher.Handle(listTriangles[p]);
-            }
-        };
-        std::vector<std::uint32_t> filled;
-        const auto runLevel = [&](std::uint32_t first, std::uint32_t last) {
-            filled.clear();
-            for (std::uint32_t list = first; list < last; ++list)
-                if (listStart[list + 1] > listStart[list])
-                    filled.push_back(list);
-            const auto count = static_cast<std::uint32_t>(filled.size());
-            if (count == 1)
-                runList(filled[0]);
+        if (std::any_of(crowded.begin(), crowded.end(), [](const stCrowdedPairs& c) { return !c.pairs.empty(); }))
+        {
+            // Positions are local, so a placed mesh is split by its local box.
+            tAlignedBBox<float> local;
+            if (m_Placement == tMatrix34d())
+                local = m_BoundingBox;
             else
-                ParallelForRanges(count, count,
-                                  [&](std::uint32_t k, std::uint32_t, std::uint32_t) { runList(filled[k]); });
-        };
-        runLevel(0, kBlockOf8);
-        runLevel(kBlockOf8, kBlockOf64);
-        runLevel(kBlockOf64, kAcrossBlocks);
-        runList(kAcrossBlocks);
+                ComputeBoundingBoxInFrame(local, tMatrix34d());
+            const cTriangleRanks ranks(local, vertices, corners.get(), nV);
+            ParallelForRanges(parts, parts, [&](std::uint32_t range, std::uint32_t, std::uint32_t) {
+                std::vector<std::pair<unsigned, std::uint32_t>> ranked;
+                std::vector<std::uint32_t> ordered;
+                const stCrowdedPairs& c = crowded[range];
+                for (const stCrowdedPairs::stPair& pair : c.pairs)
+                {
+                    ranked.clear();
+                    for (std::uint32_t i = pair.first; i < pair.first + pair.count; ++i)
+                        ranked.emplace_back(ranks.Rank(c.edges[i] / 3), c.edges[i]);
+                    std::sort(ranked.begin(), ranked.end());
+                    ordered.clear();
+                    for (const auto& [rank, edge] : ranked)
+                        ordered.push_back(edge);
+                    LinkCrowdedPair(linker, corners.get(), pair.lower, pair.higher, ordered);
+                }
+            });
+        }
     }
     catch (const std::bad_alloc&)
     {
