@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/mesh/meshnormals.h"
 #include "appkernel/core/pointcloud/cpointclouditerator.h"
 #include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/system/processorcount.h"
 #include "tests/support/meshbuilders.h"
 
 namespace
@@ -157,6 +163,114 @@ TEST(Mesh, VertexNormalsAreAngleWeightedAndKeepColours)
     EXPECT_NEAR(mesh.GetVertex(0)->nz, expected.z, 1e-6);
     EXPECT_EQ(mesh.GetTriangle(1)->normal, tVector3f(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(mesh.GetVertex(0)->red, 99);
+}
+
+// The normals as one triangle at a time forms them, for comparing bit by bit: face normals by
+// ComputeFaceNormal, each corner's weight the float angle between its leaving edges (float
+// differences, widened), the terms summed in triangle order and normalised.
+std::vector<tVector3f> ScalarVertexNormals(cMesh& mesh)
+{
+    std::vector<tVector3f> sums(mesh.GetVertexCount(), tVector3f(0.0f, 0.0f, 0.0f));
+    for (unsigned j = 0; j < mesh.GetTriangleCount(); ++j)
+    {
+        cMeshTriangle t = *mesh.GetTriangle(j);
+        ComputeFaceNormal(t);
+        for (int k = 0; k < 3; ++k)
+        {
+            const tVertex<float>& c = *t.corners[k];
+            const tVertex<float>& p = *t.corners[(k + 1) % 3];
+            const tVertex<float>& q = *t.corners[(k + 2) % 3];
+            const tVector3d e1(tVector3f(p.x - c.x, p.y - c.y, p.z - c.z));
+            const tVector3d e2(tVector3f(q.x - c.x, q.y - c.y, q.z - c.z));
+            const double l1 = e1.LengthSquared(), l2 = e2.LengthSquared();
+            float weight = 0.0f;
+            if (!(l1 < DBL_EPSILON || l2 < DBL_EPSILON))
+                weight = static_cast<float>(std::acos(std::clamp(e1.Dot(e2) / std::sqrt(l1 * l2), -1.0, 1.0)));
+            tVector3f& sum = sums[c.index];
+            sum.x += static_cast<float>(double(t.normal.x) * weight);
+            sum.y += static_cast<float>(double(t.normal.y) * weight);
+            sum.z += static_cast<float>(double(t.normal.z) * weight);
+        }
+    }
+    for (tVector3f& n : sums)
+    {
+        const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (double(length) >= DBL_EPSILON)
+            n = tVector3f(n.x * (1.0 / double(length)), n.y * (1.0 / double(length)), n.z * (1.0 / double(length)));
+    }
+    return sums;
+}
+
+// A NaN's sign depends on which edge direction the weight took, which the scalar formulae above
+// need not share.
+bool SameBitsOrBothNaN(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+// Normals are formed several triangles at a time: every count of triangles, so that each kind of
+// triangle sits in every lane and in the odd ones left at the end of a range, gives what one at a
+// time gives.
+// The vertices' flag words look like NaN, so a lane that takes them in for a position shows.
+TEST(Mesh, VertexNormalsMatchOneTriangleAtATimeInEveryLane)
+{
+    const float corners[][3][3] = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},           // right angle
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},           // collinear: degenerate
+        {{0, 0, 0}, {0, 0, 0}, {0, 1, 0}},           // two corners at one point
+        {{0, 0, 0}, {1, 0, 0}, {0.5f, 1e-7f, 0}},    // sliver
+        {{0, 0, 0}, {1e-9f, 0, 0}, {0, 1e-9f, 0}},   // tiny: short edges, degenerate
+        {{0, 0, 0}, {1e20f, 1e20f, 0}, {0, 1, 0}},   // huge
+        {{3, 3, 3}, {3, 3, 3}, {3, 3, 3}},           // a point
+        {{0, 0, 0}, {1, 1, 1}, {1, 1, 1.0000001f}},  // nearly zero angle
+        {{0, 0, 0}, {1, 0, 0}, {-1, 1e-6f, 0}},      // angle near pi
+        {{0, 0, 0}, {1, 0, 0}, {NAN, 0, 0}},         // an undefined corner
+        {{-2, 1, 0.5f}, {0.25f, -3, 1}, {1, 2, -1}}, // general
+        {{1, 1, 0}, {1, 0, 1}, {0, 1, 1}},           // equilateral
+    };
+    constexpr unsigned kinds = std::size(corners);
+    // Up to a few triangles per worker's range, then enough for the wider steps in every range.
+    std::vector<unsigned> counts;
+    for (unsigned count = 1; count <= kinds + 5; ++count)
+        counts.push_back(count);
+    for (const unsigned perRange : {4u, 7u, 13u})
+        counts.push_back(perRange * ProcessorCount + 3);
+    for (const unsigned count : counts)
+    {
+        cMesh mesh;
+        for (unsigned j = 0; j < count; ++j)
+        {
+            unsigned idx[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                const float* p = corners[(j * 5) % kinds][k];
+                tVertex<float>* v = mesh.AddVertex(p[0] + j, p[1], p[2], false, 0.0f);
+                v->flags = 0x7FC00000 | tVertex<float>::FlagSelected;
+                idx[k] = v->index;
+            }
+            // Every second triangle shares its first corner with the one before.
+            if (j % 2 == 1)
+                idx[0] = mesh.GetTriangle(j - 1)->corners[1]->index;
+            ASSERT_NE(mesh.AddTriangle(idx), nullptr);
+        }
+        mesh.FinishMesh(false);
+        const std::vector<tVector3f> expected = ScalarVertexNormals(mesh);
+        for (unsigned j = 0; j < count; ++j)
+        {
+            cMeshTriangle t = *mesh.GetTriangle(j);
+            ComputeFaceNormal(t);
+            EXPECT_EQ(std::memcmp(&t.normal, &mesh.GetTriangle(j)->normal, sizeof t.normal), 0) << count << " " << j;
+            EXPECT_EQ(t.degenerate, mesh.GetTriangle(j)->degenerate) << count << " " << j;
+        }
+        for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+        {
+            const tVertex<float>& v = *mesh.GetVertex(i);
+            EXPECT_TRUE(SameBitsOrBothNaN(v.nx, expected[i].x) && SameBitsOrBothNaN(v.ny, expected[i].y) &&
+                        SameBitsOrBothNaN(v.nz, expected[i].z))
+                << count << " " << i << ": " << v.nx << " " << v.ny << " " << v.nz << " instead of " << expected[i].x
+                << " " << expected[i].y << " " << expected[i].z;
+        }
+    }
 }
 
 TEST(Mesh, CopyKeepsRecordsAndLinks)
