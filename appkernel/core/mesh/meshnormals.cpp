@@ -344,23 +344,36 @@ bool AccumulateVertexNormals(const cVertexChunkView& vertices, const cTriangleCh
     std::unique_ptr<std::vector<stDeferredTerm>[]> deferred(new (std::nothrow) std::vector<stDeferredTerm>[parts]);
     if (!owner || !deferred)
         return false;
+    // With every vertex's index word its position, a corner's index word names its owner slot (a
+    // corner in another container's records shares the slot of its index and gets its terms in
+    // the same order), so the corners need not be looked up in the view.
+    std::atomic<bool> indexed{true};
     ParallelForRanges(nV, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        bool positions = true;
         for (std::uint32_t i = begin; i < end; ++i)
         {
             tVertex<float>& v = vertices[i];
             v.nx = v.ny = v.nz = 0.0f;
             owner[i] = kUnclaimed;
+            positions &= v.index == i;
         }
+        if (!positions)
+            indexed.store(false, std::memory_order_relaxed);
     });
+    if (!indexed.load())
+    {
+        AccumulateInOrder(triangles, faceNormals);
+        Normalise(vertices);
+        return true;
+    }
 
-    std::atomic<bool> indexed{true};
     ParallelForRanges(nT, parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
         const auto range = static_cast<std::uint16_t>(k);
         for (std::uint32_t j = begin; j < end; ++j)
             for (const tVertex<float>* c : triangles[j].corners)
             {
                 const std::uint32_t i = c->index;
-                if (i >= nV || &vertices[i] != c)
+                if (i >= nV)
                 {
                     indexed.store(false, std::memory_order_relaxed);
                     return;
