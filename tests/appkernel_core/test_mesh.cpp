@@ -255,20 +255,31 @@ TEST(Mesh, VertexNormalsMatchOneTriangleAtATimeInEveryLane)
         }
         mesh.FinishMesh(false);
         const std::vector<tVector3f> expected = ScalarVertexNormals(mesh);
-        for (unsigned j = 0; j < count; ++j)
+        // Then again on one thread in triangle order, as for index words that are not positions.
+        for (const bool renumbered : {false, true})
         {
-            cMeshTriangle t = *mesh.GetTriangle(j);
-            ComputeFaceNormal(t);
-            EXPECT_EQ(std::memcmp(&t.normal, &mesh.GetTriangle(j)->normal, sizeof t.normal), 0) << count << " " << j;
-            EXPECT_EQ(t.degenerate, mesh.GetTriangle(j)->degenerate) << count << " " << j;
-        }
-        for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
-        {
-            const tVertex<float>& v = *mesh.GetVertex(i);
-            EXPECT_TRUE(SameBitsOrBothNaN(v.nx, expected[i].x) && SameBitsOrBothNaN(v.ny, expected[i].y) &&
-                        SameBitsOrBothNaN(v.nz, expected[i].z))
-                << count << " " << i << ": " << v.nx << " " << v.ny << " " << v.nz << " instead of " << expected[i].x
-                << " " << expected[i].y << " " << expected[i].z;
+            if (renumbered)
+            {
+                for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+                    mesh.GetVertex(i)->index = mesh.GetVertexCount() - 1 - i;
+                mesh.ComputeVertexNormals(true);
+            }
+            for (unsigned j = 0; j < count; ++j)
+            {
+                cMeshTriangle t = *mesh.GetTriangle(j);
+                ComputeFaceNormal(t);
+                EXPECT_EQ(std::memcmp(&t.normal, &mesh.GetTriangle(j)->normal, sizeof t.normal), 0)
+                    << count << " " << j;
+                EXPECT_EQ(t.degenerate, mesh.GetTriangle(j)->degenerate) << count << " " << j;
+            }
+            for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+            {
+                const tVertex<float>& v = *mesh.GetVertex(i);
+                EXPECT_TRUE(SameBitsOrBothNaN(v.nx, expected[i].x) && SameBitsOrBothNaN(v.ny, expected[i].y) &&
+                            SameBitsOrBothNaN(v.nz, expected[i].z))
+                    << count << " " << renumbered << " " << i << ": " << v.nx << " " << v.ny << " " << v.nz
+                    << " instead of " << expected[i].x << " " << expected[i].y << " " << expected[i].z;
+            }
         }
     }
 }
