@@ -83,64 +83,72 @@ TEST(Mesh, AddTriangleRefusesIncompleteTriangles)
 }
 
 // The bulk appends give what one AddVertex and AddTriangle a row give, rows left out alike, with
-// one worker and with all (the rows outnumber the ranges, so every range keeps and drops some).
+// one worker and with all: every fifth row left out (the rows outnumber the ranges, so every range
+// keeps and drops some), none, or only rows of the last ranges (the ranges before stay in place).
 TEST(Mesh, BulkAppendsMatchAddingOneByOne)
 {
     constexpr std::uint32_t kVertices = 50, kRows = 400;
-    auto position = [](std::uint32_t i, float xyz[3]) {
-        xyz[0] = float(i);
-        xyz[1] = float(i % 7) * 0.5f;
-        xyz[2] = -float(i % 3);
-    };
-    // Every fifth row names a vertex beyond the mesh, a negative one or one vertex twice.
-    auto row = [](std::uint32_t r, std::int64_t idx[3]) {
-        idx[0] = r % kVertices;
-        idx[1] = (r * 7 + 1) % kVertices;
-        idx[2] = (r * 13 + 2) % kVertices;
-        if (r % 5 == 0)
-            idx[r % 3] = r % 2 ? std::int64_t(kVertices) + r : r % 3 ? -1 : idx[(r + 1) % 3];
-    };
-    cMesh reference;
-    for (std::uint32_t i = 0; i < kVertices; ++i)
+    for (const std::uint32_t firstBad : {0u, kRows, kRows - 20})
     {
-        float xyz[3];
-        position(i, xyz);
-        reference.AddVertex(xyz[0], xyz[1], xyz[2], false, 1e-5f);
-    }
-    for (std::uint32_t r = 0; r < kRows; ++r)
-    {
-        std::int64_t idx[3];
-        row(r, idx);
-        if (idx[0] >= 0 && idx[1] >= 0 && idx[2] >= 0)
-            reference.AddTriangle(unsigned(idx[0]), unsigned(idx[1]), unsigned(idx[2]));
-    }
-    ASSERT_LT(reference.GetTriangleCount(), kRows);
-    for (unsigned workers : {1u, 0u})
-    {
-        const cParallelWorkerLimit limit(workers);
-        cMesh mesh;
-        mesh.AddVertex(9.0f, 9.0f, 9.0f, false, 1e-5f); // appends go behind what is there
-        ASSERT_TRUE(mesh.AppendPositions(kVertices, [&](std::uint32_t i, float xyz[3]) { position(i, xyz); }));
-        ASSERT_TRUE(mesh.AppendTriangles(kRows, [&](std::uint32_t r, std::int64_t idx[3]) {
-            row(r, idx);
-            for (int k = 0; k < 3; ++k)
-                idx[k] += idx[k] >= 0 ? 1 : 0;
-        }));
-        ASSERT_EQ(mesh.GetVertexCount(), kVertices + 1);
-        ASSERT_EQ(mesh.GetTriangleCount(), reference.GetTriangleCount());
-        for (unsigned i = 0; i < kVertices; ++i)
+        auto position = [](std::uint32_t i, float xyz[3]) {
+            xyz[0] = float(i);
+            xyz[1] = float(i % 7) * 0.5f;
+            xyz[2] = -float(i % 3);
+        };
+        // From firstBad on, every fifth row names a vertex beyond the mesh, a negative one or one
+        // vertex twice (and some name one twice by the pattern); the rows before are all good.
+        auto row = [&](std::uint32_t r, std::int64_t idx[3]) {
+            idx[0] = r % kVertices;
+            idx[1] = (r * 7 + 1) % kVertices;
+            idx[2] = (r * 13 + 2) % kVertices;
+            if (r < firstBad)
+                while (idx[2] == idx[0] || idx[2] == idx[1])
+                    idx[2] = (idx[2] + 1) % kVertices;
+            else if (r % 5 == 0)
+                idx[r % 3] = r % 2 ? std::int64_t(kVertices) + r : r % 3 ? -1 : idx[(r + 1) % 3];
+        };
+        cMesh reference;
+        for (std::uint32_t i = 0; i < kVertices; ++i)
         {
-            EXPECT_EQ(mesh.GetVertex(i + 1)->GetPosition(), reference.GetVertex(i)->GetPosition());
-            EXPECT_EQ(mesh.GetVertex(i + 1)->index, i + 1);
+            float xyz[3];
+            position(i, xyz);
+            reference.AddVertex(xyz[0], xyz[1], xyz[2], false, 1e-5f);
         }
-        for (unsigned j = 0; j < mesh.GetTriangleCount(); ++j)
+        for (std::uint32_t r = 0; r < kRows; ++r)
         {
-            const cMeshTriangle& t = *mesh.GetTriangle(j);
-            for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(t.corners[k], mesh.GetVertex(reference.GetTriangle(j)->corners[k]->index + 1));
-            EXPECT_FALSE(t.HasRegion());
-            EXPECT_EQ(t.neighbours[0], nullptr);
-            EXPECT_EQ(t.flags, 0);
+            std::int64_t idx[3];
+            row(r, idx);
+            if (idx[0] >= 0 && idx[1] >= 0 && idx[2] >= 0)
+                reference.AddTriangle(unsigned(idx[0]), unsigned(idx[1]), unsigned(idx[2]));
+        }
+        ASSERT_EQ(reference.GetTriangleCount() < kRows, firstBad < kRows);
+        for (unsigned workers : {1u, 0u})
+        {
+            const cParallelWorkerLimit limit(workers);
+            cMesh mesh;
+            mesh.AddVertex(9.0f, 9.0f, 9.0f, false, 1e-5f); // appends go behind what is there
+            ASSERT_TRUE(mesh.AppendPositions(kVertices, [&](std::uint32_t i, float xyz[3]) { position(i, xyz); }));
+            ASSERT_TRUE(mesh.AppendTriangles(kRows, [&](std::uint32_t r, std::int64_t idx[3]) {
+                row(r, idx);
+                for (int k = 0; k < 3; ++k)
+                    idx[k] += idx[k] >= 0 ? 1 : 0;
+            }));
+            ASSERT_EQ(mesh.GetVertexCount(), kVertices + 1);
+            ASSERT_EQ(mesh.GetTriangleCount(), reference.GetTriangleCount());
+            for (unsigned i = 0; i < kVertices; ++i)
+            {
+                EXPECT_EQ(mesh.GetVertex(i + 1)->GetPosition(), reference.GetVertex(i)->GetPosition());
+                EXPECT_EQ(mesh.GetVertex(i + 1)->index, i + 1);
+            }
+            for (unsigned j = 0; j < mesh.GetTriangleCount(); ++j)
+            {
+                const cMeshTriangle& t = *mesh.GetTriangle(j);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_EQ(t.corners[k], mesh.GetVertex(reference.GetTriangle(j)->corners[k]->index + 1));
+                EXPECT_FALSE(t.HasRegion());
+                EXPECT_EQ(t.neighbours[0], nullptr);
+                EXPECT_EQ(t.flags, 0);
+            }
         }
     }
 }
