@@ -13,15 +13,24 @@
 namespace
 {
 
+// Each cosine on its own and in both lanes of a pair beside its neighbour, so that a lane the
+// polynomial settles sits beside one that needs the library.
 void ExpectSameAsLibrary(const std::vector<double>& cosines)
 {
     std::size_t mismatches = 0;
-    for (const double c : cosines)
-    {
+    const auto check = [&](double c, float got) {
         const float expected = static_cast<float>(std::acos(c));
-        const float got = AcosToFloat(c);
         if (std::memcmp(&expected, &got, sizeof got) != 0 && ++mismatches <= 5)
             ADD_FAILURE() << "cosine " << std::hexfloat << c << ": " << got << " instead of " << expected;
+    };
+    for (std::size_t i = 0; i < cosines.size(); ++i)
+    {
+        check(cosines[i], AcosToFloat(cosines[i]));
+        const double next = cosines[(i + 1) % cosines.size()];
+        alignas(16) float pair[4];
+        _mm_store_ps(pair, AcosToFloatPair(_mm_set_pd(next, cosines[i])));
+        check(cosines[i], pair[0]);
+        check(next, pair[1]);
     }
     EXPECT_EQ(mismatches, 0u);
 }

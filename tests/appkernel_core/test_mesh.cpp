@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/mesh/meshnormals.h"
 #include "appkernel/core/pointcloud/cpointclouditerator.h"
 #include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/system/processorcount.h"
 #include "tests/support/meshbuilders.h"
 
 namespace
@@ -78,29 +83,28 @@ TEST(Mesh, AddTriangleRefusesIncompleteTriangles)
 }
 
 // The bulk appends give what one AddVertex and AddTriangle a row give, rows left out alike, with
-// one worker and with all (the rows outnumber the ranges).
+// one worker and with all: every fifth row left out (the rows outnumber the ranges, so every range
+// keeps and drops some), none, or only rows of the last ranges (the ranges before stay in place).
 TEST(Mesh, BulkAppendsMatchAddingOneByOne)
 {
     constexpr std::uint32_t kVertices = 50, kRows = 400;
-    auto position = [](std::uint32_t i, float xyz[3]) {
-        xyz[0] = float(i);
-        xyz[1] = float(i % 7) * 0.5f;
-        xyz[2] = -float(i % 3);
-    };
-    // The spoilt rows name a vertex beyond the mesh, a negative one or one vertex twice: every
-    // fifth (each range drops some), none, or only the last few (the ranges before stay in place).
-    const std::vector<std::function<bool(std::uint32_t)>> spoilt = {
-        [](std::uint32_t r) { return r % 5 == 0; },
-        [](std::uint32_t) { return false; },
-        [](std::uint32_t r) { return r + 3 >= kRows; },
-    };
-    for (const auto& isSpoilt : spoilt)
+    for (const std::uint32_t firstBad : {0u, kRows, kRows - 20})
     {
+        auto position = [](std::uint32_t i, float xyz[3]) {
+            xyz[0] = float(i);
+            xyz[1] = float(i % 7) * 0.5f;
+            xyz[2] = -float(i % 3);
+        };
+        // From firstBad on, every fifth row names a vertex beyond the mesh, a negative one or one
+        // vertex twice (and some name one twice by the pattern); the rows before are all good.
         auto row = [&](std::uint32_t r, std::int64_t idx[3]) {
             idx[0] = r % kVertices;
             idx[1] = (r * 7 + 1) % kVertices;
             idx[2] = (r * 13 + 2) % kVertices;
-            if (isSpoilt(r))
+            if (r < firstBad)
+                while (idx[2] == idx[0] || idx[2] == idx[1])
+                    idx[2] = (idx[2] + 1) % kVertices;
+            else if (r % 5 == 0)
                 idx[r % 3] = r % 2 ? std::int64_t(kVertices) + r : r % 3 ? -1 : idx[(r + 1) % 3];
         };
         cMesh reference;
@@ -117,35 +121,30 @@ TEST(Mesh, BulkAppendsMatchAddingOneByOne)
             if (idx[0] >= 0 && idx[1] >= 0 && idx[2] >= 0)
                 reference.AddTriangle(unsigned(idx[0]), unsigned(idx[1]), unsigned(idx[2]));
         }
+        ASSERT_EQ(reference.GetTriangleCount() < kRows, firstBad < kRows);
         for (unsigned workers : {1u, 0u})
         {
             const cParallelWorkerLimit limit(workers);
-            // Appends go behind what is there.
             cMesh mesh;
-            mesh.AddVertex(9.0f, 9.0f, 9.0f, false, 1e-5f);
-            mesh.AddVertex(9.0f, 8.0f, 9.0f, false, 1e-5f);
-            mesh.AddVertex(9.0f, 9.0f, 8.0f, false, 1e-5f);
-            mesh.AddTriangle(0u, 1u, 2u);
-            constexpr unsigned kHeld = 3;
+            mesh.AddVertex(9.0f, 9.0f, 9.0f, false, 1e-5f); // appends go behind what is there
             ASSERT_TRUE(mesh.AppendPositions(kVertices, [&](std::uint32_t i, float xyz[3]) { position(i, xyz); }));
             ASSERT_TRUE(mesh.AppendTriangles(kRows, [&](std::uint32_t r, std::int64_t idx[3]) {
                 row(r, idx);
                 for (int k = 0; k < 3; ++k)
-                    idx[k] += idx[k] >= 0 ? kHeld : 0;
+                    idx[k] += idx[k] >= 0 ? 1 : 0;
             }));
-            ASSERT_EQ(mesh.GetVertexCount(), kVertices + kHeld);
-            ASSERT_EQ(mesh.GetTriangleCount(), reference.GetTriangleCount() + 1);
-            EXPECT_EQ(mesh.GetTriangle(0)->corners[2], mesh.GetVertex(2));
+            ASSERT_EQ(mesh.GetVertexCount(), kVertices + 1);
+            ASSERT_EQ(mesh.GetTriangleCount(), reference.GetTriangleCount());
             for (unsigned i = 0; i < kVertices; ++i)
             {
-                EXPECT_EQ(mesh.GetVertex(i + kHeld)->GetPosition(), reference.GetVertex(i)->GetPosition());
-                EXPECT_EQ(mesh.GetVertex(i + kHeld)->index, i + kHeld);
+                EXPECT_EQ(mesh.GetVertex(i + 1)->GetPosition(), reference.GetVertex(i)->GetPosition());
+                EXPECT_EQ(mesh.GetVertex(i + 1)->index, i + 1);
             }
-            for (unsigned j = 0; j < reference.GetTriangleCount(); ++j)
+            for (unsigned j = 0; j < mesh.GetTriangleCount(); ++j)
             {
-                const cMeshTriangle& t = *mesh.GetTriangle(j + 1);
+                const cMeshTriangle& t = *mesh.GetTriangle(j);
                 for (int k = 0; k < 3; ++k)
-                    EXPECT_EQ(t.corners[k], mesh.GetVertex(reference.GetTriangle(j)->corners[k]->index + kHeld));
+                    EXPECT_EQ(t.corners[k], mesh.GetVertex(reference.GetTriangle(j)->corners[k]->index + 1));
                 EXPECT_FALSE(t.HasRegion());
                 EXPECT_EQ(t.neighbours[0], nullptr);
                 EXPECT_EQ(t.flags, 0);
@@ -172,6 +171,125 @@ TEST(Mesh, VertexNormalsAreAngleWeightedAndKeepColours)
     EXPECT_NEAR(mesh.GetVertex(0)->nz, expected.z, 1e-6);
     EXPECT_EQ(mesh.GetTriangle(1)->normal, tVector3f(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(mesh.GetVertex(0)->red, 99);
+}
+
+// The normals as one triangle at a time forms them, for comparing bit by bit: face normals by
+// ComputeFaceNormal, each corner's weight the float angle between its leaving edges (float
+// differences, widened), the terms summed in triangle order and normalised.
+std::vector<tVector3f> ScalarVertexNormals(cMesh& mesh)
+{
+    std::vector<tVector3f> sums(mesh.GetVertexCount(), tVector3f(0.0f, 0.0f, 0.0f));
+    for (unsigned j = 0; j < mesh.GetTriangleCount(); ++j)
+    {
+        cMeshTriangle t = *mesh.GetTriangle(j);
+        ComputeFaceNormal(t);
+        for (int k = 0; k < 3; ++k)
+        {
+            const tVertex<float>& c = *t.corners[k];
+            const tVertex<float>& p = *t.corners[(k + 1) % 3];
+            const tVertex<float>& q = *t.corners[(k + 2) % 3];
+            const tVector3d e1(tVector3f(p.x - c.x, p.y - c.y, p.z - c.z));
+            const tVector3d e2(tVector3f(q.x - c.x, q.y - c.y, q.z - c.z));
+            const double l1 = e1.LengthSquared(), l2 = e2.LengthSquared();
+            float weight = 0.0f;
+            if (!(l1 < DBL_EPSILON || l2 < DBL_EPSILON))
+                weight = static_cast<float>(std::acos(std::clamp(e1.Dot(e2) / std::sqrt(l1 * l2), -1.0, 1.0)));
+            tVector3f& sum = sums[c.index];
+            sum.x += static_cast<float>(double(t.normal.x) * weight);
+            sum.y += static_cast<float>(double(t.normal.y) * weight);
+            sum.z += static_cast<float>(double(t.normal.z) * weight);
+        }
+    }
+    for (tVector3f& n : sums)
+    {
+        const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (double(length) >= DBL_EPSILON)
+            n = tVector3f(n.x * (1.0 / double(length)), n.y * (1.0 / double(length)), n.z * (1.0 / double(length)));
+    }
+    return sums;
+}
+
+// A NaN's sign depends on which edge direction the weight took, which the scalar formulae above
+// need not share.
+bool SameBitsOrBothNaN(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+// Normals are formed several triangles at a time: every count of triangles, so that each kind of
+// triangle sits in every lane and in the odd ones left at the end of a range, gives what one at a
+// time gives.
+// The vertices' flag words look like NaN, so a lane that takes them in for a position shows.
+TEST(Mesh, VertexNormalsMatchOneTriangleAtATimeInEveryLane)
+{
+    const float corners[][3][3] = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},           // right angle
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},           // collinear: degenerate
+        {{0, 0, 0}, {0, 0, 0}, {0, 1, 0}},           // two corners at one point
+        {{0, 0, 0}, {1, 0, 0}, {0.5f, 1e-7f, 0}},    // sliver
+        {{0, 0, 0}, {1e-9f, 0, 0}, {0, 1e-9f, 0}},   // tiny: short edges, degenerate
+        {{0, 0, 0}, {1e20f, 1e20f, 0}, {0, 1, 0}},   // huge
+        {{3, 3, 3}, {3, 3, 3}, {3, 3, 3}},           // a point
+        {{0, 0, 0}, {1, 1, 1}, {1, 1, 1.0000001f}},  // nearly zero angle
+        {{0, 0, 0}, {1, 0, 0}, {-1, 1e-6f, 0}},      // angle near pi
+        {{0, 0, 0}, {1, 0, 0}, {NAN, 0, 0}},         // an undefined corner
+        {{-2, 1, 0.5f}, {0.25f, -3, 1}, {1, 2, -1}}, // general
+        {{1, 1, 0}, {1, 0, 1}, {0, 1, 1}},           // equilateral
+    };
+    constexpr unsigned kinds = std::size(corners);
+    // Up to a few triangles per worker's range, then enough for the wider steps in every range.
+    std::vector<unsigned> counts;
+    for (unsigned count = 1; count <= kinds + 5; ++count)
+        counts.push_back(count);
+    for (const unsigned perRange : {4u, 7u, 13u})
+        counts.push_back(perRange * ProcessorCount + 3);
+    for (const unsigned count : counts)
+    {
+        cMesh mesh;
+        for (unsigned j = 0; j < count; ++j)
+        {
+            unsigned idx[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                const float* p = corners[(j * 5) % kinds][k];
+                tVertex<float>* v = mesh.AddVertex(p[0] + j, p[1], p[2], false, 0.0f);
+                v->flags = 0x7FC00000 | tVertex<float>::FlagSelected;
+                idx[k] = v->index;
+            }
+            // Every second triangle shares its first corner with the one before.
+            if (j % 2 == 1)
+                idx[0] = mesh.GetTriangle(j - 1)->corners[1]->index;
+            ASSERT_NE(mesh.AddTriangle(idx), nullptr);
+        }
+        mesh.FinishMesh(false);
+        const std::vector<tVector3f> expected = ScalarVertexNormals(mesh);
+        // Then again on one thread in triangle order, as for index words that are not positions.
+        for (const bool renumbered : {false, true})
+        {
+            if (renumbered)
+            {
+                for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+                    mesh.GetVertex(i)->index = mesh.GetVertexCount() - 1 - i;
+                mesh.ComputeVertexNormals(true);
+            }
+            for (unsigned j = 0; j < count; ++j)
+            {
+                cMeshTriangle t = *mesh.GetTriangle(j);
+                ComputeFaceNormal(t);
+                EXPECT_EQ(std::memcmp(&t.normal, &mesh.GetTriangle(j)->normal, sizeof t.normal), 0)
+                    << count << " " << j;
+                EXPECT_EQ(t.degenerate, mesh.GetTriangle(j)->degenerate) << count << " " << j;
+            }
+            for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+            {
+                const tVertex<float>& v = *mesh.GetVertex(i);
+                EXPECT_TRUE(SameBitsOrBothNaN(v.nx, expected[i].x) && SameBitsOrBothNaN(v.ny, expected[i].y) &&
+                            SameBitsOrBothNaN(v.nz, expected[i].z))
+                    << count << " " << renumbered << " " << i << ": " << v.nx << " " << v.ny << " " << v.nz
+                    << " instead of " << expected[i].x << " " << expected[i].y << " " << expected[i].z;
+            }
+        }
+    }
 }
 
 TEST(Mesh, CopyKeepsRecordsAndLinks)

@@ -426,6 +426,8 @@ bool cMesh::AppendTriangles(std::uint32_t rows, tTriangleSource corners, const v
 {
     if (!m_Triangles)
         return false;
+    if (rows == 0)
+        return true;
     const std::int64_t nV = GetVertexCount();
     const unsigned base = m_Triangles->GetCount();
     auto kept = [&](std::uint32_t row, std::int64_t idx[3]) {
@@ -433,57 +435,68 @@ bool cMesh::AppendTriangles(std::uint32_t rows, tTriangleSource corners, const v
         return idx[0] >= 0 && idx[1] >= 0 && idx[2] >= 0 && idx[0] < nV && idx[1] < nV && idx[2] < nV &&
                idx[0] != idx[1] && idx[1] != idx[2] && idx[0] != idx[2];
     };
-    if (rows == 0)
-        return true;
-    if (base + std::uint64_t(rows) > 0xFFFFFFFFull || !m_Triangles->Resize(base + rows))
-        return false;
-    const cVertexChunkView vertices(*m_Vertices);
-    const cTriangleChunkView triangles(*m_Triangles);
-    // Range k writes its kept rows from slot start[k] on and leaves their count in counts[k].
-    auto write = [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end, std::uint64_t from,
-                     std::vector<std::uint64_t>& counts) {
-        std::int64_t idx[3];
-        auto at = static_cast<std::uint32_t>(base + from);
-        for (std::uint32_t row = begin; row < end; ++row)
-            if (kept(row, idx))
-            {
-                cMeshTriangle& t = triangles[at++];
-                t.Reset();
-                t.normal = tVector3f();
-                t.region = cMeshTriangle::NoRegion;
-                for (int c = 0; c < 3; ++c)
-                    t.corners[c] = &vertices[static_cast<std::uint32_t>(idx[c])];
-            }
-        counts[k] = at - (base + from);
-    };
-    // Most files keep every row, so each range first writes at its own rows and the rows are read
-    // once; only when some were left out are the ranges after the first gap written again, packed.
     const std::uint32_t parts = ProcessorCount;
-    std::vector<std::uint64_t> counts, start;
+    std::vector<std::uint64_t> start;
     try
     {
-        counts.assign(parts, 0);
         start.assign(std::size_t(parts) + 1, 0);
     }
     catch (const std::bad_alloc&)
     {
-        m_Triangles->Resize(base);
         return false;
     }
+    const cVertexChunkView vertices(*m_Vertices);
+    auto write = [&](cMeshTriangle& t, const std::int64_t idx[3]) {
+        t.Reset();
+        t.normal = tVector3f();
+        t.region = cMeshTriangle::NoRegion;
+        for (int c = 0; c < 3; ++c)
+            t.corners[c] = &vertices[static_cast<std::uint32_t>(idx[c])];
+    };
+    // Every row kept is the usual case, so the rows are read once: each range writes its triangles
+    // from its first row's slot on and counts them. When some were left out, the counts place the
+    // ranges and the rows of every range behind the first gap are read again into their places
+    // (the ranges' triangles cannot move down in parallel where they overlap). Without room for
+    // every row, the count comes first.
+    const bool written = base + std::uint64_t(rows) <= 0xFFFFFFFFull && m_Triangles->Resize(base + rows);
+    const cTriangleChunkView slots(*m_Triangles);
     ParallelForRanges(rows, parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
-        write(k, begin, end, begin, counts);
+        std::int64_t idx[3];
+        std::uint64_t n = 0;
+        if (written)
+        {
+            for (std::uint32_t row = begin; row < end; ++row)
+                if (kept(row, idx))
+                    write(slots[base + begin + static_cast<std::uint32_t>(n++)], idx);
+        }
+        else
+            for (std::uint32_t row = begin; row < end; ++row)
+                n += kept(row, idx) ? 1 : 0;
+        start[k + 1] = n;
     });
     for (std::uint32_t k = 0; k < parts; ++k)
-        start[k + 1] = start[k] + counts[k];
-    if (start[parts] < rows)
+        start[k + 1] += start[k];
+    if (written && start[parts] == rows)
+        return true;
+    if (base + start[parts] > 0xFFFFFFFFull || !m_Triangles->Resize(static_cast<unsigned>(base + start[parts])))
     {
-        std::vector<std::uint64_t> again(counts);
-        ParallelForRanges(rows, parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
-            if (start[k] != begin)
-                write(k, begin, end, start[k], again);
-        });
-        m_Triangles->Resize(static_cast<unsigned>(base + start[parts]));
+        if (written)
+            m_Triangles->Resize(base);
+        return false;
     }
+    if (start[parts] == 0)
+        return true;
+    const cTriangleChunkView triangles(*m_Triangles);
+    ParallelForRanges(rows, parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+        // A range with no row left out before it is in its place already.
+        if (written && start[k] == begin)
+            return;
+        std::int64_t idx[3];
+        auto at = static_cast<std::uint32_t>(base + start[k]);
+        for (std::uint32_t row = begin; row < end; ++row)
+            if (kept(row, idx))
+                write(triangles[at++], idx);
+    });
     return true;
 }
 

@@ -112,9 +112,9 @@ public:
     cMeshTriangle* AddTriangle(tVertex<float>* const v[3]) { return AddTriangle(v[0], v[1], v[2]); }
     // Appends a triangle for each of rows rows, over the vertex indices corners(context, row, idx)
     // gives: a row naming an index outside [0, vertex count) or one vertex twice is left out, as
-    // AddTriangle leaves it out, and the others keep their order. The rows are read in parallel,
-    // and again when some were left out, so corners must be safe to call from several threads.
-    // False (nothing added) when the container cannot grow.
+    // AddTriangle leaves it out, and the others keep their order. The rows are read twice, in
+    // parallel, so corners must be safe to call from several threads. False (nothing added) when
+    // the container cannot grow.
     using tTriangleSource = void (*)(const void* context, std::uint32_t row, std::int64_t corners[3]);
     bool AppendTriangles(std::uint32_t rows, tTriangleSource corners, const void* context);
     template <typename tCorners>
