@@ -30,6 +30,8 @@ const tVector3d kNoClosestPoint(FLT_MAX, 0, 0);
 // reference's size from where they were gathered: the pose moves the points little from one score
 // to the next, and a wider room keeps more faces per point.
 constexpr double kRoomOfSize = 2e-3;
+// A score is measured in batches of this many points of a share.
+constexpr std::size_t kBatchPoints = 64;
 
 tVector3d ToFloatPrecision(const tVector3d& p) { return tVector3d(tVector3f(p)); }
 
@@ -119,27 +121,6 @@ void cBestFitToCAD::EvaluateShare(stBestFitShare& share, const tMatrix34d& pose,
     share.counted = share.participants = 0;
     share.closestPoints.clear();
     const std::size_t trees = m_ReferenceTrees.size();
-    // Scoring a pose needs only distances, and the search is unbounded.
-    if (!m_Preparing && !collect && share.searchDistance == FLT_MAX)
-    {
-        const auto count = static_cast<std::uint32_t>(share.positions.size());
-        for (std::uint32_t i = 0; i < count; ++i)
-        {
-            if (i + 1 < count)
-                share.nearest.Prefetch(i + 1);
-            ++share.participants;
-            const double d = share.nearest.Distance(i, pose.TransformPoint(share.positions[i]));
-            if (d != FLT_MAX)
-            {
-                share.largestDistance = std::max(share.largestDistance, d);
-                share.sumOfSquares += d * d;
-                ++share.counted;
-            }
-            if (share.sumOfSquares > m_BestScore)
-                return; // this pose cannot beat the best one, and the partial sum already says so
-        }
-        return;
-    }
     for (std::size_t i = 0; i < share.points.size(); ++i)
     {
         tVertex<float>* v = share.points[i];
@@ -183,14 +164,62 @@ void cBestFitToCAD::EvaluateShare(stBestFitShare& share, const tMatrix34d& pose,
     }
 }
 
+void cBestFitToCAD::MeasureBatch(std::uint32_t k, const tMatrix34d& pose)
+{
+    const auto [shareIndex, batch] = m_Batches[k];
+    stBestFitShare& share = m_Shares[shareIndex];
+    cNearestFaceTracker& nearest = share.nearest[batch];
+    const std::size_t first = std::size_t(batch) * kBatchPoints;
+    const auto count = static_cast<std::uint32_t>(std::min(kBatchPoints, share.positions.size() - first));
+    // The share's sum up to a point is at least the sum from the batch's first point, so once that
+    // exceeds the best score the share's sum stops before the rest of the batch.
+    double sumOfSquares = 0;
+    for (std::uint32_t i = 0; i < count && !(sumOfSquares > m_BestScore); ++i)
+    {
+        if (i + 1 < count)
+            nearest.Prefetch(i + 1);
+        const double d = nearest.Distance(i, pose.TransformPoint(share.positions[first + i]));
+        share.distances[first + i] = d;
+        if (d != FLT_MAX)
+            sumOfSquares += d * d;
+    }
+}
+
+void cBestFitToCAD::SumShare(stBestFitShare& share) const
+{
+    share.largestDistance = -FLT_MAX;
+    share.sumOfSquares = 0;
+    share.counted = share.participants = 0;
+    share.closestPoints.clear();
+    for (const double d : share.distances)
+    {
+        ++share.participants;
+        if (d != FLT_MAX)
+        {
+            share.largestDistance = std::max(share.largestDistance, d);
+            share.sumOfSquares += d * d;
+            ++share.counted;
+        }
+        if (share.sumOfSquares > m_BestScore)
+            return; // this pose cannot beat the best one, and the partial sum already says so
+    }
+}
+
+void cBestFitToCAD::MeasureBatches(const tMatrix34d& pose)
+{
+    auto measure = [&](std::uint32_t k) { MeasureBatch(k, pose); };
+    const auto count = static_cast<std::uint32_t>(m_Batches.size());
+    if (m_Workers)
+        m_Workers->Run(measure);
+    else
+        ParallelForRanges(count, count, [&](std::uint32_t k, std::uint32_t, std::uint32_t) { measure(k); });
+}
+
 template <typename Body>
 void cBestFitToCAD::ForEachShare(Body&& body)
 {
-    const auto shareCount = static_cast<std::uint32_t>(m_Shares.size());
-    if (m_Workers)
-        m_Workers->Run(body);
-    else
-        ParallelForRanges(shareCount, shareCount, [&](std::uint32_t k, std::uint32_t, std::uint32_t) { body(k); });
+    const auto count = static_cast<std::uint32_t>(m_Shares.size());
+    ParallelForRanges(count, count, [&](std::uint32_t k, std::uint32_t, std::uint32_t) { body(k); });
 }
 
 double cBestFitToCAD::Evaluate(const tMatrix34d& pose, bool collect)
@@ -211,7 +240,16 @@ double cBestFitToCAD::Evaluate(const tMatrix34d& pose, bool collect)
         for (stBestFitShare& share : m_Shares)
             share.normalSide = side;
     }
-    ForEachShare([&](std::uint32_t k) { EvaluateShare(m_Shares[k], pose, rotation, collect); });
+    // Scoring a pose needs only distances, and the search is unbounded: its points are measured
+    // batch by batch, spread over the threads more evenly than whole shares.
+    if (!m_Preparing && !collect && !m_Batches.empty())
+    {
+        MeasureBatches(pose);
+        for (stBestFitShare& share : m_Shares)
+            SumShare(share);
+    }
+    else
+        ForEachShare([&](std::uint32_t k) { EvaluateShare(m_Shares[k], pose, rotation, collect); });
     // A share without participating points (fewer points than workers, or all rejected) says
     // nothing about the pose and is left out.
     double score = 0;
@@ -296,22 +334,33 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
         m_Parameters[i] = kTranslationOffset;
         m_Parameters[3 + i] = kAngleOffset;
     }
-    // From here on each share is scored mostly on the same thread, so that its points' faces stay
-    // in that core's cache from one score to the next.
-    m_Workers = std::make_unique<cPartWorkers>(static_cast<std::uint32_t>(m_Shares.size()));
+    m_Batches.clear();
     m_Preparing = true;
     ScorePose(m_Parameters, this);
     m_Preparing = false;
     // Who takes part is settled now, and the positions stay as they are.
-    for (stBestFitShare& share : m_Shares)
+    for (std::uint32_t k = 0; k < m_Shares.size(); ++k)
     {
+        stBestFitShare& share = m_Shares[k];
         share.searchDistance = FLT_MAX;
         share.positions.clear();
         for (const tVertex<float>* v : share.points)
             if (TakesPart(*v))
                 share.positions.push_back(v->GetPosition());
-        share.nearest.Reset(trees, kRoomOfSize * size, static_cast<std::uint32_t>(share.positions.size()));
+        share.distances.assign(share.positions.size(), FLT_MAX);
+        share.nearest.resize((share.positions.size() + kBatchPoints - 1) / kBatchPoints);
+        for (std::uint32_t batch = 0; batch < share.nearest.size(); ++batch)
+        {
+            const std::size_t first = std::size_t(batch) * kBatchPoints;
+            share.nearest[batch].Reset(
+                trees, kRoomOfSize * size,
+                static_cast<std::uint32_t>(std::min(kBatchPoints, share.positions.size() - first)));
+            m_Batches.emplace_back(k, batch);
+        }
     }
+    // From here on each batch of points is scored mostly on the same thread, so that its faces stay
+    // in that core's cache from one score to the next.
+    m_Workers = std::make_unique<cPartWorkers>(static_cast<std::uint32_t>(m_Batches.size()));
 
     progress.SetMessage(0, Localise(L"Optimising..."));
     if (report)

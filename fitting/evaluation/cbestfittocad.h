@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "appkernel/core/math/cdensevector.h"
@@ -37,9 +38,11 @@ struct stBestFitShare
     // little from one search to the next, so it bounds the next search from the start.
     std::vector<const PointToTriangleComparator::cInspectionFace*> hints;
     // For the scoring evaluations (no search limit, nothing collected), set after the preparation:
-    // the positions of the points that take part, and their nearest faces by the same index.
+    // the positions of the points that take part, their distances at the last score, and their
+    // nearest faces, a tracker per batch of points that one thread measures at a time.
     std::vector<tVector3f> positions;
-    cNearestFaceTracker nearest;
+    std::vector<double> distances;
+    std::vector<cNearestFaceTracker> nearest;
     double searchDistance = FLT_MAX;
     double largestDistance = -FLT_MAX;
     double sumOfSquares = 0;
@@ -98,7 +101,15 @@ private:
     stHit FindNearest(const tVector3f& p, double searchDistance, tFaceHint* hints) const;
     void CountNormalAgreement(stBestFitShare& share, const tMatrix34d& pose, const tMatrix34d& rotation);
     void EvaluateShare(stBestFitShare& share, const tMatrix34d& pose, const tMatrix34d& rotation, bool collect);
-    // body(k) for every share k: on the run's threads while a run lasts, else through the parallel loop.
+    // The distances of the points of batch k at the pose, as far as the share can count them.
+    void MeasureBatch(std::uint32_t k, const tMatrix34d& pose);
+    // The statistics of a share from its points' distances, in order, as far as the sum of
+    // squares stays within the best score.
+    void SumShare(stBestFitShare& share) const;
+    // MeasureBatch for every batch: on the fit's threads while a fit runs, else through the parallel
+    // loop.
+    void MeasureBatches(const tMatrix34d& pose);
+    // body(k) for every share k through the parallel loop.
     template <typename Body>
     void ForEachShare(Body&& body);
     static double ScorePose(const cDenseVector& parameters, void* object);
@@ -114,6 +125,10 @@ private:
     std::vector<cMeshSearchTree*> m_ReferenceTrees;
     bool m_Preparing = false;
     std::vector<stBestFitShare> m_Shares;
+    // The batches of points a score is cut into: share and batch of it. A share's batches are
+    // measured on any thread, each mostly on the same one from one score to the next, and summed
+    // in order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_Batches;
     std::unique_ptr<cPartWorkers> m_Workers;
     double m_BestScore = FLT_MAX;
     unsigned m_Evaluations = 0;
