@@ -9,6 +9,8 @@ namespace
 // A distance measured near p is rounded to float coordinates twice per axis on the way: it lies
 // within this many units (FLT_EPSILON times the largest coordinate involved) of the exact one.
 constexpr double kSlackUnits = 4;
+// The most faces a point keeps.
+constexpr std::size_t kMostFaces = 256;
 // The array of faces is packed once this much of it is left behind by earlier gatherings.
 constexpr std::size_t kPackAbove = 4096;
 // Besides the nearest face at its last query, a query reads first the bounds of up to this many faces.
@@ -178,12 +180,19 @@ double cNearestFaceTracker::Gather(std::uint32_t i, const tVector3f& p, double u
             break;
         radius = limit + 4 * slack; // faces larger than the room the radius left for rounding
     }
-    // Every face within radius of p was gathered; a face kept is one measured within limit, which
-    // keeps the nearest (rounded to float, limit may fall below it when the room is next to none).
-    const float keptLimit = std::max(RoundedDown(limit), RoundedUp(best));
-    const auto kept = std::partition(m_Measured.begin(), m_Measured.end(),
-                                     [&](const auto& measured) { return measured.first <= double(keptLimit); });
+    // Every face within radius of p was gathered; a face kept is one measured within limit.
+    // Rounded to float, the limit must keep the nearest face even when the room is next to none.
+    const double nearest = RoundedUp(best);
+    auto kept = std::partition(m_Measured.begin(), m_Measured.end(),
+                               [&](const auto& measured) { return measured.first <= std::max(limit, nearest); });
     std::sort(m_Measured.begin(), kept, [](const auto& x, const auto& y) { return x.first < y.first; });
+    // Where the faces are small for the room, fewer are kept, and the limit is drawn short of the
+    // first left out.
+    if (kept - m_Measured.begin() > std::ptrdiff_t(kMostFaces))
+        limit = m_Measured[kMostFaces].first - 2 * slack;
+    const float keptLimit = std::max(RoundedDown(limit), float(nearest));
+    kept = std::partition_point(m_Measured.begin(), kept,
+                                [&](const auto& measured) { return measured.first <= double(keptLimit); });
     const auto count = static_cast<std::uint32_t>(kept - m_Measured.begin());
     MakeRoom(point, count);
     double largestFace = 0;
