@@ -26,100 +26,12 @@ constexpr unsigned kTickMilliseconds = 200;
 constexpr double kNormalAgreement = 0.5;
 
 const tVector3d kNoClosestPoint(FLT_MAX, 0, 0);
-// A point's search place serves while it stays within half its distance to the reference plus a
-// floor (this fraction of the reference's size) of it: the pose moves the points little from one
-// score to the next.
-constexpr double kNearReachOfDistance = 0.5;
-constexpr double kNearReachFloorOfSize = 5e-4;
-constexpr double kRegatherBelow = 0.25;
-// A point's near faces leave it room to move of at least this many times the floor of a search
-// place's reach: wider gatherings are gathered far less often, and a score reads only the faces
-// whose bounds lie within reach, which come first.
-constexpr double kGatherRoomOfReachFloor = 2;
-
-// Distances measured at p lie within two of these units of the exact ones: the closest point is
-// rounded to float coordinates twice.
-double RoundingUnit(const tVector3f& p, double distance, double largestFace)
-{
-    return double(FLT_EPSILON) *
-           (std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}) + distance + largestFace + 1);
-}
-// Faces this many units apart or closer, and as far again as the plane by a face's recorded normal
-// can lie off its true distance, may come out of a search either way round: a search passes over a
-// face whose plane lies beyond the nearest so far.
-constexpr double kTieUnits = 6;
-// The lower bounds are exact but for the rounding of their float normals; a face is measured when
-// its bound lies within this many units of the limit.
-constexpr double kBoundUnits = 8;
-// Below this squared sine of the angle between its edges at the first corner a face's normals are
-// not trusted for a bound.
-constexpr double kWellShapedSine = 1e-6;
-
-// The squared distance from p to the box, 0 inside it.
-inline double SquaredOutside(double v, double low, double high)
-{
-    const double out = std::max(std::max(low - v, v - high), 0.0);
-    return out * out;
-}
-
-inline double SquaredDistanceToBox(const tAlignedBBox<float>& box, const tVector3f& p)
-{
-    return SquaredOutside(p.x, box.min.x, box.max.x) + SquaredOutside(p.y, box.min.y, box.max.y) +
-           SquaredOutside(p.z, box.min.z, box.max.z);
-}
-
-stBestFitNearFace MakeNearFace(const PointToTriangleComparator::cInspectionFace& record, std::uint32_t tree)
-{
-    stBestFitNearFace face;
-    face.a = record.corners[0];
-    face.b = record.corners[1];
-    face.c = record.corners[2];
-    face.normal = record.normal;
-    face.tree = tree;
-    face.source = &record;
-    const tVector3d a(record.corners[0]), b(record.corners[1]), c(record.corners[2]);
-    const tVector3d e0 = b - a, e1 = c - a;
-    tVector3d n = CrossProduct(e0, e1);
-    const double area2 = n.LengthSquared();
-    if (!(area2 > kWellShapedSine * e0.LengthSquared() * e1.LengthSquared()))
-        return face;
-    n = n * (1 / std::sqrt(area2));
-    const tVector3d edges[3] = {e0, c - b, a - c};
-    for (int k = 0; k < 3; ++k)
-    {
-        tVector3d side = CrossProduct(edges[k], n);
-        side.Normalize();
-        face.sides[k] = tVector3f(side);
-    }
-    face.plane = tVector3f(n);
-    face.sideOffset = static_cast<float>(tVector3d(face.sides[1]).Dot(e0));
-    return face;
-}
-
-// The square of a lower bound of the distance from p to the face: its distance to the plane and,
-// in the plane, how far it lies outside the side it lies farthest outside of.
-inline double SquaredLowerBound(const stBestFitNearFace& face, const tVector3f& p)
-{
-    const tVector3d w = tVector3d(p) - tVector3d(face.a);
-    const double h = tVector3d(face.plane).Dot(w);
-    const double out = std::max({tVector3d(face.sides[0]).Dot(w), tVector3d(face.sides[1]).Dot(w) - face.sideOffset,
-                                 tVector3d(face.sides[2]).Dot(w), 0.0});
-    return h * h + out * out;
-}
-
-double TieWindow(const stBestFitNearFaces& near, const tVector3f& p, double distance)
-{
-    return kTieUnits * RoundingUnit(p, distance, near.largestFace) +
-           3 * (near.normalError + 4 * double(FLT_EPSILON)) * (distance + near.largestFace + 1);
-}
-
-double MeasureFace(const tVector3f& p, const stBestFitNearFace& face, double bound)
-{
-    std::uint8_t region = 0;
-    tVector3d closest;
-    return std::fabs(
-        PointToTriangleComparator::Distance(p, face.a, face.b, face.c, face.normal, bound, region, closest));
-}
+// A point keeps the faces that can be nearest to it while it moves up to this fraction of the
+// reference's size from where they were gathered: the pose moves the points little from one score
+// to the next, and a wider room keeps more faces per point.
+constexpr double kRoomOfSize = 2e-3;
+// A score is measured in batches of this many points of a share.
+constexpr std::size_t kBatchPoints = 64;
 
 tVector3d ToFloatPrecision(const tVector3d& p) { return tVector3d(tVector3f(p)); }
 
@@ -184,218 +96,6 @@ cBestFitToCAD::stHit cBestFitToCAD::FindNearest(const tVector3f& p, double searc
     return hit;
 }
 
-double cBestFitToCAD::GatherNearFaces(stBestFitShare& share, stBestFitNearFaces& near, const tVector3f& p, double bound,
-                                      bool& tied) const
-{
-    // Room for p to move before the faces must be gathered again. How wide they are gathered does
-    // not change the answer: every face that can measure within the tie of the nearest is among
-    // them either way.
-    const double room = kNearReachOfDistance * bound + kGatherRoomOfReachFloor * m_NearReachFloor;
-    near.largestFace = near.normalError = 0;
-    double radius = bound + room + TieWindow(near, p, bound) + kBoundUnits * RoundingUnit(p, bound, 0);
-    for (;;)
-    {
-        near.faces.clear();
-        near.largestFace = near.normalError = 0;
-        for (std::size_t k = 0; k < m_ReferenceTrees.size(); ++k)
-        {
-            const cMeshSearchTree* tree = m_ReferenceTrees[k];
-            share.gathered.clear();
-            // Widened past the rounding of the box distances.
-            CollectFacesNear(tree->GetOctree().GetRoot(), tVector3d(p), radius * (1 + 1e-6),
-                             tree->GetOctree().IsSkipHidden(), share.gathered);
-            for (const PointToTriangleComparator::cInspectionFace* record : share.gathered)
-            {
-                const stBestFitNearFace& face =
-                    near.faces.emplace_back(MakeNearFace(*record, static_cast<std::uint32_t>(k)));
-                near.largestFace = std::max(near.largestFace, double((record->box.max - record->box.min).Length()));
-                const double normalError =
-                    face.plane == tVector3f() ? 2.0 : (tVector3d(face.normal) - tVector3d(face.plane)).Length();
-                near.normalError = std::max(near.normalError, normalError);
-            }
-        }
-        // Faces larger than the room left for the rounding: gather wider.
-        const double needed =
-            bound + TieWindow(near, p, bound) + kBoundUnits * RoundingUnit(p, bound, near.largestFace);
-        if (needed <= radius)
-            break;
-        radius = needed + room;
-    }
-    near.centre = p;
-    near.radius = radius;
-    tied = false;
-    if (near.faces.empty())
-    {
-        near.radius = -1;
-        return FLT_MAX;
-    }
-    double best = FLT_MAX, second = FLT_MAX;
-    std::size_t nearest = 0;
-    share.order.clear();
-    for (std::size_t j = 0; j < near.faces.size(); ++j)
-    {
-        const stBestFitNearFace& face = near.faces[j];
-        const double d = MeasureFace(p, face, FLT_MAX);
-        if (d < best)
-        {
-            second = best;
-            best = d;
-            nearest = j;
-        }
-        else if (d < second)
-            second = d;
-        share.order.emplace_back(static_cast<float>(std::sqrt(
-                                     std::max(SquaredDistanceToBox(face.source->box, p), SquaredLowerBound(face, p)))),
-                                 static_cast<std::uint32_t>(j));
-    }
-    std::sort(share.order.begin(), share.order.end());
-    // The faces in the order of their bounds.
-    share.sorted.clear();
-    near.fromCentre.clear();
-    for (const auto& [fromCentre, j] : share.order)
-    {
-        if (j == nearest)
-            near.nearest = static_cast<std::uint32_t>(share.sorted.size());
-        share.sorted.push_back(near.faces[j]);
-        near.fromCentre.push_back(fromCentre);
-    }
-    near.faces.swap(share.sorted);
-    tied = second <= best + TieWindow(near, p, best);
-    return best;
-}
-
-double cBestFitToCAD::NearestOfNearFaces(stBestFitShare& share, stBestFitNearFaces& near, const tVector3f& p,
-                                         tFaceHint* hints, bool& tied) const
-{
-    tied = false;
-    if (near.radius < 0)
-    {
-        const stHit hit = FindNearest(p, FLT_MAX, hints);
-        if (!hit.triangle)
-            return FLT_MAX;
-        return GatherNearFaces(share, near, p, std::fabs(hit.distance), tied);
-    }
-    double best = MeasureFace(p, near.faces[near.nearest], FLT_MAX);
-    if (!(best < FLT_MAX))
-    {
-        near.radius = -1;
-        return NearestOfNearFaces(share, near, p, hints, tied);
-    }
-    const double moved = (tVector3d(p) - tVector3d(near.centre)).Length();
-    const double unit = RoundingUnit(p, best, near.largestFace);
-    const double tie = TieWindow(near, p, best);
-    // Every face that can measure within the tie of best at p must be among them.
-    if (moved + best + tie + kBoundUnits * unit > near.radius)
-        return GatherNearFaces(share, near, p, best, tied);
-    const double slack = moved + kBoundUnits * unit;
-    double second = FLT_MAX, limit = best + tie;
-    double reach = (limit + kBoundUnits * unit) * (limit + kBoundUnits * unit);
-    std::uint32_t nearest = near.nearest;
-    for (std::uint32_t j = 0; j < near.faces.size(); ++j)
-    {
-        if (near.fromCentre[j] - slack > limit)
-            break;
-        const stBestFitNearFace& face = near.faces[j];
-        if (j == near.nearest || SquaredLowerBound(face, p) > reach)
-            continue;
-        const double d = MeasureFace(p, face, limit);
-        if (d < best)
-        {
-            second = best;
-            best = d;
-            nearest = j;
-            limit = best + tie;
-            reach = (limit + kBoundUnits * unit) * (limit + kBoundUnits * unit);
-        }
-        else if (d < second)
-            second = d;
-    }
-    near.nearest = nearest;
-    tied = second <= limit;
-    return best;
-}
-
-double cBestFitToCAD::NearestInPlaceOrder(stBestFitShare& share, stBestFitSearchPlace& place, const tVector3f& p) const
-{
-    if (place.faces.empty())
-    {
-        const double magnitude =
-            std::max({std::fabs(place.centre.x), std::fabs(place.centre.y), std::fabs(place.centre.z), 1.0f});
-        const double radius = (place.distance + 2 * place.reach) * (1 + 1e-4) + 64 * FLT_EPSILON * magnitude;
-        share.gathered.clear();
-        for (const cMeshSearchTree* tree : m_ReferenceTrees)
-            CollectFacesNear(tree->GetOctree().GetRoot(), tVector3d(place.centre), radius,
-                             tree->GetOctree().IsSkipHidden(), share.gathered);
-        for (const PointToTriangleComparator::cInspectionFace* face : share.gathered)
-            place.faces.emplace_back(SquaredDistanceToBox(face->box, place.centre), face);
-        // By the boxes' distances alone: faces at one distance stay in the order the sort leaves them.
-        std::sort(place.faces.begin(), place.faces.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-    }
-    // Each face is measured only within the nearest so far, so the first of two faces within rounding
-    // of each other passes over the second; the bound is widened past the rounding of the closest
-    // points, as the tree's own pruning is.
-    const double slack = 64 * FLT_EPSILON * std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z), 1.0f});
-    // A face whose box lies farther from centre than best plus how far p has moved from it cannot
-    // come nearer than best, nor can any after it.
-    const double moved = (tVector3d(p) - tVector3d(place.centre)).Length() + slack;
-    double best = FLT_MAX, bound = FLT_MAX;
-    for (const auto& [fromCentre, face] : place.faces)
-    {
-        if (best < FLT_MAX && fromCentre > (best + moved) * (best + moved))
-            break;
-        if (SquaredDistanceToBox(face->box, p) > bound)
-            continue;
-        std::uint8_t region = 0;
-        tVector3d closest;
-        const double d = std::fabs(PointToTriangleComparator::Distance(
-            p, face->corners[0], face->corners[1], face->corners[2], face->normal, best, region, closest));
-        if (d < best)
-        {
-            best = d;
-            bound = (best * (1 + 1e-4) + slack) * (best * (1 + 1e-4) + slack);
-        }
-    }
-    return best;
-}
-
-double cBestFitToCAD::NearestDistance(stBestFitShare& share, std::size_t i, const tVector3f& p) const
-{
-    stBestFitSearchPlace& place = share.places[i];
-    stBestFitNearFaces& near = share.nearFaces[i];
-    tFaceHint* hints = &share.hints[i * m_ReferenceTrees.size()];
-    bool tied = false;
-    double d = NearestOfNearFaces(share, near, p, hints, tied);
-    if (place.reach >= 0 && (tVector3d(p) - tVector3d(place.centre)).LengthSquared() <= place.reach * place.reach)
-    {
-        if (tied)
-            d = NearestInPlaceOrder(share, place, p);
-        // Come this close, the point would otherwise keep the place and reach of far away.
-        if (d < kRegatherBelow * place.distance)
-            place.reach = -1;
-        return d;
-    }
-    // The tree search answers the nearest face, or where two faces measure within rounding of each
-    // other, either of them: only it can say which.
-    if (tied)
-    {
-        const stBestFitNearFace& nearest = near.faces[near.nearest];
-        hints[nearest.tree] = nearest.source;
-        const stHit hit = FindNearest(p, FLT_MAX, hints);
-        d = hit.triangle ? std::fabs(hit.distance) : FLT_MAX;
-    }
-    place.faces.clear();
-    if (d == FLT_MAX)
-    {
-        place.reach = -1;
-        return FLT_MAX;
-    }
-    place.centre = p;
-    place.distance = d;
-    place.reach = kNearReachOfDistance * d + m_NearReachFloor;
-    return d;
-}
-
 void cBestFitToCAD::CountNormalAgreement(stBestFitShare& share, const tMatrix34d& pose, const tMatrix34d& rotation)
 {
     share.agreeing = share.opposing = 0;
@@ -421,42 +121,6 @@ void cBestFitToCAD::EvaluateShare(stBestFitShare& share, const tMatrix34d& pose,
     share.counted = share.participants = 0;
     share.closestPoints.clear();
     const std::size_t trees = m_ReferenceTrees.size();
-    // Scoring a pose needs only distances, and the search is unbounded.
-    if (!m_Preparing && !collect && share.searchDistance == FLT_MAX)
-    {
-        for (std::size_t k = 0; k < share.scored.size(); ++k)
-        {
-            const std::uint32_t i = share.scored[k];
-            // The next point's faces lie elsewhere in memory; fetching the ones its score reads
-            // first (the nearest at its last score and the bounds of the first eight) while this
-            // point is measured hides most of the wait.
-            if (k + 1 < share.scored.size())
-            {
-                const stBestFitNearFaces& next = share.nearFaces[share.scored[k + 1]];
-                const std::size_t faces = next.faces.size();
-                if (next.nearest < faces)
-                {
-                    const stBestFitNearFace* nearest = next.faces.data() + next.nearest;
-                    __builtin_prefetch(nearest);
-                    __builtin_prefetch(&nearest->b);
-                }
-                for (std::size_t j = 0; j < std::min<std::size_t>(faces, 8); ++j)
-                    __builtin_prefetch(next.faces.data() + j);
-                __builtin_prefetch(next.fromCentre.data());
-            }
-            ++share.participants;
-            const double d = NearestDistance(share, i, pose.TransformPoint(share.positions[i]));
-            if (d != FLT_MAX)
-            {
-                share.largestDistance = std::max(share.largestDistance, d);
-                share.sumOfSquares += d * d;
-                ++share.counted;
-            }
-            if (share.sumOfSquares > m_BestScore)
-                return; // this pose cannot beat the best one, and the partial sum already says so
-        }
-        return;
-    }
     for (std::size_t i = 0; i < share.points.size(); ++i)
     {
         tVertex<float>* v = share.points[i];
@@ -500,14 +164,62 @@ void cBestFitToCAD::EvaluateShare(stBestFitShare& share, const tMatrix34d& pose,
     }
 }
 
+void cBestFitToCAD::MeasureBatch(std::uint32_t k, const tMatrix34d& pose)
+{
+    const auto [shareIndex, batch] = m_Batches[k];
+    stBestFitShare& share = m_Shares[shareIndex];
+    cNearestFaceTracker& nearest = share.nearest[batch];
+    const std::size_t first = std::size_t(batch) * kBatchPoints;
+    const auto count = static_cast<std::uint32_t>(std::min(kBatchPoints, share.positions.size() - first));
+    // The share's sum up to a point is at least the sum from the batch's first point, so once that
+    // exceeds the best score the share's sum stops before the rest of the batch.
+    double sumOfSquares = 0;
+    for (std::uint32_t i = 0; i < count && !(sumOfSquares > m_BestScore); ++i)
+    {
+        if (i + 1 < count)
+            nearest.Prefetch(i + 1);
+        const double d = nearest.Distance(i, pose.TransformPoint(share.positions[first + i]));
+        share.distances[first + i] = d;
+        if (d != FLT_MAX)
+            sumOfSquares += d * d;
+    }
+}
+
+void cBestFitToCAD::SumShare(stBestFitShare& share) const
+{
+    share.largestDistance = -FLT_MAX;
+    share.sumOfSquares = 0;
+    share.counted = share.participants = 0;
+    share.closestPoints.clear();
+    for (const double d : share.distances)
+    {
+        ++share.participants;
+        if (d != FLT_MAX)
+        {
+            share.largestDistance = std::max(share.largestDistance, d);
+            share.sumOfSquares += d * d;
+            ++share.counted;
+        }
+        if (share.sumOfSquares > m_BestScore)
+            return; // this pose cannot beat the best one, and the partial sum already says so
+    }
+}
+
+void cBestFitToCAD::MeasureBatches(const tMatrix34d& pose)
+{
+    auto measure = [&](std::uint32_t k) { MeasureBatch(k, pose); };
+    const auto count = static_cast<std::uint32_t>(m_Batches.size());
+    if (m_Workers)
+        m_Workers->Run(measure);
+    else
+        ParallelForRanges(count, count, [&](std::uint32_t k, std::uint32_t, std::uint32_t) { measure(k); });
+}
+
 template <typename Body>
 void cBestFitToCAD::ForEachShare(Body&& body)
 {
-    const auto shareCount = static_cast<std::uint32_t>(m_Shares.size());
-    if (m_Workers)
-        m_Workers->Run(body);
-    else
-        ParallelForRanges(shareCount, shareCount, [&](std::uint32_t k, std::uint32_t, std::uint32_t) { body(k); });
+    const auto count = static_cast<std::uint32_t>(m_Shares.size());
+    ParallelForRanges(count, count, [&](std::uint32_t k, std::uint32_t, std::uint32_t) { body(k); });
 }
 
 double cBestFitToCAD::Evaluate(const tMatrix34d& pose, bool collect)
@@ -528,7 +240,16 @@ double cBestFitToCAD::Evaluate(const tMatrix34d& pose, bool collect)
         for (stBestFitShare& share : m_Shares)
             share.normalSide = side;
     }
-    ForEachShare([&](std::uint32_t k) { EvaluateShare(m_Shares[k], pose, rotation, collect); });
+    // Scoring a pose needs only distances, and the search is unbounded: its points are measured
+    // batch by batch, spread over the threads more evenly than whole shares.
+    if (!m_Preparing && !collect && !m_Batches.empty())
+    {
+        MeasureBatches(pose);
+        for (stBestFitShare& share : m_Shares)
+            SumShare(share);
+    }
+    else
+        ForEachShare([&](std::uint32_t k) { EvaluateShare(m_Shares[k], pose, rotation, collect); });
     // A share without participating points (fewer points than workers, or all rejected) says
     // nothing about the pose and is left out.
     double score = 0;
@@ -604,7 +325,7 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
             const tAlignedBBox<double>& box = root->cell.GetBox();
             size = std::max({size, box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z});
         }
-    m_NearReachFloor = kNearReachFloorOfSize * size;
+    const std::vector<const cMeshSearchTree*> trees(m_ReferenceTrees.begin(), m_ReferenceTrees.end());
     for (stBestFitShare& share : m_Shares)
         share.hints.assign(share.points.size() * m_ReferenceTrees.size(), nullptr);
 
@@ -613,27 +334,33 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
         m_Parameters[i] = kTranslationOffset;
         m_Parameters[3 + i] = kAngleOffset;
     }
-    // From here on each share is scored mostly on the same thread, so that its points' faces stay
-    // in that core's cache from one score to the next.
-    m_Workers = std::make_unique<cPartWorkers>(static_cast<std::uint32_t>(m_Shares.size()));
+    m_Batches.clear();
     m_Preparing = true;
     ScorePose(m_Parameters, this);
     m_Preparing = false;
     // Who takes part is settled now, and the positions stay as they are.
-    for (stBestFitShare& share : m_Shares)
+    for (std::uint32_t k = 0; k < m_Shares.size(); ++k)
     {
+        stBestFitShare& share = m_Shares[k];
         share.searchDistance = FLT_MAX;
-        share.scored.clear();
-        share.positions.resize(share.points.size());
-        for (std::size_t i = 0; i < share.points.size(); ++i)
+        share.positions.clear();
+        for (const tVertex<float>* v : share.points)
+            if (TakesPart(*v))
+                share.positions.push_back(v->GetPosition());
+        share.distances.assign(share.positions.size(), FLT_MAX);
+        share.nearest.resize((share.positions.size() + kBatchPoints - 1) / kBatchPoints);
+        for (std::uint32_t batch = 0; batch < share.nearest.size(); ++batch)
         {
-            share.positions[i] = share.points[i]->GetPosition();
-            if (TakesPart(*share.points[i]))
-                share.scored.push_back(static_cast<std::uint32_t>(i));
+            const std::size_t first = std::size_t(batch) * kBatchPoints;
+            share.nearest[batch].Reset(
+                trees, kRoomOfSize * size,
+                static_cast<std::uint32_t>(std::min(kBatchPoints, share.positions.size() - first)));
+            m_Batches.emplace_back(k, batch);
         }
-        share.nearFaces.assign(share.points.size(), stBestFitNearFaces());
-        share.places.assign(share.points.size(), stBestFitSearchPlace());
     }
+    // From here on each batch of points is scored mostly on the same thread, so that its faces stay
+    // in that core's cache from one score to the next.
+    m_Workers = std::make_unique<cPartWorkers>(static_cast<std::uint32_t>(m_Batches.size()));
 
     progress.SetMessage(0, Localise(L"Optimising..."));
     if (report)

@@ -19,61 +19,13 @@
 
 #include "appkernel/core/math/cdensevector.h"
 #include "appkernel/core/math/tmatrix34d.h"
+#include "fitting/evaluation/cnearestfacetracker.h"
 #include "fitting/evaluation/cpointevaluator.h"
 
 class cMesh;
 class cPartWorkers;
 class cPointCloud;
 class IProcProgress;
-
-// A reference face kept near a scan point: the record its distance is measured on, and what bounds
-// that distance from below without measuring: the unit normal of its plane and the outward unit
-// normals, in the plane, of its sides ab, bc and ca (all zero for a sliver, which is always
-// measured). What the bound reads fills the first cache line of the record, so that a face passed
-// over by its bound costs one line.
-struct alignas(64) stBestFitNearFace
-{
-    tVector3f a;
-    tVector3f plane;
-    tVector3f sides[3];
-    float sideOffset = 0; // sides[1] . (b - a)
-    tVector3f b;
-    tVector3f c;
-    tVector3f normal;
-    std::uint32_t tree = 0;
-    const PointToTriangleComparator::cInspectionFace* source = nullptr;
-};
-
-// The reference faces whose boxes lie within radius of centre, by their lower bounds: all that can
-// be nearest to a point while it stays near centre. nearest is the one nearest at the last score.
-struct stBestFitNearFaces
-{
-    tVector3f centre;
-    double radius = -1;     // none gathered when negative
-    double largestFace = 0; // the largest box diagonal among the faces
-    // The most a face's recorded normal is off the normal of its plane (2 with a sliver among them).
-    double normalError = 0;
-    std::uint32_t nearest = 0;
-    std::vector<stBestFitNearFace> faces;
-    // Per face, a lower bound of its distance from centre, ascending: apart from the faces, so that
-    // the scan for the faces in reach reads little memory.
-    std::vector<float> fromCentre;
-};
-
-// Where a point's distance was last measured as a tree search measures it: while a pose keeps the
-// point within reach of centre, its distance is the nearest of the faces within reach of centre,
-// taken in the order of their boxes' distances from centre; beyond, or once it has come to a
-// quarter of distance, it is measured as the tree search measures it again. Where two faces
-// measure within rounding of each other the order decides: faces holds them then, gathered when
-// first needed.
-struct stBestFitSearchPlace
-{
-    tVector3f centre;
-    double distance = 0; // from centre to the reference
-    double reach = -1;   // none when negative
-    // Each with the squared distance of its box from centre.
-    std::vector<std::pair<double, const PointToTriangleComparator::cInspectionFace*>> faces;
-};
 
 // The points of one worker and the statistics of its last evaluation.
 struct stBestFitShare
@@ -86,16 +38,11 @@ struct stBestFitShare
     // little from one search to the next, so it bounds the next search from the start.
     std::vector<const PointToTriangleComparator::cInspectionFace*> hints;
     // For the scoring evaluations (no search limit, nothing collected), set after the preparation:
-    // the points that take part (indices into points), and per point its position, its near faces
-    // and its search place.
-    std::vector<std::uint32_t> scored;
+    // the positions of the points that take part, their distances at the last score, and their
+    // nearest faces, a tracker per batch of points that one thread measures at a time.
     std::vector<tVector3f> positions;
-    std::vector<stBestFitNearFaces> nearFaces;
-    std::vector<stBestFitSearchPlace> places;
-    // What a gathering collects and sorts, kept to reuse their memory.
-    std::vector<const PointToTriangleComparator::cInspectionFace*> gathered;
-    std::vector<std::pair<float, std::uint32_t>> order;
-    std::vector<stBestFitNearFace> sorted;
+    std::vector<double> distances;
+    std::vector<cNearestFaceTracker> nearest;
     double searchDistance = FLT_MAX;
     double largestDistance = -FLT_MAX;
     double sumOfSquares = 0;
@@ -152,24 +99,17 @@ private:
     using tFaceHint = const PointToTriangleComparator::cInspectionFace*;
     // hints holds one entry per reference tree, updated to the faces found.
     stHit FindNearest(const tVector3f& p, double searchDistance, tFaceHint* hints) const;
-    // The nearest of near's faces to p (FLT_MAX for none), gathering them again around p when p
-    // has left their radius; tied tells whether another face measures within the rounding of the
-    // nearest.
-    double NearestOfNearFaces(stBestFitShare& share, stBestFitNearFaces& near, const tVector3f& p, tFaceHint* hints,
-                              bool& tied) const;
-    // Gathers near's faces around p, where a face lies at most bound away; answers the nearest of
-    // them as NearestOfNearFaces does.
-    double GatherNearFaces(stBestFitShare& share, stBestFitNearFaces& near, const tVector3f& p, double bound,
-                           bool& tied) const;
-    // The nearest to p of the faces within reach of place, taken in place's order.
-    double NearestInPlaceOrder(stBestFitShare& share, stBestFitSearchPlace& place, const tVector3f& p) const;
-    // The unsigned distance from p, point i of share, to the nearest reference face (FLT_MAX for
-    // none), as the tree search measures it from the point's search place, or, within its reach,
-    // the nearest of the point's near faces.
-    double NearestDistance(stBestFitShare& share, std::size_t i, const tVector3f& p) const;
     void CountNormalAgreement(stBestFitShare& share, const tMatrix34d& pose, const tMatrix34d& rotation);
     void EvaluateShare(stBestFitShare& share, const tMatrix34d& pose, const tMatrix34d& rotation, bool collect);
-    // body(k) for every share k: on the run's threads while a run lasts, else through the parallel loop.
+    // The distances of the points of batch k at the pose, as far as the share can count them.
+    void MeasureBatch(std::uint32_t k, const tMatrix34d& pose);
+    // The statistics of a share from its points' distances, in order, as far as the sum of
+    // squares stays within the best score.
+    void SumShare(stBestFitShare& share) const;
+    // MeasureBatch for every batch: on the fit's threads while a fit runs, else through the parallel
+    // loop.
+    void MeasureBatches(const tMatrix34d& pose);
+    // body(k) for every share k through the parallel loop.
     template <typename Body>
     void ForEachShare(Body&& body);
     static double ScorePose(const cDenseVector& parameters, void* object);
@@ -184,9 +124,11 @@ private:
     cPointEvaluator m_OwnTree{L"PointEvaluator", nullptr};
     std::vector<cMeshSearchTree*> m_ReferenceTrees;
     bool m_Preparing = false;
-    // The least reach of a point's search place, from the size of the reference.
-    double m_NearReachFloor = 0;
     std::vector<stBestFitShare> m_Shares;
+    // The batches of points a score is cut into: share and batch of it. A share's batches are
+    // measured on any thread, each mostly on the same one from one score to the next, and summed
+    // in order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_Batches;
     std::unique_ptr<cPartWorkers> m_Workers;
     double m_BestScore = FLT_MAX;
     unsigned m_Evaluations = 0;

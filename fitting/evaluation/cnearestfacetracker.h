@@ -1,0 +1,85 @@
+#pragma once
+// The distance from each of a fixed set of points to the nearest face of reference search trees,
+// for points that move little from one query to the next (the poses a minimiser scores). Each point
+// keeps the faces that can be nearest anywhere near where they were gathered: all faces whose
+// distance from that centre lies within a limit. A face not kept then lies farther than the limit
+// less how far the point has moved, so while that exceeds the nearest kept face's distance the
+// answer is the least of the kept faces'; otherwise they are gathered again around the point. The
+// answer is the least PointToTriangleComparator::Distance over all faces of the trees; where two
+// faces measure within rounding of each other it is either one's.
+//
+// The faces of all points lie in one array, each point's side by side in the order of their
+// distances from its centre, so that a query reads little besides the nearest face and its close
+// rivals.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "appkernel/core/spatial/cmeshsearchtree.h"
+
+class cNearestFaceTracker
+{
+public:
+    // Points 0 .. count - 1 near the faces of trees, none with faces yet: each gathers them at its
+    // first query. The faces gathered leave a point room to move in any direction before it
+    // gathers again (more when it comes nearer the reference). The trees are not owned and must
+    // not change while in use.
+    void Reset(std::vector<const cMeshSearchTree*> trees, double room, std::uint32_t count);
+
+    // The unsigned distance from p, the position of point i, to the nearest face; FLT_MAX when the
+    // trees hold none.
+    double Distance(std::uint32_t i, const tVector3f& p);
+
+    // Asks for the memory the query of point i reads first.
+    void Prefetch(std::uint32_t i) const;
+
+private:
+    // A kept face: the record's corners, and in the first cache line what bounds the distance
+    // from below without measuring: the unit normal of the face's plane and the outward unit
+    // normals, in the plane, of its sides ab, bc and ca (all zero for a sliver, which is always
+    // measured).
+    struct alignas(64) stFace
+    {
+        tVector3f a;
+        tVector3f plane;
+        tVector3f sides[3];
+        float sideOffset = 0; // sides[1] . (b - a)
+        tVector3f b, c;
+    };
+    struct stPoint
+    {
+        tVector3f centre;
+        // The faces kept are all that lie within limit of the centre; none gathered when negative.
+        float limit = -1;
+        // How far a distance measured near the point may lie off the exact one, and a lower bound
+        // off the exact distance.
+        float slack = 0;
+        float boundSlack = 0;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        std::uint32_t capacity = 0;
+        std::uint32_t nearest = 0; // the face nearest at the last query, by its place among count
+    };
+
+    static stFace MakeFace(const PointToTriangleComparator::cInspectionFace& record);
+    static double SquaredLowerBound(const stFace& face, const tVector3f& p);
+    // Gathers the faces of point i around p; upper is at least the distance from p to the
+    // reference (FLT_MAX: unknown). Answers the distance at p.
+    double Gather(std::uint32_t i, const tVector3f& p, double upper);
+    // Places count faces for point at the end of the array, first packing the array when most of
+    // it is left behind by earlier gatherings.
+    void MakeRoom(stPoint& point, std::uint32_t count);
+
+    std::vector<const cMeshSearchTree*> m_Trees;
+    double m_Room = 0;
+    std::vector<stPoint> m_Points;
+    std::vector<stFace> m_Faces;
+    // Per face, its distance from its point's centre: apart from the faces, so that the scan for
+    // the faces in reach reads little memory.
+    std::vector<float> m_FromCentre;
+    std::size_t m_Live = 0; // the faces of the array that points hold room for
+    // What a gathering collects and measures, kept to reuse their memory.
+    std::vector<const PointToTriangleComparator::cInspectionFace*> m_Gathered;
+    std::vector<std::pair<double, const PointToTriangleComparator::cInspectionFace*>> m_Measured;
+};
