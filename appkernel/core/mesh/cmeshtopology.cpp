@@ -136,6 +136,9 @@ struct stTriangleEdges
 
 void SortList(tListedEdge* first, tListedEdge* last)
 {
+    // An empty list may have no storage at all, where first + 1 would not be a pointer.
+    if (last - first < 2)
+        return;
     if (last - first > 16)
     {
         std::sort(first, last);
