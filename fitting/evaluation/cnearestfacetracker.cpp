@@ -36,18 +36,18 @@ inline float RoundedDown(double v) { return std::nextafter(static_cast<float>(v)
 inline float RoundedUp(double v) { return std::nextafter(static_cast<float>(v), FLT_MAX); }
 } // namespace
 
-cNearestFaceTracker::stFace cNearestFaceTracker::MakeFace(const cInspectionFace& record)
+void cNearestFaceTracker::MakeFace(const cInspectionFace& record, stBound& face, stFarCorners& corners)
 {
-    stFace face;
+    face = stBound();
     face.a = record.corners[0];
-    face.b = record.corners[1];
-    face.c = record.corners[2];
+    corners.b = record.corners[1];
+    corners.c = record.corners[2];
     const tVector3d a(record.corners[0]), b(record.corners[1]), c(record.corners[2]);
     const tVector3d e0 = b - a, e1 = c - a;
     tVector3d n = CrossProduct(e0, e1);
     const double area2 = n.LengthSquared();
     if (!(area2 > kWellShapedSine * e0.LengthSquared() * e1.LengthSquared()))
-        return face;
+        return;
     n = n * (1 / std::sqrt(area2));
     const tVector3d edges[3] = {e0, c - b, a - c};
     for (int k = 0; k < 3; ++k)
@@ -58,12 +58,11 @@ cNearestFaceTracker::stFace cNearestFaceTracker::MakeFace(const cInspectionFace&
     }
     face.plane = tVector3f(n);
     face.sideOffset = static_cast<float>(tVector3d(face.sides[1]).Dot(e0));
-    return face;
 }
 
 // The square of a lower bound of the distance from p to the face: its distance to the plane and,
 // in the plane, how far it lies outside the side it lies farthest outside of.
-inline double cNearestFaceTracker::SquaredLowerBound(const stFace& face, const tVector3f& p)
+inline double cNearestFaceTracker::SquaredLowerBound(const stBound& face, const tVector3f& p)
 {
     const tVector3d w = tVector3d(p) - tVector3d(face.a);
     const double h = tVector3d(face.plane).Dot(w);
@@ -77,7 +76,8 @@ void cNearestFaceTracker::Reset(std::vector<const cMeshSearchTree*> trees, doubl
     m_Trees = std::move(trees);
     m_Room = room;
     m_Points.assign(count, stPoint());
-    m_Faces.clear();
+    m_Bounds.clear();
+    m_Corners.clear();
     m_FromCentre.clear();
     m_Live = 0;
 }
@@ -87,9 +87,9 @@ void cNearestFaceTracker::Prefetch(std::uint32_t i) const
     const stPoint& point = m_Points[i];
     if (point.count == 0)
         return;
-    const stFace* faces = m_Faces.data() + point.first;
+    const stBound* faces = m_Bounds.data() + point.first;
     __builtin_prefetch(faces + point.nearest);
-    __builtin_prefetch(&faces[point.nearest].b);
+    __builtin_prefetch(m_Corners.data() + point.first + point.nearest);
     __builtin_prefetch(m_FromCentre.data() + point.first);
     for (std::uint32_t j = 0; j < std::min(point.count, kPrefetchFaces); ++j)
         __builtin_prefetch(faces + j);
@@ -100,9 +100,9 @@ double cNearestFaceTracker::Distance(std::uint32_t i, const tVector3f& p)
     stPoint& point = m_Points[i];
     if (point.limit < 0)
         return Gather(i, p, FLT_MAX);
-    const stFace* faces = m_Faces.data() + point.first;
-    const stFace& last = faces[point.nearest];
-    double best = Measure(p, last.a, last.b, last.c);
+    const stBound* faces = m_Bounds.data() + point.first;
+    const stFarCorners* corners = m_Corners.data() + point.first;
+    double best = Measure(p, faces[point.nearest].a, corners[point.nearest].b, corners[point.nearest].c);
     const double moved = (tVector3d(p) - tVector3d(point.centre)).Length();
     // A face not kept lies farther than limit from the centre, so farther than limit less moved
     // from p: beyond the nearest kept one, but for rounding, while that is nearer.
@@ -118,10 +118,10 @@ double cNearestFaceTracker::Distance(std::uint32_t i, const tVector3f& p)
     {
         if (double(fromCentre[j]) - beyond > best)
             break;
-        const stFace& face = faces[j];
+        const stBound& face = faces[j];
         if (j == point.nearest || SquaredLowerBound(face, p) > reach)
             continue;
-        const double d = Measure(p, face.a, face.b, face.c);
+        const double d = Measure(p, face.a, corners[j].b, corners[j].c);
         if (d < best)
         {
             best = d;
@@ -199,7 +199,7 @@ double cNearestFaceTracker::Gather(std::uint32_t i, const tVector3f& p, double u
     for (std::uint32_t j = 0; j < count; ++j)
     {
         const auto& [d, face] = m_Measured[j];
-        m_Faces[point.first + j] = MakeFace(*face);
+        MakeFace(*face, m_Bounds[point.first + j], m_Corners[point.first + j]);
         m_FromCentre[point.first + j] = RoundedDown(d);
         largestFace = std::max(largestFace, double((face->box.max - face->box.min).Length()));
     }
@@ -214,32 +214,38 @@ double cNearestFaceTracker::Gather(std::uint32_t i, const tVector3f& p, double u
     return best;
 }
 
+template <typename T>
+void cNearestFaceTracker::Pack(std::vector<T>& items) const
+{
+    std::vector<T> packed;
+    packed.reserve(2 * m_Live);
+    for (const stPoint& other : m_Points)
+        packed.insert(packed.end(), items.begin() + other.first, items.begin() + other.first + other.capacity);
+    items.swap(packed);
+}
+
 void cNearestFaceTracker::MakeRoom(stPoint& point, std::uint32_t count)
 {
     if (count <= point.capacity)
         return;
     m_Live -= point.capacity;
     point.capacity = 0;
-    if (m_Faces.size() > 2 * m_Live + kPackAbove)
+    if (m_Bounds.size() > 2 * m_Live + kPackAbove)
     {
-        std::vector<stFace> packed;
-        std::vector<float> packedFromCentre;
-        packed.reserve(2 * m_Live + count);
-        packedFromCentre.reserve(2 * m_Live + count);
+        Pack(m_Bounds);
+        Pack(m_Corners);
+        Pack(m_FromCentre);
+        std::uint32_t first = 0;
         for (stPoint& other : m_Points)
         {
-            const auto first = static_cast<std::uint32_t>(packed.size());
-            packed.insert(packed.end(), m_Faces.begin() + other.first, m_Faces.begin() + other.first + other.capacity);
-            packedFromCentre.insert(packedFromCentre.end(), m_FromCentre.begin() + other.first,
-                                    m_FromCentre.begin() + other.first + other.capacity);
             other.first = first;
+            first += other.capacity;
         }
-        m_Faces.swap(packed);
-        m_FromCentre.swap(packedFromCentre);
     }
-    point.first = static_cast<std::uint32_t>(m_Faces.size());
+    point.first = static_cast<std::uint32_t>(m_Bounds.size());
     point.capacity = count;
     m_Live += count;
-    m_Faces.resize(m_Faces.size() + count);
-    m_FromCentre.resize(m_Faces.size());
+    m_Bounds.resize(m_Bounds.size() + count);
+    m_Corners.resize(m_Bounds.size());
+    m_FromCentre.resize(m_Bounds.size());
 }
