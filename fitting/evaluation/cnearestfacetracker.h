@@ -35,15 +35,22 @@ public:
     void Prefetch(std::uint32_t i) const;
 
 private:
-    // What bounds a kept face's distance from below without measuring, in one cache line: its
-    // first corner, the unit normal of its plane and the outward unit normals, in the plane, of its
-    // sides ab, bc and ca (all zero for a sliver, which is always measured).
-    struct alignas(64) stBound
+    // What bounds a kept face's distance from below without measuring: its first corner, the
+    // unit normal of its plane and the outward unit normals, in the plane, of its sides ab, bc and
+    // ca (all zero for a sliver, which is always measured).
+    struct stBound
     {
         tVector3f a;
         tVector3f plane;
         tVector3f sides[3];
         float sideOffset = 0; // sides[1] . (b - a)
+    };
+    // The bounds of four faces side by side, one coordinate at a time, so that the four are
+    // bounded at once: a, plane, sides[0], sides[1], sides[2], each as x, y, z rows, then the side
+    // offsets. A lane without a face bounds nothing away (an offset of -FLT_MAX).
+    struct alignas(64) stBoundGroup
+    {
+        float rows[16][4];
     };
     // The other corners of a kept face, apart: only the faces measured read them.
     struct stFarCorners
@@ -67,21 +74,23 @@ private:
 
     static void MakeFace(const PointToTriangleComparator::cInspectionFace& record, stBound& bound,
                          stFarCorners& corners);
-    static double SquaredLowerBound(const stBound& face, const tVector3f& p);
+    static void SetLane(stBoundGroup& group, std::uint32_t lane, const stBound& face);
     // Gathers the faces of point i around p; upper is at least the distance from p to the
     // reference (FLT_MAX: unknown). Answers the distance at p.
     double Gather(std::uint32_t i, const tVector3f& p, double upper);
     // Places count faces for point at the end of the array, first packing the array when most of
     // it is left behind by earlier gatherings.
     void MakeRoom(stPoint& point, std::uint32_t count);
-    // Keeps of items, one per place of the array, only the places that points hold room for.
+    // Keeps of items, one per perItem places of the array, only those of the places that points
+    // hold room for.
     template <typename T>
-    void Pack(std::vector<T>& items) const;
+    void Pack(std::vector<T>& items, std::uint32_t perItem) const;
 
     std::vector<const cMeshSearchTree*> m_Trees;
     double m_Room = 0;
     std::vector<stPoint> m_Points;
-    std::vector<stBound> m_Bounds;
+    // Per four places of the array, their bounds: each point's faces start at a multiple of four.
+    std::vector<stBoundGroup> m_Bounds;
     std::vector<stFarCorners> m_Corners;
     // Per face, its distance from its point's centre: apart from the faces, so that the scan for
     // the faces in reach reads little memory.
