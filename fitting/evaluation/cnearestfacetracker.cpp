@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include <xmmintrin.h>
+
 namespace
 {
 // A distance measured near p is rounded to float coordinates twice per axis on the way: it lies
@@ -13,8 +15,9 @@ constexpr double kSlackUnits = 4;
 constexpr std::size_t kMostFaces = 256;
 // The array of faces is packed once this much of it is left behind by earlier gatherings.
 constexpr std::size_t kPackAbove = 4096;
-// Besides the nearest face at its last query, a query reads first the bounds of up to this many faces.
-constexpr std::uint32_t kPrefetchFaces = 4;
+// Besides the nearest face at its last query, a query reads first the bounds of its first four
+// faces, in this many cache lines.
+constexpr std::uint32_t kPrefetchLines = 4;
 // Below this squared sine of the angle between its edges at the first corner a face's normals are
 // not trusted for a bound.
 constexpr double kWellShapedSine = 1e-6;
@@ -36,18 +39,18 @@ inline float RoundedDown(double v) { return std::nextafter(static_cast<float>(v)
 inline float RoundedUp(double v) { return std::nextafter(static_cast<float>(v), FLT_MAX); }
 } // namespace
 
-cNearestFaceTracker::stFace cNearestFaceTracker::MakeFace(const cInspectionFace& record)
+void cNearestFaceTracker::MakeFace(const cInspectionFace& record, stBound& face, stFarCorners& corners)
 {
-    stFace face;
+    face = stBound();
     face.a = record.corners[0];
-    face.b = record.corners[1];
-    face.c = record.corners[2];
+    corners.b = record.corners[1];
+    corners.c = record.corners[2];
     const tVector3d a(record.corners[0]), b(record.corners[1]), c(record.corners[2]);
     const tVector3d e0 = b - a, e1 = c - a;
     tVector3d n = CrossProduct(e0, e1);
     const double area2 = n.LengthSquared();
     if (!(area2 > kWellShapedSine * e0.LengthSquared() * e1.LengthSquared()))
-        return face;
+        return;
     n = n * (1 / std::sqrt(area2));
     const tVector3d edges[3] = {e0, c - b, a - c};
     for (int k = 0; k < 3; ++k)
@@ -58,26 +61,51 @@ cNearestFaceTracker::stFace cNearestFaceTracker::MakeFace(const cInspectionFace&
     }
     face.plane = tVector3f(n);
     face.sideOffset = static_cast<float>(tVector3d(face.sides[1]).Dot(e0));
-    return face;
 }
 
-// The square of a lower bound of the distance from p to the face: its distance to the plane and,
-// in the plane, how far it lies outside the side it lies farthest outside of.
-inline double cNearestFaceTracker::SquaredLowerBound(const stFace& face, const tVector3f& p)
+void cNearestFaceTracker::SetLane(stBoundGroup& group, std::uint32_t lane, const stBound& face)
 {
-    const tVector3d w = tVector3d(p) - tVector3d(face.a);
-    const double h = tVector3d(face.plane).Dot(w);
-    const double out = std::max({tVector3d(face.sides[0]).Dot(w), tVector3d(face.sides[1]).Dot(w) - face.sideOffset,
-                                 tVector3d(face.sides[2]).Dot(w), 0.0});
-    return h * h + out * out;
+    const tVector3f* rows[5] = {&face.a, &face.plane, &face.sides[0], &face.sides[1], &face.sides[2]};
+    for (int r = 0; r < 5; ++r)
+    {
+        group.rows[3 * r][lane] = rows[r]->x;
+        group.rows[3 * r + 1][lane] = rows[r]->y;
+        group.rows[3 * r + 2][lane] = rows[r]->z;
+    }
+    group.rows[15][lane] = face.sideOffset;
 }
+
+namespace
+{
+inline __m128 Dot(const float (*rows)[4], __m128 wx, __m128 wy, __m128 wz)
+{
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(rows[0]), wx), _mm_mul_ps(_mm_load_ps(rows[1]), wy)),
+                      _mm_mul_ps(_mm_load_ps(rows[2]), wz));
+}
+
+// The squares of lower bounds of the distances from p to four faces: each one's distance to its
+// plane and, in the plane, how far p lies outside the side it lies farthest outside of. In float,
+// they lie within a few units of the largest of |p - a| and a face's size off the exact bounds.
+inline void SquaredLowerBounds(const float (*rows)[4], __m128 px, __m128 py, __m128 pz, float* bounds)
+{
+    const __m128 wx = _mm_sub_ps(px, _mm_load_ps(rows[0]));
+    const __m128 wy = _mm_sub_ps(py, _mm_load_ps(rows[1]));
+    const __m128 wz = _mm_sub_ps(pz, _mm_load_ps(rows[2]));
+    const __m128 h = Dot(rows + 3, wx, wy, wz);
+    const __m128 out = _mm_max_ps(
+        _mm_max_ps(Dot(rows + 6, wx, wy, wz), _mm_setzero_ps()),
+        _mm_max_ps(_mm_sub_ps(Dot(rows + 9, wx, wy, wz), _mm_load_ps(rows[15])), Dot(rows + 12, wx, wy, wz)));
+    _mm_storeu_ps(bounds, _mm_add_ps(_mm_mul_ps(h, h), _mm_mul_ps(out, out)));
+}
+} // namespace
 
 void cNearestFaceTracker::Reset(std::vector<const cMeshSearchTree*> trees, double room, std::uint32_t count)
 {
     m_Trees = std::move(trees);
     m_Room = room;
     m_Points.assign(count, stPoint());
-    m_Faces.clear();
+    m_Bounds.clear();
+    m_Corners.clear();
     m_FromCentre.clear();
     m_Live = 0;
 }
@@ -87,12 +115,12 @@ void cNearestFaceTracker::Prefetch(std::uint32_t i) const
     const stPoint& point = m_Points[i];
     if (point.count == 0)
         return;
-    const stFace* faces = m_Faces.data() + point.first;
-    __builtin_prefetch(faces + point.nearest);
-    __builtin_prefetch(&faces[point.nearest].b);
+    const stBoundGroup* groups = m_Bounds.data() + point.first / 4;
+    __builtin_prefetch(groups[point.nearest / 4].rows[0]);
+    __builtin_prefetch(m_Corners.data() + point.first + point.nearest);
     __builtin_prefetch(m_FromCentre.data() + point.first);
-    for (std::uint32_t j = 0; j < std::min(point.count, kPrefetchFaces); ++j)
-        __builtin_prefetch(faces + j);
+    for (std::uint32_t line = 0; line < kPrefetchLines; ++line)
+        __builtin_prefetch(groups[0].rows[4 * line]);
 }
 
 double cNearestFaceTracker::Distance(std::uint32_t i, const tVector3f& p)
@@ -100,9 +128,12 @@ double cNearestFaceTracker::Distance(std::uint32_t i, const tVector3f& p)
     stPoint& point = m_Points[i];
     if (point.limit < 0)
         return Gather(i, p, FLT_MAX);
-    const stFace* faces = m_Faces.data() + point.first;
-    const stFace& last = faces[point.nearest];
-    double best = Measure(p, last.a, last.b, last.c);
+    const stBoundGroup* groups = m_Bounds.data() + point.first / 4;
+    const stFarCorners* corners = m_Corners.data() + point.first;
+    const auto& lastRows = groups[point.nearest / 4].rows;
+    const std::uint32_t lastLane = point.nearest % 4;
+    const tVector3f lastA(lastRows[0][lastLane], lastRows[1][lastLane], lastRows[2][lastLane]);
+    double best = Measure(p, lastA, corners[point.nearest].b, corners[point.nearest].c);
     const double moved = (tVector3d(p) - tVector3d(point.centre)).Length();
     // A face not kept lies farther than limit from the centre, so farther than limit less moved
     // from p: beyond the nearest kept one, but for rounding, while that is nearer.
@@ -114,14 +145,20 @@ double cNearestFaceTracker::Distance(std::uint32_t i, const tVector3f& p)
     const float* fromCentre = m_FromCentre.data() + point.first;
     std::uint32_t nearest = point.nearest;
     double reach = (best + double(point.boundSlack)) * (best + double(point.boundSlack));
+    const __m128 px = _mm_set1_ps(p.x), py = _mm_set1_ps(p.y), pz = _mm_set1_ps(p.z);
+    float bounds[4];
     for (std::uint32_t j = 0; j < point.count; ++j)
     {
         if (double(fromCentre[j]) - beyond > best)
             break;
-        const stFace& face = faces[j];
-        if (j == point.nearest || SquaredLowerBound(face, p) > reach)
+        const std::uint32_t lane = j % 4;
+        if (lane == 0)
+            SquaredLowerBounds(groups[j / 4].rows, px, py, pz, bounds);
+        if (j == point.nearest || double(bounds[lane]) > reach)
             continue;
-        const double d = Measure(p, face.a, face.b, face.c);
+        const auto& rows = groups[j / 4].rows;
+        const tVector3f a(rows[0][lane], rows[1][lane], rows[2][lane]);
+        const double d = Measure(p, a, corners[j].b, corners[j].c);
         if (d < best)
         {
             best = d;
@@ -194,24 +231,44 @@ double cNearestFaceTracker::Gather(std::uint32_t i, const tVector3f& p, double u
     kept = std::partition_point(m_Measured.begin(), kept,
                                 [&](const auto& measured) { return measured.first <= double(keptLimit); });
     const auto count = static_cast<std::uint32_t>(kept - m_Measured.begin());
-    MakeRoom(point, count);
+    MakeRoom(point, (count + 3) / 4 * 4);
     double largestFace = 0;
     for (std::uint32_t j = 0; j < count; ++j)
     {
         const auto& [d, face] = m_Measured[j];
-        m_Faces[point.first + j] = MakeFace(*face);
+        stBound bound;
+        MakeFace(*face, bound, m_Corners[point.first + j]);
+        SetLane(m_Bounds[(point.first + j) / 4], (point.first + j) % 4, bound);
         m_FromCentre[point.first + j] = RoundedDown(d);
         largestFace = std::max(largestFace, double((face->box.max - face->box.min).Length()));
     }
     point.centre = p;
     point.limit = keptLimit;
     point.slack = RoundedUp(slack);
-    // The float normals are off by a few units in their last place, and the bound is read at most
-    // limit plus a face's size from its first corner.
-    point.boundSlack = RoundedUp(2 * slack + 16 * FLT_EPSILON * (limit + largestFace + 1));
+    // The float normals are off by a few units in their last place and the bound is read at most
+    // limit plus a face's size from its first corner; computed in float, it is off by a few units
+    // of twice that (the point moves at most the limit).
+    point.boundSlack = RoundedUp(2 * slack + 48 * FLT_EPSILON * (limit + largestFace + 1));
     point.count = count;
+    for (std::uint32_t j = count; j % 4 != 0; ++j)
+    {
+        stBound none;
+        none.sideOffset = -FLT_MAX;
+        SetLane(m_Bounds[(point.first + j) / 4], (point.first + j) % 4, none);
+    }
     point.nearest = 0;
     return best;
+}
+
+template <typename T>
+void cNearestFaceTracker::Pack(std::vector<T>& items, std::uint32_t perItem) const
+{
+    std::vector<T> packed;
+    packed.reserve(2 * m_Live / perItem);
+    for (const stPoint& other : m_Points)
+        packed.insert(packed.end(), items.begin() + other.first / perItem,
+                      items.begin() + (other.first + other.capacity) / perItem);
+    items.swap(packed);
 }
 
 void cNearestFaceTracker::MakeRoom(stPoint& point, std::uint32_t count)
@@ -220,26 +277,22 @@ void cNearestFaceTracker::MakeRoom(stPoint& point, std::uint32_t count)
         return;
     m_Live -= point.capacity;
     point.capacity = 0;
-    if (m_Faces.size() > 2 * m_Live + kPackAbove)
+    if (m_Corners.size() > 2 * m_Live + kPackAbove)
     {
-        std::vector<stFace> packed;
-        std::vector<float> packedFromCentre;
-        packed.reserve(2 * m_Live + count);
-        packedFromCentre.reserve(2 * m_Live + count);
+        Pack(m_Bounds, 4);
+        Pack(m_Corners, 1);
+        Pack(m_FromCentre, 1);
+        std::uint32_t first = 0;
         for (stPoint& other : m_Points)
         {
-            const auto first = static_cast<std::uint32_t>(packed.size());
-            packed.insert(packed.end(), m_Faces.begin() + other.first, m_Faces.begin() + other.first + other.capacity);
-            packedFromCentre.insert(packedFromCentre.end(), m_FromCentre.begin() + other.first,
-                                    m_FromCentre.begin() + other.first + other.capacity);
             other.first = first;
+            first += other.capacity;
         }
-        m_Faces.swap(packed);
-        m_FromCentre.swap(packedFromCentre);
     }
-    point.first = static_cast<std::uint32_t>(m_Faces.size());
+    point.first = static_cast<std::uint32_t>(m_Corners.size());
     point.capacity = count;
     m_Live += count;
-    m_Faces.resize(m_Faces.size() + count);
-    m_FromCentre.resize(m_Faces.size());
+    m_Corners.resize(m_Corners.size() + count);
+    m_Bounds.resize(m_Corners.size() / 4);
+    m_FromCentre.resize(m_Corners.size());
 }

@@ -35,16 +35,26 @@ public:
     void Prefetch(std::uint32_t i) const;
 
 private:
-    // A kept face: the record's corners, and in the first cache line what bounds the distance
-    // from below without measuring: the unit normal of the face's plane and the outward unit
-    // normals, in the plane, of its sides ab, bc and ca (all zero for a sliver, which is always
-    // measured).
-    struct alignas(64) stFace
+    // What bounds a kept face's distance from below without measuring: its first corner, the
+    // unit normal of its plane and the outward unit normals, in the plane, of its sides ab, bc and
+    // ca (all zero for a sliver, which is always measured).
+    struct stBound
     {
         tVector3f a;
         tVector3f plane;
         tVector3f sides[3];
         float sideOffset = 0; // sides[1] . (b - a)
+    };
+    // The bounds of four faces side by side, one coordinate at a time, so that the four are
+    // bounded at once: a, plane, sides[0], sides[1], sides[2], each as x, y, z rows, then the side
+    // offsets. A lane without a face bounds nothing away (an offset of -FLT_MAX).
+    struct alignas(64) stBoundGroup
+    {
+        float rows[16][4];
+    };
+    // The other corners of a kept face, apart: only the faces measured read them.
+    struct stFarCorners
+    {
         tVector3f b, c;
     };
     struct stPoint
@@ -62,19 +72,26 @@ private:
         std::uint32_t nearest = 0; // the face nearest at the last query, by its place among count
     };
 
-    static stFace MakeFace(const PointToTriangleComparator::cInspectionFace& record);
-    static double SquaredLowerBound(const stFace& face, const tVector3f& p);
+    static void MakeFace(const PointToTriangleComparator::cInspectionFace& record, stBound& bound,
+                         stFarCorners& corners);
+    static void SetLane(stBoundGroup& group, std::uint32_t lane, const stBound& face);
     // Gathers the faces of point i around p; upper is at least the distance from p to the
     // reference (FLT_MAX: unknown). Answers the distance at p.
     double Gather(std::uint32_t i, const tVector3f& p, double upper);
     // Places count faces for point at the end of the array, first packing the array when most of
     // it is left behind by earlier gatherings.
     void MakeRoom(stPoint& point, std::uint32_t count);
+    // Keeps of items, one per perItem places of the array, only those of the places that points
+    // hold room for.
+    template <typename T>
+    void Pack(std::vector<T>& items, std::uint32_t perItem) const;
 
     std::vector<const cMeshSearchTree*> m_Trees;
     double m_Room = 0;
     std::vector<stPoint> m_Points;
-    std::vector<stFace> m_Faces;
+    // Per four places of the array, their bounds: each point's faces start at a multiple of four.
+    std::vector<stBoundGroup> m_Bounds;
+    std::vector<stFarCorners> m_Corners;
     // Per face, its distance from its point's centre: apart from the faces, so that the scan for
     // the faces in reach reads little memory.
     std::vector<float> m_FromCentre;
