@@ -2,6 +2,7 @@
 // vertex to a reference mesh through the reference's point evaluator.
 #include <cfloat>
 #include <cmath>
+#include <memory>
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/system/parallelfor.h"
@@ -43,6 +44,8 @@ stDeviationSummary MeasureDeviations(cMesh& scan, const cPointEvaluator& referen
     const unsigned n = scan.GetVertexCount();
     // The valid vertices' positions, measured as one batch: each range of vertices counts its valid
     // ones, then writes them after those of the ranges before it, so the batch keeps vertex order.
+    // The batch's arrays are left uninitialised for the ranges to fill, so that their pages are
+    // first touched on all cores rather than cleared on this thread.
     const std::uint32_t parts = ProcessorCount;
     std::vector<std::uint32_t> firsts(parts + 1, 0);
     ParallelForRanges(n, parts, [&](std::uint32_t part, std::uint32_t begin, std::uint32_t end) {
@@ -54,26 +57,22 @@ stDeviationSummary MeasureDeviations(cMesh& scan, const cPointEvaluator& referen
     for (std::uint32_t part = 0; part < parts; ++part)
         firsts[part + 1] += firsts[part];
     const std::uint32_t count = firsts[parts];
-    std::vector<std::uint32_t> measured(count);
-    std::vector<tVector3f> positions(count);
+    const auto positions = std::make_unique_for_overwrite<tVector3f[]>(count);
     ParallelForRanges(n, parts, [&](std::uint32_t part, std::uint32_t begin, std::uint32_t end) {
         std::uint32_t k = firsts[part];
         for (std::uint32_t i = begin; i < end; ++i)
             if (const tVertex<float>* v = scan.GetVertex(i); !v->IsInvalid())
-            {
-                measured[k] = i;
                 positions[k++] = v->GetPosition();
-            }
     });
-    std::vector<double> distances(count);
-    reference.ComputeSignedDistances(positions, distances);
-    std::vector<float> deviations(n, FLT_MAX);
-    ParallelFor(count, [&](std::uint32_t k) { deviations[measured[k]] = static_cast<float>(distances[k]); });
+    const auto distances = std::make_unique_for_overwrite<double[]>(count);
+    reference.ComputeSignedDistances({positions.get(), count}, {distances.get(), count});
+    // The valid vertices' deviations in vertex order, as they lie in the batch.
     stDeviationSummary summary;
     double sum = 0, sumOfSquares = 0;
     std::uint64_t within = 0;
-    for (float d : deviations)
+    for (std::uint32_t k = 0; k < count; ++k)
     {
+        const auto d = static_cast<float>(distances[k]);
         if (d == FLT_MAX)
             continue;
         ++summary.points;
@@ -89,6 +88,14 @@ stDeviationSummary MeasureDeviations(cMesh& scan, const cPointEvaluator& referen
         summary.withinTolerance = double(within) / double(summary.points);
     }
     if (perVertex)
-        *perVertex = std::move(deviations);
+    {
+        perVertex->assign(n, FLT_MAX);
+        ParallelForRanges(n, parts, [&](std::uint32_t part, std::uint32_t begin, std::uint32_t end) {
+            std::uint32_t k = firsts[part];
+            for (std::uint32_t i = begin; i < end; ++i)
+                if (!scan.GetVertex(i)->IsInvalid())
+                    (*perVertex)[i] = static_cast<float>(distances[k++]);
+        });
+    }
     return summary;
 }
