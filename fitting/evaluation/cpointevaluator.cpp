@@ -87,10 +87,17 @@ stClosestPoint cPointEvaluator::FindClosest(const tVector3f& p, double maximumDi
 
 void cPointEvaluator::ComputeSignedDistances(std::span<const tVector3f> points, std::span<double> distances) const
 {
-    const auto n = static_cast<std::uint32_t>(std::min(points.size(), distances.size()));
+    const auto n = std::min(points.size(), distances.size());
     // Points near each other in the order meet the cells and faces of the point before them still
     // in the cache, and the face nearest one point is a good first bound for the next.
     const std::vector<std::uint32_t> order = SpatialOrder(points.first(n));
+    ComputeSignedDistances(points.first(n), order, distances.first(n));
+}
+
+void cPointEvaluator::ComputeSignedDistances(std::span<const tVector3f> points, std::span<const std::uint32_t> order,
+                                             std::span<double> distances) const
+{
+    const auto n = static_cast<std::uint32_t>(std::min({points.size(), order.size(), distances.size()}));
     ParallelForRanges(n, std::max(1u, n / kQueryRange), [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
         const cMeshSearchTree::cInspectionFace* previous = nullptr;
         stMeshSearchPath path;

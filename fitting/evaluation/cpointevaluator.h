@@ -82,6 +82,10 @@ public:
     // in space-filling order, so each query walks on from the cells of the one before; only while
     // ready.
     void ComputeSignedDistances(std::span<const tVector3f> points, std::span<double> distances) const;
+    // The same with the points' order given (SpatialOrder of the points), so that a caller can
+    // form it while the tree is built.
+    void ComputeSignedDistances(std::span<const tVector3f> points, std::span<const std::uint32_t> order,
+                                std::span<double> distances) const;
 
 private:
     void Build(cMesh& mesh, float cellSize, bool onlyVisible, int maximumDepth);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "appkernel/core/math/tvector3.h"
 
 class cMesh;
 template <typename T>
@@ -58,6 +61,19 @@ bool ImportScanAndReference(const std::string& scanPath, const std::string& refe
                             const char* noReferenceTriangles);
 // Builds the reference's tree (cell 0.0005, depth 10) and marks it ready.
 void BuildReferenceTree(cPointEvaluator& evaluator, cMesh& reference);
+// The scan's valid vertices as one batch to measure, in vertex order, and their space-filling
+// order; nothing of the reference, so it can be gathered while the reference's tree is built.
+struct stDeviationBatch
+{
+    // Where each range of vertices' valid ones start in the batch.
+    std::vector<std::uint32_t> firsts;
+    std::uint32_t count = 0;
+    std::unique_ptr<tVector3f[]> positions;
+    std::vector<std::uint32_t> order;
+};
+stDeviationBatch GatherDeviationBatch(cMesh& scan);
 // perVertex, when given, receives one distance per scan vertex (FLT_MAX where none was found).
+stDeviationSummary MeasureDeviations(cMesh& scan, const stDeviationBatch& batch, const cPointEvaluator& reference,
+                                     double tolerance, std::vector<float>* perVertex);
 stDeviationSummary MeasureDeviations(cMesh& scan, const cPointEvaluator& reference, double tolerance,
                                      std::vector<float>* perVertex);

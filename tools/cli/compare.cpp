@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -77,11 +78,15 @@ int RunCompare(int argc, char** argv)
     // The measurement alone (the reference's search tree and every vertex's distance), timed
     // apart from the imports and the image.
     const auto start = std::chrono::steady_clock::now();
+    // The scan's batch is gathered and ordered while the reference's tree is built: the build
+    // leaves cores idle at its start.
     cPointEvaluator evaluator(L"PointEvaluator", nullptr);
-    BuildReferenceTree(evaluator, *reference);
+    std::future<void> tree = std::async(std::launch::async, [&] { BuildReferenceTree(evaluator, *reference); });
+    const stDeviationBatch batch = GatherDeviationBatch(*scan);
+    tree.get();
     std::vector<float> deviations;
     const stDeviationSummary summary =
-        MeasureDeviations(*scan, evaluator, tolerance, png.empty() ? nullptr : &deviations);
+        MeasureDeviations(*scan, batch, evaluator, tolerance, png.empty() ? nullptr : &deviations);
     const double deviationSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (summary.points == 0)
     {

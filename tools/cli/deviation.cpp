@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/spatial/spatialorder.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "tools/cli/command.h"
@@ -38,34 +39,42 @@ void BuildReferenceTree(cPointEvaluator& evaluator, cMesh& reference)
     evaluator.GetTree().SwapFlag(true);
 }
 
-stDeviationSummary MeasureDeviations(cMesh& scan, const cPointEvaluator& reference, double tolerance,
-                                     std::vector<float>* perVertex)
+stDeviationBatch GatherDeviationBatch(cMesh& scan)
 {
     const unsigned n = scan.GetVertexCount();
-    // The valid vertices' positions, measured as one batch: each range of vertices counts its valid
-    // ones, then writes them after those of the ranges before it, so the batch keeps vertex order.
-    // The batch's arrays are left uninitialised for the ranges to fill, so that their pages are
-    // first touched on all cores rather than cleared on this thread.
+    // Each range of vertices counts its valid ones, then writes them after those of the ranges
+    // before it, so the batch keeps vertex order. The positions are left uninitialised for the
+    // ranges to fill, so that their pages are first touched on all cores rather than cleared on
+    // this thread.
     const std::uint32_t parts = ProcessorCount;
-    std::vector<std::uint32_t> firsts(parts + 1, 0);
+    stDeviationBatch batch;
+    batch.firsts.assign(parts + 1, 0);
     ParallelForRanges(n, parts, [&](std::uint32_t part, std::uint32_t begin, std::uint32_t end) {
         std::uint32_t valid = 0;
         for (std::uint32_t i = begin; i < end; ++i)
             valid += !scan.GetVertex(i)->IsInvalid();
-        firsts[part + 1] = valid;
+        batch.firsts[part + 1] = valid;
     });
     for (std::uint32_t part = 0; part < parts; ++part)
-        firsts[part + 1] += firsts[part];
-    const std::uint32_t count = firsts[parts];
-    const auto positions = std::make_unique_for_overwrite<tVector3f[]>(count);
+        batch.firsts[part + 1] += batch.firsts[part];
+    batch.count = batch.firsts[parts];
+    batch.positions = std::make_unique_for_overwrite<tVector3f[]>(batch.count);
     ParallelForRanges(n, parts, [&](std::uint32_t part, std::uint32_t begin, std::uint32_t end) {
-        std::uint32_t k = firsts[part];
+        std::uint32_t k = batch.firsts[part];
         for (std::uint32_t i = begin; i < end; ++i)
             if (const tVertex<float>* v = scan.GetVertex(i); !v->IsInvalid())
-                positions[k++] = v->GetPosition();
+                batch.positions[k++] = v->GetPosition();
     });
+    batch.order = SpatialOrder({batch.positions.get(), batch.count});
+    return batch;
+}
+
+stDeviationSummary MeasureDeviations(cMesh& scan, const stDeviationBatch& batch, const cPointEvaluator& reference,
+                                     double tolerance, std::vector<float>* perVertex)
+{
+    const std::uint32_t count = batch.count;
     const auto distances = std::make_unique_for_overwrite<double[]>(count);
-    reference.ComputeSignedDistances({positions.get(), count}, {distances.get(), count});
+    reference.ComputeSignedDistances({batch.positions.get(), count}, batch.order, {distances.get(), count});
     // The valid vertices' deviations in vertex order, as they lie in the batch.
     stDeviationSummary summary;
     double sum = 0, sumOfSquares = 0;
@@ -89,13 +98,21 @@ stDeviationSummary MeasureDeviations(cMesh& scan, const cPointEvaluator& referen
     }
     if (perVertex)
     {
+        const unsigned n = scan.GetVertexCount();
+        const auto parts = static_cast<std::uint32_t>(batch.firsts.size() - 1);
         perVertex->assign(n, FLT_MAX);
         ParallelForRanges(n, parts, [&](std::uint32_t part, std::uint32_t begin, std::uint32_t end) {
-            std::uint32_t k = firsts[part];
+            std::uint32_t k = batch.firsts[part];
             for (std::uint32_t i = begin; i < end; ++i)
                 if (!scan.GetVertex(i)->IsInvalid())
                     (*perVertex)[i] = static_cast<float>(distances[k++]);
         });
     }
     return summary;
+}
+
+stDeviationSummary MeasureDeviations(cMesh& scan, const cPointEvaluator& reference, double tolerance,
+                                     std::vector<float>* perVertex)
+{
+    return MeasureDeviations(scan, GatherDeviationBatch(scan), reference, tolerance, perVertex);
 }
