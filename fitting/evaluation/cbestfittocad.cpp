@@ -183,6 +183,8 @@ void cBestFitToCAD::MeasureBatch(std::uint32_t k, const tMatrix34d& pose)
         if (d != FLT_MAX)
             sumOfSquares += d * d;
     }
+    if (m_BatchesLeft[shareIndex].fetch_sub(1, std::memory_order_acq_rel) == 1)
+        SumShare(share);
 }
 
 void cBestFitToCAD::SumShare(stBestFitShare& share) const
@@ -207,6 +209,13 @@ void cBestFitToCAD::SumShare(stBestFitShare& share) const
 
 void cBestFitToCAD::MeasureBatches(const tMatrix34d& pose)
 {
+    for (std::uint32_t k = 0; k < m_Shares.size(); ++k)
+    {
+        const auto batches = static_cast<std::uint32_t>(m_Shares[k].nearest.size());
+        m_BatchesLeft[k].store(batches, std::memory_order_relaxed);
+        if (batches == 0)
+            SumShare(m_Shares[k]);
+    }
     auto measure = [&](std::uint32_t k) { MeasureBatch(k, pose); };
     const auto count = static_cast<std::uint32_t>(m_Batches.size());
     if (m_Workers)
@@ -243,11 +252,7 @@ double cBestFitToCAD::Evaluate(const tMatrix34d& pose, bool collect)
     // Scoring a pose needs only distances, and the search is unbounded: its points are measured
     // batch by batch, spread over the threads more evenly than whole shares.
     if (!m_Preparing && !collect && !m_Batches.empty())
-    {
         MeasureBatches(pose);
-        for (stBestFitShare& share : m_Shares)
-            SumShare(share);
-    }
     else
         ForEachShare([&](std::uint32_t k) { EvaluateShare(m_Shares[k], pose, rotation, collect); });
     // A share without participating points (fewer points than workers, or all rejected) says
@@ -358,6 +363,7 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
             m_Batches.emplace_back(k, batch);
         }
     }
+    m_BatchesLeft = std::make_unique<std::atomic<std::uint32_t>[]>(m_Shares.size());
     // From here on each batch of points is scored mostly on the same thread, so that its faces stay
     // in that core's cache from one score to the next.
     m_Workers = std::make_unique<cPartWorkers>(static_cast<std::uint32_t>(m_Batches.size()));

@@ -129,6 +129,9 @@ private:
     // measured on any thread, each mostly on the same one from one score to the next, and summed
     // in order.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_Batches;
+    // Per share, its batches not yet measured this score: the thread that measures the last one
+    // sums the share, so that the calling thread reads no distances between scores.
+    std::unique_ptr<std::atomic<std::uint32_t>[]> m_BatchesLeft;
     std::unique_ptr<cPartWorkers> m_Workers;
     double m_BestScore = FLT_MAX;
     unsigned m_Evaluations = 0;

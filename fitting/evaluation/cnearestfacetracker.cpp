@@ -112,49 +112,77 @@ void cNearestFaceTracker::Reset(std::vector<const cMeshSearchTree*> trees, doubl
 
 void cNearestFaceTracker::Prefetch(std::uint32_t i) const
 {
-    const stPoint& point = m_Points[i];
-    if (point.count == 0)
+    const stFaceSet& set = m_Points[i].current;
+    if (set.count == 0)
         return;
-    const stBoundGroup* groups = m_Bounds.data() + point.first / 4;
-    __builtin_prefetch(groups[point.nearest / 4].rows[0]);
-    __builtin_prefetch(m_Corners.data() + point.first + point.nearest);
-    __builtin_prefetch(m_FromCentre.data() + point.first);
+    const stBoundGroup* groups = m_Bounds.data() + set.first / 4;
+    __builtin_prefetch(groups[set.nearest / 4].rows[0]);
+    __builtin_prefetch(m_Corners.data() + set.first + set.nearest);
+    __builtin_prefetch(m_FromCentre.data() + set.first);
     for (std::uint32_t line = 0; line < kPrefetchLines; ++line)
         __builtin_prefetch(groups[0].rows[4 * line]);
+}
+
+namespace
+{
+// A face not kept lies farther than limit from the centre, so farther than limit less moved from
+// p: beyond the nearest kept one, but for rounding, while that is nearer.
+inline bool Covers(float limit, float slack, double moved, double best)
+{
+    return !(moved + best + 4 * double(slack) > double(limit));
+}
+} // namespace
+
+double cNearestFaceTracker::MeasureLastNearest(const stFaceSet& set, const tVector3f& p) const
+{
+    const auto& rows = m_Bounds[(set.first + set.nearest) / 4].rows;
+    const std::uint32_t lane = set.nearest % 4;
+    const stFarCorners& far = m_Corners[set.first + set.nearest];
+    return Measure(p, tVector3f(rows[0][lane], rows[1][lane], rows[2][lane]), far.b, far.c);
 }
 
 double cNearestFaceTracker::Distance(std::uint32_t i, const tVector3f& p)
 {
     stPoint& point = m_Points[i];
-    if (point.limit < 0)
-        return Gather(i, p, FLT_MAX);
-    const stBoundGroup* groups = m_Bounds.data() + point.first / 4;
-    const stFarCorners* corners = m_Corners.data() + point.first;
-    const auto& lastRows = groups[point.nearest / 4].rows;
-    const std::uint32_t lastLane = point.nearest % 4;
-    const tVector3f lastA(lastRows[0][lastLane], lastRows[1][lastLane], lastRows[2][lastLane]);
-    double best = Measure(p, lastA, corners[point.nearest].b, corners[point.nearest].c);
-    const double moved = (tVector3d(p) - tVector3d(point.centre)).Length();
-    // A face not kept lies farther than limit from the centre, so farther than limit less moved
-    // from p: beyond the nearest kept one, but for rounding, while that is nearer.
-    if (moved + best + 4 * double(point.slack) > double(point.limit))
-        return Gather(i, p, best);
+    if (point.current.limit < 0)
+        return Gather(point, p, FLT_MAX);
+    double best = MeasureLastNearest(point.current, p);
+    double moved = (tVector3d(p) - tVector3d(point.current.centre)).Length();
+    if (!Covers(point.current.limit, point.current.slack, moved, best))
+    {
+        if (point.previous.limit < 0)
+            return Gather(point, p, best);
+        const double previousBest = MeasureLastNearest(point.previous, p);
+        const double previousMoved = (tVector3d(p) - tVector3d(point.previous.centre)).Length();
+        if (!Covers(point.previous.limit, point.previous.slack, previousMoved, previousBest))
+            return Gather(point, p, std::min(best, previousBest));
+        std::swap(point.current, point.previous);
+        best = previousBest;
+        moved = previousMoved;
+    }
+    return Nearest(point.current, p, best, moved);
+}
+
+double cNearestFaceTracker::Nearest(stFaceSet& set, const tVector3f& p, double best, double moved) const
+{
     // A face lies at p no nearer than its distance from the centre less how far p has moved; the
     // faces are in the order of those distances.
-    const double beyond = moved + 2 * double(point.slack);
-    const float* fromCentre = m_FromCentre.data() + point.first;
-    std::uint32_t nearest = point.nearest;
-    double reach = (best + double(point.boundSlack)) * (best + double(point.boundSlack));
+    const stBoundGroup* groups = m_Bounds.data() + set.first / 4;
+    const stFarCorners* corners = m_Corners.data() + set.first;
+    const double beyond = moved + 2 * double(set.slack);
+    const float* fromCentre = m_FromCentre.data() + set.first;
+    std::uint32_t nearest = set.nearest;
+    double reach = (best + double(set.boundSlack)) * (best + double(set.boundSlack));
     const __m128 px = _mm_set1_ps(p.x), py = _mm_set1_ps(p.y), pz = _mm_set1_ps(p.z);
     float bounds[4];
-    for (std::uint32_t j = 0; j < point.count; ++j)
+    for (std::uint32_t j = 0; j < set.count; ++j)
     {
         if (double(fromCentre[j]) - beyond > best)
             break;
         const std::uint32_t lane = j % 4;
         if (lane == 0)
             SquaredLowerBounds(groups[j / 4].rows, px, py, pz, bounds);
-        if (j == point.nearest || double(bounds[lane]) > reach)
+        if (j == set.nearest || double(bounds[lane]) > reach)
             continue;
         const auto& rows = groups[j / 4].rows;
         const tVector3f a(rows[0][lane], rows[1][lane], rows[2][lane]);
@@ -163,18 +191,18 @@ double cNearestFaceTracker::Distance(std::uint32_t i, const tVector3f& p)
         {
             best = d;
             nearest = j;
-            reach = (best + double(point.boundSlack)) * (best + double(point.boundSlack));
+            reach = (best + double(set.boundSlack)) * (best + double(set.boundSlack));
         }
     }
-    point.nearest = nearest;
+    set.nearest = nearest;
     return best;
 }
 
-double cNearestFaceTracker::Gather(std::uint32_t i, const tVector3f& p, double upper)
+double cNearestFaceTracker::Gather(stPoint& point, const tVector3f& p, double upper)
 {
-    stPoint& point = m_Points[i];
-    point.limit = -1;
-    point.count = 0;
+    stFaceSet& set = point.previous;
+    set.limit = -1;
+    set.count = 0;
     if (upper == FLT_MAX)
         for (const cMeshSearchTree* tree : m_Trees)
         {
@@ -231,32 +259,33 @@ double cNearestFaceTracker::Gather(std::uint32_t i, const tVector3f& p, double u
     kept = std::partition_point(m_Measured.begin(), kept,
                                 [&](const auto& measured) { return measured.first <= double(keptLimit); });
     const auto count = static_cast<std::uint32_t>(kept - m_Measured.begin());
-    MakeRoom(point, (count + 3) / 4 * 4);
+    MakeRoom(set, (count + 3) / 4 * 4);
     double largestFace = 0;
     for (std::uint32_t j = 0; j < count; ++j)
     {
         const auto& [d, face] = m_Measured[j];
         stBound bound;
-        MakeFace(*face, bound, m_Corners[point.first + j]);
-        SetLane(m_Bounds[(point.first + j) / 4], (point.first + j) % 4, bound);
-        m_FromCentre[point.first + j] = RoundedDown(d);
+        MakeFace(*face, bound, m_Corners[set.first + j]);
+        SetLane(m_Bounds[(set.first + j) / 4], (set.first + j) % 4, bound);
+        m_FromCentre[set.first + j] = RoundedDown(d);
         largestFace = std::max(largestFace, double((face->box.max - face->box.min).Length()));
     }
-    point.centre = p;
-    point.limit = keptLimit;
-    point.slack = RoundedUp(slack);
+    set.centre = p;
+    set.limit = keptLimit;
+    set.slack = RoundedUp(slack);
     // The float normals are off by a few units in their last place and the bound is read at most
     // limit plus a face's size from its first corner; computed in float, it is off by a few units
     // of twice that (the point moves at most the limit).
-    point.boundSlack = RoundedUp(2 * slack + 48 * FLT_EPSILON * (limit + largestFace + 1));
-    point.count = count;
+    set.boundSlack = RoundedUp(2 * slack + 48 * FLT_EPSILON * (limit + largestFace + 1));
+    set.count = count;
     for (std::uint32_t j = count; j % 4 != 0; ++j)
     {
         stBound none;
         none.sideOffset = -FLT_MAX;
-        SetLane(m_Bounds[(point.first + j) / 4], (point.first + j) % 4, none);
+        SetLane(m_Bounds[(set.first + j) / 4], (set.first + j) % 4, none);
     }
-    point.nearest = 0;
+    set.nearest = 0;
+    std::swap(point.current, point.previous);
     return best;
 }
 
@@ -266,17 +295,18 @@ void cNearestFaceTracker::Pack(std::vector<T>& items, std::uint32_t perItem) con
     std::vector<T> packed;
     packed.reserve(2 * m_Live / perItem);
     for (const stPoint& other : m_Points)
-        packed.insert(packed.end(), items.begin() + other.first / perItem,
-                      items.begin() + (other.first + other.capacity) / perItem);
+        for (const stFaceSet* set : {&other.current, &other.previous})
+            packed.insert(packed.end(), items.begin() + set->first / perItem,
+                          items.begin() + (set->first + set->capacity) / perItem);
     items.swap(packed);
 }
 
-void cNearestFaceTracker::MakeRoom(stPoint& point, std::uint32_t count)
+void cNearestFaceTracker::MakeRoom(stFaceSet& set, std::uint32_t count)
 {
-    if (count <= point.capacity)
+    if (count <= set.capacity)
         return;
-    m_Live -= point.capacity;
-    point.capacity = 0;
+    m_Live -= set.capacity;
+    set.capacity = 0;
     if (m_Corners.size() > 2 * m_Live + kPackAbove)
     {
         Pack(m_Bounds, 4);
@@ -284,13 +314,14 @@ void cNearestFaceTracker::MakeRoom(stPoint& point, std::uint32_t count)
         Pack(m_FromCentre, 1);
         std::uint32_t first = 0;
         for (stPoint& other : m_Points)
-        {
-            other.first = first;
-            first += other.capacity;
-        }
+            for (stFaceSet* kept : {&other.current, &other.previous})
+            {
+                kept->first = first;
+                first += kept->capacity;
+            }
     }
-    point.first = static_cast<std::uint32_t>(m_Corners.size());
-    point.capacity = count;
+    set.first = static_cast<std::uint32_t>(m_Corners.size());
+    set.capacity = count;
     m_Live += count;
     m_Corners.resize(m_Corners.size() + count);
     m_Bounds.resize(m_Corners.size() / 4);

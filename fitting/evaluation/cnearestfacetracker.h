@@ -4,9 +4,10 @@
 // keeps the faces that can be nearest anywhere near where they were gathered: all faces whose
 // distance from that centre lies within a limit. A face not kept then lies farther than the limit
 // less how far the point has moved, so while that exceeds the nearest kept face's distance the
-// answer is the least of the kept faces'; otherwise they are gathered again around the point. The
-// answer is the least PointToTriangleComparator::Distance over all faces of the trees; where two
-// faces measure within rounding of each other it is either one's.
+// answer is the least of the kept faces'; otherwise, unless the faces of its gathering before
+// cover it so, they are gathered again around the point. The answer is the least
+// PointToTriangleComparator::Distance over all faces of the trees; where two faces measure within
+// rounding of each other it is either one's.
 //
 // The faces of all points lie in one array, each point's side by side in the order of their
 // distances from its centre, so that a query reads little besides the nearest face and its close
@@ -57,10 +58,11 @@ private:
     {
         tVector3f b, c;
     };
-    struct stPoint
+    // The faces of one gathering: all that lie within limit of the centre.
+    struct stFaceSet
     {
         tVector3f centre;
-        // The faces kept are all that lie within limit of the centre; none gathered when negative.
+        // None gathered when negative.
         float limit = -1;
         // How far a distance measured near the point may lie off the exact one, and a lower bound
         // off the exact distance.
@@ -71,16 +73,29 @@ private:
         std::uint32_t capacity = 0;
         std::uint32_t nearest = 0; // the face nearest at the last query, by its place among count
     };
+    // A point keeps the faces of its last gathering and of the one before: a minimiser's pose often
+    // steps out of reach of the last and back.
+    struct stPoint
+    {
+        stFaceSet current;
+        stFaceSet previous;
+    };
 
     static void MakeFace(const PointToTriangleComparator::cInspectionFace& record, stBound& bound,
                          stFarCorners& corners);
     static void SetLane(stBoundGroup& group, std::uint32_t lane, const stBound& face);
-    // Gathers the faces of point i around p; upper is at least the distance from p to the
-    // reference (FLT_MAX: unknown). Answers the distance at p.
-    double Gather(std::uint32_t i, const tVector3f& p, double upper);
-    // Places count faces for point at the end of the array, first packing the array when most of
+    // The distance from p to the face of set nearest at its last query.
+    double MeasureLastNearest(const stFaceSet& set, const tVector3f& p) const;
+    // The least distance from p to the faces of set, which covers p; best is the distance to its
+    // last nearest face and moved how far p lies from its centre.
+    double Nearest(stFaceSet& set, const tVector3f& p, double best, double moved) const;
+    // Gathers the faces of point around p in place of its previous ones, which then become its
+    // current ones; upper is at least the distance from p to the reference (FLT_MAX: unknown).
+    // Answers the distance at p.
+    double Gather(stPoint& point, const tVector3f& p, double upper);
+    // Places count faces for set at the end of the array, first packing the array when most of
     // it is left behind by earlier gatherings.
-    void MakeRoom(stPoint& point, std::uint32_t count);
+    void MakeRoom(stFaceSet& set, std::uint32_t count);
     // Keeps of items, one per perItem places of the array, only those of the places that points
     // hold room for.
     template <typename T>
