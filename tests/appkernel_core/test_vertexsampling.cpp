@@ -90,7 +90,7 @@ TEST(VertexSampling, FewCandidatesAndOtherVerticesAreLeftAlone)
     cVertexSamplingOcTree few;
     EXPECT_EQ(few.SampleMarkedVertices(&cloud, 50), 50u);
     EXPECT_EQ(CountMarked(cloud), 50u);
-    EXPECT_EQ(few.GetNodeCount(), 0u);
+    EXPECT_TRUE(few.GetLevelCounts().empty());
 
     cVertexSamplingOcTree tree;
     tree.SampleMarkedVertices(&cloud, 5);
@@ -134,6 +134,5 @@ TEST(VertexSampling, CoincidentVerticesEndTheGrowth)
     EXPECT_EQ(CountMarked(cloud), 2u);
     EXPECT_LE(tree.GetLevelCounts().size(), cVertexSamplingOcTree::MaximumDepth + 2);
     tree.Clear();
-    EXPECT_EQ(tree.GetNodeCount(), 0u);
     EXPECT_TRUE(tree.GetLevelCounts().empty());
 }

@@ -1,116 +1,474 @@
 #include "appkernel/core/spatial/cvertexsamplingoctree.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <new>
+#include <cstring>
+#include <memory>
 
+#include "appkernel/core/math/tvector3.h"
 #include "appkernel/core/pointcloud/cpointcloud.h"
+#include "appkernel/core/records/tvertex.h"
+#include "appkernel/core/system/parallelfor.h"
+
+// The candidates are copied once into an array that each level reorders cell by cell: a cell is a
+// run of it, and splitting a cell moves its run, octant by octant, into the same run of a second
+// array. A cell of one candidate, or one whose box float precision cannot split, makes the same
+// single child at every level after, so it is set aside and only counted.
 
 namespace
 {
 constexpr std::uint32_t CandidateMask = tVertex<float>::FlagMark | tVertex<float>::FlagInvalid;
+constexpr std::uint32_t NoCandidate = 0xFFFFFFFFu;
+// Farther than this from the centre a candidate cannot represent its cell.
+constexpr double FarthestRepresentative = 3.402823466e38;
 
 bool IsCandidate(const tVertex<float>& v) { return (v.flags & CandidateMask) == tVertex<float>::FlagMark; }
 
 // (min + max) / 2: the sum in single precision, the halving in double, rounded to single.
 float Middle(float a, float b) { return static_cast<float>(static_cast<double>(a + b) * 0.5); }
 
-void SetBox(stVertexSamplingNode& node, const tVector3f& min, const tVector3f& max)
+struct stCellBox
 {
-    node.min = min;
-    node.max = max;
-    node.centre = tVector3f(Middle(min.x, max.x), Middle(min.y, max.y), Middle(min.z, max.z));
+    tVector3f min;
+    tVector3f max;
+    tVector3f centre;
+};
+
+stCellBox MakeBox(const tVector3f& min, const tVector3f& max)
+{
+    return {min, max, tVector3f(Middle(min.x, max.x), Middle(min.y, max.y), Middle(min.z, max.z))};
 }
 
-double SquaredDistance(const tVertex<float>& v, const tVector3f& c)
+stCellBox ChildBox(const stCellBox& parent, unsigned octant)
 {
-    const auto axis = [](float p, float q) {
-        return (static_cast<double>(p) - static_cast<double>(q)) * static_cast<double>(p - q);
+    const tVector3f lo((octant & 4) ? parent.centre.x : parent.min.x, (octant & 2) ? parent.centre.y : parent.min.y,
+                       (octant & 1) ? parent.centre.z : parent.min.z);
+    const tVector3f hi((octant & 4) ? parent.max.x : parent.centre.x, (octant & 2) ? parent.max.y : parent.centre.y,
+                       (octant & 1) ? parent.max.z : parent.centre.z);
+    return MakeBox(lo, hi);
+}
+
+// Bit for bit, so that a signed zero counts as a change.
+bool SameBox(const stCellBox& a, const stCellBox& b)
+{
+    return std::memcmp(&a.min, &b.min, sizeof(tVector3f)) == 0 && std::memcmp(&a.max, &b.max, sizeof(tVector3f)) == 0;
+}
+
+// A candidate's position and its place among the candidates in vertex order.
+struct stSamplePoint
+{
+    float x;
+    float y;
+    float z;
+    std::uint32_t ordinal;
+};
+
+unsigned OctantOf(const stSamplePoint& p, const tVector3f& c)
+{
+    return (p.x >= c.x ? 4u : 0u) + (p.y >= c.y ? 2u : 0u) + (p.z >= c.z ? 1u : 0u);
+}
+
+double SquaredDistance(const stSamplePoint& p, const tVector3f& c)
+{
+    const auto axis = [](float a, float b) {
+        return (static_cast<double>(a) - static_cast<double>(b)) * static_cast<double>(a - b);
     };
-    return axis(v.x, c.x) + axis(v.y, c.y) + axis(v.z, c.z);
+    return axis(p.x, c.x) + axis(p.y, c.y) + axis(p.z, c.z);
 }
 
-// Ties keep the vertex added first.
-void Consider(stVertexSamplingNode& node, tVertex<float>* v)
+// A cell at depth: its box, its candidates ([begin, end) of the level's array) and how many of them
+// lie in each of its octants.
+struct stSampleCell
 {
-    const double d = SquaredDistance(*v, node.centre);
-    if (d < node.nearestDistance)
+    stCellBox box;
+    std::uint32_t begin;
+    std::uint32_t end;
+    std::uint32_t depth;
+    std::uint32_t counts[8];
+};
+
+// The candidates of the cells of one level, each cell's a run, with every candidate's octant in
+// its cell, and the arrays the next level is written to.
+class cSamplingLevel
+{
+public:
+    cSamplingLevel(std::uint32_t candidates, std::uint32_t threads)
+        : m_Points{std::make_unique_for_overwrite<stSamplePoint[]>(candidates),
+                   std::make_unique_for_overwrite<stSamplePoint[]>(candidates)},
+          m_Octants{std::make_unique_for_overwrite<std::uint8_t[]>(candidates),
+                    std::make_unique_for_overwrite<std::uint8_t[]>(candidates)},
+          m_Threads(std::max(1u, threads)), m_Groups(m_Threads)
     {
-        node.nearestDistance = d;
-        node.nearest = v;
     }
-    if ((v->flags & cVertexSamplingOcTree::FlagPreferred) && d < node.nearestPreferredDistance)
+
+    stSamplePoint* GetPoints() { return m_Points[m_Source].get(); }
+    std::uint8_t* GetOctants() { return m_Octants[m_Source].get(); }
+    // Copies the cell's run into the array the next level is written to.
+    void KeepInBoth(const stSampleCell& cell)
     {
-        node.nearestPreferredDistance = d;
-        node.nearestPreferred = v;
+        std::copy(m_Points[m_Source].get() + cell.begin, m_Points[m_Source].get() + cell.end,
+                  m_Points[1 - m_Source].get() + cell.begin);
+    }
+
+    // Splits every cell into its occupied octants, the next level's cells: those that will split
+    // again go to next, the others to settled. A settled cell makes the same single child at every
+    // level after (one candidate, or a box float precision cannot split), so its run is kept in both
+    // arrays and never moved again.
+    void Split(const std::vector<stSampleCell>& cells, std::vector<stSampleCell>& next,
+               std::vector<stSampleCell>& settled);
+
+private:
+    struct stChunk
+    {
+        std::uint32_t cell;
+        std::uint32_t begin;
+        std::uint32_t end;
+        std::uint32_t places[8];
+        std::uint32_t childCounts[8][8];
+    };
+    struct stGroup
+    {
+        std::uint32_t firstCell;
+        std::uint32_t lastCell;
+        std::vector<stSampleCell> next;
+        std::vector<stSampleCell> settled;
+    };
+
+    void Scatter(std::uint32_t begin, std::uint32_t end, std::uint32_t places[8], const stCellBox children[8],
+                 std::uint32_t childCounts[8][8]) const;
+    void AddChildren(const stSampleCell& cell, const stCellBox children[8], const std::uint32_t childCounts[8][8],
+                     std::vector<stSampleCell>& next, std::vector<stSampleCell>& settled) const;
+    void SplitWhole(const stSampleCell& cell, std::vector<stSampleCell>& next,
+                    std::vector<stSampleCell>& settled) const;
+
+    std::unique_ptr<stSamplePoint[]> m_Points[2];
+    std::unique_ptr<std::uint8_t[]> m_Octants[2];
+    unsigned m_Source = 0;
+    std::uint32_t m_Threads;
+    std::vector<stGroup> m_Groups;
+    std::vector<stChunk> m_Chunks;
+};
+
+void ChildBoxes(const stCellBox& box, stCellBox children[8])
+{
+    for (unsigned o = 0; o < 8; ++o)
+        children[o] = ChildBox(box, o);
+}
+
+// Moves [begin, end) of the level's array to the places of its candidates' octants in the next
+// one (each octant's in order) and sets each candidate's octant in its child.
+void cSamplingLevel::Scatter(std::uint32_t begin, std::uint32_t end, std::uint32_t places[8],
+                             const stCellBox children[8], std::uint32_t childCounts[8][8]) const
+{
+    const stSamplePoint* from = m_Points[m_Source].get();
+    const std::uint8_t* fromOctants = m_Octants[m_Source].get();
+    stSamplePoint* to = m_Points[1 - m_Source].get();
+    std::uint8_t* toOctants = m_Octants[1 - m_Source].get();
+    // Neighbours mostly share their octants: four sets of counts, taken in turn, keep each
+    // increment from waiting for the one before.
+    std::uint32_t counts[4][8][8] = {};
+    for (std::uint32_t i = begin; i < end; ++i)
+    {
+        const unsigned octant = fromOctants[i];
+        const std::uint32_t place = places[octant]++;
+        const stSamplePoint p = from[i];
+        to[place] = p;
+        const unsigned inChild = OctantOf(p, children[octant].centre);
+        toOctants[place] = static_cast<std::uint8_t>(inChild);
+        ++counts[i & 3][octant][inChild];
+    }
+    for (unsigned o = 0; o < 8; ++o)
+        for (unsigned q = 0; q < 8; ++q)
+            childCounts[o][q] += counts[0][o][q] + counts[1][o][q] + counts[2][o][q] + counts[3][o][q];
+}
+
+void cSamplingLevel::AddChildren(const stSampleCell& cell, const stCellBox children[8],
+                                 const std::uint32_t childCounts[8][8], std::vector<stSampleCell>& next,
+                                 std::vector<stSampleCell>& settled) const
+{
+    const std::uint32_t size = cell.end - cell.begin;
+    std::uint32_t at = cell.begin;
+    for (unsigned o = 0; o < 8; ++o)
+    {
+        if (cell.counts[o] == 0)
+            continue;
+        stSampleCell child{children[o], at, at + cell.counts[o], cell.depth + 1, {}};
+        std::copy(childCounts[o], childCounts[o] + 8, child.counts);
+        at = child.end;
+        if (cell.counts[o] == 1 || (cell.counts[o] == size && SameBox(child.box, cell.box)))
+        {
+            std::copy(m_Points[1 - m_Source].get() + child.begin, m_Points[1 - m_Source].get() + child.end,
+                      m_Points[m_Source].get() + child.begin);
+            settled.push_back(child);
+        }
+        else
+            next.push_back(child);
     }
 }
 
-unsigned OctantOf(const tVertex<float>& v, const tVector3f& c)
+void cSamplingLevel::SplitWhole(const stSampleCell& cell, std::vector<stSampleCell>& next,
+                                std::vector<stSampleCell>& settled) const
 {
-    return (v.x >= c.x ? 4u : 0u) + (v.y >= c.y ? 2u : 0u) + (v.z >= c.z ? 1u : 0u);
+    stCellBox children[8];
+    ChildBoxes(cell.box, children);
+    std::uint32_t places[8];
+    for (unsigned o = 0, at = cell.begin; o < 8; at += cell.counts[o], ++o)
+        places[o] = at;
+    std::uint32_t childCounts[8][8] = {};
+    Scatter(cell.begin, cell.end, places, children, childCounts);
+    AddChildren(cell, children, childCounts, next, settled);
+}
+
+void cSamplingLevel::Split(const std::vector<stSampleCell>& cells, std::vector<stSampleCell>& next,
+                           std::vector<stSampleCell>& settled)
+{
+    std::uint64_t total = 0;
+    for (const stSampleCell& cell : cells)
+        total += cell.end - cell.begin;
+    // Below this a level is split on the calling thread: the hand-over would cost more.
+    constexpr std::uint64_t ParallelMinimum = 32768;
+    if (m_Threads == 1 || total < ParallelMinimum)
+    {
+        for (const stSampleCell& cell : cells)
+            SplitWhole(cell, next, settled);
+        m_Source = 1 - m_Source;
+        return;
+    }
+
+    // A cell of more than a share of its own is cut into one chunk per thread, each chunk's
+    // candidates moved to places after those of the chunks before it; the others are split whole,
+    // in groups of consecutive cells of about equal size.
+    const std::uint64_t share = total / (2 * m_Threads) + 1;
+    m_Chunks.clear();
+    std::vector<std::uint32_t> wholeCells;
+    wholeCells.reserve(cells.size());
+    for (std::uint32_t c = 0; c < cells.size(); ++c)
+    {
+        const std::uint32_t size = cells[c].end - cells[c].begin;
+        if (size <= share)
+        {
+            wholeCells.push_back(c);
+            continue;
+        }
+        for (std::uint32_t k = 0; k < m_Threads; ++k)
+        {
+            const stIndexRange r = GetProcessorRange(size, m_Threads, k);
+            m_Chunks.push_back({c, cells[c].begin + r.begin, cells[c].begin + r.end, {}, {}});
+        }
+    }
+    std::uint64_t wholeTotal = 0;
+    for (std::uint32_t c : wholeCells)
+        wholeTotal += cells[c].end - cells[c].begin;
+    std::uint32_t groupCount = 0;
+    std::uint64_t sum = 0;
+    for (std::uint32_t w = 0; w < wholeCells.size(); ++w)
+    {
+        // A group starts once those before it hold their shares.
+        if (groupCount == 0 || (groupCount < m_Threads && sum * m_Threads >= wholeTotal * groupCount))
+            m_Groups[groupCount++].firstCell = w;
+        m_Groups[groupCount - 1].lastCell = w + 1;
+        sum += cells[wholeCells[w]].end - cells[wholeCells[w]].begin;
+    }
+
+    const std::uint8_t* fromOctants = m_Octants[m_Source].get();
+    const auto chunkCount = static_cast<std::uint32_t>(m_Chunks.size());
+    ParallelForRanges(chunkCount, chunkCount, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
+        stChunk& chunk = m_Chunks[k];
+        for (std::uint32_t i = chunk.begin; i < chunk.end; ++i)
+            ++chunk.places[fromOctants[i]];
+    });
+    // The chunks of a cell follow each other: turn their octant counts into first places.
+    for (std::uint32_t k = 0; k < chunkCount;)
+    {
+        const std::uint32_t c = m_Chunks[k].cell;
+        std::uint32_t places[8];
+        for (unsigned o = 0, at = cells[c].begin; o < 8; at += cells[c].counts[o], ++o)
+            places[o] = at;
+        for (; k < chunkCount && m_Chunks[k].cell == c; ++k)
+            for (unsigned o = 0; o < 8; ++o)
+            {
+                const std::uint32_t count = m_Chunks[k].places[o];
+                m_Chunks[k].places[o] = places[o];
+                places[o] += count;
+            }
+    }
+
+    ParallelForRanges(chunkCount + groupCount, chunkCount + groupCount,
+                      [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
+                          if (k < chunkCount)
+                          {
+                              stChunk& chunk = m_Chunks[k];
+                              stCellBox children[8];
+                              ChildBoxes(cells[chunk.cell].box, children);
+                              Scatter(chunk.begin, chunk.end, chunk.places, children, chunk.childCounts);
+                              return;
+                          }
+                          stGroup& group = m_Groups[k - chunkCount];
+                          group.next.clear();
+                          group.settled.clear();
+                          for (std::uint32_t w = group.firstCell; w < group.lastCell; ++w)
+                              SplitWhole(cells[wholeCells[w]], group.next, group.settled);
+                      });
+
+    for (std::uint32_t k = 0; k < chunkCount;)
+    {
+        const stSampleCell& cell = cells[m_Chunks[k].cell];
+        std::uint32_t childCounts[8][8] = {};
+        for (const std::uint32_t c = m_Chunks[k].cell; k < chunkCount && m_Chunks[k].cell == c; ++k)
+            for (unsigned o = 0; o < 8; ++o)
+                for (unsigned q = 0; q < 8; ++q)
+                    childCounts[o][q] += m_Chunks[k].childCounts[o][q];
+        stCellBox children[8];
+        ChildBoxes(cell.box, children);
+        AddChildren(cell, children, childCounts, next, settled);
+    }
+    for (std::uint32_t g = 0; g < groupCount; ++g)
+    {
+        next.insert(next.end(), m_Groups[g].next.begin(), m_Groups[g].next.end());
+        settled.insert(settled.end(), m_Groups[g].settled.begin(), m_Groups[g].settled.end());
+    }
+    m_Source = 1 - m_Source;
+}
+
+// The cell's candidate nearest its centre, a preferred one first (preferredFlags by ordinal, null
+// when there is none); ties keep the lower ordinal, as the candidate met first in vertex order.
+std::uint32_t RepresentativeOf(const stSamplePoint* points, std::uint32_t begin, std::uint32_t end,
+                               const tVector3f& centre, const std::uint8_t* preferredFlags)
+{
+    double nearestDistance = FarthestRepresentative;
+    std::uint32_t nearest = NoCandidate;
+    double preferredDistance = FarthestRepresentative;
+    std::uint32_t preferred = NoCandidate;
+    const auto closer = [](double d, std::uint32_t ordinal, double bestDistance, std::uint32_t best) {
+        return d < bestDistance || (d == bestDistance && best != NoCandidate && ordinal < best);
+    };
+    for (std::uint32_t i = begin; i < end; ++i)
+    {
+        const stSamplePoint& p = points[i];
+        const double d = SquaredDistance(p, centre);
+        if (closer(d, p.ordinal, nearestDistance, nearest))
+        {
+            nearestDistance = d;
+            nearest = p.ordinal;
+        }
+        if (preferredFlags && preferredFlags[p.ordinal] && closer(d, p.ordinal, preferredDistance, preferred))
+        {
+            preferredDistance = d;
+            preferred = p.ordinal;
+        }
+    }
+    return preferred != NoCandidate ? preferred : nearest;
 }
 } // namespace
 
 void cVertexSamplingOcTree::Clear()
 {
-    for (unsigned i = 0; i < m_Nodes.GetCount(); ++i)
-        m_Nodes[i] = stVertexSamplingNode();
-    m_Nodes.Free();
     m_LevelCounts.clear();
     m_LevelCounts.shrink_to_fit();
 }
 
-std::uint32_t cVertexSamplingOcTree::TakeNode()
-{
-    const std::uint32_t index = m_Nodes.GetCount();
-    stVertexSamplingNode* node = m_Nodes.At(index);
-    if (!node)
-        throw std::bad_alloc();
-    *node = stVertexSamplingNode();
-    node->index = index;
-    m_Nodes.SetCount(index + 1);
-    return index;
-}
-
 std::uint32_t cVertexSamplingOcTree::SampleMarkedVertices(cPointCloud* points, std::uint32_t target)
 {
+    m_LevelCounts.clear();
     if (!points)
         return 0;
     const unsigned vertexCount = points->GetVertexCount();
-    std::uint32_t candidates = 0;
-    tVector3f min(3.402823466e38f, 3.402823466e38f, 3.402823466e38f);
-    tVector3f max(-3.402823466e38f, -3.402823466e38f, -3.402823466e38f);
-    for (unsigned i = 0; i < vertexCount; ++i)
+    const std::uint32_t threads = std::max(1u, GetParallelThreadCount());
+    // Vertex ranges, one per thread, each counted and bounded first and then copied from its first
+    // ordinal on; the boxes are joined in range order, as one pass in vertex order would find them.
+    struct stRange
     {
-        const tVertex<float>& v = *points->GetVertex(i);
-        if (!IsCandidate(v))
-            continue;
-        ++candidates;
-        min = tVector3f(std::min(min.x, v.x), std::min(min.y, v.y), std::min(min.z, v.z));
-        max = tVector3f(std::max(max.x, v.x), std::max(max.y, v.y), std::max(max.z, v.z));
+        std::uint32_t candidates = 0;
+        std::uint32_t firstOrdinal = 0;
+        tVector3f min{3.402823466e38f, 3.402823466e38f, 3.402823466e38f};
+        tVector3f max{-3.402823466e38f, -3.402823466e38f, -3.402823466e38f};
+        std::uint32_t counts[8] = {};
+        bool anyPreferred = false;
+    };
+    std::vector<stRange> ranges(threads);
+    const auto lower = [](const tVector3f& a, const tVector3f& b) {
+        return tVector3f(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+    };
+    const auto upper = [](const tVector3f& a, const tVector3f& b) {
+        return tVector3f(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+    };
+    ParallelForRanges(vertexCount, threads, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+        stRange range;
+        for (std::uint32_t i = begin; i < end; ++i)
+            if (const tVertex<float>& v = *points->GetVertex(i); IsCandidate(v))
+            {
+                ++range.candidates;
+                range.min = lower(range.min, v);
+                range.max = upper(range.max, v);
+            }
+        ranges[k] = range;
+    });
+    std::uint32_t candidates = 0;
+    stRange all;
+    for (stRange& range : ranges)
+    {
+        range.firstOrdinal = candidates;
+        candidates += range.candidates;
+        all.min = lower(all.min, range.min);
+        all.max = upper(all.max, range.max);
     }
     if (candidates <= target)
         return candidates;
 
-    const std::uint32_t root = TakeNode();
-    SetBox(m_Nodes[root], min, max);
-    m_LevelCounts.push_back(1);
-    for (unsigned i = 0; i < vertexCount; ++i)
+    std::vector<std::uint8_t> preferred(candidates);
+    cSamplingLevel level(candidates, threads);
+    stSampleCell root{MakeBox(all.min, all.max), 0, candidates, 0, {}};
+    ParallelForRanges(vertexCount, threads, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+        stRange& range = ranges[k];
+        stSamplePoint* order = level.GetPoints();
+        std::uint8_t* octants = level.GetOctants();
+        std::uint32_t counts[2][8] = {};
+        bool anyPreferred = false;
+        std::uint32_t ordinal = range.firstOrdinal;
+        for (std::uint32_t i = begin; i < end; ++i)
+        {
+            const tVertex<float>& v = *points->GetVertex(i);
+            if (!IsCandidate(v))
+                continue;
+            preferred[ordinal] = (v.flags & FlagPreferred) != 0;
+            anyPreferred = anyPreferred || preferred[ordinal];
+            order[ordinal] = {v.x, v.y, v.z, ordinal};
+            const unsigned octant = OctantOf(order[ordinal], root.box.centre);
+            octants[ordinal] = static_cast<std::uint8_t>(octant);
+            ++counts[ordinal & 1][octant];
+            ++ordinal;
+        }
+        for (unsigned o = 0; o < 8; ++o)
+            range.counts[o] = counts[0][o] + counts[1][o];
+        range.anyPreferred = anyPreferred;
+    });
+    bool anyPreferred = false;
+    for (const stRange& range : ranges)
     {
-        tVertex<float>* v = points->GetVertex(i);
-        if (!IsCandidate(*v))
-            continue;
-        m_Nodes[root].vertices.push_back(v);
-        Consider(m_Nodes[root], v);
-        v->ClearMark();
+        for (unsigned o = 0; o < 8; ++o)
+            root.counts[o] += range.counts[o];
+        anyPreferred = anyPreferred || range.anyPreferred;
     }
 
+    std::vector<stSampleCell> previous;
+    std::vector<stSampleCell> current;
+    std::vector<stSampleCell> settled;
+    if (candidates == 1)
+    {
+        level.KeepInBoth(root);
+        settled.push_back(root);
+    }
+    else
+        current.push_back(root);
+    m_LevelCounts.push_back(1);
     unsigned stalled = 0;
     for (;;)
     {
-        m_LevelCounts.push_back(0);
-        AddLevel(root, m_LevelCounts.back());
-        const std::uint32_t added = m_LevelCounts.back();
+        previous.swap(current);
+        current.clear();
+        level.Split(previous, current, settled);
+        const auto added = static_cast<std::uint32_t>(current.size() + settled.size());
+        m_LevelCounts.push_back(added);
         if (added > target)
             break;
         stalled = added == m_LevelCounts[m_LevelCounts.size() - 2] ? stalled + 1 : 0;
@@ -119,60 +477,41 @@ std::uint32_t cVertexSamplingOcTree::SampleMarkedVertices(cPointCloud* points, s
     }
 
     const std::size_t last = m_LevelCounts.size() - 1;
-    const std::uint32_t previous = m_LevelCounts[last - 1];
-    const std::uint32_t current = m_LevelCounts[last];
-    const long long nearPrevious = std::llabs(static_cast<long long>(previous) - target);
-    const long long nearCurrent = std::llabs(static_cast<long long>(current) - target);
+    const std::uint32_t previousCount = m_LevelCounts[last - 1];
+    const std::uint32_t currentCount = m_LevelCounts[last];
+    const long long nearPrevious = std::llabs(static_cast<long long>(previousCount) - target);
+    const long long nearCurrent = std::llabs(static_cast<long long>(currentCount) - target);
     const std::uint32_t chosenDepth =
-        static_cast<std::uint32_t>(current <= target || nearPrevious > nearCurrent ? last : last - 1);
-    for (unsigned i = 0; i < m_Nodes.GetCount(); ++i)
-    {
-        stVertexSamplingNode& node = m_Nodes[i];
-        if (node.depth != chosenDepth)
-            continue;
-        if (tVertex<float>* keep = node.nearestPreferred ? node.nearestPreferred : node.nearest)
-            keep->SetMarked();
-    }
-    return previous;
-}
+        static_cast<std::uint32_t>(currentCount <= target || nearPrevious > nearCurrent ? last : last - 1);
 
-void cVertexSamplingOcTree::AddLevel(std::uint32_t nodeIndex, std::uint32_t& levelCount)
-{
-    bool hasChildren = false;
-    for (std::uint32_t child : m_Nodes[nodeIndex].children)
-        if (child != stVertexSamplingNode::None)
+    // Both arrays hold every settled run, and each run of the last two levels holds the same
+    // candidates in either.
+    const std::vector<stSampleCell>& chosen = chosenDepth == last ? current : previous;
+    const stSamplePoint* order = level.GetPoints();
+    const auto cellCount = static_cast<std::uint32_t>(chosen.size() + settled.size());
+    std::vector<std::uint8_t> kept(candidates);
+    ParallelForRanges(cellCount, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t c = begin; c < end; ++c)
         {
-            hasChildren = true;
-            AddLevel(child, levelCount);
+            const stSampleCell& cell = c < chosen.size() ? chosen[c] : settled[c - chosen.size()];
+            if (cell.depth > chosenDepth)
+                continue;
+            // The box at the chosen depth: every candidate of a settled cell takes the same path.
+            stCellBox box = cell.box;
+            for (std::uint32_t depth = cell.depth; depth < chosenDepth; ++depth)
+                box = ChildBox(box, OctantOf(order[cell.begin], box.centre));
+            const std::uint32_t keep =
+                RepresentativeOf(order, cell.begin, cell.end, box.centre, anyPreferred ? preferred.data() : nullptr);
+            if (keep != NoCandidate)
+                kept[keep] = 1;
         }
-    if (hasChildren)
-        return;
-
-    stVertexSamplingNode& node = m_Nodes[nodeIndex];
-    if (node.parent != stVertexSamplingNode::None)
-        m_Nodes[node.parent].vertices.clear();
-    for (tVertex<float>* v : node.vertices)
-    {
-        const unsigned octant = OctantOf(*v, node.centre);
-        std::uint32_t child = node.children[octant];
-        if (child == stVertexSamplingNode::None)
-        {
-            child = TakeNode();
-            stVertexSamplingNode& parent = m_Nodes[nodeIndex];
-            stVertexSamplingNode& made = m_Nodes[child];
-            parent.children[octant] = child;
-            made.depth = parent.depth + 1;
-            made.parent = nodeIndex;
-            const tVector3f lo((octant & 4) ? parent.centre.x : parent.min.x,
-                               (octant & 2) ? parent.centre.y : parent.min.y,
-                               (octant & 1) ? parent.centre.z : parent.min.z);
-            const tVector3f hi((octant & 4) ? parent.max.x : parent.centre.x,
-                               (octant & 2) ? parent.max.y : parent.centre.y,
-                               (octant & 1) ? parent.max.z : parent.centre.z);
-            SetBox(made, lo, hi);
-            ++levelCount;
-        }
-        m_Nodes[child].vertices.push_back(v);
-        Consider(m_Nodes[child], v);
-    }
+    });
+    // In vertex order, which touches each record once.
+    ParallelForRanges(vertexCount, threads, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+        std::uint32_t ordinal = ranges[k].firstOrdinal;
+        for (std::uint32_t i = begin; i < end; ++i)
+            if (tVertex<float>* v = points->GetVertex(i); IsCandidate(*v))
+                v->SetMarkedFlag(kept[ordinal++] != 0);
+    });
+    return previousCount;
 }
