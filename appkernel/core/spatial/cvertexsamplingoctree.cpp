@@ -1,6 +1,7 @@
 #include "appkernel/core/spatial/cvertexsamplingoctree.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -88,26 +89,32 @@ struct stSampleCell
 };
 
 // The candidates of the cells of one level, each cell's a run, with every candidate's octant in
-// its cell, and the arrays the next level is written to.
+// its cell, and the arrays the next level is written to; beside them, by ordinal, whether each
+// candidate is preferred and whether it is kept. All in one block, allocated once.
 class cSamplingLevel
 {
 public:
     cSamplingLevel(std::uint32_t candidates, std::uint32_t threads)
-        : m_Points{std::make_unique_for_overwrite<stSamplePoint[]>(candidates),
-                   std::make_unique_for_overwrite<stSamplePoint[]>(candidates)},
-          m_Octants{std::make_unique_for_overwrite<std::uint8_t[]>(candidates),
-                    std::make_unique_for_overwrite<std::uint8_t[]>(candidates)},
+        : m_Memory(
+              std::make_unique_for_overwrite<std::byte[]>(std::size_t(candidates) * (2 * sizeof(stSamplePoint) + 4))),
           m_Threads(std::max(1u, threads)), m_Groups(m_Threads)
     {
+        m_Points[0] = reinterpret_cast<stSamplePoint*>(m_Memory.get());
+        m_Points[1] = m_Points[0] + candidates;
+        m_Octants[0] = reinterpret_cast<std::uint8_t*>(m_Points[1] + candidates);
+        m_Octants[1] = m_Octants[0] + candidates;
+        m_Preferred = m_Octants[1] + candidates;
+        m_Kept = m_Preferred + candidates;
     }
 
-    stSamplePoint* GetPoints() { return m_Points[m_Source].get(); }
-    std::uint8_t* GetOctants() { return m_Octants[m_Source].get(); }
+    stSamplePoint* GetPoints() { return m_Points[m_Source]; }
+    std::uint8_t* GetOctants() { return m_Octants[m_Source]; }
+    std::uint8_t* GetPreferred() { return m_Preferred; }
+    std::uint8_t* GetKept() { return m_Kept; }
     // Copies the cell's run into the array the next level is written to.
     void KeepInBoth(const stSampleCell& cell)
     {
-        std::copy(m_Points[m_Source].get() + cell.begin, m_Points[m_Source].get() + cell.end,
-                  m_Points[1 - m_Source].get() + cell.begin);
+        std::copy(m_Points[m_Source] + cell.begin, m_Points[m_Source] + cell.end, m_Points[1 - m_Source] + cell.begin);
     }
 
     // Splits every cell into its occupied octants, the next level's cells: those that will split
@@ -141,8 +148,11 @@ private:
     void SplitWhole(const stSampleCell& cell, std::vector<stSampleCell>& next,
                     std::vector<stSampleCell>& settled) const;
 
-    std::unique_ptr<stSamplePoint[]> m_Points[2];
-    std::unique_ptr<std::uint8_t[]> m_Octants[2];
+    std::unique_ptr<std::byte[]> m_Memory;
+    stSamplePoint* m_Points[2];
+    std::uint8_t* m_Octants[2];
+    std::uint8_t* m_Preferred;
+    std::uint8_t* m_Kept;
     unsigned m_Source = 0;
     std::uint32_t m_Threads;
     std::vector<stGroup> m_Groups;
@@ -160,20 +170,27 @@ void ChildBoxes(const stCellBox& box, stCellBox children[8])
 void cSamplingLevel::Scatter(std::uint32_t begin, std::uint32_t end, std::uint32_t places[8],
                              const stCellBox children[8], std::uint32_t childCounts[8][8]) const
 {
-    const stSamplePoint* from = m_Points[m_Source].get();
-    const std::uint8_t* fromOctants = m_Octants[m_Source].get();
-    stSamplePoint* to = m_Points[1 - m_Source].get();
-    std::uint8_t* toOctants = m_Octants[1 - m_Source].get();
-    // Neighbours mostly share their octants: four sets of counts, taken in turn, keep each
-    // increment from waiting for the one before.
+    const stSamplePoint* from = m_Points[m_Source];
+    const std::uint8_t* fromOctants = m_Octants[m_Source];
+    stSamplePoint* to = m_Points[1 - m_Source];
+    std::uint8_t* toOctants = m_Octants[1 - m_Source];
+    // Local copies, which the byte stores cannot alias. Neighbours mostly share their octants:
+    // four sets of counts, taken in turn, keep each increment from waiting for the one before.
+    std::uint32_t at[8];
+    tVector3f centres[8];
+    for (unsigned o = 0; o < 8; ++o)
+    {
+        at[o] = places[o];
+        centres[o] = children[o].centre;
+    }
     std::uint32_t counts[4][8][8] = {};
     for (std::uint32_t i = begin; i < end; ++i)
     {
         const unsigned octant = fromOctants[i];
-        const std::uint32_t place = places[octant]++;
+        const std::uint32_t place = at[octant]++;
         const stSamplePoint p = from[i];
         to[place] = p;
-        const unsigned inChild = OctantOf(p, children[octant].centre);
+        const unsigned inChild = OctantOf(p, centres[octant]);
         toOctants[place] = static_cast<std::uint8_t>(inChild);
         ++counts[i & 3][octant][inChild];
     }
@@ -197,8 +214,8 @@ void cSamplingLevel::AddChildren(const stSampleCell& cell, const stCellBox child
         at = child.end;
         if (cell.counts[o] == 1 || (cell.counts[o] == size && SameBox(child.box, cell.box)))
         {
-            std::copy(m_Points[1 - m_Source].get() + child.begin, m_Points[1 - m_Source].get() + child.end,
-                      m_Points[m_Source].get() + child.begin);
+            std::copy(m_Points[1 - m_Source] + child.begin, m_Points[1 - m_Source] + child.end,
+                      m_Points[m_Source] + child.begin);
             settled.push_back(child);
         }
         else
@@ -270,7 +287,7 @@ void cSamplingLevel::Split(const std::vector<stSampleCell>& cells, std::vector<s
         sum += cells[wholeCells[w]].end - cells[wholeCells[w]].begin;
     }
 
-    const std::uint8_t* fromOctants = m_Octants[m_Source].get();
+    const std::uint8_t* fromOctants = m_Octants[m_Source];
     const auto chunkCount = static_cast<std::uint32_t>(m_Chunks.size());
     ParallelForRanges(chunkCount, chunkCount, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
         stChunk& chunk = m_Chunks[k];
@@ -330,35 +347,35 @@ void cSamplingLevel::Split(const std::vector<stSampleCell>& cells, std::vector<s
     m_Source = 1 - m_Source;
 }
 
-// The cell's candidate nearest its centre, a preferred one first (preferredFlags by ordinal, null
-// when there is none); ties keep the lower ordinal, as the candidate met first in vertex order.
-std::uint32_t RepresentativeOf(const stSamplePoint* points, std::uint32_t begin, std::uint32_t end,
-                               const tVector3f& centre, const std::uint8_t* preferredFlags)
+// The candidate of a cell nearest its centre, and the nearest of its preferred ones; ties keep the
+// lower ordinal, as the candidate met first in vertex order.
+struct stRepresentative
 {
     double nearestDistance = FarthestRepresentative;
     std::uint32_t nearest = NoCandidate;
     double preferredDistance = FarthestRepresentative;
     std::uint32_t preferred = NoCandidate;
-    const auto closer = [](double d, std::uint32_t ordinal, double bestDistance, std::uint32_t best) {
-        return d < bestDistance || (d == bestDistance && best != NoCandidate && ordinal < best);
-    };
-    for (std::uint32_t i = begin; i < end; ++i)
+
+    static bool Closer(double d, std::uint32_t ordinal, double bestDistance, std::uint32_t best)
     {
-        const stSamplePoint& p = points[i];
-        const double d = SquaredDistance(p, centre);
-        if (closer(d, p.ordinal, nearestDistance, nearest))
+        return d < bestDistance || (d == bestDistance && best != NoCandidate && ordinal < best);
+    }
+    void Consider(double d, std::uint32_t ordinal, bool isPreferred)
+    {
+        if (Closer(d, ordinal, nearestDistance, nearest))
         {
             nearestDistance = d;
-            nearest = p.ordinal;
+            nearest = ordinal;
         }
-        if (preferredFlags && preferredFlags[p.ordinal] && closer(d, p.ordinal, preferredDistance, preferred))
+        if (isPreferred && Closer(d, ordinal, preferredDistance, preferred))
         {
             preferredDistance = d;
-            preferred = p.ordinal;
+            preferred = ordinal;
         }
     }
-    return preferred != NoCandidate ? preferred : nearest;
-}
+    // A preferred candidate first.
+    std::uint32_t Get() const { return preferred != NoCandidate ? preferred : nearest; }
+};
 } // namespace
 
 void cVertexSamplingOcTree::Clear()
@@ -415,13 +432,14 @@ std::uint32_t cVertexSamplingOcTree::SampleMarkedVertices(cPointCloud* points, s
     if (candidates <= target)
         return candidates;
 
-    std::vector<std::uint8_t> preferred(candidates);
     cSamplingLevel level(candidates, threads);
     stSampleCell root{MakeBox(all.min, all.max), 0, candidates, 0, {}};
     ParallelForRanges(vertexCount, threads, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
         stRange& range = ranges[k];
         stSamplePoint* order = level.GetPoints();
         std::uint8_t* octants = level.GetOctants();
+        std::uint8_t* preferred = level.GetPreferred();
+        std::uint8_t* kept = level.GetKept();
         std::uint32_t counts[2][8] = {};
         bool anyPreferred = false;
         std::uint32_t ordinal = range.firstOrdinal;
@@ -432,6 +450,7 @@ std::uint32_t cVertexSamplingOcTree::SampleMarkedVertices(cPointCloud* points, s
                 continue;
             preferred[ordinal] = (v.flags & FlagPreferred) != 0;
             anyPreferred = anyPreferred || preferred[ordinal];
+            kept[ordinal] = 0;
             order[ordinal] = {v.x, v.y, v.z, ordinal};
             const unsigned octant = OctantOf(order[ordinal], root.box.centre);
             octants[ordinal] = static_cast<std::uint8_t>(octant);
@@ -450,8 +469,10 @@ std::uint32_t cVertexSamplingOcTree::SampleMarkedVertices(cPointCloud* points, s
         anyPreferred = anyPreferred || range.anyPreferred;
     }
 
-    std::vector<stSampleCell> previous;
-    std::vector<stSampleCell> current;
+    // Each level's count comes from the octant counts of the cells above it, so the last level is
+    // never split: its representatives are found in its parents' runs.
+    std::vector<stSampleCell> cells;
+    std::vector<stSampleCell> children;
     std::vector<stSampleCell> settled;
     if (candidates == 1)
     {
@@ -459,21 +480,24 @@ std::uint32_t cVertexSamplingOcTree::SampleMarkedVertices(cPointCloud* points, s
         settled.push_back(root);
     }
     else
-        current.push_back(root);
+        cells.push_back(root);
     m_LevelCounts.push_back(1);
     unsigned stalled = 0;
     for (;;)
     {
-        previous.swap(current);
-        current.clear();
-        level.Split(previous, current, settled);
-        const auto added = static_cast<std::uint32_t>(current.size() + settled.size());
+        auto added = static_cast<std::uint32_t>(settled.size());
+        for (const stSampleCell& cell : cells)
+            for (std::uint32_t count : cell.counts)
+                added += count != 0;
         m_LevelCounts.push_back(added);
         if (added > target)
             break;
         stalled = added == m_LevelCounts[m_LevelCounts.size() - 2] ? stalled + 1 : 0;
         if (stalled >= StallLimit || m_LevelCounts.size() > MaximumDepth)
             break;
+        children.clear();
+        level.Split(cells, children, settled);
+        cells.swap(children);
     }
 
     const std::size_t last = m_LevelCounts.size() - 1;
@@ -484,25 +508,48 @@ std::uint32_t cVertexSamplingOcTree::SampleMarkedVertices(cPointCloud* points, s
     const std::uint32_t chosenDepth =
         static_cast<std::uint32_t>(currentCount <= target || nearPrevious > nearCurrent ? last : last - 1);
 
-    // Both arrays hold every settled run, and each run of the last two levels holds the same
-    // candidates in either.
-    const std::vector<stSampleCell>& chosen = chosenDepth == last ? current : previous;
+    // Both arrays hold every settled run.
     const stSamplePoint* order = level.GetPoints();
-    const auto cellCount = static_cast<std::uint32_t>(chosen.size() + settled.size());
-    std::vector<std::uint8_t> kept(candidates);
+    const std::uint8_t* octants = level.GetOctants();
+    const std::uint8_t* preferredFlags = anyPreferred ? level.GetPreferred() : nullptr;
+    const auto isPreferred = [&](std::uint32_t ordinal) { return preferredFlags && preferredFlags[ordinal]; };
+    const auto cellCount = static_cast<std::uint32_t>(cells.size() + settled.size());
+    std::uint8_t* kept = level.GetKept();
     ParallelForRanges(cellCount, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t c = begin; c < end; ++c)
         {
-            const stSampleCell& cell = c < chosen.size() ? chosen[c] : settled[c - chosen.size()];
-            if (cell.depth > chosenDepth)
+            if (c < cells.size() && chosenDepth == last)
+            {
+                // The children of the cell: each candidate's octant is known.
+                const stSampleCell& cell = cells[c];
+                tVector3f centres[8];
+                for (unsigned o = 0; o < 8; ++o)
+                    centres[o] = ChildBox(cell.box, o).centre;
+                stRepresentative representatives[8];
+                for (std::uint32_t i = cell.begin; i < cell.end; ++i)
+                {
+                    const stSamplePoint& p = order[i];
+                    const unsigned octant = octants[i];
+                    representatives[octant].Consider(SquaredDistance(p, centres[octant]), p.ordinal,
+                                                     isPreferred(p.ordinal));
+                }
+                for (const stRepresentative& representative : representatives)
+                    if (const std::uint32_t keep = representative.Get(); keep != NoCandidate)
+                        kept[keep] = 1;
                 continue;
+            }
+            const stSampleCell& cell = c < cells.size() ? cells[c] : settled[c - cells.size()];
             // The box at the chosen depth: every candidate of a settled cell takes the same path.
             stCellBox box = cell.box;
             for (std::uint32_t depth = cell.depth; depth < chosenDepth; ++depth)
                 box = ChildBox(box, OctantOf(order[cell.begin], box.centre));
-            const std::uint32_t keep =
-                RepresentativeOf(order, cell.begin, cell.end, box.centre, anyPreferred ? preferred.data() : nullptr);
-            if (keep != NoCandidate)
+            stRepresentative representative;
+            for (std::uint32_t i = cell.begin; i < cell.end; ++i)
+            {
+                const stSamplePoint& p = order[i];
+                representative.Consider(SquaredDistance(p, box.centre), p.ordinal, isPreferred(p.ordinal));
+            }
+            if (const std::uint32_t keep = representative.Get(); keep != NoCandidate)
                 kept[keep] = 1;
         }
     });
