@@ -1,7 +1,10 @@
 #include "appkernel/core/spatial/cvertexsamplingoctree.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -88,6 +91,17 @@ struct stSampleCell
     std::uint32_t counts[8];
 };
 
+// Asks for huge pages behind the whole 2 MB pages of [p, p + bytes): the block is touched first by
+// the worker threads, and a fault then maps 2 MB instead of 4 KB. Only advice.
+void AdviseHugePages(void* p, std::size_t bytes)
+{
+    constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
+    const auto first = (reinterpret_cast<std::uintptr_t>(p) + HugePage - 1) & ~(HugePage - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(HugePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 // The candidates of the cells of one level, each cell's a run, with every candidate's octant in
 // its cell, and the arrays the next level is written to; beside them, by ordinal, whether each
 // candidate is preferred and whether it is kept. All in one block, allocated once.
@@ -99,6 +113,7 @@ public:
               std::make_unique_for_overwrite<std::byte[]>(std::size_t(candidates) * (2 * sizeof(stSamplePoint) + 4))),
           m_Threads(std::max(1u, threads)), m_Groups(m_Threads)
     {
+        AdviseHugePages(m_Memory.get(), std::size_t(candidates) * (2 * sizeof(stSamplePoint) + 4));
         m_Points[0] = reinterpret_cast<stSamplePoint*>(m_Memory.get());
         m_Points[1] = m_Points[0] + candidates;
         m_Octants[0] = reinterpret_cast<std::uint8_t*>(m_Points[1] + candidates);
