@@ -108,21 +108,24 @@ void AdviseHugePages(void* p, std::size_t bytes)
 class cSamplingLevel
 {
 public:
-    cSamplingLevel(std::uint32_t candidates, std::uint32_t threads)
+    // Room for capacity candidates; pages no candidate reaches are never touched.
+    cSamplingLevel(std::uint32_t capacity, std::uint32_t threads)
         : m_Memory(
-              std::make_unique_for_overwrite<std::byte[]>(std::size_t(candidates) * (2 * sizeof(stSamplePoint) + 4))),
+              std::make_unique_for_overwrite<std::byte[]>(std::size_t(capacity) * (2 * sizeof(stSamplePoint) + 4))),
           m_Threads(std::max(1u, threads)), m_Groups(m_Threads)
     {
-        AdviseHugePages(m_Memory.get(), std::size_t(candidates) * (2 * sizeof(stSamplePoint) + 4));
+        AdviseHugePages(m_Memory.get(), std::size_t(capacity) * (2 * sizeof(stSamplePoint) + 4));
         m_Points[0] = reinterpret_cast<stSamplePoint*>(m_Memory.get());
-        m_Points[1] = m_Points[0] + candidates;
-        m_Octants[0] = reinterpret_cast<std::uint8_t*>(m_Points[1] + candidates);
-        m_Octants[1] = m_Octants[0] + candidates;
-        m_Preferred = m_Octants[1] + candidates;
-        m_Kept = m_Preferred + candidates;
+        m_Points[1] = m_Points[0] + capacity;
+        m_Octants[0] = reinterpret_cast<std::uint8_t*>(m_Points[1] + capacity);
+        m_Octants[1] = m_Octants[0] + capacity;
+        m_Preferred = m_Octants[1] + capacity;
+        m_Kept = m_Preferred + capacity;
     }
 
     stSamplePoint* GetPoints() { return m_Points[m_Source]; }
+    // Free until the first level is split.
+    stSamplePoint* GetStage() { return m_Points[1 - m_Source]; }
     std::uint8_t* GetOctants() { return m_Octants[m_Source]; }
     std::uint8_t* GetPreferred() { return m_Preferred; }
     std::uint8_t* GetKept() { return m_Kept; }
@@ -406,8 +409,9 @@ std::uint32_t cVertexSamplingOcTree::SampleMarkedVertices(cPointCloud* points, s
         return 0;
     const unsigned vertexCount = points->GetVertexCount();
     const std::uint32_t threads = std::max(1u, GetParallelThreadCount());
-    // Vertex ranges, one per thread, each counted and bounded first and then copied from its first
-    // ordinal on; the boxes are joined in range order, as one pass in vertex order would find them.
+    // Vertex ranges, one per thread: each range's candidates are counted, bounded and staged from
+    // its first vertex index on, then moved to their ordinals; the boxes are joined in range order,
+    // as one pass in vertex order would find them.
     struct stRange
     {
         std::uint32_t candidates = 0;
@@ -424,12 +428,17 @@ std::uint32_t cVertexSamplingOcTree::SampleMarkedVertices(cPointCloud* points, s
     const auto upper = [](const tVector3f& a, const tVector3f& b) {
         return tVector3f(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
     };
+    cSamplingLevel level(vertexCount, threads);
     ParallelForRanges(vertexCount, threads, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
         stRange range;
+        // The ordinal field holds whether the candidate is preferred until it is moved.
+        stSamplePoint* staged = level.GetStage() + begin;
         for (std::uint32_t i = begin; i < end; ++i)
             if (const tVertex<float>& v = *points->GetVertex(i); IsCandidate(v))
             {
-                ++range.candidates;
+                const bool isPreferred = (v.flags & FlagPreferred) != 0;
+                staged[range.candidates++] = {v.x, v.y, v.z, isPreferred ? 1u : 0u};
+                range.anyPreferred = range.anyPreferred || isPreferred;
                 range.min = lower(range.min, v);
                 range.max = upper(range.max, v);
             }
@@ -443,46 +452,37 @@ std::uint32_t cVertexSamplingOcTree::SampleMarkedVertices(cPointCloud* points, s
         candidates += range.candidates;
         all.min = lower(all.min, range.min);
         all.max = upper(all.max, range.max);
+        all.anyPreferred = all.anyPreferred || range.anyPreferred;
     }
     if (candidates <= target)
         return candidates;
 
-    cSamplingLevel level(candidates, threads);
     stSampleCell root{MakeBox(all.min, all.max), 0, candidates, 0, {}};
-    ParallelForRanges(vertexCount, threads, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+    ParallelForRanges(vertexCount, threads, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t) {
         stRange& range = ranges[k];
+        const stSamplePoint* staged = level.GetStage() + begin;
         stSamplePoint* order = level.GetPoints();
         std::uint8_t* octants = level.GetOctants();
         std::uint8_t* preferred = level.GetPreferred();
         std::uint8_t* kept = level.GetKept();
         std::uint32_t counts[2][8] = {};
-        bool anyPreferred = false;
-        std::uint32_t ordinal = range.firstOrdinal;
-        for (std::uint32_t i = begin; i < end; ++i)
+        for (std::uint32_t j = 0; j < range.candidates; ++j)
         {
-            const tVertex<float>& v = *points->GetVertex(i);
-            if (!IsCandidate(v))
-                continue;
-            preferred[ordinal] = (v.flags & FlagPreferred) != 0;
-            anyPreferred = anyPreferred || preferred[ordinal];
+            const stSamplePoint p = staged[j];
+            const std::uint32_t ordinal = range.firstOrdinal + j;
+            preferred[ordinal] = static_cast<std::uint8_t>(p.ordinal);
             kept[ordinal] = 0;
-            order[ordinal] = {v.x, v.y, v.z, ordinal};
-            const unsigned octant = OctantOf(order[ordinal], root.box.centre);
+            order[ordinal] = {p.x, p.y, p.z, ordinal};
+            const unsigned octant = OctantOf(p, root.box.centre);
             octants[ordinal] = static_cast<std::uint8_t>(octant);
-            ++counts[ordinal & 1][octant];
-            ++ordinal;
+            ++counts[j & 1][octant];
         }
         for (unsigned o = 0; o < 8; ++o)
             range.counts[o] = counts[0][o] + counts[1][o];
-        range.anyPreferred = anyPreferred;
     });
-    bool anyPreferred = false;
     for (const stRange& range : ranges)
-    {
         for (unsigned o = 0; o < 8; ++o)
             root.counts[o] += range.counts[o];
-        anyPreferred = anyPreferred || range.anyPreferred;
-    }
 
     // Each level's count comes from the octant counts of the cells above it, so the last level is
     // never split: its representatives are found in its parents' runs.
@@ -526,7 +526,7 @@ std::uint32_t cVertexSamplingOcTree::SampleMarkedVertices(cPointCloud* points, s
     // Both arrays hold every settled run.
     const stSamplePoint* order = level.GetPoints();
     const std::uint8_t* octants = level.GetOctants();
-    const std::uint8_t* preferredFlags = anyPreferred ? level.GetPreferred() : nullptr;
+    const std::uint8_t* preferredFlags = all.anyPreferred ? level.GetPreferred() : nullptr;
     const auto isPreferred = [&](std::uint32_t ordinal) { return preferredFlags && preferredFlags[ordinal]; };
     const auto cellCount = static_cast<std::uint32_t>(cells.size() + settled.size());
     std::uint8_t* kept = level.GetKept();
