@@ -2,10 +2,12 @@
 // target.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/core/spatial/cvertexsamplingoctree.h"
+#include "appkernel/core/system/parallelfor.h"
 
 namespace
 {
@@ -90,7 +92,7 @@ TEST(VertexSampling, FewCandidatesAndOtherVerticesAreLeftAlone)
     cVertexSamplingOcTree few;
     EXPECT_EQ(few.SampleMarkedVertices(&cloud, 50), 50u);
     EXPECT_EQ(CountMarked(cloud), 50u);
-    EXPECT_EQ(few.GetNodeCount(), 0u);
+    EXPECT_TRUE(few.GetLevelCounts().empty());
 
     cVertexSamplingOcTree tree;
     tree.SampleMarkedVertices(&cloud, 5);
@@ -134,6 +136,63 @@ TEST(VertexSampling, CoincidentVerticesEndTheGrowth)
     EXPECT_EQ(CountMarked(cloud), 2u);
     EXPECT_LE(tree.GetLevelCounts().size(), cVertexSamplingOcTree::MaximumDepth + 2);
     tree.Clear();
-    EXPECT_EQ(tree.GetNodeCount(), 0u);
     EXPECT_TRUE(tree.GetLevelCounts().empty());
+}
+
+// Large enough that the levels are split on the workers, in chunks and in groups of cells: a wavy
+// sheet with repeated positions, preferred vertices and some that are no candidates. Any number of
+// workers keeps the marks and levels of one.
+TEST(VertexSampling, WorkersKeepTheMarksOfOne)
+{
+    cPointCloud cloud;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (unsigned i = 0; i < 90000; ++i)
+    {
+        const float x = 100.0f * unit(random), y = 60.0f * unit(random);
+        std::uint32_t flags = Mark;
+        if (i % 9 == 0)
+            flags |= cVertexSamplingOcTree::FlagPreferred;
+        if (i % 31 == 0)
+            flags = i % 2 ? 0 : Mark | tVertex<float>::FlagInvalid;
+        if (i % 5 == 0 && i > 0)
+        {
+            const tVertex<float>& twin = *cloud.GetVertex(i / 2);
+            cloud.AddVertex(twin.x, twin.y, twin.z, false, 0.0f)->flags = flags;
+            continue;
+        }
+        cloud.AddVertex(x, y, 3.0f * std::sin(x / 7.0f) * std::cos(y / 5.0f), false, 0.0f)->flags = flags;
+    }
+    std::vector<std::uint32_t> original(cloud.GetVertexCount());
+    for (unsigned i = 0; i < cloud.GetVertexCount(); ++i)
+        original[i] = cloud.GetVertex(i)->flags;
+
+    for (std::uint32_t target : {40u, 3000u, 20000u})
+    {
+        std::vector<std::uint32_t> expectedFlags;
+        std::vector<std::uint32_t> expectedLevels;
+        std::uint32_t expectedAnswer = 0;
+        for (unsigned workers : {1u, 3u, 0u})
+        {
+            for (unsigned i = 0; i < cloud.GetVertexCount(); ++i)
+                cloud.GetVertex(i)->flags = original[i];
+            cParallelWorkerLimit limit(workers);
+            cVertexSamplingOcTree tree;
+            const std::uint32_t answer = tree.SampleMarkedVertices(&cloud, target);
+            std::vector<std::uint32_t> flags(cloud.GetVertexCount());
+            for (unsigned i = 0; i < cloud.GetVertexCount(); ++i)
+                flags[i] = cloud.GetVertex(i)->flags;
+            if (workers == 1)
+            {
+                expectedFlags = flags;
+                expectedLevels = tree.GetLevelCounts();
+                expectedAnswer = answer;
+                ASSERT_GE(expectedLevels.size(), 3u) << target;
+                continue;
+            }
+            EXPECT_EQ(answer, expectedAnswer) << target << " " << workers;
+            EXPECT_EQ(tree.GetLevelCounts(), expectedLevels) << target << " " << workers;
+            EXPECT_TRUE(flags == expectedFlags) << target << " " << workers;
+        }
+    }
 }

@@ -14,31 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "appkernel/core/containers/tarray.h"
-#include "appkernel/core/math/tvector3.h"
-#include "appkernel/core/records/tvertex.h"
-
 class cPointCloud;
-
-struct stVertexSamplingNode
-{
-    static constexpr std::uint32_t None = 0xFFFFFFFFu;
-
-    stVertexSamplingNode() noexcept = default;
-
-    tVector3f min{3.402823466e38f, 3.402823466e38f, 3.402823466e38f};
-    tVector3f max{-3.402823466e38f, -3.402823466e38f, -3.402823466e38f};
-    tVector3f centre;
-    std::uint32_t parent = None;
-    std::uint32_t children[8] = {None, None, None, None, None, None, None, None};
-    std::uint32_t depth = 0;
-    std::uint32_t index = 0;
-    std::vector<tVertex<float>*> vertices;
-    double nearestDistance = 3.402823466e38;
-    tVertex<float>* nearest = nullptr;
-    double nearestPreferredDistance = 3.402823466e38;
-    tVertex<float>* nearestPreferred = nullptr;
-};
 
 class cVertexSamplingOcTree
 {
@@ -51,24 +27,18 @@ public:
     cVertexSamplingOcTree() = default;
     cVertexSamplingOcTree(const cVertexSamplingOcTree&) = delete;
     cVertexSamplingOcTree& operator=(const cVertexSamplingOcTree&) = delete;
-    ~cVertexSamplingOcTree() { Clear(); }
 
-    // Frees the level counts and every node.
+    // Frees the level counts.
     void Clear();
     // Thins the candidates of points to about target. With no more than target candidates nothing
     // changes and their count is the answer; otherwise the answer is the cell count of the level
     // before the last one added.
     std::uint32_t SampleMarkedVertices(cPointCloud* points, std::uint32_t target);
-    // Splits every leaf below node into the octants its vertices fall in; levelCount grows by the
-    // cells made.
-    void AddLevel(std::uint32_t node, std::uint32_t& levelCount);
 
+    // The number of occupied cells of each level made, the root's first; empty when no tree was
+    // needed.
     const std::vector<std::uint32_t>& GetLevelCounts() const { return m_LevelCounts; }
-    std::uint32_t GetNodeCount() const { return m_Nodes.GetCount(); }
 
 private:
-    std::uint32_t TakeNode();
-
-    tArray<stVertexSamplingNode> m_Nodes;
     std::vector<std::uint32_t> m_LevelCounts;
 };
