@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/core/pointcloud/cpointclouditerator.h"
@@ -54,6 +55,55 @@ TEST(PointCloud, BoxSlicesCoverEveryRecordAndSkipUndefinedPoints)
         EXPECT_EQ(box.max.x, float(n - 1)) << n;
         EXPECT_EQ(box.min.y, -float(n - 1)) << n;
     }
+}
+
+TEST(PointCloud, IndexingInTheBoxPassMatchesIndexingThenTheBox)
+{
+    // Deleted and hidden records, grid holes, NaN, signed zeros and a y at FLT_MAX (which voids
+    // its slice) at spread places, with scrambled index words: the one pass must number every
+    // record and give the box of the two calls to the bit, placed or not.
+    for (const bool placed : {false, true})
+        for (unsigned n : {1u, 7u, 16u, 17u, 1000u, 100003u})
+        {
+            cPointCloud separate, together;
+            for (cPointCloud* cloud : {&separate, &together})
+            {
+                for (unsigned i = 0; i < n; ++i)
+                {
+                    const float x = i % 5 == 1 ? (i % 2 ? -0.0f : 0.0f) : float(i % 97) - 40.0f;
+                    tVertex<float>* v = cloud->AddVertex(x, float(i % 13) * 0.25f, -float(i % 7), false, -1.0f);
+                    v->index = 7 * i + 3;
+                    if (i % 11 == 4)
+                        v->SetInvalid(true);
+                    if (i % 17 == 6)
+                        v->flags |= tVertex<float>::FlagHidden;
+                    if (i % 19 == 8)
+                        v->x = FLT_MAX;
+                    if (i % 23 == 9)
+                        v->x = std::nanf("");
+                    if (i == n / 3 && n > 16)
+                        v->y = FLT_MAX;
+                }
+                if (placed)
+                {
+                    tMatrix34d turn;
+                    turn.SetTranslation(0.5, -2.0, 3.0);
+                    turn.e[0] = 0.0;
+                    turn.e[1] = -1.0;
+                    turn.e[4] = 1.0;
+                    turn.e[5] = 0.0;
+                    cloud->SetPlacement(turn);
+                }
+            }
+            separate.IndexVertices();
+            separate.ComputeBoundingBox();
+            together.IndexVerticesAndComputeBoundingBox();
+            const tAlignedBBox<float> a = separate.GetBoundingBox(), b = together.GetBoundingBox();
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << n << " " << placed;
+            EXPECT_EQ(separate.IsBoundingBoxValid(), together.IsBoundingBoxValid()) << n;
+            for (unsigned i = 0; i < n; ++i)
+                ASSERT_EQ(together.GetVertex(i)->index, i) << n;
+        }
 }
 
 TEST(PointCloud, PlacementMapsTheBoxesOnly)
