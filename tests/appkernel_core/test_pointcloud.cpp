@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/core/pointcloud/cpointclouditerator.h"
@@ -54,6 +55,76 @@ TEST(PointCloud, BoxSlicesCoverEveryRecordAndSkipUndefinedPoints)
         EXPECT_EQ(box.max.x, float(n - 1)) << n;
         EXPECT_EQ(box.min.y, -float(n - 1)) << n;
     }
+}
+
+TEST(PointCloud, IndexingInTheBoxPassMatchesIndexingThenTheBox)
+{
+    // Deleted and hidden records, grid holes, NaN, signed zeros and a y at FLT_MAX (which voids
+    // its eighth of the records) at spread places, with scrambled index words: the one pass must
+    // number every record and give the box of the two calls to the bit, placed or not, and both
+    // the box of the points added one by one an eighth at a time.
+    for (const bool placed : {false, true})
+        for (unsigned n : {1u, 7u, 16u, 17u, 1000u, 100003u, 300007u})
+        {
+            cPointCloud separate, together;
+            for (cPointCloud* cloud : {&separate, &together})
+            {
+                for (unsigned i = 0; i < n; ++i)
+                {
+                    const float x = i % 5 == 1 ? (i % 2 ? -0.0f : 0.0f) : float(i % 97) - 40.0f;
+                    tVertex<float>* v = cloud->AddVertex(x, float(i % 13) * 0.25f, -float(i % 7), false, -1.0f);
+                    v->index = 7 * i + 3;
+                    if (i % 11 == 4)
+                        v->SetInvalid(true);
+                    if (i % 17 == 6)
+                        v->flags |= tVertex<float>::FlagHidden;
+                    if (i % 19 == 8)
+                        v->x = FLT_MAX;
+                    if (i % 23 == 9)
+                        v->x = std::nanf("");
+                    // The third eighth voided at its start, with the farthest x at its end.
+                    const unsigned eighth = n >> 3;
+                    if ((i == 2 * eighth + 10 || i == n - 5) && n > 16)
+                        v->y = FLT_MAX;
+                    if (i == 3 * eighth - 9 && n >= 1000)
+                        v->x = 1000.0f;
+                }
+                if (placed)
+                {
+                    tMatrix34d turn;
+                    turn.SetTranslation(0.5, -2.0, 3.0);
+                    turn.e[0] = 0.0;
+                    turn.e[1] = -1.0;
+                    turn.e[4] = 1.0;
+                    turn.e[5] = 0.0;
+                    cloud->SetPlacement(turn);
+                }
+            }
+            // The points of each eighth added one by one, an eighth that is no valid box left out.
+            tAlignedBBox<float> expected;
+            const unsigned step = n < 16 ? 1 : n >> 3;
+            for (unsigned k = 0; k < 8; ++k)
+            {
+                tAlignedBBox<float> slice;
+                for (unsigned i = std::min(k * step, n); i < (k == 7 ? n : std::min((k + 1) * step, n)); ++i)
+                {
+                    const tVertex<float>& v = *separate.GetVertex(i);
+                    if ((v.flags & tVertex<float>::FlagInvalid) == 0 && !IsUndefinedFloat(v.x))
+                        slice.AddPoint(placed ? separate.GetPlacement().TransformPoint(v.GetPosition())
+                                              : v.GetPosition());
+                }
+                expected.AddBox(slice);
+            }
+            separate.IndexVertices();
+            separate.ComputeBoundingBox();
+            together.IndexVerticesAndComputeBoundingBox();
+            const tAlignedBBox<float> a = separate.GetBoundingBox(), b = together.GetBoundingBox();
+            EXPECT_EQ(std::memcmp(&a, &expected, sizeof a), 0) << n << " " << placed;
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << n << " " << placed;
+            EXPECT_EQ(separate.IsBoundingBoxValid(), together.IsBoundingBoxValid()) << n;
+            for (unsigned i = 0; i < n; ++i)
+                ASSERT_EQ(together.GetVertex(i)->index, i) << n;
+        }
 }
 
 TEST(PointCloud, PlacementMapsTheBoxesOnly)

@@ -6,7 +6,7 @@
 // New chunks are default-initialised element by element (records run their default
 // constructors, pointers stay uninitialised); plain-data elements may be zero-filled on top.
 // Filling fresh chunks is bound by first-touch page faults, so a growth by many chunks fills them
-// in parallel, one range of chunks per task.
+// in parallel, one chunk per task.
 
 #include <cstdint>
 #include <cstring>
@@ -199,9 +199,10 @@ private:
         {
             try
             {
-                ParallelForRanges(count, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
-                    for (std::uint32_t c = begin; c < end; ++c)
-                        FillChunk(chunks[c], zeroFill);
+                // A task per chunk, taken as workers come free: a worker that loses its core to
+                // another process holds up one chunk, not a whole range of them.
+                ParallelForRanges(count, count, [&](std::uint32_t c, std::uint32_t, std::uint32_t) {
+                    FillChunk(chunks[c], zeroFill);
                 });
                 return;
             }

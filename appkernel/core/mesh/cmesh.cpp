@@ -4,8 +4,6 @@
 #include <exception>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "appkernel/core/containers/carraytrianglecontainer.h"
@@ -187,12 +185,12 @@ void cMesh::TransformAboutPoint(const tMatrix34d& m, const float pivot[3])
 
 void cMesh::FinishMesh(bool buildTopology)
 {
-    IndexVertices();
-    ComputeBoundingBox();
+    IndexVerticesAndComputeBoundingBox();
     // The normals and the links write different fields of the records and read none the other
-    // writes: with topology wanted on a large mesh, the normals are summed on a thread of their own
-    // meanwhile, as both passes wait on memory more than on the cores. One worker keeps everything
-    // on this thread.
+    // writes: with topology wanted on a large mesh, the two are tasks of one parallel loop, as both
+    // wait on memory more than on the cores. Their own loops draw on the same workers, and the one
+    // that ends first lends its thread to the other instead of waiting for it. One worker runs the
+    // normals, then the links.
     constexpr unsigned kNormalsBesideFrom = 1u << 16; // triangles
     const cVertexChunkView vertices(*m_Vertices);
     const cTriangleChunkView triangles(*m_Triangles);
@@ -208,21 +206,16 @@ void cMesh::FinishMesh(bool buildTopology)
             normalsError = std::current_exception();
         }
     };
+    if (buildTopology && triangles.GetCount() >= kNormalsBesideFrom)
+        ParallelForRanges(2, 2, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
+            if (k == 0)
+                normals();
+            else
+                BuildTopology();
+        });
+    else
     {
-        std::jthread beside;
-        if (buildTopology && triangles.GetCount() >= kNormalsBesideFrom && g_ParallelWorkerLimit.load() != 1)
-        {
-            try
-            {
-                beside = std::jthread(normals);
-            }
-            catch (const std::system_error&)
-            {
-                // no thread to spare: in order below
-            }
-        }
-        if (!beside.joinable())
-            normals();
+        normals();
         if (buildTopology)
             BuildTopology();
     }

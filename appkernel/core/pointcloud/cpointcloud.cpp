@@ -11,6 +11,40 @@
 namespace
 {
 constexpr unsigned kBoxSlices = 8;
+
+// The box of the records without a rejected flag, mapped by m unless it is null, from 8 slices
+// in a fixed order (so the box does not depend on the threads); with index, every record's index
+// word is set to its position in the same pass.
+tAlignedBBox<float>& BoxOfSlices(const cVertexChunkView& view, const tMatrix34d* m, std::uint32_t rejected, bool index,
+                                 tAlignedBBox<float>& out)
+{
+    out.Reset();
+    const unsigned n = view.GetCount();
+    const unsigned step = n < 16 ? 1 : n >> 3;
+    tAlignedBBox<float> slices[kBoxSlices];
+    ParallelForRanges(kBoxSlices, kBoxSlices, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
+        const unsigned begin = std::min(k * step, n);
+        const unsigned end = k + 1 == kBoxSlices ? n : std::min((k + 1) * step, n);
+        tAlignedBBox<float> box;
+        for (unsigned i = begin; i < end; ++i)
+        {
+            tVertex<float>& v = view[i];
+            if (index)
+                v.index = i;
+            // Undefined points (grid holes) are left out one by one, so they cannot void a slice.
+            if ((v.flags & rejected) != 0 || IsUndefinedFloat(v.x))
+                continue;
+            if (m)
+                box.AddPoint(m->TransformPoint(v.GetPosition()));
+            else
+                box.AddPoint(v.GetPosition());
+        }
+        slices[k] = box;
+    });
+    for (const tAlignedBBox<float>& slice : slices)
+        out.AddBox(slice);
+    return out;
+}
 } // namespace
 
 cPointCloud::cPointCloud() : m_Vertices(new cArrayVertexContainer) {}
@@ -97,33 +131,16 @@ tAlignedBBox<float>& cPointCloud::ComputeVisibleBoundingBox(tAlignedBBox<float>&
 
 tAlignedBBox<float>& cPointCloud::ComputeBox(tAlignedBBox<float>& out, const tMatrix34d* m, int filter) const
 {
-    out.Reset();
-    const cVertexChunkView view(*m_Vertices);
-    const unsigned n = view.GetCount();
-    const unsigned step = n < 16 ? 1 : n >> 3;
     const std::uint32_t rejected =
         filter == 0 ? tVertex<float>::FlagInvalid : (tVertex<float>::FlagInvalid | tVertex<float>::FlagHidden);
-    tAlignedBBox<float> slices[kBoxSlices];
-    ParallelForRanges(kBoxSlices, kBoxSlices, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
-        const unsigned begin = std::min(k * step, n);
-        const unsigned end = k + 1 == kBoxSlices ? n : std::min((k + 1) * step, n);
-        tAlignedBBox<float> box;
-        for (unsigned i = begin; i < end; ++i)
-        {
-            const tVertex<float>& v = view[i];
-            // Undefined points (grid holes) are left out one by one, so they cannot void a slice.
-            if ((v.flags & rejected) != 0 || IsUndefinedFloat(v.x))
-                continue;
-            if (m)
-                box.AddPoint(m->TransformPoint(v.GetPosition()));
-            else
-                box.AddPoint(v.GetPosition());
-        }
-        slices[k] = box;
-    });
-    for (const tAlignedBBox<float>& slice : slices)
-        out.AddBox(slice);
-    return out;
+    return BoxOfSlices(cVertexChunkView(*m_Vertices), m, rejected, false, out);
+}
+
+void cPointCloud::IndexVerticesAndComputeBoundingBox()
+{
+    BoxOfSlices(cVertexChunkView(*m_Vertices), m_Placement.IsIdentity(DBL_EPSILON) ? nullptr : &m_Placement,
+                tVertex<float>::FlagInvalid, true, m_BoundingBox);
+    m_BoxValid = m_BoundingBox.IsValid() ? 1 : 0;
 }
 
 void cPointCloud::TransformVertices(const tMatrix34d& m)

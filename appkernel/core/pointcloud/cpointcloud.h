@@ -66,6 +66,8 @@ public:
 
     // Writes 0, 1, 2, ... into the index words.
     void IndexVertices();
+    // IndexVertices and the placed box of ComputeBoundingBox in one pass over the records.
+    void IndexVerticesAndComputeBoundingBox();
     void SelectAllVertices();
     void DeselectAllVertices();
     void ClearAllVertexMarks();
