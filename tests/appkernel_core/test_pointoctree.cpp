@@ -140,7 +140,12 @@ TEST(PointOctree, FilesPointsOnCentrePlanesToTheLowerSideAndKeepsTheFirstOfEqual
 {
     tPointCloudOcTree octree;
     octree.Init(Box(-1, -1, -1, 1, 1, 1), 3, 1, 0.0f);
-    tVertex<float> centre(0, 0, 0), twin(0, 0, 0), upper(0.5f, 0.5f, 0.5f);
+    // Equal distances keep the point earlier in the cloud, that is at the lower address: an array
+    // orders them, where separate locals may lie in any order (as they do under a sanitizer).
+    tVertex<float> points[] = {{0, 0, 0}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+    tVertex<float>& centre = points[0];
+    tVertex<float>& twin = points[1];
+    tVertex<float>& upper = points[2];
     EXPECT_EQ(octree.GetGrandchildIndex(&centre), 8u * 7 + 0) << "lower on every axis at the root, upper in child 7";
     EXPECT_EQ(octree.GetGrandchildIndex(&upper), 0u * 8 + 7);
     ASSERT_TRUE(octree.Insert(&centre));
