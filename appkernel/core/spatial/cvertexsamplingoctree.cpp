@@ -1,18 +1,16 @@
 #include "appkernel/core/spatial/cvertexsamplingoctree.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "appkernel/core/math/tvector3.h"
 #include "appkernel/core/pointcloud/cpointcloud.h"
 #include "appkernel/core/records/tvertex.h"
 #include "appkernel/core/system/parallelfor.h"
+#include "appkernel/core/system/workingarray.h"
 
 // The candidates are copied once into an array that each level reorders cell by cell: a cell is a
 // run of it, and splitting a cell moves its run, octant by octant, into the same run of a second
@@ -91,30 +89,18 @@ struct stSampleCell
     std::uint32_t counts[8];
 };
 
-// Asks for huge pages behind the whole 2 MB pages of [p, p + bytes): the block is touched first by
-// the worker threads, and a fault then maps 2 MB instead of 4 KB. Only advice.
-void AdviseHugePages(void* p, std::size_t bytes)
-{
-    constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
-    const auto first = (reinterpret_cast<std::uintptr_t>(p) + HugePage - 1) & ~(HugePage - 1);
-    const auto last = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(HugePage - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 // The candidates of the cells of one level, each cell's a run, with every candidate's octant in
 // its cell, and the arrays the next level is written to; beside them, by ordinal, whether each
 // candidate is preferred and whether it is kept. All in one block, allocated once.
 class cSamplingLevel
 {
 public:
-    // Room for capacity candidates; pages no candidate reaches are never touched.
+    // Room for capacity candidates; pages no candidate reaches are never touched, and the workers
+    // that touch the others first fault in huge pages where the kernel offers them.
     cSamplingLevel(std::uint32_t capacity, std::uint32_t threads)
-        : m_Memory(
-              std::make_unique_for_overwrite<std::byte[]>(std::size_t(capacity) * (2 * sizeof(stSamplePoint) + 4))),
+        : m_Memory(MakeWorkingArray<std::byte>(std::size_t(capacity) * (2 * sizeof(stSamplePoint) + 4))),
           m_Threads(std::max(1u, threads)), m_Groups(m_Threads)
     {
-        AdviseHugePages(m_Memory.get(), std::size_t(capacity) * (2 * sizeof(stSamplePoint) + 4));
         m_Points[0] = reinterpret_cast<stSamplePoint*>(m_Memory.get());
         m_Points[1] = m_Points[0] + capacity;
         m_Octants[0] = reinterpret_cast<std::uint8_t*>(m_Points[1] + capacity);
@@ -166,7 +152,7 @@ private:
     void SplitWhole(const stSampleCell& cell, std::vector<stSampleCell>& next,
                     std::vector<stSampleCell>& settled) const;
 
-    std::unique_ptr<std::byte[]> m_Memory;
+    tWorkingArray<std::byte> m_Memory;
     stSamplePoint* m_Points[2];
     std::uint8_t* m_Octants[2];
     std::uint8_t* m_Preferred;
