@@ -183,7 +183,7 @@ void cBestFitToCAD::MeasureBatch(std::uint32_t k, const tMatrix34d& pose)
         if (d != FLT_MAX)
             sumOfSquares += d * d;
     }
-    if (m_BatchesLeft[shareIndex].fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (m_BatchesLeft[shareIndex].count.fetch_sub(1, std::memory_order_acq_rel) == 1)
         SumShare(share);
 }
 
@@ -212,7 +212,7 @@ void cBestFitToCAD::MeasureBatches(const tMatrix34d& pose)
     for (std::uint32_t k = 0; k < m_Shares.size(); ++k)
     {
         const auto batches = static_cast<std::uint32_t>(m_Shares[k].nearest.size());
-        m_BatchesLeft[k].store(batches, std::memory_order_relaxed);
+        m_BatchesLeft[k].count.store(batches, std::memory_order_relaxed);
         if (batches == 0)
             SumShare(m_Shares[k]);
     }
@@ -363,7 +363,7 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
             m_Batches.emplace_back(k, batch);
         }
     }
-    m_BatchesLeft = std::make_unique<std::atomic<std::uint32_t>[]>(m_Shares.size());
+    m_BatchesLeft = std::make_unique<stBatchesLeft[]>(m_Shares.size());
     // From here on each batch of points is scored mostly on the same thread, so that its faces stay
     // in that core's cache from one score to the next.
     m_Workers = std::make_unique<cPartWorkers>(static_cast<std::uint32_t>(m_Batches.size()));

@@ -131,7 +131,12 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_Batches;
     // Per share, its batches not yet measured this score: the thread that measures the last one
     // sums the share, so that the calling thread reads no distances between scores.
-    std::unique_ptr<std::atomic<std::uint32_t>[]> m_BatchesLeft;
+    // A line per share: the batches of different shares end on different threads at once.
+    struct alignas(64) stBatchesLeft
+    {
+        std::atomic<std::uint32_t> count{0};
+    };
+    std::unique_ptr<stBatchesLeft[]> m_BatchesLeft;
     std::unique_ptr<cPartWorkers> m_Workers;
     double m_BestScore = FLT_MAX;
     unsigned m_Evaluations = 0;

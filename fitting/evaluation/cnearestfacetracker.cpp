@@ -15,8 +15,8 @@ constexpr double kSlackUnits = 4;
 constexpr std::size_t kMostFaces = 256;
 // The array of faces is packed once this much of it is left behind by earlier gatherings.
 constexpr std::size_t kPackAbove = 4096;
-// Besides the nearest face at its last query, a query reads first the bounds of its first four
-// faces, in this many cache lines.
+// A scan reads first the distances from the centre and the bounds of the first four faces, in
+// this many cache lines.
 constexpr std::uint32_t kPrefetchLines = 4;
 // Below this squared sine of the angle between its edges at the first corner a face's normals are
 // not trusted for a bound.
@@ -116,8 +116,6 @@ void cNearestFaceTracker::Prefetch(std::uint32_t i) const
     if (set.count == 0)
         return;
     const stBoundGroup* groups = m_Bounds.data() + set.first / 4;
-    __builtin_prefetch(groups[set.nearest / 4].rows[0]);
-    __builtin_prefetch(m_Corners.data() + set.first + set.nearest);
     __builtin_prefetch(m_FromCentre.data() + set.first);
     for (std::uint32_t line = 0; line < kPrefetchLines; ++line)
         __builtin_prefetch(groups[0].rows[4 * line]);
@@ -135,10 +133,7 @@ inline bool Covers(float limit, float slack, double moved, double best)
 
 double cNearestFaceTracker::MeasureLastNearest(const stFaceSet& set, const tVector3f& p) const
 {
-    const auto& rows = m_Bounds[(set.first + set.nearest) / 4].rows;
-    const std::uint32_t lane = set.nearest % 4;
-    const stFarCorners& far = m_Corners[set.first + set.nearest];
-    return Measure(p, tVector3f(rows[0][lane], rows[1][lane], rows[2][lane]), far.b, far.c);
+    return Measure(p, set.nearestCorners[0], set.nearestCorners[1], set.nearestCorners[2]);
 }
 
 double cNearestFaceTracker::Distance(std::uint32_t i, const tVector3f& p)
@@ -147,6 +142,11 @@ double cNearestFaceTracker::Distance(std::uint32_t i, const tVector3f& p)
     if (point.current.limit < 0)
         return Gather(point, p, FLT_MAX);
     double best = MeasureLastNearest(point.current, p);
+    // Near where the faces were last scanned, no other face can come nearer than the nearest one:
+    // the scan is not needed, nor the test of the cover.
+    const double strayed = (tVector3d(p) - tVector3d(point.current.scanned)).Length();
+    if (best + strayed + 2 * double(point.current.slack) <= double(point.current.rival))
+        return best;
     double moved = (tVector3d(p) - tVector3d(point.current.centre)).Length();
     if (!Covers(point.current.limit, point.current.slack, moved, best))
     {
@@ -175,26 +175,52 @@ double cNearestFaceTracker::Nearest(stFaceSet& set, const tVector3f& p, double b
     double reach = (best + double(set.boundSlack)) * (best + double(set.boundSlack));
     const __m128 px = _mm_set1_ps(p.x), py = _mm_set1_ps(p.y), pz = _mm_set1_ps(p.z);
     float bounds[4];
+    // The faces not kept, then each face passed over, bound how near a rival of the nearest face
+    // can measure at p.
+    double rival = double(set.limit) - moved - 4 * double(set.slack);
+    float rivalSquared = FLT_MAX;
     for (std::uint32_t j = 0; j < set.count; ++j)
     {
         if (double(fromCentre[j]) - beyond > best)
+        {
+            rival = std::min(rival, double(fromCentre[j]) - beyond);
             break;
+        }
         const std::uint32_t lane = j % 4;
         if (lane == 0)
             SquaredLowerBounds(groups[j / 4].rows, px, py, pz, bounds);
-        if (j == set.nearest || double(bounds[lane]) > reach)
+        if (j == set.nearest)
             continue;
+        if (double(bounds[lane]) > reach)
+        {
+            rivalSquared = std::min(rivalSquared, bounds[lane]);
+            continue;
+        }
         const auto& rows = groups[j / 4].rows;
         const tVector3f a(rows[0][lane], rows[1][lane], rows[2][lane]);
         const double d = Measure(p, a, corners[j].b, corners[j].c);
         if (d < best)
         {
+            rival = std::min(rival, best);
             best = d;
             nearest = j;
             reach = (best + double(set.boundSlack)) * (best + double(set.boundSlack));
         }
+        else
+            rival = std::min(rival, d);
     }
-    set.nearest = nearest;
+    rival = std::min(rival, std::sqrt(double(rivalSquared)) - double(set.boundSlack));
+    if (nearest != set.nearest)
+    {
+        const auto& rows = groups[nearest / 4].rows;
+        const std::uint32_t lane = nearest % 4;
+        set.nearestCorners[0] = tVector3f(rows[0][lane], rows[1][lane], rows[2][lane]);
+        set.nearestCorners[1] = corners[nearest].b;
+        set.nearestCorners[2] = corners[nearest].c;
+        set.nearest = nearest;
+    }
+    set.scanned = p;
+    set.rival = RoundedDown(rival);
     return best;
 }
 
@@ -285,6 +311,9 @@ double cNearestFaceTracker::Gather(stPoint& point, const tVector3f& p, double up
         SetLane(m_Bounds[(set.first + j) / 4], (set.first + j) % 4, none);
     }
     set.nearest = 0;
+    for (int k = 0; k < 3; ++k)
+        set.nearestCorners[k] = m_Measured[0].second->corners[k];
+    set.rival = -FLT_MAX;
     std::swap(point.current, point.previous);
     return best;
 }

@@ -9,8 +9,12 @@
 // PointToTriangleComparator::Distance over all faces of the trees; where two faces measure within
 // rounding of each other it is either one's.
 //
+// A scan of a point's faces also notes how near any other face can measure where it was made: a
+// later query whose nearest face stays nearer than that less how far the point has strayed since
+// needs no scan, and reads nothing but the point's record.
+//
 // The faces of all points lie in one array, each point's side by side in the order of their
-// distances from its centre, so that a query reads little besides the nearest face and its close
+// distances from its centre, so that a scan reads little besides the nearest face and its close
 // rivals.
 
 #include <cstdint>
@@ -72,6 +76,13 @@ private:
         std::uint32_t count = 0;
         std::uint32_t capacity = 0;
         std::uint32_t nearest = 0; // the face nearest at the last query, by its place among count
+        // Where the last scan of the faces was made, and how near any face but the nearest one can
+        // measure there (-FLT_MAX: no scan since the gathering). Any face measures at a point no
+        // nearer than that less how far the point lies from there, kept or not.
+        tVector3f scanned;
+        float rival = -FLT_MAX;
+        // The corners of the nearest face, so that a query that keeps it reads no face.
+        tVector3f nearestCorners[3];
     };
     // A point keeps the faces of its last gathering and of the one before: a minimiser's pose often
     // steps out of reach of the last and back.

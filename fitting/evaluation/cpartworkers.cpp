@@ -45,7 +45,7 @@ std::uint32_t AwaitChange(const std::atomic<std::uint32_t>& counter, std::uint32
 
 cPartWorkers::cPartWorkers(std::uint32_t parts)
     : m_Parts(parts), m_Threads(std::max(1u, std::min(parts, GetParallelThreadCount()))),
-      m_Taken(std::make_unique<std::atomic<std::uint32_t>[]>(parts)), m_Failures(parts)
+      m_Taken(std::make_unique<stCounter[]>(parts)), m_Failures(parts)
 {
     m_Workers.reserve(m_Threads - 1);
     for (std::uint32_t t = 1; t < m_Threads; ++t)
@@ -61,12 +61,15 @@ cPartWorkers::~cPartWorkers()
         worker.join();
 }
 
-void cPartWorkers::TryPart(std::uint32_t k, std::uint32_t round)
+bool cPartWorkers::TryPart(std::uint32_t k, std::uint32_t round)
 {
     // A thread still looking at an earlier round finds its parts taken and takes none of this one.
+    // A part seen taken is passed over without claiming its line.
+    std::atomic<std::uint32_t>& taken = m_Taken[k].value;
     std::uint32_t last = round - 1;
-    if (!m_Taken[k].compare_exchange_strong(last, round, std::memory_order_acq_rel))
-        return;
+    if (taken.load(std::memory_order_relaxed) != last ||
+        !taken.compare_exchange_strong(last, round, std::memory_order_acq_rel))
+        return false;
     try
     {
         m_Run(m_Context, k);
@@ -75,16 +78,26 @@ void cPartWorkers::TryPart(std::uint32_t k, std::uint32_t round)
     {
         m_Failures[k] = std::current_exception();
     }
-    if (m_Done.fetch_add(1, std::memory_order_acq_rel) + 1 == m_Parts)
-        m_Done.notify_one();
+    return true;
 }
 
 void cPartWorkers::TakeParts(std::uint32_t thread, std::uint32_t round)
 {
+    // The parts' ends are counted once for the thread's own parts and then one by one, so that
+    // they do not all meet on the counter's line, and the round ends while threads still look.
+    std::uint32_t ran = 0;
     for (std::uint32_t k = thread; k < m_Parts; k += m_Threads)
-        TryPart(k, round);
+        ran += TryPart(k, round);
+    CountDone(ran);
     for (std::uint32_t j = 1; j < m_Parts; ++j)
-        TryPart((thread + j) % m_Parts, round);
+        if (TryPart((thread + j) % m_Parts, round))
+            CountDone(1);
+}
+
+void cPartWorkers::CountDone(std::uint32_t parts)
+{
+    if (parts != 0 && m_Done.value.fetch_add(parts, std::memory_order_acq_rel) + parts == m_Parts)
+        m_Done.value.notify_one();
 }
 
 void cPartWorkers::Work(std::uint32_t thread)
@@ -103,12 +116,12 @@ void cPartWorkers::RunRound(void (*run)(void* context, std::uint32_t k), void* c
 {
     m_Run = run;
     m_Context = context;
-    m_Done.store(0, std::memory_order_relaxed);
+    m_Done.value.store(0, std::memory_order_relaxed);
     const std::uint32_t round = m_Round.fetch_add(1, std::memory_order_release) + 1;
     m_Round.notify_all();
     TakeParts(0, round);
-    for (std::uint32_t done = m_Done.load(std::memory_order_acquire); done != m_Parts;)
-        done = AwaitChange(m_Done, done);
+    for (std::uint32_t done = m_Done.value.load(std::memory_order_acquire); done != m_Parts;)
+        done = AwaitChange(m_Done.value, done);
     for (std::exception_ptr& failure : m_Failures)
         if (failure)
             std::rethrow_exception(std::exchange(failure, nullptr));

@@ -36,9 +36,10 @@ public:
 
 private:
     void RunRound(void (*run)(void* context, std::uint32_t k), void* context);
-    // Runs part k unless another thread has taken it this round.
-    void TryPart(std::uint32_t k, std::uint32_t round);
+    // Runs part k unless another thread has taken it this round; answers whether it ran it.
+    bool TryPart(std::uint32_t k, std::uint32_t round);
     void TakeParts(std::uint32_t thread, std::uint32_t round);
+    void CountDone(std::uint32_t parts);
     void Work(std::uint32_t thread);
 
     std::uint32_t m_Parts;
@@ -46,10 +47,15 @@ private:
     void (*m_Run)(void* context, std::uint32_t k) = nullptr;
     void* m_Context = nullptr;
     std::atomic<bool> m_Stop{false};
-    std::atomic<std::uint32_t> m_Round{0};
-    std::atomic<std::uint32_t> m_Done{0};
+    // A line of its own per counter: the threads take and end parts on them all round long.
+    struct alignas(64) stCounter
+    {
+        std::atomic<std::uint32_t> value{0};
+    };
+    alignas(64) std::atomic<std::uint32_t> m_Round{0};
+    stCounter m_Done;
     // Per part, the last round that took it.
-    std::unique_ptr<std::atomic<std::uint32_t>[]> m_Taken;
+    std::unique_ptr<stCounter[]> m_Taken;
     std::vector<std::exception_ptr> m_Failures;
     std::vector<std::thread> m_Workers;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -16,6 +17,22 @@
 
 namespace
 {
+// The least distance from p over every face of the trees.
+double NearestOfAllFaces(std::initializer_list<const cMeshSearchTree*> trees, const tVector3f& p)
+{
+    double nearest = FLT_MAX;
+    for (const cMeshSearchTree* tree : trees)
+        for (const auto& face : tree->GetFaces())
+        {
+            std::uint8_t region = 0;
+            tVector3d closest;
+            nearest = std::min(nearest, std::fabs(PointToTriangleComparator::Distance(
+                                            p, face.corners[0], face.corners[1], face.corners[2], face.normal, FLT_MAX,
+                                            region, closest)));
+        }
+    return nearest;
+}
+
 struct stReference
 {
     cMesh sphere;
@@ -35,20 +52,7 @@ struct stReference
         }
     }
 
-    double BruteForce(const tVector3f& p)
-    {
-        double nearest = FLT_MAX;
-        for (cMeshSearchTree* tree : {&sphereTree, &torusTree})
-            for (const auto& face : tree->GetFaces())
-            {
-                std::uint8_t region = 0;
-                tVector3d closest;
-                nearest = std::min(nearest, std::fabs(PointToTriangleComparator::Distance(
-                                                p, face.corners[0], face.corners[1], face.corners[2], face.normal,
-                                                FLT_MAX, region, closest)));
-            }
-        return nearest;
-    }
+    double BruteForce(const tVector3f& p) const { return NearestOfAllFaces({&sphereTree, &torusTree}, p); }
 };
 
 // A walk of poses: mostly small steps, now and then a jump away and, the pose after, back.
@@ -117,4 +121,26 @@ TEST(NearestFaceTracker, WithoutFacesThereIsNoDistance)
     EXPECT_EQ(tracker.Distance(0, tVector3f(1, 2, 3)), FLT_MAX);
     EXPECT_EQ(tracker.Distance(1, tVector3f(0, 0, 0)), FLT_MAX);
     EXPECT_EQ(tracker.Distance(0, tVector3f(1, 2, 3.5f)), FLT_MAX);
+}
+
+// A point sliding low over a flat grid, across the cells' diagonals: where the faces were last
+// scanned the face beyond the diagonal measures far off, but a few steps on it is the nearest.
+TEST(NearestFaceTracker, ASlideOverAFlatGridFindsEachFaceItCrosses)
+{
+    cMesh grid;
+    meshtest::BuildUnitGrid(grid, 10);
+    cMeshSearchTree tree;
+    tree.GetMeshes().assign(1, &grid);
+    tree.Build(false, 0.0005f, 10);
+    for (const double room : {0.3, 5.0})
+    {
+        cNearestFaceTracker tracker;
+        tracker.Reset({&tree}, room, 1);
+        for (int step = 0; step < 150; ++step)
+        {
+            const tVector3f p(5.2f + 0.01f * float(step), 5.6f, 0.05f);
+            ASSERT_NEAR(tracker.Distance(0, p), NearestOfAllFaces({&tree}, p), 1e-6)
+                << "room " << room << " step " << step;
+        }
+    }
 }

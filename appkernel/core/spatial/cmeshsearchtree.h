@@ -112,6 +112,7 @@ public:
     tOctree& GetOctree() { return m_Octree; }
     const tOctree& GetOctree() const { return m_Octree; }
     std::vector<cInspectionFace>& GetFaces() { return m_Faces; }
+    const std::vector<cInspectionFace>& GetFaces() const { return m_Faces; }
     std::vector<cMesh*>& GetMeshes() { return m_Meshes; }
 
     // The nearest usable face of the octree: FindClosestInBucketOcTree from the root with the
