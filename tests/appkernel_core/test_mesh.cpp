@@ -264,12 +264,13 @@ TEST(Mesh, VertexNormalsMatchOneTriangleAtATimeInEveryLane)
         {{1, 1, 0}, {1, 0, 1}, {0, 1, 1}},           // equilateral
     };
     constexpr unsigned kinds = std::size(corners);
-    // Up to a few triangles per worker's range, then enough for the wider steps in every range.
+    // Up to a few triangles per range (four ranges a processor), then enough for the wider steps
+    // in every range.
     std::vector<unsigned> counts;
     for (unsigned count = 1; count <= kinds + 5; ++count)
         counts.push_back(count);
     for (const unsigned perRange : {4u, 7u, 13u})
-        counts.push_back(perRange * ProcessorCount + 3);
+        counts.push_back(perRange * 4 * ProcessorCount + 3);
     for (const unsigned count : counts)
     {
         cMesh mesh;
