@@ -83,13 +83,29 @@ TEST(Mesh, AddTriangleRefusesIncompleteTriangles)
 }
 
 // The bulk appends give what one AddVertex and AddTriangle a row give, rows left out alike, with
-// one worker and with all: every fifth row left out (the rows outnumber the ranges, so every range
-// keeps and drops some), none, or only rows of the last ranges (the ranges before stay in place).
+// one worker and with all: every fifth row left out from firstBad on (from the first row, from
+// none, or only in the last part, so the parts before stay in place), in a mesh that holds a
+// vertex and some triangles already. The large cases span several record chunks from a start
+// within one; the records behind the last row must be default ones, as a reserve leaves them.
 TEST(Mesh, BulkAppendsMatchAddingOneByOne)
 {
-    constexpr std::uint32_t kVertices = 50, kRows = 400;
-    for (const std::uint32_t firstBad : {0u, kRows, kRows - 20})
+    constexpr std::uint32_t kChunk = 16384;
+    struct stCase
     {
+        std::uint32_t vertices, rows, firstBad, triangles;
+    };
+    const stCase cases[] = {
+        {50, 400, 0, 0},
+        {50, 400, 400, 0},
+        {50, 400, 380, 2},
+        {40000, 3 * kChunk + 100, 0, 5},
+        {40000, 3 * kChunk + 100, 3 * kChunk + 100, 0},
+        {40000, 3 * kChunk + 100, 3 * kChunk + 50, 5},
+        {20000, 2 * kChunk, kChunk - 3, 0},
+    };
+    for (const stCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, bad from " << c.firstBad << ", behind " << c.triangles);
         auto position = [](std::uint32_t i, float xyz[3]) {
             xyz[0] = float(i);
             xyz[1] = float(i % 7) * 0.5f;
@@ -98,57 +114,68 @@ TEST(Mesh, BulkAppendsMatchAddingOneByOne)
         // From firstBad on, every fifth row names a vertex beyond the mesh, a negative one or one
         // vertex twice (and some name one twice by the pattern); the rows before are all good.
         auto row = [&](std::uint32_t r, std::int64_t idx[3]) {
-            idx[0] = r % kVertices;
-            idx[1] = (r * 7 + 1) % kVertices;
-            idx[2] = (r * 13 + 2) % kVertices;
-            if (r < firstBad)
+            idx[0] = r % c.vertices;
+            idx[1] = (r * 7 + 1) % c.vertices;
+            idx[2] = (r * 13 + 2) % c.vertices;
+            if (r < c.firstBad)
                 while (idx[2] == idx[0] || idx[2] == idx[1])
-                    idx[2] = (idx[2] + 1) % kVertices;
+                    idx[2] = (idx[2] + 1) % c.vertices;
             else if (r % 5 == 0)
-                idx[r % 3] = r % 2 ? std::int64_t(kVertices) + r : r % 3 ? -1 : idx[(r + 1) % 3];
+                idx[r % 3] = r % 2 ? std::int64_t(c.vertices) + r : r % 3 ? -1 : idx[(r + 1) % 3];
         };
         cMesh reference;
-        for (std::uint32_t i = 0; i < kVertices; ++i)
+        for (std::uint32_t i = 0; i < c.vertices; ++i)
         {
             float xyz[3];
             position(i, xyz);
             reference.AddVertex(xyz[0], xyz[1], xyz[2], false, 1e-5f);
         }
-        for (std::uint32_t r = 0; r < kRows; ++r)
+        for (std::uint32_t r = 0; r < c.rows; ++r)
         {
             std::int64_t idx[3];
             row(r, idx);
             if (idx[0] >= 0 && idx[1] >= 0 && idx[2] >= 0)
                 reference.AddTriangle(unsigned(idx[0]), unsigned(idx[1]), unsigned(idx[2]));
         }
-        ASSERT_EQ(reference.GetTriangleCount() < kRows, firstBad < kRows);
+        ASSERT_EQ(reference.GetTriangleCount() < c.rows, c.firstBad < c.rows);
         for (unsigned workers : {1u, 0u})
         {
             const cParallelWorkerLimit limit(workers);
             cMesh mesh;
             mesh.AddVertex(9.0f, 9.0f, 9.0f, false, 1e-5f); // appends go behind what is there
-            ASSERT_TRUE(mesh.AppendPositions(kVertices, [&](std::uint32_t i, float xyz[3]) { position(i, xyz); }));
-            ASSERT_TRUE(mesh.AppendTriangles(kRows, [&](std::uint32_t r, std::int64_t idx[3]) {
+            ASSERT_TRUE(mesh.AppendPositions(c.vertices, [&](std::uint32_t i, float xyz[3]) { position(i, xyz); }));
+            for (std::uint32_t k = 0; k < c.triangles; ++k)
+                ASSERT_NE(mesh.AddTriangle(0u, k + 1, k + 2), nullptr);
+            ASSERT_TRUE(mesh.AppendTriangles(c.rows, [&](std::uint32_t r, std::int64_t idx[3]) {
                 row(r, idx);
                 for (int k = 0; k < 3; ++k)
                     idx[k] += idx[k] >= 0 ? 1 : 0;
             }));
-            ASSERT_EQ(mesh.GetVertexCount(), kVertices + 1);
-            ASSERT_EQ(mesh.GetTriangleCount(), reference.GetTriangleCount());
-            for (unsigned i = 0; i < kVertices; ++i)
+            ASSERT_EQ(mesh.GetVertexCount(), c.vertices + 1);
+            ASSERT_EQ(mesh.GetTriangleCount(), c.triangles + reference.GetTriangleCount());
+            unsigned wrong = 0;
+            for (unsigned i = 0; i < c.vertices; ++i)
+                wrong += mesh.GetVertex(i + 1)->GetPosition() != reference.GetVertex(i)->GetPosition() ||
+                         mesh.GetVertex(i + 1)->index != i + 1 || mesh.GetVertex(i + 1)->deviation != FLT_MAX;
+            for (unsigned j = 0; j < reference.GetTriangleCount(); ++j)
             {
-                EXPECT_EQ(mesh.GetVertex(i + 1)->GetPosition(), reference.GetVertex(i)->GetPosition());
-                EXPECT_EQ(mesh.GetVertex(i + 1)->index, i + 1);
-            }
-            for (unsigned j = 0; j < mesh.GetTriangleCount(); ++j)
-            {
-                const cMeshTriangle& t = *mesh.GetTriangle(j);
+                const cMeshTriangle& t = *mesh.GetTriangle(c.triangles + j);
                 for (int k = 0; k < 3; ++k)
-                    EXPECT_EQ(t.corners[k], mesh.GetVertex(reference.GetTriangle(j)->corners[k]->index + 1));
-                EXPECT_FALSE(t.HasRegion());
-                EXPECT_EQ(t.neighbours[0], nullptr);
-                EXPECT_EQ(t.flags, 0);
+                    wrong += t.corners[k] != mesh.GetVertex(reference.GetTriangle(j)->corners[k]->index + 1);
+                wrong += t.HasRegion() || t.neighbours[0] != nullptr || t.flags != 0;
             }
+            EXPECT_EQ(wrong, 0u);
+            const unsigned vertices = mesh.GetVertexCount(), triangles = mesh.GetTriangleCount();
+            IVertexContainer& vertexRecords = *mesh.GetVertexContainer();
+            ITriangleContainer& triangleRecords = *mesh.GetTriangleContainer();
+            ASSERT_TRUE(vertexRecords.Resize((vertices + kChunk - 1) / kChunk * kChunk));
+            ASSERT_TRUE(triangleRecords.Resize((triangles + kChunk - 1) / kChunk * kChunk));
+            for (unsigned i = vertices; i < vertexRecords.GetCount(); ++i)
+                wrong += vertexRecords.GetVertex(i)->deviation != FLT_MAX || vertexRecords.GetVertex(i)->index != 0;
+            for (unsigned j = triangles; j < triangleRecords.GetCount(); ++j)
+                wrong += triangleRecords.GetTriangle(j)->region != cMeshTriangle::NoRegion ||
+                         triangleRecords.GetTriangle(j)->degenerate != 0;
+            EXPECT_EQ(wrong, 0u) << "records behind the appended ones";
         }
     }
 }
@@ -237,12 +264,13 @@ TEST(Mesh, VertexNormalsMatchOneTriangleAtATimeInEveryLane)
         {{1, 1, 0}, {1, 0, 1}, {0, 1, 1}},           // equilateral
     };
     constexpr unsigned kinds = std::size(corners);
-    // Up to a few triangles per worker's range, then enough for the wider steps in every range.
+    // Up to a few triangles per range (four ranges a processor), then enough for the wider steps
+    // in every range.
     std::vector<unsigned> counts;
     for (unsigned count = 1; count <= kinds + 5; ++count)
         counts.push_back(count);
     for (const unsigned perRange : {4u, 7u, 13u})
-        counts.push_back(perRange * ProcessorCount + 3);
+        counts.push_back(perRange * 4 * ProcessorCount + 3);
     for (const unsigned count : counts)
     {
         cMesh mesh;

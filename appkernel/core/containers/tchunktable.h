@@ -66,52 +66,23 @@ public:
     // Makes room for exactly the chunks that n elements need. Surplus chunks are freed (the table
     // keeps its allocation); missing chunks are added behind a new table. All or nothing: when
     // memory runs out, or n needs a capacity beyond 32 bits, nothing changes and the answer is false.
-    bool Resize(std::uint32_t n, bool zeroFill = false)
+    bool Resize(std::uint32_t n, bool zeroFill = false) { return Resize(n, zeroFill, true); }
+
+    // Resize for a caller that writes the new elements at once: the chunks added here are only
+    // allocated, and the caller passes each of them to FillChunkAt before anything else touches
+    // it, on the thread that then writes it, so the chunk's pages are mapped and its elements
+    // constructed and written while in that core's cache. For elements without a destructor only,
+    // as a chunk may be freed before it was filled.
+    bool ResizeUnfilled(std::uint32_t n)
     {
-        if (n == 0)
-        {
-            Free();
-            return true;
-        }
-        const std::uint32_t chunks = ((n - 1) >> Shift) + 1;
-        const std::uint64_t capacity = std::uint64_t(chunks) << Shift;
-        if (capacity > UINT32_MAX)
-            return false;
-        if (chunks < m_ChunkCount)
-        {
-            for (std::uint32_t c = chunks; c < m_ChunkCount; ++c)
-            {
-                FreeChunk(m_pTable[c]);
-                m_pTable[c] = nullptr;
-            }
-        }
-        else if (chunks > m_ChunkCount)
-        {
-            T** table = new (std::nothrow) T*[chunks]();
-            if (!table)
-                return false;
-            for (std::uint32_t c = 0; c < m_ChunkCount; ++c)
-                table[c] = m_pTable[c];
-            // Every chunk is allocated before any is filled, so a failure has nothing to undo
-            // but raw memory.
-            for (std::uint32_t c = m_ChunkCount; c < chunks; ++c)
-            {
-                table[c] = static_cast<T*>(::operator new(sizeof(T) * ElementsPerChunk, std::nothrow));
-                if (!table[c])
-                {
-                    for (std::uint32_t k = m_ChunkCount; k < c; ++k)
-                        ::operator delete(static_cast<void*>(table[k]));
-                    delete[] table;
-                    return false;
-                }
-            }
-            FillChunks(table + m_ChunkCount, chunks - m_ChunkCount, zeroFill);
-            delete[] m_pTable;
-            m_pTable = table;
-        }
-        m_ChunkCount = chunks;
-        m_Capacity = static_cast<std::uint32_t>(capacity);
-        return true;
+        static_assert(std::is_trivially_destructible_v<T>);
+        return Resize(n, false, false);
+    }
+    // Default-initialises chunk c (below the chunk count); again over a filled chunk it is harmless.
+    void FillChunkAt(std::uint32_t c) const noexcept
+    {
+        ZYLDOR_ASSERT(c < m_ChunkCount);
+        FillChunk(m_pTable[c], false);
     }
 
     // Replaces the content by a copy of every chunk of the source (also the elements beyond any
@@ -160,6 +131,55 @@ public:
     }
 
 private:
+    bool Resize(std::uint32_t n, bool zeroFill, bool fill)
+    {
+        if (n == 0)
+        {
+            Free();
+            return true;
+        }
+        const std::uint32_t chunks = ((n - 1) >> Shift) + 1;
+        const std::uint64_t capacity = std::uint64_t(chunks) << Shift;
+        if (capacity > UINT32_MAX)
+            return false;
+        if (chunks < m_ChunkCount)
+        {
+            for (std::uint32_t c = chunks; c < m_ChunkCount; ++c)
+            {
+                FreeChunk(m_pTable[c]);
+                m_pTable[c] = nullptr;
+            }
+        }
+        else if (chunks > m_ChunkCount)
+        {
+            T** table = new (std::nothrow) T*[chunks]();
+            if (!table)
+                return false;
+            for (std::uint32_t c = 0; c < m_ChunkCount; ++c)
+                table[c] = m_pTable[c];
+            // Every chunk is allocated before any is filled, so a failure has nothing to undo
+            // but raw memory.
+            for (std::uint32_t c = m_ChunkCount; c < chunks; ++c)
+            {
+                table[c] = static_cast<T*>(::operator new(sizeof(T) * ElementsPerChunk, std::nothrow));
+                if (!table[c])
+                {
+                    for (std::uint32_t k = m_ChunkCount; k < c; ++k)
+                        ::operator delete(static_cast<void*>(table[k]));
+                    delete[] table;
+                    return false;
+                }
+            }
+            if (fill)
+                FillChunks(table + m_ChunkCount, chunks - m_ChunkCount, zeroFill);
+            delete[] m_pTable;
+            m_pTable = table;
+        }
+        m_ChunkCount = chunks;
+        m_Capacity = static_cast<std::uint32_t>(capacity);
+        return true;
+    }
+
     static T* AllocateChunk(bool zeroFill)
     {
         void* raw = ::operator new(sizeof(T) * ElementsPerChunk, std::nothrow);

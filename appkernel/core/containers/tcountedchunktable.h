@@ -39,6 +39,15 @@ public:
         return true;
     }
 
+    // Resize with the chunks added left raw, for the caller to fill (tChunkTable::ResizeUnfilled).
+    bool ResizeUnfilled(std::uint32_t n)
+    {
+        if (!m_Chunks.ResizeUnfilled(n))
+            return false;
+        m_Count = n;
+        return true;
+    }
+
     // Resizing the table to its own capacity changes nothing.
     bool ReserveCapacity() { return m_Chunks.Resize(m_Chunks.GetCapacity()); }
 

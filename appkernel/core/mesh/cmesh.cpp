@@ -12,7 +12,6 @@
 #include "appkernel/core/mesh/meshnormals.h"
 #include "appkernel/core/pointcloud/cpointclouditerator.h"
 #include "appkernel/core/system/parallelfor.h"
-#include "appkernel/core/system/processorcount.h"
 
 cMesh::cMesh()
 {
@@ -428,7 +427,19 @@ bool cMesh::AppendTriangles(std::uint32_t rows, tTriangleSource corners, const v
         return idx[0] >= 0 && idx[1] >= 0 && idx[2] >= 0 && idx[0] < nV && idx[1] < nV && idx[2] < nV &&
                idx[0] != idx[1] && idx[1] != idx[2] && idx[0] != idx[2];
     };
-    const std::uint32_t parts = ProcessorCount;
+    // The rows go in parts of one record chunk each, taken as workers come free: a worker that
+    // loses its core holds up one chunk. A part's triangles stay within its chunk (rows left out
+    // only move later ones down), so the part that writes a fresh chunk maps and fills it first
+    // and the records are touched once, by the core that writes them.
+    constexpr std::uint64_t kPartRows = cArrayTriangleContainer::RecordsPerChunk;
+    const std::uint64_t end = std::uint64_t(base) + rows;
+    const std::uint64_t firstChunk = base / kPartRows;
+    const auto parts = static_cast<std::uint32_t>((end - 1) / kPartRows - firstChunk + 1);
+    const auto rowsOfPart = [&](std::uint32_t k) {
+        const std::uint64_t from = std::max<std::uint64_t>(base, (firstChunk + k) * kPartRows);
+        const std::uint64_t to = std::min(end, (firstChunk + k + 1) * kPartRows);
+        return stIndexRange{static_cast<std::uint32_t>(from - base), static_cast<std::uint32_t>(to - base)};
+    };
     std::vector<std::uint64_t> start;
     try
     {
@@ -446,27 +457,45 @@ bool cMesh::AppendTriangles(std::uint32_t rows, tTriangleSource corners, const v
         for (int c = 0; c < 3; ++c)
             t.corners[c] = &vertices[static_cast<std::uint32_t>(idx[c])];
     };
-    // Every row kept is the usual case, so the rows are read once: each range writes its triangles
+    // Every row kept is the usual case, so the rows are read once: each part writes its triangles
     // from its first row's slot on and counts them. When some were left out, the counts place the
-    // ranges and the rows of every range behind the first gap are read again into their places
-    // (the ranges' triangles cannot move down in parallel where they overlap). Without room for
+    // parts and the rows of every part behind the first gap are read again into their places
+    // (the parts' triangles cannot move down in parallel where they overlap). Without room for
     // every row, the count comes first.
-    const bool written = base + std::uint64_t(rows) <= 0xFFFFFFFFull && m_Triangles->Resize(base + rows);
+    cArrayTriangleContainer* const array = cArrayTriangleContainer::AsArray(m_Triangles);
+    const std::uint32_t filledChunks = array ? array->GetChunks().GetChunkCount() : 0;
+    const bool written =
+        end <= 0xFFFFFFFFull && (array ? array->ResizeUnfilled(base + rows) : m_Triangles->Resize(base + rows));
+    const std::uint32_t chunkCount = array ? array->GetChunks().GetChunkCount() : 0;
     const cTriangleChunkView slots(*m_Triangles);
-    ParallelForRanges(rows, parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
-        std::int64_t idx[3];
-        std::uint64_t n = 0;
+    try
+    {
+        ParallelForRanges(parts, parts, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
+            const stIndexRange r = rowsOfPart(k);
+            std::int64_t idx[3];
+            std::uint64_t n = 0;
+            if (written)
+            {
+                if (firstChunk + k >= filledChunks && firstChunk + k < chunkCount)
+                    array->GetChunks().FillChunkAt(static_cast<std::uint32_t>(firstChunk + k));
+                for (std::uint32_t row = r.begin; row < r.end; ++row)
+                    if (kept(row, idx))
+                        write(slots[base + r.begin + static_cast<std::uint32_t>(n++)], idx);
+            }
+            else
+                for (std::uint32_t row = r.begin; row < r.end; ++row)
+                    n += kept(row, idx) ? 1 : 0;
+            start[k + 1] = n;
+        });
+    }
+    catch (...)
+    {
+        // The scheduler could not start the parts: no chunk may stay raw.
         if (written)
-        {
-            for (std::uint32_t row = begin; row < end; ++row)
-                if (kept(row, idx))
-                    write(slots[base + begin + static_cast<std::uint32_t>(n++)], idx);
-        }
-        else
-            for (std::uint32_t row = begin; row < end; ++row)
-                n += kept(row, idx) ? 1 : 0;
-        start[k + 1] = n;
-    });
+            for (std::uint32_t c = filledChunks; c < chunkCount; ++c)
+                array->GetChunks().FillChunkAt(c);
+        throw;
+    }
     for (std::uint32_t k = 0; k < parts; ++k)
         start[k + 1] += start[k];
     if (written && start[parts] == rows)
@@ -480,13 +509,14 @@ bool cMesh::AppendTriangles(std::uint32_t rows, tTriangleSource corners, const v
     if (start[parts] == 0)
         return true;
     const cTriangleChunkView triangles(*m_Triangles);
-    ParallelForRanges(rows, parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
-        // A range with no row left out before it is in its place already.
-        if (written && start[k] == begin)
+    ParallelForRanges(parts, parts, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
+        const stIndexRange r = rowsOfPart(k);
+        // A part with no row left out before it is in its place already.
+        if (written && start[k] == r.begin)
             return;
         std::int64_t idx[3];
         auto at = static_cast<std::uint32_t>(base + start[k]);
-        for (std::uint32_t row = begin; row < end; ++row)
+        for (std::uint32_t row = r.begin; row < r.end; ++row)
             if (kept(row, idx))
                 write(triangles[at++], idx);
     });

@@ -304,10 +304,13 @@ bool cMesh::BuildTopology()
         ComputeBoundingBox();
     try
     {
+        // Four ranges a processor, taken as workers come free: beside other busy processes a
+        // worker that loses its core holds up a quarter of its share, not all of it. The links do
+        // not depend on the split.
+        const std::uint32_t parts = 4 * ProcessorCount;
         // Corner indices once, so the passes below read arrays instead of chasing pointers, and
         // the number of directed edges listed at each vertex. A triangle already fully linked is
         // left alone: its corners read as out of range, so none of its edges take part.
-        const std::uint32_t parts = ProcessorCount;
         const auto corners = MakeWorkingArray<std::uint32_t>(3 * std::size_t(nT));
         const auto listStart = MakeWorkingArray<std::uint32_t>(std::size_t(nV) + 1);
         ParallelForRanges(nV, parts, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {

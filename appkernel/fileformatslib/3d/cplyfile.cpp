@@ -293,7 +293,8 @@ bool cPLYFile::ImportPLYFile(cMesh* mesh, const wchar_t* path, IProcProgress*)
                         ? FindPlyTriangleLayout(file, std::uint64_t(bodyStart), fileBytes)
                         : std::nullopt)
             {
-                mesh->Reserve(room->vertices, room->triangles);
+                // No reserve first: the parallel appends map and fill each chunk of records as
+                // they write it.
                 const ePlyTriangleRead read = ReadPlyTriangleBody(*mesh, nativePath, *layout);
                 if (read == ePlyTriangleRead::Read)
                 {
