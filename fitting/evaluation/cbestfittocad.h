@@ -130,8 +130,8 @@ private:
     // in order.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_Batches;
     // Per share, its batches not yet measured this score: the thread that measures the last one
-    // sums the share, so that the calling thread reads no distances between scores.
-    // A line per share: the batches of different shares end on different threads at once.
+    // sums the share, so that the calling thread reads no distances between scores. A line per
+    // share, as the batches of different shares end on different threads at once.
     struct alignas(64) stBatchesLeft
     {
         std::atomic<std::uint32_t> count{0};

@@ -25,7 +25,7 @@ public:
     cMeshTriangle* Triangle(std::uint32_t i) const { return m_Records.Record(i); }
     const tChunks& GetChunks() const { return m_Records.GetChunks(); }
     std::uint32_t GetCapacity() const { return m_Records.GetCapacity(); }
-    // Resize(n) with the chunks added left raw: each must go to GetChunks().FillChunkAt first.
+    // Resize(n) with the chunks added left raw, for tChunks::WriteByChunk to fill.
     bool ResizeUnfilled(std::uint32_t n) { return m_Records.ResizeUnfilled(n); }
 
     const cMeshTriangle* GetTriangle(unsigned i) const override { return Triangle(i); }

@@ -31,7 +31,7 @@ public:
     tVertex<float>* Vertex(std::uint32_t i) const { return m_Records.Record(i); }
     const tChunks& GetChunks() const { return m_Records.GetChunks(); }
     std::uint32_t GetCapacity() const { return m_Records.GetCapacity(); }
-    // Resize(n) with the chunks added left raw: each must go to GetChunks().FillChunkAt first.
+    // Resize(n) with the chunks added left raw, for tChunks::WriteByChunk to fill.
     bool ResizeUnfilled(std::uint32_t n) { return m_Records.ResizeUnfilled(n); }
 
     const tVertex<float>* GetVertex(unsigned i) const override { return Vertex(i); }

@@ -8,6 +8,7 @@
 // Filling fresh chunks is bound by first-touch page faults, so a growth by many chunks fills them
 // in parallel, one chunk per task.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -68,21 +69,52 @@ public:
     // memory runs out, or n needs a capacity beyond 32 bits, nothing changes and the answer is false.
     bool Resize(std::uint32_t n, bool zeroFill = false) { return Resize(n, zeroFill, true); }
 
-    // Resize for a caller that writes the new elements at once: the chunks added here are only
-    // allocated, and the caller passes each of them to FillChunkAt before anything else touches
-    // it, on the thread that then writes it, so the chunk's pages are mapped and its elements
-    // constructed and written while in that core's cache. For elements without a destructor only,
-    // as a chunk may be freed before it was filled.
+    // Resize for a caller that writes the new elements at once through WriteByChunk: the chunks
+    // added here are only allocated, and each is filled on the thread that then writes it, so the
+    // chunk's pages are mapped and its elements constructed and written while in that core's cache.
+    // For elements without a destructor only, as a chunk may be freed before it was filled.
     bool ResizeUnfilled(std::uint32_t n)
     {
         static_assert(std::is_trivially_destructible_v<T>);
         return Resize(n, false, false);
     }
-    // Default-initialises chunk c (below the chunk count); again over a filled chunk it is harmless.
-    void FillChunkAt(std::uint32_t c) const noexcept
+
+    // How many chunks the elements [first, last) fall in (first < last): the parts WriteByChunk
+    // cuts them into.
+    static std::uint32_t ChunkParts(std::uint64_t first, std::uint64_t last)
     {
-        ZYLDOR_ASSERT(c < m_ChunkCount);
-        FillChunk(m_pTable[c], false);
+        return static_cast<std::uint32_t>(((last - 1) >> Shift) - (first >> Shift) + 1);
+    }
+
+    // Runs write(k, begin, end) for each part k of the elements [first, last) cut at chunk bounds
+    // (begin and end counted from first), in parallel, one task per chunk taken as workers come
+    // free: a worker that loses its core holds up one chunk. With a table, its chunks from fresh on
+    // are the ones ResizeUnfilled added: the part that writes one fills it first, and should the
+    // loop throw, every chunk still raw is filled before the exception goes on.
+    template <typename Write>
+    static void WriteByChunk(const tChunkTable* table, std::uint32_t fresh, std::uint64_t first, std::uint64_t last,
+                             Write&& write)
+    {
+        const std::uint64_t firstChunk = first >> Shift;
+        const std::uint32_t parts = ChunkParts(first, last);
+        const std::uint32_t chunks = table ? table->m_ChunkCount : 0;
+        try
+        {
+            ParallelForRanges(parts, parts, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
+                const std::uint64_t chunk = firstChunk + k;
+                if (chunk >= fresh && chunk < chunks)
+                    FillChunk(table->m_pTable[chunk], false);
+                const std::uint64_t begin = std::max(first, chunk << Shift);
+                const std::uint64_t end = std::min(last, (chunk + 1) << Shift);
+                write(k, static_cast<std::uint32_t>(begin - first), static_cast<std::uint32_t>(end - first));
+            });
+        }
+        catch (...)
+        {
+            for (std::uint32_t c = fresh; c < chunks; ++c)
+                FillChunk(table->m_pTable[c], false);
+            throw;
+        }
     }
 
     // Replaces the content by a copy of every chunk of the source (also the elements beyond any

@@ -427,19 +427,12 @@ bool cMesh::AppendTriangles(std::uint32_t rows, tTriangleSource corners, const v
         return idx[0] >= 0 && idx[1] >= 0 && idx[2] >= 0 && idx[0] < nV && idx[1] < nV && idx[2] < nV &&
                idx[0] != idx[1] && idx[1] != idx[2] && idx[0] != idx[2];
     };
-    // The rows go in parts of one record chunk each, taken as workers come free: a worker that
-    // loses its core holds up one chunk. A part's triangles stay within its chunk (rows left out
-    // only move later ones down), so the part that writes a fresh chunk maps and fills it first
-    // and the records are touched once, by the core that writes them.
-    constexpr std::uint64_t kPartRows = cArrayTriangleContainer::RecordsPerChunk;
+    // The rows go in parts of one record chunk each. A part's triangles stay within its chunk (rows
+    // left out only move later ones down), so the part that writes a fresh chunk maps and fills it
+    // first and the records are touched once, by the core that writes them.
+    using tChunks = cArrayTriangleContainer::tChunks;
     const std::uint64_t end = std::uint64_t(base) + rows;
-    const std::uint64_t firstChunk = base / kPartRows;
-    const auto parts = static_cast<std::uint32_t>((end - 1) / kPartRows - firstChunk + 1);
-    const auto rowsOfPart = [&](std::uint32_t k) {
-        const std::uint64_t from = std::max<std::uint64_t>(base, (firstChunk + k) * kPartRows);
-        const std::uint64_t to = std::min(end, (firstChunk + k + 1) * kPartRows);
-        return stIndexRange{static_cast<std::uint32_t>(from - base), static_cast<std::uint32_t>(to - base)};
-    };
+    const std::uint32_t parts = tChunks::ChunkParts(base, end);
     std::vector<std::uint64_t> start;
     try
     {
@@ -463,39 +456,25 @@ bool cMesh::AppendTriangles(std::uint32_t rows, tTriangleSource corners, const v
     // (the parts' triangles cannot move down in parallel where they overlap). Without room for
     // every row, the count comes first.
     cArrayTriangleContainer* const array = cArrayTriangleContainer::AsArray(m_Triangles);
-    const std::uint32_t filledChunks = array ? array->GetChunks().GetChunkCount() : 0;
+    const std::uint32_t fresh = array ? array->GetChunks().GetChunkCount() : 0;
     const bool written =
         end <= 0xFFFFFFFFull && (array ? array->ResizeUnfilled(base + rows) : m_Triangles->Resize(base + rows));
-    const std::uint32_t chunkCount = array ? array->GetChunks().GetChunkCount() : 0;
     const cTriangleChunkView slots(*m_Triangles);
-    try
-    {
-        ParallelForRanges(parts, parts, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
-            const stIndexRange r = rowsOfPart(k);
-            std::int64_t idx[3];
-            std::uint64_t n = 0;
-            if (written)
-            {
-                if (firstChunk + k >= filledChunks && firstChunk + k < chunkCount)
-                    array->GetChunks().FillChunkAt(static_cast<std::uint32_t>(firstChunk + k));
-                for (std::uint32_t row = r.begin; row < r.end; ++row)
-                    if (kept(row, idx))
-                        write(slots[base + r.begin + static_cast<std::uint32_t>(n++)], idx);
-            }
-            else
-                for (std::uint32_t row = r.begin; row < r.end; ++row)
-                    n += kept(row, idx) ? 1 : 0;
-            start[k + 1] = n;
-        });
-    }
-    catch (...)
-    {
-        // The scheduler could not start the parts: no chunk may stay raw.
-        if (written)
-            for (std::uint32_t c = filledChunks; c < chunkCount; ++c)
-                array->GetChunks().FillChunkAt(c);
-        throw;
-    }
+    tChunks::WriteByChunk(array ? &array->GetChunks() : nullptr, fresh, base, end,
+                          [&](std::uint32_t k, std::uint32_t begin, std::uint32_t stop) {
+                              std::int64_t idx[3];
+                              std::uint64_t n = 0;
+                              if (written)
+                              {
+                                  for (std::uint32_t row = begin; row < stop; ++row)
+                                      if (kept(row, idx))
+                                          write(slots[base + begin + static_cast<std::uint32_t>(n++)], idx);
+                              }
+                              else
+                                  for (std::uint32_t row = begin; row < stop; ++row)
+                                      n += kept(row, idx) ? 1 : 0;
+                              start[k + 1] = n;
+                          });
     for (std::uint32_t k = 0; k < parts; ++k)
         start[k + 1] += start[k];
     if (written && start[parts] == rows)
@@ -509,14 +488,13 @@ bool cMesh::AppendTriangles(std::uint32_t rows, tTriangleSource corners, const v
     if (start[parts] == 0)
         return true;
     const cTriangleChunkView triangles(*m_Triangles);
-    ParallelForRanges(parts, parts, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
-        const stIndexRange r = rowsOfPart(k);
+    tChunks::WriteByChunk(nullptr, 0, base, end, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t stop) {
         // A part with no row left out before it is in its place already.
-        if (written && start[k] == r.begin)
+        if (written && start[k] == begin)
             return;
         std::int64_t idx[3];
         auto at = static_cast<std::uint32_t>(base + start[k]);
-        for (std::uint32_t row = r.begin; row < r.end; ++row)
+        for (std::uint32_t row = begin; row < stop; ++row)
             if (kept(row, idx))
                 write(triangles[at++], idx);
     });

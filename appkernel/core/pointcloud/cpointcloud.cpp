@@ -316,45 +316,27 @@ bool cPointCloud::AppendPositions(std::uint32_t count, tPositionSource position,
     const unsigned base = m_Vertices->GetCount();
     if (count == 0)
         return true;
-    // One part per record chunk, taken as workers come free; the part that writes a fresh chunk
-    // maps and fills it first, so its records are touched once, by the core that writes them.
-    constexpr std::uint64_t kPartRecords = cArrayVertexContainer::RecordsPerChunk;
-    const std::uint64_t end = std::uint64_t(base) + count;
-    if (end >= 0xFFFFFFFFull)
+    // One part per record chunk: the part that writes a fresh chunk maps and fills it first, so its
+    // records are touched once, by the core that writes them.
+    if (std::uint64_t(base) + count >= 0xFFFFFFFFull)
         return false;
     cArrayVertexContainer* const array = cArrayVertexContainer::AsArray(m_Vertices);
-    const std::uint32_t filledChunks = array ? array->GetChunks().GetChunkCount() : 0;
+    const std::uint32_t fresh = array ? array->GetChunks().GetChunkCount() : 0;
     if (!(array ? array->ResizeUnfilled(base + count) : m_Vertices->Resize(base + count)))
         return false;
-    const std::uint32_t chunkCount = array ? array->GetChunks().GetChunkCount() : 0;
-    const std::uint64_t firstChunk = base / kPartRecords;
-    const auto parts = static_cast<std::uint32_t>((end - 1) / kPartRecords - firstChunk + 1);
     const cVertexChunkView view(*m_Vertices);
-    try
-    {
-        ParallelForRanges(parts, parts, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
-            if (firstChunk + k >= filledChunks && firstChunk + k < chunkCount)
-                array->GetChunks().FillChunkAt(static_cast<std::uint32_t>(firstChunk + k));
-            const auto from =
-                static_cast<std::uint32_t>(std::max<std::uint64_t>(base, (firstChunk + k) * kPartRecords));
-            const auto to = static_cast<std::uint32_t>(std::min(end, (firstChunk + k + 1) * kPartRecords));
-            for (std::uint32_t i = from; i < to; ++i)
-            {
-                float xyz[3];
-                position(context, i - base, xyz);
-                tVertex<float>& v = view[i];
-                v = tVertex<float>(xyz[0], xyz[1], xyz[2]);
-                v.index = i;
-            }
-        });
-    }
-    catch (...)
-    {
-        // The scheduler could not start the parts: no chunk may stay raw.
-        for (std::uint32_t c = filledChunks; c < chunkCount; ++c)
-            array->GetChunks().FillChunkAt(c);
-        throw;
-    }
+    cArrayVertexContainer::tChunks::WriteByChunk(array ? &array->GetChunks() : nullptr, fresh, base,
+                                                 std::uint64_t(base) + count,
+                                                 [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+                                                     for (std::uint32_t i = begin; i < end; ++i)
+                                                     {
+                                                         float xyz[3];
+                                                         position(context, i, xyz);
+                                                         tVertex<float>& v = view[base + i];
+                                                         v = tVertex<float>(xyz[0], xyz[1], xyz[2]);
+                                                         v.index = base + i;
+                                                     }
+                                                 });
     m_BoxValid = m_VisibleBoxValid = 0;
     return true;
 }
