@@ -1,8 +1,5 @@
 // zyldor: the command line through which a user of this machine drives the product.
 #include <cstdio>
-#include <cstring>
-#include <exception>
-#include <new>
 #include <string>
 
 #include "polylines/meshobjectpickers.h"
@@ -17,6 +14,7 @@ struct stCommand
     const char* name;
     const char* arguments;
     const char* summary;
+    // Null for the subcommands that run in the host program.
     int (*run)(int argc, char** argv);
 };
 
@@ -29,12 +27,12 @@ const stCommand kCommands[] = {
     {"compare", "SCAN REFERENCE [--png OUT] [--tolerance T]", "measure the scan's deviation from a reference mesh",
      RunCompare},
     {"align", "SCAN REFERENCE OUT", "best fit the scan to a reference mesh and write it aligned", RunAlign},
-    {"run", "SCRIPT", "run a scripted session in the host stand-in", RunScript},
+    {"run", "SCRIPT", "run a scripted session in the host stand-in", nullptr},
     {"simplify", "IN OUT --triangles N | --ratio R [--scale S]",
      "reduce the scan's mesh to a number of triangles and write it", RunSimplify},
     {"autosurface", "SCAN OUT.zdt --remesher PROGRAM [--quad] [--faces N] [--time-limit S]",
      "make a freeform cage of the scan through an external quad remesher", RunAutoSurface},
-    {"demo", "", "run the main job on the bundled sample scan", RunDemo},
+    {"demo", "", "run the main job on the bundled sample scan", nullptr},
 };
 
 int PrintHelp(std::FILE* out)
@@ -75,23 +73,8 @@ int main(int argc, char** argv)
         return PrintHelp(stdout);
     for (const stCommand& command : kCommands)
         if (name == command.name)
-        {
-            // A command that runs out of memory or meets an error it did not expect fails as any other
-            // failure does, never by an abort.
-            try
-            {
-                return command.run(argc - 2, argv + 2);
-            }
-            catch (const std::bad_alloc&)
-            {
-                std::fprintf(stderr, "zyldor: %s: out of memory\n", command.name);
-            }
-            catch (const std::exception& error)
-            {
-                std::fprintf(stderr, "zyldor: %s: %s\n", command.name, error.what());
-            }
-            return 1;
-        }
+            return command.run ? RunGuarded(command.name, command.run, argc - 2, argv + 2)
+                               : RunInHostProgram(argc, argv);
     std::fprintf(stderr, "zyldor: unknown command '%s'\n", name.c_str());
     PrintHelp(stderr);
     return 1;

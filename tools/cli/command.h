@@ -28,6 +28,15 @@ int RunScript(int argc, char** argv);
 int RunSimplify(int argc, char** argv);
 int RunAutoSurface(int argc, char** argv);
 
+// Runs a subcommand on its arguments; running out of memory or meeting an error it did not expect
+// fails as any other failure does, never by an abort (guardedrun.cpp).
+int RunGuarded(const char* name, int (*run)(int argc, char** argv), int argc, char** argv);
+// The subcommands that drive the host stand-in (run, demo) run in the program zyldor_host beside
+// zyldor, the one that links Open CASCADE and the host's platform, so that no other subcommand
+// loads them at its start. Replaces this process by that program with the same command line;
+// answers only when it cannot be started (hostprogram.cpp).
+int RunInHostProgram(int argc, char** argv);
+
 // Shared by the subcommands (summary.cpp).
 // Imports one file with a progress bar; on failure prints the error line and answers false.
 bool ImportWithProgress(const std::string& path, cModelFile& model, double& seconds);

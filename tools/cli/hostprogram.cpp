@@ -1,0 +1,26 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+#include "tools/cli/command.h"
+
+int RunInHostProgram(int argc, char** argv)
+{
+    // The build puts both programs in one folder; the path is this program's own, never the user's.
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string host = ((error ? std::filesystem::path(".") : self.parent_path()) / "zyldor_host").string();
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments[0] = const_cast<char*>(host.c_str());
+    arguments.push_back(nullptr);
+    std::fflush(nullptr);
+    execv(host.c_str(), arguments.data());
+    PrintFileError(host, std::string("cannot start the host program: ") + std::strerror(errno));
+    return 1;
+}
