@@ -12,10 +12,16 @@
 
 int RunInHostProgram(int argc, char** argv)
 {
-    // The build puts both programs in one folder; the path is this program's own, never the user's.
+    // The build puts both programs in one folder. The path is this program's own, never one taken
+    // from the user or the working folder.
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::string host = ((error ? std::filesystem::path(".") : self.parent_path()) / "zyldor_host").string();
+    if (error)
+    {
+        std::fprintf(stderr, "zyldor: cannot find the host program: %s\n", error.message().c_str());
+        return 1;
+    }
+    const std::string host = (self.parent_path() / "zyldor_host").string();
     std::vector<char*> arguments(argv, argv + argc);
     arguments[0] = const_cast<char*>(host.c_str());
     arguments.push_back(nullptr);
