@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "appkernel/core/math/tvector3.h"
@@ -36,6 +38,9 @@ int RunGuarded(const char* name, int (*run)(int argc, char** argv), int argc, ch
 // loads them at its start. Replaces this process by that program with the same command line;
 // answers only when it cannot be started (hostprogram.cpp).
 int RunInHostProgram(int argc, char** argv);
+// The folder of the running program, where the build puts both programs and the sample
+// (hostprogram.cpp); empty with the reason in error when it cannot be read.
+std::filesystem::path ProgramFolder(std::error_code& error);
 
 // Shared by the subcommands (summary.cpp).
 // Imports one file with a progress bar; on failure prints the error line and answers false.

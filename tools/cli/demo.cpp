@@ -20,8 +20,8 @@ namespace
 std::filesystem::path SampleFolder()
 {
     std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path(".") : program.parent_path()) / "sample";
+    const std::filesystem::path folder = ProgramFolder(error);
+    return (error ? std::filesystem::path(".") : folder) / "sample";
 }
 
 std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }

@@ -10,18 +10,23 @@
 
 #include "tools/cli/command.h"
 
+std::filesystem::path ProgramFolder(std::error_code& error)
+{
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : program.parent_path();
+}
+
 int RunInHostProgram(int argc, char** argv)
 {
-    // The build puts both programs in one folder. The path is this program's own, never one taken
-    // from the user or the working folder.
+    // The path is this program's own folder's, never one taken from the user or the working folder.
     std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path folder = ProgramFolder(error);
     if (error)
     {
         std::fprintf(stderr, "zyldor: cannot find the host program: %s\n", error.message().c_str());
         return 1;
     }
-    const std::string host = (self.parent_path() / "zyldor_host").string();
+    const std::string host = (folder / "zyldor_host").string();
     std::vector<char*> arguments(argv, argv + argc);
     arguments[0] = const_cast<char*>(host.c_str());
     arguments.push_back(nullptr);
