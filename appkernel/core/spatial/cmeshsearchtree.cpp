@@ -425,25 +425,49 @@ PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(con
 
 namespace
 {
-void CollectNear(const tNode* node, const tVector3d& p, double radiusSquared, bool skipHidden,
+// Level by level: the cells within reach of a level are all known before any is read further, so
+// the lines of all of them are asked for at once and the walk waits on a level at a time, not on
+// each node, bucket and record in turn. The order of the faces found is not kept.
+void CollectNear(const tNode* root, const tVector3d& p, double radiusSquared, bool skipHidden,
                  std::vector<const cInspectionFace*>& faces)
 {
-    if (SquaredDistanceToBox(node->cell.GetBox(), p) > radiusSquared)
-        return;
-    // The children's cells and the faces' records lie apart in memory: asking for all of them
-    // before the first is read lets their loads overlap.
-    for (const tNode* child : node->children)
-        if (child)
-            __builtin_prefetch(&child->cell.GetBox());
-    for (const cInspectionFace* face : node->bucket)
-        __builtin_prefetch(face);
-    for (const tNode* child : node->children)
-        if (child)
-            CollectNear(child, p, radiusSquared, skipHidden, faces);
-    for (const cInspectionFace* face : node->bucket)
-        if (face->triangle && !(skipHidden && face->triangle->IsHidden()) &&
-            SquaredDistanceToBox(face->box, p) <= radiusSquared)
-            faces.push_back(face);
+    thread_local std::vector<const tNode*> level, next, leaves;
+    level.clear();
+    leaves.clear();
+    if (SquaredDistanceToBox(root->cell.GetBox(), p) <= radiusSquared)
+        level.push_back(root);
+    while (!level.empty())
+    {
+        for (const tNode* node : level)
+            for (const tNode* child : node->children)
+                if (child)
+                    __builtin_prefetch(&child->cell.GetBox());
+        next.clear();
+        for (const tNode* node : level)
+        {
+            if (!node->bucket.empty())
+            {
+                __builtin_prefetch(node->bucket.data());
+                leaves.push_back(node);
+            }
+            for (const tNode* child : node->children)
+                if (child && SquaredDistanceToBox(child->cell.GetBox(), p) <= radiusSquared)
+                {
+                    __builtin_prefetch(child->children.data());
+                    __builtin_prefetch(&child->bucket);
+                    next.push_back(child);
+                }
+        }
+        level.swap(next);
+    }
+    for (const tNode* leaf : leaves)
+        for (const cInspectionFace* face : leaf->bucket)
+            __builtin_prefetch(face);
+    for (const tNode* leaf : leaves)
+        for (const cInspectionFace* face : leaf->bucket)
+            if (face->triangle && !(skipHidden && face->triangle->IsHidden()) &&
+                SquaredDistanceToBox(face->box, p) <= radiusSquared)
+                faces.push_back(face);
 }
 } // namespace
 
