@@ -24,13 +24,9 @@ constexpr double kWellShapedSine = 1e-6;
 
 using cInspectionFace = PointToTriangleComparator::cInspectionFace;
 
-// The face normal only signs the distance, which is taken unsigned here, and without a bound the
-// plane is not tested.
 inline double Measure(const tVector3f& p, const tVector3f& a, const tVector3f& b, const tVector3f& c)
 {
-    std::uint8_t region = 0;
-    tVector3d closest;
-    return std::fabs(PointToTriangleComparator::Distance(p, a, b, c, tVector3f(), FLT_MAX, region, closest));
+    return PointToTriangleComparator::UnsignedDistance(p, a, b, c);
 }
 
 inline float Magnitude(const tVector3f& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }

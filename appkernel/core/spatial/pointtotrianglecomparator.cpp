@@ -74,108 +74,7 @@ std::uint8_t PointToTriangleComparator::IntersectsOctants(const std::array<cUnit
 
 namespace
 {
-// The clamping of the closest point's parameters (s along ab, t along ac) by region.
-struct stClamp
-{
-    double s = 0;
-    double t = 0;
-    bool onBC = false;
-};
-
-// On edge ab from the unconstrained s: 0 when D >= 0 (unless told otherwise), 1 past b.
-double ClampOnEdge(double d, double a, bool zeroWhenAhead)
-{
-    if (zeroWhenAhead && d >= 0)
-        return 0;
-    return -d >= a ? 1.0 : -d / a;
-}
-
-stClamp ClampToTriangle(double A, double B, double C, double D, double E, std::uint8_t& region)
-{
-    const double det = A * C - B * B;
-    double s = B * E - C * D;
-    double t = B * D - A * E;
-    stClamp r;
-    const auto towardsBC = [&](double numer) {
-        const double m = A - 2 * B + C;
-        r.onBC = true;
-        if (numer >= m)
-            return 1.0;
-        return numer / m;
-    };
-    if (s + t <= det)
-    {
-        if (s < 0 && t < 0)
-        {
-            region = 5;
-            if (D < 0)
-                r.s = ClampOnEdge(D, A, false);
-            else
-                r.t = ClampOnEdge(E, C, true);
-        }
-        else if (s < 0)
-        {
-            region = 4;
-            r.t = ClampOnEdge(E, C, true);
-        }
-        else if (t < 0)
-        {
-            region = 1;
-            r.s = ClampOnEdge(D, A, true);
-        }
-        else
-        {
-            region = 0;
-            r.s = s / det;
-            r.t = t / det;
-        }
-        return r;
-    }
-    if (s < 0)
-    {
-        region = 6;
-        if (C + E > B + D)
-        {
-            r.s = towardsBC((C + E) - (B + D));
-            r.t = r.s >= 1.0 ? 0.0 : 1 - r.s;
-        }
-        else if (C + E <= 0)
-            r.t = 1;
-        else
-            r.t = ClampOnEdge(E, C, true);
-    }
-    else if (t < 0)
-    {
-        region = 3;
-        if (A + D > B + E)
-        {
-            r.t = towardsBC((A + D) - (B + E));
-            r.s = r.t >= 1.0 ? 0.0 : 1 - r.t;
-        }
-        else if (A + D <= 0)
-            r.s = 1;
-        else
-            r.s = ClampOnEdge(D, A, true);
-    }
-    else
-    {
-        region = 2;
-        const double numer = (C + E) - (B + D);
-        if (numer <= 0)
-        {
-            r.t = 1;
-            r.onBC = true;
-        }
-        else
-        {
-            r.s = towardsBC(numer);
-            r.t = r.s >= 1.0 ? 0.0 : 1 - r.s;
-        }
-    }
-    return r;
-}
-
-std::uint8_t EdgeBitsOf(const stClamp& c, std::uint8_t region)
+std::uint8_t EdgeBitsOf(const pointtotriangle::stClamp& c, std::uint8_t region)
 {
     if (region == 0 && c.s > 0 && c.t > 0 && c.s + c.t < 1)
         return 0;
@@ -197,16 +96,11 @@ double PointToTriangleComparator::Distance(const tVector3f& p, const tVector3f& 
     region = 0;
     if (std::fabs(double(PlaneDistance(p, a, n))) > maximumDistance)
         return FLT_MAX;
-    const tVector3d e0(b - a), e1(c - a), wd(p - a);
-    const double A = e0.Dot(e0), B = e0.Dot(e1), C = e1.Dot(e1), D = -e0.Dot(wd), E = -e1.Dot(wd);
-    const stClamp clamp = ClampToTriangle(A, B, C, D, E, region);
+    const tVector3d e0(b - a), e1(c - a);
+    const pointtotriangle::stClamp clamp = pointtotriangle::ClampPoint(p, a, e0, e1, region);
     if (edgeBits)
         *edgeBits = EdgeBitsOf(clamp, region);
-    const auto axis = [&](float av, double e0v, double e1v) {
-        const float along = static_cast<float>(av + clamp.s * e0v);
-        return static_cast<double>(static_cast<float>(along + clamp.t * e1v));
-    };
-    closest = tVector3d(axis(a.x, e0.x, e1.x), axis(a.y, e0.y, e1.y), axis(a.z, e0.z, e1.z));
+    closest = pointtotriangle::RoundedClosestPoint(a, e0, e1, clamp);
     const tVector3d delta = tVector3d(p) - closest;
     const double distance = delta.Length();
     return tVector3d(n).Dot(delta) < 0 ? -distance : distance;

@@ -7,6 +7,8 @@
 // leaves the record for the triangle's vertices; only the hidden test reads the triangle.
 
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "appkernel/core/math/talignedbbox.h"
@@ -62,4 +64,140 @@ public:
     static double Distance(const tVector3f& p, const tVector3f& a, const tVector3f& b, const tVector3f& c,
                            const tVector3f& n, double maximumDistance, std::uint8_t& region, tVector3d& closest,
                            std::uint8_t* edgeBits = nullptr);
+    // |Distance| without a bound, to the last bit, inline: the best fit measures faces by the
+    // million and needs neither the sign, the region nor the closest point.
+    static double UnsignedDistance(const tVector3f& p, const tVector3f& a, const tVector3f& b, const tVector3f& c);
 };
+
+// How Distance clamps, inline for UnsignedDistance.
+namespace pointtotriangle
+{
+// The clamping of the closest point's parameters (s along ab, t along ac) by region.
+struct stClamp
+{
+    double s = 0;
+    double t = 0;
+    bool onBC = false;
+};
+
+// On edge ab from the unconstrained s: 0 when D >= 0 (unless told otherwise), 1 past b.
+inline double ClampOnEdge(double d, double a, bool zeroWhenAhead)
+{
+    if (zeroWhenAhead && d >= 0)
+        return 0;
+    return -d >= a ? 1.0 : -d / a;
+}
+
+inline stClamp ClampToTriangle(double A, double B, double C, double D, double E, std::uint8_t& region)
+{
+    const double det = A * C - B * B;
+    double s = B * E - C * D;
+    double t = B * D - A * E;
+    stClamp r;
+    const auto towardsBC = [&](double numer) {
+        const double m = A - 2 * B + C;
+        r.onBC = true;
+        if (numer >= m)
+            return 1.0;
+        return numer / m;
+    };
+    if (s + t <= det)
+    {
+        if (s < 0 && t < 0)
+        {
+            region = 5;
+            if (D < 0)
+                r.s = ClampOnEdge(D, A, false);
+            else
+                r.t = ClampOnEdge(E, C, true);
+        }
+        else if (s < 0)
+        {
+            region = 4;
+            r.t = ClampOnEdge(E, C, true);
+        }
+        else if (t < 0)
+        {
+            region = 1;
+            r.s = ClampOnEdge(D, A, true);
+        }
+        else
+        {
+            region = 0;
+            r.s = s / det;
+            r.t = t / det;
+        }
+        return r;
+    }
+    if (s < 0)
+    {
+        region = 6;
+        if (C + E > B + D)
+        {
+            r.s = towardsBC((C + E) - (B + D));
+            r.t = r.s >= 1.0 ? 0.0 : 1 - r.s;
+        }
+        else if (C + E <= 0)
+            r.t = 1;
+        else
+            r.t = ClampOnEdge(E, C, true);
+    }
+    else if (t < 0)
+    {
+        region = 3;
+        if (A + D > B + E)
+        {
+            r.t = towardsBC((A + D) - (B + E));
+            r.s = r.t >= 1.0 ? 0.0 : 1 - r.t;
+        }
+        else if (A + D <= 0)
+            r.s = 1;
+        else
+            r.s = ClampOnEdge(D, A, true);
+    }
+    else
+    {
+        region = 2;
+        const double numer = (C + E) - (B + D);
+        if (numer <= 0)
+        {
+            r.t = 1;
+            r.onBC = true;
+        }
+        else
+        {
+            r.s = towardsBC(numer);
+            r.t = r.s >= 1.0 ? 0.0 : 1 - r.s;
+        }
+    }
+    return r;
+}
+
+// Each coordinate of the closest point a + s e0 + t e1, rounded to float after each term.
+inline tVector3d RoundedClosestPoint(const tVector3f& a, const tVector3d& e0, const tVector3d& e1, const stClamp& clamp)
+{
+    const auto axis = [&](float av, double e0v, double e1v) {
+        const float along = static_cast<float>(av + clamp.s * e0v);
+        return static_cast<double>(static_cast<float>(along + clamp.t * e1v));
+    };
+    return tVector3d(axis(a.x, e0.x, e1.x), axis(a.y, e0.y, e1.y), axis(a.z, e0.z, e1.z));
+}
+
+// The clamping of p's closest point on the triangle a, a + e0, a + e1 (edges formed in float from
+// its corners).
+inline stClamp ClampPoint(const tVector3f& p, const tVector3f& a, const tVector3d& e0, const tVector3d& e1,
+                          std::uint8_t& region)
+{
+    const tVector3d wd(p - a);
+    return ClampToTriangle(e0.Dot(e0), e0.Dot(e1), e1.Dot(e1), -e0.Dot(wd), -e1.Dot(wd), region);
+}
+} // namespace pointtotriangle
+
+inline double PointToTriangleComparator::UnsignedDistance(const tVector3f& p, const tVector3f& a,
+                                                          const tVector3f& b, const tVector3f& c)
+{
+    std::uint8_t region = 0;
+    const tVector3d e0(b - a), e1(c - a);
+    const pointtotriangle::stClamp clamp = pointtotriangle::ClampPoint(p, a, e0, e1, region);
+    return (tVector3d(p) - pointtotriangle::RoundedClosestPoint(a, e0, e1, clamp)).Length();
+}
