@@ -15,6 +15,9 @@ constexpr double kSlackUnits = 4;
 constexpr std::size_t kMostFaces = 256;
 // The array of faces is packed once this much of it is left behind by earlier gatherings.
 constexpr std::size_t kPackAbove = 4096;
+// About as many faces as a gathering keeps (31-34 on the sample): the arrays are sized for two sets
+// of this many per point and the faces left behind until a packing, so that they are seldom moved.
+constexpr std::size_t kTypicalSet = 36;
 // A scan reads first the distances from the centre and the bounds of the first four faces, in
 // this many cache lines.
 constexpr std::uint32_t kPrefetchLines = 4;
@@ -104,6 +107,10 @@ void cNearestFaceTracker::Reset(std::vector<const cMeshSearchTree*> trees, doubl
     m_Corners.clear();
     m_FromCentre.clear();
     m_Live = 0;
+    const std::size_t faces = (2 * 2 * kTypicalSet * count + kPackAbove + 3) / 4 * 4;
+    m_Corners.reserve(faces);
+    m_Bounds.reserve(faces / 4);
+    m_FromCentre.reserve(faces);
 }
 
 void cNearestFaceTracker::Prefetch(std::uint32_t i) const
