@@ -129,31 +129,29 @@ inline stClamp ClampToTriangle(double A, double B, double C, double D, double E,
         }
         return r;
     }
+    // Near corner c (region 6) or b (region 3): the closest point lies on bc when p lies beyond
+    // the corner towards it, else on the edge from a that ends at the corner. along is that edge's
+    // parameter, length its squared length and term its D or E; across is the other parameter.
+    const auto nearCorner = [&](double length, double term, double acrossTerm, double& along, double& across) {
+        if (length + term > B + acrossTerm)
+        {
+            across = towardsBC((length + term) - (B + acrossTerm));
+            along = across >= 1.0 ? 0.0 : 1 - across;
+        }
+        else if (length + term <= 0)
+            along = 1;
+        else
+            along = ClampOnEdge(term, length, true);
+    };
     if (s < 0)
     {
         region = 6;
-        if (C + E > B + D)
-        {
-            r.s = towardsBC((C + E) - (B + D));
-            r.t = r.s >= 1.0 ? 0.0 : 1 - r.s;
-        }
-        else if (C + E <= 0)
-            r.t = 1;
-        else
-            r.t = ClampOnEdge(E, C, true);
+        nearCorner(C, E, D, r.t, r.s);
     }
     else if (t < 0)
     {
         region = 3;
-        if (A + D > B + E)
-        {
-            r.t = towardsBC((A + D) - (B + E));
-            r.s = r.t >= 1.0 ? 0.0 : 1 - r.t;
-        }
-        else if (A + D <= 0)
-            r.s = 1;
-        else
-            r.s = ClampOnEdge(D, A, true);
+        nearCorner(A, D, E, r.s, r.t);
     }
     else
     {
