@@ -27,11 +27,6 @@ constexpr double kWellShapedSine = 1e-6;
 
 using cInspectionFace = PointToTriangleComparator::cInspectionFace;
 
-inline double Measure(const tVector3f& p, const tVector3f& a, const tVector3f& b, const tVector3f& c)
-{
-    return PointToTriangleComparator::UnsignedDistance(p, a, b, c);
-}
-
 inline float Magnitude(const tVector3f& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
 
 inline float RoundedDown(double v) { return std::nextafter(static_cast<float>(v), -FLT_MAX); }
@@ -136,7 +131,8 @@ inline bool Covers(float limit, float slack, double moved, double best)
 
 double cNearestFaceTracker::MeasureLastNearest(const stFaceSet& set, const tVector3f& p) const
 {
-    return Measure(p, set.nearestCorners[0], set.nearestCorners[1], set.nearestCorners[2]);
+    return PointToTriangleComparator::UnsignedDistance(p, set.nearestCorners[0], set.nearestCorners[1],
+                                                       set.nearestCorners[2]);
 }
 
 double cNearestFaceTracker::Distance(std::uint32_t i, const tVector3f& p)
@@ -201,7 +197,7 @@ double cNearestFaceTracker::Nearest(stFaceSet& set, const tVector3f& p, double b
         }
         const auto& rows = groups[j / 4].rows;
         const tVector3f a(rows[0][lane], rows[1][lane], rows[2][lane]);
-        const double d = Measure(p, a, corners[j].b, corners[j].c);
+        const double d = PointToTriangleComparator::UnsignedDistance(p, a, corners[j].b, corners[j].c);
         if (d < best)
         {
             rival = std::min(rival, best);
@@ -260,7 +256,8 @@ double cNearestFaceTracker::Gather(stPoint& point, const tVector3f& p, double up
         float magnitude = pointMagnitude;
         for (const cInspectionFace* face : m_Gathered)
         {
-            const double d = Measure(p, face->corners[0], face->corners[1], face->corners[2]);
+            const double d =
+                PointToTriangleComparator::UnsignedDistance(p, face->corners[0], face->corners[1], face->corners[2]);
             m_Measured.emplace_back(d, face);
             best = std::min(best, d);
             magnitude = std::max({magnitude, Magnitude(face->box.min), Magnitude(face->box.max)});

@@ -7,8 +7,6 @@
 // leaves the record for the triangle's vertices; only the hidden test reads the triangle.
 
 #include <array>
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
 
 #include "appkernel/core/math/talignedbbox.h"
@@ -191,8 +189,8 @@ inline stClamp ClampPoint(const tVector3f& p, const tVector3f& a, const tVector3
 }
 } // namespace pointtotriangle
 
-inline double PointToTriangleComparator::UnsignedDistance(const tVector3f& p, const tVector3f& a,
-                                                          const tVector3f& b, const tVector3f& c)
+inline double PointToTriangleComparator::UnsignedDistance(const tVector3f& p, const tVector3f& a, const tVector3f& b,
+                                                          const tVector3f& c)
 {
     std::uint8_t region = 0;
     const tVector3d e0(b - a), e1(c - a);
