@@ -102,7 +102,9 @@ void cNearestFaceTracker::Reset(std::vector<const cMeshSearchTree*> trees, doubl
     m_Corners.clear();
     m_FromCentre.clear();
     m_Live = 0;
-    const std::size_t faces = (2 * 2 * kTypicalSet * count + kPackAbove + 3) / 4 * 4;
+    // Before a packing the array holds the live faces, as many left behind and the margin.
+    const std::size_t live = 2 * kTypicalSet * count;
+    const std::size_t faces = (2 * live + kPackAbove + 3) / 4 * 4;
     m_Corners.reserve(faces);
     m_Bounds.reserve(faces / 4);
     m_FromCentre.reserve(faces);
