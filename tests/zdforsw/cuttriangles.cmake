@@ -1,4 +1,4 @@
-# cmake -P with ZYLDOR, BEFORE, CUT and REST: zyldor info on three exported scans; fails unless
+# Included with ZYLDOR, BEFORE, CUT and REST: zyldor info on three exported scans; fails unless
 # the cut-out mesh holds some triangles and its triangles and the rest's add up to the scan's.
 execute_process(COMMAND ${ZYLDOR} info ${BEFORE} ${CUT} ${REST} OUTPUT_VARIABLE info RESULT_VARIABLE failed)
 string(REGEX MATCHALL "\ntriangles: [0-9]+" counts "${info}")

@@ -1,6 +1,7 @@
-# cmake -DZYLDOR=zyldor -DSTEP=part.step -DRADIUS=min;max -DAXIS_X=min;max -DAXIS_Y=min;max
-#       -P cylinderonaxis.cmake: fails unless the STEP file holds a cylindrical face whose radius and
-# whose axis (along z, its point nearest the origin) lie within the given ranges, in metres.
+# Included with ZYLDOR, STEP (a file), RADIUS, AXIS_X and AXIS_Y (each a list: min max): fails
+# unless the STEP file holds a cylindrical face whose radius and whose axis (along z, its point
+# nearest the origin) lie within the given ranges, in metres.
+get_filename_component(STEP "${STEP}" ABSOLUTE)
 if(NOT EXISTS "${STEP}")
   message(FATAL_ERROR "no STEP file ${STEP}")
 endif()
@@ -39,7 +40,10 @@ foreach(line IN LISTS cylinders)
   endif()
   if(radius_ok AND x_ok AND y_ok AND dz GREATER 0.9999995)
     message(STATUS "found ${line}")
-    return()
+    set(found_cylinder TRUE)
+    break()
   endif()
 endforeach()
-message(FATAL_ERROR "no cylinder of radius ${RADIUS} about (${AXIS_X}, ${AXIS_Y}) in ${STEP}:\n${output}")
+if(NOT found_cylinder)
+  message(FATAL_ERROR "no cylinder of radius ${RADIUS} about (${AXIS_X}, ${AXIS_Y}) in ${STEP}:\n${output}")
+endif()

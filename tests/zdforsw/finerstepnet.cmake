@@ -1,4 +1,4 @@
-# cmake -DBEFORE=a.step -DAFTER=b.step -P finerstepnet.cmake: fails unless the B-spline surfaces of
+# Included with BEFORE and AFTER, two STEP files: fails unless the B-spline surfaces of
 # the second STEP file have more control points than those of the first (a refined cage).
 foreach(which BEFORE AFTER)
   if(NOT EXISTS "${${which}}")

@@ -5,7 +5,20 @@
 # folder and WORK/tests/data the test data, with its own registry file and user-data folder, so
 # that what it saves stays there. It passes when the run exits 0, no line failed, every queued
 # answer was taken, and the output matches NAME.expected: one regular expression, its lines the
-# output's lines ('.*' spans lines).
+# output's lines ('.*' spans lines, `\n` is a line break too, for `[^\n]*`: the rest of a line).
+# The file's own last line break is not part of it: end it with an empty line where the output's
+# last line break matters.
+#
+# A session may have more parts, each optional, taken in this order in that same folder:
+#   NAME.before.cmake   a CMake script (`cmake -P`) run first, e.g. to place files beside a copy of
+#                       the module;
+#   NAME.zrun           the session, checked against NAME.expected;
+#   NAME.2.zrun, ...    the host started again on the same registry and user-data folder (what the
+#                       session before stored), each checked against its NAME.N.expected;
+#   NAME.then.cmake     a CMake script run last, which checks the files the session saved (STEP
+#                       files, exported scans: see samestepgeometry.cmake and fileinfo.cmake); it
+#                       gets ZYLDOR, the program, and fails with message(FATAL_ERROR).
+# By hand, from tests/zdforsw/sessions: `cmake -DZYLDOR=../../../build/zyldor -P NAME.then.cmake`.
 #   cmake -DZYLDOR=program -DSESSION=path/NAME.zrun -DWORK=folder -DBUILD=folder -DSOURCE=folder
 #         -P runsession.cmake
 foreach(var ZYLDOR SESSION WORK BUILD SOURCE)
@@ -15,34 +28,61 @@ foreach(var ZYLDOR SESSION WORK BUILD SOURCE)
 endforeach()
 get_filename_component(folder "${SESSION}" DIRECTORY)
 get_filename_component(name "${SESSION}" NAME_WE)
-set(expected_file "${folder}/${name}.expected")
-if(NOT EXISTS "${expected_file}")
-  message(FATAL_ERROR "runsession: ${expected_file} is missing")
-endif()
+
+# The steps: NAME, then NAME.2, NAME.3, ... while their scripts exist.
+set(steps ${name})
+foreach(step RANGE 2 99)
+  if(NOT EXISTS "${folder}/${name}.${step}.zrun")
+    break()
+  endif()
+  list(APPEND steps ${name}.${step})
+endforeach()
+foreach(step IN LISTS steps)
+  if(NOT EXISTS "${folder}/${step}.expected")
+    message(FATAL_ERROR "runsession: ${folder}/${step}.expected is missing")
+  endif()
+endforeach()
 
 file(REMOVE_RECURSE "${WORK}")
 set(session_folder "${WORK}/tests/zdforsw/sessions")
 file(MAKE_DIRECTORY "${session_folder}")
 file(CREATE_LINK "${BUILD}" "${WORK}/build" SYMBOLIC)
 file(CREATE_LINK "${SOURCE}/tests/data" "${WORK}/tests/data" SYMBOLIC)
-file(COPY "${SESSION}" DESTINATION "${session_folder}")
+foreach(step IN LISTS steps)
+  file(COPY "${folder}/${step}.zrun" DESTINATION "${session_folder}")
+endforeach()
 set(ENV{ZYLDOR_REGISTRY_FILE} "${WORK}/registry.dat")
 set(ENV{XDG_DATA_HOME} "${WORK}/userdata")
 
-execute_process(COMMAND "${ZYLDOR}" run "${session_folder}/${name}.zrun" WORKING_DIRECTORY "${WORK}"
-                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-message("${output}")
-if(errors)
-  message("stderr:\n${errors}")
-endif()
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "session ${name}: zyldor run exited with ${status}")
-endif()
-if(errors MATCHES "zyldor: [^\n]*: (line [0-9]+: |answers never used)")
-  message(FATAL_ERROR "session ${name}: ${CMAKE_MATCH_0}")
-endif()
-file(READ "${expected_file}" expected)
-string(REGEX REPLACE "\n$" "" expected "${expected}")
-if(NOT output MATCHES "${expected}")
-  message(FATAL_ERROR "session ${name}: the output does not match ${expected_file}")
-endif()
+function(run_cmake_part part)
+  if(EXISTS "${folder}/${name}.${part}.cmake")
+    execute_process(COMMAND "${CMAKE_COMMAND}" "-DZYLDOR=${ZYLDOR}" -P "${folder}/${name}.${part}.cmake"
+                    WORKING_DIRECTORY "${session_folder}" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "session ${name}: ${name}.${part}.cmake failed")
+    endif()
+  endif()
+endfunction()
+
+run_cmake_part(before)
+foreach(step IN LISTS steps)
+  execute_process(COMMAND "${ZYLDOR}" run "${session_folder}/${step}.zrun" WORKING_DIRECTORY "${WORK}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  message("${output}")
+  if(errors)
+    message("stderr:\n${errors}")
+  endif()
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "session ${step}: zyldor run exited with ${status}")
+  endif()
+  if(errors MATCHES "zyldor: [^\n]*: (line [0-9]+: |answers never used)")
+    message(FATAL_ERROR "session ${step}: ${CMAKE_MATCH_0}")
+  endif()
+  file(READ "${folder}/${step}.expected" expected)
+  string(REGEX REPLACE "\n$" "" expected "${expected}")
+  string(REPLACE "\\n" "\n" expected "${expected}")
+  if(NOT output MATCHES "${expected}")
+    message(FATAL_ERROR "session ${step}: the output does not match ${folder}/${step}.expected")
+  endif()
+endforeach()
+run_cmake_part(then)

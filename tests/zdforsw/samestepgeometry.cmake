@@ -1,4 +1,4 @@
-# cmake -DBEFORE=a.step -DAFTER=b.step -P samestepgeometry.cmake: fails unless the two STEP files
+# Included with BEFORE and AFTER, two STEP files: fails unless the two STEP files
 # hold the same B-spline surfaces and points, entity by entity (names, dates and assembly labels,
 # which differ between two writes of the same part, are not compared).
 foreach(which BEFORE AFTER)

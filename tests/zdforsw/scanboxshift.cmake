@@ -1,4 +1,4 @@
-# cmake -P with ZYLDOR, BEFORE, AFTER and DX: zyldor info on two exported scans; fails unless the
+# Included with ZYLDOR, BEFORE, AFTER and DX: zyldor info on two exported scans; fails unless the
 # second box is the first moved by DX along X (the files' units, within 0.002), Y and Z unchanged.
 execute_process(COMMAND ${ZYLDOR} info ${BEFORE} ${AFTER} OUTPUT_VARIABLE info RESULT_VARIABLE failed)
 string(REGEX MATCHALL "bbox: [^\n]*" boxes "${info}")
