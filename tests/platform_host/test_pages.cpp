@@ -294,6 +294,33 @@ TEST_F(PageTest, ControlsAreFoundByCaptionOrIdAndDuplicateIdsAreNotGuessed)
     EXPECT_EQ(bad, nullptr);
 }
 
+TEST_F(PageTest, ARepeatedCaptionIsNamedByItsGroupAndALabelGivesWayToTheControlItNames)
+{
+    CComQIPtr<IPropertyManagerPageGroup> extra(static_cast<IPropertyManagerPageGroup*>(m_Page->Groups()[1].p));
+    CComPtr<IDispatch> apply, sizeLabel;
+    extra->AddControl2(50, swControlType_Button, CComBSTR(L"Apply"), 1, 3, CComBSTR(L""), &apply);
+    CComQIPtr<IPropertyManagerPageGroup> controls(static_cast<IPropertyManagerPageGroup*>(m_Page->Groups()[0].p));
+    controls->AddControl2(51, swControlType_Label, CComBSTR(L"Size"), 1, 3, CComBSTR(L""), &sizeLabel);
+    const auto buttons = [](const cPageControl& c) { return c.Type() == swControlType_Button; };
+    const auto numbers = [](const cPageControl& c) { return c.Type() == swControlType_Numberbox; };
+    std::string error;
+    EXPECT_EQ(m_Page->FindControl(L"Apply", error, buttons), nullptr);
+    EXPECT_NE(error.find("2 controls are Apply on page \"Test Page\": name one by its group, as \"Controls/Apply\""),
+              std::string::npos)
+        << error;
+    ASSERT_NE(m_Page->FindControl(L"Extra/Apply", error), nullptr);
+    EXPECT_EQ(m_Page->FindControl(L"Extra/Apply", error)->Id(), 50);
+    EXPECT_EQ(m_Page->FindControl(L"Controls/Apply", error)->Id(), swControlType_Button);
+    EXPECT_EQ(m_Page->FindControl(L"Extra/Size", error), nullptr);
+    // The label and the number box share "Size": the box takes a value, the label nothing.
+    EXPECT_EQ(m_Page->FindControl(L"Size", error), nullptr);
+    ASSERT_NE(m_Page->FindControl(L"Size", error, numbers), nullptr);
+    EXPECT_EQ(m_Page->FindControl(L"Size", error, numbers)->Id(), swControlType_Numberbox);
+    // Nothing that takes the action: still no guess.
+    EXPECT_EQ(m_Page->FindControl(L"Size", error, buttons), nullptr);
+    EXPECT_NE(error.find("2 controls"), std::string::npos);
+}
+
 TEST_F(PageTest, EachControlAnswersOnlyItsOwnKindsInterface)
 {
     CComPtr<IDispatch> number(static_cast<IPropertyManagerPageControl*>(&Control(L"Size")));

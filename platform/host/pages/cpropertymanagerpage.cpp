@@ -6,8 +6,10 @@
 #include "platform/win32/messages.h"
 #include "platform/win32/textconvert.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 
 namespace
@@ -65,12 +67,22 @@ std::vector<cPageControl*> cPropertyManagerPage::Controls() const
     return all;
 }
 
-cPageControl* cPropertyManagerPage::FindControl(const std::wstring& name, std::string& error) const
+cPageControl* cPropertyManagerPage::FindControl(const std::wstring& name, std::string& error,
+                                                const std::function<bool(const cPageControl&)>& canTake) const
 {
     std::vector<cPageControl*> found;
-    for (cPageControl* control : Controls())
-        if (control->Caption() == name)
-            found.push_back(control);
+    for (const CComPtr<cPageGroup>& group : m_Groups)
+        for (const CComPtr<cPageControl>& control : group->Controls())
+            if (control->Caption() == name || group->Caption() + L"/" + control->Caption() == name)
+                found.push_back(control.p);
+    if (found.size() > 1 && canTake)
+    {
+        std::vector<cPageControl*> able;
+        std::copy_if(found.begin(), found.end(), std::back_inserter(able),
+                     [&](const cPageControl* control) { return canTake(*control); });
+        if (!able.empty())
+            found = std::move(able);
+    }
     double id = 0;
     if (found.empty() && ParseNumber(name, id))
         for (cPageControl* control : Controls())
@@ -80,6 +92,9 @@ cPageControl* cPropertyManagerPage::FindControl(const std::wstring& name, std::s
         return found.front();
     error = (found.empty() ? "no control " : std::to_string(found.size()) + " controls are ") + WideToUtf8(name) +
             " on page \"" + WideToUtf8(m_Title) + "\"";
+    if (found.size() > 1 && found.front()->Group() && found.front()->Caption() == name)
+        error += ": name one by its group, as \"" + WideToUtf8(found.front()->Group()->Caption()) + "/" +
+                 WideToUtf8(name) + "\"";
     return nullptr;
 }
 

@@ -66,9 +66,12 @@ public:
     const cPageControl* Focused() const { return m_Focus; }
     // Every control of every group, in the order added.
     std::vector<cPageControl*> Controls() const;
-    // The control whose caption is `name`, else whose id it is; null with the reason when there is
-    // none or more than one.
-    cPageControl* FindControl(const std::wstring& name, std::string& error) const;
+    // The control whose caption is `name`, or `GROUP/CAPTION` (the caption within the group of that
+    // caption, for a caption that repeats on the page), else whose id it is; null with the reason
+    // when there is none or more than one. Where several share the caption, those `canTake`
+    // refuses are left out (a label beside the box it names, which no action reaches).
+    cPageControl* FindControl(const std::wstring& name, std::string& error,
+                              const std::function<bool(const cPageControl&)>& canTake = nullptr) const;
     cPageGroup* FindGroup(const std::wstring& name, std::string& error) const;
     // The page forgets its handler (the application closes down).
     void Detach();

@@ -41,6 +41,36 @@ const char* KindName(short type)
     return type >= 1 && type <= 15 ? names[type] : "?";
 }
 
+// Whether a control of this kind takes the page action: what `set`, `press`, `type`, `select`,
+// `clear` and `right-click` reach, and for `focus` and `key` any control but a label or a picture.
+bool TakesAction(const std::string& verb, short type)
+{
+    switch (type)
+    {
+    case swControlType_Checkbox:
+    case swControlType_Option:
+    case swControlType_Textbox:
+    case swControlType_Numberbox:
+    case swControlType_Slider:
+        return verb == "set" || verb == "focus" || verb == "key";
+    case swControlType_Combobox:
+        return verb == "set" || verb == "type" || verb == "focus" || verb == "key";
+    case swControlType_Listbox:
+        return verb == "set" || verb == "right-click" || verb == "focus" || verb == "key";
+    case swControlType_Button:
+    case swControlType_BitmapButton:
+    case swControlType_CheckableBitmapButton:
+        return verb == "press" || verb == "focus" || verb == "key";
+    case swControlType_Selectionbox:
+        return verb == "select" || verb == "clear" || verb == "focus" || verb == "key";
+    case swControlType_Label:
+    case swControlType_Bitmap:
+        return false;
+    default:
+        return verb == "focus" || verb == "key";
+    }
+}
+
 } // namespace
 
 void cHostSession::PrintPage(const cPropertyManagerPage& page)
@@ -94,7 +124,11 @@ bool cHostSession::DispatchPage(const std::vector<std::string>& w, std::string& 
     CComPtr<IPropertyManagerPage2> keep(page);
     const std::size_t n = w.size();
     const std::string verb = n > 1 ? w[1] : "";
-    auto control = [&](std::size_t at) { return page->FindControl(Utf8ToWide(w[at]), error); };
+    // A caption that a label shares with the control it names means the control.
+    auto control = [&](std::size_t at) {
+        return page->FindControl(Utf8ToWide(w[at]), error,
+                                 [&](const cPageControl& c) { return TakesAction(verb, c.Type()); });
+    };
     auto group = [&](std::size_t at) { return page->FindGroup(Utf8ToWide(w[at]), error); };
     bool ok = false, flag = false;
     long number = 0, x = 0, y = 0;
