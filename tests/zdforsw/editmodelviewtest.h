@@ -34,7 +34,6 @@ protected:
         Cage().Update(2, true, true, true);
         // The view object learns its viewport from its first paint.
         m_Part->View().Repaint();
-        Page()->SetPickImageStale(true);
     }
     // Preferences a test needs before the page opens.
     virtual void SetPreferences() {}

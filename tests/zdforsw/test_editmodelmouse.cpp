@@ -201,7 +201,6 @@ TEST_F(EditModelMouseTest, RubberBandStartsOnlyOverEmptySpace)
     for (LONG d = 8; d < 120 && handle.x < 0; d += 2)
         for (const POINT p : {Offset(vertex, d, 0), Offset(vertex, 0, -d), Offset(vertex, d, -d)})
         {
-            Page()->SetPickImageStale(true);
             MoveTo(p);
             if (Page()->GetWidget().GetCurrentHandle() != 0 && !Page()->GetHoverElement())
             {
@@ -232,7 +231,6 @@ TEST_F(EditModelMouseTest, DoubleClickSelectsTheEdgeLoopOrTheRegionAndTheRelease
     SetSelectionType(3);
     Page()->ClearSelection();
     const POINT face = At(2.5f, 2.5f);
-    Page()->SetPickImageStale(true);
     MoveTo(face);
     Mouse(eMouseAction::LeftDoubleClick, face);
     Mouse(eMouseAction::LeftUp, face);
@@ -263,7 +261,6 @@ TEST_F(EditModelMouseTest, DragStartsBeyondFourPixelsAndShiftDragsTheWholeSelect
     ASSERT_TRUE(a->HasState(kBothLayers));
     const tVector3f aBefore = Control(a), bBefore = Control(b);
     const POINT pb = PixelOf(b->GetReferencePosition());
-    Page()->SetPickImageStale(true);
     Drag(pb, Offset(pb, 0, -20), 0, 4);
     EXPECT_FALSE(a->HasState(kBothLayers)) << "a plain drag of a vertex drags it alone";
     EXPECT_EQ(Gap(Control(a), aBefore), 0.0);
@@ -271,7 +268,6 @@ TEST_F(EditModelMouseTest, DragStartsBeyondFourPixelsAndShiftDragsTheWholeSelect
     a->SetState(kSurfaceLayer);
     const tVector3f aBefore2 = Control(a), bBefore2 = Control(b);
     const POINT pb2 = PixelOf(b->GetReferencePosition());
-    Page()->SetPickImageStale(true);
     Drag(pb2, Offset(pb2, 0, -20), 4 /* Shift */, 4);
     EXPECT_TRUE(a->HasState(kBothLayers));
     EXPECT_TRUE(b->HasState(kBothLayers));
@@ -524,7 +520,6 @@ TEST_F(EditModelMouseTest, AltDragOfABoundaryEdgeDuplicatesOnce)
     Drag(bottom, Offset(bottom, 0, 40), 0, 6);
     EXPECT_EQ(FaceCount(), 9u);
     const POINT top = EdgePixel(*EdgeBetween(1, 3, 2, 3));
-    Page()->SetPickImageStale(true);
     SetAsyncKeyDown(VK_MENU, true);
     Drag(top, Offset(top, 0, -40), 0, 6);
     SetAsyncKeyDown(VK_MENU, false);

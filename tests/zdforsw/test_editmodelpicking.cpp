@@ -34,7 +34,6 @@ TEST_F(EditModelViewTest, PointerOverAVertexHoversItOnTheLayerShown)
     std::string error;
     auto* page = static_cast<cPropertyManagerPage*>(Page()->GetHostPage());
     ASSERT_TRUE(page->SetValue(*page->FindControl(L"18", error), L"on", error)) << error;
-    Page()->SetPickImageStale(true);
     cSubDVertex* v = m_Points[5];
     MoveTo(PixelOf(v->m_point));
     EXPECT_EQ(Page()->GetPickId(), std::int32_t(CPMPEditModelPage::kVertexPickBase + vertexCount + IndexOf(v)));
@@ -134,7 +133,6 @@ TEST_F(EditModelViewTest, FacesToggleAndControlPointsOnTheSurfaceTakeBothLayers)
     std::string error;
     auto* page = static_cast<cPropertyManagerPage*>(Page()->GetHostPage());
     ASSERT_TRUE(page->SetValue(*page->FindControl(L"18", error), L"on", error)) << error;
-    Page()->SetPickImageStale(true);
     cSubDVertex* corner = m_Points[0];
     corner->m_limitPoint.SetPosition(corner->m_point.GetPosition());
     MoveTo(PixelOf(corner->m_point));
@@ -230,7 +228,7 @@ protected:
         const std::uint8_t* p = bits + at.y * image.GetStride() + 3 * at.x;
         std::array<std::uint8_t, 3> rgb{p[2], p[1], p[0]};
         image.UnlockBits();
-        // The drawing took the pick image's place.
+        // The pass drew over the pick image, where the host's drawing never goes: the next pick redraws it.
         Page()->SetPickImageStale(true);
         return rgb;
     }

@@ -310,7 +310,6 @@ TEST_F(EditScanPage, WithTheBoxOnThePickImageHoldsOnlyHandlesAndADragMovesOneFac
     view->SetViewport(RECT{0, 0, 200, 200});
     Press(tPage::kButtonReset);
     ASSERT_TRUE(Box().IsActive());
-    m_Page->SetPickImageStale(true);
     m_Page->RefreshPickImage();
     ASSERT_TRUE(view->HasOffscreenImage());
     cGDIPImage& image = *view->GetImage();

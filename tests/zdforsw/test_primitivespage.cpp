@@ -657,7 +657,6 @@ TEST_F(PrimitivesViewTest, DraggingTheManipulatorMovesTheSymmetryPlaneByTheDragS
     // further out along it.
     const auto dragBy = [&](std::int32_t strength) {
         Set(Page::kDragStrengthId, std::to_wstring(strength));
-        m_Page->SetPickImageStale(true);
         m_Page->PickAt(0, 0);
         POINT arrow{-1, -1};
         {

@@ -343,7 +343,6 @@ TEST_F(SelectionTools, BrushStrokeInTheViewSelectsTheTrianglesUnderIt)
     view->SetViewport(RECT{0, 0, 200, 200});
     m_pPage->mesh = scan;
     m_pPage->SetViewTransformation(view->GetTransformation());
-    m_pPage->SetPickImageStale(true);
     m_pPage->SetSelectionMode(4);
     m_pPage->SetBrushRadius(3);
     const cMeshTriangle* target = scan->GetMesh()->GetTriangle(40);

@@ -78,8 +78,8 @@ TEST_F(SketchOnScanDrawing, PickImageNumbersTheSplinesOverABlackBackground)
     empty.points.emplace_back(WorldAt(320, 400));
     m_Page->GetEditor().GetSketch() = {PointEntry(WorldAt(100, 100).x, WorldAt(100, 100).y, 0.0),
                                        RowSpline(200, 150, 450), RowSpline(300, 150, 450), empty};
-    m_Page->SetPickImageStale(true);
-    m_Page->RenderPickImage();
+    // The Modify tool, whose picks read the image, draws it for the sketch as it stands.
+    ASSERT_TRUE(Press(CPMP3DSketchPage::kModifyId));
     EXPECT_FALSE(m_Page->IsPickImageStale());
     ASSERT_TRUE(m_View->HasOffscreenImage());
     EXPECT_EQ(PickId(300, 200), 1000000u);
@@ -89,8 +89,7 @@ TEST_F(SketchOnScanDrawing, PickImageNumbersTheSplinesOverABlackBackground)
     EXPECT_EQ(PickId(320, 400), 0u);
 
     m_Page->GetEditor().GetSketch() = {PointEntry(WorldAt(300, 300).x, WorldAt(300, 300).y, 0.0)};
-    m_Page->SetPickImageStale(true);
-    m_Page->RenderPickImage();
+    ASSERT_TRUE(Press(CPMP3DSketchPage::kModifyId));
     EXPECT_FALSE(AnyLitPixel());
 }
 
