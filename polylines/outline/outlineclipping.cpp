@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "polylines/edgechaining.h"
@@ -13,7 +14,6 @@ namespace
 {
 constexpr double Epsilon = FLT_EPSILON;
 constexpr double BarycentricMargin = 0.001;
-constexpr double SplitWeldTolerance = 0.001;
 constexpr double AlongSideDistance = 1e-5;
 constexpr double NegligibleSplit = 0.001;
 
@@ -362,7 +362,7 @@ void RefineOutlineEdges(const std::vector<stEdgePair>& source, std::vector<stEdg
     }
 }
 
-void ClipAndChainOutlineBucket(stOutlineBucket& bucket, const tOutlineTriangleTree& tree, const tMatrix34d& frame)
+void RefineOutlineBucket(stOutlineBucket& bucket, const tOutlineTriangleTree& tree)
 {
     std::vector<stEdgePair>* source = &bucket.candidates;
     std::vector<stEdgePair>* target = &bucket.pieces;
@@ -374,18 +374,60 @@ void ClipAndChainOutlineBucket(stOutlineBucket& bucket, const tOutlineTriangleTr
             break;
         std::swap(source, target);
     }
+}
+
+namespace
+{
+struct stVisibleSegment
+{
+    tVector3f from, to;
+
+    auto Key() const { return std::tuple(from.x, from.y, to.x, to.y); }
+};
+
+bool Before(const tVector3f& p, const tVector3f& q) { return std::tuple(p.x, p.y) < std::tuple(q.x, q.y); }
+} // namespace
+
+void ChainOutlineEdges(const std::vector<stOutlineBucket>& buckets, const tMatrix34d& frame,
+                       tOutlinePolylineCollection& out)
+{
+    // Each visible edge by its end positions, lower end first, in the order of those positions:
+    // the same set of edges gives the same welding and chaining however it was dealt out.
+    std::vector<stVisibleSegment> segments;
+    for (const stOutlineBucket& bucket : buckets)
+        for (const stEdgePair& e : bucket.final)
+        {
+            const tVector3f p = bucket.points.GetVertexConst(e.first)->GetPosition();
+            const tVector3f q = bucket.points.GetVertexConst(e.second)->GetPosition();
+            segments.push_back(Before(q, p) ? stVisibleSegment{q, p} : stVisibleSegment{p, q});
+        }
+    std::sort(segments.begin(), segments.end(),
+              [](const stVisibleSegment& a, const stVisibleSegment& b) { return a.Key() < b.Key(); });
+    segments.erase(std::unique(segments.begin(), segments.end(),
+                               [](const stVisibleSegment& a, const stVisibleSegment& b) { return a.Key() == b.Key(); }),
+                   segments.end());
+
+    // Ends within the split tolerance weld, so a contour goes on where one edge's visible piece
+    // ends under a side and the piece of the edge along that side begins.
+    cPointCloud points;
+    points.BeginVertexMerging();
     cEdgeCollection edges;
-    for (const stEdgePair& e : bucket.final)
-        if (!edges.Find(e.second, e.first))
-            edges.AddEdge(e.first, e.second);
+    for (const stVisibleSegment& s : segments)
+    {
+        const tVertex<float>* a = points.AddVertex(s.from.x, s.from.y, 0.0f, true, float(SplitWeldTolerance));
+        const tVertex<float>* b = points.AddVertex(s.to.x, s.to.y, 0.0f, true, float(SplitWeldTolerance));
+        if (!a || !b || a == b || edges.Find(b->index, a->index))
+            continue;
+        edges.AddEdge(a->index, b->index);
+    }
     tOutlinePolyline chain;
     cArrivingEdges arriving(edges);
-    while (ChainUndirectedEdges(edges, bucket.points, chain, frame, &arriving))
+    while (ChainUndirectedEdges(edges, points, chain, frame, &arriving))
     {
         if (chain.GetCount() >= 2)
         {
             chain.SetFrame(frame);
-            bucket.polylines.Add(chain);
+            out.Add(chain);
         }
         ClearPolyline(chain);
         chain.active = 1;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -12,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "polylines/cmeshplanesection.h"
 #include "polylines/outline/coutlinepolylinejoiner.h"
 #include "polylines/outline/outlineclipping.h"
@@ -40,10 +42,11 @@ struct ClipFixture
         for (const tElement& t : covers)
             tree.Insert(&t);
         tree.SplitAll();
-        bucket.points.BeginVertexMerging();
+        buckets[0].points.BeginVertexMerging();
     }
     void AddEdge(float ax, float ay, float bx, float by)
     {
+        stOutlineBucket& bucket = buckets[0];
         stEdgePair e;
         e.first = bucket.points.AddVertex(ax, ay, 0.0f, true, 1e-5f)->index;
         e.second = bucket.points.AddVertex(bx, by, 0.0f, true, 1e-5f)->index;
@@ -53,9 +56,11 @@ struct ClipFixture
     // The visible pieces as (x0, x1) along y = const edges, sorted.
     std::vector<std::pair<float, float>> Run()
     {
-        ClipAndChainOutlineBucket(bucket, tree, tMatrix34d());
+        RefineOutlineBucket(buckets[0], tree);
+        tOutlinePolylineCollection polylines;
+        ChainOutlineEdges(buckets, tMatrix34d(), polylines);
         std::vector<std::pair<float, float>> out;
-        for (const tOutlinePolyline& p : bucket.polylines)
+        for (const tOutlinePolyline& p : polylines)
         {
             float lo = p.vertices.front().x, hi = p.vertices.back().x;
             if (lo > hi)
@@ -68,7 +73,7 @@ struct ClipFixture
 
     std::vector<tElement> covers;
     tOutlineTriangleTree tree;
-    stOutlineBucket bucket;
+    std::vector<stOutlineBucket> buckets = std::vector<stOutlineBucket>(1);
 };
 
 void ExpectVisible(const std::vector<std::pair<float, float>>& visible,
@@ -369,21 +374,44 @@ TEST(MeshOutline, IsTheBorderOfTheProjectedUnion)
     EXPECT_EQ(out.GetSize(), 1u);
 }
 
+// The polylines as a set: each as its points in order, in either direction.
+std::vector<std::vector<std::tuple<float, float, float>>> PolylineSet(const tOutlinePolylineCollection& c)
+{
+    std::vector<std::vector<std::tuple<float, float, float>>> out;
+    for (const tOutlinePolyline& p : c)
+    {
+        std::vector<std::tuple<float, float, float>> points;
+        for (const auto& v : p.vertices)
+            points.emplace_back(v.x, v.y, v.z);
+        if (std::lexicographical_compare(points.rbegin(), points.rend(), points.begin(), points.end()))
+            std::reverse(points.begin(), points.end());
+        out.push_back(std::move(points));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // Outlines of real scans must not depend on the processor count: the same noisy sphere gives
-// the same lines for any bucket count, and none of them lies inside the projected surface.
+// the same polylines for any bucket count, and none of them lies inside the projected surface.
 TEST(MeshOutline, NoisyScanGivesTheSameOutlineForAnyBucketCount)
 {
     auto mesh = NoisySphere();
     for (const bool join : {false, true})
     {
         double first = -1;
+        std::vector<std::vector<std::tuple<float, float, float>>> firstSet;
         for (int buckets : {1, 2, 4, 8, 16})
         {
             const tOutlinePolylineCollection out = OutlineAlongZ(*mesh, buckets, 1.0f, join);
             const double length = TotalLength(out);
             if (first < 0)
+            {
                 first = length;
+                firstSet = PolylineSet(out);
+            }
             EXPECT_NEAR(length, first, 1e-4 * first) << buckets << " buckets, join " << join;
+            EXPECT_EQ(out.GetSize(), firstSet.size()) << buckets << " buckets, join " << join;
+            EXPECT_TRUE(PolylineSet(out) == firstSet) << buckets << " buckets, join " << join;
             EXPECT_LT(LengthInsideTheProjection(out, *mesh), 0.01 * length) << buckets << " buckets";
         }
         // The silhouette of the sphere and what little the noise adds to it.
@@ -454,6 +482,21 @@ TEST(MeshOutline, LongEdgeBehindManyTrianglesIsHidden)
         EXPECT_NEAR(TotalLength(out), c.total, 1e-3) << c.n << " grid, quad from y = " << c.y0;
         EXPECT_NEAR(inside, 0.0, 1e-6) << c.n << " grid, quad from y = " << c.y0;
     }
+}
+
+// The bundled sample scan seen along z (vertical walls seen edge-on, a boss, a dome, holes): its
+// joined outline is one set of a few polylines for any bucket count.
+TEST(MeshOutline, SampleScanGivesTheSameOutlineForAnyBucketCount)
+{
+    cMesh mesh;
+    cSTLFile stl;
+    const std::wstring path = std::filesystem::path(ZYLDOR_SAMPLE_DIR "/part.stl").wstring();
+    ASSERT_TRUE(stl.ImportSTLFile(&mesh, path.c_str(), nullptr)) << stl.GetError();
+    const tOutlinePolylineCollection two = OutlineAlongZ(mesh, 2, 1.0f);
+    const tOutlinePolylineCollection sixteen = OutlineAlongZ(mesh, 16, 1.0f);
+    EXPECT_EQ(two.GetSize(), sixteen.GetSize());
+    EXPECT_TRUE(PolylineSet(two) == PolylineSet(sixteen));
+    EXPECT_LT(two.GetSize(), 150u);
 }
 
 TEST(MeshOutline, LeavesTheMeshAsItWas)
