@@ -2,15 +2,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <vector>
 
 namespace
 {
-// Keeps the relative convergence test finite when the best and worst values are both (nearly)
-// zero: a perfect fit then converges instead of running down the budget.
-constexpr double kTinyDenominator = 1e-10;
-
 struct tSimplex
 {
     uint32_t n;
@@ -122,8 +119,11 @@ int MinimizeSimplex(cDenseVector& x, tObjectiveFunction objective, void* context
             }
         }
 
-        const double rtol = 2.0 * std::fabs(s.values[ihi] - s.values[ilo]) /
-                            (std::fabs(s.values[ihi]) + std::fabs(s.values[ilo]) + kTinyDenominator);
+        // No small term in the denominator: values that are all 0 give no quotient (not a number),
+        // which never passes the test, so such a search runs its budget.
+        const double denominator = std::fabs(s.values[ihi]) + std::fabs(s.values[ilo]);
+        const double rtol = denominator > 0.0 ? 2.0 * std::fabs(s.values[ihi] - s.values[ilo]) / denominator
+                                              : std::numeric_limits<double>::quiet_NaN();
         const bool converged = ftol >= rtol;
         if (converged || nfunk > maxEvaluations)
         {

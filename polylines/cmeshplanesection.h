@@ -42,7 +42,7 @@ public:
     // the marked (flag 4), not hidden surface ends or folds over, as world polylines carrying the
     // frame, appended to output. With the outline join flag set, pieces are joined and polylines
     // of fewer than minimumPointCount points are left out. bucketCount (at least 1 is used) is the
-    // number of parallel tasks; the result does not depend on it once joined. The mesh is only
+    // number of parallel tasks; the result does not depend on it. The mesh is only
     // read. Answers the number of polylines appended (0 for an empty outline).
     std::uint32_t ComputeOutline(
         const cMesh& mesh, const tMatrix34d& frame,

@@ -259,13 +259,15 @@ void MultipleSectionsToSketches(const std::vector<cMeshObject*>& meshes, const t
 }
 
 void SectionToSketchInSlicingFrame(const std::vector<cMeshObject*>& meshes, const tMatrix34d& frame,
-                                   tCrossSectionPolylines& out, std::uint32_t, std::uint32_t threadCount, float,
-                                   bool aroundAxis, bool selectionOnly)
+                                   tCrossSectionPolylines& out, std::uint32_t minimumPointCount,
+                                   std::uint32_t threadCount, float, bool aroundAxis, bool selectionOnly)
 {
     out.Clear();
     MarkConsideredTriangles(meshes, selectionOnly, eVertexMarks::CornersOfConsideredTriangles);
     cMeshPlaneSection OS;
     OS.SetScale(1.0f);
+    // Every piece of the outline is kept: no join, so the minimum point count drops nothing.
+    OS.SetOutlineJoin(false);
     tMatrix34d actualSlicingFrameInMM = frame;
     actualSlicingFrameInMM.SetTranslation(frame.GetTranslation() * double(kOutlineScale));
     tMatrix34d toLocal = actualSlicingFrameInMM;
@@ -295,8 +297,8 @@ void SectionToSketchInSlicingFrame(const std::vector<cMeshObject*>& meshes, cons
             }
             scratch.ComputeVertexNormals(true);
         }
-        // Short polylines stay: with joining on, a minimum of 0 points keeps every polyline.
-        OS.ComputeOutline(scratch, actualSlicingFrameInMM, out, 0, tasks);
+        OS.ComputeOutline(scratch, actualSlicingFrameInMM, out,
+                          static_cast<std::int32_t>(std::min<std::uint32_t>(minimumPointCount, INT32_MAX)), tasks);
     }
 
     for (tFramePolyline<tVertex<float>>& polyline : out)

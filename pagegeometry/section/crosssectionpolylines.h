@@ -87,10 +87,11 @@ void MultipleSectionsToSketches(const std::vector<cMeshObject*>& meshes, const t
 // The outline of the considered triangles seen along the frame's z, in the slicing plane; with
 // aroundAxis, of the mesh with every vertex first turned about the axis into the half-plane. The
 // outline is traced on a scratch copy of each mesh at 1000 times its scale, so the meshes keep
-// their positions and normals to the bit. No polyline is left out for being short (the sectioner's
-// short-polyline filter is off), so minimumPointCount is not used, and neither is tolerance: the
-// outline tracer fixes its own tolerances at that scale. threadCount is the number of the tracer's
-// tasks. Marks the corners of the considered triangles.
+// their positions and normals to the bit. The sectioner's outline join, and with it its filter of
+// polylines shorter than minimumPointCount, is switched off, so every traced piece is kept; the
+// tolerance is not used: the outline tracer fixes its own tolerances at that scale. threadCount is
+// the number of the tracer's tasks; the outline does not depend on it. Marks the corners of the
+// considered triangles.
 void SectionToSketchInSlicingFrame(const std::vector<cMeshObject*>& meshes, const tMatrix34d& frame,
                                    tCrossSectionPolylines& out, std::uint32_t minimumPointCount,
                                    std::uint32_t threadCount, float tolerance, bool aroundAxis, bool selectionOnly);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "appkernel/core/system/parallelfor.h"
 #include "polylines/polylineoperations.h"
 
 void cOutlinePolylineJoiner::Join(tOutlinePolylineCollection& collection, float tolerance)
@@ -109,20 +108,4 @@ void cOutlinePolylineJoiner::WalkChain(stOutlineLink& r)
             return;
         }
     }
-}
-
-void JoinOutlineBuckets(std::vector<tOutlinePolylineCollection>& buckets, tOutlinePolylineCollection& merged,
-                        float tolerance)
-{
-    const auto count = static_cast<std::uint32_t>(buckets.size());
-    ParallelForRanges(count, count, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
-        cOutlinePolylineJoiner().Join(buckets[k], tolerance);
-    });
-    for (tOutlinePolylineCollection& bucket : buckets)
-    {
-        for (const tOutlinePolyline& p : bucket)
-            merged.Add(p);
-        bucket.Clear();
-    }
-    cOutlinePolylineJoiner().Join(merged, tolerance);
 }

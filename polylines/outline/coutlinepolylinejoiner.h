@@ -61,8 +61,3 @@ private:
     std::set<tOutlineEndpoint, tEndpointOrder> m_Endpoints;
     std::vector<stOutlineLink> m_Links;
 };
-
-// Joins each bucket's polylines in parallel, gathers them in bucket order into merged and joins
-// merged once more; the buckets end empty.
-void JoinOutlineBuckets(std::vector<tOutlinePolylineCollection>& buckets, tOutlinePolylineCollection& merged,
-                        float tolerance);

@@ -1,6 +1,8 @@
 // The projected outline of a mesh: candidate edges (borders of the marked region and folds where
 // the facing changes), dealt round-robin over the buckets; hidden parts removed against the
-// projected triangles; the pieces chained, cleaned and, with the join flag, joined.
+// projected triangles bucket by bucket; the visible pieces of all buckets chained together,
+// cleaned and, with the join flag, joined. End points are welded once for all buckets, so the
+// outline is the same for any bucket count.
 //
 // The mesh is only read: each shared edge is judged once, from the side of the triangle with the
 // lower address, so no flag bit is borrowed and no index word is written.
@@ -76,6 +78,8 @@ std::uint32_t cMeshPlaneSection::ComputeOutline(
     std::vector<stOutlineBucket> buckets(bucketTotal);
     for (stOutlineBucket& b : buckets)
         b.points.BeginVertexMerging();
+    cPointCloud ends;
+    ends.BeginVertexMerging();
 
     const std::uint32_t triangleCount = mesh.GetTriangleCount();
     std::uint32_t bucket = 0;
@@ -91,13 +95,17 @@ std::uint32_t cMeshPlaneSection::ComputeOutline(
             stOutlineBucket& b = buckets[bucket];
             bucket = (bucket + 1) % bucketTotal;
             const tVector3f p = ToPlane(frame, *t.corners[k]), q = ToPlane(frame, *t.corners[(k + 1) % 3]);
-            const tVertex<float>* a = b.points.AddVertex(p.x, p.y, 0.0f, true, EndpointWeld);
-            const tVertex<float>* c = b.points.AddVertex(q.x, q.y, 0.0f, true, EndpointWeld);
+            const tVertex<float>* a = ends.AddVertex(p.x, p.y, 0.0f, true, EndpointWeld);
+            const tVertex<float>* c = ends.AddVertex(q.x, q.y, 0.0f, true, EndpointWeld);
             if (!a || !c || a == c)
                 continue;
+            const tVertex<float>* ba = b.points.AddVertex(a->x, a->y, 0.0f, true, 0.0f);
+            const tVertex<float>* bc = b.points.AddVertex(c->x, c->y, 0.0f, true, 0.0f);
+            if (!ba || !bc)
+                continue;
             stEdgePair e;
-            e.first = a->index;
-            e.second = c->index;
+            e.first = ba->index;
+            e.second = bc->index;
             e.inUse = 1;
             b.candidates.push_back(e);
         }
@@ -127,20 +135,18 @@ std::uint32_t cMeshPlaneSection::ComputeOutline(
         tree.Insert(&element);
     tree.SplitAll();
 
-    ParallelForRanges(bucketTotal, bucketTotal, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
-        ClipAndChainOutlineBucket(buckets[k], tree, frame);
-    });
+    ParallelForRanges(bucketTotal, bucketTotal,
+                      [&](std::uint32_t k, std::uint32_t, std::uint32_t) { RefineOutlineBucket(buckets[k], tree); });
+    tOutlinePolylineCollection chained;
+    ChainOutlineEdges(buckets, frame, chained);
 
-    const bool join = GetOutlineJoin();
-    std::vector<tOutlinePolylineCollection> cleaned(join ? bucketTotal : 0);
     tOutlinePolylineCollection merged;
-    for (std::uint32_t k = 0; k < bucketTotal; ++k)
-        for (const tOutlinePolyline& p : buckets[k].polylines)
-            (join ? cleaned[k] : merged).Add(CleanPolyline(p));
+    for (const tOutlinePolyline& p : chained)
+        merged.Add(CleanPolyline(p));
     std::int64_t minimum = 0;
-    if (join)
+    if (GetOutlineJoin())
     {
-        JoinOutlineBuckets(cleaned, merged, 0.01f / m_Scale);
+        cOutlinePolylineJoiner().Join(merged, 0.01f / m_Scale);
         minimum = minimumPointCount > 0 ? minimumPointCount : 0;
     }
     std::uint32_t appended = 0;

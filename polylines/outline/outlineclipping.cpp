@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "polylines/edgechaining.h"
 #include "polylines/geometryutilities.h"
@@ -12,7 +14,6 @@ namespace
 {
 constexpr double Epsilon = FLT_EPSILON;
 constexpr double BarycentricMargin = 0.001;
-constexpr double SplitWeldTolerance = 0.001;
 constexpr double AlongSideDistance = 1e-5;
 constexpr double NegligibleSplit = 0.001;
 
@@ -44,8 +45,9 @@ stEdgePair MakePiece(std::uint32_t first, std::uint32_t second, std::uint64_t pa
     return e;
 }
 
-// The edge runs along one of the triangle's sides: such a triangle never hides it.
-bool RunsAlongSide(const tVector3d& a, const tVector3d& b, const PointerTo2DTriangleComparator::cInspectionElement& t)
+// The side of the triangle that the edge runs along (parallel, within AlongSideDistance of its
+// line), or -1. Such a triangle alone never hides the edge: it is the silhouette of its own sides.
+int SideAlongEdge(const tVector3d& a, const tVector3d& b, const PointerTo2DTriangleComparator::cInspectionElement& t)
 {
     for (int k = 0; k < 3; ++k)
     {
@@ -63,9 +65,9 @@ bool RunsAlongSide(const tVector3d& a, const tVector3d& b, const PointerTo2DTria
             d = std::abs(cross) / std::sqrt(lengthSquared);
         }
         if (d < AlongSideDistance)
-            return true;
+            return k;
     }
-    return false;
+    return -1;
 }
 } // namespace
 
@@ -104,11 +106,26 @@ bool PointInTriangle2D(double x, double y, const tVector3f& a, const tVector3f& 
 namespace
 {
 using tCandidates = std::vector<const PointerTo2DTriangleComparator::cInspectionElement*>;
+using tRuns = std::vector<std::pair<double, double>>;
 
-// The projected triangles that may hide part of a-b: their box meets the segment and the segment
-// does not run along one of their sides.
-tCandidates CoveringCandidates(const tVector3d& a, const tVector3d& b, const tVertex<float>& va,
-                               const tVertex<float>& vb, const tOutlineTriangleTree& tree)
+// The stretch of an edge a-b (parameters along it) under a side of a triangle, and on which side
+// of the edge's line the triangle lies.
+struct stSideCover
+{
+    double from, to;
+    bool left;
+};
+
+// The projected triangles near a-b that may hide part of it: those that cross it, and those with
+// a side under it, which hide it only together with one on the other side of that side.
+struct stCovering
+{
+    tCandidates crossing;
+    std::vector<stSideCover> along;
+};
+
+stCovering CoveringCandidates(const tVector3d& a, const tVector3d& b, const tVertex<float>& va,
+                              const tVertex<float>& vb, const tOutlineTriangleTree& tree)
 {
     tAlignedBBox<float> query;
     query.Reset();
@@ -116,7 +133,9 @@ tCandidates CoveringCandidates(const tVector3d& a, const tVector3d& b, const tVe
     query.AddPoint(vb.GetPosition());
     tCandidates candidates;
     tree.CollectElements(query, candidates);
-    tCandidates covering;
+    const tVector3d ab = b - a;
+    const double lengthSquared = ab.LengthSquared();
+    stCovering covering;
     for (const PointerTo2DTriangleComparator::cInspectionElement* t : candidates)
     {
         const tAlignedBBox<float>& box = t->box;
@@ -124,10 +143,57 @@ tCandidates CoveringCandidates(const tVector3d& a, const tVector3d& b, const tVe
                                        (double(box.min.y) + box.max.y) * 0.5, (double(box.max.x) - box.min.x) * 0.5,
                                        (double(box.max.y) - box.min.y) * 0.5, Epsilon))
             continue;
-        if (!RunsAlongSide(a, b, *t))
-            covering.push_back(t);
+        const int k = SideAlongEdge(a, b, *t);
+        if (k < 0)
+        {
+            covering.crossing.push_back(t);
+            continue;
+        }
+        if (!(lengthSquared > 0.0))
+            continue;
+        const double u0 = (tVector3d(t->corners[k]) - a).Dot(ab) / lengthSquared;
+        const double u1 = (tVector3d(t->corners[(k + 1) % 3]) - a).Dot(ab) / lengthSquared;
+        const tVector3d c = tVector3d(t->corners[(k + 2) % 3]) - a;
+        covering.along.push_back({std::min(u0, u1), std::max(u0, u1), ab.x * c.y - ab.y * c.x > 0.0});
     }
     return covering;
+}
+
+// The runs of [0, 1] covered on one side of the edge's line; runs less than gap apart merge.
+tRuns CoveredRuns(const std::vector<stSideCover>& along, bool left, double gap)
+{
+    tRuns runs;
+    for (const stSideCover& s : along)
+        if (s.left == left && s.to > 0.0 && s.from < 1.0)
+            runs.emplace_back(std::max(s.from, 0.0), std::min(s.to, 1.0));
+    std::sort(runs.begin(), runs.end());
+    tRuns merged;
+    for (const auto& run : runs)
+        if (!merged.empty() && run.first <= merged.back().second + gap)
+            merged.back().second = std::max(merged.back().second, run.second);
+        else
+            merged.push_back(run);
+    return merged;
+}
+
+// The runs of the edge, longer than gap, that triangles with a side under it cover from both
+// sides of its line: there the surface goes on across the edge, which is hidden.
+tRuns CoveredFromBothSides(const std::vector<stSideCover>& along, double gap)
+{
+    const tRuns left = CoveredRuns(along, true, gap), right = CoveredRuns(along, false, gap);
+    tRuns both;
+    for (std::size_t i = 0, j = 0; i < left.size() && j < right.size();)
+    {
+        const double from = std::max(left[i].first, right[j].first);
+        const double to = std::min(left[i].second, right[j].second);
+        if (to - from > gap)
+            both.emplace_back(from, to);
+        if (left[i].second < right[j].second)
+            ++i;
+        else
+            ++j;
+    }
+    return both;
 }
 
 bool CoveredBy(const tVector3d& p, const PointerTo2DTriangleComparator::cInspectionElement& t)
@@ -141,8 +207,29 @@ bool ClipOutlineEdge(const stEdgePair& edge, std::vector<stEdgePair>& pieces, cP
 {
     const tVector3d a = Point(points, edge.first), b = Point(points, edge.second);
     const std::uint64_t passes = edge.payload + 1;
-    for (const PointerTo2DTriangleComparator::cInspectionElement* t :
-         CoveringCandidates(a, b, *points.GetVertex(edge.first), *points.GetVertex(edge.second), tree))
+    const stCovering covering =
+        CoveringCandidates(a, b, *points.GetVertex(edge.first), *points.GetVertex(edge.second), tree);
+    const double length = (b - a).Length();
+    if (length > 0.0)
+    {
+        // Under a shared side: hidden as a whole, or split at the first end of the covered run.
+        const double gap = SplitWeldTolerance / length;
+        const tRuns both = CoveredFromBothSides(covering.along, gap);
+        if (!both.empty())
+        {
+            if (both.front().first <= gap && both.front().second >= 1.0 - gap)
+                return true;
+            const double u = both.front().first > gap ? both.front().first : both.front().second;
+            const tVector3d p = a + (b - a) * u;
+            if (const tVertex<float>* split = points.AddVertex(p.x, p.y, 0.0, false, 0.0f))
+            {
+                pieces.push_back(MakePiece(edge.first, split->index, passes));
+                pieces.push_back(MakePiece(split->index, edge.second, passes));
+                return true;
+            }
+        }
+    }
+    for (const PointerTo2DTriangleComparator::cInspectionElement* t : covering.crossing)
     {
         const bool aIn = CoveredBy(a, *t);
         const bool bIn = CoveredBy(b, *t);
@@ -186,12 +273,18 @@ void ResolveOutlineEdge(const stEdgePair& edge, std::vector<stEdgePair>& final, 
     const double lengthSquared = ab.LengthSquared();
     if (!(lengthSquared > 0.0))
         return;
-    const tCandidates covering =
+    const stCovering covering =
         CoveringCandidates(a, b, *points.GetVertex(edge.first), *points.GetVertex(edge.second), tree);
-    // Every crossing with a side of a covering triangle, as a parameter along a-b: between two
-    // neighbouring crossings the edge is inside or outside each triangle as a whole.
+    const tRuns both = CoveredFromBothSides(covering.along, 0.0);
+    // Every crossing with a side of a covering triangle and every end of a side under the edge,
+    // as a parameter along a-b: between two neighbouring cuts the edge is inside or outside each
+    // triangle as a whole.
     std::vector<double> cuts = {0.0, 1.0};
-    for (const PointerTo2DTriangleComparator::cInspectionElement* t : covering)
+    for (const stSideCover& s : covering.along)
+        for (const double u : {s.from, s.to})
+            if (u > 0.0 && u < 1.0)
+                cuts.push_back(u);
+    for (const PointerTo2DTriangleComparator::cInspectionElement* t : covering.crossing)
         for (int k = 0; k < 3; ++k)
         {
             const tVector3d s0(t->corners[k]), s1(t->corners[(k + 1) % 3]);
@@ -220,9 +313,12 @@ void ResolveOutlineEdge(const stEdgePair& edge, std::vector<stEdgePair>& final, 
     {
         if ((cuts[i + 1] - cuts[i]) * length <= 0.0)
             continue;
-        const tVector3d mid = at(0.5 * (cuts[i] + cuts[i + 1]));
+        const double u = 0.5 * (cuts[i] + cuts[i + 1]);
+        const tVector3d mid = at(u);
         const bool hidden =
-            std::any_of(covering.begin(), covering.end(), [&](const auto* t) { return CoveredBy(mid, *t); });
+            std::any_of(both.begin(), both.end(), [u](const auto& run) { return run.first <= u && u <= run.second; }) ||
+            std::any_of(covering.crossing.begin(), covering.crossing.end(),
+                        [&](const auto* t) { return CoveredBy(mid, *t); });
         if (!hidden && runStart < 0.0)
             runStart = cuts[i];
         if (hidden && runStart >= 0.0)
@@ -266,7 +362,7 @@ void RefineOutlineEdges(const std::vector<stEdgePair>& source, std::vector<stEdg
     }
 }
 
-void ClipAndChainOutlineBucket(stOutlineBucket& bucket, const tOutlineTriangleTree& tree, const tMatrix34d& frame)
+void RefineOutlineBucket(stOutlineBucket& bucket, const tOutlineTriangleTree& tree)
 {
     std::vector<stEdgePair>* source = &bucket.candidates;
     std::vector<stEdgePair>* target = &bucket.pieces;
@@ -278,18 +374,60 @@ void ClipAndChainOutlineBucket(stOutlineBucket& bucket, const tOutlineTriangleTr
             break;
         std::swap(source, target);
     }
+}
+
+namespace
+{
+struct stVisibleSegment
+{
+    tVector3f from, to;
+
+    auto Key() const { return std::tuple(from.x, from.y, to.x, to.y); }
+};
+
+bool Before(const tVector3f& p, const tVector3f& q) { return std::tuple(p.x, p.y) < std::tuple(q.x, q.y); }
+} // namespace
+
+void ChainOutlineEdges(const std::vector<stOutlineBucket>& buckets, const tMatrix34d& frame,
+                       tOutlinePolylineCollection& out)
+{
+    // Each visible edge by its end positions, lower end first, in the order of those positions:
+    // the same set of edges gives the same welding and chaining however it was dealt out.
+    std::vector<stVisibleSegment> segments;
+    for (const stOutlineBucket& bucket : buckets)
+        for (const stEdgePair& e : bucket.final)
+        {
+            const tVector3f p = bucket.points.GetVertexConst(e.first)->GetPosition();
+            const tVector3f q = bucket.points.GetVertexConst(e.second)->GetPosition();
+            segments.push_back(Before(q, p) ? stVisibleSegment{q, p} : stVisibleSegment{p, q});
+        }
+    std::sort(segments.begin(), segments.end(),
+              [](const stVisibleSegment& a, const stVisibleSegment& b) { return a.Key() < b.Key(); });
+    segments.erase(std::unique(segments.begin(), segments.end(),
+                               [](const stVisibleSegment& a, const stVisibleSegment& b) { return a.Key() == b.Key(); }),
+                   segments.end());
+
+    // Ends within the split tolerance weld, so a contour goes on where one edge's visible piece
+    // ends under a side and the piece of the edge along that side begins.
+    cPointCloud points;
+    points.BeginVertexMerging();
     cEdgeCollection edges;
-    for (const stEdgePair& e : bucket.final)
-        if (!edges.Find(e.second, e.first))
-            edges.AddEdge(e.first, e.second);
+    for (const stVisibleSegment& s : segments)
+    {
+        const tVertex<float>* a = points.AddVertex(s.from.x, s.from.y, 0.0f, true, float(SplitWeldTolerance));
+        const tVertex<float>* b = points.AddVertex(s.to.x, s.to.y, 0.0f, true, float(SplitWeldTolerance));
+        if (!a || !b || a == b || edges.Find(b->index, a->index))
+            continue;
+        edges.AddEdge(a->index, b->index);
+    }
     tOutlinePolyline chain;
     cArrivingEdges arriving(edges);
-    while (ChainUndirectedEdges(edges, bucket.points, chain, frame, &arriving))
+    while (ChainUndirectedEdges(edges, points, chain, frame, &arriving))
     {
         if (chain.GetCount() >= 2)
         {
             chain.SetFrame(frame);
-            bucket.polylines.Add(chain);
+            out.Add(chain);
         }
         ClearPolyline(chain);
         chain.active = 1;

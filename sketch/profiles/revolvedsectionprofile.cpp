@@ -94,5 +94,5 @@ bool BuildRevolvedSectionProfile(cFitContainer& container, cMesh& mesh, ISection
     if (profiles.GetSize() == 0)
         return false;
     return CreateSectionCurve(target, ProfileKind::Revolved, params.curveType, base,
-                              static_cast<std::int32_t>(params.sectionCount), profiles);
+                              static_cast<std::int32_t>(params.sectionCount), params.sectionCount, profiles);
 }

@@ -156,14 +156,14 @@ std::int32_t ChooseLineOrArc(const tSectionPolylines& sections)
     return arc ? SectionCurveArc : SectionCurveLine;
 }
 
-bool HandOverCopyOfCurve(ISectionCurveTarget& target, std::int32_t sectionCount)
+bool HandOverCopyOfCurve(ISectionCurveTarget& target, std::uint32_t sectionCount)
 {
     ST_ICurve* current = target.GetCurve();
     if (!current)
         return false;
     ST_ICurve* copy = current->NewInstance();
     copy->Assign(*current);
-    copy->SetUserWord(static_cast<std::uint32_t>(sectionCount));
+    copy->SetUserWord(sectionCount);
     target.AdoptCurveCopy(*copy, 0);
     delete copy;
     return true;
@@ -171,10 +171,10 @@ bool HandOverCopyOfCurve(ISectionCurveTarget& target, std::int32_t sectionCount)
 } // namespace
 
 bool CreateSectionCurve(ISectionCurveTarget& target, ProfileKind kind, std::int32_t curveType, const tMatrix34d& frame,
-                        std::int32_t sectionCount, const tSectionPolylines& sections)
+                        std::int32_t sectionCount, std::uint32_t requestedSections, const tSectionPolylines& sections)
 {
     if (curveType == SectionCurveKeep)
-        return HandOverCopyOfCurve(target, sectionCount);
+        return HandOverCopyOfCurve(target, requestedSections);
     if (curveType == SectionCurveAutomatic)
         curveType = ChooseLineOrArc(sections);
     stCurveRequest request;

@@ -59,8 +59,9 @@ enum class ProfileKind
 
 // Builds the target's curve of curveType from the sections as the builder's table says:
 // automatic takes an arc over a line when the arc fits better and the longest section spans at
-// least 60 degrees of it; Keep hands the target a copy of its own curve with the section count;
-// None, a type outside the table, or Keep without a curve, is false.
+// least 60 degrees of it; the target gets sectionCount, the number of sections cut. Keep hands the
+// target a copy of its own curve recording requestedSections, the section count the user asked
+// for. None, a type outside the table, or Keep without a curve, is false.
 bool CreateSectionCurve(ISectionCurveTarget& target, ProfileKind kind, std::int32_t curveType, const tMatrix34d& frame,
-                        std::int32_t sectionCount, const tSectionPolylines& sections);
+                        std::int32_t sectionCount, std::uint32_t requestedSections, const tSectionPolylines& sections);
 } // namespace sectionprofiles

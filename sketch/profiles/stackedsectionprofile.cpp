@@ -122,7 +122,7 @@ bool BuildStackedSectionProfile(cFitContainer& container, cMesh& mesh, ISectionC
     settings.angle = params.angle;
     target.SetSettings(settings);
     const bool built = CreateSectionCurve(target, ProfileKind::Stacked, params.curveType, profileFrame,
-                                          static_cast<std::int32_t>(n), profiles);
+                                          static_cast<std::int32_t>(n), params.sectionCount, profiles);
     ApplySectionAngleSettings(selection, mesh, target, params.angleMode, params.angle);
     return built;
 }

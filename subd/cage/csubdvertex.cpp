@@ -10,8 +10,7 @@ void cSubDVertex::Reset()
 {
     m_edges.clear();
     m_limitCache.clear();
-    m_irregularBoundary = 0;
-    m_markers[0] = m_markers[1] = 0;
+    m_repairFlags[0] = m_repairFlags[1] = 0;
     m_symmetryFlags = 0;
     m_direction.x = FLT_MAX;
     m_directionValue = 1.0f;
@@ -26,7 +25,7 @@ void cSubDVertex::RemoveEdge(const cSubDEdge* edge)
     m_edges.erase(std::remove(m_edges.begin(), m_edges.end(), edge), m_edges.end());
 }
 
-void cSubDVertex::UpdateIrregularBoundary() { m_irregularBoundary = IsBoundaryVertex() && m_edges.size() > 3 ? 1 : 0; }
+void cSubDVertex::UpdateIrregularBoundary() { m_repairFlags[0] = IsBoundaryVertex() && m_edges.size() > 3 ? 1 : 0; }
 
 bool cSubDVertex::IsBoundaryVertex() const
 {

@@ -49,9 +49,13 @@ public:
     // Flag n is bit n - 1.
     bool HasSymmetryFlag(unsigned n) const { return n >= 1 && n <= 32 && (m_symmetryFlags >> (n - 1)) & 1u; }
 
-    bool IsIrregularBoundary() const { return m_irregularBoundary != 0; }
-    // A boundary edge and more than 3 edges.
+    // The boundary-extraordinary flag byte: a boundary edge and more than 3 edges, as
+    // UpdateIrregularBoundary last found it. Repair Extraordinaries and the Edit Model page's repair
+    // button follow it.
+    bool IsBoundaryExtraordinary() const { return m_repairFlags[0] != 0; }
     void UpdateIrregularBoundary();
+    // The flag byte after it, 0 or not; the cage drawing reads both when it colours a vertex.
+    std::uint8_t GetSecondRepairFlag() const { return m_repairFlags[1]; }
     bool IsBoundaryVertex() const;
     // With a boundary edge: more than 3 edges; otherwise: valence not 4.
     bool IsExtraordinary() const;
@@ -71,11 +75,12 @@ public:
 
     // The vertex's point on the limit surface (limit position and normal), as the rebuild left it.
     const tVertex<float>& GetReferencePosition() const { return m_limitPoint; }
-    // The two marker bytes the freeform page sets on vertices it points out to the user; the
-    // overlays draw a vertex with either byte set in a warning colour. Reset clears them.
-    std::uint8_t* GetFlag224() { return m_markers; }
-    const std::uint8_t* GetFlag224() const { return m_markers; }
-    bool HasMarker() const { return m_markers[0] != 0 || m_markers[1] != 0; }
+    // The two repair flag bytes, boundary-extraordinary first: the overlays draw a vertex with
+    // either byte set in a warning colour, so the user sees what Repair Extraordinaries works on.
+    // Reset clears them.
+    std::uint8_t* GetFlag224() { return m_repairFlags; }
+    const std::uint8_t* GetFlag224() const { return m_repairFlags; }
+    bool HasMarker() const { return IsBoundaryExtraordinary() || GetSecondRepairFlag() != 0; }
 
     // Whether a slide direction is set (x neither NaN nor within FLT_EPSILON of FLT_MAX).
     bool HasDirection() const;
@@ -132,8 +137,7 @@ public:
     std::vector<cSubDEdge*> m_edges;
     tVertex<float> m_limitPoint;
     std::vector<tVector3f> m_limitCache;
-    std::uint8_t m_irregularBoundary = 0;
-    std::uint8_t m_markers[2] = {0, 0};
+    std::uint8_t m_repairFlags[2] = {0, 0};
 
     std::vector<cSubDFace*> m_ringFaces;
     std::vector<std::uint32_t> m_ringCorners;

@@ -188,7 +188,7 @@ void ST_CSubDSurface::RepairExtraordinaries(bool onlySelected)
     const auto twinOf = [](const cSubDVertex& v) { return v.GetTwin() ? v.GetTwin()->AsVertex() : nullptr; };
     if (onlySelected)
         for (cSubDVertex& v : m_vertices)
-            if (v.HasState(Selected) && v.IsIrregularBoundary() && v.IsMirrored())
+            if (v.HasState(Selected) && v.IsBoundaryExtraordinary() && v.IsMirrored())
                 if (cSubDVertex* twin = twinOf(v))
                     twin->SetState(Selected);
     m_closedState = -1;
@@ -205,7 +205,7 @@ void ST_CSubDSurface::RepairExtraordinaries(bool onlySelected)
     // found, and starts again from the head only when a chain is left with a flagged vertex,
     // which finds what a scan from the head after every repair finds.
     const auto qualifies = [onlySelected](const cSubDVertex& v) {
-        return !v.HasMark(MarkRepaired) && (!onlySelected || v.HasState(Selected)) && v.IsIrregularBoundary() &&
+        return !v.HasMark(MarkRepaired) && (!onlySelected || v.HasState(Selected)) && v.IsBoundaryExtraordinary() &&
                !v.IsOnSymmetryPlane();
     };
     for (auto* node = m_vertices.GetHead();;)
@@ -301,7 +301,7 @@ bool ST_CSubDSurface::RepairChainThrough(cSubDVertex* v)
         }
         x->ClearLimitCache();
         x->UpdateIrregularBoundary();
-        leftFlagged = leftFlagged || x->IsIrregularBoundary();
+        leftFlagged = leftFlagged || x->IsBoundaryExtraordinary();
     }
     m_bboxValid = 0;
     return leftFlagged;

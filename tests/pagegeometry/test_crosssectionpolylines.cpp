@@ -8,10 +8,12 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "appkernel/core/system/processorcount.h"
 #include "pagegeometry/section/crosssectionpolylines.h"
+#include "polylines/cmeshplanesection.h"
 #include "scene/cmeshobject.h"
 #include "tests/support/meshbuilders.h"
 
@@ -322,6 +324,50 @@ TEST_F(CrossSectionTest, TheOutlineLiesInTheSlicingPlaneAndLeavesTheMeshAsItWas)
         EXPECT_NEAR(length, aroundAxis ? 8.0 + 2.0 * (std::sqrt(16.25) - 0.5) : 16.0, 1e-3) << aroundAxis;
         EXPECT_EQ(PositionBits(*grid->GetMesh()), before) << aroundAxis;
     }
+}
+
+// The outline builder keeps every piece of the outline as the sectioner traces it: its outline
+// join (and with it the filter of polylines shorter than the minimum point count) is off. A noisy
+// tube of radius 5 mm (in metres) seen along its axis, its wall edge-on as a scan's walls are, has
+// many small folds whose pieces the join would put together.
+TEST(CrossSectionOutline, IsTheUnjoinedOutlineWithEveryShortPiece)
+{
+    auto tube = std::make_unique<cMeshObject>(ProcessorCount);
+    cMesh& mesh = *tube->GetMesh();
+    meshtest::BuildOpenTube(mesh, 120, 12, 0.005, 0.0f, 0.01f);
+    std::mt19937 random(3);
+    std::normal_distribution<float> noise(0.0f, 2e-5f);
+    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+    {
+        tVertex<float>* v = mesh.GetVertex(i);
+        v->x += noise(random);
+        v->y += noise(random);
+        v->z += noise(random);
+    }
+    mesh.FinishMesh(true);
+    tCrossSectionPolylines out;
+    SectionToSketchInSlicingFrame({tube.get()}, tMatrix34d(), out, 5, 2, 0.0001f, false, false);
+
+    // The same outline traced in millimetres with and without the join.
+    cMesh millimetres(mesh);
+    millimetres.Scale(1000.0f);
+    for (unsigned i = 0; i < millimetres.GetTriangleCount(); ++i)
+        millimetres.GetTriangle(i)->SetMark();
+    std::uint32_t counts[2] = {};
+    unsigned shortPieces = 0;
+    for (const bool join : {false, true})
+    {
+        cMeshPlaneSection section;
+        section.SetOutlineJoin(join);
+        tCrossSectionPolylines traced;
+        counts[join] = section.ComputeOutline(millimetres, tMatrix34d(), traced, 5, 2);
+        if (!join)
+            for (const auto& polyline : traced)
+                shortPieces += polyline.GetCount() < 5;
+    }
+    ASSERT_NE(counts[0], counts[1]);
+    EXPECT_GT(shortPieces, 0u);
+    EXPECT_EQ(out.GetSize(), counts[0]);
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
+#include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "polylines/cmeshplanesection.h"
 #include "polylines/outline/coutlinepolylinejoiner.h"
 #include "polylines/outline/outlineclipping.h"
@@ -21,22 +24,29 @@ namespace
 {
 using tElement = PointerTo2DTriangleComparator::cInspectionElement;
 
-// A bucket over one covering triangle (0,0)-(10,0)-(0,10) and the tree that files it.
+// A bucket over covering triangles (by default the one (0,0)-(10,0)-(0,10)) and the tree that
+// files them.
 struct ClipFixture
 {
-    ClipFixture() : tree(true)
+    explicit ClipFixture(std::vector<tElement> triangles = {tElement(tVector3f(0, 0, 0), tVector3f(10, 0, 0),
+                                                                     tVector3f(0, 10, 0))})
+        : covers(std::move(triangles)), tree(true)
     {
-        cover = tElement(tVector3f(0, 0, 0), tVector3f(10, 0, 0), tVector3f(0, 10, 0));
-        tAlignedBBox<float> box = cover.box;
+        tAlignedBBox<float> box;
+        box.Reset();
+        for (const tElement& t : covers)
+            box.AddBox(t.box);
         box.min = box.min - tVector3f(1, 1, 1);
         box.max = box.max + tVector3f(1, 1, 1);
         tree.Initialise(box, 0.5f);
-        tree.Insert(&cover);
+        for (const tElement& t : covers)
+            tree.Insert(&t);
         tree.SplitAll();
-        bucket.points.BeginVertexMerging();
+        buckets[0].points.BeginVertexMerging();
     }
     void AddEdge(float ax, float ay, float bx, float by)
     {
+        stOutlineBucket& bucket = buckets[0];
         stEdgePair e;
         e.first = bucket.points.AddVertex(ax, ay, 0.0f, true, 1e-5f)->index;
         e.second = bucket.points.AddVertex(bx, by, 0.0f, true, 1e-5f)->index;
@@ -46,9 +56,11 @@ struct ClipFixture
     // The visible pieces as (x0, x1) along y = const edges, sorted.
     std::vector<std::pair<float, float>> Run()
     {
-        ClipAndChainOutlineBucket(bucket, tree, tMatrix34d());
+        RefineOutlineBucket(buckets[0], tree);
+        tOutlinePolylineCollection polylines;
+        ChainOutlineEdges(buckets, tMatrix34d(), polylines);
         std::vector<std::pair<float, float>> out;
-        for (const tOutlinePolyline& p : bucket.polylines)
+        for (const tOutlinePolyline& p : polylines)
         {
             float lo = p.vertices.front().x, hi = p.vertices.back().x;
             if (lo > hi)
@@ -59,10 +71,21 @@ struct ClipFixture
         return out;
     }
 
-    tElement cover;
+    std::vector<tElement> covers;
     tOutlineTriangleTree tree;
-    stOutlineBucket bucket;
+    std::vector<stOutlineBucket> buckets = std::vector<stOutlineBucket>(1);
 };
+
+void ExpectVisible(const std::vector<std::pair<float, float>>& visible,
+                   const std::vector<std::pair<float, float>>& expected, const char* what)
+{
+    ASSERT_EQ(visible.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < visible.size(); ++i)
+    {
+        EXPECT_NEAR(visible[i].first, expected[i].first, 1e-4) << what;
+        EXPECT_NEAR(visible[i].second, expected[i].second, 1e-4) << what;
+    }
+}
 
 TEST(OutlineClipping, HidesCoveredPartsOnly)
 {
@@ -81,13 +104,40 @@ TEST(OutlineClipping, HidesCoveredPartsOnly)
     {
         ClipFixture f;
         f.AddEdge(c.ax, c.ay, c.bx, c.by);
-        const auto visible = f.Run();
-        ASSERT_EQ(visible.size(), c.visible.size()) << c.ax << ", " << c.ay;
-        for (std::size_t i = 0; i < visible.size(); ++i)
-        {
-            EXPECT_NEAR(visible[i].first, c.visible[i].first, 1e-4) << c.ax << ", " << c.ay;
-            EXPECT_NEAR(visible[i].second, c.visible[i].second, 1e-4) << c.ax << ", " << c.ay;
-        }
+        ExpectVisible(f.Run(), c.visible, (std::to_string(c.ax) + ", " + std::to_string(c.ay)).c_str());
+    }
+}
+
+// An edge under a side that two covering triangles share, one on either side of it, is hidden
+// where both cover it; under the side of triangles that lie on one side only (a fold), it stays.
+TEST(OutlineClipping, EdgeUnderASharedSideIsHiddenByThePair)
+{
+    const tElement above(tVector3f(0, 0, 0), tVector3f(10, 0, 0), tVector3f(0, 10, 0));
+    const tElement below(tVector3f(0, 0, 0), tVector3f(0, -10, 0), tVector3f(10, 0, 0));
+    const tElement foldedBack(tVector3f(0, 0, 0), tVector3f(10, 0, 0), tVector3f(5, 3, 0));
+    // Two half-length triangles below, (0..5) and (5..10): together they cover the side.
+    const tElement belowLeft(tVector3f(0, 0, 0), tVector3f(0, -10, 0), tVector3f(5, 0, 0));
+    const tElement belowRight(tVector3f(5, 0, 0), tVector3f(5, -10, 0), tVector3f(10, 0, 0));
+    struct Case
+    {
+        const char* what;
+        std::vector<tElement> covers;
+        float ax, bx;
+        std::vector<std::pair<float, float>> visible;
+    } cases[] = {
+        {"the shared side itself", {above, below}, 0, 10, {}},
+        {"longer than the side", {above, below}, -5, 15, {{-5, 0}, {10, 15}}},
+        {"inside the side", {above, below}, 2, 7, {}},
+        {"half under a single triangle", {above, belowLeft}, 0, 10, {{5, 10}}},
+        {"under two neighbours below", {above, belowLeft, belowRight}, -2, 10, {{-2, 0}}},
+        {"a fold: both on one side", {above, foldedBack}, 0, 10, {{0, 10}}},
+        {"one triangle only", {below}, 0, 10, {{0, 10}}},
+    };
+    for (const Case& c : cases)
+    {
+        ClipFixture f(c.covers);
+        f.AddEdge(c.ax, 0, c.bx, 0);
+        ExpectVisible(f.Run(), c.visible, c.what);
     }
 }
 
@@ -324,21 +374,44 @@ TEST(MeshOutline, IsTheBorderOfTheProjectedUnion)
     EXPECT_EQ(out.GetSize(), 1u);
 }
 
+// The polylines as a set: each as its points in order, in either direction.
+std::vector<std::vector<std::tuple<float, float, float>>> PolylineSet(const tOutlinePolylineCollection& c)
+{
+    std::vector<std::vector<std::tuple<float, float, float>>> out;
+    for (const tOutlinePolyline& p : c)
+    {
+        std::vector<std::tuple<float, float, float>> points;
+        for (const auto& v : p.vertices)
+            points.emplace_back(v.x, v.y, v.z);
+        if (std::lexicographical_compare(points.rbegin(), points.rend(), points.begin(), points.end()))
+            std::reverse(points.begin(), points.end());
+        out.push_back(std::move(points));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // Outlines of real scans must not depend on the processor count: the same noisy sphere gives
-// the same lines for any bucket count, and none of them lies inside the projected surface.
+// the same polylines for any bucket count, and none of them lies inside the projected surface.
 TEST(MeshOutline, NoisyScanGivesTheSameOutlineForAnyBucketCount)
 {
     auto mesh = NoisySphere();
     for (const bool join : {false, true})
     {
         double first = -1;
+        std::vector<std::vector<std::tuple<float, float, float>>> firstSet;
         for (int buckets : {1, 2, 4, 8, 16})
         {
             const tOutlinePolylineCollection out = OutlineAlongZ(*mesh, buckets, 1.0f, join);
             const double length = TotalLength(out);
             if (first < 0)
+            {
                 first = length;
+                firstSet = PolylineSet(out);
+            }
             EXPECT_NEAR(length, first, 1e-4 * first) << buckets << " buckets, join " << join;
+            EXPECT_EQ(out.GetSize(), firstSet.size()) << buckets << " buckets, join " << join;
+            EXPECT_TRUE(PolylineSet(out) == firstSet) << buckets << " buckets, join " << join;
             EXPECT_LT(LengthInsideTheProjection(out, *mesh), 0.01 * length) << buckets << " buckets";
         }
         // The silhouette of the sphere and what little the noise adds to it.
@@ -367,31 +440,63 @@ TEST(MeshOutline, SmallTrianglesHideLikeLargeOnes)
     }
 }
 
-// A long edge behind many small triangles still comes out hidden: the lower quad's sides cross
-// under a 100 x 100 grid between its rows, each of them behind some 300 triangle sides.
+// A long edge behind many small triangles comes out hidden, also when it lies exactly under a
+// row of the grid's sides, which the triangles above and below the row share: a quad under an
+// n x n grid whose long sides run under rows or between them, each behind some 3n triangle sides.
 TEST(MeshOutline, LongEdgeBehindManyTrianglesIsHidden)
 {
-    auto grid = MakeGrid(100);
-    auto quad = MakeMesh({{-50, 20.5f, 0}, {150, 20.5f, 0}, {150, 80.5f, 0}, {-50, 80.5f, 0}}, {{0, 1, 2}, {0, 2, 3}});
+    struct Case
+    {
+        unsigned n;
+        float x0, y0, x1, y1;
+        double total;
+    } cases[] = {
+        // The grid's border less the 2 x 60 under the quad, plus the quad's parts beyond the grid.
+        {100, -50, 20.5f, 150, 80.5f, 600.0},
+        {100, -50, 20, 150, 80, 600.0},
+        {200, -100, 40, 300, 160, 1200.0},
+        {200, -100, 40.5f, 300, 160.5f, 1200.0},
+    };
+    for (const Case& c : cases)
+    {
+        auto grid = MakeGrid(c.n);
+        auto quad =
+            MakeMesh({{c.x0, c.y0, 0}, {c.x1, c.y0, 0}, {c.x1, c.y1, 0}, {c.x0, c.y1, 0}}, {{0, 1, 2}, {0, 2, 3}});
+        cMesh mesh;
+        mesh.Append(*grid);
+        for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
+            mesh.GetVertex(i)->z = 1.0f;
+        mesh.Append(*quad);
+        mesh.FinishMesh(true);
+        const tOutlinePolylineCollection out = OutlineAlongZ(mesh, 1, 1.0f);
+        const double n = c.n;
+        double inside = 0;
+        for (const tOutlinePolyline& p : out)
+            for (std::size_t i = 1; i < p.vertices.size(); ++i)
+            {
+                const tVector3d a(p.vertices[i - 1].GetPosition()), b(p.vertices[i].GetPosition());
+                const tVector3d m = (a + b) * 0.5;
+                if (m.x > 0.001 && m.x < n - 0.001 && m.y > 0.001 && m.y < n - 0.001)
+                    inside += (b - a).Length();
+            }
+        EXPECT_NEAR(TotalLength(out), c.total, 1e-3) << c.n << " grid, quad from y = " << c.y0;
+        EXPECT_NEAR(inside, 0.0, 1e-6) << c.n << " grid, quad from y = " << c.y0;
+    }
+}
+
+// The bundled sample scan seen along z (vertical walls seen edge-on, a boss, a dome, holes): its
+// joined outline is one set of a few polylines for any bucket count.
+TEST(MeshOutline, SampleScanGivesTheSameOutlineForAnyBucketCount)
+{
     cMesh mesh;
-    mesh.Append(*grid);
-    for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
-        mesh.GetVertex(i)->z = 1.0f;
-    mesh.Append(*quad);
-    mesh.FinishMesh(true);
-    const tOutlinePolylineCollection out = OutlineAlongZ(mesh, 1, 1.0f);
-    double inside = 0;
-    for (const tOutlinePolyline& p : out)
-        for (std::size_t i = 1; i < p.vertices.size(); ++i)
-        {
-            const tVector3d a(p.vertices[i - 1].GetPosition()), b(p.vertices[i].GetPosition());
-            const tVector3d m = (a + b) * 0.5;
-            if (m.x > 0.001 && m.x < 99.999 && m.y > 0.001 && m.y < 99.999)
-                inside += (b - a).Length();
-        }
-    // The grid's border less the 2 x 60 under the quad, plus the quad's parts beyond the grid.
-    EXPECT_NEAR(TotalLength(out), 600.0, 1e-3);
-    EXPECT_NEAR(inside, 0.0, 1e-6);
+    cSTLFile stl;
+    const std::wstring path = std::filesystem::path(ZYLDOR_SAMPLE_DIR "/part.stl").wstring();
+    ASSERT_TRUE(stl.ImportSTLFile(&mesh, path.c_str(), nullptr)) << stl.GetError();
+    const tOutlinePolylineCollection two = OutlineAlongZ(mesh, 2, 1.0f);
+    const tOutlinePolylineCollection sixteen = OutlineAlongZ(mesh, 16, 1.0f);
+    EXPECT_EQ(two.GetSize(), sixteen.GetSize());
+    EXPECT_TRUE(PolylineSet(two) == PolylineSet(sixteen));
+    EXPECT_LT(two.GetSize(), 150u);
 }
 
 TEST(MeshOutline, LeavesTheMeshAsItWas)

@@ -207,6 +207,22 @@ TEST_F(FreeformOverlayTest, VerticesShowAsPointsAndSelectedOrMarkedOnesAsSpheres
     EXPECT_EQ(Pixel(16, 104), (tRGB{0, 255, 255}));
 }
 
+// A boundary vertex with more than three edges, which Repair Extraordinaries works on, is drawn
+// as a warning sphere.
+TEST_F(FreeformOverlayTest, ABoundaryExtraordinaryVertexShowsAsAWarningSphere)
+{
+    cSubDEdge loose;
+    loose.m_vertex[0] = m_Vertices[4];
+    m_Vertices[4]->AddEdge(&loose);
+    m_Vertices[4]->UpdateIrregularBoundary();
+    m_Vertices[4]->RemoveEdge(&loose);
+    ASSERT_TRUE(m_Vertices[4]->IsBoundaryExtraordinary());
+    DrawOccluder();
+    DrawSubDVertexPointsGL(Surface(), m_Options, false, 5.0f);
+    EXPECT_EQ(Pixel(64, 104), (tRGB{238, 50, 10}));
+    EXPECT_EQ(Pixel(16, 40), (tRGB{79, 79, 79}));
+}
+
 TEST_F(FreeformOverlayTest, TheCageIsDrawnInHalfTheFrontColourWithSelectedEdgesAndVerticesInTheSelectionColour)
 {
     m_Edges[1]->SetState(ST_ISubDElement::StateSelected);

@@ -186,13 +186,19 @@ TEST_F(SectionProfileTest, RefusalsCallNoTarget)
                                             Given({0, 0, 1}, {0, 0, 0}, SectionCurveLine, 2), 1.0, true));
 }
 
+// The copy records the parameters' section count, also when an angle mode cuts a single section.
 TEST_F(SectionProfileTest, KeepHandsOverACopyWithTheSectionCount)
 {
-    target.curve = std::make_unique<ST_TLineCurve>();
-    ASSERT_TRUE(BuildStackedSectionProfile(container, mesh, target, selection,
-                                           Given({0, 0, 1}, {0, 0, 0}, SectionCurveKeep, 5), 1.0, true));
-    EXPECT_TRUE(target.calls.empty());
-    EXPECT_EQ(target.adoptedUserWord, 5);
+    for (const std::uint32_t angleMode : {0u, 1u, 2u})
+    {
+        target.curve = std::make_unique<ST_TLineCurve>();
+        target.adoptedUserWord = -1;
+        tSectionProfileParams params = Given({0, 0, 1}, {0, 0, 0}, SectionCurveKeep, 5);
+        params.angleMode = angleMode;
+        ASSERT_TRUE(BuildStackedSectionProfile(container, mesh, target, selection, params, 1.0, true)) << angleMode;
+        EXPECT_TRUE(target.calls.empty()) << angleMode;
+        EXPECT_EQ(target.adoptedUserWord, 5) << angleMode;
+    }
 }
 
 TEST_F(SectionProfileTest, RevolvedHalfPlanesFanOverTheRegionOnly)

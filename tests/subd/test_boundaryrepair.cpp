@@ -108,7 +108,7 @@ TEST(BoundaryRepair, FanCentreBecomesInteriorAndMovesTowardsItsMiddleNeighbour)
         EXPECT_EQ(s.GetFaces().GetCount(), faces + 2) << n;
         EXPECT_EQ(centre->GetEdgeCount(), std::uint32_t(n + 2)) << n;
         EXPECT_FALSE(centre->IsBoundaryVertex()) << n;
-        EXPECT_FALSE(centre->IsIrregularBoundary()) << n;
+        EXPECT_FALSE(centre->IsBoundaryExtraordinary()) << n;
         EXPECT_FALSE(centre->HasLimitCache()) << n;
         ExpectNear(centre->m_point.GetPosition(), Lerp(tVector3f(0, 0, 0), middle, 0.25f), "centre");
         EXPECT_EQ(CountIrregularBoundary(s), 0u) << n;
@@ -169,8 +169,8 @@ TEST(BoundaryRepair, ExtraordinaryVerticesInARowAreRepairedOneChainAtATime)
         s.RepairExtraordinaries(true);
         EXPECT_EQ(CheckCage(s), "");
         EXPECT_EQ(s.GetFaces().GetCount(), faces + 3u);
-        EXPECT_TRUE(v[1 * 6 + 1]->IsIrregularBoundary());
-        EXPECT_TRUE(v[1 * 6 + 2]->IsIrregularBoundary());
+        EXPECT_TRUE(v[1 * 6 + 1]->IsBoundaryExtraordinary());
+        EXPECT_TRUE(v[1 * 6 + 2]->IsBoundaryExtraordinary());
         EXPECT_FALSE(v[1 * 6 + 3]->IsBoundaryVertex());
         EXPECT_FALSE(v[1 * 6 + 4]->IsBoundaryVertex());
     }

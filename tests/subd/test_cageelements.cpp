@@ -74,8 +74,27 @@ TEST(CageElements, VertexClassification)
         v.UpdateIrregularBoundary();
         EXPECT_EQ(v.IsBoundaryVertex(), c.boundary) << c.name;
         EXPECT_EQ(v.IsExtraordinary(), c.extraordinary) << c.name;
-        EXPECT_EQ(v.IsIrregularBoundary(), c.irregularBoundary) << c.name;
+        EXPECT_EQ(v.IsBoundaryExtraordinary(), c.irregularBoundary) << c.name;
+        // The flag is the first of the two repair bytes the cage drawing reads.
+        EXPECT_EQ(v.GetFlag224()[0], c.irregularBoundary ? 1 : 0) << c.name;
+        EXPECT_EQ(v.HasMarker(), c.irregularBoundary) << c.name;
+        EXPECT_EQ(v.GetSecondRepairFlag(), 0) << c.name;
     }
+}
+
+TEST(CageElements, TheSecondRepairFlagIsTheByteAfterTheBoundaryExtraordinaryOneAndResetClearsBoth)
+{
+    cSubDVertex v;
+    v.GetFlag224()[1] = 1;
+    EXPECT_NE(v.GetSecondRepairFlag(), 0);
+    EXPECT_FALSE(v.IsBoundaryExtraordinary());
+    EXPECT_TRUE(v.HasMarker());
+    v.GetFlag224()[0] = 1;
+    EXPECT_TRUE(v.IsBoundaryExtraordinary());
+    v.Reset();
+    EXPECT_EQ(v.GetSecondRepairFlag(), 0);
+    EXPECT_FALSE(v.IsBoundaryExtraordinary());
+    EXPECT_FALSE(v.HasMarker());
 }
 
 TEST(CageElements, ClearingAnEdgeSelectionKeepsVerticesOtherEdgesStillSelect)

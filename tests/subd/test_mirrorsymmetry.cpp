@@ -192,7 +192,7 @@ TEST(MirrorSymmetry, WithoutAPlaneRebuildOnlyDropsMirroredElements)
     EXPECT_FALSE(s.IsClosed());
     // Every boundary vertex left has three edges, so none is flagged as an irregular boundary.
     for (const cSubDVertex& u : s.GetVertices())
-        EXPECT_EQ(u.m_irregularBoundary, 0);
+        EXPECT_FALSE(u.IsBoundaryExtraordinary());
 }
 
 TEST(MirrorSymmetry, RemoveSymmetryKeepsOrDropsTheMirroredHalf)

@@ -112,7 +112,7 @@ TEST(SceneSubDSurface, RegionStepOnlyRefreshesBoundaryCornerFlags)
     s.m_regionCount = 5;
     s.BuildPatchRegions();
     EXPECT_EQ(s.m_regionCount, 0u);
-    EXPECT_TRUE(fan[0]->IsIrregularBoundary()) << "a boundary vertex with five edges";
+    EXPECT_TRUE(fan[0]->IsBoundaryExtraordinary()) << "a boundary vertex with five edges";
 }
 
 TEST(SceneSubDSurface, PatchGroupsOfEmptyAndClosedRegularCages)

@@ -207,15 +207,21 @@ TEST_F(CrossSectionPageTest, OutlineAndProjectedBoundariesTakeTheStackAway)
     }
 }
 
+// The capture band defaults to 0.1 mm (the box is a length in metres): points near the slicing
+// plane, as its tip says. A value stored before, whatever it is, stays.
 TEST_F(CrossSectionPageTest, CloudCaptureIsAPreference)
 {
     cRegistrySettings* settings = theApp.GetSettings();
     settings->DeleteValue(L"Preferences", L"CloudCapture");
     Open(kPlane);
-    EXPECT_DOUBLE_EQ(Control(Page::kIdCapture).NumberValue(), 0.1);
+    EXPECT_DOUBLE_EQ(Control(Page::kIdCapture).NumberValue(), 0.0001);
     double stored = 0.0;
     ASSERT_TRUE(settings->GetDouble(L"Preferences", L"CloudCapture", stored));
-    EXPECT_DOUBLE_EQ(stored, 0.1);
+    EXPECT_DOUBLE_EQ(stored, 0.0001);
+    Close(swPropertyManagerPageClose_Cancel);
+    settings->SetDouble(L"Preferences", L"CloudCapture", 0.1);
+    Open(kPlane);
+    EXPECT_DOUBLE_EQ(Control(Page::kIdCapture).NumberValue(), 0.1);
     std::int32_t arrow = 0;
     EXPECT_TRUE(settings->GetInt(L"Preferences", L"Dynamic Section Arrow", arrow));
     EXPECT_EQ(arrow, 1);

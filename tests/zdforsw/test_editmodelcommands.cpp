@@ -202,7 +202,7 @@ TEST_F(EditModelCommandsTest, RepairExtraordinariesRepairsTheSelectedOnesOrAll)
         for (cSubDVertex& vertex : Cage().GetVertices())
         {
             vertex.UpdateIrregularBoundary();
-            n += vertex.IsIrregularBoundary() ? 1 : 0;
+            n += vertex.IsBoundaryExtraordinary() ? 1 : 0;
         }
         return n;
     };

@@ -33,7 +33,9 @@ public:
                           kIdSpacing = 34, kIdDirectionLabel = 33, kIdDirection = 35;
     static constexpr long kGroupGeneral = 0, kGroupSingle = 1, kGroupMultiple = 2;
     static constexpr long kPageOptions = 259;
-    static constexpr double kDefaultCloudCapture = 0.1;
+    // The width of the band about the slicing plane whose cloud points a section captures, in
+    // metres: 0.1 mm, points near the plane as the box's tip says. A stored value is kept.
+    static constexpr double kDefaultCloudCapture = 0.0001;
     // Pick colours of the slicing plane and the lower and upper stack limits (0x00BBGGRR).
     static constexpr std::uint32_t kPickPlane = 0xFFFFFF, kPickLower = 0xFEFFFF, kPickUpper = 0xFDFFFF;
     // Handles under drag.

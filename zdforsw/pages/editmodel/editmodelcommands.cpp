@@ -216,7 +216,7 @@ void CPMPEditModelPage::OnRepairExtraordinaries()
     bool anyFlagged = false;
     for (const cSubDVertex& vertex : surface->GetVertices())
     {
-        if (!vertex.IsIrregularBoundary())
+        if (!vertex.IsBoundaryExtraordinary())
             continue;
         anyFlagged = true;
         if (vertex.HasState(kSelection))
