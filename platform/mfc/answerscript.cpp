@@ -28,6 +28,9 @@ std::string Describe(const stPrompt& prompt)
     case ePromptKind::Colour:
         kind = "colour dialog";
         break;
+    case ePromptKind::Modeless:
+        kind = "progress display";
+        break;
     }
     std::string text = std::string("no scripted answer for the ") + kind + " \"" + WideToUtf8(prompt.title) + "\"";
     if (!prompt.text.empty())
@@ -46,6 +49,8 @@ void cAnswerQueue::Push(stAnswer answer)
 std::optional<stAnswer> cAnswerQueue::Answer(const stPrompt& prompt)
 {
     std::lock_guard lock(m_mutex);
+    if (prompt.kind == ePromptKind::Modeless && (m_answers.empty() || !m_answers.front().ForModeless()))
+        return std::nullopt;
     m_shown.push_back(prompt);
     if (m_answers.empty())
         return std::nullopt;
@@ -79,4 +84,10 @@ stAnswer RequireAnswer(const stPrompt& prompt)
     if (!answer)
         throw cUnscriptedPrompt(prompt);
     return std::move(*answer);
+}
+
+std::optional<stAnswer> OfferModelessPrompt(const stPrompt& prompt)
+{
+    IAnswerScript* script = g_script.load();
+    return script != nullptr ? script->Answer(prompt) : std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appservices/localise.h"
 #include "autofreeform/drivers/autofreeformdrivers.h"
+#include "autofreeform/drivers/autofreeformstatus.h"
 #include "autofreeform/drivers/stautofreeformjob.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "scene/cmeshobject.h"
@@ -65,7 +66,7 @@ std::wstring DiagnosticLine(const SYSTEMTIME& programDate)
 
 bool RunAutoFreeform(cMeshObject* scan, std::int32_t targetQuadCount, std::int32_t quality, std::int32_t symmetry,
                      std::uint8_t optionFlag, ST_CSubDSurface* surface, IProcProgress* progress,
-                     std::wstring* errorText, const std::wstring& programFolder)
+                     std::wstring* errorText, const std::wstring& programFolder, std::wstring* reason)
 {
     stAutoFreeformJob job;
     job.curvatureAdaptivity = CurvatureAdaptivityForQuality(quality);
@@ -87,5 +88,9 @@ bool RunAutoFreeform(cMeshObject* scan, std::int32_t targetQuadCount, std::int32
         job.diagnosticText = std::wstring(L"\r\n") + Localise(L"The scan's evaluation did not become ready.");
     if (errorText)
         *errorText += DiagnosticLine(job.diagnosticDate) + job.diagnosticText;
+    if (reason && result != autofreeform::Success && result != autofreeform::Cancelled)
+        *reason = result == autofreeform::RemesherKilled
+                      ? Localise(RemesherKilledText()) + SignalName(job.remesherSignal)
+                      : std::wstring(Localise(AutoFreeformStatusText(result, 0).c_str()));
     return result == autofreeform::Success;
 }

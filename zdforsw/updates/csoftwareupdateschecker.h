@@ -16,7 +16,7 @@ public:
     {
         Newer,    // the offered version is newer than the running one
         NotNewer, // the same or an older one
-        Unknown,  // the endpoint could not be reached or sent nothing
+        Unknown,  // the endpoint could not be reached, answered with an error status or sent nothing
     };
 
     virtual ~cSoftwareUpdatesChecker() = default;

@@ -473,6 +473,9 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         m_Out << "component: " << Narrow(TextOf(name)) << "\n";
         return true;
     }
+    bool handled = false;
+    if (const bool ok = SystemAction(w, error, handled); handled)
+        return ok;
     if (action == "answer" && n >= 2)
     {
         stAnswer answer;
@@ -600,7 +603,10 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         long command = 0;
         if (!Integer(w[1], command))
             return Fail(error, "host-command takes a command number");
-        m_Out << "claimed: " << (app.HostCommand(command) ? "yes" : "no") << "\n";
+        const bool claimed = app.HostCommand(command);
+        m_Out << "claimed: " << (claimed ? "yes" : "no") << "\n";
+        if (!claimed)
+            RunUnclaimedHostCommand(command);
         return true;
     }
     if (action == "tree" && n == 1)
@@ -737,7 +743,6 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         return DispatchPage(w, error);
     if (DispatchViewInput(w, error) || !error.empty())
         return error.empty();
-    bool handled = false;
     const bool ok = GeometryAction(w, error, handled);
     return handled ? ok : Fail(error, "unknown action or wrong arguments: " + action);
 }
