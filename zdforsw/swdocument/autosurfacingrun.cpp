@@ -86,11 +86,19 @@ bool RunAutoFreeform(cMeshObject* scan, std::int32_t targetQuadCount, std::int32
     }
     else
         job.diagnosticText = std::wstring(L"\r\n") + Localise(L"The scan's evaluation did not become ready.");
+    std::wstring why;
+    if (result != autofreeform::Success && result != autofreeform::Cancelled)
+        why = result == autofreeform::RemesherKilled
+                  ? Localise(RemesherKilledText()) + SignalName(job.remesherSignal)
+                  : std::wstring(Localise(AutoFreeformStatusText(result, 0).c_str()));
     if (errorText)
-        *errorText += DiagnosticLine(job.diagnosticDate) + job.diagnosticText;
-    if (reason && result != autofreeform::Success && result != autofreeform::Cancelled)
-        *reason = result == autofreeform::RemesherKilled
-                      ? Localise(RemesherKilledText()) + SignalName(job.remesherSignal)
-                      : std::wstring(Localise(AutoFreeformStatusText(result, 0).c_str()));
+    {
+        *errorText += DiagnosticLine(job.diagnosticDate);
+        if (!why.empty())
+            *errorText += std::wstring(L"\r\n") + Localise(L"Automatic surfacing failed: ") + why + L".";
+        *errorText += job.diagnosticText;
+    }
+    if (reason)
+        *reason = why;
     return result == autofreeform::Success;
 }

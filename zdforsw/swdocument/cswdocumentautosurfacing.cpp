@@ -6,7 +6,6 @@
 #include "platform/mfc/messagebox.h"
 #include "platform/mfc/modulestate.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
-#include "zdforsw/shell/addinmessages.h"
 #include "zdforsw/shell/supportaddress.h"
 #include "zdforsw/swdocument/autosurfacingrun.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -28,9 +27,9 @@ ZD_SubDSurfaceObject* CSwDocument::RunAutoSurfacing(cMeshObject* scan, std::int3
     if (reason.empty())
         return nullptr;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    const std::wstring text = std::wstring(Localise(L"Automatic surfacing failed: ")) + reason + L".\r\n" +
-                              Localise(L"Something went wrong. Please provide this information to") + L" " +
-                              kSupportAddress + errorText;
-    ShowAddinMessage(text.c_str(), MB_OK | MB_ICONERROR);
+    const std::wstring text = std::wstring(Localise(L"Something went wrong. Please provide this information to")) +
+                              L" " + kSupportAddress + errorText;
+    CWnd* main = AfxGetMainWnd();
+    MessageBoxW(main != nullptr ? main->GetSafeHwnd() : nullptr, text.c_str(), nullptr, MB_OK);
     return nullptr;
 }

@@ -275,7 +275,10 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         const std::string path = std::filesystem::path(PathOf(w[1])).string();
         void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module)
-            return Fail(error, "cannot load " + path);
+        {
+            const char* reason = ::dlerror();
+            return Fail(error, "cannot load " + path + (reason ? std::string(": ") + reason : std::string()));
+        }
         auto registerServer = reinterpret_cast<HRESULT (*)()>(::dlsym(module, "DllRegisterServer"));
         const HRESULT hr = registerServer ? registerServer() : E_NOTIMPL;
         ::dlclose(module);
@@ -294,11 +297,14 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
             CLSID clsid{};
             if (FAILED(CLSIDFromString(Utf8ToWide(w[1]).c_str(), &clsid)) &&
                 FAILED(cComModules::ClsidFromProgId(Utf8ToWide(w[1]), &clsid)))
-                return Fail(error, "not a class identifier or ProgID: " + w[1]);
+                return Fail(
+                    error,
+                    "not a class identifier or ProgID: " + w[1] +
+                        (cAddIns::Registered().empty() ? " (no add-in is registered: `register MODULE` first)" : ""));
             classes.push_back(clsid);
         }
         if (classes.empty())
-            return Fail(error, "no add-in is registered");
+            return Fail(error, "no add-in is registered: `register MODULE` first");
         for (const CLSID& clsid : classes)
         {
             const long cookie = app.LoadAddIn(clsid, error);

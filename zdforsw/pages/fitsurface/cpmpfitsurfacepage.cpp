@@ -169,6 +169,10 @@ HRESULT CPMPFitSurfacePage::OnClose(long reason)
     {
         const bool hasSurface = m_pFitResult && m_pFitResult->QueryInterface0(ZD_Patch::ClassId) &&
                                 !m_pFitResult->surface.m_knotsU.empty() && !m_pFitResult->surface.m_knotsV.empty();
+        if (!hasSurface)
+            ShowAddinMessage(Localise(L"No surface was created: the selected scan holds too few usable points "
+                                      L"for a surface fit."),
+                             MB_ICONINFORMATION);
         // A body the host did not make keeps the user's selection, so that the fit can be redone.
         const bool made = !hasSurface || CreateSurfaceBody();
         if (!made)
