@@ -74,7 +74,7 @@ TEST_F(UpdateCheckTest, AnErrorStatusIsAFailedCheck)
             cLoopbackHttpServer server([&](int socket, const std::string&) {
                 server.Send(socket, cLoopbackHttpServer::Head(body.size(), status) + body);
             });
-            EXPECT_EQ(Check(server.Url("/v")), eOutcome::Unknown) << status << " " << body.size();
+            EXPECT_EQ(Check(server.Url("/v")), eOutcome::NoVersion) << status << " " << body.size();
         }
 }
 
