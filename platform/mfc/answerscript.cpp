@@ -2,6 +2,7 @@
 
 #include "platform/win32/textconvert.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -52,10 +53,14 @@ std::optional<stAnswer> cAnswerQueue::Answer(const stPrompt& prompt)
     if (prompt.kind == ePromptKind::Modeless && (m_answers.empty() || !m_answers.front().ForModeless()))
         return std::nullopt;
     m_shown.push_back(prompt);
-    if (m_answers.empty())
+    // Any other prompt passes over the presses waiting for a progress display.
+    const bool modeless = prompt.kind == ePromptKind::Modeless;
+    const auto it = std::find_if(m_answers.begin(), m_answers.end(),
+                                 [modeless](const stAnswer& answer) { return answer.ForModeless() == modeless; });
+    if (it == m_answers.end())
         return std::nullopt;
-    stAnswer answer = std::move(m_answers.front());
-    m_answers.pop_front();
+    stAnswer answer = std::move(*it);
+    m_answers.erase(it);
     return answer;
 }
 

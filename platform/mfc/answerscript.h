@@ -58,8 +58,8 @@ public:
 };
 
 // The plain script: answers taken in order, and every prompt recorded as it is shown. A modeless
-// prompt takes only an answer meant for one (and leaves the queue alone otherwise): the job goes
-// on without a press.
+// prompt takes only an answer meant for one, when it is next (else the job goes on without a
+// press); every other prompt passes over those answers.
 class cAnswerQueue : public IAnswerScript
 {
 public:

@@ -609,10 +609,7 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         long command = 0;
         if (!Integer(w[1], command))
             return Fail(error, "host-command takes a command number");
-        const bool claimed = app.HostCommand(command);
-        m_Out << "claimed: " << (claimed ? "yes" : "no") << "\n";
-        if (!claimed)
-            RunUnclaimedHostCommand(command);
+        m_Out << "claimed: " << (app.HostCommand(command) ? "yes" : "no") << "\n";
         return true;
     }
     if (action == "tree" && n == 1)

@@ -41,9 +41,6 @@ private:
     // The progress display's Cancel, the environment, processes and folders; handled is false for
     // a line that is none of them.
     bool SystemAction(const std::vector<std::string>& words, std::string& error, bool& handled);
-    // What the host does itself with a command no add-in claimed: Undo (586) undoes the active
-    // document's newest step.
-    void RunUnclaimedHostCommand(long command);
     // The actions on the shown PropertyManager page ("page ...") and the view's wheel, keys and
     // drags; false with error empty when `words` is none of them.
     bool DispatchPage(const std::vector<std::string>& words, std::string& error);

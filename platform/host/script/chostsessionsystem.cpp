@@ -1,7 +1,6 @@
 // The session's actions on what surrounds a run: the press of a progress display's Cancel, the
 // environment the add-in's helper programs see, and what they leave in the process table and in
 // folders, and the prompts (message boxes, dialogs) shown.
-#include "platform/host/documents/cmodeldoc.h"
 #include "platform/host/script/chostsession.h"
 #include "platform/host/script/scriptvalues.h"
 #include "platform/mfc/messagebox.h"
@@ -144,15 +143,4 @@ bool cHostSession::SystemAction(const std::vector<std::string>& w, std::string& 
     }
     handled = false;
     return false;
-}
-
-void cHostSession::RunUnclaimedHostCommand(long command)
-{
-    constexpr long kUndo = 586;
-    cModelDoc* document = m_Application->ActiveDocument();
-    if (command != kUndo || !document)
-        return;
-    VARIANT_BOOL done = VARIANT_FALSE;
-    document->EditUndo2(1, &done);
-    m_Out << "host undo: " << (done ? "yes" : "no") << "\n";
 }
