@@ -16,11 +16,14 @@
 namespace
 {
 
-// The processes (not yet ended) whose command name is `name`.
+// The processes (not yet ended) whose command name is `name` and whose working folder is ours: the
+// programs this session started, and their helpers even when their parent is gone, but not those
+// of other runs elsewhere on the machine.
 std::size_t CountProcesses(const std::string& name)
 {
     std::size_t count = 0;
     std::error_code ignored;
+    const std::filesystem::path here = std::filesystem::current_path(ignored);
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored))
     {
         const std::string pid = entry.path().filename().string();
@@ -34,7 +37,10 @@ std::size_t CountProcesses(const std::string& name)
         if (open == std::string::npos || close == std::string::npos || close < open || close + 2 >= line.size())
             continue;
         const char state = line[close + 2];
-        if (line.substr(open + 1, close - open - 1) == name.substr(0, 15) && state != 'Z' && state != 'X')
+        if (line.substr(open + 1, close - open - 1) != name.substr(0, 15) || state == 'Z' || state == 'X')
+            continue;
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path() / "cwd", unreadable) == here && !unreadable)
             ++count;
     }
     return count;
