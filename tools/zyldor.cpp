@@ -20,7 +20,7 @@ struct stCommand
 
 const stCommand kCommands[] = {
     {"info", "[--points] FILE...", "import each file and print what it holds", RunInfo},
-    {"convert", "IN OUT [--ascii]", "import IN and write OUT by its extension", RunConvert},
+    {"convert", "IN OUT [--ascii] [--points]", "import IN and write OUT by its extension", RunConvert},
     {"render", "FILE --png OUT [--size WxH] [--view iso|front|top|right]", "draw FILE into a PNG image", RunRender},
     {"fit", "FILE --shape plane|sphere|cylinder|cone|freeform --box X0 Y0 Z0 X1 Y1 Z1",
      "fit a shape to the scan's vertices inside the box", RunFit},

@@ -72,6 +72,8 @@ std::int32_t RunAutoFreeformInstantMeshes(stAutoFreeformJob& job, std::wstring& 
             }
         },
         outcome);
+    if (ended == autofreeform::RemesherKilled)
+        job.remesherSignal = outcome.exitCode;
     if (ended != autofreeform::Success)
     {
         AppendRemesherRunDiagnostics(job.diagnosticText, arguments, outcome);

@@ -129,6 +129,8 @@ std::int32_t RunAutoFreeformQuadRemesher(stAutoFreeformJob& job, std::uint32_t s
                 stages.Show(fraction, elapsed, progress);
         },
         outcome);
+    if (ended == autofreeform::RemesherKilled)
+        job.remesherSignal = outcome.exitCode;
     progress.SetPosition(100);
     if (ended != autofreeform::Success)
     {

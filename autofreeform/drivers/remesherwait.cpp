@@ -5,6 +5,7 @@
 
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
+#include "autofreeform/drivers/autofreeformstatus.h"
 #include "autofreeform/drivers/stautofreeformjob.h"
 
 namespace
@@ -36,7 +37,7 @@ std::int32_t WaitForRemesher(cRemesherWorker& worker, IProcProgress& progress,
     case eProcessEnd::TimedOut:
         return autofreeform::RemesherTimedOut;
     case eProcessEnd::Signalled:
-        return autofreeform::RemesherFailed;
+        return outcome.exitCode > 0 ? autofreeform::RemesherKilled : autofreeform::RemesherFailed;
     case eProcessEnd::Exited:
         return outcome.exitCode == 0 ? autofreeform::Success : autofreeform::RemesherFailed;
     case eProcessEnd::NotStarted:
@@ -55,4 +56,6 @@ void AppendRemesherRunDiagnostics(std::wstring& text, const std::vector<std::wst
         text += L"\r\n" + WideFromUtf8(outcome.error.c_str());
     else if (outcome.end == eProcessEnd::Exited)
         text += L"\r\nexit code " + std::to_wstring(outcome.exitCode);
+    else if (outcome.end == eProcessEnd::Signalled)
+        text += L"\r\n" + std::wstring(RemesherKilledText()) + SignalName(outcome.exitCode);
 }

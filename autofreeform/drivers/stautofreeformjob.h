@@ -38,6 +38,8 @@ struct stAutoFreeformJob
     // (the command that ran and how it ended; the quad remesher's progress text and export counts).
     SYSTEMTIME diagnosticDate{};
     std::wstring diagnosticText;
+    // The signal the remesher died of (RemesherKilled), else 0.
+    int remesherSignal = 0;
 };
 
 // The drivers' answers; 0 to 3 as the add-in has always answered them, the rest for the ends of a
@@ -48,8 +50,9 @@ constexpr std::int32_t Success = 0;
 constexpr std::int32_t InputNotWritten = 1; // no scan or cage; work folder, input or settings not made
 constexpr std::int32_t NoResultFile = 2;
 constexpr std::int32_t ResultNotRead = 3;
-constexpr std::int32_t RemesherFailed = 4; // exited with a non-zero code or died of a signal
+constexpr std::int32_t RemesherFailed = 4; // exited with a non-zero code
 constexpr std::int32_t RemesherTimedOut = 5;
 constexpr std::int32_t Cancelled = 6;
 constexpr std::int32_t RemesherNotStarted = 7; // the program could not be started
+constexpr std::int32_t RemesherKilled = 8;     // died of a signal
 } // namespace autofreeform

@@ -64,6 +64,18 @@ pid_t WaitFor(pid_t pid, int& status, bool block)
     return r;
 }
 
+// Helpers of the killed program die a moment after the signal; the caller goes on once the group
+// holds no process (or after a second, for a helper that left the group).
+void WaitForGroupToGo(pid_t group)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (kill(-group, 0) == 0 && std::chrono::steady_clock::now() < giveUp)
+    {
+        kill(-group, SIGKILL);
+        std::this_thread::sleep_for(PollInterval);
+    }
+}
+
 void Record(int status, stProcessOutcome& outcome)
 {
     if (WIFEXITED(status))
@@ -130,6 +142,7 @@ stProcessOutcome RunProcessAndWait(const std::vector<std::wstring>& arguments, s
             kill(-pid, SIGKILL);
             kill(pid, SIGKILL);
             WaitFor(pid, status, true);
+            WaitForGroupToGo(pid);
             outcome.end = cancelled ? eProcessEnd::Cancelled : eProcessEnd::TimedOut;
             return outcome;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/win32/textconvert.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -28,6 +29,9 @@ std::string Describe(const stPrompt& prompt)
     case ePromptKind::Colour:
         kind = "colour dialog";
         break;
+    case ePromptKind::Modeless:
+        kind = "progress display";
+        break;
     }
     std::string text = std::string("no scripted answer for the ") + kind + " \"" + WideToUtf8(prompt.title) + "\"";
     if (!prompt.text.empty())
@@ -46,11 +50,17 @@ void cAnswerQueue::Push(stAnswer answer)
 std::optional<stAnswer> cAnswerQueue::Answer(const stPrompt& prompt)
 {
     std::lock_guard lock(m_mutex);
-    m_shown.push_back(prompt);
-    if (m_answers.empty())
+    if (prompt.kind == ePromptKind::Modeless && (m_answers.empty() || !m_answers.front().ForModeless()))
         return std::nullopt;
-    stAnswer answer = std::move(m_answers.front());
-    m_answers.pop_front();
+    m_shown.push_back(prompt);
+    // Any other prompt passes over the presses waiting for a progress display.
+    const bool modeless = prompt.kind == ePromptKind::Modeless;
+    const auto it = std::find_if(m_answers.begin(), m_answers.end(),
+                                 [modeless](const stAnswer& answer) { return answer.ForModeless() == modeless; });
+    if (it == m_answers.end())
+        return std::nullopt;
+    stAnswer answer = std::move(*it);
+    m_answers.erase(it);
     return answer;
 }
 
@@ -79,4 +89,10 @@ stAnswer RequireAnswer(const stPrompt& prompt)
     if (!answer)
         throw cUnscriptedPrompt(prompt);
     return std::move(*answer);
+}
+
+std::optional<stAnswer> OfferModelessPrompt(const stPrompt& prompt)
+{
+    IAnswerScript* script = g_script.load();
+    return script != nullptr ? script->Answer(prompt) : std::nullopt;
 }

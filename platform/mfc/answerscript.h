@@ -20,6 +20,8 @@ enum class ePromptKind
     FileOpen,
     FileSave,
     Colour,
+    // A modeless dialog or progress display that shows a button to press while its job runs.
+    Modeless,
 };
 
 // What was shown: a message box's style, text and title; a dialog's template id and caption.
@@ -42,6 +44,9 @@ struct stAnswer
     DWORD colour = 0;  // colour dialogs (0x00BBGGRR)
     // A dialog's list box double-clicked on its selected item, in place of the button press.
     int doubleClicked = 0;
+    // For a modeless prompt only: the button is pressed once the job has run this long.
+    int pressAfterMs = -1;
+    bool ForModeless() const { return pressAfterMs >= 0; }
 };
 
 class IAnswerScript
@@ -52,7 +57,9 @@ public:
     virtual std::optional<stAnswer> Answer(const stPrompt& prompt) = 0;
 };
 
-// The plain script: answers taken in order, and every prompt recorded as it is shown.
+// The plain script: answers taken in order, and every prompt recorded as it is shown. A modeless
+// prompt takes only an answer meant for one, when it is next (else the job goes on without a
+// press); every other prompt passes over those answers.
 class cAnswerQueue : public IAnswerScript
 {
 public:
@@ -82,3 +89,5 @@ void SetAnswerScript(IAnswerScript* script);
 IAnswerScript* GetAnswerScript();
 // The script's answer, or cUnscriptedPrompt.
 stAnswer RequireAnswer(const stPrompt& prompt);
+// The script's answer to a modeless prompt, if the next one is meant for it.
+std::optional<stAnswer> OfferModelessPrompt(const stPrompt& prompt);

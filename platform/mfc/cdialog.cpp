@@ -2,6 +2,8 @@
 
 #include "platform/mfc/answerscript.h"
 #include "platform/mfc/ddx.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/thread.h"
 
 namespace
 {
@@ -128,6 +130,39 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     if (!Build(parent))
         return FALSE;
     OnInitDialog();
+    stPrompt prompt;
+    prompt.kind = ePromptKind::Modeless;
+    prompt.templateId = templateId;
+    CString caption;
+    GetWindowText(caption);
+    prompt.title = caption.GetString();
+    if (const std::optional<stAnswer> press = OfferModelessPrompt(prompt))
+        PostMessageLater(GetCurrentThreadId(), m_hWnd, static_cast<DWORD>(press->pressAfterMs), WM_COMMAND,
+                         static_cast<WPARAM>(press->button), 0);
+    return TRUE;
+}
+
+void CDialog::TakeCommand(const MSG& message)
+{
+    const int id = static_cast<int>(message.wParam & 0xFFFF);
+    const CWnd* button = GetDlgItem(id);
+    if (button != nullptr && (!button->IsWindowVisible() || !button->IsWindowEnabled()))
+    {
+        constexpr DWORD kLookAgain = 10;
+        PostMessageLater(GetCurrentThreadId(), m_hWnd, kLookAgain, WM_COMMAND, message.wParam, message.lParam);
+        return;
+    }
+    OnCommand(id);
+}
+
+BOOL IsDialogMessageW(HWND dialog, MSG* message)
+{
+    if (dialog == nullptr || message == nullptr || message->hwnd != dialog || message->message != WM_COMMAND)
+        return FALSE;
+    auto* window = dynamic_cast<CDialog*>(CWnd::FromHandle(dialog));
+    if (window == nullptr)
+        return FALSE;
+    window->TakeCommand(*message);
     return TRUE;
 }
 

@@ -10,7 +10,10 @@
 // with cUnscriptedPrompt. A template id without a template gives -1, as on Windows.
 //
 // Create makes a modeless dialog: OnInitDialog runs, the dialog stays hidden until ShowWindow and
-// lives until DestroyWindow (PostNcDestroy is where a self-owned dialog deletes itself).
+// lives until DestroyWindow (PostNcDestroy is where a self-owned dialog deletes itself). A script
+// answer meant for a modeless prompt, next in the queue when the dialog is made, is the user's
+// press of its button once its delay has passed: a WM_COMMAND that the dialog's thread finds among
+// its messages and hands to IsDialogMessageW.
 #include "platform/mfc/answerscript.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/cwnd.h"
@@ -47,6 +50,9 @@ public:
     void AddNotifyHandler(int id, UINT code, std::function<void()> handler);
     // Runs the control's handler of the code, if it has one.
     void Notify(int id, UINT code);
+    // A button's WM_COMMAND for this dialog pressed (see IsDialogMessageW); a button still hidden
+    // or disabled is pressed a little later, as a user waits for it.
+    void TakeCommand(const MSG& message);
 
 protected:
     // The base moves the members into the controls and answers TRUE.
@@ -70,3 +76,6 @@ private:
     std::map<int, std::function<void()>> m_commands;
     std::map<std::pair<int, UINT>, std::function<void()>> m_notifications;
 };
+
+// TRUE when the message was the dialog's (a button's WM_COMMAND) and the dialog took it.
+BOOL IsDialogMessageW(HWND dialog, MSG* message);

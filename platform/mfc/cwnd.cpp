@@ -1,5 +1,7 @@
 #include "platform/mfc/cwnd.h"
 
+#include "platform/win32/messages.h"
+
 #include "platform/mfc/cwinapp.h"
 
 #include <algorithm>
@@ -100,6 +102,8 @@ void CWnd::Leave()
         std::lock_guard lock(g_windowsMutex);
         g_windows.erase(this);
     }
+    // A later window at the same address must not get this one's input.
+    DropPostedMessages(m_hWnd);
     if (m_parent != nullptr)
     {
         auto& siblings = m_parent->m_children;

@@ -4,7 +4,9 @@
 #include "platform/win32/thread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -16,7 +18,8 @@ namespace
 
 struct stQueue
 {
-    std::deque<MSG> messages; // guarded by the state's mutex
+    std::deque<MSG> messages;                 // guarded by the state's mutex
+    std::vector<std::pair<DWORD, MSG>> later; // tick when due, message; guarded by the state's mutex
     std::condition_variable posted;
 };
 
@@ -87,9 +90,22 @@ bool Matches(const MSG& msg, HWND hWnd, UINT filterMin, UINT filterMax)
     return (filterMin == 0 && filterMax == 0) || (msg.message >= filterMin && msg.message <= filterMax);
 }
 
+// Moves the messages posted for later that are due into the queue; the state's mutex is held.
+void QueueDueLocked(stQueue& queue)
+{
+    const DWORD now = GetTickCount();
+    const auto due = std::stable_partition(queue.later.begin(), queue.later.end(), [now](const auto& entry) {
+        return static_cast<std::int32_t>(now - entry.first) < 0;
+    });
+    for (auto it = due; it != queue.later.end(); ++it)
+        queue.messages.push_back(it->second);
+    queue.later.erase(due, queue.later.end());
+}
+
 // Takes the first matching message (removing it when asked); the state's mutex is held.
 bool TakeLocked(stQueue& queue, MSG& out, HWND hWnd, UINT filterMin, UINT filterMax, bool remove)
 {
+    QueueDueLocked(queue);
     const auto it = std::find_if(queue.messages.begin(), queue.messages.end(),
                                  [&](const MSG& m) { return Matches(m, hWnd, filterMin, filterMax); });
     if (it == queue.messages.end())
@@ -222,11 +238,40 @@ BOOL GetMessageW(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax)
     MSG found{};
     {
         std::unique_lock lock(State().mutex);
-        queue->posted.wait(lock, [&] { return TakeLocked(*queue, found, hWnd, filterMin, filterMax, true); });
+        // A message posted for later wakes nobody: the wait looks again every few milliseconds.
+        while (!TakeLocked(*queue, found, hWnd, filterMin, filterMax, true))
+            queue->posted.wait_for(lock, std::chrono::milliseconds(10));
     }
     RunHooks(found, PM_REMOVE);
     *msg = found;
     return found.message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL PostMessageLater(DWORD threadId, HWND window, DWORD delay, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    MSG message{window, msg, wParam, lParam, 0, {0, 0}};
+    std::lock_guard lock(State().mutex);
+    const auto it = State().queues.find(threadId);
+    if (it == State().queues.end())
+    {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return FALSE;
+    }
+    message.time = GetTickCount() + delay;
+    it->second->later.emplace_back(message.time, message);
+    return TRUE;
+}
+
+void DropPostedMessages(HWND window)
+{
+    if (!window)
+        return;
+    std::lock_guard lock(State().mutex);
+    for (auto& [id, queue] : State().queues)
+    {
+        std::erase_if(queue->messages, [window](const MSG& m) { return m.hwnd == window; });
+        std::erase_if(queue->later, [window](const auto& entry) { return entry.second.hwnd == window; });
+    }
 }
 
 BOOL TranslateMessage(const MSG*) { return FALSE; }

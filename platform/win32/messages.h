@@ -63,6 +63,7 @@ constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_KEYLAST = 0x0109;
+constexpr UINT WM_COMMAND = 0x0111; // wParam: the control's id
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_MOUSEFIRST = 0x0200;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
@@ -104,5 +105,11 @@ BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PeekMessageW(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT removeMsg);
 // Waits for a message and removes it: FALSE for WM_QUIT, else TRUE.
 BOOL GetMessageW(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax);
+// The stand-in's way for input that a scripted user gives later (a button clicked once a job has
+// run a while): the message, for that window, joins the thread's queue when delay milliseconds
+// have passed.
+BOOL PostMessageLater(DWORD threadId, HWND window, DWORD delay, UINT msg, WPARAM wParam, LPARAM lParam);
+// Drops the messages of a window that goes, queued or posted for later.
+void DropPostedMessages(HWND window);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);

@@ -114,6 +114,12 @@ public:
     // The held window is full: the transfer waits for the caller to read.
     bool Waiting() const { return m_paused; }
     bool HeadersDone() const { return m_headersDone; }
+    long Status() const
+    {
+        long status = 0;
+        curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+        return status;
+    }
     bool Done() const { return m_done; }
     CURLcode Result() const { return m_result; }
 
@@ -456,6 +462,30 @@ BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD toRead, LPDWORD read)
             return Refuse(ErrorOf(transfer.Result()));
     }
     *read = static_cast<DWORD>(transfer.Take(buffer, toRead));
+    return TRUE;
+}
+
+BOOL HttpQueryInfoW(HINTERNET file, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD)
+{
+    if (infoLevel != (HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER) || bufferLength == nullptr)
+        return Refuse(ERROR_INVALID_PARAMETER);
+    if (buffer == nullptr || *bufferLength < sizeof(DWORD))
+    {
+        *bufferLength = sizeof(DWORD);
+        return Refuse(ERROR_INSUFFICIENT_BUFFER);
+    }
+    const std::shared_ptr<stHandle> handle = cHandleTable::Instance().Find(file);
+    if (handle == nullptr)
+        return Refuse(ERROR_INVALID_HANDLE);
+    std::lock_guard lock(handle->mutex);
+    if (handle->file == nullptr)
+        return Refuse(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+    const long status = handle->file->transfer->Status();
+    if (status <= 0)
+        return Refuse(ERROR_HTTP_HEADER_NOT_FOUND);
+    const DWORD value = static_cast<DWORD>(status);
+    std::memcpy(buffer, &value, sizeof value);
+    *bufferLength = sizeof value;
     return TRUE;
 }
 

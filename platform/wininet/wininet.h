@@ -65,4 +65,11 @@ HINTERNET InternetOpenUrlW(HINTERNET session, LPCWSTR url, LPCWSTR headers, DWOR
 // *read is 0 (with TRUE) once the body has ended.
 BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD toRead, LPDWORD read);
 
+constexpr DWORD HTTP_QUERY_STATUS_CODE = 19;
+constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
+constexpr DWORD ERROR_HTTP_HEADER_NOT_FOUND = 12150;
+// Only HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER: the final response's status as a 4-byte
+// number (a body-less answer that opened gives its status too). index is unused and may be null.
+BOOL HttpQueryInfoW(HINTERNET file, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
+
 BOOL InternetCloseHandle(HINTERNET handle);

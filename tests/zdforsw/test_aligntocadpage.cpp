@@ -5,6 +5,8 @@
 
 #include "fitting/evaluation/cpointevaluator.h"
 #include "platform/host/features/cfeature.h"
+#include "platform/mfc/answerscript.h"
+#include "platform/mfc/messagebox.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "tests/streams/scenebuilders.h"
 #include "tests/zdforsw/aligntocadpagetest.h"
@@ -167,6 +169,13 @@ TEST_F(AlignToCADPageTest, ANegativeSearchToleranceBecomesTheSmallestAndIsStored
     // A host that lets a typed value past the range.
     static_cast<IPropertyManagerPageNumberbox&>(Control(tPage::kSearchTolerance))
         .SetRange2(swNumberBox_Length, -1e8, 1e8, VARIANT_TRUE, 0.0005, 0.0005, 0.0005, &ignored);
+    // The part has nothing to align to: each Apply says so, after the tolerance is taken.
+    cAnswerQueue answers;
+    stAnswer ok;
+    ok.button = IDOK;
+    for (int i = 0; i < 3; ++i)
+        answers.Push(ok);
+    SetAnswerScript(&answers);
     for (const auto& [typed, kept] : {std::pair{-3.0, 1e-5}, std::pair{0.0, 0.0}, std::pair{0.002, 0.002}})
     {
         SetNumber(tPage::kSearchTolerance, typed);
@@ -177,6 +186,8 @@ TEST_F(AlignToCADPageTest, ANegativeSearchToleranceBecomesTheSmallestAndIsStored
         EXPECT_TRUE(theApp.GetSettings()->GetDouble(L"Preferences", L"FineAlignTolerance", stored));
         EXPECT_EQ(stored, kept) << typed;
     }
+    SetAnswerScript(nullptr);
+    EXPECT_EQ(answers.Remaining(), 0u);
 }
 
 TEST_F(AlignToCADPageTest, FourPickedPairsRegisterTheScanOntoTheBodyAndResetRestoresIt)

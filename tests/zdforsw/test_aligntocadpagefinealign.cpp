@@ -130,13 +130,22 @@ TEST_F(FineAlignmentTest, AnotherShownScanIsTheReferenceAndAHiddenOneIsNot)
         other->SetVisible(shown);
         const std::vector<std::uint8_t> moved = MeshBytes(scan);
 
+        if (!shown)
+            Answer(IDOK);
         Press(tPage::kFineAlignApply);
-        // Nothing to align to: nothing happens and nothing is said.
-        EXPECT_TRUE(m_Answers.Shown().empty());
         if (shown)
+        {
+            EXPECT_TRUE(m_Answers.Shown().empty());
             EXPECT_LT(RmsFromTruth(scan), 2e-5);
+        }
         else
+        {
+            // Nothing to align to: the scan stays, and the box says why.
+            ASSERT_EQ(m_Answers.Shown().size(), 1u);
+            EXPECT_EQ(m_Answers.Shown()[0].text,
+                      L"There is nothing to align the scan to. The part needs a body or another shown scan.");
             EXPECT_EQ(MeshBytes(scan), moved);
+        }
 
         std::string error;
         ASSERT_TRUE(m_Host->UserClose(swPropertyManagerPageClose_Okay, error)) << error;

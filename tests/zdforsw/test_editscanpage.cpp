@@ -165,7 +165,8 @@ TEST_F(EditScanPage, DeleteSelectedKeepsHiddenTrianglesAndOneUndoBringsThemBack)
     EXPECT_EQ(scan->GetMesh()->GetTriangleCount(), count);
     EXPECT_EQ(TrianglePositions(*scan->GetMesh(), false), before);
     EXPECT_EQ(m_Page->GetUndoMesh(), nullptr);
-    EXPECT_FALSE(m_Page->Undo());
+    // A second Undo finds no copy, changes nothing and still claims the host's command.
+    EXPECT_TRUE(m_Page->Undo());
     EXPECT_EQ(scan->GetMesh()->GetTriangleCount(), count);
 
     // Nothing visible selected: nothing is deleted and no undo copy is taken.
@@ -220,8 +221,8 @@ TEST_F(EditScanPage, CopyTwiceMakesTwoMeshesAndKeepsTheSelection)
     EXPECT_EQ(MeshFeatures(), features + 2);
     EXPECT_EQ(Meshes().size(), 3u);
     EXPECT_EQ(SelectedCount(*scan->GetMesh()), 6u);
-    // Copy keeps no undo copy: Undo has nothing to do.
-    EXPECT_FALSE(m_Page->Undo());
+    // Copy keeps no undo copy: Undo has nothing to do, yet keeps the host's undo from acting.
+    EXPECT_TRUE(m_Page->Undo());
     EXPECT_EQ(MeshFeatures(), features + 2);
 }
 

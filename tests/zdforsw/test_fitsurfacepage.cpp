@@ -412,7 +412,16 @@ TEST_F(FitSurfacePageTest, ARefitThatMakesNoSurfaceShowsNoneRatherThanTheOldOne)
     Press(L"Preview");
     EXPECT_EQ(m_Page->GetFitResult(), nullptr);
     EXPECT_EQ(m_Page->GetPreviewMesh().GetVertexCount(), 0u);
+    cAnswerQueue answers;
+    stAnswer ok;
+    ok.button = IDOK;
+    answers.Push(ok);
+    SetAnswerScript(&answers);
     ASSERT_TRUE(Close(swPropertyManagerPageClose_Okay));
+    SetAnswerScript(nullptr);
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_EQ(answers.Shown()[0].text,
+              L"No surface was created: the selected scan holds too few usable points for a surface fit.");
     EXPECT_EQ(PartBodies(), 0u);
 }
 

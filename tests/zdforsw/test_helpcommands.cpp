@@ -148,7 +148,7 @@ TEST_F(HelpCommandTest, TheUserManualOpensTheShippedPageOfItsChapters)
 }
 
 // The version file offered by a server of the test's own, through the "UpdateServer" setting.
-TEST_F(HelpCommandTest, TheUpdateCheckTellsNewerLatestAndUnreachableApart)
+TEST_F(HelpCommandTest, TheUpdateCheckTellsNewerLatestMissingAndUnreachableApart)
 {
     ::setenv("no_proxy", "127.0.0.1", 1);
     std::string offered;
@@ -174,6 +174,19 @@ TEST_F(HelpCommandTest, TheUpdateCheckTellsNewerLatestAndUnreachableApart)
     PushAnswer(IDOK);
     m_Addin->OnCheckforUpdate();
     EXPECT_EQ(LastMessage(), L"You have the latest version.");
+
+    // No version file there: the server's 404 page is no version, and the check says it failed.
+    cLoopbackHttpServer missing([&](int socket, const std::string&) {
+        const std::string page = "<html>Not Found</html>";
+        missing.Send(socket, cLoopbackHttpServer::Head(page.size(), 404) + page);
+    });
+    const std::wstring missingSite = missing.Url("/");
+    ASSERT_TRUE(theApp.GetSettings()->SetString(L"Preferences", L"UpdateServer",
+                                                missingSite.substr(0, missingSite.size() - 1).c_str()));
+    PushAnswer(IDOK);
+    m_Addin->OnCheckforUpdate();
+    EXPECT_EQ(LastMessage(),
+              L"The update check failed: the update server offers no version information. Try again later.");
 
     ASSERT_TRUE(theApp.GetSettings()->SetString(L"Preferences", L"UpdateServer", L"http://127.0.0.1:1"));
     PushAnswer(IDOK);

@@ -117,7 +117,7 @@ using P = PageAnswers;
 // name, page, view update, overlay, undo, redo, delete, update stales, title, options
 const stPageAnswers kPages[] = {
     {"page base", P::Bare, false, false, false, false, true, true, nullptr, 0},
-    {"Edit Scan Data", P::Find<CPMPMeshSelectionPage>, true, true, false, true, false, true, L"Edit Scan Data", 6401},
+    {"Edit Scan Data", P::Find<CPMPMeshSelectionPage>, true, true, true, true, false, true, L"Edit Scan Data", 6401},
     {"Mesh Tools", P::Find<CPMPDecimatePage>, false, false, false, false, true, true, L"Decimate", 259},
     {"Unroll", P::Unroll, false, false, false, false, true, true, L"Unroll", 259},
     {"Align By Reference", P::Find<CPMPAlignMeshPage>, false, false, false, false, true, true, L"Align By Reference",

@@ -335,7 +335,8 @@ TEST_F(PageCommandTest, NewFreeformInTemplateModeAsksForATemplateAndReportsOneTh
     m_Answers.Push(chosen);
     Answer(IDOK);
     m_Addin->OnNewFreeForm();
-    EXPECT_EQ(m_Answers.Shown().back().text, L"Failed to import mesh.");
+    EXPECT_EQ(m_Answers.Shown().back().text, L"Failed to load the freeform template: the file holds no usable cage.");
+    EXPECT_EQ(m_Answers.Shown().back().title, L"ZYLDOR");
     EXPECT_EQ(m_Document->GetScene().GetObjectCount(), before);
     EXPECT_EQ(m_Answers.Remaining(), 0u);
     theApp.GetSettings()->SetInt(L"Preferences", L"ZDLoadTemplate", 0);

@@ -3,7 +3,10 @@
 // status-bar display.
 #include "appservices/localisedformat.h"
 #include "platform/host/application/cuserprogressbar.h"
+#include "platform/mfc/answerscript.h"
+#include "platform/mfc/messagebox.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/synch.h"
 #include "platform/win32/thread.h"
 #include "tests/zdforsw/addintest.h"
 #include "zdforsw/application/cprocessifacedialog.h"
@@ -233,6 +236,40 @@ TEST_F(ProgressDialogTest, EscapeCancelsOnlyWhileTheJobIsCancellableAndStaysCanc
     m_Progress.End();
 }
 
+// A script's "progress-cancel" answer is the user's press of Cancel: only a progress display takes
+// it (a message box's answer before it stays), the press waits for its delay and for the button to
+// show, and a job whose dialog went takes no press meant for it.
+TEST_F(ProgressDialogTest, AScriptedCancelPressIsTakenByTheDialogAndWaitsForItsButton)
+{
+    cAnswerQueue answers;
+    stAnswer press;
+    press.button = IDCANCEL;
+    press.pressAfterMs = 30;
+    stAnswer ok;
+    ok.button = IDOK;
+    answers.Push(ok);
+    SetAnswerScript(&answers);
+    m_Progress.Begin(true);
+    m_Progress.End();
+    EXPECT_EQ(answers.Remaining(), 1u) << "the message box's answer is left for it";
+    answers.Answer({});
+    answers.Push(press);
+
+    m_Progress.Begin(true);
+    EXPECT_EQ(answers.Remaining(), 0u);
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 100)
+        m_Progress.Pump(); // the button is hidden: the press waits
+    EXPECT_FALSE(m_Progress.GetDialog()->IsCancelled());
+    m_Progress.SetCancellable(true, cProcProgressImpl::kCancellableMode);
+    bool cancelled = false;
+    while (!cancelled && GetTickCount() - start < 2000)
+        cancelled = m_Progress.IsCancelled();
+    EXPECT_TRUE(cancelled);
+    m_Progress.End();
+    SetAnswerScript(nullptr);
+}
+
 TEST_F(ProgressDialogTest, ThePumpDropsInputAndStopsAfterAPaintMessage)
 {
     MSG peek;
@@ -272,6 +309,26 @@ TEST_F(StatusBarProgressTest, TheHostBarShowsThePercentageBeforeTheTitleAndAnswe
     EXPECT_TRUE(progress.IsCancelled());
     progress.End();
     EXPECT_FALSE(hostBar->Running());
+    hostBar->CancelFromUpdate(0);
+
+    // The script's Cancel press on the host's bar: taken when a run starts, answered once its
+    // delay has passed, and gone with the run.
+    cAnswerQueue answers;
+    stAnswer press;
+    press.button = IDCANCEL;
+    press.pressAfterMs = 0;
+    answers.Push(press);
+    SetAnswerScript(&answers);
+    progress.Begin(true);
+    progress.SetCancellable(true, cProcProgressImpl::kCancellableMode);
+    EXPECT_EQ(answers.Remaining(), 0u);
+    EXPECT_TRUE(progress.IsCancelled());
+    progress.End();
+    progress.Begin(true);
+    progress.SetCancellable(true, cProcProgressImpl::kCancellableMode);
+    EXPECT_FALSE(progress.IsCancelled());
+    progress.End();
+    SetAnswerScript(nullptr);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The 3D Sketch on Scan page: what its activation sets up, its context menu, its refusal of
 // Escape, its help topics and the preferences its options keep.
+#include "platform/mfc/answerscript.h"
+#include "platform/mfc/messagebox.h"
 #include "tests/zdforsw/sketchonscanpagetest.h"
 
 #include <array>
@@ -221,7 +223,16 @@ TEST_F(SketchOnScanPage, OptionsAreStoredAsTheirOwnRulesSay)
     EXPECT_TRUE(ControlById(CPMP3DSketchPage::kIndividualId)->IsChecked());
     EXPECT_FALSE(ControlById(CPMP3DSketchPage::kIgnoreTransparentId)->IsChecked());
     SetValue(L"Create as individual sketches", L"off");
+    // Nothing was drawn: the OK says so and makes no sketch, and still keeps the choice.
+    cAnswerQueue answers;
+    stAnswer ok;
+    ok.button = IDOK;
+    answers.Push(ok);
+    SetAnswerScript(&answers);
     EXPECT_TRUE(Close(swPropertyManagerPageClose_Okay));
+    SetAnswerScript(nullptr);
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_EQ(answers.Shown()[0].text, L"Nothing was drawn on the scan, so no sketch was created.");
     EXPECT_EQ(StoredInt(L"CreateAsIndividualSketchs", -1), 0);
 }
 

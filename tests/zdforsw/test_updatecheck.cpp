@@ -63,6 +63,21 @@ TEST_F(UpdateCheckTest, NoAnswerIsUnknownAndNeverNewer)
     EXPECT_FALSE(checker.IsNewerVersionAvailable(nullptr, 0, 0, 0, 0));
 }
 
+// A server without the version file (404) or with a fault (500) answers with an error page: the
+// check failed, whatever that page's bytes read as, and the user is never told the version is the
+// latest.
+TEST_F(UpdateCheckTest, AnErrorStatusIsAFailedCheck)
+{
+    for (const int status : {404, 500})
+        for (const std::string& body : {std::string("<html>Not Found</html>"), Utf16LEBytes(u"9|0|0|0")})
+        {
+            cLoopbackHttpServer server([&](int socket, const std::string&) {
+                server.Send(socket, cLoopbackHttpServer::Head(body.size(), status) + body);
+            });
+            EXPECT_EQ(Check(server.Url("/v")), eOutcome::NoVersion) << status << " " << body.size();
+        }
+}
+
 // Each misbehaving server is left within the one-second time-outs of the steps.
 TEST_F(UpdateCheckTest, MisbehavingServersDoNotHoldTheCheck)
 {

@@ -13,6 +13,7 @@
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "autofreeform/drivers/autofreeformdrivers.h"
+#include "autofreeform/drivers/autofreeformstatus.h"
 #include "autofreeform/drivers/stautofreeformjob.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "subd/scenesurface/zdsubdsurface.h"
@@ -29,27 +30,6 @@ int Usage()
     std::fprintf(stderr, "usage: zyldor autosurface SCAN OUT --remesher PROGRAM [--quad] [--faces N] "
                          "[--time-limit SECONDS]\n");
     return 1;
-}
-
-const char* DescribeStatus(std::int32_t status)
-{
-    switch (status)
-    {
-    case autofreeform::InputNotWritten:
-        return "the remesher's input could not be written";
-    case autofreeform::NoResultFile:
-        return "the remesher wrote no result";
-    case autofreeform::ResultNotRead:
-        return "the remesher's result holds no usable quads";
-    case autofreeform::RemesherFailed:
-        return "the remesher failed";
-    case autofreeform::RemesherTimedOut:
-        return "the remesher ran out of time";
-    case autofreeform::RemesherNotStarted:
-        return "the remesher could not be started";
-    default:
-        return "the run was cancelled";
-    }
 }
 
 bool HasExtension(const std::string& path, const char* extension)
@@ -142,7 +122,7 @@ int RunAutoSurface(int argc, char** argv)
     const double runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (status != autofreeform::Success)
     {
-        std::string reason = DescribeStatus(status);
+        std::string reason = Utf8FromWide(AutoFreeformStatusText(status, job.remesherSignal).c_str());
         if (!job.diagnosticText.empty())
             reason += ":" + Utf8FromWide(job.diagnosticText.c_str());
         PrintFileError(in, reason);

@@ -48,6 +48,9 @@ bool ImportWithProgress(const std::string& path, cModelFile& model, double& seco
 // The "key: value" lines of what an import built.
 void PrintSummary(const std::string& path, const cModelFile& model, double seconds);
 void PrintFileError(const std::string& path, const std::string& reason);
+// For a mesh import that gave no triangles from a scan that can be read as points (PTX): "; --points
+// reads its N points", else empty.
+std::string PointsHint(const std::string& path, const cModelFile& model);
 // A whole argument as a finite number in the C locale.
 bool ParseNumber(const char* text, double& value);
 // The model's own mesh, or the first mesh of a scene; null when it holds none (render.cpp).

@@ -6,7 +6,7 @@
 const std::vector<stFileFormat>& GetFileFormats()
 {
     static const std::vector<stFileFormat> formats = {
-        {"stl", "STL mesh (binary or ASCII)", ImportSTL, ExportSTL},
+        {"stl", "STL mesh (binary or ASCII)", ImportSTL, ExportSTL, true},
         {"obj", "OBJ mesh (geometry; materials and textures when it names an MTL file)", ImportOBJ, nullptr},
         {"ply", "PLY mesh (ASCII or binary; written binary)", ImportPLY, ExportPLY},
         {"e57", "E57 point cloud (all scans in one cloud)", ImportE57, nullptr},

@@ -21,6 +21,8 @@ struct stFileFormat
     bool (*import)(cModelFile& model, const std::wstring& path, IProcProgress* progress, std::string& error);
     // Write the model; false with the reason in error. Null when not writable.
     bool (*write)(cModelFile& model, const std::wstring& path, bool ascii, IProcProgress* progress, std::string& error);
+    // The writer has a text form that --ascii asks for.
+    bool writesAscii = false;
 };
 
 const std::vector<stFileFormat>& GetFileFormats();

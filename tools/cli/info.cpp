@@ -32,6 +32,8 @@ int RunInfo(int argc, char** argv)
         first = false;
         PrintSummary(argv[i], model, seconds);
         std::fflush(stdout);
+        if (const std::string hint = PointsHint(argv[i], model); !hint.empty())
+            PrintFileError(argv[i], "triangulates to no triangles" + hint);
     }
     return status;
 }

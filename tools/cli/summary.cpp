@@ -47,6 +47,18 @@ bool ImportWithProgress(const std::string& path, cModelFile& model, double& seco
     return ok;
 }
 
+std::string PointsHint(const std::string& path, const cModelFile& model)
+{
+    if (model.GetKind() != cModelFile::eKind::Mesh || model.GetTriangleCount() != 0 || model.GetPointsWanted())
+        return {};
+    cModelFile points;
+    points.SetPointsWanted(true);
+    if (!points.Import(path, nullptr) || points.GetKind() != cModelFile::eKind::PointCloud ||
+        points.GetPointCount() == 0)
+        return {};
+    return "; --points reads its " + std::to_string(points.GetPointCount()) + " points";
+}
+
 void PrintSummary(const std::string& path, const cModelFile& model, double seconds)
 {
     std::printf("file: %s\n", path.c_str());

@@ -106,6 +106,8 @@ int cZDWDialogProcessInterface::CancelPump()
     MSG message;
     while (m_pDialog && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
     {
+        if (IsDialogMessageW(m_pDialog->GetSafeHwnd(), &message))
+            continue;
         if (message.message == WM_KEYDOWN)
         {
             if (message.wParam == VK_ESCAPE)
@@ -126,6 +128,9 @@ void cZDWDialogProcessInterface::OnPumpMessages()
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
     {
+        // The Cancel button's press: the next poll finds the dialog cancelled.
+        if (m_pDialog && IsDialogMessageW(m_pDialog->GetSafeHwnd(), &message))
+            continue;
         if (IsDroppedInput(message.message))
             continue;
         TranslateMessage(&message);

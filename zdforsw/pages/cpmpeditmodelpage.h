@@ -177,6 +177,8 @@ public:
     // Shows or hides the deviation controls and writes the colour range under the bar. Nothing
     // without an active document; without force an unchanged state only redraws.
     void ShowRealTimeDeviation(bool on, bool force);
+    // The range label under the bar, from the tolerance as it stands.
+    void UpdateInspectionRangeLabel();
     // ---- The manipulator (editmodelwidget.cpp) ----
     // The widget is offered only outside snapping mode.
     bool IsWidgetWanted() override { return !IsSnapping(); }

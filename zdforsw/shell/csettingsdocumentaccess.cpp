@@ -28,6 +28,10 @@ bool CSettingsDocumentAccess::ReportActiveViewOpenGL(std::wstring& report)
     CDocView* view = document ? document->GetActiveDocView() : nullptr;
     if (!view)
         return false;
+    // A view never drawn has no size yet: one repaint gives it the size OpenGL starts with.
+    const RECT& viewport = view->GetViewport();
+    if (viewport.right <= viewport.left || viewport.bottom <= viewport.top)
+        document->RedrawModelViews();
     // The report holds what failed too, so it is shown whether or not OpenGL started.
     if (view->BeginGL(&report))
         view->EndGL();

@@ -238,6 +238,12 @@ HRESULT CZDForSW::OnCheckforUpdate()
     case cSoftwareUpdatesChecker::eOutcome::NotNewer:
         MessageBoxW(MainWindow(), Localise(L"You have the latest version."), kTitle, MB_OK);
         break;
+    case cSoftwareUpdatesChecker::eOutcome::NoVersion:
+        MessageBoxW(MainWindow(),
+                    Localise(L"The update check failed: the update server offers no version information. Try again "
+                             L"later."),
+                    kTitle, MB_OK);
+        break;
     case cSoftwareUpdatesChecker::eOutcome::Unknown:
         // Nobody answered: saying the version is the latest would be a guess.
         MessageBoxW(MainWindow(),

@@ -26,6 +26,7 @@
 #include "zdforsw/pages/cpmpfitsurfacepage.h"
 #include "zdforsw/pages/cpmpmeshselectionpage.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
+#include "zdforsw/shell/addinmessages.h"
 #include "zdforsw/shell/commandstate.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -246,7 +247,8 @@ HRESULT CZDForSW::OnNewFreeForm()
         if (answer != IDOK || path.empty())
             return S_OK;
         if (!document->LoadTemplate(path))
-            AfxMessageBox(Localise(L"Failed to import mesh."), MB_OK);
+            ShowAddinMessage(Localise(L"Failed to load the freeform template: the file holds no usable cage."),
+                             MB_OK | MB_ICONERROR);
         return S_OK;
     }
     auto freeform = std::make_unique<ZD_SubDSurfaceObject>();

@@ -7,6 +7,7 @@
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appservices/localise.h"
 #include "autofreeform/drivers/autofreeformdrivers.h"
+#include "autofreeform/drivers/autofreeformstatus.h"
 #include "autofreeform/drivers/stautofreeformjob.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "scene/cmeshobject.h"
@@ -65,7 +66,7 @@ std::wstring DiagnosticLine(const SYSTEMTIME& programDate)
 
 bool RunAutoFreeform(cMeshObject* scan, std::int32_t targetQuadCount, std::int32_t quality, std::int32_t symmetry,
                      std::uint8_t optionFlag, ST_CSubDSurface* surface, IProcProgress* progress,
-                     std::wstring* errorText, const std::wstring& programFolder)
+                     std::wstring* errorText, const std::wstring& programFolder, std::wstring* reason)
 {
     stAutoFreeformJob job;
     job.curvatureAdaptivity = CurvatureAdaptivityForQuality(quality);
@@ -85,7 +86,19 @@ bool RunAutoFreeform(cMeshObject* scan, std::int32_t targetQuadCount, std::int32
     }
     else
         job.diagnosticText = std::wstring(L"\r\n") + Localise(L"The scan's evaluation did not become ready.");
+    std::wstring why;
+    if (result != autofreeform::Success && result != autofreeform::Cancelled)
+        why = result == autofreeform::RemesherKilled
+                  ? Localise(RemesherKilledText()) + SignalName(job.remesherSignal)
+                  : std::wstring(Localise(AutoFreeformStatusText(result, 0).c_str()));
     if (errorText)
-        *errorText += DiagnosticLine(job.diagnosticDate) + job.diagnosticText;
+    {
+        *errorText += DiagnosticLine(job.diagnosticDate);
+        if (!why.empty())
+            *errorText += std::wstring(L"\r\n") + Localise(L"Automatic surfacing failed: ") + why + L".";
+        *errorText += job.diagnosticText;
+    }
+    if (reason)
+        *reason = why;
     return result == autofreeform::Success;
 }

@@ -27,8 +27,10 @@ std::wstring DiagnosticLine(const SYSTEMTIME& programDate);
 // Runs the remesher on the scan object's mesh into surface: true when the driver answered success.
 // A scan with a point evaluator waits until its tree is ready (a bounded wait that the progress's
 // cancel ends, which fails the run). optionFlag is the page's selected-only choice. When errorText
-// is given, the diagnostic line is appended to it on every run, followed on failure by what the
-// driver reported. programFolder holds the remesher program (the add-in's folder).
+// is given, the diagnostic line is appended to it on every run, followed on failure by why it
+// failed (see reason) and what the driver reported. programFolder holds the remesher program (the add-in's folder). When reason is
+// given, a failed run leaves there why it failed, translated, in the words the command line uses
+// ("the remesher's result holds no usable quads"); a cancelled run leaves it empty.
 bool RunAutoFreeform(cMeshObject* scan, std::int32_t targetQuadCount, std::int32_t quality, std::int32_t symmetry,
                      std::uint8_t optionFlag, ST_CSubDSurface* surface, IProcProgress* progress,
-                     std::wstring* errorText, const std::wstring& programFolder);
+                     std::wstring* errorText, const std::wstring& programFolder, std::wstring* reason = nullptr);

@@ -19,10 +19,13 @@ ZD_SubDSurfaceObject* CSwDocument::RunAutoSurfacing(cMeshObject* scan, std::int3
     object->GetSurface()->Reset();
     if (!scan)
         return nullptr;
-    std::wstring errorText;
+    std::wstring errorText, reason;
     if (RunAutoFreeform(scan, targetQuadCount, quality, symmetry, optionFlag, object->GetSurface(), progress,
-                        &errorText, GetModuleDirectory()))
+                        &errorText, GetModuleDirectory(), &reason))
         return object.release();
+    // The user's own Cancel needs no word.
+    if (reason.empty())
+        return nullptr;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     const std::wstring text = std::wstring(Localise(L"Something went wrong. Please provide this information to")) +
                               L" " + kSupportAddress + errorText;

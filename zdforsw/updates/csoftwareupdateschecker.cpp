@@ -62,6 +62,13 @@ cSoftwareUpdatesChecker::eOutcome cSoftwareUpdatesChecker::CheckVersion(const wc
     const cInternetHandle file(InternetOpenUrlW(session.Get(), address, nullptr, DWORD(-1), kOpenFlags, 0));
     if (file.Get() == nullptr)
         return eOutcome::Unknown;
+    // An error status (no version file, a server fault) still opens the URL: its body is the
+    // server's error page, not a version.
+    DWORD status = 0, length = sizeof status;
+    if (!HttpQueryInfoW(file.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr))
+        return eOutcome::Unknown;
+    if (status < 200 || status >= 300)
+        return eOutcome::NoVersion;
 
     std::uint8_t buffer[kReadBytes + 2] = {};
     DWORD read = 0;

@@ -14,9 +14,10 @@ class cSoftwareUpdatesChecker
 public:
     enum class eOutcome
     {
-        Newer,    // the offered version is newer than the running one
-        NotNewer, // the same or an older one
-        Unknown,  // the endpoint could not be reached or sent nothing
+        Newer,     // the offered version is newer than the running one
+        NotNewer,  // the same or an older one
+        Unknown,   // the endpoint could not be reached or sent nothing
+        NoVersion, // it answered with an error status (no version file, a server fault)
     };
 
     virtual ~cSoftwareUpdatesChecker() = default;

@@ -2,7 +2,24 @@
 
 #include "platform/host/core/variantarrays.h"
 
+#include "platform/mfc/answerscript.h"
+
 #include <algorithm>
+
+namespace
+{
+// When the script's user presses the bar's Cancel, if the next answer is meant for it.
+std::optional<std::chrono::steady_clock::time_point> ScriptedCancel(const std::wstring& title)
+{
+    stPrompt prompt;
+    prompt.kind = ePromptKind::Modeless;
+    prompt.title = title;
+    const std::optional<stAnswer> press = OfferModelessPrompt(prompt);
+    if (!press)
+        return std::nullopt;
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(press->pressAfterMs);
+}
+} // namespace
 
 HRESULT cUserProgressBar::Start(long lower, long upper, BSTR title, VARIANT_BOOL* retval)
 {
@@ -15,6 +32,7 @@ HRESULT cUserProgressBar::Start(long lower, long upper, BSTR title, VARIANT_BOOL
         m_Position = lower;
         m_Updates = 0;
         m_Title = TextOf(title);
+        m_CancelAt = ScriptedCancel(m_Title);
     }
     if (retval)
         *retval = ok ? VARIANT_TRUE : VARIANT_FALSE;
@@ -32,7 +50,9 @@ HRESULT cUserProgressBar::UpdateProgress(long position, long* status)
     }
     m_Position = std::clamp(position, m_Lower, m_Upper);
     ++m_Updates;
-    *status = m_CancelFrom != 0 && m_Updates >= m_CancelFrom ? swUpdateProgressCancel : swUpdateProgressContinue;
+    const bool cancelled = (m_CancelFrom != 0 && m_Updates >= m_CancelFrom) ||
+                           (m_CancelAt && std::chrono::steady_clock::now() >= *m_CancelAt);
+    *status = cancelled ? swUpdateProgressCancel : swUpdateProgressContinue;
     return S_OK;
 }
 
@@ -47,5 +67,6 @@ HRESULT cUserProgressBar::UpdateTitle(BSTR title, VARIANT_BOOL* retval)
 HRESULT cUserProgressBar::End()
 {
     m_Running = false;
+    m_CancelAt.reset();
     return S_OK;
 }

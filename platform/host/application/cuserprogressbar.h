@@ -1,9 +1,13 @@
 #pragma once
 // The application's progress bar. It records what it showed; a test or a script may have it
-// answer "cancel" from a given update on, as a user pressing Escape would.
+// answer "cancel" from a given update on, as a user pressing Escape would. A script answer meant
+// for a modeless prompt, next in the queue when a run starts, cancels that run once it has gone
+// on for the answer's delay.
 #include "platform/host/application/isldworks.h"
 #include "platform/host/core/thostobject.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 class cUserProgressBar final : public tHostObject<IUserProgressBar>
@@ -27,5 +31,6 @@ private:
     long m_Position = 0;
     unsigned m_Updates = 0;
     unsigned m_CancelFrom = 0;
+    std::optional<std::chrono::steady_clock::time_point> m_CancelAt;
     std::wstring m_Title;
 };

@@ -275,7 +275,10 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         const std::string path = std::filesystem::path(PathOf(w[1])).string();
         void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module)
-            return Fail(error, "cannot load " + path);
+        {
+            const char* reason = ::dlerror();
+            return Fail(error, "cannot load " + path + (reason ? std::string(": ") + reason : std::string()));
+        }
         auto registerServer = reinterpret_cast<HRESULT (*)()>(::dlsym(module, "DllRegisterServer"));
         const HRESULT hr = registerServer ? registerServer() : E_NOTIMPL;
         ::dlclose(module);
@@ -294,11 +297,14 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
             CLSID clsid{};
             if (FAILED(CLSIDFromString(Utf8ToWide(w[1]).c_str(), &clsid)) &&
                 FAILED(cComModules::ClsidFromProgId(Utf8ToWide(w[1]), &clsid)))
-                return Fail(error, "not a class identifier or ProgID: " + w[1]);
+                return Fail(
+                    error,
+                    "not a class identifier or ProgID: " + w[1] +
+                        (cAddIns::Registered().empty() ? " (no add-in is registered: `register MODULE` first)" : ""));
             classes.push_back(clsid);
         }
         if (classes.empty())
-            return Fail(error, "no add-in is registered");
+            return Fail(error, "no add-in is registered: `register MODULE` first");
         for (const CLSID& clsid : classes)
         {
             const long cookie = app.LoadAddIn(clsid, error);
@@ -473,6 +479,9 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         m_Out << "component: " << Narrow(TextOf(name)) << "\n";
         return true;
     }
+    bool handled = false;
+    if (const bool ok = SystemAction(w, error, handled); handled)
+        return ok;
     if (action == "answer" && n >= 2)
     {
         stAnswer answer;
@@ -737,7 +746,6 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         return DispatchPage(w, error);
     if (DispatchViewInput(w, error) || !error.empty())
         return error.empty();
-    bool handled = false;
     const bool ok = GeometryAction(w, error, handled);
     return handled ? ok : Fail(error, "unknown action or wrong arguments: " + action);
 }

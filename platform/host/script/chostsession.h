@@ -38,6 +38,9 @@ private:
     // The actions on a part's geometry (bodies, planes, sketches, revolves, STEP); handled is false
     // for a line that is none of them.
     bool GeometryAction(const std::vector<std::string>& words, std::string& error, bool& handled);
+    // The progress display's Cancel, the environment, processes and folders; handled is false for
+    // a line that is none of them.
+    bool SystemAction(const std::vector<std::string>& words, std::string& error, bool& handled);
     // The actions on the shown PropertyManager page ("page ...") and the view's wheel, keys and
     // drags; false with error empty when `words` is none of them.
     bool DispatchPage(const std::vector<std::string>& words, std::string& error);
@@ -64,5 +67,7 @@ private:
     // Each queued answer as "line N \"words\"", in the queue's order.
     std::vector<std::string> m_QueuedAnswers;
     unsigned m_nLine = 0;
+    // How many of the prompts shown the "prompts" action has printed.
+    std::size_t m_PromptsPrinted = 0;
     IAnswerScript* m_PreviousAnswers;
 };

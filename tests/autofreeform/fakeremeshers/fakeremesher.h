@@ -5,7 +5,8 @@
 // on it), the failure modes the tests ask for through the environment, and the log of what the
 // program was given.
 //
-// ZYLDOR_FAKE_REMESHER_MODE: empty to remesh; "hang" never ends; "fail" exits with 3 writing
+// ZYLDOR_FAKE_REMESHER_MODE: empty to remesh; "hang" never ends, nor does the helper process it
+// starts; "crash" dies of SIGSEGV; "fail" exits with 3 writing
 // nothing; "noresult" exits with 0 writing nothing; "triangles" writes triangles only; "nochunk"
 // (.exm) leaves out the face starts; "oversize" (.exm) gives the vertex chunk more bytes than its
 // count; "slow" reports progress 0.8 and waits a second before writing; "nan" gives the first
@@ -16,12 +17,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fake
@@ -115,7 +118,13 @@ inline void ApplyShapeMode(stGrid& grid, const std::string& mode)
 
 inline void HangIfAsked()
 {
-    while (Mode() == "hang")
+    if (Mode() == "crash")
+        std::raise(SIGSEGV);
+    if (Mode() != "hang")
+        return;
+    // A remesher that started a helper of its own: a cancel has to stop both.
+    fork();
+    for (;;)
         std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 } // namespace fake

@@ -120,7 +120,13 @@ void CPMPAlignToCADPage::FineAlign()
         return;
     const std::unique_ptr<cMesh> ref = BuildReferenceMesh(true);
     if (!ref)
+    {
+        const CWnd* main = AfxGetMainWnd();
+        MessageBoxW(main ? main->GetSafeHwnd() : nullptr,
+                    Localise(L"There is nothing to align the scan to. The part needs a body or another shown scan."),
+                    L"ZYLDOR", MB_OK | MB_ICONINFORMATION);
         return;
+    }
     const std::unique_ptr<cMesh> copy = ExtractVisibleOrSelectedMesh(*m_pTargetMesh);
     // The fit moves its points: it works on a copy of them, and the scan is not touched.
     const std::unique_ptr<cPointCloud> points = FitPoints(copy ? *copy : *m_pTargetMesh->GetMesh());
@@ -130,10 +136,8 @@ void CPMPAlignToCADPage::FineAlign()
         cZDWDialogProcessInterface progress(m_iSldWorks);
         outcome = FitCentred(*ref, *points, static_cast<float>(GetNumberBox(kSearchTolerance)), progress, result);
     }
-    // The user who cancelled knows why nothing moved.
-    if (outcome == eBestFitOutcome::Cancelled)
-        return;
-    if (outcome == eBestFitOutcome::NoFit)
+    // A fit cancelled is one that did not align: the scan stays where it was, and the box says so.
+    if (outcome == eBestFitOutcome::Cancelled || outcome == eBestFitOutcome::NoFit)
         return ReportFailure();
     SaveUndo(kUndoMesh);
     MoveScan(result, ActiveController());

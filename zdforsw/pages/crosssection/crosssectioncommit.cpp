@@ -101,6 +101,11 @@ HRESULT CPMPCreate2DSketchPage::OnClose(long reason)
         CreateSingleSection(*controller, model, createPlane);
     else if (!m_Results.sectionGroups.empty())
         CreateMultipleSections(*controller, model);
+    else
+        MessageBoxW(nullptr,
+                    Localise(L"No cross section was created: the slicing plane does not cut the scan. Move the "
+                             L"plane (its offset) onto the scan."),
+                    L"ZYLDOR", MB_OK | MB_ICONINFORMATION);
     return S_OK;
 }
 

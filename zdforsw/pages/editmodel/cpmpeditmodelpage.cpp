@@ -173,6 +173,8 @@ HRESULT CPMPEditModelPage::AfterActivation()
     if (m_numZeroRangeTolerance)
         m_numZeroRangeTolerance->put_Value(m_compareTolerance);
     SetInspectionBarImage();
+    // Each opening starts without the deviation: its box says so, whatever the last opening left.
+    SetChecked(m_checkRealTimeDeviation, false);
     ShowRealTimeDeviation(false, true);
 
     m_nToolMode = 1;

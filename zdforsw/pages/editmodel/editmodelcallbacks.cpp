@@ -256,6 +256,8 @@ HRESULT CPMPEditModelPage::OnNumberboxChanged(long id, double)
     }
     m_compareTolerance = value;
     theApp.GetSettings()->SetDouble(kFreeformKey, L"CompareTolerance", m_compareTolerance);
+    // The colours take the new range at once; so does the range they are read against.
+    UpdateInspectionRangeLabel();
     UpdateDeviation(nullptr);
     RefreshView(0);
     return E_NOTIMPL;

@@ -36,8 +36,12 @@ void CPMPEditModelPage::ShowRealTimeDeviation(bool on, bool force)
     SetControlVisible(m_bitmapInspectionBar, on);
     SetControlVisible(m_labelInspectionRange, on);
     SetControlVisible(m_btnEditColours, on);
-    if (!on)
-        return;
+    if (on)
+        UpdateInspectionRangeLabel();
+}
+
+void CPMPEditModelPage::UpdateInspectionRangeLabel()
+{
     CSwDocument* document = FindActiveDocument();
     const std::wstring text =
         document ? DeviationRangeText(document, m_compareTolerance, m_dInspectionRangeFactor) : std::wstring();

@@ -135,8 +135,10 @@ bool CPMPMeshSelectionPage::DeleteSelected()
 
 bool CPMPMeshSelectionPage::Undo()
 {
+    // Claimed even with nothing to undo: the host's own undo must not act on the document while the
+    // page holds the scan.
     if (!m_pUndoMesh)
-        return false;
+        return true;
     if (m_pTargetMesh)
     {
         delete m_pTargetMesh->SetData(m_pUndoMesh.release());

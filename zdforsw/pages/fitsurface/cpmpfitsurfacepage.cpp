@@ -17,6 +17,8 @@
 #include "zdforsw/swdocument/hostbsplinesurfaces.h"
 #include "zdforsw/views/cdocview.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr const wchar_t* kPreferences = L"Preferences";
@@ -162,13 +164,34 @@ bool CPMPFitSurfacePage::CreateSurfaceBody()
     return m_iCreatedBody && AddPatchSurfaceToBody(m_iCreatedBody, m_pFitResult->surface, tMatrix34d()) != 0;
 }
 
+namespace
+{
+// Past this size (a thousand kilometres, in the scan's millimetres) a fitted surface is no part the
+// host can model: such a scan's points are of no use to a fit.
+constexpr float kLargestScanMillimetres = 1e9f;
+
+bool LiesWithinModelSpace(cMeshObject* scan)
+{
+    const tAlignedBBox<float>* box = scan ? scan->GetBoundingBox() : nullptr;
+    if (!box || !box->IsValid())
+        return false;
+    const float size = box->GetHalfDiagonal();
+    return std::isfinite(size) && size < kLargestScanMillimetres;
+}
+} // namespace
+
 HRESULT CPMPFitSurfacePage::OnClose(long reason)
 {
     ClearPreviewMesh();
     if (reason == swPropertyManagerPageClose_Okay)
     {
         const bool hasSurface = m_pFitResult && m_pFitResult->QueryInterface0(ZD_Patch::ClassId) &&
-                                !m_pFitResult->surface.m_knotsU.empty() && !m_pFitResult->surface.m_knotsV.empty();
+                                !m_pFitResult->surface.m_knotsU.empty() && !m_pFitResult->surface.m_knotsV.empty() &&
+                                LiesWithinModelSpace(GetTargetMesh());
+        if (!hasSurface)
+            ShowAddinMessage(Localise(L"No surface was created: the selected scan holds too few usable points "
+                                      L"for a surface fit."),
+                             MB_ICONINFORMATION);
         // A body the host did not make keeps the user's selection, so that the fit can be redone.
         const bool made = !hasSurface || CreateSurfaceBody();
         if (!made)

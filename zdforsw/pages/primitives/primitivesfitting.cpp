@@ -152,6 +152,10 @@ bool CPMPPrimitivesPage::FitPrimitive()
     if (!found && m_Kind == PrimitiveSymmetryPlane)
         ShowAddinMessage(Localise(L"Select part of the mesh that defines roughly the starting symmetry plane."),
                          MB_OK | MB_ICONINFORMATION);
+    else if (!found)
+        ShowAddinMessage(Localise(L"No shape was fitted: the selection holds too few usable points for this shape. "
+                                  L"Select more of the scan where the shape lies."),
+                         MB_OK | MB_ICONINFORMATION);
     UpdateConstraintWarning();
     ShowWidget(true);
     Redraw();

@@ -337,6 +337,15 @@ HRESULT CPMP3DSketchPage::AfterClose()
         m_iSldWorks->SetSelectionFilters(m_HeldState, VARIANT_TRUE);
     m_HeldState.Clear();
     SetTargetObject(nullptr, nullptr, L"");
+    if (m_bConfirmed && m_Editor.GetSketch().empty())
+    {
+        // OK with nothing drawn would leave an empty sketch in the tree: it ends as Cancel does,
+        // with the OK's choice of individual sketches kept.
+        theApp.GetSettings()->SetInt(L"Preferences", L"CreateAsIndividualSketchs", m_nIndividualSketches);
+        MessageBoxW(nullptr, Localise(L"Nothing was drawn on the scan, so no sketch was created."), L"ZYLDOR",
+                    MB_OK | MB_ICONINFORMATION);
+        m_bConfirmed = false;
+    }
     const bool committed = !m_bConfirmed || !m_iModel || CommitSketch();
     if (!committed)
     {
