@@ -12,7 +12,6 @@
 #include "zdforsw/swdocument/chostscenefeature.h"
 #include "zdforsw/swdocument/hostcomponents.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
-#include "zdforsw/swdocument/placedbox.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace
@@ -301,10 +300,17 @@ void CSwDocument::GetBoundingBox(tAlignedBBox<float>& box)
     WalkComponents(GetRootComponent(m_iModel), [&](IComponent2* component) {
         if (CSwDocument* part = ControllerOf(component))
         {
+            // The cube around the sphere that encloses the part's box: it holds the part however the
+            // component turns, without a new box for each turn.
             tAlignedBBox<float> partBox;
             addShown(part->GetScene(), partBox);
             if (partBox.IsValid())
-                AddPlacedBox(box, ComponentPlacement(component), partBox);
+            {
+                const tVector3f centre = ComponentPlacement(component).TransformPoint(partBox.GetCenter());
+                const float r = static_cast<float>(partBox.GetHalfDiagonal());
+                box.AddPoint(tVector3f(centre.x + r, centre.y + r, centre.z + r));
+                box.AddPoint(tVector3f(centre.x - r, centre.y - r, centre.z - r));
+            }
         }
         return true;
     });

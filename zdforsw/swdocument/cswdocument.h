@@ -215,8 +215,9 @@ public:
     // The host feature linked to the object in the first document scene whose feature table has
     // it; empty when none does.
     void FindFeatureForSceneObject(CComPtr<IFeature>& feature, ISceneObject* object);
-    // The box of the shown scan data (what the views draw); each component part's box enters with
-    // its eight corners at the component's placement. Hidden components count.
+    // The box of the shown scan data (what the views draw, a hidden or suppressed feature's object
+    // left out); each component part's box enters as the cube around the sphere that encloses it at
+    // the component's placement, so any rotation stays inside. Hidden components count.
     void GetBoundingBox(tAlignedBBox<float>& box);
     // Gives the host the box of what the document draws, so that its extent and zoom-to-fit hold it.
     HRESULT HandBoundingBoxToHost();
