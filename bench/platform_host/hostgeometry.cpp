@@ -2,6 +2,7 @@
 // derivatives once per data point (the surface fit's parameter correction), sewing the patches
 // of a freeform surface, tessellating the result and writing it to STEP.
 #include "platform/host/core/variantarrays.h"
+#include "platform/host/geometry/bodies/bodydisplaymesh.h"
 #include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/geometry/interfaces/isurface.h"
 #include "platform/host/geometry/modeller/cmodeler.h"
@@ -25,8 +26,9 @@ double Pair(std::int32_t a, std::int32_t b)
     return d;
 }
 
-// A clamped cubic patch of n x n control points over [x0, x0 + 1] x [y0, y0 + 1], a gentle wave.
-CComPtr<ISurface> Patch(IModeler* modeler, int n, double x0 = 0, double y0 = 0)
+// A clamped cubic patch of n x n control points over [x0, x0 + side] x [y0, y0 + side], a gentle
+// wave as high as a twentieth of the side.
+CComPtr<ISurface> Patch(IModeler* modeler, int n, double x0 = 0, double y0 = 0, double side = 1.0)
 {
     std::vector<double> knots(n + 4);
     for (int i = 0; i < n + 4; ++i)
@@ -35,8 +37,8 @@ CComPtr<ISurface> Patch(IModeler* modeler, int n, double x0 = 0, double y0 = 0)
     for (int v = 0; v < n; ++v)
         for (int u = 0; u < n; ++u)
         {
-            const double x = x0 + double(u) / (n - 1), y = y0 + double(v) / (n - 1);
-            points.insert(points.end(), {x, y, 0.05 * std::sin(3 * x) * std::cos(2 * y)});
+            const double x = x0 + side * u / (n - 1), y = y0 + side * v / (n - 1);
+            points.insert(points.end(), {x, y, 0.05 * side * std::sin(3 * x / side) * std::cos(2 * y / side)});
         }
     const double props[4] = {Pair(4, 4), Pair(n, n), Pair(0, 0), Pair(3, 0)};
     VARIANT p = MakeDoubleArray(props, 4), k = MakeDoubleArray(knots), c = MakeDoubleArray(points);
@@ -157,3 +159,31 @@ static void BM_WriteStep(benchmark::State& state)
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_WriteStep)->Unit(benchmark::kMillisecond);
+
+// One 200 mm patch of n x n control points meshed for the views (a thousandth of its diagonal) or
+// for inspection (a micrometre, inside the facets).
+static void BM_MeshFreeformPatch(benchmark::State& state)
+{
+    const CComPtr<IModeler> modeler(new cModeler);
+    const bool inspection = state.range(1) != 0;
+    const double range[4] = {0, 1, 0, 1};
+    long triangles = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CComPtr<IBody2> sheet;
+        modeler->ICreateSheetFromSurface(Patch(modeler, int(state.range(0)), 0, 0, 0.2), range, &sheet);
+        cBody* body = static_cast<cBody*>(sheet.p);
+        state.ResumeTiming();
+        if (inspection)
+        {
+            CComPtr<IFace2> face;
+            sheet->GetFirstFace(&face);
+            face->GetTessTriangleCount(&triangles);
+        }
+        else
+            triangles = long(body->DisplayMesh().corners.size() / 9);
+    }
+    state.counters["triangles"] = double(triangles);
+}
+BENCHMARK(BM_MeshFreeformPatch)->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMillisecond);

@@ -85,6 +85,30 @@ BOOL wglDeleteContext(HGLRC hglrc)
     return TRUE;
 }
 
+BOOL wglShareLists(HGLRC hglrc1, HGLRC hglrc2)
+{
+    cWGLState& state = cWGLState::Get();
+    std::lock_guard lock(state.Mutex());
+    HGLRC__* source = state.FindContext(hglrc1);
+    HGLRC__* target = state.FindContext(hglrc2);
+    if (!source || !target || source == target || target->currentOn != std::thread::id() ||
+        source->pixelFormat != target->pixelFormat)
+        return FALSE;
+    const stPixelFormat* format = state.Formats().Get(target->pixelFormat);
+    if (!format)
+        return FALSE;
+    // EGL shares at creation only: the empty target is made again in the source's share group.
+    const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                 EGL_NONE};
+    eglBindAPI(EGL_OPENGL_API);
+    EGLContext shared = eglCreateContext(state.Display(), format->config, source->context, attributes);
+    if (shared == EGL_NO_CONTEXT)
+        return FALSE;
+    eglDestroyContext(state.Display(), target->context);
+    target->context = shared;
+    return TRUE;
+}
+
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc)
 {
     cWGLState& state = cWGLState::Get();

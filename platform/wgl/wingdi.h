@@ -102,6 +102,9 @@ BOOL wglDeleteContext(HGLRC hglrc);
 // Makes the context current on the drawable for the calling thread (a null context makes none
 // current). The drawable must have the context's pixel format. On failure no context is current.
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc);
+// Makes the second context share the first one's objects (display lists, buffers, textures): the
+// second must not be current and must hold no objects yet; both must be on the same pixel format.
+BOOL wglShareLists(HGLRC hglrc1, HGLRC hglrc2);
 HGLRC wglGetCurrentContext();
 HDC wglGetCurrentDC();
 // Entry points of OpenGL beyond 1.1 and of the WGL extensions this layer implements, for the

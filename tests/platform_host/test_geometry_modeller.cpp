@@ -1,5 +1,6 @@
 // The modeller on OCCT: B-spline surfaces as the add-in passes them, sheets, sewing, analytic
 // bodies and curves.
+#include "platform/host/geometry/bodies/bodydisplaymesh.h"
 #include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/geometry/interfaces/icurve.h"
 #include "platform/host/geometry/interfaces/isurface.h"
@@ -7,6 +8,11 @@
 #include "polylines/bsplinesurface.h"
 #include "tests/platform_host/hostarrays.h"
 
+#include <BRep_Tool.hxx>
+#include <Geom_Surface.hxx>
+#include <Poly_Triangulation.hxx>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -330,6 +336,47 @@ TEST(ModellerBodies, CylinderTessellationLiesOnTheCylinderWoundOutward)
         face = next;
     }
     EXPECT_EQ(cylinderFaces, 1);
+}
+
+// A freeform sheet is drawn shaded before anyone inspects it, and its inspection mesh holds the
+// micrometre chord inside its facets (in the middle of each triangle, where a facet sags most),
+// its facets wound along the surface's normal.
+TEST(ModellerBodies, FreeformSheetIsDrawnAtOnceAndInspectedWithinTheChordInsideItsFacets)
+{
+    const CComPtr<IModeler> modeler(new cModeler);
+    const CComPtr<IBody2> sheet = SheetOf(modeler, MakeSurface(modeler, BicubicPatch()));
+    ASSERT_TRUE(sheet);
+    cBody& body = *static_cast<cBody*>(sheet.p);
+    EXPECT_GT(body.DisplayMesh().corners.size(), 0u);
+    const double tolerance = body.TessellationTolerance();
+    EXPECT_LE(tolerance, 1e-6);
+    body.EnsureTessellated();
+    const TopoDS_Face face = body.Face(0);
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+    ASSERT_FALSE(mesh.IsNull());
+    ASSERT_TRUE(mesh->HasUVNodes());
+    ASSERT_GT(mesh->NbTriangles(), 100);
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    double worst = 0.0;
+    int against = 0;
+    for (int t = 1; t <= mesh->NbTriangles(); ++t)
+    {
+        int a, b, c;
+        mesh->Triangle(t).Get(a, b, c);
+        const gp_XYZ pa = mesh->Node(a).XYZ(), pb = mesh->Node(b).XYZ(), pc = mesh->Node(c).XYZ();
+        const gp_XYZ normal = (pb - pa).Crossed(pc - pa);
+        if (normal.SquareModulus() == 0.0)
+            continue;
+        const gp_XY uv = (mesh->UVNode(a).XY() + mesh->UVNode(b).XY() + mesh->UVNode(c).XY()) / 3.0;
+        gp_Pnt p;
+        gp_Vec du, dv;
+        surface->D1(uv.X(), uv.Y(), p, du, dv);
+        worst = std::max(worst, std::abs((p.XYZ() - pa).Dot(normal.Normalized())));
+        against += du.Crossed(dv).XYZ().Dot(normal) < 0.0;
+    }
+    EXPECT_LE(worst, 1.5 * tolerance);
+    EXPECT_EQ(against, 0);
 }
 
 TEST(ModellerBodies, AnalyticBodiesHaveTheirVolumesAndBadDimensionsMakeNone)

@@ -73,6 +73,34 @@ TEST_F(ContextTest, DeletingTheCurrentContextMakesNoneCurrent)
     EXPECT_FALSE(wglMakeCurrent(dc, context));
 }
 
+// A context that joins another's share group sees its objects; one that did not, or that asked
+// while current, does not.
+TEST_F(ContextTest, SharedListsAreSeenInTheContextThatJoined)
+{
+    HDC dc = MakeSurface(8, 8, 0);
+    const PIXELFORMATDESCRIPTOR pfd = WindowDescriptor(32);
+    ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
+    HGLRC first = wglCreateContext(dc), joined = wglCreateContext(dc), alone = wglCreateContext(dc);
+    ASSERT_TRUE(first && joined && alone);
+    EXPECT_TRUE(wglShareLists(first, joined));
+    EXPECT_FALSE(wglShareLists(first, first));
+    ASSERT_TRUE(wglMakeCurrent(dc, alone));
+    EXPECT_FALSE(wglShareLists(first, alone));
+
+    ASSERT_TRUE(wglMakeCurrent(dc, first));
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glEndList();
+    ASSERT_TRUE(glIsList(list));
+    ASSERT_TRUE(wglMakeCurrent(dc, joined));
+    EXPECT_TRUE(glIsList(list));
+    ASSERT_TRUE(wglMakeCurrent(dc, alone));
+    EXPECT_FALSE(glIsList(list));
+    wglMakeCurrent(nullptr, nullptr);
+    for (HGLRC context : {first, joined, alone})
+        EXPECT_TRUE(wglDeleteContext(context));
+}
+
 TEST_F(ContextTest, ContextIsCurrentOnOneThreadAtATime)
 {
     HDC dc = MakeCurrentSurface(8, 8);

@@ -4,6 +4,7 @@
 
 #include "appkernel/core/pointcloud/cpointcloudtree.h"
 #include "scene/cvectorpointcloudobject.h"
+#include "scene/isceneobjectgroup.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/deviationreevaluation.h"
 #include "zdforsw/shell/czdforsw.h"
@@ -239,6 +240,25 @@ void CSwDocument::GetAllSceneObjects(std::vector<stSceneObjectLocation>& out)
     out.insert(out.end(), m_ComponentObjects.begin(), m_ComponentObjects.end());
 }
 
+void CSwDocument::GetShownSceneObjects(std::vector<stSceneObjectLocation>& out)
+{
+    GetAllSceneObjects(out);
+    std::erase_if(out, [this](const stSceneObjectLocation& entry) { return !IsShownByItsFeature(entry.object); });
+}
+
+bool CSwDocument::IsShownByItsFeature(ISceneObject* object)
+{
+    CComPtr<IFeature> feature;
+    FindFeatureForSceneObject(feature, object);
+    if (!feature)
+        return true;
+    VARIANT_BOOL suppressed = VARIANT_FALSE;
+    long visible = swVisibilityStateShown;
+    feature->IsSuppressed(&suppressed);
+    feature->get_Visible(&visible);
+    return suppressed == VARIANT_FALSE && visible != swVisibilityStateHide;
+}
+
 ISceneObject* CSwDocument::FindSceneObjectForFeature(IFeature* feature)
 {
     if (!feature)
@@ -268,18 +288,25 @@ void CSwDocument::FindFeatureForSceneObject(CComPtr<IFeature>& feature, ISceneOb
 void CSwDocument::GetBoundingBox(tAlignedBBox<float>& box)
 {
     box.Reset();
-    tAlignedBBox<float> own;
-    box.AddBox(m_Scene.ComputeBoundingBox(own));
+    const auto addShown = [this](cScene& scene, tAlignedBBox<float>& to) {
+        for (ISceneObject* object : scene.GetContainer().GetList())
+            if (object->IsVisible() && !GetSceneObjectGroup(object) && IsShownByItsFeature(object))
+                if (const tAlignedBBox<float>* own = object->GetBoundingBox())
+                    to.AddBox(*own);
+    };
+    addShown(m_Scene, box);
     if (!IsAssembly())
         return;
     WalkComponents(GetRootComponent(m_iModel), [&](IComponent2* component) {
-        const tMatrix34d placement = ComponentPlacement(component);
         if (CSwDocument* part = ControllerOf(component))
         {
+            // The cube around the sphere that encloses the part's box: it holds the part however the
+            // component turns, without a new box for each turn.
             tAlignedBBox<float> partBox;
-            if (part->GetScene().ComputeBoundingBox(partBox).IsValid())
+            addShown(part->GetScene(), partBox);
+            if (partBox.IsValid())
             {
-                const tVector3f centre = placement.TransformPoint(partBox.GetCenter());
+                const tVector3f centre = ComponentPlacement(component).TransformPoint(partBox.GetCenter());
                 const float r = static_cast<float>(partBox.GetHalfDiagonal());
                 box.AddPoint(tVector3f(centre.x + r, centre.y + r, centre.z + r));
                 box.AddPoint(tVector3f(centre.x - r, centre.y - r, centre.z - r));

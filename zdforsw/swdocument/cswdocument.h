@@ -204,15 +204,20 @@ public:
     // component at that component's placement (once per use); a hidden component and everything
     // below it contribute nothing.
     void GetAllSceneObjects(std::vector<stSceneObjectLocation>& out);
+    // The objects of GetAllSceneObjects that the views draw: those whose feature the user has
+    // hidden or suppressed are left out, as the host leaves out such a feature's bodies.
+    void GetShownSceneObjects(std::vector<stSceneObjectLocation>& out);
+    // False for an object whose host feature is hidden or suppressed.
+    bool IsShownByItsFeature(ISceneObject* object);
     // The object of one of the system's macro features, searched in the document scenes in order;
     // null for an empty feature or none.
     ISceneObject* FindSceneObjectForFeature(IFeature* feature);
     // The host feature linked to the object in the first document scene whose feature table has
     // it; empty when none does.
     void FindFeatureForSceneObject(CComPtr<IFeature>& feature, ISceneObject* object);
-    // The box of the shown scan data; each component part's box enters as the cube around the
-    // sphere that encloses it at the component's placement, so any rotation stays inside. Hidden
-    // components count.
+    // The box of the shown scan data (what the views draw, a hidden or suppressed feature's object
+    // left out); each component part's box enters as the cube around the sphere that encloses it at
+    // the component's placement, so any rotation stays inside. Hidden components count.
     void GetBoundingBox(tAlignedBBox<float>& box);
     // Gives the host the box of what the document draws, so that its extent and zoom-to-fit hold it.
     HRESULT HandBoundingBoxToHost();

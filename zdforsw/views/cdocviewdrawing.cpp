@@ -141,7 +141,7 @@ HRESULT CDocView::OnDrawScenePass()
     const int boxPlane = GetSectionClipPlaneCount();
     cScene& scene = m_pDocument->GetScene();
     std::vector<stSceneObjectLocation> records;
-    m_pDocument->GetAllSceneObjects(records);
+    m_pDocument->GetShownSceneObjects(records);
     const std::set<ISceneObject*> selected = SelectedObjects(*m_pDocument);
 
     auto drawMesh = [&](cMeshObject& mesh, float pointSize) {
@@ -240,7 +240,7 @@ bool CDocView::DrawPointClouds()
     cScene& scene = m_pDocument->GetScene();
     const int boxPlane = GetSectionClipPlaneCount();
     std::vector<stSceneObjectLocation> records;
-    m_pDocument->GetAllSceneObjects(records);
+    m_pDocument->GetShownSceneObjects(records);
     auto eachCloud = [&](auto&& draw) {
         for (const stSceneObjectLocation& record : records)
             if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(record.object); cloud && cloud->IsVisible())
@@ -289,7 +289,7 @@ void CDocView::DrawMainPassMeshes()
     const bool deferred = IsRedrawDeferred();
     cMeshObject* active = m_pAddin ? m_pAddin->GetActivePageMesh() : nullptr;
     std::vector<stSceneObjectLocation> records;
-    m_pDocument->GetAllSceneObjects(records);
+    m_pDocument->GetShownSceneObjects(records);
     for (const stSceneObjectLocation& record : records)
     {
         auto* mesh = dynamic_cast<cMeshObject*>(record.object);
@@ -356,7 +356,7 @@ HRESULT CDocView::OnDrawMainPass()
     glGetIntegerv(GL_VIEWPORT, viewport);
     SetViewport(RECT{viewport[0], viewport[1], viewport[0] + viewport[2], viewport[1] + viewport[3]});
     std::vector<stSceneObjectLocation> records;
-    m_pDocument->GetAllSceneObjects(records);
+    m_pDocument->GetShownSceneObjects(records);
     if (records.empty())
         return S_OK;
     if (m_nFrameReuseLevel >= 2)

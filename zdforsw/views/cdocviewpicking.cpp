@@ -15,7 +15,7 @@ void CDocView::PickTriangle(std::int32_t x, std::int32_t y, long)
     if (!m_pDocument || (m_pAddin && m_pAddin->GetCommandState(false)))
         return;
     std::vector<stSceneObjectLocation> records;
-    m_pDocument->GetAllSceneObjects(records);
+    m_pDocument->GetShownSceneObjects(records);
     if (records.empty())
         return;
     double planes[kMaxSectionPlanes + 6][4];

@@ -715,6 +715,24 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         m_Out << "pixel: " << x << " " << y << " " << int(rgb[0]) << " " << int(rgb[1]) << " " << int(rgb[2]) << "\n";
         return true;
     }
+    if (action == "view-count" && n == 4)
+    {
+        cModelDoc* document = Active(error);
+        long channels[3] = {0, 0, 0};
+        if (!document)
+            return false;
+        for (int i = 0; i < 3; ++i)
+            if (!Integer(w[std::size_t(i) + 1], channels[i]) || channels[i] < 0 || channels[i] > 255)
+                return Fail(error, "view-count takes a colour's red, green and blue from 0 to 255");
+        // Lines and points come out of the rasteriser a few levels off their colour.
+        constexpr int kTolerance = 12;
+        const std::uint8_t rgb[3] = {std::uint8_t(channels[0]), std::uint8_t(channels[1]), std::uint8_t(channels[2])};
+        long count = 0;
+        if (!CountViewPixels(document->View(), rgb, kTolerance, count, error))
+            return false;
+        m_Out << "pixels: " << channels[0] << " " << channels[1] << " " << channels[2] << " " << count << "\n";
+        return true;
+    }
     if (action == "view-point" && n == 3)
     {
         cModelDoc* document = Active(error);

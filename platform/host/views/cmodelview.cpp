@@ -15,9 +15,18 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace
 {
+
+// The live views' contexts: a new one joins their share group, as the host's views share their
+// objects, so that buffers an add-in made while drawing one document serve every view.
+std::vector<HGLRC>& LiveContexts()
+{
+    static std::vector<HGLRC> contexts;
+    return contexts;
+}
 
 // A rotation whose rows are the images of the model axes in view coordinates (x right, y up,
 // z towards the viewer).
@@ -76,6 +85,7 @@ void cModelView::ReleaseContext()
     {
         if (wglGetCurrentContext() == m_Context)
             wglMakeCurrent(nullptr, nullptr);
+        std::erase(LiveContexts(), m_Context);
         wglDeleteContext(m_Context);
     }
     m_Context = nullptr;
@@ -189,6 +199,9 @@ bool cModelView::BeginFrame()
         m_Context = wglCreateContext(dc);
         if (!m_Context)
             return false;
+        if (!LiveContexts().empty())
+            wglShareLists(LiveContexts().front(), m_Context);
+        LiveContexts().push_back(m_Context);
     }
     m_PreviousDC = wglGetCurrentDC();
     m_PreviousContext = wglGetCurrentContext();

@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/gdiplusbitmap.h"
 #include "platform/gdiplus/gdiplusflat.h"
+#include <cstdlib>
 #include <cwchar>
 #include <vector>
 
@@ -69,5 +70,21 @@ bool ReadViewPixel(cModelView& view, int x, int y, std::uint8_t rgb[3], std::str
     const std::uint8_t* pixel = rgba.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
     for (int i = 0; i < 3; ++i)
         rgb[i] = pixel[i];
+    return true;
+}
+
+bool CountViewPixels(cModelView& view, const std::uint8_t rgb[3], int tolerance, long& count, std::string& error)
+{
+    count = 0;
+    if (!view.Window())
+        return error = "no OpenGL display is available for the view", false;
+    view.Repaint();
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!view.ReadFramePixels(rgba, width, height))
+        return error = "cannot draw or read the view's frame", false;
+    for (std::size_t at = 0; at + 3 < rgba.size(); at += 4)
+        count += std::abs(rgba[at] - rgb[0]) <= tolerance && std::abs(rgba[at + 1] - rgb[1]) <= tolerance &&
+                 std::abs(rgba[at + 2] - rgb[2]) <= tolerance;
     return true;
 }

@@ -11,3 +11,6 @@ bool WriteViewImage(cModelView& view, const std::wstring& path, std::string& err
 // Repaints the view as WriteViewImage does and reads the colour of one pixel (x right, y down
 // from the top-left corner); false with the reason outside the frame or without a drawable.
 bool ReadViewPixel(cModelView& view, int x, int y, std::uint8_t rgb[3], std::string& error);
+// Repaints the view and counts its pixels whose every channel lies within `tolerance` of the
+// colour's; false with the reason without a drawable or a frame.
+bool CountViewPixels(cModelView& view, const std::uint8_t rgb[3], int tolerance, long& count, std::string& error);

@@ -10,6 +10,7 @@
 #include "zdforsw/pages/editmodel/pagecontrolaccess.h"
 #include "zdforsw/shell/textarray.h"
 #include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/placedbox.h"
 
 namespace
 {
@@ -181,13 +182,8 @@ void CPMPEditModelPage::UpdateGraphicsBox()
     // (in no scene yet) itself: the host's extent holds them all the same.
     for (const stSceneObjectLocation& entry : m_ReferenceMeshes)
     {
-        const tAlignedBBox<float>* own = entry.object ? entry.object->GetBoundingBox() : nullptr;
-        if (!own || !own->IsValid())
-            continue;
-        const tVector3f centre = entry.location.TransformPoint(own->GetCenter());
-        const float r = static_cast<float>(own->GetHalfDiagonal());
-        box.AddPoint(tVector3f(centre.x + r, centre.y + r, centre.z + r));
-        box.AddPoint(tVector3f(centre.x - r, centre.y - r, centre.z - r));
+        if (const tAlignedBBox<float>* own = entry.object ? entry.object->GetBoundingBox() : nullptr)
+            AddPlacedBox(box, entry.location, *own);
     }
     if (m_pFreeform)
         if (const tAlignedBBox<float>* own = m_pFreeform->GetBoundingBox())

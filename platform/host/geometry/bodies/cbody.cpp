@@ -5,6 +5,7 @@
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/bodies/cedge.h"
 #include "platform/host/geometry/bodies/cface.h"
+#include "platform/host/geometry/bodies/patchgridmesh.h"
 #include "platform/host/geometry/com/geometryvalues.h"
 #include "platform/host/geometry/surfaces/csurface.h"
 #include "platform/host/geometry/surfaces/hostbsplinearrays.h"
@@ -26,6 +27,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 
 #include <algorithm>
@@ -42,25 +44,23 @@ constexpr double kInspectionAngle = 0.5;
 // The display mesh's chord as a share of the box diagonal, and its largest turn.
 constexpr double kDisplayChordShare = 1e-3;
 constexpr double kDisplayAngle = 0.2;
-// No facet of a freeform face is finer than this share of the box diagonal: a wrinkled surface
-// (a cage fitted across a scan's two sides) otherwise asks for millions of facets and minutes.
+// No facet of a trimmed freeform face is finer than this share of the box diagonal: OCCT's mesher
+// otherwise asks minutes of a wrinkled surface (a cage fitted across a scan's two sides).
 constexpr double kFreeformFinestShare = 1e-2;
 
-bool AllFacesAnalytic(const TopoDS_Shape& shape)
+bool IsAnalytic(const TopoDS_Face& face)
 {
-    for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next())
-        switch (BRepAdaptor_Surface(TopoDS::Face(face.Current()), false).GetType())
-        {
-        case GeomAbs_Plane:
-        case GeomAbs_Cylinder:
-        case GeomAbs_Cone:
-        case GeomAbs_Sphere:
-        case GeomAbs_Torus:
-            break;
-        default:
-            return false;
-        }
-    return true;
+    switch (BRepAdaptor_Surface(face, false).GetType())
+    {
+    case GeomAbs_Plane:
+    case GeomAbs_Cylinder:
+    case GeomAbs_Cone:
+    case GeomAbs_Sphere:
+    case GeomAbs_Torus:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool EveryFaceMeshed(const TopoDS_Shape& shape)
@@ -144,8 +144,7 @@ const stBodyDisplayMesh& cBody::DisplayMesh()
     if (!m_DisplayMesh)
     {
         const double chord = std::max(TessellationTolerance(), kDisplayChordShare * BoxDiagonal());
-        if (m_Analytic)
-            Tessellate(chord, kDisplayAngle);
+        Tessellate(chord, kDisplayAngle);
         m_DisplayMesh = std::make_shared<const stBodyDisplayMesh>(MakeBodyDisplayMesh(m_Shape, chord));
     }
     return *m_DisplayMesh;
@@ -207,7 +206,6 @@ void cBody::SetShape(const TopoDS_Shape& shape)
     m_Tessellated = false;
     m_MeshedChord = 0.0;
     m_DisplayMesh.reset();
-    m_Analytic = AllFacesAnalytic(shape);
     if (shape.IsNull())
         return;
     TopExp::MapShapes(shape, TopAbs_FACE, m_Faces);
@@ -244,9 +242,7 @@ double cBody::TessellationTolerance() const
     const double diagonal = BoxDiagonal();
     if (!(diagonal > 0.0))
         return kInspectionChord;
-    // A freeform face at the analytic faces' chord costs seconds per patch; its chord follows the
-    // body's size instead.
-    return m_Analytic ? std::min(kInspectionChord, kDisplayChordShare * diagonal) : kDisplayChordShare * diagonal;
+    return std::min(kInspectionChord, kDisplayChordShare * diagonal);
 }
 
 void cBody::SetTessellationTolerance(double chord)
@@ -261,9 +257,6 @@ void cBody::EnsureTessellated()
         return;
     m_Tessellated = true;
     Tessellate(TessellationTolerance(), kInspectionAngle);
-    // A freeform body drawn before showed its edges alone.
-    if (!m_Analytic)
-        m_DisplayMesh.reset();
 }
 
 void cBody::Tessellate(double chord, double angle)
@@ -271,26 +264,43 @@ void cBody::Tessellate(double chord, double angle)
     if (m_Shape.IsNull() || (m_MeshedChord > 0.0 && m_MeshedChord <= chord))
         return;
     m_MeshedChord = chord;
+    // Untrimmed freeform patches on their grid; the rest (analytic faces, trimmed patches) with
+    // OCCT's mesher, held to the chord inside their facets too.
+    TopoDS_Compound rest;
+    BRep_Builder builder;
+    builder.MakeCompound(rest);
+    bool anyRest = false, trimmedFreeform = false;
+    for (TopExp_Explorer explorer(m_Shape, TopAbs_FACE); explorer.More(); explorer.Next())
+    {
+        const TopoDS_Face& face = TopoDS::Face(explorer.Current());
+        const bool analytic = IsAnalytic(face);
+        if (!analytic && MeshPatchOnGrid(face, chord, angle))
+            continue;
+        trimmedFreeform = trimmedFreeform || !analytic;
+        builder.Add(rest, face);
+        anyRest = true;
+    }
+    if (!anyRest)
+        return;
     IMeshTools_Parameters parameters;
     parameters.Deflection = chord;
     parameters.Angle = angle;
     parameters.Relative = false;
     parameters.InParallel = true;
-    // Delabella meshes both kinds many times faster than the default Watson mesher, which takes
-    // over for any face it leaves bare. Analytic faces are held to the chord inside their facets
-    // too; a freeform face only at its nodes, and no finer than its floor.
+    // Delabella meshes many times faster than the default Watson mesher, which takes over for any
+    // face it leaves bare.
     parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
-    parameters.ControlSurfaceDeflection = m_Analytic;
-    if (!m_Analytic)
+    parameters.ControlSurfaceDeflection = true;
+    if (trimmedFreeform)
         parameters.MinSize = kFreeformFinestShare * BoxDiagonal();
     try
     {
         // OCCT keeps the triangulation on the faces; a finer one replaces a coarser.
-        BRepMesh_IncrementalMesh(m_Shape, parameters);
-        if (!EveryFaceMeshed(m_Shape))
+        BRepMesh_IncrementalMesh(rest, parameters);
+        if (!EveryFaceMeshed(rest))
         {
             parameters.MeshAlgo = IMeshTools_MeshAlgoType_Watson;
-            BRepMesh_IncrementalMesh(m_Shape, parameters);
+            BRepMesh_IncrementalMesh(rest, parameters);
         }
     }
     catch (const Standard_Failure&)

@@ -4,14 +4,13 @@
 // and edge objects that keep the body alive.
 //
 // The tessellation add-ins read is made once per body, at its chord tolerance, when a face's
-// triangles are first asked for. On a body of planes, cylinders, cones, spheres and tori the
-// default chord is fine enough to inspect against (a micrometre, or a thousandth of the box
-// diagonal for a body smaller than a millimetre): a chord's mean gap to an arc is two thirds of
-// its sagitta, so distances measured against the triangles keep a bias below a micrometre. Such a
-// body drawn before it is inspected is meshed coarser, at a thousandth of its box diagonal and a
-// fifth of a radian, which the inspection mesh replaces. A body with freeform faces is inspected at
-// a thousandth of its box diagonal; meshing its trimmed patches takes seconds, so the views draw
-// its faces only once a reader had them meshed, and its edges meanwhile.
+// triangles are first asked for. The default chord is fine enough to inspect against (a
+// micrometre, or a thousandth of the box diagonal for a body smaller than a millimetre), held
+// inside the facets of every face, freeform ones included: a chord's mean gap to an arc is two
+// thirds of its sagitta, so distances measured against the triangles keep a bias below a
+// micrometre. A body drawn before it is inspected is meshed coarser, at a thousandth of its box
+// diagonal and a fifth of a radian; the inspection mesh replaces it on the faces, the views keep
+// the coarse one they made.
 #include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/interfaces/ibody2.h"
 
@@ -91,7 +90,6 @@ private:
     double m_Tolerance = 0.0;
     bool m_Tessellated = false;
     double m_MeshedChord = 0.0; // 0 while the shape is not meshed
-    bool m_Analytic = true;
     long m_DisplayColour = -1;
     bool m_Hidden = false;
     std::shared_ptr<const stBodyDisplayMesh> m_DisplayMesh;

@@ -5,6 +5,7 @@
 #include "platform/host/geometry/bodies/bodydisplaymesh.h"
 #include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/geometry/bodies/cface.h"
+#include "platform/host/geometry/display/cdepthpullscope.h"
 #include "platform/host/geometry/display/hostcolours.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
 #include "platform/host/views/glmathtransform.h"
@@ -18,6 +19,7 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -35,6 +37,9 @@ constexpr double kCurveChord = 1e-5;
 constexpr double kPlaneMargin = 0.6;
 constexpr double kEmptyPlaneHalfSide = 0.05;
 constexpr float kPointSize = 5.0f;
+// Sketches, points and axes are drawn this many pixels nearer than they lie: above the noise of a
+// scan they were drawn on, below anything clearly in front.
+constexpr double kOnTopPixels = 2.0;
 constexpr float kMarkerSize = 7.0f;
 
 void Colour(const tHostColour& c, float alpha = 1.0f) { glColor4f(c[0], c[1], c[2], alpha); }
@@ -290,6 +295,7 @@ void DrawDocument(cModelDoc& document, bool highlighted, const stHighlights& hig
         AddDocumentBox(document, stMathTransform{}, modelBox, kMaxAssemblyDepth);
         std::vector<std::vector<float>> planes;
         std::vector<bool> planeHighlighted;
+        std::optional<cDepthPullScope> onTop(std::in_place, kOnTopPixels);
         for (const CComPtr<cFeature>& feature : document.Features().All())
         {
             if (!Shown(*feature))
@@ -319,6 +325,7 @@ void DrawDocument(cModelDoc& document, bool highlighted, const stHighlights& hig
         }
         if (cSketch* open = part->Sketches().Active())
             DrawSketch(*open, highlighted, highlights);
+        onTop.reset();
         // Translucent squares last, without writing depth, so that what lies behind shows through.
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
