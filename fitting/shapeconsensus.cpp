@@ -44,6 +44,9 @@ constexpr double kLargestRadiusToDiagonal = 20.0;
 // that a face beside the shape holds (fewer are noise, or a band of the shape itself).
 constexpr int kMostNeighbours = 3;
 constexpr double kSmallestNeighbourShare = 0.1;
+// A face beside the shape holds this share of the points off it at least: where the points off
+// the shape lie on no face of their own, they are of a surface that the shape is not.
+constexpr double kNeighbourShareOff = 0.4;
 // A neighbouring face that holds this share of the points on the shape is the shape in disguise.
 constexpr double kDisguisedShare = 0.8;
 
@@ -354,7 +357,8 @@ bool FindDominant(const cFitContainer& all, const stConsensusTolerance& toleranc
         if (disguise.leaveOut && double(disguise.count) >= kDisguisedShare * double(on.size()))
             disguise.leaveOut(region);
         else if (beside.leaveOut && beside.count >= kFewestPointsOn &&
-                 double(beside.count) >= kSmallestNeighbourShare * double(scored.size()))
+                 double(beside.count) >= kSmallestNeighbourShare * double(scored.size()) &&
+                 double(beside.count) >= kNeighbourShareOff * double(off.size()))
         {
             std::vector<const tFitPoint*> onNeighbour = scored;
             beside.leaveOut(onNeighbour);
