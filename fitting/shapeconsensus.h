@@ -65,3 +65,13 @@ std::uint64_t CollectPointsOn(const TShape& shape, const cFitContainer& all, con
         }
     return count;
 }
+
+// How many points of `all` lie on the shape.
+template <typename TShape>
+std::uint64_t CountPointsOn(const TShape& shape, const cFitContainer& all, const stConsensusTolerance& tolerance)
+{
+    std::uint64_t count = 0;
+    for (const tFitPoint& point : all.GetPoints())
+        count += LiesOn(shape, point, tolerance) ? 1 : 0;
+    return count;
+}

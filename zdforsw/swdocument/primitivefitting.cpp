@@ -102,12 +102,15 @@ void RefitWithoutOutliers(const cFitContainer& all, TShape& shape, double& rms, 
 
 // A brush across a face's edge takes points of the faces beside it, often as many as the face's
 // own, which no residual rejection can tell apart: the dominant shape of the brushed region is
-// found by consensus first (false when the region has none), then the shape is fitted to the
-// points on it. Of the region's points those within the tolerance or kOutlierFactor times the
-// fit's RMS of the fit are taken again, whatever their normals (a vertex on the face's edge has
-// a normal between the two faces'), and fitted again while they change and the RMS falls; last
-// the outliers by the RMS are left out as before. On a clean selection every point lies on the
-// dominant shape and the fit is that of all of them.
+// found by consensus first (false when the region has none). A region whose whole fit holds
+// kCleanShare of as many points as the consensus shape (which was chosen for the count) is clean
+// and keeps that fit, as without the consensus. Otherwise the shape is fitted to the points on
+// the consensus shape; the region's points within the tolerance or kOutlierFactor times the RMS
+// of the fit are taken again, whatever their normals (a vertex on the face's edge has a normal
+// between the two faces'), and fitted again while they change and the RMS falls. Last, the
+// outliers by the RMS are left out as before.
+constexpr double kCleanShare = 0.98;
+
 template <typename TShape, typename TFind, typename TFit, typename TDistance>
 bool FitDominantShape(const cFitContainer& all, TShape& shape, double& rms, TFind find, TFit fit, TDistance distance)
 {
@@ -116,32 +119,36 @@ bool FitDominantShape(const cFitContainer& all, TShape& shape, double& rms, TFin
     cFitContainer region;
     if (!find(all, tolerance, model, region))
         return false;
-    cFitContainer on;
-    std::uint64_t count = CollectPointsOn(model, region, tolerance, on);
-    if (count < kMinimumShapePoints || !fit(on, shape, rms))
+    auto on = std::make_unique<cFitContainer>();
+    std::uint64_t count = CollectPointsOn(model, region, tolerance, *on);
+    if (count < kMinimumShapePoints)
+        return false;
+    if (fit(region, shape, rms) && double(CountPointsOn(shape, region, tolerance)) >= kCleanShare * double(count))
+    {
+        RefitWithoutOutliers(region, shape, rms, fit, distance);
+        return true;
+    }
+    if (!fit(*on, shape, rms))
         return false;
     for (int pass = 0; pass < kOutlierPasses; ++pass)
     {
         stConsensusTolerance band;
         band.distance = std::max(tolerance.distance, kOutlierFactor * rms);
         band.normalCosine = 0.0;
-        cFitContainer next;
-        const std::uint64_t nextCount = CollectPointsOn(shape, region, band, next);
+        auto next = std::make_unique<cFitContainer>();
+        const std::uint64_t nextCount = CollectPointsOn(shape, region, band, *next);
         if (nextCount == count || nextCount < kMinimumShapePoints)
             break;
         TShape refitted;
         double refittedRms = FLT_MAX;
-        if (!fit(next, refitted, refittedRms) || !(refittedRms < rms))
+        if (!fit(*next, refitted, refittedRms) || !(refittedRms < rms))
             break;
         shape = refitted;
         rms = refittedRms;
-        on.Reset();
-        for (const tFitPoint& point : next.GetPoints())
-            on.AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
-                        point.normal.z);
+        on = std::move(next);
         count = nextCount;
     }
-    RefitWithoutOutliers(on, shape, rms, fit, distance);
+    RefitWithoutOutliers(*on, shape, rms, fit, distance);
     return true;
 }
 
