@@ -328,10 +328,11 @@ stNeighbour BestNeighbour(const std::vector<const tFitPoint*>& scored, double di
 }
 
 // Neighbouring faces are left out of the region one at a time, the shape looked for again after
-// each. A neighbouring face that most of the best shape's points lie on takes all of its points:
-// the shape is that face in disguise (a cone of almost no angle on a band of a hole's wall, which
-// may hold more points than the countersink above it). Otherwise the best neighbouring face among
-// the points off the shape, when it holds at least kSmallestNeighbourShare of the region, takes
+// each. A neighbouring face that kDisguisedShare of the best shape's points lie on takes all of
+// its points: the shape is that face in disguise (a cone of almost no angle on a band of a hole's
+// wall, which may hold more points than the countersink above it). Otherwise the best
+// neighbouring face among the points off the shape, when it holds at least
+// kSmallestNeighbourShare of the region and kNeighbourShareOff of the points off the shape, takes
 // those: all of its points when it holds more than the shape does. The shape must then hold most
 // of the points that lie on no neighbouring face.
 template <typename TShape, std::size_t SampleSize, typename TBuild>

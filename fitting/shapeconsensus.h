@@ -5,9 +5,9 @@
 // points, nor a rejection by its residuals, finds the face. A consensus over the points'
 // positions and normals does: shapes are built from seeded random minimal samples of oriented
 // points and the one that the most points lie on (near it, their normal along its own) is kept.
-// The neighbouring faces lie on none of the proper shapes of the kind: a wall is a cone of no
-// angle and a plane one of a right angle, both left out, as are planes taken for huge cylinders
-// or spheres.
+// Only proper shapes of the kind count (no cone within half a degree of a cylinder or a plane, no
+// cylinder or sphere of a radius above twenty times the region's size), and the simpler faces
+// beside the shape are found the same way and left out.
 #include <cstdint>
 
 #include "fitting/cfitcontainer.h"
@@ -31,13 +31,16 @@ struct stConsensusTolerance
 stConsensusTolerance ConsensusToleranceOf(const cFitContainer& points);
 
 // The dominant shape of the kind in `all`, built from seeded random minimal samples of oriented
-// points (the same points give the same shape) and scored on an even choice of at most a few
-// thousand of them. Points of a neighbouring simpler face - a plane beside any of the three, a
-// cylinder beside a cone or a sphere - are left out first wherever more points lie on that face
-// than on the best shape of the kind; `region` gets the points that stay. False, with `region`
-// unspecified, when no proper shape of the kind holds most of the points of the region (or the
-// points carry no normals): the brush was not on such a face. The shape answered is that of the
-// best sample, for the caller to refine by its fit over the points that lie on it.
+// points (the same points give the same shape), scored on an even choice of at most a few
+// thousand of them and refitted by least squares to the points on it. Neighbouring simpler faces
+// - a plane beside any of the three, a cylinder beside a cone or a sphere - are left out of the
+// region one at a time, the shape looked for again after each: a face that four fifths of the
+// shape's points lie on takes all of its points (the shape was that face in disguise, as a cone
+// of almost no angle on a band of a hole's wall); otherwise a face that holds a tenth of the region and 40 %
+// of the points off the shape takes those, or all of its points when it holds more than the
+// shape. `region` gets the points that stay. False, with `region` unspecified, when no proper
+// shape of the kind holds most of the points of the region (or the points carry no normals): the
+// brush was not on such a face. The shape answered is for the caller to refine by its own fit.
 bool FindDominantCylinder(const cFitContainer& all, const stConsensusTolerance& tolerance, tCylinder<double>& cylinder,
                           cFitContainer& region);
 bool FindDominantCone(const cFitContainer& all, const stConsensusTolerance& tolerance, tCone<double>& cone,
