@@ -72,7 +72,9 @@ void SetPlaneFromFit(ZD_Plane& shape, const cPlane& fitted, const tMatrix34d& pl
 // Scan selections pick up stray triangles (a hole's wall seen edge-on under the brush). After the
 // first fit the points farther from the shape than kOutlierFactor times its RMS are left out and
 // the shape is fitted again on the rest, from all points each time, until the points kept stay
-// the same. A clean selection has no such point and keeps its first fit.
+// the same. A refit whose RMS is not below the last one's is not taken: fewer points fit worse
+// only where the fit has fallen into another minimum. A clean selection has no such point and
+// keeps its first fit.
 constexpr double kOutlierFactor = 3.0;
 constexpr int kOutlierPasses = 8;
 
