@@ -3,6 +3,7 @@
 // million triangles), in millimetres with 0.02 mm of noise. Half lie on the shape and half on
 // the face beside it (a countersink and the hole's wall, a boss and its end plane), the case the
 // consensus is for; its time is what the fits of Extract Primitives spend on top of their own.
+// A region on which no shape of the kind is dominant costs the most.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -81,4 +82,25 @@ void BM_FindDominantCylinder(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * points.GetSize());
 }
 BENCHMARK(BM_FindDominantCylinder)->Unit(benchmark::kMillisecond);
+void BM_FindNoDominantCone(benchmark::State& state)
+{
+    // A hemisphere of 10 mm radius, twice as many points: no cone holds most of it, and the
+    // sampling runs to its limit before it says so.
+    cFitContainer points;
+    for (unsigned seed : {5u, 6u})
+        AddFace(points, seed, [](double s, double t, tVector3d& n) {
+            const double polar = std::acos(1 - t), a = 2 * kPi * s;
+            n = tVector3d(std::sin(polar) * std::cos(a), std::sin(polar) * std::sin(a), std::cos(polar));
+            return n * 10.0;
+        });
+    const stConsensusTolerance tolerance = ConsensusToleranceOf(points);
+    for (auto _ : state)
+    {
+        tCone<double> cone;
+        cFitContainer region;
+        benchmark::DoNotOptimize(FindDominantCone(points, tolerance, cone, region));
+    }
+    state.SetItemsProcessed(state.iterations() * points.GetSize());
+}
+BENCHMARK(BM_FindNoDominantCone)->Unit(benchmark::kMillisecond);
 } // namespace
