@@ -1,5 +1,6 @@
 #include "zdforsw/swdocument/primitivefitting.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <numbers>
@@ -11,6 +12,8 @@
 #include "fitting/cplanefit.h"
 #include "fitting/cylinderconefitting.h"
 #include "fitting/evaluation/csymmetryplanefinder.h"
+#include "fitting/shapeconsensus.h"
+#include "fitting/shapedistances.h"
 #include "fitting/shapefitting.h"
 #include "polylines/geometryutilities.h"
 #include "polylines/undefinedpoint.h"
@@ -69,7 +72,9 @@ void SetPlaneFromFit(ZD_Plane& shape, const cPlane& fitted, const tMatrix34d& pl
 // Scan selections pick up stray triangles (a hole's wall seen edge-on under the brush). After the
 // first fit the points farther from the shape than kOutlierFactor times its RMS are left out and
 // the shape is fitted again on the rest, from all points each time, until the points kept stay
-// the same. A clean selection has no such point and keeps its first fit.
+// the same. A refit whose RMS is not below the last one's is not taken: fewer points fit worse
+// only where the fit has fallen into another minimum. A clean selection has no such point and
+// keeps its first fit.
 constexpr double kOutlierFactor = 3.0;
 constexpr int kOutlierPasses = 8;
 
@@ -89,7 +94,7 @@ void RefitWithoutOutliers(const cFitContainer& all, TShape& shape, double& rms, 
             return;
         TShape refitted;
         double refittedRms = FLT_MAX;
-        if (!fit(inliers, refitted, refittedRms))
+        if (!fit(inliers, refitted, refittedRms) || !(refittedRms < rms))
             return;
         shape = refitted;
         rms = refittedRms;
@@ -97,23 +102,56 @@ void RefitWithoutOutliers(const cFitContainer& all, TShape& shape, double& rms, 
     }
 }
 
-double DistanceToCylinder(const tCylinder<double>& cylinder, const tVector3d& p)
-{
-    const tVector3d v = p - cylinder.axisPoint;
-    return (v - cylinder.direction * v.Dot(cylinder.direction)).Length() - cylinder.radius;
-}
+// A brush across a face's edge takes points of the faces beside it, often as many as the face's
+// own, which no residual rejection can tell apart: the dominant shape of the brushed region is
+// found by consensus first (false when the region has none). A region whose whole fit holds
+// kCleanShare of as many points as the consensus shape (which was chosen for the count) is clean
+// and keeps that fit, as without the consensus. Otherwise the shape is fitted to the points on
+// the consensus shape; the region's points within the tolerance or kOutlierFactor times the RMS
+// of the fit are taken again, whatever their normals (a vertex on the face's edge has a normal
+// between the two faces'), and fitted again while they change and the RMS falls. Last, the
+// outliers by the RMS are left out as before.
+constexpr double kCleanShare = 0.98;
 
-double DistanceToCone(const tCone<double>& cone, const tVector3d& p)
+template <typename TShape, typename TFind, typename TFit, typename TDistance>
+bool FitDominantShape(const cFitContainer& all, TShape& shape, double& rms, TFind find, TFit fit, TDistance distance)
 {
-    const tVector3d v = p - cone.apex;
-    const double along = v.Dot(cone.direction);
-    const double across = (v - cone.direction * along).Length();
-    return across * std::cos(cone.halfAngle) - along * std::sin(cone.halfAngle);
-}
-
-double DistanceToSphere(const tSphere<double>& sphere, const tVector3d& p)
-{
-    return (p - sphere.centre).Length() - sphere.radius;
+    const stConsensusTolerance tolerance = ConsensusToleranceOf(all);
+    TShape model;
+    cFitContainer region;
+    if (!find(all, tolerance, model, region))
+        return false;
+    auto on = std::make_unique<cFitContainer>();
+    std::uint64_t count = CollectPointsOn(model, region, tolerance, *on);
+    if (count < kMinimumShapePoints)
+        return false;
+    if (fit(region, shape, rms) && double(CountPointsOn(shape, region, tolerance)) >= kCleanShare * double(count))
+    {
+        RefitWithoutOutliers(region, shape, rms, fit, distance);
+        return true;
+    }
+    if (!fit(*on, shape, rms))
+        return false;
+    for (int pass = 0; pass < kOutlierPasses; ++pass)
+    {
+        stConsensusTolerance band;
+        band.distance = std::max(tolerance.distance, kOutlierFactor * rms);
+        band.normalCosine = 0.0;
+        auto next = std::make_unique<cFitContainer>();
+        const std::uint64_t nextCount = CollectPointsOn(shape, region, band, *next);
+        if (nextCount == count || nextCount < kMinimumShapePoints)
+            break;
+        TShape refitted;
+        double refittedRms = FLT_MAX;
+        if (!fit(*next, refitted, refittedRms) || !(refittedRms < rms))
+            break;
+        shape = refitted;
+        rms = refittedRms;
+        on = std::move(next);
+        count = nextCount;
+    }
+    RefitWithoutOutliers(*on, shape, rms, fit, distance);
+    return true;
 }
 
 double LargestSide(const cFitContainer& container)
@@ -192,9 +230,8 @@ std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d
     const auto fit = [&](const cFitContainer& points, tCylinder<double>& out, double& outRms) {
         return FitCylinderWithHints(points, pointHint, axisHint, FLT_MAX, out, outRms, enlargement);
     };
-    if (!fit(container, cylinder, rms))
+    if (!FitDominantShape(container, cylinder, rms, FindDominantCylinder, fit, DistanceToCylinder))
         return nullptr;
-    RefitWithoutOutliers(container, cylinder, rms, fit, DistanceToCylinder);
     auto shape = std::make_unique<ZD_Cylinder>();
     shape->Set(cylinder.axisPoint * kResultScale, cylinder.direction, cylinder.radius * kResultScale,
                cylinder.length * kResultScale);
@@ -214,9 +251,8 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
     const auto fit = [&](const cFitContainer& points, tCone<double>& out, double& outRms) {
         return FitConeWithHints(points, pointHint, axisHint, FLT_MAX, out, outRms, enlargement);
     };
-    if (!fit(container, cone, rms))
+    if (!FitDominantShape(container, cone, rms, FindDominantCone, fit, DistanceToCone))
         return nullptr;
-    RefitWithoutOutliers(container, cone, rms, fit, DistanceToCone);
     auto shape = std::make_unique<ZD_Cone>();
     shape->Set(cone.apex * kResultScale, cone.direction, cone.halfAngle, cone.startOffset * kResultScale,
                cone.length * kResultScale);
@@ -234,9 +270,8 @@ std::unique_ptr<ZD_Sphere> FitSphereToSelection(cMesh& mesh, const tVector3d&)
     const auto fit = [](const cFitContainer& points, tSphere<double>& out, double& outRms) {
         return FitSphereToPoints(points, out, outRms);
     };
-    if (!fit(container, sphere, rms))
+    if (!FitDominantShape(container, sphere, rms, FindDominantSphere, fit, DistanceToSphere))
         return nullptr;
-    RefitWithoutOutliers(container, sphere, rms, fit, DistanceToSphere);
     if (sphere.radius > kMaximumSphereToExtent * LargestSide(container))
         return nullptr;
     auto shape = std::make_unique<ZD_Sphere>();

@@ -73,6 +73,10 @@ bool cHostSession::GeometryAction(const std::vector<std::string>& w, std::string
             m_Out << "cylinder: radius " << c.radius << " point " << c.point[0] << " " << c.point[1] << " "
                   << c.point[2] << " direction " << c.direction[0] << " " << c.direction[1] << " " << c.direction[2]
                   << "\n";
+        for (const stStepCone& c : summary->cones)
+            m_Out << "cone: half angle " << c.halfAngleDegrees << " apex " << c.apex[0] << " " << c.apex[1] << " "
+                  << c.apex[2] << " direction " << c.direction[0] << " " << c.direction[1] << " " << c.direction[2]
+                  << "\n";
         if (!summary->wireEdges.empty())
             m_Out << "wire edges: " << summary->wireEdges.size() << "\n";
         for (const stStepWireEdge& e : summary->wireEdges)

@@ -2,6 +2,9 @@
 
 #include "platform/host/geometry/step/stepsession.h"
 
+#include <cmath>
+#include <numbers>
+
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -125,6 +128,18 @@ stStepCylinder CylinderOf(const gp_Cylinder& cylinder)
     return {cylinder.Radius(), {foot.X(), foot.Y(), foot.Z()}, {d.X(), d.Y(), d.Z()}};
 }
 
+stStepCone ConeOf(const gp_Cone& cone)
+{
+    // OCCT's axis runs from the apex side through the reference circle when the semi-angle is
+    // positive; the record's axis points into the cone either way.
+    const double semiAngle = cone.SemiAngle();
+    const gp_XYZ apex = cone.Apex().XYZ();
+    gp_XYZ d = cone.Axis().Direction().XYZ();
+    if (semiAngle < 0)
+        d.Reverse();
+    return {std::fabs(semiAngle) * 180.0 / std::numbers::pi, {apex.X(), apex.Y(), apex.Z()}, {d.X(), d.Y(), d.Z()}};
+}
+
 int Count(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {
     int n = 0;
@@ -172,6 +187,8 @@ std::optional<stStepSummary> ReadStepSummary(const std::filesystem::path& path, 
             ++summary.surfaceTypes[SurfaceTypeName(surface.GetType())];
             if (surface.GetType() == GeomAbs_Cylinder)
                 summary.cylinders.push_back(CylinderOf(surface.Cylinder()));
+            else if (surface.GetType() == GeomAbs_Cone)
+                summary.cones.push_back(ConeOf(surface.Cone()));
         }
         AddWireframe(shape, summary);
         return summary;

@@ -1,7 +1,7 @@
 #pragma once
 // What a STEP file holds as OCCT's own reader sees it: the number of faces, of solids and shells,
-// the faces counted by surface type ("plane", "cylinder", "bspline", ...) and the axis and radius
-// of every cylindrical face, the wireframe (edges and vertices on no face, as sketches are
+// the faces counted by surface type ("plane", "cylinder", "bspline", ...), the axis and radius
+// of every cylindrical face, the apex, axis and half angle of every conical one, the wireframe (edges and vertices on no face, as sketches are
 // written) with each edge's curve type and ends, so that a session can show what another CAD system will open.
 #include <array>
 #include <filesystem>
@@ -16,6 +16,15 @@ struct stStepCylinder
 {
     double radius = 0;
     double point[3] = {0, 0, 0};
+    double direction[3] = {0, 0, 1};
+};
+
+// One conical face's surface: its apex (metres), the unit axis from the apex into the cone and
+// the half angle between the axis and the surface lines, in degrees.
+struct stStepCone
+{
+    double halfAngleDegrees = 0;
+    double apex[3] = {0, 0, 0};
     double direction[3] = {0, 0, 1};
 };
 
@@ -35,6 +44,7 @@ struct stStepSummary
     int shells = 0;
     std::map<std::string, int> surfaceTypes;
     std::vector<stStepCylinder> cylinders;
+    std::vector<stStepCone> cones;
     std::vector<stStepWireEdge> wireEdges;
     // Vertices on no edge.
     std::vector<std::array<double, 3>> wireVertices;
