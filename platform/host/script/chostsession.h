@@ -7,6 +7,7 @@
 // Relative paths are taken from the script's folder. The session owns the application and shuts
 // it down when it ends.
 #include "platform/host/application/csldworks.h"
+#include "platform/host/script/creportinganswers.h"
 #include "platform/mfc/answerscript.h"
 
 #include <filesystem>
@@ -56,11 +57,16 @@ private:
     // An add-in's groups, tabs, legacy toolbars and context menus, after what it made and removed
     // of groups and tabs since the last print.
     void PrintCommands(cSldWorks& app, stAddIn& addIn);
+    // `click NAME`: the command of that name, else the one whose name begins with NAME's words.
+    bool Click(const std::string& name, std::string& error);
 
     std::ostream& m_Out;
     std::filesystem::path m_Folder;
     CComPtr<cSldWorks> m_Application;
     cAnswerQueue m_Answers;
+    cReportingAnswers m_ReportingAnswers;
+    // How many of the shell's requests were printed.
+    std::size_t m_nShellOpens = 0;
     // Each queued answer as "line N \"words\"", in the queue's order.
     std::vector<std::string> m_QueuedAnswers;
     unsigned m_nLine = 0;
