@@ -95,9 +95,11 @@ std::vector<std::wstring> CDialog::ShownTexts() const
     std::vector<std::wstring> texts;
     for (const CWnd* child : Children())
     {
+        // An owner-drawn control paints itself; its text is never shown.
+        const CControl* control = dynamic_cast<const CControl*>(child);
         CString text;
         child->GetWindowText(text);
-        if (child->IsWindowVisible() && !text.IsEmpty())
+        if (child->IsWindowVisible() && !text.IsEmpty() && !(control && control->IsOwnerDraw()))
             texts.push_back(text.str());
     }
     return texts;

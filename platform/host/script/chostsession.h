@@ -2,7 +2,8 @@
 // A host session driven by a script, one action per line (the language is written down in the
 // README): documents, add-ins, commands, selections, answers to the next dialogs, view input,
 // rebuilds, saves. Each action prints "key: value" lines; the first action that fails stops the
-// run with its reason. A prompt the script gave no answer for fails the action that raised it.
+// run with its reason. A prompt the script gave no answer for fails the action that raised it;
+// every message box and dialog answered is printed, and so is what the shell was asked to open.
 //
 // Relative paths are taken from the script's folder. The session owns the application and shuts
 // it down when it ends.
