@@ -112,8 +112,10 @@ struct stGermanTable
         std::wsmatch parts;
         if (std::regex_match(shown, parts, suffixed))
             return Covers(parts[1].str());
-        // The About box's product texts, which stay as they are in every language.
-        if (shown.starts_with(L"ZYLDOR for SOLIDWORKS\n") || shown.starts_with(L"Copyright (c) NELMAR"))
+        // The About box's product texts, which stay as they are in every language, and the OpenGL
+        // report, the renderer's diagnostics for support in its own terms.
+        if (shown.starts_with(L"ZYLDOR for SOLIDWORKS\n") || shown.starts_with(L"Copyright (c) NELMAR") ||
+            shown.find(L"\nGL vendor: ") != std::wstring::npos)
             return true;
         if (std::none_of(shown.begin(), shown.end(), [](wchar_t c) { return std::iswalpha(c); }))
             return true;
@@ -256,6 +258,8 @@ TEST_F(GermanTableTest, EveryTextTheAddInShowsInGermanIsInTheTable)
         "view zoom-to-fit",
         "page press 1002",
         "drag 100 100 200 200",
+        "answer cancel",
+        "page press 12",
         "page ok",
         "select part",
         "click OnFitSurface",
@@ -306,6 +310,8 @@ TEST_F(GermanTableTest, EveryTextTheAddInShowsInGermanIsInTheTable)
         "answer ok",
         "answer ok",
         "click OnAbout",
+        "answer 212",
+        "answer ok",
         "answer cancel",
         "click OnSettings",
         "answer ok",
@@ -326,6 +332,8 @@ TEST_F(GermanTableTest, EveryTextTheAddInShowsInGermanIsInTheTable)
         "select part",
         "click On3DSketch",
         "page cancel",
+        "answer ok 1020=1",
+        "import \"" ZYLDOR_TEST_DATA "/e57/ColouredCubeFloat.e57\"",
     };
     std::ostringstream out;
     std::vector<stPrompt> prompts;
