@@ -4,7 +4,8 @@
 # the repository's root and run with `build/zyldor run`, and each `zyldor` command written out in
 # full in the text (one with placeholders such as FILE or [--quad] is a synopsis, not an
 # example). They run in a scratch folder laid out as the checkout (build/ the build folder, docs/
-# a copy), so what they write stays there. The first example that fails stops the run.
+# a copy): what they save beside themselves stays there, what they write into build/ goes to the
+# build as it would from the checkout. The first example that fails stops the run.
 #   readme_examples.sh SOURCE BUILD WORK
 set -euo pipefail
 source_dir=$1 build_dir=$2 work=$3
