@@ -32,6 +32,8 @@ struct stPrompt
     UINT templateId = 0;
     std::wstring title;
     std::wstring text;
+    // A dialog's shown controls' texts (labels, edit boxes, buttons) as it is answered.
+    std::vector<std::wstring> texts;
 };
 
 struct stAnswer

@@ -81,6 +81,7 @@ INT_PTR CDialog::DoModal()
         CString caption;
         GetWindowText(caption);
         prompt.title = caption.str();
+        prompt.texts = ShownTexts();
         const stAnswer answer = RequireAnswer(prompt);
         ApplyAnswer(answer, prompt);
         if (answer.doubleClicked != 0)
@@ -89,6 +90,21 @@ INT_PTR CDialog::DoModal()
             OnCommand(answer.button);
     }
     return m_result;
+}
+
+std::vector<std::wstring> CDialog::ShownTexts() const
+{
+    std::vector<std::wstring> texts;
+    for (const CWnd* child : Children())
+    {
+        // An owner-drawn control paints itself; its text is never shown.
+        const CControl* control = dynamic_cast<const CControl*>(child);
+        CString text;
+        child->GetWindowText(text);
+        if (child->IsWindowVisible() && !text.IsEmpty() && !(control && control->IsOwnerDraw()))
+            texts.push_back(text.str());
+    }
+    return texts;
 }
 
 void CDialog::ApplyAnswer(const stAnswer& answer, const stPrompt& prompt)

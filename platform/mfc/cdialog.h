@@ -67,6 +67,8 @@ protected:
 private:
     bool Build(CWnd* parent);
     void ApplyAnswer(const stAnswer& answer, const stPrompt& prompt);
+    // The texts of the shown controls, in the order they were made.
+    std::vector<std::wstring> ShownTexts() const;
 
     UINT m_templateId = 0;
     CWnd* m_owner = nullptr;

@@ -1,6 +1,7 @@
 #include "hosttest.h"
 
 #include "platform/host/script/chostsession.h"
+#include "platform/win32/shell.h"
 
 #include <sstream>
 
@@ -145,6 +146,67 @@ TEST_F(SessionTest, QuotedWordsKeepTheirBlanks)
     EXPECT_EQ(cHostSession::Words("click \"Insert Feature\"  now", error),
               (std::vector<std::string>{"click", "Insert Feature", "now"}));
     EXPECT_TRUE(error.empty());
+}
+
+// What the product says reaches the script's user: a message box a queued answer takes is printed
+// with its title and text where it comes up, inside the action that raised it.
+TEST_F(SessionTest, AnAnsweredMessageBoxIsPrintedWithItsTitleAndText)
+{
+    const std::string script = "register \"" ZYLDOR_TEST_ADDIN "\"\n"
+                               "load-addin ZyldorTest.AddIn\n"
+                               "new part\n"
+                               "answer yes\n"
+                               "click Say Hello\n";
+    std::string output, error;
+    ASSERT_TRUE(Run(script, output, error)) << error << "\n" << output;
+    EXPECT_NE(output.find("answer: yes\nmessage box: Host: Hello from the test add-in\nclicked: Say Hello\n"),
+              std::string::npos)
+        << output;
+}
+
+// `commands` ends each add-in's listing with every name `click` takes, each once; a name's leading
+// words click it when no other name begins with them, and a part of a word does not.
+TEST_F(SessionTest, CommandsListsTheNamesClickTakesAndLeadingWordsClickTheOneTheyBegin)
+{
+    std::string output, error;
+    ASSERT_TRUE(Run("register \"" ZYLDOR_TEST_ADDIN "\"\nload-addin ZyldorTest.AddIn\ncommands\n", output, error))
+        << error;
+    EXPECT_NE(output.find("command: Insert Feature\ncommand: Say Hello\ncommand: Test Page\ncommand: Fail\n"),
+              std::string::npos)
+        << output;
+    for (const char* name : {"command: Flyout Hello\n", "command: Toolbar Hello\n", "command: Popup Hello\n"})
+        EXPECT_NE(output.find(name), std::string::npos) << name << output;
+    EXPECT_EQ(output.find("command: Test@Popup Hello"), std::string::npos);
+
+    ASSERT_TRUE(Run("register \"" ZYLDOR_TEST_ADDIN "\"\nload-addin ZyldorTest.AddIn\nnew part\n"
+                    "click insert\nanswer yes\nclick Toolbar\n",
+                    output, error))
+        << error;
+    EXPECT_NE(output.find("clicked: Insert Feature\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("clicked: Toolbar Hello\n"), std::string::npos) << output;
+
+    EXPECT_FALSE(
+        Run("register \"" ZYLDOR_TEST_ADDIN "\"\nload-addin ZyldorTest.AddIn\nnew part\nclick Ins\n", output, error));
+    EXPECT_EQ(error, "line 4: no command named 'Ins'");
+}
+
+// Every file or address handed to the shell during an action is printed after the action's lines.
+TEST_F(SessionTest, WhatTheShellWasAskedToOpenIsPrintedAfterTheAction)
+{
+    std::ostringstream out;
+    {
+        cHostSession session(out, m_Folder.Folder());
+        std::string error;
+        ASSERT_TRUE(session.RunAction("new part", error)) << error;
+        ShellExecuteW(nullptr, L"open", L"https://www.zyldor.example/?p=x", nullptr, nullptr, SW_SHOWMAXIMIZED);
+        ShellExecuteW(nullptr, nullptr, L"/tmp/manual.html", L"-a", nullptr, SW_SHOW);
+        ASSERT_TRUE(session.RunAction("documents", error)) << error;
+        ASSERT_TRUE(session.RunAction("documents", error)) << error;
+    }
+    EXPECT_NE(out.str().find("active: Part1\nshell open: https://www.zyldor.example/?p=x\n"
+                             "shell open: /tmp/manual.html parameters: -a\ndocument: Part1\nactive: Part1\n"),
+              std::string::npos)
+        << out.str();
 }
 
 } // namespace

@@ -116,6 +116,11 @@ TEST_F(DialogTest, ScriptedOptionsDialogMovesItsFieldsIntoTheMembers)
     EXPECT_EQ(shown[0].kind, ePromptKind::Dialog);
     EXPECT_EQ(shown[0].templateId, kOptionsTemplate);
     EXPECT_EQ(shown[0].title, L"Import options");
+    // What the dialog showed when it was answered: its labels and buttons, and the edit boxes'
+    // values as exchanged in; empty controls are left out.
+    for (const wchar_t* text : {L"Centre", L"X", L"name", L"OK", L"Cancel", L"Defaults"})
+        EXPECT_NE(std::find(shown[0].texts.begin(), shown[0].texts.end(), text), shown[0].texts.end()) << text;
+    EXPECT_EQ(std::count(shown[0].texts.begin(), shown[0].texts.end(), L""), 0);
     EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 

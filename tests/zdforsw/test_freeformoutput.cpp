@@ -19,6 +19,7 @@
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "tests/autofreeform/hemispherescan.h"
 #include "zdforsw/swdocument/autosurfacingrun.h"
+#include "zdforsw/swdocument/hostdatahelpers.h"
 
 namespace
 {
@@ -44,6 +45,21 @@ std::string ReadAll(const std::filesystem::path& path)
 class FreeformOutputTest : public cPartDocumentTest
 {
 protected:
+    // The date of the fake remesher's program file (or of the one in `folder`) as the diagnostic
+    // line writes it.
+    static std::wstring ProgramDate(const std::wstring& folder = WideFromUtf8(ZYLDOR_FAKE_REMESHERS))
+    {
+        HANDLE file = CreateFileW((folder + L"xremesh.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        FILETIME written{}, local{};
+        SYSTEMTIME date{};
+        EXPECT_TRUE(GetFileTime(file, nullptr, nullptr, &written));
+        FileTimeToLocalFileTime(&written, &local);
+        FileTimeToSystemTime(&local, &date);
+        CloseHandle(file);
+        return std::to_wstring(date.wDay) + L"." + std::to_wstring(date.wMonth) + L"." +
+               std::to_wstring(date.wYear - 2000);
+    }
     std::vector<ZD_SubDSurfaceObject*> Freeforms()
     {
         std::vector<ZD_SubDSurfaceObject*> found;
@@ -103,20 +119,6 @@ protected:
         for (const auto& entry : std::filesystem::recursive_directory_iterator(s_Temp))
             entries.insert(entry.path());
         return entries;
-    }
-    // The date of the fake remesher's program file as the diagnostic line writes it.
-    static std::wstring ProgramDate()
-    {
-        HANDLE file = CreateFileW(WideFromUtf8(ZYLDOR_FAKE_REMESHERS "xremesh.exe").c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        FILETIME written{}, local{};
-        SYSTEMTIME date{};
-        EXPECT_TRUE(GetFileTime(file, nullptr, nullptr, &written));
-        FileTimeToLocalFileTime(&written, &local);
-        FileTimeToSystemTime(&local, &date);
-        CloseHandle(file);
-        return std::to_wstring(date.wDay) + L"." + std::to_wstring(date.wMonth) + L"." +
-               std::to_wstring(date.wYear - 2000);
     }
     static std::size_t Occurrences(const std::wstring& text, const std::wstring& part)
     {
@@ -280,17 +282,22 @@ TEST_F(FreeformOutputTest, FailedAutomaticSurfacingShowsOneSupportMessageAndHand
     EXPECT_EQ(m_Document->RunAutoSurfacing(nullptr, 100, 1, 0, 0, nullptr), nullptr);
     EXPECT_TRUE(m_Answers.Shown().empty()) << "nothing is shown without a scan";
 
-    // The module's folder holds no remesher program here, so the run fails and its date is unknown.
+    // The remesher beside the module (the build places the stand-in there) fails; the message
+    // dates that program.
     cMeshObject scan(1);
     BuildHemisphereScan(*scan.GetMesh(), 4, 8, 0.05);
+    setenv("ZYLDOR_FAKE_REMESHER_MODE", "fail", 1);
     Answer(IDOK);
     EXPECT_EQ(m_Document->RunAutoSurfacing(&scan, 100, 2, 3, 0, nullptr), nullptr);
+    unsetenv("ZYLDOR_FAKE_REMESHER_MODE");
     ASSERT_EQ(m_Answers.Shown().size(), 1u);
     const stPrompt shown = m_Answers.Shown().front();
     EXPECT_EQ(shown.style, UINT(MB_OK));
     EXPECT_EQ(shown.title, L"Error") << "no caption of its own";
     EXPECT_EQ(shown.text.find(L"Something went wrong. Please provide this information to support@nelmar.example"
-                              L"\r\nDiagnostic information: unknown\r\n"),
-              0u);
+                              L"\r\nDiagnostic information: " +
+                              ProgramDate(GetModuleDirectory()) + L"\r\n"),
+              0u)
+        << WideToUtf8(shown.text);
     EXPECT_EQ(SceneSize(), 0u);
 }

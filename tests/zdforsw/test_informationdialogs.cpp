@@ -72,9 +72,9 @@ TEST_F(InformationDialogTest, TheAboutBoxShowsItsTextsAndOpensTheCredits)
 TEST_F(InformationDialogTest, TheShippedCreditsListTheLibrariesWithTheirLicences)
 {
     const std::wstring text = BuildCreditsText(GetModuleDirectory() + L"credits.txt");
-    for (const wchar_t* line :
-         {L"Open CASCADE Technology", L"GNU Lesser General Public License 2.1", L"oneTBB", L"Apache License 2.0",
-          L"Xerces-C++", L"libcurl", L"cairo", L"libpng", L"libjpeg-turbo", L"zlib licence", L"Mesa"})
+    for (const wchar_t* line : {L"Open CASCADE Technology", L"GNU Lesser General Public License 2.1", L"oneTBB",
+                                L"Apache License 2.0", L"Xerces-C++", L"libcurl", L"cairo", L"libpng", L"libjpeg-turbo",
+                                L"zlib licence", L"Mesa", L"libGLU", L"SGI Free Software License B 2.0"})
         EXPECT_NE(text.find(line), std::wstring::npos) << line;
 }
 

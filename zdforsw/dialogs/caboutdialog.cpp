@@ -1,6 +1,9 @@
 #include "zdforsw/dialogs/caboutdialog.h"
 
+#include "appservices/clocalisation.h"
+#include "appservices/tsimplesingleton.h"
 #include "platform/mfc/ddx.h"
+#include "zdforsw/application/dialogtranslation.h"
 #include "zdforsw/dialogs/ccreditsdlg.h"
 
 CAboutDialog::CAboutDialog(CWnd* parent) : CDialog(kTemplate, parent)
@@ -10,6 +13,13 @@ CAboutDialog::CAboutDialog(CWnd* parent) : CDialog(kTemplate, parent)
         CCreditsDlg credits;
         credits.DoModal();
     });
+}
+
+BOOL CAboutDialog::OnInitDialog()
+{
+    // The template's texts first: the product texts that the exchange then puts in stay as given.
+    TranslateDialogTexts(GetSafeHwnd(), &tSimpleSingleton<cLocalisation>::GetInstance());
+    return CDialog::OnInitDialog();
 }
 
 void CAboutDialog::DoDataExchange(CDataExchange* pDX)

@@ -1,6 +1,7 @@
 #pragma once
 // CAboutDialog: the product name and version block and a second line of text, with a button that
-// shows the credits. Its texts are the caller's and are not translated.
+// shows the credits. Those two texts are the caller's and are not translated; the dialog's own
+// caption and buttons are.
 #include "platform/mfc/cdialog.h"
 #include "zdforsw/dialogs/dialogtemplates.h"
 
@@ -18,5 +19,6 @@ public:
     CString m_SecondText;
 
 protected:
+    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 };

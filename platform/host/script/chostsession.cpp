@@ -8,11 +8,13 @@
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
 #include "platform/host/geometry/sketches/csketch.h"
+#include "platform/host/script/clickablecommands.h"
 #include "platform/host/script/heldkeys.h"
 #include "platform/host/script/scriptvalues.h"
 #include "platform/host/views/cviewimage.h"
 #include "platform/mfc/messagebox.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/textconvert.h"
 
 #include <algorithm>
@@ -34,9 +36,10 @@ std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }
 } // namespace
 
 cHostSession::cHostSession(std::ostream& out, std::filesystem::path folder)
-    : m_Out(out), m_Folder(std::move(folder)), m_Application(new cSldWorks), m_PreviousAnswers(GetAnswerScript())
+    : m_Out(out), m_Folder(std::move(folder)), m_Application(new cSldWorks), m_ReportingAnswers(m_Answers, out),
+      m_nShellOpens(ShellExecuteRequests().size()), m_PreviousAnswers(GetAnswerScript())
 {
-    SetAnswerScript(&m_Answers);
+    SetAnswerScript(&m_ReportingAnswers);
     InstallPartGeometry(*m_Application);
 }
 
@@ -137,6 +140,26 @@ void cHostSession::PrintCommands(cSldWorks& app, stAddIn& addIn)
         if (popup.cookie == addIn.cookie)
             ++(popup.icon ? icons : items);
     m_Out << "context-menu: icons: " << icons << " items: " << items << "\n";
+    for (const std::wstring& name : ClickableNames(app, addIn.cookie))
+        m_Out << "command: " << Narrow(name) << "\n";
+}
+
+bool cHostSession::Click(const std::string& name, std::string& error)
+{
+    const std::wstring typed = Utf8ToWide(name);
+    if (m_Application->Click(typed, error))
+    {
+        m_Out << "clicked: " << name << "\n";
+        return true;
+    }
+    const std::wstring full = CommandByLeadingWords(*m_Application, typed);
+    if (full.empty() || !error.starts_with("no command named"))
+        return false;
+    error.clear();
+    if (!m_Application->Click(full, error))
+        return false;
+    m_Out << "clicked: " << Narrow(full) << "\n";
+    return true;
 }
 
 void cHostSession::PrintSelection(cModelDoc& document)
@@ -253,15 +276,18 @@ bool cHostSession::RunAction(const std::string& line, std::string& error)
         return false;
     if (words.empty())
         return true;
+    bool ok = false;
     try
     {
-        return Dispatch(words, error);
+        ok = Dispatch(words, error);
     }
     catch (const cUnscriptedPrompt& prompt)
     {
-        return Fail(error,
-                    "no answer for \"" + Narrow(prompt.Prompt().title) + ": " + Narrow(prompt.Prompt().text) + "\"");
+        ok = Fail(error,
+                  "no answer for \"" + Narrow(prompt.Prompt().title) + ": " + Narrow(prompt.Prompt().text) + "\"");
     }
+    PrintShellOpens(m_Out, m_nShellOpens);
+    return ok;
 }
 
 bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& error)
@@ -384,10 +410,7 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         std::string name = w[1];
         for (std::size_t i = 2; i < n; ++i)
             name += " " + w[i];
-        if (!app.Click(Utf8ToWide(name), error))
-            return false;
-        m_Out << "clicked: " << name << "\n";
-        return true;
+        return Click(name, error);
     }
     if ((action == "select" || action == "select-append") && (n == 2 || n == 3))
     {

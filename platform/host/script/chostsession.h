@@ -2,11 +2,13 @@
 // A host session driven by a script, one action per line (the language is written down in the
 // README): documents, add-ins, commands, selections, answers to the next dialogs, view input,
 // rebuilds, saves. Each action prints "key: value" lines; the first action that fails stops the
-// run with its reason. A prompt the script gave no answer for fails the action that raised it.
+// run with its reason. A prompt the script gave no answer for fails the action that raised it;
+// every message box and dialog answered is printed, and so is what the shell was asked to open.
 //
 // Relative paths are taken from the script's folder. The session owns the application and shuts
 // it down when it ends.
 #include "platform/host/application/csldworks.h"
+#include "platform/host/script/creportinganswers.h"
 #include "platform/mfc/answerscript.h"
 
 #include <filesystem>
@@ -59,11 +61,16 @@ private:
     // An add-in's groups, tabs, legacy toolbars and context menus, after what it made and removed
     // of groups and tabs since the last print.
     void PrintCommands(cSldWorks& app, stAddIn& addIn);
+    // `click NAME`: the command of that name, else the one whose name begins with NAME's words.
+    bool Click(const std::string& name, std::string& error);
 
     std::ostream& m_Out;
     std::filesystem::path m_Folder;
     CComPtr<cSldWorks> m_Application;
     cAnswerQueue m_Answers;
+    cReportingAnswers m_ReportingAnswers;
+    // How many of the shell's requests were printed.
+    std::size_t m_nShellOpens = 0;
     // Each queued answer as "line N \"words\"", in the queue's order.
     std::vector<std::string> m_QueuedAnswers;
     unsigned m_nLine = 0;

@@ -79,8 +79,8 @@ void CPMPAutoSurfacePage::AddControls()
     IPropertyManagerPageGroup* creation = m_groupSurfaceCreation;
     IPropertyManagerPageGroup* analysis = m_groupAnalysis;
     CComPtr<IPropertyManagerPageControl> scratch;
-    const std::wstring emptyCombo = ModuleString(kStringEmptyComboCaption);
-    const std::wstring emptyComboTip = ModuleString(kStringEmptyComboTip);
+    const std::wstring emptyCombo = Text(ModuleString(kStringEmptyComboCaption).c_str());
+    const std::wstring emptyComboTip = Text(ModuleString(kStringEmptyComboTip).c_str());
     const std::wstring labelTip = Text(L"Simple label prompt");
     constexpr short label = swControlType_Label, combo = swControlType_Combobox, number = swControlType_Numberbox;
     constexpr short check = swControlType_Checkbox, button = swControlType_Button, bitmap = swControlType_Bitmap;
@@ -96,11 +96,11 @@ void CPMPAutoSurfacePage::AddControls()
     m_comboTargetQuads = AddControl<IPropertyManagerPageCombobox>(
         creation, {kTargetQuadsComboId, combo, emptyCombo, emptyComboTip, left, kVisibleEnabled}, scratch);
     AddItems(m_comboTargetQuads, {L"Low", L"Medium", L"Fine", L"Custom"});
-    m_numTargetQuads = AddControl<IPropertyManagerPageNumberbox>(creation,
-                                                                 {kTargetQuadsNumberId, number,
-                                                                  ModuleString(kStringEmptyNumberCaption),
-                                                                  ModuleString(kStringNumberTip), left, kVisibleOnly},
-                                                                 scratch);
+    m_numTargetQuads = AddControl<IPropertyManagerPageNumberbox>(
+        creation,
+        {kTargetQuadsNumberId, number, Text(ModuleString(kStringEmptyNumberCaption).c_str()),
+         Text(ModuleString(kStringNumberTip).c_str()), left, kVisibleOnly},
+        scratch);
     if (m_numTargetQuads)
     {
         VARIANT_BOOL ignored = VARIANT_FALSE;
