@@ -250,9 +250,19 @@ public:
     // character IsValidFeatureName refuses (path separators among them) and every control
     // character replaced by '_', and ".hvn".
     static std::wstring BackupFileName(const std::wstring& commonStart, const std::wstring& title);
+    // The backup file a save writes for an object: commonStart, the title with "_" written "~u",
+    // "~" as "~~" and every character BackupFileName replaces as "~x" and four hex digits, and
+    // ".hvn". The title's part never holds "_", so the last "_" always ends commonStart: no two
+    // parts in a folder, nor two objects of one part, share a file. (BackupFileName names the
+    // files of earlier versions, which are still read.)
+    static std::wstring UniqueBackupFileName(const std::wstring& commonStart, const std::wstring& title);
+    // The file a save writes with every cross-section: commonStart and "~cross-sections.hvn",
+    // which no title's file takes ("~c" is no escape of UniqueBackupFileName).
+    static std::wstring CrossSectionsBackupFileName(const std::wstring& commonStart);
     // Reads a backup file into a scene (normally a new one): the scene reader's result, 3 for a
     // file that cannot be opened.
-    static std::uint32_t ReadBackupFile(const std::wstring& path, cScene& scene);
+    // keepTitles: the meshes keep the titles stored with them (cXLPFile::SetKeepMeshTitles).
+    static std::uint32_t ReadBackupFile(const std::wstring& path, cScene& scene, bool keepTitles = false);
     // Reads the scene of a storage stream, from its start, into a scene (normally a new one): the
     // scene reader's result.
     static std::uint32_t ReadStorageStream(IStream* stream, cScene& scene);
