@@ -39,6 +39,15 @@ class cMeshObject;
 class IProcProgress;
 class ZD_SubDSurfaceObject;
 
+// The scene a controller holds when the add-in disconnects, saved or not, for the controller that
+// takes the document over when it connects again.
+struct stHandedScene
+{
+    std::unique_ptr<cScene> scene;
+    bool loaded = false;
+    bool unreadable = false;
+};
+
 class CSwDocument : public tZDComClass<CSwDocument, ISwDocument, &CLSID_SwDocument, 106>,
                     public IDispEventImpl<1, CSwDocument, &DIID_DPartDocEvents, &LIBID_SldWorks, 14, 0>,
                     public IDispEventImpl<2, CSwDocument, &DIID_DAssemblyDocEvents, &LIBID_SldWorks, 14, 0>,
@@ -271,6 +280,11 @@ public:
     // The storage stream's scene (once), then the backups beside the part's path; true when a
     // backup was read.
     bool LoadStorageAndBackup();
+    // Moves every object of the scene out, with the state of its storage read.
+    stHandedScene HandOverScene();
+    // Takes the objects over in place of a storage read, links them to their features and gives
+    // the host their extent.
+    void TakeOverScene(stHandedScene& handed);
     // The component state event: an attached and fully loaded component part reads its scan data.
     HRESULT LoadComponentDocument(IDispatch* object, long state);
 

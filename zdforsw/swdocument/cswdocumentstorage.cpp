@@ -399,6 +399,35 @@ bool CSwDocument::LoadBackup(const std::wstring& partPath)
     return loaded;
 }
 
+// ---- Reconnection ----
+
+stHandedScene CSwDocument::HandOverScene()
+{
+    stHandedScene handed;
+    handed.scene = std::make_unique<cScene>(theApp.GetSettings());
+    handed.loaded = m_bSceneLoaded != 0;
+    handed.unreadable = m_bStoredSceneUnreadable != 0;
+    const auto& list = m_Scene.GetContainer().GetList();
+    const std::vector<ISceneObject*> objects(list.begin(), list.end());
+    for (ISceneObject* object : objects)
+        if (m_Scene.RemoveObject(object) && !handed.scene->AddObject(object))
+            delete object;
+    return handed;
+}
+
+void CSwDocument::TakeOverScene(stHandedScene& handed)
+{
+    if (!handed.scene)
+        return;
+    AdoptNewObjects(*handed.scene);
+    m_bSceneLoaded = handed.loaded ? 1 : 0;
+    m_bStoredSceneUnreadable = handed.unreadable ? 1 : 0;
+    RebuildFeatureLinks();
+    SyncObjectTitlesWithFeatures();
+    if (m_Scene.GetObjectCount() > 0)
+        HandBoundingBoxToHost();
+}
+
 // ---- Shared steps ----
 
 void CSwDocument::RebuildFeatureLinks()
