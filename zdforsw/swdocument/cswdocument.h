@@ -371,9 +371,11 @@ private:
     HRESULT ResyncFeatures(bool byInterface);
     // Every feature of the model whose object is in this scene is linked to it.
     void RebuildFeatureLinks();
-    // Every point-cloud object read from a stream made ready to draw as an import makes it: a new
-    // search tree, then its statistics and display colours from the stored scan colours.
-    void PrepareReadPointClouds();
+    // Every object read from a stream made ready as the command that made it leaves it: a point
+    // cloud gets a new search tree, then its statistics and display colours from the stored scan
+    // colours; a freeform surface, whose stream holds its cage only, its limit surface and
+    // patches, so that it is drawn and edited at once, before any rebuild.
+    void PrepareReadObjects();
     // Moves the objects of `from` whose identifiers this scene does not hold into it (the rest
     // stay in `from`); answers the count.
     std::size_t AdoptNewObjects(cScene& from);

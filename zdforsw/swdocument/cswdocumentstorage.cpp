@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
@@ -196,7 +197,7 @@ HRESULT CSwDocument::LoadFromPartStorage()
     RebuildFeatureLinks();
     // The reader gives every mesh a title of its own: the feature names are the titles.
     SyncObjectTitlesWithFeatures();
-    PrepareReadPointClouds();
+    PrepareReadObjects();
     if (IsRead(result))
         HandBoundingBoxToHost();
     else
@@ -393,7 +394,7 @@ bool CSwDocument::LoadBackup(const std::wstring& partPath)
     SyncObjectTitlesWithFeatures();
     if (loaded)
     {
-        PrepareReadPointClouds();
+        PrepareReadObjects();
         HandBoundingBoxToHost();
     }
     return loaded;
@@ -448,13 +449,22 @@ void CSwDocument::RebuildFeatureLinks()
     }
 }
 
-void CSwDocument::PrepareReadPointClouds()
+void CSwDocument::PrepareReadObjects()
 {
     for (ISceneObject* object : m_Scene.GetContainer().GetList())
         if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(object))
         {
             cloud->RebuildPointTree();
             cloud->UpdateStatistics(true);
+        }
+        else if (auto* freeform = dynamic_cast<ZD_SubDSurfaceObject*>(object))
+        {
+            ZD_SubDSurface* surface = freeform->GetData();
+            if (surface && surface->GetPatches().GetCount() == 0)
+            {
+                surface->Update(ProcessorCount, true, true, true);
+                surface->BuildPatches();
+            }
         }
 }
 
