@@ -137,6 +137,10 @@ public:
 
     // What ReadScene gives every point-cloud object it creates (the application's point budget).
     void SetPointsBudget(std::uint64_t budget) { m_PointsBudget = budget; }
+    // With this on, a mesh read keeps the title stored with it (when it has one) in place of the
+    // common title every mesh of a part's own scene takes: the import of a backup names the new
+    // scans as they were named.
+    void SetKeepMeshTitles(bool keep) { m_bKeepMeshTitles = keep; }
 
 protected:
     // Record hooks of a derived stream that stores further kinds of object. The record kind of an
@@ -237,5 +241,6 @@ private:
 
     std::uint64_t m_StreamSize = 0;
     bool m_bStreamSizeKnown = false;
+    bool m_bKeepMeshTitles = false;
     std::uint64_t m_PointsBudget;
 };

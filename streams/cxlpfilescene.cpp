@@ -350,8 +350,10 @@ std::uint32_t cXLPFile::ReadRecord(cBase3DScene* scene, const stTableEntry& entr
         const bool transparent = options.IsTransparent();
         options.SetDrawMode(cDrawOptions::StyleFlat);
         options.SetPointSize(2.0f);
-        // Every mesh comes back under this title, whatever it was saved with.
-        mesh->SetTitle(Localise(L"Reference Mesh"));
+        // Every mesh comes back under this title, whatever it was saved with, unless asked to keep it.
+        const wchar_t* stored = mesh->GetTitle();
+        if (!m_bKeepMeshTitles || !stored || !*stored)
+            mesh->SetTitle(Localise(L"Reference Mesh"));
         if (!scene->AddObject(mesh))
             return ResultReadFailed;
         object.release();

@@ -307,6 +307,12 @@ bool ST_CSubDSurface::ReadVersion3(IBinStream& stream, bool clearFirst)
     if (!Get(stream, ignored) || !ReadVector(stream, normal) || !ReadVector(stream, origin) ||
         !ReadVector(stream, axis) || !Get(stream, extent1) || !Get(stream, extent2))
         return false;
+    // A plane that cannot be placed would mirror the cage to NaN, as a non-finite vertex would.
+    const double planeValues[] = {normal.x, normal.y, normal.z, origin.x, origin.y, origin.z,
+                                  axis.x,   axis.y,   axis.z,   extent1,  extent2};
+    for (const double value : planeValues)
+        if (!std::isfinite(value))
+            return false;
     cPlane plane;
     plane.Set(origin, normal, axis, extent1, extent2);
     SetSymmetryPlane(plane);

@@ -119,6 +119,32 @@ TEST(OBJImport, CaseTable)
     }
 }
 
+// A vertex that cannot be placed goes with the faces over it; a file with nothing else is refused.
+TEST(OBJImport, NonFiniteVerticesAreDroppedWithTheirFaces)
+{
+    cScratchFolder folder;
+    const std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv nan 1 0\nv 1 1 inf\nf 1 2 3\nf 2 4 3\nf 2 5 3\n";
+    const std::wstring path = folder.Write("nan.obj", text).wstring();
+    const std::wstring nothing = folder.Write("allnan.obj", "v nan 0 0\nv 1 -inf 0\nv 0 1 nan\nf 1 2 3\n").wstring();
+    const auto expectFinite = [](cMesh& mesh) {
+        EXPECT_EQ(mesh.GetVertexCount(), 3u);
+        EXPECT_EQ(TrianglesOf(mesh), (std::vector<tTriple>{{0, 1, 2}}));
+        EXPECT_FLOAT_EQ(mesh.GetBoundingBox().max.x, 1.0f);
+        EXPECT_FLOAT_EQ(mesh.GetBoundingBox().max.z, 0.0f);
+    };
+    {
+        cMesh fast, lines;
+        ASSERT_TRUE(ReadOBJFast(&fast, path.c_str(), nullptr));
+        expectFinite(fast);
+        ASSERT_TRUE(ReadOBJLines(&lines, path.c_str(), cProcProgressNull::Default()));
+        expectFinite(lines);
+    }
+    cMesh fast, lines;
+    EXPECT_FALSE(ReadOBJFast(&fast, nothing.c_str(), nullptr));
+    EXPECT_FALSE(ReadOBJLines(&lines, nothing.c_str(), cProcProgressNull::Default()));
+    EXPECT_EQ(fast.GetVertexCount(), 0u);
+}
+
 TEST(OBJImport, KeepsPositionsAndFinishesTheMesh)
 {
     cScratchFolder folder;

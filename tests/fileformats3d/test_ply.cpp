@@ -282,6 +282,54 @@ TEST(PLYImport, FansStripsAndPoints)
 
 // Faces over an empty vertex element make nothing: the direct reader refuses the file as it refuses
 // one without faces, rather than answering an empty mesh as read.
+// Both readers, every encoding either reads: a vertex that cannot be placed goes with the faces
+// over it, and a file with no finite vertex is refused with a reason.
+TEST(PLYImport, NonFiniteVerticesAreDroppedWithTheirFaces)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    stPlySpec spec;
+    spec.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {nan, 1, 0}, {1, 1, inf}};
+    spec.faces = {{0, 1, 2}, {1, 3, 2}, {1, 4, 2}};
+    stPlySpec points = spec;
+    points.faces.clear();
+    stPlySpec nothing;
+    nothing.vertices = {{nan, 0, 0}, {0, -inf, 0}, {0, 0, nan}};
+    nothing.faces = {{0, 1, 2}};
+    cScratchFolder folder;
+    for (ePlyEncoding encoding : {ePlyEncoding::Ascii, ePlyEncoding::LittleEndian})
+        for (bool doubles : {false, true})
+            for (eReader reader : {eReader::Tinyply, eReader::Direct})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "encoding " << int(encoding) << " doubles " << doubles << " reader " << int(reader));
+                for (stPlySpec* s : {&spec, &points, &nothing})
+                {
+                    s->encoding = encoding;
+                    s->doubles = doubles;
+                }
+                cMesh mesh;
+                ASSERT_TRUE(Read(reader, mesh, folder.Write("nan.ply", MakePly(spec))));
+                EXPECT_EQ(PositionsOf(mesh), (std::vector<std::array<float, 3>>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+                EXPECT_EQ(TrianglesOf(mesh), (std::vector<tTriple>{{0, 1, 2}}));
+                EXPECT_FLOAT_EQ(mesh.GetBoundingBox().max.z, 0.0f);
+                if (reader == eReader::Direct)
+                {
+                    cMesh cloud;
+                    ASSERT_TRUE(Read(reader, cloud, folder.Write("points.ply", MakePly(points))));
+                    EXPECT_EQ(cloud.GetVertexCount(), 3u);
+                }
+                cMesh refused;
+                EXPECT_FALSE(Read(reader, refused, folder.Write("allnan.ply", MakePly(nothing))));
+                cPLYFile ply;
+                if (reader == eReader::Tinyply)
+                    EXPECT_FALSE(ply.ImportPLYFile(&refused, folder.Path("allnan.ply").wstring().c_str(), nullptr));
+                else
+                    EXPECT_FALSE(ply.Open(folder.Path("allnan.ply").wstring().c_str()) &&
+                                 ply.ReadMesh(&refused, nullptr));
+                EXPECT_NE(ply.GetError().find("finite"), std::string::npos) << ply.GetError();
+            }
+}
+
 TEST(PLYImport, DirectReaderRefusesFacesWithoutVertices)
 {
     cScratchFolder folder;

@@ -169,6 +169,20 @@ TEST_F(TexturedObj, FaceStatementsAndTheirEdgeCases)
     EXPECT_EQ(relative.GetTriangle(0)->corners[0], relative.GetVertex(3));
 }
 
+TEST_F(TexturedObj, NonFiniteVerticesAreDroppedWithTheirFaces)
+{
+    cTexturedMesh mesh;
+    EXPECT_EQ(Load(mesh, "v 0 0 0\nv 1 0 0\nv 0 1 0\nv nan 1 0\nv 1 1 inf\nvt 0 0\n"
+                         "f 1/1 2/1 3/1\nf 2/1 4/1 3/1\nf 2/1 5/1 3/1\n"),
+              cOBJFile::Success);
+    ASSERT_EQ(mesh.GetVertexCount(), 3u);
+    ASSERT_EQ(mesh.GetTriangleCount(), 1u);
+    EXPECT_EQ(mesh.GetTriangle(0)->corners[2], mesh.GetVertex(2));
+    EXPECT_FLOAT_EQ(mesh.GetBoundingBox().max.x, 1.0f);
+    cTexturedMesh nothing;
+    EXPECT_EQ(Load(nothing, "v nan 0 0\nv inf 0 0\nv 0 nan 0\nf 1 2 3\n"), cOBJFile::NothingFinite);
+}
+
 TEST_F(TexturedObj, StatementsKeywordsAndNumbers)
 {
     cTexturedMesh mesh;

@@ -102,7 +102,8 @@ TEST(CageTemplate, MalformedObjLinesAreSkippedOrRefused)
         {square + "vn 0 0 1\nvt 0 0\ng x\nf 1 2 3 4\n", true, 1},
         {square + "f 1 2 3 5\n", false, 0},                // beyond the vertices read
         {"f 1 2 3 4\n" + square, false, 0},                // before its vertices
-        {square + "f 0 1 2 3\nf -1 -2 -3 -4\n", false, 0}, // invalid and relative indices
+        {square + "f 0 1 2 3\nf -5 -2 -3 -4\n", false, 0}, // no vertex 0, none five back
+        {square + "f -1 -2 -3 -4\n", true, 1},             // counted back, as the mesh reader counts
         {square + "f a b c d\nf 1 1 2 3\n", false, 0},     // no number, a repeated corner
         {square + "f 1 2 3 4 1\nf 1 2\n", false, 0},       // five and two corners
         {longComment + square + "f 1 2 3 4\n", true, 1},

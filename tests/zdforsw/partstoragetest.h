@@ -68,7 +68,15 @@ protected:
     }
 
     std::filesystem::path PartPath() const { return m_Folder.Path("part.SLDPRT"); }
-    std::filesystem::path BackupPath(const std::string& title) const { return m_Folder.Path("part_" + title + ".hvn"); }
+    std::filesystem::path BackupPath(const std::string& title) const
+    {
+        const std::wstring start = m_Folder.Path("part_").wstring();
+        return CSwDocument::UniqueBackupFileName(start, std::wstring(title.begin(), title.end()));
+    }
+    std::filesystem::path SectionsBackupPath() const
+    {
+        return CSwDocument::CrossSectionsBackupFileName(m_Folder.Path("part_").wstring());
+    }
     void SaveAs(const std::filesystem::path& path)
     {
         std::string error;

@@ -1,10 +1,12 @@
 // A backup file imported into another part as new data: its meshes, cross-sections and freeform
-// surfaces with new macro features and new identifiers; point clouds are left out.
+// surfaces and point clouds with new macro features, new identifiers and the names they were saved with.
 #include "tests/zdforsw/partstoragetest.h"
 
+#include <algorithm>
 #include <set>
 
 #include "scene/cmeshobject.h"
+#include "scene/cvectorpointcloudobject.h"
 
 namespace
 {
@@ -37,7 +39,7 @@ TEST_F(BackupImportTest, EachKindComesInWithANewFeatureAndANewIdentifierEveryTim
     ASSERT_TRUE(Import(BackupPath("Scan1")));
     ASSERT_TRUE(Import(BackupPath("Scan1")));
     const std::filesystem::path upper = m_Folder.Path("SECTIONS.HVN");
-    std::filesystem::copy_file(BackupPath("cross_sections"), upper);
+    std::filesystem::copy_file(SectionsBackupPath(), upper);
     ASSERT_TRUE(Import(upper));
     ASSERT_TRUE(Import(BackupPath("Quad Surface1")));
 
@@ -46,18 +48,31 @@ TEST_F(BackupImportTest, EachKindComesInWithANewFeatureAndANewIdentifierEveryTim
         identifiers.insert(cScene::GuidToString(*object->GetGUID()));
     EXPECT_EQ(identifiers.size(), 4u);
     ASSERT_EQ(FeatureNames().size(), 4u);
-    // A mesh is named with the title the scene reader gives it, made unique in the tree.
-    EXPECT_EQ(FeatureNames()[0], L"Reference Mesh");
+    // Each is named as it was saved; a name the tree holds already is numbered by the host.
+    EXPECT_EQ(FeatureNames()[0], L"Scan1");
     EXPECT_NE(FeatureNames()[1], FeatureNames()[0]);
-    EXPECT_EQ(FeatureNames()[2].rfind(L"Cross-Section", 0), 0u);
-    EXPECT_EQ(FeatureNames()[3].rfind(L"Quad Surface", 0), 0u);
+    EXPECT_EQ(FeatureNames()[1].rfind(L"Scan1", 0), 0u);
+    EXPECT_EQ(FeatureNames()[2], L"Cross-Section1");
+    EXPECT_EQ(FeatureNames()[3], L"Quad Surface1");
+    for (ISceneObject* object : Scene().GetContainer().GetList())
+        EXPECT_NE(std::find(FeatureNames().begin(), FeatureNames().end(), std::wstring(object->GetTitle())),
+                  FeatureNames().end());
     for (ISceneObject* object : Scene().GetContainer().GetList())
         EXPECT_NE(Scene().GetFeature(object), nullptr);
 }
 
-TEST_F(BackupImportTest, PointCloudsOnlyOrADamagedFileImportNothing)
+TEST_F(BackupImportTest, APointCloudComesInAsACloudUnderItsName)
 {
-    EXPECT_FALSE(Import(BackupPath("Point Cloud1")));
+    ASSERT_TRUE(Import(BackupPath("Point Cloud1")));
+    ASSERT_EQ(Scene().GetObjectCount(), 1u);
+    auto* cloud = dynamic_cast<cVectorPointCloudObject*>(Scene().GetContainer().GetList().front());
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_EQ(cloud->GetCloud()->GetCount(), 50u);
+    EXPECT_EQ(FeatureNames(), std::vector<std::wstring>{L"Point Cloud1"});
+}
+
+TEST_F(BackupImportTest, ADamagedFileImportsNothing)
+{
     const std::filesystem::path cut = m_Folder.Path("cut.hvn");
     std::filesystem::copy_file(BackupPath("Scan1"), cut);
     std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 3);

@@ -100,7 +100,7 @@ TEST_F(PartStorageTest, BackupsAreNamedAfterThePartAndTheFeatureBesideThePart)
         if (entry.path().extension() == ".hvn")
             written.insert(entry.path().filename().string());
     EXPECT_EQ(written, (std::set<std::string>{"part_Scan1.hvn", "part_Point Cloud1.hvn", "part_Quad Surface1.hvn",
-                                              "part_cross_sections.hvn"}));
+                                              "part_~cross-sections.hvn"}));
     // Each file holds its own object.
     cScene read(nullptr);
     ASSERT_EQ(CSwDocument::ReadBackupFile(BackupPath("Point Cloud1").wstring(), read), cXLPFile::ResultOK);
@@ -119,8 +119,8 @@ TEST_F(PartStorageTest, ASaveRewritesOnlyTheBackupsOfChangedObjects)
         return document.CreateCrossSectionMacroFeature(object);
     });
     SaveAs(PartPath());
-    for (const char* title : {"ScanA", "ScanB", "cross_sections"})
-        ASSERT_TRUE(fs::remove(BackupPath(title))) << title;
+    for (const fs::path& path : {BackupPath("ScanA"), BackupPath("ScanB"), SectionsBackupPath()})
+        ASSERT_TRUE(fs::remove(path)) << path;
 
     // An edit of one mesh fires its scene event, which marks it for the next backup.
     ISceneObject* edited = *std::next(Scene().GetContainer().GetList().begin());
@@ -128,13 +128,13 @@ TEST_F(PartStorageTest, ASaveRewritesOnlyTheBackupsOfChangedObjects)
     Save();
     EXPECT_FALSE(fs::exists(BackupPath("ScanA")));
     EXPECT_TRUE(fs::exists(BackupPath("ScanB")));
-    EXPECT_FALSE(fs::exists(BackupPath("cross_sections")));
+    EXPECT_FALSE(fs::exists(SectionsBackupPath()));
 
     // One changed section rewrites the shared file with both sections in it.
     Scene().GetContainer().GetList().back()->SetVisible(false);
     Save();
     cScene sections(nullptr);
-    ASSERT_EQ(CSwDocument::ReadBackupFile(BackupPath("cross_sections").wstring(), sections), cXLPFile::ResultOK);
+    ASSERT_EQ(CSwDocument::ReadBackupFile(SectionsBackupPath().wstring(), sections), cXLPFile::ResultOK);
     EXPECT_EQ(sections.GetContainer().GetList().size(), 2u);
 
     // With the preference off only the storage stream is written.
@@ -156,20 +156,29 @@ TEST_F(PartStorageTest, ASaveAsWritesEveryBackupBesideTheNewlyNamedPart)
     SaveAs(PartPath());
     // Nothing changed since that save.
     SaveAs(m_Folder.Path("renamed.SLDPRT"));
-    for (const char* title : {"ScanA", "cross_sections"})
-        EXPECT_TRUE(fs::is_regular_file(m_Folder.Path(std::string("renamed_") + title + ".hvn"))) << title;
+    for (const char* name : {"renamed_ScanA.hvn", "renamed_~cross-sections.hvn"})
+        EXPECT_TRUE(fs::is_regular_file(m_Folder.Path(name))) << name;
 }
 
-TEST_F(PartStorageTest, AScanNamedLikeTheCrossSectionFileKeepsABackupOfItsOwn)
+// Scans named like the cross-section file, or like what an earlier version made of that name,
+// each keep a file of their own, and all come back from them.
+TEST_F(PartStorageTest, ScansNamedLikeTheCrossSectionFileKeepBackupsOfTheirOwn)
 {
-    AddMesh(L"Cross_Sections");
+    AddMesh(L"cross_sections");
+    AddMesh(L"cross_sections(1)");
+    AddMesh(L"~cross-sections");
     AddWithFeature(sceneobjectstest::MakeSectionSketch(L"S1"), [](CSwDocument& document, ISceneObject* object) {
         return document.CreateCrossSectionMacroFeature(object);
     });
     SaveAs(PartPath());
-    EXPECT_TRUE(fs::is_regular_file(BackupPath("Cross_Sections(1)")));
+    std::set<std::string> written;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_Folder.Path("")))
+        if (entry.path().extension() == ".hvn")
+            written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, (std::set<std::string>{"part_cross~usections.hvn", "part_cross~usections(1).hvn",
+                                              "part_~~cross-sections.hvn", "part_~cross-sections.hvn"}));
     cScene sections(nullptr);
-    ASSERT_EQ(CSwDocument::ReadBackupFile(BackupPath("cross_sections").wstring(), sections), cXLPFile::ResultOK);
+    ASSERT_EQ(CSwDocument::ReadBackupFile(SectionsBackupPath().wstring(), sections), cXLPFile::ResultOK);
     EXPECT_EQ(sections.GetContainer().GetList().size(), 1u);
 
     m_App->Close(*m_Part);
@@ -177,7 +186,31 @@ TEST_F(PartStorageTest, AScanNamedLikeTheCrossSectionFileKeepsABackupOfItsOwn)
     std::string error;
     m_Part = m_App->Open(PartPath().wstring(), error);
     ASSERT_NE(m_Part, nullptr) << error;
-    EXPECT_EQ(Titles().size(), 2u) << "the scan and the section come back from their backups";
+    EXPECT_EQ(Titles().size(), 4u) << "the scans and the section come back from their backups";
+}
+
+// Files under the names earlier versions wrote are still read, each object from its own file.
+TEST_F(PartStorageTest, BackupsUnderEarlierNamesAreStillRead)
+{
+    AddMesh(L"Scan_1");
+    AddMesh(L"Cross_Sections");
+    AddWithFeature(sceneobjectstest::MakeSectionSketch(L"S1"), [](CSwDocument& document, ISceneObject* object) {
+        return document.CreateCrossSectionMacroFeature(object);
+    });
+    SaveAs(PartPath());
+    std::vector<std::wstring> before = Titles();
+    std::sort(before.begin(), before.end());
+    fs::rename(BackupPath("Scan_1"), m_Folder.Path("part_Scan_1.hvn"));
+    fs::rename(BackupPath("Cross_Sections"), m_Folder.Path("part_Cross_Sections(1).hvn"));
+    fs::rename(SectionsBackupPath(), m_Folder.Path("part_cross_sections.hvn"));
+    m_App->Close(*m_Part);
+    RewriteStoredStreams({});
+    std::string error;
+    m_Part = m_App->Open(PartPath().wstring(), error);
+    ASSERT_NE(m_Part, nullptr) << error;
+    std::vector<std::wstring> after = Titles();
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(PartStorageTest, ARenamedFeatureGetsItsBackupUnderTheNewName)
@@ -457,6 +490,24 @@ TEST(PartPathTest, FolderAndPrefixComeFromThePartPath)
     // A title never leads out of the part's folder or into a device.
     EXPECT_EQ(CSwDocument::BackupFileName(L"/p/b_", L"../../etc/x"), L"/p/b_.._.._etc_x.hvn");
     EXPECT_EQ(CSwDocument::BackupFileName(L"/p/b_", L"C:\\a?b|c\n"), L"/p/b_C__a_b_c_.hvn");
+    // The names a save writes: the title's part holds no "_", so a.SLDPRT's "b_c" and a_b.SLDPRT's
+    // "c" part ways, and no title climbs out of the folder.
+    const struct
+    {
+        const wchar_t* start;
+        const wchar_t* title;
+        const wchar_t* name;
+    } unique[] = {
+        {L"/p/a_", L"b_c", L"/p/a_b~uc.hvn"},
+        {L"/p/a_b_", L"c", L"/p/a_b_c.hvn"},
+        {L"/p/a_", L"Scan1", L"/p/a_Scan1.hvn"},
+        {L"/p/a_", L"x~u", L"/p/a_x~~u.hvn"},
+        {L"/p/a_", L"../e/x", L"/p/a_..~x002fe~x002fx.hvn"},
+        {L"/p/a_", L"C:\\a\n", L"/p/a_C~x003a~x005ca~x000a.hvn"},
+    };
+    for (const auto& c : unique)
+        EXPECT_EQ(CSwDocument::UniqueBackupFileName(c.start, c.title), c.name) << c.title;
+    EXPECT_EQ(CSwDocument::CrossSectionsBackupFileName(L"/p/a_"), L"/p/a_~cross-sections.hvn");
 }
 
 } // namespace

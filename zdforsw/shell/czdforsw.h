@@ -36,6 +36,7 @@ class cMeshObject;
 class cVectorPointCloudObject;
 struct ISketch;
 class cGDIPImage;
+struct stHandedScene;
 class cOverlayGraphics;
 class cZDWTransformation;
 class cRefreshScreenThread;
@@ -84,6 +85,9 @@ public:
     // Attaches every open document and reads the backups of the part opened from that path.
     HRESULT OnFileOpened(BSTR path);
     HRESULT OnCloseActivePages(BSTR path);
+    // Closes every open page as its Cancel would, so that what a save writes is what the user
+    // confirmed; true when a page was open.
+    bool CancelActivePages();
     // 1 when an active page takes the host command over (the host then does not run it), else 0.
     HRESULT OnCommandPreNotify(long command, long userCommand);
 
@@ -316,6 +320,14 @@ private:
         CComPtr<CSwDocument> controller;
     };
     std::map<IUnknown*, stDocumentEntry> m_Documents;
+    // The scenes of the controllers the last disconnection ended, for the controllers that take
+    // their documents over at the next connection (the model kept so that its key stays its own).
+    struct stHandedDocument
+    {
+        CComPtr<IModelDoc2> model;
+        std::shared_ptr<stHandedScene> scene;
+    };
+    std::map<IUnknown*, stHandedDocument> m_HandedOver;
 };
 
 // A new reference to the host application while the add-in is connected, else empty. The add-in

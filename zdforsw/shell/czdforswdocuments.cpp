@@ -123,7 +123,16 @@ VARIANT_BOOL CZDForSW::AttachDocument(IModelDoc2* model)
     // A part never saved has nothing stored to read (its first save need not look).
     if (controller->IsPart() && PathNameOf(model).empty())
         controller->SetSceneLoaded();
-    m_Documents[IdentityOf(model)] = {CComPtr<IModelDoc2>(model), controller};
+    const CComPtr<IUnknown> identity = IdentityOf(model);
+    m_Documents[identity] = {CComPtr<IModelDoc2>(model), controller};
+    // After a reconnection the document keeps what it held, saved or not.
+    if (const auto handed = m_HandedOver.find(identity); handed != m_HandedOver.end())
+    {
+        const std::shared_ptr<stHandedScene> scene = handed->second.scene;
+        m_HandedOver.erase(handed);
+        if (scene)
+            controller->TakeOverScene(*scene);
+    }
     return VARIANT_TRUE;
 }
 
@@ -211,6 +220,8 @@ VARIANT_BOOL CZDForSW::AttachEventHandlers()
     if (!application || FAILED(DispEventAdvise(application)))
         return VARIANT_FALSE;
     const HRESULT attached = AttachAllDocuments();
+    // What no open document took over belonged to documents closed while disconnected.
+    m_HandedOver.clear();
     ReadScenesOfOpenDocuments();
     return attached == E_FAIL ? VARIANT_FALSE : VARIANT_TRUE;
 }
@@ -247,7 +258,10 @@ VARIANT_BOOL CZDForSW::DetachEventHandlers()
     {
         const auto first = m_Documents.begin();
         const CComPtr<CSwDocument> controller = first->second.controller;
-        const IUnknown* key = first->first;
+        IUnknown* key = first->first;
+        // The scene goes first, saved or not: the controller that takes the document over at the
+        // next connection starts from it.
+        m_HandedOver[key] = {first->second.model, std::make_shared<stHandedScene>(controller->HandOverScene())};
         result = controller->DetachViews(true) ? VARIANT_TRUE : VARIANT_FALSE;
         if (!m_Documents.empty() && m_Documents.begin()->first == key)
         {
@@ -325,6 +339,21 @@ HRESULT CZDForSW::OnCloseActivePages(BSTR)
         if (page && page->IsActive())
             page->ClosePage();
     return S_OK;
+}
+
+bool CZDForSW::CancelActivePages()
+{
+    bool cancelled = false;
+    // A page may close others while it closes.
+    const std::vector<IZDPage*> pages = m_MouseListeners;
+    for (IZDPage* page : pages)
+        if (page && page->IsActive())
+            if (IPropertyManagerPage2* hostPage = page->GetHostPage())
+            {
+                hostPage->Close(VARIANT_FALSE);
+                cancelled = true;
+            }
+    return cancelled;
 }
 
 HRESULT CZDForSW::OnCommandPreNotify(long command, long)

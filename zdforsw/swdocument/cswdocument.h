@@ -39,6 +39,15 @@ class cMeshObject;
 class IProcProgress;
 class ZD_SubDSurfaceObject;
 
+// The scene a controller holds when the add-in disconnects, saved or not, for the controller that
+// takes the document over when it connects again.
+struct stHandedScene
+{
+    std::unique_ptr<cScene> scene;
+    bool loaded = false;
+    bool unreadable = false;
+};
+
 class CSwDocument : public tZDComClass<CSwDocument, ISwDocument, &CLSID_SwDocument, 106>,
                     public IDispEventImpl<1, CSwDocument, &DIID_DPartDocEvents, &LIBID_SldWorks, 14, 0>,
                     public IDispEventImpl<2, CSwDocument, &DIID_DAssemblyDocEvents, &LIBID_SldWorks, 14, 0>,
@@ -255,9 +264,19 @@ public:
     // character IsValidFeatureName refuses (path separators among them) and every control
     // character replaced by '_', and ".hvn".
     static std::wstring BackupFileName(const std::wstring& commonStart, const std::wstring& title);
+    // The backup file a save writes for an object: commonStart, the title with "_" written "~u",
+    // "~" as "~~" and every character BackupFileName replaces as "~x" and four hex digits, and
+    // ".hvn". The title's part never holds "_", so the last "_" always ends commonStart: no two
+    // parts in a folder, nor two objects of one part, share a file. (BackupFileName names the
+    // files of earlier versions, which are still read.)
+    static std::wstring UniqueBackupFileName(const std::wstring& commonStart, const std::wstring& title);
+    // The file a save writes with every cross-section: commonStart and "~cross-sections.hvn",
+    // which no title's file takes ("~c" is no escape of UniqueBackupFileName).
+    static std::wstring CrossSectionsBackupFileName(const std::wstring& commonStart);
     // Reads a backup file into a scene (normally a new one): the scene reader's result, 3 for a
     // file that cannot be opened.
-    static std::uint32_t ReadBackupFile(const std::wstring& path, cScene& scene);
+    // keepTitles: the meshes keep the titles stored with them (cXLPFile::SetKeepMeshTitles).
+    static std::uint32_t ReadBackupFile(const std::wstring& path, cScene& scene, bool keepTitles = false);
     // Reads the scene of a storage stream, from its start, into a scene (normally a new one): the
     // scene reader's result.
     static std::uint32_t ReadStorageStream(IStream* stream, cScene& scene);
@@ -266,6 +285,11 @@ public:
     // The storage stream's scene (once), then the backups beside the part's path; true when a
     // backup was read.
     bool LoadStorageAndBackup();
+    // Moves every object of the scene out, with the state of its storage read.
+    stHandedScene HandOverScene();
+    // Takes the objects over in place of a storage read, links them to their features and gives
+    // the host their extent.
+    void TakeOverScene(stHandedScene& handed);
     // The component state event: an attached and fully loaded component part reads its scan data.
     HRESULT LoadComponentDocument(IDispatch* object, long state);
 
@@ -352,9 +376,11 @@ private:
     HRESULT ResyncFeatures(bool byInterface);
     // Every feature of the model whose object is in this scene is linked to it.
     void RebuildFeatureLinks();
-    // Every point-cloud object read from a stream made ready to draw as an import makes it: a new
-    // search tree, then its statistics and display colours from the stored scan colours.
-    void PrepareReadPointClouds();
+    // Every object read from a stream made ready as the command that made it leaves it: a point
+    // cloud gets a new search tree, then its statistics and display colours from the stored scan
+    // colours; a freeform surface, whose stream holds its cage only, its limit surface and
+    // patches, so that it is drawn and edited at once, before any rebuild.
+    void PrepareReadObjects();
     // Moves the objects of `from` whose identifiers this scene does not hold into it (the rest
     // stay in `from`); answers the count.
     std::size_t AdoptNewObjects(cScene& from);

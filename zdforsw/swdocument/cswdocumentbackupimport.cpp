@@ -1,13 +1,16 @@
-// The import of the add-in's own backup files (".hvn") as new data: the meshes, cross-sections and
-// freeform surfaces of the file, each with a new macro feature; every other object of the file is
+// The import of the add-in's own backup files (".hvn") as new data: the meshes, point clouds,
+// cross-sections and freeform surfaces of the file, each with a new macro feature named as the
+// object was (the host numbers a name the tree already holds); every other object of the file is
 // left out.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "appservices/createnewguid.h"
 #include "appservices/localise.h"
 #include "platform/mfc/modulestate.h"
 #include "scene/cmeshobject.h"
+#include "scene/cvectorpointcloudobject.h"
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "zdforsw/application/czdforswapp.h"
@@ -25,14 +28,14 @@ CSwDocument::stImportOutcome CSwDocument::ImportBackupFile(const std::wstring& p
         progress.Begin(true);
         progress.SetTitle(L"%ls", Localise(L"Loading ..."));
         // Whatever the reader took in stands, even from a damaged file.
-        ReadBackupFile(path, file);
+        ReadBackupFile(path, file, true);
         progress.End();
     }
 
     std::vector<ISceneObject*> adopted;
     for (ISceneObject* object : file.GetContainer().GetList())
         if (object->Query(cMeshObject::ClassId) || object->Query(ZD_SketchObject::ClassId) ||
-            object->Query(ZD_SubDSurfaceObject::ClassId))
+            object->Query(ZD_SubDSurfaceObject::ClassId) || object->Query(cVectorPointCloudObject::ClassId))
             adopted.push_back(object);
     for (ISceneObject* object : adopted)
         file.RemoveObject(object);
@@ -47,6 +50,7 @@ CSwDocument::stImportOutcome CSwDocument::ImportBackupFile(const std::wstring& p
         GUID guid{};
         if (CreateNewGUID(guid))
             object->SetGUID(guid);
+        const std::wstring title = object->GetTitle() ? object->GetTitle() : L"";
         if (!m_Scene.AddObject(object))
             continue;
         auto* mesh = static_cast<cMeshObject*>(object->Query(cMeshObject::ClassId));
@@ -55,17 +59,32 @@ CSwDocument::stImportOutcome CSwDocument::ImportBackupFile(const std::wstring& p
             feature = CreateSubDMacroFeature(object);
         else if (object->Query(ZD_SketchObject::ClassId))
             feature = CreateCrossSectionMacroFeature(object);
+        else if (object->Query(cVectorPointCloudObject::ClassId))
+            feature = CreatePointCloudMacroFeature(object);
         else
-            feature = CreateMeshMacroFeature(object, object->GetTitle());
+            feature = CreateMeshMacroFeature(object, title);
         if (!feature)
         {
             m_Scene.TakeBack(object);
             continue;
         }
         owned.release();
+        // A name the tree refuses (taken, or not a feature name) leaves the one the feature was
+        // made with; the object takes the feature's name either way.
+        if (!title.empty() && !mesh)
+            feature->put_Name(CComBSTR(title.c_str()));
+        CComBSTR name;
+        if (SUCCEEDED(feature->get_Name(&name)) && name)
+            object->SetTitle(name);
         m_Scene.SetFeature(object, std::make_shared<cHostSceneFeature>(feature));
         if (mesh)
             mesh->InvalidateStatus();
+        if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(object))
+        {
+            // As a cloud read with the part: its search tree and statistics are not stored.
+            cloud->RebuildPointTree();
+            cloud->UpdateStatistics(true);
+        }
         represented = true;
     }
     ShowImportedScans();

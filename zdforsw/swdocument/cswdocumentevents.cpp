@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "appservices/localise.h"
 #include "platform/host/selection/iselectionmgr.h"
 #include "scene/cmeshobject.h"
 #include "sceneobjects/objects/zd_sketchobject.h"
@@ -166,6 +167,10 @@ HRESULT CSwDocument::ResyncFeatures(bool byInterface)
 
 HRESULT CSwDocument::OnPartFileSave(BSTR fileName)
 {
+    // A page's edits are live in the scene until its OK: the save writes what was confirmed.
+    if (m_pAddin && m_pAddin->CancelActivePages())
+        ShowMessage(Localise(L"The open command was closed without applying its changes, so that the part is saved "
+                             L"as you confirmed it."));
     if (theApp.m_SaveExternalFiles)
         SaveBackup(fileName ? fileName : L"");
     return S_OK;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
@@ -104,9 +105,9 @@ bool CopyToStream(const std::vector<std::uint8_t>& bytes, IStream* stream)
     return true;
 }
 
-// The backup file of one scan or surface: BackupFileName, unless that names the shared
-// cross-section file (letter case aside), when the title gets "(1)" so neither overwrites the other.
-std::wstring ObjectBackupFileName(const std::wstring& commonStart, const std::wstring& title)
+// The file an earlier version wrote for one scan or surface: BackupFileName, unless that named the
+// shared cross-section file (letter case aside), when the title got "(1)".
+std::wstring LegacyObjectBackupFileName(const std::wstring& commonStart, const std::wstring& title)
 {
     std::wstring name = CSwDocument::BackupFileName(commonStart, title);
     const std::wstring sections = CSwDocument::BackupFileName(commonStart, kCrossSectionsTitle);
@@ -196,7 +197,7 @@ HRESULT CSwDocument::LoadFromPartStorage()
     RebuildFeatureLinks();
     // The reader gives every mesh a title of its own: the feature names are the titles.
     SyncObjectTitlesWithFeatures();
-    PrepareReadPointClouds();
+    PrepareReadObjects();
     if (IsRead(result))
         HandBoundingBoxToHost();
     else
@@ -229,6 +230,34 @@ std::wstring CSwDocument::BackupFileName(const std::wstring& commonStart, const 
     return commonStart + name + L".hvn";
 }
 
+std::wstring CSwDocument::UniqueBackupFileName(const std::wstring& commonStart, const std::wstring& title)
+{
+    std::wstring name = commonStart;
+    for (const wchar_t c : title)
+    {
+        if (c == L'_')
+            name += L"~u";
+        else if (c == L'~')
+            name += L"~~";
+        else if (c < L' ' || !IsValidFeatureName(std::wstring(1, c)))
+        {
+            static constexpr wchar_t kHex[] = L"0123456789abcdef";
+            const auto code = static_cast<std::uint32_t>(c);
+            name += L"~x";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                name += kHex[(code >> shift) & 0xF];
+        }
+        else
+            name += c;
+    }
+    return name + L".hvn";
+}
+
+std::wstring CSwDocument::CrossSectionsBackupFileName(const std::wstring& commonStart)
+{
+    return commonStart + L"~cross-sections.hvn";
+}
+
 std::uint32_t CSwDocument::ReadStorageStream(IStream* stream, cScene& scene)
 {
     cStorageBinStream bytes(stream);
@@ -236,11 +265,12 @@ std::uint32_t CSwDocument::ReadStorageStream(IStream* stream, cScene& scene)
     return ReadSceneFrom(file, scene);
 }
 
-std::uint32_t CSwDocument::ReadBackupFile(const std::wstring& path, cScene& scene)
+std::uint32_t CSwDocument::ReadBackupFile(const std::wstring& path, cScene& scene, bool keepTitles)
 {
     cSceneFile file(path.c_str(), false);
     if (!file.IsOpen())
         return cXLPFile::ResultNotOpen;
+    file.SetKeepMeshTitles(keepTitles);
     return ReadSceneFrom(file, scene);
 }
 
@@ -303,9 +333,9 @@ void CSwDocument::SaveBackup(const std::wstring& partPath)
     };
     for (const std::vector<ISceneObject*>* list : {&meshes, &clouds, &surfaces})
         for (ISceneObject* object : *list)
-            write(ObjectBackupFileName(commonStart, object->GetTitle()), {object});
+            write(UniqueBackupFileName(commonStart, object->GetTitle()), {object});
     if (sectionsChanged)
-        write(BackupFileName(commonStart, kCrossSectionsTitle), sections);
+        write(CrossSectionsBackupFileName(commonStart), sections);
     if (!firstFailure.empty())
         ShowMessage(std::wstring(Localise(L"Failed to save the backup file:")) + L"\n" + firstFailure);
 }
@@ -320,7 +350,24 @@ bool CSwDocument::LoadBackup(const std::wstring& partPath)
 
     bool loaded = false;
     bool missing = false;
-    const auto read = [&](const std::wstring& path) {
+    // Only the feature's own object is taken from its file: a file under an earlier version's
+    // name may hold another part's object of the same name.
+    const auto readObject = [&](const std::wstring& path, const std::wstring& id) {
+        cScene scene(theApp.GetSettings());
+        if (!IsRead(ReadBackupFile(path, scene)))
+            return false;
+        ISceneObject* object = scene.FindObjectByID(id, false);
+        if (!object || !scene.RemoveObject(object))
+            return false;
+        if (!m_Scene.AddObject(object))
+        {
+            delete object;
+            return false;
+        }
+        loaded = true;
+        return true;
+    };
+    const auto readSections = [&](const std::wstring& path) {
         cScene scene(theApp.GetSettings());
         if (!IsRead(ReadBackupFile(path, scene)))
             return false;
@@ -335,20 +382,51 @@ bool CSwDocument::LoadBackup(const std::wstring& partPath)
             continue;
         CComBSTR name;
         feature->get_Name(&name);
+        const std::wstring title = name ? static_cast<const wchar_t*>(name) : L"";
         // Cross-section features have no file of their own: they count as missing here.
-        if (!read(ObjectBackupFileName(commonStart, name ? static_cast<const wchar_t*>(name) : L"")))
+        if (!readObject(UniqueBackupFileName(commonStart, title), id) &&
+            !readObject(LegacyObjectBackupFileName(commonStart, title), id))
             missing = true;
     }
-    if (missing)
-        read(BackupFileName(commonStart, kCrossSectionsTitle));
+    if (missing && !readSections(CrossSectionsBackupFileName(commonStart)))
+        readSections(BackupFileName(commonStart, kCrossSectionsTitle));
     RebuildFeatureLinks();
     SyncObjectTitlesWithFeatures();
     if (loaded)
     {
-        PrepareReadPointClouds();
+        PrepareReadObjects();
         HandBoundingBoxToHost();
     }
     return loaded;
+}
+
+// ---- Reconnection ----
+
+stHandedScene CSwDocument::HandOverScene()
+{
+    stHandedScene handed;
+    handed.scene = std::make_unique<cScene>(theApp.GetSettings());
+    handed.loaded = m_bSceneLoaded != 0;
+    handed.unreadable = m_bStoredSceneUnreadable != 0;
+    const auto& list = m_Scene.GetContainer().GetList();
+    const std::vector<ISceneObject*> objects(list.begin(), list.end());
+    for (ISceneObject* object : objects)
+        if (m_Scene.RemoveObject(object) && !handed.scene->AddObject(object))
+            delete object;
+    return handed;
+}
+
+void CSwDocument::TakeOverScene(stHandedScene& handed)
+{
+    if (!handed.scene)
+        return;
+    AdoptNewObjects(*handed.scene);
+    m_bSceneLoaded = handed.loaded ? 1 : 0;
+    m_bStoredSceneUnreadable = handed.unreadable ? 1 : 0;
+    RebuildFeatureLinks();
+    SyncObjectTitlesWithFeatures();
+    if (m_Scene.GetObjectCount() > 0)
+        HandBoundingBoxToHost();
 }
 
 // ---- Shared steps ----
@@ -371,13 +449,22 @@ void CSwDocument::RebuildFeatureLinks()
     }
 }
 
-void CSwDocument::PrepareReadPointClouds()
+void CSwDocument::PrepareReadObjects()
 {
     for (ISceneObject* object : m_Scene.GetContainer().GetList())
         if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(object))
         {
             cloud->RebuildPointTree();
             cloud->UpdateStatistics(true);
+        }
+        else if (auto* freeform = dynamic_cast<ZD_SubDSurfaceObject*>(object))
+        {
+            ZD_SubDSurface* surface = freeform->GetData();
+            if (surface && surface->GetPatches().GetCount() == 0)
+            {
+                surface->Update(ProcessorCount, true, true, true);
+                surface->BuildPatches();
+            }
         }
 }
 

@@ -1,6 +1,7 @@
 #include "appkernel/core/mesh/cmesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <new>
@@ -282,6 +283,42 @@ bool cMesh::RemoveUnusedVertices()
     for (unsigned i = 0; i < nT; ++i)
         for (tVertex<float>* c : triangles[i].corners)
             c->flags &= ~mark;
+    return DropMarkedVertices();
+}
+
+unsigned cMesh::RemoveNonFiniteVertices()
+{
+    const cVertexChunkView vertices(*m_Vertices);
+    const unsigned nV = vertices.GetCount();
+    unsigned dropped = 0;
+    for (unsigned i = 0; i < nV; ++i)
+    {
+        tVertex<float>& v = vertices[i];
+        const bool finite = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+        v.flags = finite ? v.flags & ~tVertex<float>::FlagMark : v.flags | tVertex<float>::FlagMark;
+        dropped += finite ? 0 : 1;
+    }
+    if (dropped == 0)
+        return 0;
+    // From the back, so the triangle a removal moves into the freed slot has been looked at already.
+    for (unsigned i = GetTriangleCount(); i-- > 0;)
+    {
+        const cMeshTriangle* t = GetTriangle(i);
+        if (t->corners[0]->IsMarked() || t->corners[1]->IsMarked() || t->corners[2]->IsMarked())
+            RemoveTriangle(i);
+    }
+    if (!DropMarkedVertices())
+        return 0;
+    InvalidateBoundingBoxes();
+    return dropped;
+}
+
+bool cMesh::DropMarkedVertices()
+{
+    const cVertexChunkView vertices(*m_Vertices);
+    const unsigned nV = vertices.GetCount();
+    const cTriangleChunkView triangles(*m_Triangles);
+    const unsigned nT = triangles.GetCount();
     bool any = false;
     for (unsigned i = 0; i < nV && !any; ++i)
         any = vertices[i].IsMarked();

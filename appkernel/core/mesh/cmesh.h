@@ -82,6 +82,9 @@ public:
     void ComputeVertexNormals(bool parallel);
     // Drops the vertices no triangle uses (deleted ones are kept); true when any was dropped.
     bool RemoveUnusedVertices();
+    // Drops every vertex with a NaN or infinite coordinate and the triangles that use it, as
+    // readers do with what a file holds; the number of vertices dropped.
+    unsigned RemoveNonFiniteVertices();
     // Removes triangle i in constant time: its neighbours lose their links to it, then the last
     // triangle's record is copied into slot i (its neighbours' links follow it) and the count drops
     // by one. Only the last triangle changes its index (to i), so pointers to triangle i and to the
@@ -166,6 +169,8 @@ protected:
 
 private:
     void TakeDisplayListNames();
+    // Compacts away the vertices with the mark; false when none has it or the copy fails.
+    bool DropMarkedVertices();
     // Links of the copies of a source's triangles: the source's triangle indices travel in the
     // region words, which are restored afterwards.
     bool CopyTrianglesFrom(cMesh& source, unsigned vertexBase);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cwctype>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "appkernel/core/system/cgdiplusguard.h"
 #include "appkernel/fileformatslib/3d/ctextlinereader.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
+#include "appkernel/fileformatslib/3d/finitevertices.h"
 #include "appkernel/fileformatslib/3d/imagefiles.h"
 #include "appkernel/fileformatslib/3d/objreader.h"
 #include "appservices/ansitext.h"
@@ -261,10 +263,12 @@ bool cOBJFile::ReadFace(const wchar_t* rest)
     for (int k = 0; k < 3; ++k)
     {
         const std::uint32_t index = ResolveIndex(numbers[k][0], vertexCount);
-        // A face naming a vertex that does not exist is left out.
+        // A face naming a vertex that does not exist, or one that cannot be placed, is left out.
         if (index >= vertexCount)
             return true;
         v[k] = m_Mesh->GetVertex(index);
+        if (!std::isfinite(v[k]->x) || !std::isfinite(v[k]->y) || !std::isfinite(v[k]->z))
+            return true;
         t[k] = ResolveIndex(numbers[k][1], texCount);
     }
     m_Mesh->AddTexturedTriangle(v[0], v[1], v[2], t[0], t[1], t[2]);
@@ -412,7 +416,10 @@ int cOBJFile::Load(const wchar_t* path, IProcProgress* progress, int* errorLine)
     if (!m_Mesh)
         return CannotOpen;
     m_Mesh->Reset();
-    const int result = ReadLines(path, progress, errorLine);
+    int result = ReadLines(path, progress, errorLine);
+    // The faces over them were left out as they were read: only the vertices go.
+    if (result != CannotOpen && result != CannotClose && !KeepFiniteVertices(*m_Mesh))
+        result = NothingFinite;
     m_Mesh->Refresh();
     return result;
 }
@@ -428,5 +435,5 @@ bool ImportTexturedOBJFile(cTexturedMesh* mesh, const wchar_t* path, IProcProgre
         return false;
     cOBJFile file(mesh);
     const int result = file.Load(path, progress, nullptr);
-    return result != cOBJFile::CannotOpen && result != cOBJFile::CannotClose;
+    return result != cOBJFile::CannotOpen && result != cOBJFile::CannotClose && result != cOBJFile::NothingFinite;
 }

@@ -28,6 +28,8 @@ public:
     static constexpr int BadTexCoord = 4;
     static constexpr int BadNormal = 5;
     static constexpr int BadFace = 6;
+    // Every vertex (or every face) of the file was over a NaN or infinite position.
+    static constexpr int NothingFinite = 7;
 
     explicit cOBJFile(cTexturedMesh* mesh) : m_Mesh(mesh) {}
 

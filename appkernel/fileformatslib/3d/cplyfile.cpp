@@ -15,6 +15,7 @@
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/catomicfilewriter.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
+#include "appkernel/fileformatslib/3d/finitevertices.h"
 #include "appkernel/fileformatslib/3d/plytrianglebody.h"
 #include "appkernel/fileformatslib/3d/plytristrip.h"
 #include "platform/ply/tinyply.h"
@@ -298,8 +299,9 @@ bool cPLYFile::ImportPLYFile(cMesh* mesh, const wchar_t* path, IProcProgress*)
                 const ePlyTriangleRead read = ReadPlyTriangleBody(*mesh, nativePath, *layout);
                 if (read == ePlyTriangleRead::Read)
                 {
+                    const bool kept = KeepFiniteVertices(*mesh);
                     mesh->FinishMesh(true);
-                    return true;
+                    return kept || Fail(kNothingFinite);
                 }
                 if (read == ePlyTriangleRead::NotTriangles)
                     continue;
@@ -355,8 +357,9 @@ bool cPLYFile::ImportPLYFile(cMesh* mesh, const wchar_t* path, IProcProgress*)
                 strips.reset();
                 held = tinyply::PlyFile();
             });
+            const bool kept = KeepFiniteVertices(*mesh);
             mesh->FinishMesh(true);
-            return true;
+            return kept || Fail(kNothingFinite);
         }
         catch (const std::exception& e)
         {

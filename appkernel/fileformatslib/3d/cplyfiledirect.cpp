@@ -12,6 +12,7 @@
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
+#include "appkernel/fileformatslib/3d/finitevertices.h"
 #include "appkernel/fileformatslib/3d/plytristrip.h"
 
 namespace
@@ -663,6 +664,8 @@ bool cPLYFile::ReadMesh(cMesh* mesh, IProcProgress* progress)
     {
         mesh->Reset();
         result = IsBinary() ? ReadBinaryVertices(mesh, nullReporter) : ReadAsciiVertices(mesh, nullReporter);
+        if (result && !KeepFiniteVertices(*mesh))
+            result = Fail(kNothingFinite);
         mesh->Refresh();
     }
     else
@@ -670,6 +673,8 @@ bool cPLYFile::ReadMesh(cMesh* mesh, IProcProgress* progress)
         IProcProgress& reporter = progress ? *progress : nullReporter;
         mesh->Reset();
         result = IsBinary() ? ReadBinaryBody(mesh, reporter) : ReadAsciiBody(mesh, reporter);
+        if (result && !KeepFiniteVertices(*mesh))
+            result = Fail(kNothingFinite);
         IProcProgress* previous = mesh->SetProgress(&reporter);
         mesh->FinishMesh(true);
         mesh->SetProgress(previous);

@@ -14,6 +14,7 @@
 #include "appkernel/fileformatslib/3d/creadbuffer.h"
 #include "appkernel/fileformatslib/3d/ctextlinereader.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
+#include "appkernel/fileformatslib/3d/finitevertices.h"
 
 namespace
 {
@@ -250,8 +251,9 @@ bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress)
                 mesh->AddTriangle(t.corners[0], t.corners[1], t.corners[2]);
             slice = {};
         }
+        const bool kept = KeepFiniteVertices(*mesh);
         mesh->FinishMesh(true);
-        return true;
+        return kept;
     }
     catch (const std::bad_alloc&)
     {
@@ -372,6 +374,7 @@ bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress)
         ok = false;
     if (std::fclose(file) != 0)
         return false;
+    ok = KeepFiniteVertices(*mesh) && ok;
     mesh->FinishMesh(true);
     return ok;
 }

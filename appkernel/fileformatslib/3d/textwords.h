@@ -47,13 +47,15 @@ bool ScanTextNumber(std::string_view& text, T& value)
 }
 
 // The vertex number of an OBJ face corner token (the text before any "/") as a 0-based entry
-// among vertexCount vertices read so far; -1 for a token that names none of them (0, negative,
-// relative, beyond the count or not a number).
+// among vertexCount vertices read so far: k names the k-th, -k the k-th counted back from the
+// last, as the mesh reader takes them; -1 for a token that names none of them (0, beyond the
+// count or not a number).
 inline std::int64_t ObjCornerIndex(std::string_view token, std::uint32_t vertexCount)
 {
     token = token.substr(0, token.find('/'));
     std::int64_t index = 0;
-    if (!ScanTextNumber(token, index) || index < 1 || index > std::int64_t(vertexCount))
+    if (!ScanTextNumber(token, index) || index == 0 || index > std::int64_t(vertexCount) ||
+        index < -std::int64_t(vertexCount))
         return -1;
-    return index - 1;
+    return index > 0 ? index - 1 : std::int64_t(vertexCount) + index;
 }

@@ -373,6 +373,8 @@ bool cModelDoc::SaveTo(const std::wstring& path, bool saveAs, std::string& error
         if (component->Model()->Path().empty())
             return error = "the component " + WideToUtf8(component->Name()) + " has never been saved", false;
     CComPtr<IModelDoc2> keep(this);
+    if (m_Geometry)
+        m_Geometry->CloseOpenSketch();
     Log(L"Save " + m_Title + L" " + path);
     Fire(saveAs ? DocEvent::FileSaveAsNotify : DocEvent::FileSaveNotify, {EventText(path)});
     Fire(DocEvent::SaveToStorageNotify);

@@ -399,6 +399,12 @@ HRESULT cPartGeometry::GetSketchManager(IDispatch** sketchManager)
     return HandOut<IDispatch>(m_Sketches, sketchManager);
 }
 
+void cPartGeometry::CloseOpenSketch()
+{
+    if (m_Sketches->Active())
+        m_Sketches->InsertSketch(VARIANT_TRUE);
+}
+
 void cPartGeometry::Save(std::map<std::wstring, tByteBlock>& blocks) const
 {
     blocks[kBodiesBlock] = SerializeBodies(BuiltBodies());

@@ -66,6 +66,7 @@ public:
     CComPtr<IDispatch> InsertPlanarSurface() override;
     CComPtr<IDispatch> InsertRevolve(bool solid, double angle) override;
     CComPtr<IDispatch> FindEntity(const std::wstring& name, const std::wstring& type, long& selectType) override;
+    void CloseOpenSketch() override;
     void Save(std::map<std::wstring, tByteBlock>& blocks) const override;
     bool Load(const std::map<std::wstring, tByteBlock>& blocks, std::string& error) override;
 
