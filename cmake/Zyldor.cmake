@@ -97,8 +97,11 @@ endfunction()
 # one copy of each system library.
 add_library(zyldor_platform SHARED)
 target_link_libraries(zyldor_platform PUBLIC zyldor_options)
-# The platform lies below everything of the build: it names nothing that it does not link.
-target_link_options(zyldor_platform PRIVATE -Wl,--no-undefined)
+# The platform lies below everything of the build: it names nothing that it does not link. (A
+# sanitizer's runtime may be the program's, which a library does not link.)
+if(NOT ZYLDOR_SANITIZE AND NOT ZYLDOR_SANITIZE_THREAD AND NOT ZYLDOR_FUZZERS)
+  target_link_options(zyldor_platform PRIVATE -Wl,--no-undefined)
+endif()
 set_target_properties(zyldor_platform PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 
 # zyldor_platform_library(NAME [DEPS targets...] [PRIVATE_DEPS targets...])
@@ -127,7 +130,7 @@ file(WRITE ${PROJECT_BINARY_DIR}/addinexports.map "{\n  global:\n    ${addin_ent
 # engine's static libraries among them, binds inside the module, so that a module never reaches its
 # host's or another module's copies. The shared platform stays one for all.
 function(zyldor_addin_module target)
-  target_link_options(${target} PRIVATE -Wl,--version-script=${PROJECT_BINARY_DIR}/addinexports.map -Wl,--no-undefined)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${PROJECT_BINARY_DIR}/addinexports.map)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_BINARY_DIR}/addinexports.map)
 endfunction()
 
