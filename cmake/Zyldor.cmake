@@ -128,9 +128,11 @@ file(WRITE ${PROJECT_BINARY_DIR}/addinexports.map "{\n  global:\n    ${addin_ent
 # zyldor_addin_module(TARGET)
 # An add-in module exports its entry points and nothing else: everything else it links, the
 # engine's static libraries among them, binds inside the module, so that a module never reaches its
-# host's or another module's copies. The shared platform stays one for all.
+# host's or another module's copies. The shared platform stays one for all. A module once loaded
+# stays mapped (nodelete): what it registered with the process, its type library's descriptions
+# among them, keeps pointing into its code after the host closes it, as after registering it.
 function(zyldor_addin_module target)
-  target_link_options(${target} PRIVATE -Wl,--version-script=${PROJECT_BINARY_DIR}/addinexports.map)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${PROJECT_BINARY_DIR}/addinexports.map -Wl,-z,nodelete)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_BINARY_DIR}/addinexports.map)
 endfunction()
 
