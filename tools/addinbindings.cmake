@@ -107,9 +107,11 @@ foreach(log ${logs})
     set(symbol ${CMAKE_MATCH_2})
     math(EXPR module_bindings "${module_bindings} + 1")
     get_filename_component(target_name ${target} NAME)
-    # The C++ library's and the C library's data that a program uses is copied into the program
-    # (copy relocations), and every user binds to that copy: a system symbol, wherever it lives.
-    if(symbol MATCHES "^_Z(T[VTIS])?N?K?St" OR symbol MATCHES "^(stdin|stdout|stderr|environ|__environ)$")
+    # The data of the C++ library, the C library and a sanitizer's runtime that a program uses is
+    # copied into the program (copy relocations), and every user binds to that copy: a system
+    # symbol, wherever it lives.
+    if(symbol MATCHES "^_Z(T[VTIS])?N?K?St" OR symbol MATCHES "^(stdin|stdout|stderr|environ|__environ)$"
+       OR symbol MATCHES "^__(asan|ubsan|lsan|tsan|sanitizer)_")
       continue()
     endif()
     if(NOT target STREQUAL MODULE AND NOT target_name STREQUAL platform_name AND NOT target MATCHES "^/(usr/)?lib")
