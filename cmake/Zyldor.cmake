@@ -58,20 +58,18 @@ endif()
 function(zyldor_target_name out dir)
   if(dir STREQUAL "appkernel/fileformatslib/3d")
     set(name fileformats3d)
-  elseif(dir STREQUAL "hvncore/gte")
-    set(name gte)
   else()
     string(REPLACE "/" "_" name "${dir}")
   endif()
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
-# zyldor_library(NAME [SHARED] [DIRS subfolders...] [DEPS targets...] [PRIVATE_DEPS targets...])
-# A static library (SHARED: a shared one, for a module that a host loads) of every .cpp beside the
-# calling CMakeLists.txt and in the listed subfolders (header-only when there is none). DEPS are
-# public, PRIVATE_DEPS only for the sources.
+# zyldor_library(NAME [OBJECT] [DIRS subfolders...] [DEPS targets...] [PRIVATE_DEPS targets...])
+# A static library (OBJECT: an object library, the code of a module that a host loads) of every .cpp
+# beside the calling CMakeLists.txt and in the listed subfolders (header-only when there is none).
+# DEPS are public, PRIVATE_DEPS only for the sources.
 function(zyldor_library name)
-  cmake_parse_arguments(ARG "SHARED" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OBJECT" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
   set(sources)
   set(headers)
   foreach(dir . ${ARG_DIRS})
@@ -81,8 +79,8 @@ function(zyldor_library name)
     list(APPEND headers ${dir_headers})
   endforeach()
   if(sources)
-    if(ARG_SHARED)
-      add_library(${name} SHARED ${sources} ${headers})
+    if(ARG_OBJECT)
+      add_library(${name} OBJECT ${sources} ${headers})
     else()
       add_library(${name} STATIC ${sources} ${headers})
     endif()
@@ -93,31 +91,91 @@ function(zyldor_library name)
   endif()
 endfunction()
 
-# zyldor_test(TARGET [LIBS libs...])
-# The GoogleTest program of one library: every .cpp beside the calling CMakeLists.txt,
-# registered with CTest and labelled with the library's name.
-function(zyldor_test target)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  zyldor_test_program(${target}_tests ${target} "" SOURCES ${sources} LIBS ${ARG_LIBS})
+# The stand-ins that a host and the add-ins it loads share (Win32, COM, MFC, GDI+, WGL): one shared
+# library, libzyldor_platform.so, so that a process holds one registry, one list of class objects and
+# type libraries, one queue of dialog answers and one current GL context, as a Windows process holds
+# one copy of each system library.
+add_library(zyldor_platform SHARED)
+target_link_libraries(zyldor_platform PUBLIC zyldor_options)
+# The platform lies below everything of the build: it names nothing that it does not link. (A
+# sanitizer's runtime may be the program's, which a library does not link.)
+if(NOT ZYLDOR_SANITIZE AND NOT ZYLDOR_SANITIZE_THREAD AND NOT ZYLDOR_FUZZERS)
+  target_link_options(zyldor_platform PRIVATE -Wl,--no-undefined)
+endif()
+set_target_properties(zyldor_platform PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+
+# zyldor_platform_library(NAME [DEPS targets...] [PRIVATE_DEPS targets...])
+# A stand-in of the shared platform: every .cpp beside the calling CMakeLists.txt goes into
+# zyldor_platform, and NAME is the name its users and its tests link it by. DEPS naming other
+# stand-ins of the shared library are dropped (they are the same library).
+function(zyldor_platform_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  target_sources(zyldor_platform PRIVATE ${sources})
+  get_property(members GLOBAL PROPERTY ZYLDOR_PLATFORM_MEMBERS)
+  set_property(GLOBAL APPEND PROPERTY ZYLDOR_PLATFORM_MEMBERS ${name})
+  list(REMOVE_ITEM ARG_DEPS ${members})
+  target_link_libraries(zyldor_platform PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE zyldor_platform)
 endfunction()
 
-# zyldor_thread_test(TARGET FILES files... [LIBS libs...])
+# What an add-in module exports: the entry points a host finds by name.
+set(ZYLDOR_ADDIN_ENTRY_POINTS DllGetClassObject DllCanUnloadNow DllRegisterServer DllUnregisterServer)
+list(JOIN ZYLDOR_ADDIN_ENTRY_POINTS ";\n    " addin_entry_points)
+file(WRITE ${PROJECT_BINARY_DIR}/addinexports.map "{\n  global:\n    ${addin_entry_points};\n  local:\n    *;\n};\n")
+
+# zyldor_addin_module(TARGET)
+# An add-in module exports its entry points and nothing else: everything else it links, the
+# engine's static libraries among them, binds inside the module, so that a module never reaches its
+# host's or another module's copies. The shared platform stays one for all. A module once loaded
+# stays mapped (nodelete): what it registered with the process, its type library's descriptions
+# among them, keeps pointing into its code after the host closes it, as after registering it.
+function(zyldor_addin_module target)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${PROJECT_BINARY_DIR}/addinexports.map -Wl,-z,nodelete)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_BINARY_DIR}/addinexports.map)
+endfunction()
+
+# zyldor_addin_program(TARGET)
+# A program that carries an add-in's code itself (the add-in's tests) exports the same entry points,
+# so that a host inside it finds the add-in's class object in the program, as a Windows host finds
+# the exports of a program that names itself as the server.
+function(zyldor_addin_program target)
+  foreach(entry ${ZYLDOR_ADDIN_ENTRY_POINTS})
+    target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=${entry})
+  endforeach()
+endfunction()
+
+# zyldor_test(TARGET [CODE target] [LIBS libs...])
+# The GoogleTest program of one library: every .cpp beside the calling CMakeLists.txt,
+# registered with CTest and labelled with the library's name. CODE is what the program links in
+# place of TARGET (a module's object library: the module itself exports only its entry points).
+function(zyldor_test target)
+  cmake_parse_arguments(ARG "" "CODE" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  zyldor_test_program(${target}_tests ${target} "" SOURCES ${sources} CODE ${ARG_CODE} LIBS ${ARG_LIBS})
+endfunction()
+
+# zyldor_thread_test(TARGET FILES files... [CODE target] [LIBS libs...])
 # With ThreadSanitizer, the files of TARGET's tests that exercise its threads as a program of their
 # own, TARGET_thread_tests, so that build compiles only those. Its tests are named threads/Suite.Test.
 function(zyldor_thread_test target)
-  cmake_parse_arguments(ARG "" "" "FILES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CODE" "FILES;LIBS" ${ARGN})
   if(ZYLDOR_SANITIZE_THREAD)
     list(TRANSFORM ARG_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-    zyldor_test_program(${target}_thread_tests ${target} "threads/" SOURCES ${ARG_FILES} LIBS ${ARG_LIBS})
+    zyldor_test_program(${target}_thread_tests ${target} "threads/" SOURCES ${ARG_FILES} CODE ${ARG_CODE}
+                        LIBS ${ARG_LIBS})
   endif()
 endfunction()
 
 function(zyldor_test_program program target prefix)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CODE" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_CODE)
+    set(ARG_CODE ${target})
+  endif()
   # lsanoptions.cpp points LeakSanitizer at tests/lsan.supp (leaks inside system libraries).
   add_executable(${program} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/lsanoptions.cpp)
-  target_link_libraries(${program} PRIVATE ${target} ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${program} PRIVATE ${ARG_CODE} ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   # Tests read only tests/data, so that a clean clone runs every one of them.
   target_compile_definitions(${program} PRIVATE
     ZYLDOR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
@@ -130,7 +188,6 @@ function(zyldor_benchmark name)
   cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCE})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
-  target_compile_definitions(${name} PRIVATE ZYLDOR_SHARED_DATA="${PROJECT_SOURCE_DIR}/../shared/data")
 endfunction()
 
 # zyldor_fuzzer(NAME SOURCE file LIBS libs...)

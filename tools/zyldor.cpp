@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <string>
 
-#include "polylines/meshobjectpickers.h"
 #include "tools/cli/command.h"
 #include "tools/cli/fileformats.h"
 
@@ -14,8 +13,10 @@ struct stCommand
     const char* name;
     const char* arguments;
     const char* summary;
-    // Null for the subcommands that run in the host program.
+    // What runs here; null for a subcommand that runs in the host program alone.
     int (*run)(int argc, char** argv);
+    // After a run here that succeeded, the host program takes the same command line.
+    bool continuesInHost = false;
 };
 
 const stCommand kCommands[] = {
@@ -27,12 +28,12 @@ const stCommand kCommands[] = {
     {"compare", "SCAN REFERENCE [--png OUT] [--tolerance T]", "measure the scan's deviation from a reference mesh",
      RunCompare},
     {"align", "SCAN REFERENCE OUT", "best fit the scan to a reference mesh and write it aligned", RunAlign},
-    {"run", "SCRIPT", "run a scripted session in the host stand-in", nullptr},
+    {"run", "SCRIPT", "run a scripted session in the host stand-in", nullptr, true},
     {"simplify", "IN OUT --triangles N | --ratio R [--scale S]",
      "reduce the scan's mesh to a number of triangles and write it", RunSimplify},
     {"autosurface", "SCAN OUT.zdt --remesher PROGRAM [--quad] [--faces N] [--time-limit S]",
      "make a freeform cage of the scan through an external quad remesher", RunAutoSurface},
-    {"demo", "", "run the main job on the bundled sample scan", nullptr},
+    {"demo", "", "run the main job on the bundled sample scan", RunDemo, true},
 };
 
 int PrintHelp(std::FILE* out)
@@ -56,8 +57,6 @@ int PrintHelp(std::FILE* out)
 
 int main(int argc, char** argv)
 {
-    // The program is where the product is put together: the scene's mesh objects pick through it.
-    InstallMeshObjectPickers();
     if (argc < 2)
     {
         PrintHelp(stderr);
@@ -73,8 +72,10 @@ int main(int argc, char** argv)
         return PrintHelp(stdout);
     for (const stCommand& command : kCommands)
         if (name == command.name)
-            return command.run ? RunGuarded(command.name, command.run, argc - 2, argv + 2)
-                               : RunInHostProgram(argc, argv);
+        {
+            const int status = command.run ? RunGuarded(command.name, command.run, argc - 2, argv + 2) : 0;
+            return status == 0 && command.continuesInHost ? RunInHostProgram(argc, argv) : status;
+        }
     std::fprintf(stderr, "zyldor: unknown command '%s'\n", name.c_str());
     PrintHelp(stderr);
     return 1;

@@ -157,10 +157,12 @@ TEST(CodePageTest, AnsiIsWindows1252AndUtf8RoundTrips)
 
 TEST(ModuleTest, PathAndVersionOfTheModuleOfAnAddress)
 {
+    // An address inside the test program; the stand-ins themselves are a library of their own.
+    static const int inProgram = 0;
     HMODULE module = nullptr;
     ASSERT_TRUE(
         GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           reinterpret_cast<LPCWSTR>(&GetTickCount), &module));
+                           reinterpret_cast<LPCWSTR>(&inProgram), &module));
     ASSERT_NE(module, nullptr);
     wchar_t path[520] = {};
     const DWORD length = GetModuleFileNameW(module, path, 520);

@@ -13,6 +13,8 @@
 #include "platform/mfc/modulestate.h"
 #include "platform/win32/bitmap.h"
 #include "platform/win32/files.h"
+#include "scene/cbase3dscene.h"
+#include "scene/cmeshobject.h"
 #include "sketch/kernel/icadkernel.h"
 #include "tests/support/scratchregistry.h"
 #include "zdforsw/application/czdforswapp.h"
@@ -66,6 +68,29 @@ TEST_F(ApplicationTest, AnEmptyProfileGetsTheDefaultsWrittenBack)
     EXPECT_EQ(theApp.m_SubDMeshQuality, 6);
     EXPECT_EQ(GetCADKernel(), &theApp.m_CADKernel);
     EXPECT_STREQ(Localise(L"Cancel"), L"Cancel");
+}
+
+// The start-up puts the mesh picking behind the scene's mesh objects: a pick through the scene
+// hits the scan's mesh.
+TEST_F(ApplicationTest, TheStartUpLetsTheScenePickOnMeshes)
+{
+    cMeshObject::SetPickers({});
+    theApp.InitInstance();
+    cBase3DScene scene(nullptr);
+    auto* object = new cMeshObject(1);
+    cMesh* mesh = object->GetMesh();
+    mesh->AddVertex(0.0f, 0.0f, 1.0f, false, 1e-5f);
+    mesh->AddVertex(1.0f, 0.0f, 1.0f, false, 1e-5f);
+    mesh->AddVertex(0.0f, 1.0f, 1.0f, false, 1e-5f);
+    mesh->AddTriangle(0, 1, 2);
+    mesh->FinishMesh(true);
+    scene.AddObject(object);
+    ISceneObject* hitObject = nullptr;
+    tVertex<float> hit;
+    const float reference[3] = {0, 0, 0};
+    scene.PickNearestVertex(hitObject, tMatrix34d(), reference, 0.25f, 0.25f, 100, 100, hit);
+    EXPECT_EQ(hitObject, object);
+    EXPECT_FLOAT_EQ(hit.z, 1.0f);
 }
 
 TEST_F(ApplicationTest, StoredValuesAreReadAndKept)
@@ -175,7 +200,8 @@ TEST_F(ApplicationTest, TheModuleCannotUnloadWhileAnObjectLives)
 namespace
 {
 
-// The module handle is the add-in library's own, so its resources are the files beside it.
+// The module handle is the add-in code's own module (here the test program, built beside the
+// module), so its resources are the files beside it.
 TEST_F(ApplicationTest, TheModuleHandleFindsTheBitmapsBesideTheModule)
 {
     EnsureApplicationStarted();
@@ -183,7 +209,7 @@ TEST_F(ApplicationTest, TheModuleHandleFindsTheBitmapsBesideTheModule)
     EXPECT_EQ(AfxGetResourceHandle(), AfxGetInstanceHandle());
     wchar_t path[4096] = {};
     ASSERT_GT(GetModuleFileNameW(AfxGetInstanceHandle(), path, 4096), 0u);
-    EXPECT_EQ(std::filesystem::path(WideToUtf8(path)).filename(), "libzdforsw.so");
+    EXPECT_EQ(std::filesystem::path(WideToUtf8(path)), std::filesystem::read_symlink("/proc/self/exe"));
     HANDLE bitmap =
         LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(17034), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
     ASSERT_NE(bitmap, nullptr);

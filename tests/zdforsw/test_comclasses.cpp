@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/mfc/answerscript.h"
 #include "platform/mfc/messagebox.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/textconvert.h"
 #include "tests/support/scratchregistry.h"
 #include "zdforsw/shell/comclasses.h"
 #include "zdforsw/shell/zdforswlib.h"
@@ -180,7 +182,8 @@ TEST_F(ComClassesTest, RegistrationWritesTheProgIdsAndTheHostAddInKeyAndUnregist
     EXPECT_EQ(Value(HKEY_CLASSES_ROOT, classKey + L"\\TypeLib", nullptr), Braced(LIBID_ZDForSWLib));
     const auto module = Value(HKEY_CLASSES_ROOT, classKey + L"\\InprocServer32", nullptr);
     ASSERT_TRUE(module);
-    EXPECT_TRUE(module->ends_with(L"libzdforsw.so"));
+    EXPECT_EQ(std::filesystem::path(WideToUtf8(*module)), std::filesystem::read_symlink("/proc/self/exe"))
+        << "the server is the module that carries the add-in's code, here the test program";
     // The macro features are found by their ProgIDs without regard to case.
     EXPECT_EQ(Value(HKEY_CLASSES_ROOT, L"zdforsw.CMeshMacroFeature\\CLSID", nullptr), Braced(CLSID_CMeshMacroFeature));
     // The mouse-event class: a class key of its own, apartment threaded, and no ProgID.

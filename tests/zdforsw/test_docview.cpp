@@ -122,19 +122,27 @@ TEST_F(DocViewTest, ARefusedUnsubscriptionKeepsTheViewWorkingAndRegistered)
     EXPECT_EQ(m_Part->View().Events().SinkCount(DIID_DModelViewEvents), 0u);
 }
 
-TEST_F(DocViewTest, TheMouseHandlerReportsItsSubscriptionAsTheHostExpects)
+// Subscribing and unsubscribing answer alike, true on success: a caller that tests the answer
+// sees a refusal as one.
+TEST_F(DocViewTest, TheMouseHandlerAnswersItsSubscriptionAndUnsubscriptionAlike)
 {
     CComObject<CMouseHandler>* created = nullptr;
     ASSERT_EQ(CComObject<CMouseHandler>::CreateInstance(&created), S_OK);
     const CComPtr<IMouseHandler> handler(created);
     created->Init(m_Addin, nullptr, m_View);
-    EXPECT_EQ(created->AttachEventHandlers(), -1) << "no host mouse";
+    EXPECT_FALSE(created->AttachEventHandlers()) << "no host mouse";
+    EXPECT_FALSE(created->IsAttached());
     CComPtr<IDispatch> mouse;
     m_Part->View().GetMouse(&mouse);
     created->Init(m_Addin, mouse, m_View);
-    EXPECT_EQ(created->AttachEventHandlers(), 0);
+    EXPECT_TRUE(created->AttachEventHandlers());
     EXPECT_TRUE(created->IsAttached());
-    EXPECT_EQ(created->DetachEventHandlers(), 65535);
+    EXPECT_FALSE(created->AttachEventHandlers()) << "already subscribed";
+    const DWORD cookie = created->m_dwEventCookie;
+    created->m_dwEventCookie = cookie + 1000;
+    EXPECT_FALSE(created->DetachEventHandlers()) << "the host knows no such subscription";
+    created->m_dwEventCookie = cookie;
+    EXPECT_TRUE(created->DetachEventHandlers());
     EXPECT_FALSE(created->IsAttached());
 }
 

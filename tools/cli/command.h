@@ -21,7 +21,9 @@ struct stMeshImageOptions;
 // "zyldor: FILE: reason" on stderr).
 int RunInfo(int argc, char** argv);
 int RunConvert(int argc, char** argv);
+// zyldor demo: the sample's summary here, then the host road in zyldor_host (RunDemoHostRoad).
 int RunDemo(int argc, char** argv);
+int RunDemoHostRoad(int argc, char** argv);
 int RunRender(int argc, char** argv);
 int RunFit(int argc, char** argv);
 int RunCompare(int argc, char** argv);
@@ -33,21 +35,26 @@ int RunAutoSurface(int argc, char** argv);
 // Runs a subcommand on its arguments; running out of memory or meeting an error it did not expect
 // fails as any other failure does, never by an abort (guardedrun.cpp).
 int RunGuarded(const char* name, int (*run)(int argc, char** argv), int argc, char** argv);
-// The subcommands that drive the host stand-in (run, demo) run in the program zyldor_host beside
-// zyldor, the one that links Open CASCADE and the host's platform, so that no other subcommand
-// loads them at its start. Replaces this process by that program with the same command line;
-// answers only when it cannot be started (hostprogram.cpp).
+// The subcommands that drive the host stand-in (run, demo's host road) run in the program
+// zyldor_host beside zyldor, the one that links Open CASCADE and the host, and no engine: the
+// engine a session uses is the add-in module's own. Replaces this process by that program with the
+// same command line; answers only when it cannot be started (hostprogram.cpp).
 int RunInHostProgram(int argc, char** argv);
 // The folder of the running program, where the build puts both programs and the sample
 // (hostprogram.cpp); empty with the reason in error when it cannot be read.
 std::filesystem::path ProgramFolder(std::error_code& error);
+// The bundled sample's folder, sample/ beside the program (the working folder's when the program's
+// folder cannot be read).
+std::filesystem::path SampleFolder();
+
+// The error line of a failing subcommand, "zyldor: FILE: reason" on stderr (guardedrun.cpp).
+void PrintFileError(const std::string& path, const std::string& reason);
 
 // Shared by the subcommands (summary.cpp).
 // Imports one file with a progress bar; on failure prints the error line and answers false.
 bool ImportWithProgress(const std::string& path, cModelFile& model, double& seconds);
 // The "key: value" lines of what an import built.
 void PrintSummary(const std::string& path, const cModelFile& model, double seconds);
-void PrintFileError(const std::string& path, const std::string& reason);
 // For a mesh import that gave no triangles from a scan that can be read as points (PTX): "; --points
 // reads its N points", else empty.
 std::string PointsHint(const std::string& path, const cModelFile& model);

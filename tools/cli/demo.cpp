@@ -1,68 +1,12 @@
-// zyldor demo: the main job on the bundled sample scan. The scan's summary from the system's
-// readers, then the host road: the add-in loaded into the host stand-in, a new part, the sample
-// brought in by the add-in's Import command (Millimetres, centred, Z up kept), the part saved and
-// opened again, and its view drawn into a PNG.
+// zyldor demo: the main job on the bundled sample scan. Here, where the engine is, the scan's
+// summary from the system's readers; then zyldor_host takes the same command line for the host
+// road (demohostroad.cpp).
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
-#include <sstream>
 #include <string>
-#include <system_error>
 
-#include "platform/host/script/chostsession.h"
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/command.h"
-
-namespace
-{
-
-// The build writes the sample beside the program, in sample/.
-std::filesystem::path SampleFolder()
-{
-    std::error_code error;
-    const std::filesystem::path folder = ProgramFolder(error);
-    return (error ? std::filesystem::path(".") : folder) / "sample";
-}
-
-std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
-
-// The host road; false with the reason when one of its steps fails.
-bool RunHostRoad(const std::filesystem::path& sample, std::string& error)
-{
-    const std::filesystem::path folder = sample.parent_path();
-    const std::filesystem::path part = folder / "part-demo.SLDPRT";
-    std::istringstream script("register " + Quoted(ZYLDOR_ADDIN_MODULE) +
-                              "\n"
-                              "load-addin ZDForSW.SwAddin\n"
-                              "new part\n"
-                              "answer-file " +
-                              Quoted(sample) +
-                              "\n"
-                              "answer ok 1020=0 1036=1 1035=0\n"
-                              "click Import\n"
-                              "save " +
-                              Quoted(part) +
-                              "\n"
-                              "close\n"
-                              "open " +
-                              Quoted(part) +
-                              "\ntree\n"
-                              // The host keeps no view with the part: the reopened part is shown as
-                              // a user would look at it.
-                              "view isometric\n"
-                              "view zoom-to-fit\n");
-    cHostSession session(std::cout, folder);
-    if (!session.Run(script, error))
-        return false;
-    // The drawing needs an OpenGL context; without one the demo still stands on its import.
-    const std::filesystem::path image = folder / "part-iso.png";
-    std::string drawError;
-    if (!session.RunAction("write-image " + Quoted(image), drawError))
-        std::cout << "image: none (" << drawError << ")\n";
-    return true;
-}
-
-} // namespace
 
 int RunDemo(int argc, char**)
 {
@@ -85,14 +29,5 @@ int RunDemo(int argc, char**)
         return 1;
     PrintSummary(path, model, seconds);
     std::fflush(stdout);
-
-    std::string error;
-    const bool ok = RunHostRoad(sample, error);
-    std::cout.flush();
-    if (!ok)
-    {
-        PrintFileError(path, error);
-        return 1;
-    }
     return 0;
 }

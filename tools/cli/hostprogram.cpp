@@ -16,6 +16,13 @@ std::filesystem::path ProgramFolder(std::error_code& error)
     return error ? std::filesystem::path() : program.parent_path();
 }
 
+std::filesystem::path SampleFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = ProgramFolder(error);
+    return (error ? std::filesystem::path(".") : folder) / "sample";
+}
+
 int RunInHostProgram(int argc, char** argv)
 {
     // The path is this program's own folder's, never one taken from the user or the working folder.

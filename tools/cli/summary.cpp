@@ -22,11 +22,6 @@ std::string FloatText(float v)
 
 } // namespace
 
-void PrintFileError(const std::string& path, const std::string& reason)
-{
-    std::fprintf(stderr, "zyldor: %s: %s\n", path.c_str(), reason.c_str());
-}
-
 bool ParseNumber(const char* text, double& value)
 {
     const char* end = text + std::strlen(text);

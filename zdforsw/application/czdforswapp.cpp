@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/mfc/modulestate.h"
+#include "polylines/meshobjectpickers.h"
 #include "sketch/kernel/icadkernel.h"
 #include "zdforsw/application/deviationreevaluation.h"
 #include "zdforsw/application/languagetable.h"
@@ -49,6 +50,8 @@ BOOL CZDForSWApp::InitInstance()
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCWSTR>(&g_Started), &m_hInstance);
     SetCADKernel(&m_CADKernel);
+    // The scene's mesh objects pick through the mesh picking, which sits above the scene.
+    InstallMeshObjectPickers();
     m_MaxTrianglesForShadingVBO = kDefaultShadingTriangles;
     LoadLanguageTable(*this);
     ReadPreferences();

@@ -69,14 +69,13 @@ bool CDocView::AttachEventHandlers()
     SetEventTypeLibVersion<tViewSink>(*this, static_cast<WORD>(m_pAddin ? m_pAddin->GetHostMajorVersion() : 0));
     if (FAILED(DispEventAdvise(m_iModelView)))
         return false;
-    CComObject<CMouseHandler>* handler = nullptr;
-    if (SUCCEEDED(CComObject<CMouseHandler>::CreateInstance(&handler)))
+    // A view whose mouse-event object is not subscribed would draw but pass no click to a page: it
+    // fails to attach, its view subscription undone.
+    if (!AttachMouseHandler())
     {
-        m_iModelView->GetMouse(&m_iMouse);
-        handler->Init(m_pAddin, m_iMouse, this);
-        handler->AddRef();
-        m_pMouseHandler = handler;
-        m_pMouseHandler->AttachEventHandlers();
+        DispEventUnadvise(m_iModelView);
+        tViewSink::TypeInfoHolder().libid = GUID_NULL;
+        return false;
     }
     long long window = 0;
     m_iModelView->GetViewHWnd(&window);
@@ -85,6 +84,25 @@ bool CDocView::AttachEventHandlers()
         m_Renderer.AttachToHostWindow(&hostWindow);
     m_bHardwareFrameCache = false;
     m_bAttached = true;
+    return true;
+}
+
+bool CDocView::AttachMouseHandler()
+{
+    CComObject<CMouseHandler>* handler = nullptr;
+    if (FAILED(CComObject<CMouseHandler>::CreateInstance(&handler)))
+        return false;
+    const CComPtr<IMouseHandler> created(handler);
+    m_iModelView->GetMouse(&m_iMouse);
+    handler->Init(m_pAddin, m_iMouse, this);
+    if (!handler->AttachEventHandlers())
+    {
+        handler->DetachEventHandlers();
+        m_iMouse.Release();
+        return false;
+    }
+    handler->AddRef();
+    m_pMouseHandler = handler;
     return true;
 }
 

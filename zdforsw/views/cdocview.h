@@ -75,7 +75,7 @@ public:
     void Init(CZDForSW* addin, IModelView* hostView, CSwDocument* document);
     // Subscribes to the host view, then creates the mouse-event object on the view's mouse and
     // attaches the renderer to the view's window. False, with nothing set up, when there is no
-    // host view or it refuses the subscription; a refused mouse subscription is ignored.
+    // host view or it refuses the subscription of the view or of its mouse.
     bool AttachEventHandlers();
     // Unsubscribes first: when the host refuses, false and everything stays as it was, still
     // working. Otherwise the canvas, the renderer, the mouse-event object and the host view go and
@@ -145,6 +145,9 @@ public:
 
 private:
     void ReadTransformation();
+    // Creates the mouse-event object on the host view's mouse and subscribes it; false, with no
+    // object kept, when either fails.
+    bool AttachMouseHandler();
     bool IsDocumentImporting() const;
     bool IsRedrawDeferred() const;
     // Disables the planes the section set-up enabled that are still on.

@@ -10,23 +10,23 @@ void CMouseHandler::Init(CZDForSW* addin, IDispatch* hostMouse, CDocView* view)
     m_pView = view;
 }
 
-long CMouseHandler::AttachEventHandlers()
+bool CMouseHandler::AttachEventHandlers()
 {
     if (!m_iMouse)
-        return -1;
+        return false;
     SetEventTypeLibVersion<tMouseSink>(*this, static_cast<WORD>(m_pAddin ? m_pAddin->GetHostMajorVersion() : 0));
-    return SUCCEEDED(DispEventAdvise(m_iMouse)) ? 0 : -1;
+    return SUCCEEDED(DispEventAdvise(m_iMouse));
 }
 
-long CMouseHandler::DetachEventHandlers()
+bool CMouseHandler::DetachEventHandlers()
 {
     if (m_iMouse && IsAttached() && FAILED(DispEventUnadvise(m_iMouse)))
-        return 0;
+        return false;
     tMouseSink::TypeInfoHolder().libid = GUID_NULL;
     m_iMouse.Release();
     m_pAddin = nullptr;
     m_pView = nullptr;
-    return static_cast<long>(static_cast<unsigned short>(VARIANT_TRUE));
+    return true;
 }
 
 // Slot k of the mouse table goes to the add-in's fan-out k.

@@ -35,10 +35,11 @@ public:
     // Keeps the add-in object, the host mouse (one reference) and the view.
     void Init(CZDForSW* addin, IDispatch* hostMouse, CDocView* view);
     // Subscribes to the host mouse at the host's major version kept by the add-in (0 below 14),
-    // minor 0: 0 on success, -1 when there is no mouse or the host refuses.
-    long AttachEventHandlers();
-    // Unsubscribes, then lets the host mouse go: 0 when unsubscribing failed, else VARIANT_TRUE.
-    long DetachEventHandlers();
+    // minor 0: false when there is no mouse or the host refuses.
+    bool AttachEventHandlers();
+    // Unsubscribes, then lets the host mouse go: false, with everything kept, when the host refuses
+    // the unsubscription.
+    bool DetachEventHandlers();
     bool IsAttached() const { return m_dwEventCookie != ATL_SINK_UNCONNECTED; }
 
     // Pixel events pass (x, y, key-state flags).

@@ -6,6 +6,9 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace
 {
 
@@ -22,6 +25,17 @@ std::wstring DefaultValue(const std::wstring& key)
     if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
         return {};
     return std::wstring(buffer, wcsnlen(buffer, bytes / sizeof(wchar_t)));
+}
+
+// A server registered as the running program itself (a program that carries an add-in's code) is
+// entered where it already is, as Windows hands out the program's own module for its path: a
+// program cannot be loaded a second time.
+void* OpenLibrary(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::equivalent(path, "/proc/self/exe", error))
+        return ::dlopen(nullptr, RTLD_NOW);
+    return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 std::wstring ClsidText(REFCLSID clsid)
@@ -71,7 +85,7 @@ HRESULT cComModules::GetClassObject(REFCLSID clsid, IClassFactory** factory, std
     auto at = m_Modules.find(native);
     if (at == m_Modules.end())
     {
-        void* handle = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* handle = OpenLibrary(native);
         if (!handle)
         {
             const char* reason = ::dlerror();
