@@ -307,14 +307,16 @@ bool ST_CSubDSurface::ReadVersion3(IBinStream& stream, bool clearFirst)
     if (!Get(stream, ignored) || !ReadVector(stream, normal) || !ReadVector(stream, origin) ||
         !ReadVector(stream, axis) || !Get(stream, extent1) || !Get(stream, extent2))
         return false;
-    // A plane that cannot be placed would mirror the cage to NaN, as a non-finite vertex would.
-    const double planeValues[] = {normal.x, normal.y, normal.z, origin.x, origin.y, origin.z,
-                                  axis.x,   axis.y,   axis.z,   extent1,  extent2};
+    // A plane that cannot be placed would mirror the cage to NaN, as a non-finite vertex would:
+    // finite values too large to square are refused with the non-finite ones.
+    cPlane plane;
+    plane.Set(origin, normal, axis, extent1, extent2);
+    const double planeValues[] = {plane.normal.x,     plane.normal.y, plane.normal.z,     plane.origin.x,
+                                  plane.origin.y,     plane.origin.z, plane.xDirection.x, plane.xDirection.y,
+                                  plane.xDirection.z, plane.width,    plane.height,       plane.GetD()};
     for (const double value : planeValues)
         if (!std::isfinite(value))
             return false;
-    cPlane plane;
-    plane.Set(origin, normal, axis, extent1, extent2);
     SetSymmetryPlane(plane);
     cCageStreamReader reader(stream, VertexRecordBytes);
     return reader.ReadVertices([this](const tVertex<float>& p) { return AddVertex(p, false, 0.0001f); }) &&

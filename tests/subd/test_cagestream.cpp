@@ -239,6 +239,19 @@ TEST_P(DamagedCageStream, IsRefusedWithoutACrash)
     EXPECT_EQ(CheckCage(s, {.orphansAreErrors = false}), "") << d.what;
 }
 
+// Finite plane values whose products overflow leave a direction that is not a number, which the
+// cage could be neither mirrored in nor written again.
+TEST(DamagedCageStreamPlane, TooLargeToPlaceIsRefused)
+{
+    std::vector<std::uint8_t> bytes = GridStream();
+    const double huge = 1e300;
+    std::memcpy(bytes.data() + 8 + 16, &huge, sizeof huge); // normal z
+    std::memcpy(bytes.data() + 8 + 48, &huge, sizeof huge); // direction x
+    cTestSubDSurface s;
+    EXPECT_FALSE(ReadBytes(s, bytes));
+    EXPECT_EQ(CheckCage(s, {.orphansAreErrors = false}), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedCageStream,
     ::testing::Values(stDamage{"stream cut in the version word", 1}, stDamage{"inside the plane", 40},
