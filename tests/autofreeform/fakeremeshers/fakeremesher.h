@@ -118,8 +118,12 @@ inline void ApplyShapeMode(stGrid& grid, const std::string& mode)
 
 inline void HangIfAsked()
 {
+    // The default action, not a sanitizer's handler, so that the process dies by the signal.
     if (Mode() == "crash")
+    {
+        std::signal(SIGSEGV, SIG_DFL);
         std::raise(SIGSEGV);
+    }
     if (Mode() != "hang")
         return;
     // A remesher that started a helper of its own: a cancel has to stop both.
