@@ -127,6 +127,8 @@ public:
     bool SelectionMouseMove(long x, long y, long flags);
     bool SelectionLButtonUp(long x, long y, long flags, CDocView* view);
     bool SelectionLButtonDblClk(long x, long y, CDocView* view);
+    // The transformation the tools project with: the view's, or the page's copy without a view.
+    const cZDWTransformation& ToolTransformation(const CDocView* view) const;
     // A view that has not been drawn since it opened knows no viewport, so nothing can be rendered
     // off-screen for it: it is drawn once first.
     void DrawViewIfNeverDrawn(CDocView& view);

@@ -156,6 +156,12 @@ bool IZDPage::RefreshTrianglePickImage(CDocView& view)
     return true;
 }
 
+const cZDWTransformation& IZDPage::ToolTransformation(const CDocView* view) const
+{
+    // Pages that keep no copy of the view's transformation still project with the view's own.
+    return view ? view->GetTransformation() : m_ViewTransformation;
+}
+
 bool IZDPage::SelectionLButtonUp(long x, long y, long flags, CDocView* view)
 {
     m_bButtonHeld = false;
@@ -168,6 +174,7 @@ bool IZDPage::SelectionLButtonUp(long x, long y, long flags, CDocView* view)
             RefreshTrianglePickImage(*view);
         return view && view->HasOffscreenImage() ? view->GetImage() : nullptr;
     };
+    const cZDWTransformation& transformation = ToolTransformation(view);
     if (m_nSelectionMode == SelectionWand && !(flags & kCtrl))
     {
         cGDIPImage* image = mesh && mesh->GetMesh() && FitsThePickImage(*mesh->GetMesh()) ? freshImage() : nullptr;
@@ -188,8 +195,7 @@ bool IZDPage::SelectionLButtonUp(long x, long y, long flags, CDocView* view)
     else if (m_nSelectionMode == SelectionBrush)
     {
         m_BrushStrokePoints.push_back(cursor);
-        if (BrushSelectMesh(mesh, m_BrushStrokePoints, m_nBrushRadius, !m_bUnselect, freshImage(),
-                            m_ViewTransformation))
+        if (BrushSelectMesh(mesh, m_BrushStrokePoints, m_nBrushRadius, !m_bUnselect, freshImage(), transformation))
             mesh->InvalidateStatus();
         redraw = true;
     }
@@ -197,7 +203,7 @@ bool IZDPage::SelectionLButtonUp(long x, long y, long flags, CDocView* view)
     {
         if (m_nSelectionMode == SelectionRectangle &&
             RectangleSelect(mesh, m_StartPoint, m_CurrentPoint, !m_bUnselect, m_bSelectThrough,
-                            m_bSelectThrough ? nullptr : freshImage(), m_ViewTransformation))
+                            m_bSelectThrough ? nullptr : freshImage(), transformation))
             mesh->InvalidateStatus();
         m_StartPoint = m_CurrentPoint = POINT{-1, -1};
         redraw = true;
@@ -220,7 +226,7 @@ bool IZDPage::SelectionLButtonDblClk(long x, long y, CDocView* view)
                 RefreshTrianglePickImage(*view);
             image = view->HasOffscreenImage() ? view->GetImage() : nullptr;
         }
-        if (LassoSelect(mesh, m_LassoPoints, !m_bUnselect, m_bSelectThrough, image, m_ViewTransformation))
+        if (LassoSelect(mesh, m_LassoPoints, !m_bUnselect, m_bSelectThrough, image, ToolTransformation(view)))
             mesh->InvalidateStatus();
     }
     m_LassoPoints.clear();
