@@ -354,7 +354,7 @@ TEST_F(SelectionTools, BrushStrokeInTheViewSelectsTheTrianglesUnderIt)
     view->GetTransformation().WorldToScreen(tVector3d(target->GetCentroid()), x, y);
     m_pPage->SelectionLButtonDown(x, y, 0);
     EXPECT_TRUE(m_pPage->SelectionLButtonUp(x, y, 0, view));
-    EXPECT_FALSE(m_pPage->IsPickImageStale());
+    EXPECT_TRUE(m_pPage->IsPickImageStale()) << "the image was drawn for the stroke's area only";
     EXPECT_TRUE(target->IsSelected());
     EXPECT_FALSE(scan->GetMesh()->GetTriangle(0)->IsSelected());
     // With Shift the same stroke takes it away again.
