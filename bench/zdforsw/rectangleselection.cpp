@@ -2,8 +2,8 @@
 // host stand-in (the add-in loaded, the scan imported from an STL file, the front view zoomed to
 // fit at 800 x 600): a wavy grid of 1 mm cells, the rectangle over a quarter of the view. Beside
 // the whole drag (1 and 8 mouse moves) its parts: a repaint of the same view, the triangle-number
-// image of the rectangle, the selection on that image, and the repaint that shows the new
-// selection. Sizes can be lowered with ZYLDOR_BENCH_TRIANGLES on a smaller machine (the larger
+// image of the rectangle (and of the whole view), the selection on that image, and the repaint
+// that shows the new selection. Sizes can be lowered with ZYLDOR_BENCH_TRIANGLES on a smaller machine (the larger
 // case is then four times the smaller).
 #include <benchmark/benchmark.h>
 
@@ -24,6 +24,7 @@
 #include "pagegeometry/selection/imageselection.h"
 #include "platform/host/script/chostsession.h"
 #include "platform/wgl/headlesssurface.h"
+#include "render/pick/triangleidimage.h"
 #include "scene/cmeshobject.h"
 #include "tests/support/scratchregistry.h"
 #include "zdforsw/image/cgdipimage.h"
@@ -195,14 +196,16 @@ void BM_RectangleDrag(benchmark::State& state, std::uint64_t scale, int moves)
     state.counters["selected"] = double(selected);
 }
 
-// The triangle-number image the button-up reads, drawn into the view's off-screen image.
-void BM_PickImage(benchmark::State& state, std::uint64_t scale)
+// The triangle-number image the button-up reads: of the rectangle, as the drag draws it, or of
+// the whole view (as a wand click in Edit Scan Data draws it).
+void BM_PickImage(benchmark::State& state, std::uint64_t scale, bool whole)
 {
     cScanSession* session = Session(state, scale);
     if (!session)
         return;
+    const stPickBox rectangle{kLeft, kTop, kRight, kBottom};
     for (auto _ : state)
-        if (!session->Page().RefreshTrianglePickImage(session->View()))
+        if (!session->Page().RefreshTrianglePickImage(session->View(), whole ? nullptr : &rectangle))
             return state.SkipWithError("no off-screen image");
 }
 
@@ -254,8 +257,11 @@ const bool kRegistered = [] {
                       (std::string("BM_RectangleDrag") + x + "/moves:" + std::to_string(moves)).c_str(),
                       BM_RectangleDrag, scale, moves))
                 ->UseManualTime();
-        timed(benchmark::RegisterBenchmark((std::string("BM_PickImage") + x).c_str(), BM_PickImage, scale))
-            ->UseRealTime();
+        for (bool whole : {false, true})
+            timed(benchmark::RegisterBenchmark(
+                      (std::string("BM_PickImage") + x + (whole ? "/whole" : "/rectangle")).c_str(), BM_PickImage,
+                      scale, whole))
+                ->UseRealTime();
         timed(benchmark::RegisterBenchmark((std::string("BM_SelectOnImage") + x).c_str(), BM_SelectOnImage, scale))
             ->UseRealTime();
         timed(benchmark::RegisterBenchmark((std::string("BM_RepaintAfterSelection") + x).c_str(),
