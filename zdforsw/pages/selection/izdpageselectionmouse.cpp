@@ -1,8 +1,8 @@
 // The page base's selection tools driven by the mouse: the lasso, rubber band and brush stroke
 // kept while the button is held, and the tools applied on the view's triangle-number image.
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "appservices/localise.h"
 #include "pagegeometry/selection/imageselection.h"
