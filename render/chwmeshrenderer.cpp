@@ -1,7 +1,10 @@
 #include "render/chwmeshrenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "appkernel/core/system/parallelfor.h"
 #include "render/getorcreateproperty.h"
@@ -199,24 +202,53 @@ void cHWMeshRenderer::Rebuild()
 
 void cHWMeshRenderer::FillTriangleLists(cMesh& mesh)
 {
-    for (unsigned list : {ListUnselected, ListSelected, ListBoundary})
-        m_Lists[list].clear();
-    for (std::uint32_t i = 0, count = mesh.GetTriangleCount(); i < count; ++i)
+    // Each range first counts what it adds to the three lists, then writes it at its place, so
+    // that the lists come out in triangle order as one pass would make them.
+    constexpr eList kFilled[3] = {ListUnselected, ListSelected, ListBoundary};
+    const auto drawn = [](const cMeshTriangle* t) {
+        return !t->IsHidden() && t->corners[0] && t->corners[1] && t->corners[2];
+    };
+    const std::uint32_t count = mesh.GetTriangleCount();
+    std::vector<std::array<std::size_t, 3>> starts(ProcessorCount, {0, 0, 0});
+    ParallelForRanges(count, ProcessorCount, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+        std::array<std::size_t, 3>& sizes = starts[k];
+        for (std::uint32_t i = begin; i < end; ++i)
+        {
+            const cMeshTriangle* t = mesh.GetTriangle(i);
+            if (!drawn(t))
+                continue;
+            sizes[(t->flags & cMeshTriangle::FlagSelected) ? 1 : 0] += 3;
+            for (const cMeshTriangle* m : t->neighbours)
+                sizes[2] += m ? 0 : 2;
+        }
+    });
+    for (int list = 0; list < 3; ++list)
     {
-        const cMeshTriangle* t = mesh.GetTriangle(i);
-        if (t->IsHidden() || !t->corners[0] || !t->corners[1] || !t->corners[2])
-            continue;
-        std::vector<std::uint32_t>& target =
-            m_Lists[(t->flags & cMeshTriangle::FlagSelected) ? ListSelected : ListUnselected];
-        for (const tVertex<float>* corner : t->corners)
-            target.push_back(corner->index);
-        for (int k = 0; k < 3; ++k)
-            if (!t->neighbours[k])
-            {
-                m_Lists[ListBoundary].push_back(t->corners[k]->index);
-                m_Lists[ListBoundary].push_back(t->corners[(k + 1) % 3]->index);
-            }
+        std::size_t total = 0;
+        for (std::array<std::size_t, 3>& sizes : starts)
+            total += std::exchange(sizes[list], total);
+        m_Lists[kFilled[list]].resize(total);
     }
+    ParallelForRanges(count, ProcessorCount, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+        std::uint32_t* out[3];
+        for (int list = 0; list < 3; ++list)
+            out[list] = m_Lists[kFilled[list]].data() + starts[k][list];
+        for (std::uint32_t i = begin; i < end; ++i)
+        {
+            const cMeshTriangle* t = mesh.GetTriangle(i);
+            if (!drawn(t))
+                continue;
+            std::uint32_t*& target = out[(t->flags & cMeshTriangle::FlagSelected) ? 1 : 0];
+            for (const tVertex<float>* corner : t->corners)
+                *target++ = corner->index;
+            for (int e = 0; e < 3; ++e)
+                if (!t->neighbours[e])
+                {
+                    *out[2]++ = t->corners[e]->index;
+                    *out[2]++ = t->corners[(e + 1) % 3]->index;
+                }
+        }
+    });
 }
 
 bool cHWMeshRenderer::MakeIndexBuffer(eList list, bool fromList)

@@ -1,7 +1,9 @@
 #include "scene/cmeshobject.h"
 
 #include <atomic>
+#include <vector>
 
+#include "appkernel/core/system/parallelfor.h"
 #include "scene/crcobject.h"
 #include "scene/csubmeshesproperty.h"
 
@@ -166,30 +168,51 @@ void cMeshObject::UpdateStatus()
     {
         constexpr std::uint32_t hidden = tVertex<float>::FlagHidden;
         constexpr std::uint32_t selected = tVertex<float>::FlagSelected;
-        for (unsigned i = 0, n = mesh->GetVertexCount(); i < n; ++i)
-        {
-            tVertex<float>* v = mesh->GetVertex(i);
-            v->flags = (v->flags | hidden) & ~selected;
-        }
-        for (unsigned i = 0, n = mesh->GetTriangleCount(); i < n; ++i)
-        {
-            cMeshTriangle* t = mesh->GetTriangle(i);
-            if (t->flags & cMeshTriangle::FlagHidden)
+        ParallelForRanges(mesh->GetVertexCount(), [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
+            for (std::uint32_t i = begin; i < end; ++i)
             {
-                m_HasHidden = true;
-                continue;
+                tVertex<float>* v = mesh->GetVertex(i);
+                v->flags = (v->flags | hidden) & ~selected;
             }
-            ++m_VisibleTriangleCount;
-            const bool isSelected = (t->flags & cMeshTriangle::FlagSelected) != 0;
-            m_HasSelection = m_HasSelection || isSelected;
-            for (tVertex<float>* v : t->corners)
-            {
-                if (!v)
-                    continue;
-                v->flags &= ~hidden;
-                if (isSelected)
-                    v->flags |= selected;
-            }
+        });
+        // Corners are shared between the ranges' triangles; both changes only ever clear or set
+        // one bit, so the vertices end as one pass in order leaves them.
+        struct stCounts
+        {
+            std::uint32_t visible = 0;
+            bool selected = false, hidden = false;
+        };
+        std::vector<stCounts> counts(ProcessorCount);
+        ParallelForRanges(mesh->GetTriangleCount(), ProcessorCount,
+                          [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+                              stCounts& c = counts[k];
+                              for (std::uint32_t i = begin; i < end; ++i)
+                              {
+                                  const cMeshTriangle* t = mesh->GetTriangle(i);
+                                  if (t->flags & cMeshTriangle::FlagHidden)
+                                  {
+                                      c.hidden = true;
+                                      continue;
+                                  }
+                                  ++c.visible;
+                                  const bool isSelected = (t->flags & cMeshTriangle::FlagSelected) != 0;
+                                  c.selected = c.selected || isSelected;
+                                  for (tVertex<float>* v : t->corners)
+                                  {
+                                      if (!v)
+                                          continue;
+                                      std::atomic_ref<std::uint32_t> flags(v->flags);
+                                      flags.fetch_and(~hidden, std::memory_order_relaxed);
+                                      if (isSelected)
+                                          flags.fetch_or(selected, std::memory_order_relaxed);
+                                  }
+                              }
+                          });
+        for (const stCounts& c : counts)
+        {
+            m_VisibleTriangleCount += c.visible;
+            m_HasSelection = m_HasSelection || c.selected;
+            m_HasHidden = m_HasHidden || c.hidden;
         }
     }
     if (cHWMeshRendererProperty* renderer = GetHardwareRenderer())

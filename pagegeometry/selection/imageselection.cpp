@@ -1,15 +1,16 @@
 #include "pagegeometry/selection/imageselection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 
 #include "appkernel/core/containers/trecordview.h"
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/splitrangebyprocessors.h"
 #include "pagegeometry/selection/triangleselection.h"
-#include "pagegeometry/selection/trianglestack.h"
 
 namespace
 {
@@ -63,23 +64,71 @@ cMeshTriangle* TriangleAt(cMesh& mesh, const stPickPixels& pick, std::int32_t x,
     return t->IsVisible() ? t : nullptr;
 }
 
-// Spreads from the stacked triangles over neighbours that face the viewer and whose centroid's
-// pixel lies in the area.
-template <typename InArea>
-void GrowOverNeighbours(cTriangleStack& stack, bool select, double facingThreshold, const cProjector& projector,
-                        InArea&& inArea)
+// A triangle's flag byte, read while other workers may be taking triangles.
+std::uint8_t FlagsOf(cMeshTriangle& t)
 {
-    while (!stack.IsEmpty())
+    return std::atomic_ref<std::uint8_t>(t.flags).load(std::memory_order_relaxed);
+}
+
+// Takes the triangle and its corners into the state unless it has it already (from an earlier
+// step or another worker); true when this call took it.
+bool Take(cMeshTriangle& t, bool select)
+{
+    std::atomic_ref<std::uint8_t> flags(t.flags);
+    std::uint8_t now = flags.load(std::memory_order_relaxed);
+    do
     {
-        cMeshTriangle* t = stack.Pop();
-        for (cMeshTriangle* m : t->neighbours)
+        if (((now & cMeshTriangle::FlagSelected) != 0) == select)
+            return false;
+    } while (!flags.compare_exchange_weak(
+        now, std::uint8_t(select ? now | cMeshTriangle::FlagSelected : now & ~cMeshTriangle::FlagSelected),
+        std::memory_order_relaxed));
+    for (tVertex<float>* corner : t.corners)
+    {
+        std::atomic_ref<std::uint32_t> cornerFlags(corner->flags);
+        if (select)
+            cornerFlags.fetch_or(tVertex<float>::FlagSelected, std::memory_order_relaxed);
+        else
+            cornerFlags.fetch_and(~tVertex<float>::FlagSelected, std::memory_order_relaxed);
+    }
+    return true;
+}
+
+// Spreads from the front over neighbours that face the viewer and whose centroid's pixel lies in
+// the area. Whether a neighbour is taken depends on that neighbour alone, so the triangles taken
+// are the same in any order of visits: each step's front is shared out among the workers.
+template <typename InArea>
+void GrowOverNeighbours(std::vector<cMeshTriangle*> front, bool select, double facingThreshold,
+                        const cProjector& projector, InArea&& inArea)
+{
+    // Fronts smaller than this are not worth handing out.
+    constexpr std::size_t kSharedFront = 4096;
+    std::vector<std::vector<cMeshTriangle*>> next(ProcessorCount);
+    while (!front.empty())
+    {
+        const std::uint32_t parts = front.size() < kSharedFront ? 1 : ProcessorCount;
+        ParallelForRanges(
+            std::uint32_t(front.size()), parts, [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+                for (std::uint32_t i = begin; i < end; ++i)
+                    for (cMeshTriangle* m : front[i]->neighbours)
+                    {
+                        if (!m)
+                            continue;
+                        const std::uint8_t flags = FlagsOf(*m);
+                        if ((flags & cMeshTriangle::FlagHidden) ||
+                            ((flags & cMeshTriangle::FlagSelected) != 0) == select)
+                            continue;
+                        if (!projector.FacesViewer(*m, facingThreshold) || !inArea(projector.Project(m->GetCentroid())))
+                            continue;
+                        if (Take(*m, select))
+                            next[k].push_back(m);
+                    }
+            });
+        front.clear();
+        for (std::vector<cMeshTriangle*>& part : next)
         {
-            if (!m || !m->IsVisible() || m->IsSelected() == select || !projector.FacesViewer(*m, facingThreshold))
-                continue;
-            if (!inArea(projector.Project(m->GetCentroid())))
-                continue;
-            SetTriangleSelection(*m, select);
-            stack.Push(m);
+            front.insert(front.end(), part.begin(), part.end());
+            part.clear();
         }
     }
 }
@@ -202,7 +251,7 @@ bool SelectUnderMask(cMesh& mesh, const cSelectionMask& mask, bool select, const
     if (mask.IsEmpty())
         return false;
     bool hit = false;
-    cTriangleStack stack;
+    std::vector<cMeshTriangle*> picked;
     const std::int32_t bottom = std::min(mask.Bottom(), where.pick.height - 1);
     const std::int32_t right = std::min(mask.Right(), where.pick.width - 1);
     for (std::int32_t y = mask.Top(); y <= bottom; ++y)
@@ -217,12 +266,12 @@ bool SelectUnderMask(cMesh& mesh, const cSelectionMask& mask, bool select, const
             if (t->IsSelected() != select)
             {
                 SetTriangleSelection(*t, select);
-                stack.Push(t);
+                picked.push_back(t);
             }
         }
     const cProjector projector(where);
     const stPickPixels& pick = where.pick;
-    GrowOverNeighbours(stack, select, FLT_EPSILON, projector, [&](stScreenPoint p) {
+    GrowOverNeighbours(std::move(picked), select, FLT_EPSILON, projector, [&](stScreenPoint p) {
         return p.x >= 0 && p.y >= 0 && p.x < pick.width && p.y < pick.height && mask.IsSet(p.x, p.y);
     });
     CloseSelectionGaps(mesh, select);
@@ -276,7 +325,7 @@ bool SelectInRectangle(cMesh& mesh, stScreenPoint corner1, stScreenPoint corner2
         });
         return hit;
     }
-    cTriangleStack stack;
+    std::vector<cMeshTriangle*> picked;
     const std::int32_t top = std::max(y0, 0),
                        bottom = std::min<std::int64_t>(std::int64_t(y1) - 1, where.pick.height - 1);
     const std::int32_t left = std::max(x0, 0), right = std::min(x1, where.pick.width - 1);
@@ -286,9 +335,9 @@ bool SelectInRectangle(cMesh& mesh, stScreenPoint corner1, stScreenPoint corner2
             {
                 hit = true;
                 SetTriangleSelection(*t, select);
-                stack.Push(t);
+                picked.push_back(t);
             }
-    GrowOverNeighbours(stack, select, 0.0, projector, inRectangle);
+    GrowOverNeighbours(std::move(picked), select, 0.0, projector, inRectangle);
     CloseSelectionGaps(mesh, select);
     return hit;
 }

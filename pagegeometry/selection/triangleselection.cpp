@@ -1,9 +1,11 @@
 #include "pagegeometry/selection/triangleselection.h"
 
 #include <cmath>
+#include <vector>
 
 #include "appkernel/core/containers/trecordview.h"
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/system/parallelfor.h"
 #include "pagegeometry/selection/trianglestack.h"
 
 namespace
@@ -78,18 +80,34 @@ void WandFloodFill(cMesh& mesh, cMeshTriangle* seed, double creaseAngle)
 
 void CloseSelectionGaps(cMesh& mesh, bool state)
 {
-    ForEachTriangle(mesh, [state](cMeshTriangle& t) {
-        if (!t.IsVisible())
-            return;
-        int borders = 0, agreeing = 0;
-        for (const cMeshTriangle* m : t.neighbours)
-            if (!m || !m->IsVisible())
-                ++borders, ++agreeing;
-            else if (m->IsSelected() == state)
-                ++agreeing;
-        if (borders != 3 && agreeing >= 3)
-            SetSelectedBit(t, state);
-    });
+    // The pass in index order changes the records in place, yet every outcome follows from the
+    // records as they were: a triangle that lacks the state could take it only with all its
+    // visible neighbours having it, so none of its neighbours that lacked it can have taken it
+    // before its own turn. The triangles to change are therefore found in parallel first.
+    if (!mesh.GetTriangleContainer())
+        return;
+    const cTriangleChunkView triangles(*mesh.GetTriangleContainer());
+    std::vector<std::vector<cMeshTriangle*>> changing(ProcessorCount);
+    ParallelForRanges(triangles.GetCount(), ProcessorCount,
+                      [&](std::uint32_t k, std::uint32_t begin, std::uint32_t end) {
+                          for (std::uint32_t i = begin; i < end; ++i)
+                          {
+                              cMeshTriangle& t = triangles[i];
+                              if (!t.IsVisible() || t.IsSelected() == state)
+                                  continue;
+                              int borders = 0, agreeing = 0;
+                              for (const cMeshTriangle* m : t.neighbours)
+                                  if (!m || !m->IsVisible())
+                                      ++borders, ++agreeing;
+                                  else if (m->IsSelected() == state)
+                                      ++agreeing;
+                              if (borders != 3 && agreeing >= 3)
+                                  changing[k].push_back(&t);
+                          }
+                      });
+    for (const std::vector<cMeshTriangle*>& part : changing)
+        for (cMeshTriangle* t : part)
+            SetSelectedBit(*t, state);
 }
 
 bool ExpandSelection(cMesh& mesh)

@@ -7,6 +7,18 @@
 // nothing rather than as another triangle or a handle.
 class cMeshObject;
 
+#include <cstdint>
+
+// Window pixel columns x0 to x1 and rows y0 to y1, inclusive, as glScissor counts them (in a
+// view's off-screen image, whose rows come top-down, the view's own pixels).
+struct stPickBox
+{
+    std::int32_t x0, y0, x1, y1;
+};
+
 // Nothing for a null object. With cull, front faces (as the current front-face winding sees
-// them) are culled. The GL state is left as it was found.
-void DrawTriangleIdImageGL(cMeshObject* object, bool cull);
+// them) are culled. With a box only its pixels are drawn, and triangles that lie wholly outside
+// it are not sent at all, so that an image read only inside a small box of a large mesh is quick
+// to make (the rest of the image keeps what it held). The GL state is left as it was found, but
+// for the client arrays' pointers and the array buffer binding, which end unbound.
+void DrawTriangleIdImageGL(cMeshObject* object, bool cull, const stPickBox* box = nullptr);

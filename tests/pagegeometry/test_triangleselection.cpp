@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <numbers>
+#include <random>
 
 #include "pagegeometry/selection/triangleselection.h"
 #include "selectionmeshes.h"
@@ -98,6 +99,50 @@ TEST(CloseSelectionGaps, FillsHolesWhenSelectingAndDropsLoneTrianglesWhenDeselec
         SetTriangleEnabled(m, false);
     CloseSelectionGaps(*mesh, false);
     EXPECT_EQ(SelectedTriangles(*mesh), std::vector<unsigned>{hole});
+}
+
+// Gap closing on scattered selections and hidden triangles (a few thousand random states, both
+// directions) gives exactly what one pass in index order, changing the records as it goes, gives.
+TEST(CloseSelectionGaps, MatchesTheSinglePassInIndexOrder)
+{
+    auto mesh = MakeFlatGrid(40, 40);
+    const unsigned n = mesh->GetTriangleCount();
+    std::mt19937 random(113);
+    for (int round = 0; round < 40; ++round)
+    {
+        const bool state = round % 2 == 0;
+        // Dense rounds make long runs of agreeing neighbours, sparse ones lone triangles.
+        std::bernoulli_distribution selected(round % 4 < 2 ? 0.9 : 0.1), hidden(0.03);
+        std::vector<std::uint8_t> flags(n);
+        for (unsigned t = 0; t < n; ++t)
+            flags[t] = std::uint8_t((selected(random) ? cMeshTriangle::FlagSelected : 0) |
+                                    (hidden(random) ? cMeshTriangle::FlagHidden : 0));
+        for (unsigned t = 0; t < n; ++t)
+            mesh->GetTriangle(t)->flags = flags[t];
+        for (unsigned t = 0; t < n; ++t)
+        {
+            cMeshTriangle& triangle = *mesh->GetTriangle(t);
+            if (!triangle.IsVisible())
+                continue;
+            int borders = 0, agreeing = 0;
+            for (const cMeshTriangle* m : triangle.neighbours)
+                if (!m || !m->IsVisible())
+                    ++borders, ++agreeing;
+                else if (m->IsSelected() == state)
+                    ++agreeing;
+            if (borders != 3 && agreeing >= 3)
+                state ? triangle.Select() : triangle.Deselect();
+        }
+        std::vector<std::uint8_t> expected(n);
+        for (unsigned t = 0; t < n; ++t)
+        {
+            expected[t] = mesh->GetTriangle(t)->flags;
+            mesh->GetTriangle(t)->flags = flags[t];
+        }
+        CloseSelectionGaps(*mesh, state);
+        for (unsigned t = 0; t < n; ++t)
+            ASSERT_EQ(mesh->GetTriangle(t)->flags, expected[t]) << "round " << round << ", triangle " << t;
+    }
 }
 
 // A strip of three quads: its six triangles form the chain 1 - 0 - 3 - 2 - 5 - 4. Triangle 3 is

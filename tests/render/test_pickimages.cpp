@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "glstatesnapshot.h"
+#include "render/glstateguards.h"
+#include "render/pick/pickcolourstate.h"
 #include "render/pick/selectionboxpick.h"
 #include "render/pick/triangleidimage.h"
 #include "render/view/czdwtransformation.h"
@@ -121,6 +123,66 @@ TEST_F(PickImageTest, TriangleIdImageDecodesToTheVisibleTriangleUnderEveryPixel)
     EXPECT_GT(farLayer, 1000);
     EXPECT_GT(background, 10000);
     EXPECT_EQ(checked, W * H);
+}
+
+// Two layers of a grid of cells about a third of a pixel wide (most triangles hold no pixel centre),
+// every fifth near triangle hidden: the image, whole or of a box only, holds what drawing each
+// triangle in turn gives, and the box's image nothing outside the box.
+TEST_F(PickImageTest, ImageLeavesOutOnlyTrianglesThatWriteNoPixel)
+{
+    constexpr unsigned n = 480;
+    auto mesh = std::make_unique<cMesh>();
+    for (const float z : {1.0f, -1.0f})
+    {
+        const unsigned base = mesh->GetVertexCount();
+        for (unsigned j = 0; j <= n; ++j)
+            for (unsigned i = 0; i <= n; ++i)
+                mesh->AddVertex(20.3f + 0.37f * float(i), 30.7f + 0.41f * float(j) + 0.05f * float(i % 3), z, false,
+                                -1.0f);
+        meshtest::AddGridTriangles(*mesh, base, n, n);
+    }
+    mesh->FinishMesh(true);
+    for (unsigned t = 0; t < 2 * n * n; t += 5)
+        mesh->GetTriangle(t)->flags |= cMeshTriangle::FlagHidden;
+    cMeshObject& object = MakeObject(std::move(mesh));
+    const cMesh& drawn = *object.GetMesh();
+    {
+        const cGLPickColourState colours;
+        const cGLEnableState depth(GL_DEPTH_TEST, true);
+        glShadeModel(GL_FLAT);
+        glBegin(GL_TRIANGLES);
+        for (unsigned t = 0; t < drawn.GetTriangleCount(); ++t)
+        {
+            const cMeshTriangle& triangle = *drawn.GetTriangle(t);
+            if (triangle.IsHidden())
+                continue;
+            SetPickColourGL(t + 1);
+            for (const tVertex<float>* corner : triangle.corners)
+                glVertex3f(corner->x, corner->y, corner->z);
+        }
+        glEnd();
+        glShadeModel(GL_SMOOTH);
+    }
+    const std::vector<std::uint8_t> expected = ReadImage();
+    Clear();
+    DrawTriangleIdImageGL(&object, false);
+    EXPECT_TRUE(ReadImage() == expected) << "the whole image";
+    Clear();
+    const stPickBox box{60, 50, 140, 120};
+    DrawTriangleIdImageGL(&object, false, &box);
+    const std::vector<std::uint8_t> image = ReadImage();
+    int inside = 0, wrong = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+        {
+            const std::size_t i = (std::size_t(y) * W + x) * 4;
+            const bool in = x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1;
+            inside += in;
+            for (int c = 0; c < 3; ++c)
+                wrong += image[i + c] != (in ? expected[i + c] : 0);
+        }
+    EXPECT_EQ(inside, 81 * 71);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(PickImageTest, CullingRemovesTheFacesTheWindingCallsFront)

@@ -3,6 +3,8 @@
 // buttons reaching the working mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/host/pages/cpagecontrol.h"
 #include "platform/host/pages/cpagegroup.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
@@ -10,9 +12,11 @@
 #include "platform/wgl/headlesssurface.h"
 #include "render/overlay/careacollector.h"
 #include "render/overlay/coverlaygraphics.h"
+#include "render/pick/pickpixels.h"
 #include "tests/render/glfeedback.h"
 #include "tests/zdforsw/scanfeaturetest.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
 #include "zdforsw/pages/handlers/tpmphandler.h"
 #include "zdforsw/views/cdocview.h"
@@ -350,13 +354,118 @@ TEST_F(SelectionTools, BrushStrokeInTheViewSelectsTheTrianglesUnderIt)
     view->GetTransformation().WorldToScreen(tVector3d(target->GetCentroid()), x, y);
     m_pPage->SelectionLButtonDown(x, y, 0);
     EXPECT_TRUE(m_pPage->SelectionLButtonUp(x, y, 0, view));
-    EXPECT_FALSE(m_pPage->IsPickImageStale());
+    EXPECT_TRUE(m_pPage->IsPickImageStale()) << "the image was drawn for the stroke's area only";
     EXPECT_TRUE(target->IsSelected());
     EXPECT_FALSE(scan->GetMesh()->GetTriangle(0)->IsSelected());
     // With Shift the same stroke takes it away again.
     m_pPage->SelectionLButtonDown(x, y, 4);
     m_pPage->SelectionLButtonUp(x, y, 4, view);
     EXPECT_FALSE(target->IsSelected());
+}
+
+// Triangles a third of a pixel wide, each about the world point of its own pixel: the view's image
+// names each at that pixel and nothing beside it, so the image and the tools' projection agree.
+TEST_F(SelectionTools, ThePickImageNamesWhatProjectsIntoEachPixel)
+{
+    if (!headless::IsAvailable())
+        GTEST_SKIP() << "no EGL display can be opened";
+    m_Part->View().SetSize(200, 200);
+    m_Part->View().ShowNamedView(L"*Front");
+    m_Part->View().ZoomToFit({0, 0, 0, 10, 10, 1});
+    CDocView* view = m_Document->GetActiveDocView();
+    ASSERT_NE(view, nullptr);
+    view->SetViewport(RECT{0, 0, 200, 200});
+    const cZDWTransformation& transformation = view->GetTransformation();
+    const double third = transformation.PixelsToWorldLength(1) / 3.0;
+    const POINT pixels[] = {{20, 30}, {100, 100}, {150, 47}, {199, 0}};
+    auto* object = new cMeshObject(1);
+    cMesh& mesh = *object->GetMesh();
+    for (const POINT& p : pixels)
+    {
+        tVector3d c;
+        transformation.ScreenToWorld(p.x, p.y, c);
+        const unsigned first = mesh.GetVertexCount();
+        mesh.AddVertex(float(c.x - third), float(c.y - third), 0.0f, false, -1.0f);
+        mesh.AddVertex(float(c.x + third), float(c.y - third), 0.0f, false, -1.0f);
+        mesh.AddVertex(float(c.x), float(c.y + third), 0.0f, false, -1.0f);
+        mesh.AddTriangle(first, first + 1, first + 2);
+    }
+    mesh.FinishMesh(true);
+    Register(object, L"specks", true);
+    m_pPage->mesh = object;
+    ASSERT_TRUE(m_pPage->RefreshTrianglePickImage(*view));
+    cGDIPImage& image = *view->GetImage();
+    const auto* bits = static_cast<const std::uint8_t*>(image.LockBits(nullptr, true));
+    ASSERT_NE(bits, nullptr);
+    const stPickPixels pick{bits, image.GetWidth(), image.GetHeight(), image.GetStride()};
+    for (std::uint32_t i = 0; i < std::size(pixels); ++i)
+    {
+        std::uint32_t id = 0;
+        EXPECT_TRUE(ReadPickId(pick, pixels[i].x, pixels[i].y, id));
+        EXPECT_EQ(id, i + 1) << pixels[i].x << " " << pixels[i].y;
+        for (const POINT& side : {POINT{-1, 0}, POINT{1, 0}, POINT{0, -1}, POINT{0, 1}})
+        {
+            id = 0;
+            ReadPickId(pick, pixels[i].x + side.x, pixels[i].y + side.y, id);
+            EXPECT_EQ(id, 0u) << pixels[i].x + side.x << " " << pixels[i].y + side.y;
+        }
+    }
+    image.UnlockBits();
+}
+
+// A grid of several cells a pixel dragged over with the rectangle, by a page that keeps no copy of the
+// view's transformation: the tool projects with the view's. Without select through it takes the
+// triangles whose centroid's pixel lies in the rectangle (along its border a pixel either way);
+// with select through exactly those with a corner in it.
+TEST_F(SelectionTools, RectangleInTheViewTakesItsAreaAtAnyDensity)
+{
+    if (!headless::IsAvailable())
+        GTEST_SKIP() << "no EGL display can be opened";
+    cMeshObject* scan = MakeGridMesh(401, L"scan");
+    Register(scan, L"scan", true);
+    m_Part->View().SetSize(200, 200);
+    m_Part->View().ShowNamedView(L"*Front");
+    m_Part->View().ZoomToFit({0, 0, 0, 400, 400, 200});
+    CDocView* view = m_Document->GetActiveDocView();
+    ASSERT_NE(view, nullptr);
+    view->SetViewport(RECT{0, 0, 200, 200});
+    const cZDWTransformation transformation = view->GetTransformation();
+    ASSERT_GT(transformation.PixelsToWorldLength(1), 2.0) << "at least two cells a pixel";
+    m_pPage->mesh = scan;
+    m_pPage->SetSelectionMode(3);
+    cMesh& mesh = *scan->GetMesh();
+    const auto inRectangle = [&](const tVector3f& p, double margin) {
+        std::int32_t x = 0, y = 0;
+        transformation.WorldToScreen(tVector3d(p), x, y);
+        return x >= 60 - margin && x <= 140 + margin && y >= 50 - margin && y <= 130 + margin;
+    };
+    for (bool through : {false, true})
+    {
+        for (unsigned t = 0; t < mesh.GetTriangleCount(); ++t)
+            mesh.GetTriangle(t)->Deselect();
+        Control(1004).SetChecked(through);
+        EXPECT_TRUE(Press(1004));
+        ASSERT_EQ(m_pPage->IsSelectThrough(), through);
+        m_pPage->SelectionLButtonDown(60, 50, 0);
+        m_pPage->SelectionMouseMove(140, 130, 0);
+        EXPECT_TRUE(m_pPage->SelectionLButtonUp(140, 130, 0, view));
+        unsigned selected = 0, wrong = 0;
+        for (unsigned t = 0; t < mesh.GetTriangleCount(); ++t)
+        {
+            const cMeshTriangle& triangle = *mesh.GetTriangle(t);
+            selected += triangle.IsSelected();
+            if (through)
+                wrong += triangle.IsSelected() !=
+                         std::any_of(std::begin(triangle.corners), std::end(triangle.corners),
+                                     [&](const tVertex<float>* v) { return inRectangle(v->GetPosition(), 0.0); });
+            else if (inRectangle(triangle.GetCentroid(), -1.0))
+                wrong += !triangle.IsSelected();
+            else if (!inRectangle(triangle.GetCentroid(), 1.0))
+                wrong += triangle.IsSelected();
+        }
+        EXPECT_GT(selected, 25000u) << "through " << through;
+        EXPECT_EQ(wrong, 0u) << "through " << through;
+    }
 }
 
 TEST_F(SelectionTools, BrushStrokePaintsTheOverlayAndMarksItsBoundsDirty)

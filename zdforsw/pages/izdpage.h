@@ -41,6 +41,7 @@ class cGDIPImage;
 class cOverlayGraphics;
 class cMeshObject;
 struct cMeshTriangle;
+struct stPickBox;
 class cVectorPointCloudObject;
 class ISceneObject;
 class cPageHandlerBinding;
@@ -127,12 +128,15 @@ public:
     bool SelectionMouseMove(long x, long y, long flags);
     bool SelectionLButtonUp(long x, long y, long flags, CDocView* view);
     bool SelectionLButtonDblClk(long x, long y, CDocView* view);
+    // The transformation the tools project with: the view's, or the page's copy without a view.
+    const cZDWTransformation& ToolTransformation(const CDocView* view) const;
     // A view that has not been drawn since it opened knows no viewport, so nothing can be rendered
     // off-screen for it: it is drawn once first.
     void DrawViewIfNeverDrawn(CDocView& view);
-    // Draws the working mesh's triangle-number image into the view's off-screen image; false (the
-    // image stays stale) without a mesh or when the view cannot render off-screen.
-    bool RefreshTrianglePickImage(CDocView& view);
+    // Draws the working mesh's triangle-number image into the view's off-screen image, only within
+    // the area when one is given (the image then stays stale for the next pick); false (the image
+    // stays stale) without a mesh or when the view cannot render off-screen.
+    bool RefreshTrianglePickImage(CDocView& view, const stPickBox* area = nullptr);
     // The tools on the working mesh over a triangle-number image: true when a visible triangle was
     // under the area. A mesh with more triangles than the image can number is refused with a
     // message, since its triangles could not all be told apart.

@@ -239,6 +239,8 @@ bool CDocView::BeginGL(std::wstring* report)
     m_nSavedMatrixMode = mode;
     glPushMatrix();
 
+    // Pixel (x, y) is sampled at its centre, which the view's transformation puts at (x, y) (it
+    // rounds to the nearest pixel), so that the image names what the tools project into that pixel.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     tAlignedBBox<float> box;
@@ -251,10 +253,10 @@ bool CDocView::BeginGL(std::wstring* report)
         const double cz = view[2] * centre.x + view[6] * centre.y + view[10] * centre.z + view[14];
         const float zNear = float(std::min(-cz - d, -d));
         const float zFar = float(std::max(-cz + d, d));
-        glOrtho(0, width, 0, height, double(zNear) - 1.0, double(zFar) + 1.0);
+        glOrtho(-0.5, width - 0.5, -0.5, height - 0.5, double(zNear) - 1.0, double(zFar) + 1.0);
     }
     else
-        glOrtho(0, width, 0, height, -1000, 1000);
+        glOrtho(-0.5, width - 0.5, -0.5, height - 0.5, -1000, 1000);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glMultMatrixd(view);

@@ -125,8 +125,10 @@ void CPMPMeshSelectionPage::OnMouseEvent10(long x, long y, long flags)
         return;
     }
     const bool brushing = m_nSelectionMode == SelectionBrush;
+    // The rubber band, the lasso and the brush outline are drawn over the stored frame; only the
+    // wand's sensitivity changes the selection and so the scene.
     if (SelectionMouseMove(x, y, flags) || brushing)
-        RefreshView(brushing ? 2 : 0);
+        RefreshView(m_nSelectionMode == SelectionWand ? 0 : 2);
 }
 
 void CPMPMeshSelectionPage::OnMouseEvent2(long x, long y, long flags)
@@ -180,10 +182,7 @@ void CPMPMeshSelectionPage::OnMouseEvent3(long x, long y, long flags)
         RedrawViews();
     }
     else if (SelectionLButtonUp(x, y, flags, view))
-    {
-        RedrawDocument();
-        RedrawViews();
-    }
+        RedrawDocument(); // one repaint shows the new selection: a second would draw the scan again
     if (m_bBoxDragged)
     {
         RefreshView(0);
@@ -199,10 +198,7 @@ void CPMPMeshSelectionPage::OnMouseEvent1(long x, long y, long)
     if (controller && controller->GetScene().GetClippingBox().IsActive())
         return;
     if (SelectionLButtonDblClk(x, y, controller ? controller->GetActiveDocView() : nullptr))
-    {
         RedrawDocument();
-        RedrawViews();
-    }
 }
 
 void CPMPMeshSelectionPage::Draw(int pass, const cZDWTransformation& view)

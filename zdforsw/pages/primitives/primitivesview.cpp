@@ -212,16 +212,19 @@ void CPMPPrimitivesPage::OnMouseEvent10(long x, long y, long flags)
         m_LastMousePoint = POINT{LONG(x), LONG(y)};
         return;
     }
-    bool redraw = SelectionMouseMove(x, y, flags);
-    redraw = redraw || mode == SelectionBrush;
+    const bool outline = SelectionMouseMove(x, y, flags) || mode == SelectionBrush;
+    // The rubber band and the lasso are drawn over the stored frame; the wand's sensitivity
+    // changes the selection, the brush paints its stroke into the view's overlay and a handle
+    // under the pointer changes the manipulator, all of which need the whole view drawn.
+    bool scene = outline && (mode == SelectionWand || mode == SelectionBrush);
     if (!m_bButtonHeld && m_PageWidget.IsShown() && m_PageWidget.IsActive())
     {
         RenderPickImage(*view);
         const cLockedPickImage locked(view->HasOffscreenImage() ? view->GetImage() : nullptr);
-        redraw = m_PageWidget.PickHandle(std::int32_t(x), std::int32_t(y), locked.Pixels()) || redraw;
+        scene = m_PageWidget.PickHandle(std::int32_t(x), std::int32_t(y), locked.Pixels()) || scene;
     }
-    if (redraw)
-        RefreshView(0);
+    if (scene || outline)
+        RefreshView(scene ? 0 : 2);
 }
 
 void CPMPPrimitivesPage::OnMouseEvent3(long x, long y, long flags)
@@ -265,9 +268,13 @@ void CPMPPrimitivesPage::Draw(int pass, const cZDWTransformation& view)
             DrawMirroredScanPointsGL(*scan->GetMesh(), plane->GetPlane(), kYellow, kMirroredPointSize);
         return;
     }
+    if (pass == 2)
+    {
+        DrawSelectionFeedback(!IsRedrawDeferred());
+        return;
+    }
     if (pass != 1)
         return;
-    DrawSelectionFeedback(!IsRedrawDeferred());
     if (m_PageWidget.IsShown() && m_PageWidget.IsActive())
     {
         const cGLFrameScope placed(m_ObjectPlacement);

@@ -2,6 +2,7 @@
 // kept while the button is held, and the tools applied on the view's triangle-number image.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "appservices/localise.h"
 #include "pagegeometry/selection/imageselection.h"
@@ -53,6 +54,26 @@ cSelectionMask StrokeMask(std::int32_t width, std::int32_t height, const std::ve
     else
         mask.PaintPolygon(ScreenPoints(points));
     return mask;
+}
+
+// The pixels within margin of the points' bounds.
+stPickBox PixelsAround(const std::vector<POINT>& points, std::int32_t margin)
+{
+    stPickBox box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const POINT& p : points)
+    {
+        box.x0 = std::min<std::int32_t>(box.x0, std::int32_t(p.x));
+        box.y0 = std::min<std::int32_t>(box.y0, std::int32_t(p.y));
+        box.x1 = std::max<std::int32_t>(box.x1, std::int32_t(p.x));
+        box.y1 = std::max<std::int32_t>(box.y1, std::int32_t(p.y));
+    }
+    if (points.empty())
+        return box;
+    const auto widen = [margin](std::int32_t v, int sign) {
+        return std::int32_t(
+            std::clamp<std::int64_t>(std::int64_t(v) + sign * std::int64_t(margin), INT32_MIN, INT32_MAX));
+    };
+    return {widen(box.x0, -1), widen(box.y0, -1), widen(box.x1, 1), widen(box.y1, 1)};
 }
 
 // Ids past the last triangle id would alias other triangles or read as nothing, so the image
@@ -143,17 +164,24 @@ void IZDPage::DrawViewIfNeverDrawn(CDocView& view)
         RefreshView(0);
 }
 
-bool IZDPage::RefreshTrianglePickImage(CDocView& view)
+bool IZDPage::RefreshTrianglePickImage(CDocView& view, const stPickBox* area)
 {
     cMeshObject* mesh = GetTargetMesh();
     if (mesh)
         DrawViewIfNeverDrawn(view);
     if (!mesh || !view.BeginGL())
         return false;
-    DrawTriangleIdImageGL(mesh, true);
+    DrawTriangleIdImageGL(mesh, true, area);
     view.EndGL();
-    m_bPickImageStale = false;
+    // An image of an area names nothing outside it, so the next pick draws its own.
+    m_bPickImageStale = area != nullptr;
     return true;
+}
+
+const cZDWTransformation& IZDPage::ToolTransformation(const CDocView* view) const
+{
+    // Pages that keep no copy of the view's transformation still project with the view's own.
+    return view ? view->GetTransformation() : m_ViewTransformation;
 }
 
 bool IZDPage::SelectionLButtonUp(long x, long y, long flags, CDocView* view)
@@ -163,14 +191,18 @@ bool IZDPage::SelectionLButtonUp(long x, long y, long flags, CDocView* view)
     const POINT cursor = CursorPoint(x, y);
     cMeshObject* mesh = GetTargetMesh();
     bool redraw = false;
-    const auto freshImage = [&]() -> cGDIPImage* {
+    // The image the tool reads, drawn for the area it reads when it is stale.
+    const auto freshImage = [&](const stPickBox& area) -> cGDIPImage* {
         if (view && (m_bPickImageStale || !view->HasOffscreenImage()))
-            RefreshTrianglePickImage(*view);
+            RefreshTrianglePickImage(*view, &area);
         return view && view->HasOffscreenImage() ? view->GetImage() : nullptr;
     };
+    const cZDWTransformation& transformation = ToolTransformation(view);
     if (m_nSelectionMode == SelectionWand && !(flags & kCtrl))
     {
-        cGDIPImage* image = mesh && mesh->GetMesh() && FitsThePickImage(*mesh->GetMesh()) ? freshImage() : nullptr;
+        cGDIPImage* image = mesh && mesh->GetMesh() && FitsThePickImage(*mesh->GetMesh())
+                                ? freshImage(PixelsAround({cursor}, 0))
+                                : nullptr;
         const cLockedPickImage locked(image);
         std::uint32_t id = 0;
         if (locked.IsLocked() && ReadPickId(locked.Pixels(), x, y, id) && id > 0 &&
@@ -188,8 +220,8 @@ bool IZDPage::SelectionLButtonUp(long x, long y, long flags, CDocView* view)
     else if (m_nSelectionMode == SelectionBrush)
     {
         m_BrushStrokePoints.push_back(cursor);
-        if (BrushSelectMesh(mesh, m_BrushStrokePoints, m_nBrushRadius, !m_bUnselect, freshImage(),
-                            m_ViewTransformation))
+        if (BrushSelectMesh(mesh, m_BrushStrokePoints, m_nBrushRadius, !m_bUnselect,
+                            freshImage(PixelsAround(m_BrushStrokePoints, m_nBrushRadius)), transformation))
             mesh->InvalidateStatus();
         redraw = true;
     }
@@ -197,7 +229,8 @@ bool IZDPage::SelectionLButtonUp(long x, long y, long flags, CDocView* view)
     {
         if (m_nSelectionMode == SelectionRectangle &&
             RectangleSelect(mesh, m_StartPoint, m_CurrentPoint, !m_bUnselect, m_bSelectThrough,
-                            m_bSelectThrough ? nullptr : freshImage(), m_ViewTransformation))
+                            m_bSelectThrough ? nullptr : freshImage(PixelsAround({m_StartPoint, m_CurrentPoint}, 0)),
+                            transformation))
             mesh->InvalidateStatus();
         m_StartPoint = m_CurrentPoint = POINT{-1, -1};
         redraw = true;
@@ -217,10 +250,13 @@ bool IZDPage::SelectionLButtonDblClk(long x, long y, CDocView* view)
         if (view && !m_bSelectThrough)
         {
             if (m_bPickImageStale || !view->HasOffscreenImage())
-                RefreshTrianglePickImage(*view);
+            {
+                const stPickBox area = PixelsAround(m_LassoPoints, 0);
+                RefreshTrianglePickImage(*view, &area);
+            }
             image = view->HasOffscreenImage() ? view->GetImage() : nullptr;
         }
-        if (LassoSelect(mesh, m_LassoPoints, !m_bUnselect, m_bSelectThrough, image, m_ViewTransformation))
+        if (LassoSelect(mesh, m_LassoPoints, !m_bUnselect, m_bSelectThrough, image, ToolTransformation(view)))
             mesh->InvalidateStatus();
     }
     m_LassoPoints.clear();
