@@ -4,7 +4,8 @@
 // default tolerance of 0.05 mm (search radius 0.25 mm, most points out of reach) and at 1 mm (every
 // point finds its triangle). Timed apart: the reference mesh read from the body's tessellation
 // (unwelded, as the page reads it), the evaluator's tree over it, and the colouring of the points
-// over the rotation-dealt chunks. The process's peak resident size is reported beside them.
+// over the rotation-dealt chunks; and a new tolerance coloured from the deviations kept. The
+// process's peak resident size is reported beside them.
 //
 // Peer: Open3D's RaycastingScene build and compute_distance on the same triangles and points
 // (Debian's /usr/bin/python3; skipped when absent), timed inside Python.
@@ -94,7 +95,8 @@ void BM_CompareTree(benchmark::State& state)
 }
 BENCHMARK(BM_CompareTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// The colouring of the page's run: the point records in document coordinates, dealt and coloured.
+// The searches of the page's first run over the points in document coordinates, dealt in
+// rotation, then their colouring.
 void BM_CompareColouring(benchmark::State& state)
 {
     const double tolerance = double(state.range(0)) * 1e-6;
@@ -103,17 +105,17 @@ void BM_CompareColouring(benchmark::State& state)
     evaluator.GetTree().SwapFlag(true);
     const cInspectionColouring scale;
     std::vector<stCompareChunk> chunks;
+    std::vector<stCompareColour> colours;
     std::uint64_t in = 0;
-    std::size_t points = 0;
     for (auto _ : state)
     {
-        std::vector<tVertex<float>> records(ScanPoints().begin(), ScanPoints().end());
-        in = ColourComparePoints(records, evaluator, tolerance, scale, chunks, ProcessorCount);
-        points = records.size();
-        benchmark::DoNotOptimize(records.data());
+        cCompareDeviations deviations;
+        deviations.Search(1, ScanPoints(), evaluator, stCompareChunk::RangeFactor * tolerance, chunks, ProcessorCount);
+        in = deviations.Colour(tolerance, scale, colours);
+        benchmark::DoNotOptimize(colours.data());
     }
-    state.counters["in_tolerance_pct"] = points ? double(in) * 100.0 / double(points) : 0.0;
-    state.counters["points"] = double(points);
+    state.counters["in_tolerance_pct"] = colours.empty() ? 0.0 : double(in) * 100.0 / double(colours.size());
+    state.counters["points"] = double(colours.size());
     state.counters["peak_MB"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_CompareColouring)
@@ -123,6 +125,26 @@ BENCHMARK(BM_CompareColouring)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+
+// A new tolerance on the same points: the kept deviations of a 1 mm run coloured at 0.5 mm.
+void BM_CompareRecolouring(benchmark::State& state)
+{
+    cPointEvaluator evaluator(L"PointEvaluator", nullptr);
+    evaluator.Evaluate(CadSphere(), 0.0005f, false, cPointEvaluator::DefaultMaximumDepth);
+    evaluator.GetTree().SwapFlag(true);
+    const cInspectionColouring scale;
+    std::vector<stCompareChunk> chunks;
+    std::vector<stCompareColour> colours;
+    cCompareDeviations deviations;
+    deviations.Search(1, ScanPoints(), evaluator, stCompareChunk::RangeFactor * 0.001, chunks, ProcessorCount);
+    for (auto _ : state)
+    {
+        deviations.Colour(0.0005, scale, colours);
+        benchmark::DoNotOptimize(colours.data());
+    }
+    state.counters["points"] = double(colours.size());
+}
+BENCHMARK(BM_CompareRecolouring)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_Open3DDistance(benchmark::State& state)
 {

@@ -8,55 +8,101 @@
 #include "pagegeometry/deviation/brightenchannel.h"
 #include "primitives/colour/cinspectioncolouring.h"
 
-void ColourCompareChunk(stCompareChunk& chunk, const cInspectionColouring& scale)
+void SearchCompareChunk(const stCompareChunk& chunk, const std::vector<tVector3f>& points,
+                        std::vector<double>& deviations)
 {
     const cMeshSearchTree& tree = chunk.evaluator->GetTree();
     // Consecutive points of a chunk lie a few scan points apart, so the last face found is a good
     // first bound for the next search; it changes only the speed.
     const cMeshSearchTree::cInspectionFace* previous = nullptr;
-    for (tVertex<float>* point : chunk.points)
+    for (std::uint32_t i : chunk.points)
     {
         double d = chunk.searchRadius;
         std::uint8_t region = 0;
         tVector3d closest;
-        const auto* slot = tree.FindClosest(point->GetPosition(), d, region, closest, nullptr, previous);
-        std::uint8_t red = stCompareChunk::NoHitGrey, green = red, blue = red;
+        const auto* slot = tree.FindClosest(points[i], d, region, closest, nullptr, previous);
         if (slot)
-        {
             previous = *slot;
-            if (chunk.flip)
-                d = -d;
-            scale.GetDeviationColour(static_cast<float>(d), chunk.tolerance, chunk.colourRange, red, green, blue);
-            if (std::fabs(d) <= chunk.tolerance)
-                ++chunk.inTolerance;
-        }
-        point->red = BrightenChannel(red, chunk.brightness);
-        point->green = BrightenChannel(green, chunk.brightness);
-        point->blue = BrightenChannel(blue, chunk.brightness);
+        deviations[i] = slot ? -d : cCompareDeviations::NotFound;
     }
 }
 
-std::uint64_t ColourComparePoints(std::vector<tVertex<float>>& points, const cPointEvaluator& evaluator,
-                                  double tolerance, const cInspectionColouring& scale,
-                                  std::vector<stCompareChunk>& chunks, unsigned chunkCount)
+void cCompareDeviations::Clear()
 {
+    m_Fingerprint = 0;
+    m_Radius = 0;
+    m_bAnyNotFound = false;
+    std::vector<double>().swap(m_Deviations);
+}
+
+bool cCompareDeviations::NeedsSearch(std::uint64_t fingerprint, std::size_t count, double radius) const
+{
+    if (fingerprint != m_Fingerprint || count != m_Deviations.size())
+        return true;
+    return m_bAnyNotFound && radius > m_Radius;
+}
+
+void cCompareDeviations::Search(std::uint64_t fingerprint, const std::vector<tVector3f>& points,
+                                const cPointEvaluator& evaluator, double radius, std::vector<stCompareChunk>& chunks,
+                                unsigned chunkCount)
+{
+    if (fingerprint != m_Fingerprint || points.size() != m_Deviations.size())
+    {
+        m_Fingerprint = fingerprint;
+        m_Radius = 0;
+        m_Deviations.assign(points.size(), NotFound);
+        m_bAnyNotFound = !points.empty();
+    }
+    if (!m_bAnyNotFound || radius <= m_Radius)
+        return;
     stCompareChunk run;
     run.evaluator = &evaluator;
-    run.tolerance = tolerance;
-    run.searchRadius = run.colourRange = stCompareChunk::RangeFactor * tolerance;
+    run.searchRadius = radius;
     chunks.assign(std::max(1u, chunkCount), run);
-    for (stCompareChunk& chunk : chunks)
-        chunk.points.reserve(points.size() / chunks.size() + 1);
     std::size_t k = 0;
-    for (tVertex<float>& point : points)
-    {
-        chunks[k].points.push_back(&point);
-        k = k + 1 == chunks.size() ? 0 : k + 1;
-    }
-    ParallelForRanges(static_cast<std::uint32_t>(chunks.size()), static_cast<std::uint32_t>(chunks.size()),
-                      [&](std::uint32_t k, std::uint32_t, std::uint32_t) { ColourCompareChunk(chunks[k], scale); });
+    for (std::size_t i = 0; i < m_Deviations.size(); ++i)
+        if (m_Deviations[i] == NotFound)
+        {
+            chunks[k].points.push_back(static_cast<std::uint32_t>(i));
+            k = k + 1 == chunks.size() ? 0 : k + 1;
+        }
+    const auto count = static_cast<std::uint32_t>(chunks.size());
+    ParallelForRanges(count, count, [&](std::uint32_t job, std::uint32_t, std::uint32_t) {
+        SearchCompareChunk(chunks[job], points, m_Deviations);
+    });
+    m_Radius = radius;
+    m_bAnyNotFound = std::any_of(m_Deviations.begin(), m_Deviations.end(), [](double d) { return d == NotFound; });
+}
+
+std::uint64_t cCompareDeviations::Colour(double tolerance, const cInspectionColouring& scale,
+                                         std::vector<stCompareColour>& colours) const
+{
+    const double range = stCompareChunk::RangeFactor * tolerance;
+    const auto n = static_cast<std::uint32_t>(m_Deviations.size());
+    colours.resize(n);
+    const std::uint32_t parts = std::max(1u, std::min(n, GetParallelThreadCount()));
+    std::vector<std::uint64_t> counts(parts, 0);
+    ParallelForRanges(n, parts, [&](std::uint32_t part, std::uint32_t begin, std::uint32_t end) {
+        std::uint64_t in = 0;
+        for (std::uint32_t i = begin; i < end; ++i)
+        {
+            const double d = m_Deviations[i];
+            std::uint8_t red = stCompareChunk::NoHitGrey, green = red, blue = red;
+            // A search with the range as its radius finds the triangle only when strictly nearer.
+            if (std::fabs(d) < range)
+            {
+                scale.GetDeviationColour(static_cast<float>(d), tolerance, range, red, green, blue);
+                if (std::fabs(d) <= tolerance)
+                    ++in;
+            }
+            colours[i] = {BrightenChannel(red, stCompareChunk::Brightness),
+                          BrightenChannel(green, stCompareChunk::Brightness),
+                          BrightenChannel(blue, stCompareChunk::Brightness)};
+        }
+        counts[part] = in;
+    });
     std::uint64_t in = 0;
-    for (const stCompareChunk& chunk : chunks)
-        in += static_cast<std::uint64_t>(chunk.inTolerance);
+    for (std::uint64_t count : counts)
+        in += count;
     return in;
 }

@@ -34,6 +34,8 @@ std::unique_ptr<CControl> MakeControl(eControlKind kind)
 
 CDialog::~CDialog()
 {
+    if (m_progressShown)
+        ReportProgressClosed(this);
     // The template's controls go before the dialog leaves, so none outlives it as a child.
     m_templateControls.clear();
 }
@@ -143,6 +145,7 @@ void CDialog::ApplyAnswer(const stAnswer& answer, const stPrompt& prompt)
 BOOL CDialog::Create(UINT templateId, CWnd* parent)
 {
     m_templateId = templateId;
+    m_modeless = true;
     if (!Build(parent))
         return FALSE;
     OnInitDialog();
@@ -156,6 +159,46 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
         PostMessageLater(GetCurrentThreadId(), m_hWnd, static_cast<DWORD>(press->pressAfterMs), WM_COMMAND,
                          static_cast<WPARAM>(press->button), 0);
     return TRUE;
+}
+
+BOOL CDialog::DestroyWindow()
+{
+    // PostNcDestroy may delete the dialog: nothing of it is touched after the base's call.
+    if (m_progressShown)
+    {
+        m_progressShown = false;
+        ReportProgressClosed(this);
+    }
+    m_modeless = false;
+    return CWnd::DestroyWindow();
+}
+
+void CDialog::OnShownChange()
+{
+    if (!m_modeless)
+        return;
+    if (!IsWindowVisible())
+    {
+        if (m_progressShown)
+        {
+            m_progressShown = false;
+            ReportProgressClosed(this);
+        }
+        return;
+    }
+    stProgressView view;
+    CString caption;
+    GetWindowText(caption);
+    view.title = caption.GetString();
+    for (const CWnd* child : Children())
+    {
+        CString text;
+        child->GetWindowText(text);
+        if (dynamic_cast<const CStatic*>(child) != nullptr && child->IsWindowVisible() && !text.IsEmpty())
+            view.texts.push_back(text.str());
+    }
+    m_progressShown = true;
+    ReportProgressShown(this, view);
 }
 
 void CDialog::TakeCommand(const MSG& message)

@@ -13,10 +13,13 @@
 // lives until DestroyWindow (PostNcDestroy is where a self-owned dialog deletes itself). A script
 // answer meant for a modeless prompt, next in the queue when the dialog is made, is the user's
 // press of its button once its delay has passed: a WM_COMMAND that the dialog's thread finds among
-// its messages and hands to IsDialogMessageW.
+// its messages and hands to IsDialogMessageW. While shown, a modeless dialog is a progress display
+// to the progress watch (progresswatch.h): its caption and its shown static texts, reported as
+// they change, and its going when it is hidden or destroyed.
 #include "platform/mfc/answerscript.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/cwnd.h"
+#include "platform/mfc/progresswatch.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +40,7 @@ public:
 
     virtual INT_PTR DoModal();
     BOOL Create(UINT templateId, CWnd* parent = nullptr);
+    BOOL DestroyWindow() override;
 
     // Moves data between the controls and the members (DoDataExchange); FALSE, with the dialog's
     // prompt shown, when a field does not validate.
@@ -63,6 +67,7 @@ protected:
     virtual void OnCancel();
     // A button press: IDOK, IDCANCEL, then the handlers added. TRUE when something handled it.
     virtual BOOL OnCommand(int id);
+    void OnShownChange() override;
 
 private:
     bool Build(CWnd* parent);
@@ -72,6 +77,9 @@ private:
 
     UINT m_templateId = 0;
     CWnd* m_owner = nullptr;
+    bool m_modeless = false;
+    // Reported to the progress watch as shown, and not yet as gone.
+    bool m_progressShown = false;
     bool m_ended = false;
     int m_result = 0;
     std::vector<std::unique_ptr<CWnd>> m_templateControls;

@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -147,7 +148,22 @@ int CWnd::GetDlgItemText(int id, CString& text) const
     return text.GetLength();
 }
 
-void CWnd::SetWindowText(LPCTSTR text) { m_text = text != nullptr ? text : L""; }
+void CWnd::SetWindowText(LPCTSTR text)
+{
+    std::wstring now = text != nullptr ? text : L"";
+    if (now == m_text)
+        return;
+    m_text = std::move(now);
+    TellShownChange();
+}
+
+void CWnd::TellShownChange()
+{
+    CWnd* top = this;
+    while (top->m_parent != nullptr)
+        top = top->m_parent;
+    top->OnShownChange();
+}
 
 void CWnd::GetWindowText(CString& text) const { text = CString(m_text); }
 
@@ -159,6 +175,8 @@ BOOL CWnd::ShowWindow(int command)
     m_visible = command != SW_HIDE;
     if (m_visible && !was)
         Invalidate();
+    if (m_visible != was)
+        TellShownChange();
     return was ? TRUE : FALSE;
 }
 

@@ -86,12 +86,17 @@ public:
 
 protected:
     virtual void PostNcDestroy() {}
+    // What the window or one of its children shows changed (a text, a visibility); told to the
+    // top-level window only.
+    virtual void OnShownChange() {}
     // One painting pass of this window alone.
     virtual void Paint() {}
     virtual BOOL OnEraseBkgnd() { return TRUE; }
 
 private:
     void Leave();
+    // OnShownChange of the top-level window this one belongs to.
+    void TellShownChange();
 
     int m_id = 0;
     std::wstring m_text;

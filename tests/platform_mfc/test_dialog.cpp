@@ -1,5 +1,6 @@
 #include "platform/mfc/cdialog.h"
 #include "platform/mfc/ddx.h"
+#include "platform/mfc/progresswatch.h"
 #include "scriptedtest.h"
 
 #include <vector>
@@ -289,6 +290,80 @@ TEST_F(DialogTest, ModelessDialogLivesUntilDestroyedAndMayDeleteItself)
     EXPECT_TRUE(deleted);
     EXPECT_FALSE(IsWindow(handle));
     EXPECT_TRUE(m_script.Shown().empty());
+}
+
+// What the progress watch was told, as "shown TITLE | TEXT ..." and "closed" lines.
+class cRecordingWatch : public IProgressWatch
+{
+public:
+    void Shown(const void* display, const stProgressView& view) override
+    {
+        std::wstring line = L"shown " + view.title;
+        for (const std::wstring& text : view.texts)
+            line += L" | " + text;
+        lines.push_back(line);
+        displays.push_back(display);
+    }
+    void Closed(const void* display) override
+    {
+        lines.push_back(L"closed");
+        displays.push_back(display);
+    }
+    std::vector<std::wstring> lines;
+    std::vector<const void*> displays;
+};
+
+TEST_F(DialogTest, AShownModelessDialogTellsTheProgressWatchWhatItShows)
+{
+    class cSelfDeleting : public CDialog
+    {
+    protected:
+        void PostNcDestroy() override { delete this; }
+    };
+    stDialogTemplate progress;
+    progress.controls = {{200, eControlKind::Static, L"", false, false},
+                         {201, eControlKind::Progress, L"", false, false},
+                         {202, eControlKind::Static, L"", false, false},
+                         {IDCANCEL, eControlKind::PushButton, L"Cancel", false, false}};
+    cResourceTables::Instance().AddDialog(9104, progress);
+    cRecordingWatch watch;
+    SetProgressWatch(&watch);
+
+    auto* dialog = new cSelfDeleting;
+    ASSERT_TRUE(dialog->Create(9104));
+    dialog->SetWindowText(L"Hidden yet");
+    EXPECT_TRUE(watch.lines.empty()) << "nothing is shown before ShowWindow";
+    dialog->ShowWindow(SW_SHOW);
+    dialog->SetWindowText(L"Loading");
+    dialog->SetDlgItemText(200, L"Step 1");
+    dialog->SetDlgItemText(202, L" 35% completed");
+    dialog->SetDlgItemText(202, L" 35% completed");
+    dialog->GetDlgItem(200)->ShowWindow(SW_HIDE);
+    dialog->ShowWindow(SW_HIDE);
+    dialog->ShowWindow(SW_SHOW);
+    const void* address = dialog;
+    dialog->DestroyWindow();
+    const std::vector<std::wstring> expected = {
+        L"shown Hidden yet",
+        L"shown Loading",
+        L"shown Loading | Step 1",
+        L"shown Loading | Step 1 |  35% completed",
+        L"shown Loading |  35% completed",
+        L"closed",
+        L"shown Loading |  35% completed",
+        L"closed",
+    };
+    EXPECT_EQ(watch.lines, expected) << "a text set again unchanged tells nothing; buttons are not texts";
+    for (const void* display : watch.displays)
+        EXPECT_EQ(display, address);
+
+    // A modal dialog is no progress display.
+    watch.lines.clear();
+    Answer(IDOK);
+    cOptionsDialog modal;
+    EXPECT_EQ(modal.DoModal(), IDOK);
+    EXPECT_TRUE(watch.lines.empty());
+    SetProgressWatch(nullptr);
 }
 
 BOOL CollectText(HWND window, LPARAM parameter)

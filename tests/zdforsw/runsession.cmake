@@ -7,7 +7,8 @@
 # answer was taken, and the output matches NAME.expected: one regular expression, its lines the
 # output's lines ('.*' spans lines, `\n` is a line break too, for `[^\n]*`: the rest of a line).
 # The file's own last line break is not part of it: end it with an empty line where the output's
-# last line break matters.
+# last line break matters. Where NAME.stderr.expected is there too, the run's standard error (its
+# progress lines) must match it the same way.
 #
 # A session may have more parts, each optional, taken in this order in that same folder:
 #   NAME.before.cmake   a CMake script (`cmake -P`) run first, e.g. to place files beside a copy of
@@ -64,6 +65,16 @@ function(run_cmake_part part)
   endif()
 endfunction()
 
+# Fails the session unless text matches the regular expression of file, as described above.
+function(expect_match step text file what)
+  file(READ "${file}" expected)
+  string(REGEX REPLACE "\n$" "" expected "${expected}")
+  string(REPLACE "\\n" "\n" expected "${expected}")
+  if(NOT text MATCHES "${expected}")
+    message(FATAL_ERROR "session ${step}: ${what} does not match ${file}")
+  endif()
+endfunction()
+
 run_cmake_part(before)
 foreach(step IN LISTS steps)
   execute_process(COMMAND "${ZYLDOR}" run "${session_folder}/${step}.zrun" WORKING_DIRECTORY "${WORK}"
@@ -78,11 +89,9 @@ foreach(step IN LISTS steps)
   if(errors MATCHES "zyldor: [^\n]*: (line [0-9]+: |answers never used)")
     message(FATAL_ERROR "session ${step}: ${CMAKE_MATCH_0}")
   endif()
-  file(READ "${folder}/${step}.expected" expected)
-  string(REGEX REPLACE "\n$" "" expected "${expected}")
-  string(REPLACE "\\n" "\n" expected "${expected}")
-  if(NOT output MATCHES "${expected}")
-    message(FATAL_ERROR "session ${step}: the output does not match ${folder}/${step}.expected")
+  expect_match(${step} "${output}" "${folder}/${step}.expected" "the output")
+  if(EXISTS "${folder}/${step}.stderr.expected")
+    expect_match(${step} "${errors}" "${folder}/${step}.stderr.expected" "the standard error")
   endif()
 endforeach()
 run_cmake_part(then)

@@ -257,6 +257,63 @@ TEST_F(ComparePageTest, TheToleranceBoxRecomputesOnTheSameTree)
     EXPECT_DOUBLE_EQ(m_Document->GetInstantCompareTolerance(), 1e-07);
 }
 
+// Every tolerance colours the scan as a first run at that tolerance would, whether it is wider or
+// narrower than those before (the deviations found before are used again); a scan changed while
+// the page is open is measured again.
+TEST_F(ComparePageTest, EveryToleranceColoursAsAFirstRunAndAChangedScanIsMeasuredAgain)
+{
+    cPartGeometry::Of(*m_Part)->AddBody(MakeTopFaceBox().p);
+    // Heights in default tolerances: found at once, found only at wider radii, never within 0.5 mm.
+    std::vector<float> heights;
+    for (double step : {0.0, 0.5, -0.8, 2.0, -4.0, 7.0, -12.0, 30.0, -45.0, 150.0})
+        heights.push_back(static_cast<float>(step * kTolerance));
+    cMeshObject* scan = AddScan(heights);
+    auto* cloud = new cVectorPointCloudObject(ProcessorCount, 1000);
+    for (float z : {0.0002f, 0.0009f, -0.003f})
+        cloud->GetCloud()->m_Points.emplace_back(0.01f, 0.01f, z);
+    ASSERT_TRUE(m_Document->GetScene().AddObject(cloud));
+    ASSERT_EQ(m_Addin->OnCompare(), S_OK);
+    ASSERT_NE(Shown(), nullptr);
+
+    auto check = [&](double tolerance, const char* what) {
+        std::vector<const tVertex<float>*> compared;
+        for (unsigned i = 0; i < scan->GetMesh()->GetVertexCount(); ++i)
+            compared.push_back(scan->GetMesh()->GetVertex(i));
+        for (const tVertex<float>& p : cloud->GetCloud()->m_Points)
+            if (p.IsVisible())
+                compared.push_back(&p);
+        std::size_t in = 0;
+        for (std::size_t i = 0; i < compared.size(); ++i)
+        {
+            const float z = compared[i]->z;
+            const bool found = std::fabs(double(z)) < 5.0 * tolerance;
+            in += found && std::fabs(double(z)) <= tolerance ? 1 : 0;
+            const tRGB expected = found ? Expected(z, tolerance) : tRGB{70, 70, 70};
+            EXPECT_EQ(ColourOf(*compared[i]), expected) << what << ", point " << i;
+        }
+        wchar_t share[64];
+        std::swprintf(share, 64, L"In Tolerance: %.3f%%", double(in) * 100.0 / double(compared.size()));
+        EXPECT_EQ(Label(0), share) << what;
+    };
+    check(kTolerance, "the first run");
+    for (double tolerance : {2e-4, 5e-5, 1e-5, 1.5e-3, 0.0, 3e-4})
+    {
+        SetTolerance(tolerance);
+        check(tolerance, "a typed tolerance");
+    }
+    PressPageControl(L"Update");
+    check(3e-4, "Update");
+
+    // A vertex moved, then a point hidden: Update measures again.
+    scan->GetMesh()->GetVertex(7)->SetPosition(t3DPoint<float>(-0.04f + 0.005f * 7.0f, 0.0f, 0.0001f));
+    PressPageControl(L"Update");
+    check(3e-4, "a vertex moved");
+    cloud->GetCloud()->m_Points[1].SetVisible(false);
+    PressPageControl(L"Update");
+    check(3e-4, "a point hidden");
+    ClosePage(swPropertyManagerPageClose_Okay);
+}
+
 TEST_F(ComparePageTest, ConfirmedColoursGoToTheScaleTheRegistryAndTheScan)
 {
     cPartGeometry::Of(*m_Part)->AddBody(MakeTopFaceBox().p);
@@ -530,30 +587,31 @@ TEST(CompareDeviation, TwoAndSixteenChunksGiveTheSameColours)
     evaluator->Evaluate(mesh, 0.0005f, false, 10);
     evaluator->GetTree().SwapFlag(true);
 
-    std::vector<tVertex<float>> points;
+    std::vector<tVector3f> points;
     for (int i = 0; i < 1000; ++i)
         points.emplace_back(0.0005f * float(i % 40) - 0.01f, 0.0003f * float(i % 17), 1e-6f * float(i % 300 - 150));
     std::vector<stCompareChunk> chunks;
+    std::vector<stCompareColour> colours;
     std::vector<tRGB> first;
     std::uint64_t firstIn = 0;
     for (unsigned count : {2u, 16u})
     {
-        for (tVertex<float>& p : points)
-            p.red = p.green = p.blue = 0;
-        const std::uint64_t in = ColourComparePoints(points, *evaluator, 5e-5, theApp.m_ColourScheme, chunks, count);
+        cCompareDeviations deviations;
+        deviations.Search(1, points, *evaluator, 5 * 5e-5, chunks, count);
         ASSERT_EQ(chunks.size(), count);
-        EXPECT_EQ(chunks[1].points.front(), &points[1]) << "point i goes to chunk i mod N";
-        std::vector<tRGB> colours;
-        for (const tVertex<float>& p : points)
-            colours.push_back(ColourOf(p));
+        EXPECT_EQ(chunks[1].points.front(), 1u) << "point i goes to chunk i mod N";
+        const std::uint64_t in = deviations.Colour(5e-5, theApp.m_ColourScheme, colours);
+        std::vector<tRGB> rgb;
+        for (const stCompareColour& c : colours)
+            rgb.push_back({c.red, c.green, c.blue});
         if (first.empty())
         {
-            first = colours;
+            first = rgb;
             firstIn = in;
         }
         else
         {
-            EXPECT_EQ(colours, first);
+            EXPECT_EQ(rgb, first);
             EXPECT_EQ(in, firstIn);
         }
     }

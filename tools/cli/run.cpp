@@ -1,6 +1,7 @@
 // zyldor run SCRIPT: a session in the host stand-in driven by a script, one action per line (the
 // language is in the README). Each action prints "key: value" lines; the first failure stops the
-// run with "zyldor: SCRIPT: line N: reason" and exit status 1.
+// run with "zyldor: SCRIPT: line N: reason" and exit status 1. What the progress displays show
+// goes to standard error as "progress: ..." lines.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,7 +40,7 @@ int RunScript(int argc, char** argv)
     std::string error;
     bool ok = false;
     {
-        cHostSession session(std::cout, std::filesystem::absolute(path).parent_path());
+        cHostSession session(std::cout, std::filesystem::absolute(path).parent_path(), &std::cerr);
         ok = session.Run(script, error);
     }
     std::cout.flush();

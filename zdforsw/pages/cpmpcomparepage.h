@@ -8,7 +8,8 @@
 // activation the page reads the tolerance ("GlobalCompareTolerance"), builds one unwelded
 // reference mesh of every compared body's tessellation in document coordinates with its
 // triangle tree, colours every compared point, hides the bodies and draws the scans itself.
-// "Update" and a confirmed tolerance recolour against the same tree. Closing shows the bodies and
+// "Update" and a confirmed tolerance recolour against the same tree, from the deviations found
+// before where they answer the new tolerance. Closing shows the bodies and
 // scans again, gives every scan its own colours back (what the map painted over is kept aside at
 // the first run), turns vertex-colour drawing off unless the document's instant compare is on, and
 // hands the tolerance to the document.
@@ -136,6 +137,8 @@ private:
 
     std::wstring m_MaskFile;
     std::vector<stCompareChunk> m_Chunks;
+    // The deviations the runs on this reference found, for the next tolerance.
+    cCompareDeviations m_Deviations;
     bool m_bActive = false;
     bool m_bComputed = false;
     double m_dTolerance = kDefaultTolerance;

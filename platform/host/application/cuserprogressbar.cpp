@@ -3,6 +3,7 @@
 #include "platform/host/core/variantarrays.h"
 
 #include "platform/mfc/answerscript.h"
+#include "platform/mfc/progresswatch.h"
 
 #include <algorithm>
 
@@ -21,6 +22,18 @@ std::optional<std::chrono::steady_clock::time_point> ScriptedCancel(const std::w
 }
 } // namespace
 
+void cUserProgressBar::Report() const
+{
+    stProgressView view{m_Title, {}};
+    if (m_Positioned)
+    {
+        const long long span = static_cast<long long>(m_Upper) - m_Lower;
+        const long long percent = span > 0 ? (static_cast<long long>(m_Position) - m_Lower) * 100 / span : 100;
+        view.texts.push_back(std::to_wstring(percent) + L"%");
+    }
+    ReportProgressShown(this, view);
+}
+
 HRESULT cUserProgressBar::Start(long lower, long upper, BSTR title, VARIANT_BOOL* retval)
 {
     const bool ok = lower <= upper && !m_Running;
@@ -32,7 +45,9 @@ HRESULT cUserProgressBar::Start(long lower, long upper, BSTR title, VARIANT_BOOL
         m_Position = lower;
         m_Updates = 0;
         m_Title = TextOf(title);
+        m_Positioned = false;
         m_CancelAt = ScriptedCancel(m_Title);
+        Report();
     }
     if (retval)
         *retval = ok ? VARIANT_TRUE : VARIANT_FALSE;
@@ -49,7 +64,9 @@ HRESULT cUserProgressBar::UpdateProgress(long position, long* status)
         return S_OK;
     }
     m_Position = std::clamp(position, m_Lower, m_Upper);
+    m_Positioned = true;
     ++m_Updates;
+    Report();
     const bool cancelled = (m_CancelFrom != 0 && m_Updates >= m_CancelFrom) ||
                            (m_CancelAt && std::chrono::steady_clock::now() >= *m_CancelAt);
     *status = cancelled ? swUpdateProgressCancel : swUpdateProgressContinue;
@@ -59,6 +76,8 @@ HRESULT cUserProgressBar::UpdateProgress(long position, long* status)
 HRESULT cUserProgressBar::UpdateTitle(BSTR title, VARIANT_BOOL* retval)
 {
     m_Title = TextOf(title);
+    if (m_Running)
+        Report();
     if (retval)
         *retval = m_Running ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
@@ -66,6 +85,8 @@ HRESULT cUserProgressBar::UpdateTitle(BSTR title, VARIANT_BOOL* retval)
 
 HRESULT cUserProgressBar::End()
 {
+    if (m_Running)
+        ReportProgressClosed(this);
     m_Running = false;
     m_CancelAt.reset();
     return S_OK;

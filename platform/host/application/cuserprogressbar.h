@@ -2,7 +2,8 @@
 // The application's progress bar. It records what it showed; a test or a script may have it
 // answer "cancel" from a given update on, as a user pressing Escape would. A script answer meant
 // for a modeless prompt, next in the queue when a run starts, cancels that run once it has gone
-// on for the answer's delay.
+// on for the answer's delay. While running it is a progress display to the progress watch: its
+// title, and the percentage of its range once a position is given.
 #include "platform/host/application/isldworks.h"
 #include "platform/host/core/thostobject.h"
 
@@ -25,7 +26,10 @@ public:
     HRESULT End() override;
 
 private:
+    void Report() const;
+
     bool m_Running = false;
+    bool m_Positioned = false;
     long m_Lower = 0;
     long m_Upper = 100;
     long m_Position = 0;

@@ -35,11 +35,15 @@ std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }
 
 } // namespace
 
-cHostSession::cHostSession(std::ostream& out, std::filesystem::path folder)
+cHostSession::cHostSession(std::ostream& out, std::filesystem::path folder, std::ostream* progress)
     : m_Out(out), m_Folder(std::move(folder)), m_Application(new cSldWorks), m_ReportingAnswers(m_Answers, out),
-      m_nShellOpens(ShellExecuteRequests().size()), m_PreviousAnswers(GetAnswerScript())
+      m_nShellOpens(ShellExecuteRequests().size()), m_PreviousAnswers(GetAnswerScript()),
+      m_ProgressPrinter(progress ? std::make_unique<cProgressPrinter>(*progress) : nullptr),
+      m_PreviousWatch(GetProgressWatch())
 {
     SetAnswerScript(&m_ReportingAnswers);
+    if (m_ProgressPrinter)
+        SetProgressWatch(m_ProgressPrinter.get());
     InstallPartGeometry(*m_Application);
 }
 
@@ -54,6 +58,8 @@ cHostSession::~cHostSession()
         // An add-in that asks something while the host closes gets no answer.
     }
     SetAnswerScript(m_PreviousAnswers);
+    if (m_ProgressPrinter)
+        SetProgressWatch(m_PreviousWatch);
 }
 
 std::vector<std::string> cHostSession::Words(const std::string& line, std::string& error)

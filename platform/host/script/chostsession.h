@@ -6,13 +6,16 @@
 // every message box and dialog answered is printed, and so is what the shell was asked to open.
 //
 // Relative paths are taken from the script's folder. The session owns the application and shuts
-// it down when it ends.
+// it down when it ends. Given a progress stream, it prints there what the progress displays show
+// (cProgressPrinter) while it runs.
 #include "platform/host/application/csldworks.h"
+#include "platform/host/script/cprogressprinter.h"
 #include "platform/host/script/creportinganswers.h"
 #include "platform/mfc/answerscript.h"
 
 #include <filesystem>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,7 +23,7 @@
 class cHostSession
 {
 public:
-    cHostSession(std::ostream& out, std::filesystem::path folder);
+    cHostSession(std::ostream& out, std::filesystem::path folder, std::ostream* progress = nullptr);
     ~cHostSession();
     cHostSession(const cHostSession&) = delete;
     cHostSession& operator=(const cHostSession&) = delete;
@@ -77,4 +80,6 @@ private:
     // How many of the prompts shown the "prompts" action has printed.
     std::size_t m_PromptsPrinted = 0;
     IAnswerScript* m_PreviousAnswers;
+    std::unique_ptr<cProgressPrinter> m_ProgressPrinter;
+    IProgressWatch* m_PreviousWatch;
 };

@@ -12,6 +12,7 @@
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/pages/compare/comparedpoints.h"
 #include "zdforsw/pages/cpmpcomparepage.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/shell/czdforsw.h"
@@ -69,6 +70,7 @@ void CPMPComparePage::BuildReferenceMesh()
     ShowBodies(true);
     m_ComparedBodies.clear();
     m_pReferenceMesh = std::make_unique<cMeshObject>(ProcessorCount);
+    m_Deviations.Clear();
     cMesh& mesh = *m_pReferenceMesh->GetMesh();
     if (CComQIPtr<IAssemblyDoc> assembly(model); assembly)
     {
@@ -161,6 +163,7 @@ void CPMPComparePage::RestoreScans(CSwDocument* controller)
     }
     m_CompareList.clear();
     m_CloudModes.clear();
+    m_Deviations.Clear();
 }
 
 void CPMPComparePage::RunCompare(double tolerance)
@@ -191,42 +194,26 @@ void CPMPComparePage::RunCompare(double tolerance)
             evaluator->GetTree().SwapFlag(true);
         }
 
-        // Every compared point in document coordinates, in list order: all vertices of a mesh,
-        // the visible points of a cloud.
-        std::vector<tVertex<float>> points;
-        std::size_t total = 0;
-        for (const stSceneObjectLocation& entry : m_CompareList)
-            if (auto* mesh = dynamic_cast<cMeshObject*>(entry.object); mesh && mesh->GetMesh())
-                total += mesh->GetMesh()->GetVertexCount();
-            else if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(entry.object); cloud && cloud->GetCloud())
-                total += cloud->GetCloud()->GetCount();
-        points.reserve(total);
-        for (const stSceneObjectLocation& entry : m_CompareList)
-            if (auto* mesh = dynamic_cast<cMeshObject*>(entry.object); mesh && mesh->GetMesh())
-            {
-                const cVertexChunkView vertices(*mesh->GetMesh()->GetVertexContainer());
-                for (unsigned i = 0, n = vertices.GetCount(); i < n; ++i)
-                    points.emplace_back(entry.location.TransformPoint(tVector3f(vertices[i].GetPosition())));
-            }
-            else if (auto* cloud = dynamic_cast<cVectorPointCloudObject*>(entry.object); cloud && cloud->GetCloud())
-            {
-                const tMatrix34d m = entry.location.Multiply(cloud->GetCloud()->m_matPlacement);
-                for (const tVertex<float>& point : cloud->GetCloud()->m_Points)
-                    if (point.IsVisible())
-                        points.emplace_back(m.TransformPoint(tVector3f(point.GetPosition())));
-            }
-
-        const std::uint64_t in =
-            ColourComparePoints(points, *evaluator, tolerance, theApp.m_ColourScheme, m_Chunks, ProcessorCount);
-        m_Chunks.clear();
+        // A new tolerance re-colours from the deviations kept for the same points; only points no
+        // triangle was found for yet are searched, and only for a wider radius.
+        const stComparedPointsPrint print = FingerprintComparedPoints(m_CompareList);
+        const double radius = stCompareChunk::RangeFactor * tolerance;
+        if (m_Deviations.NeedsSearch(print.fingerprint, print.count, radius))
+        {
+            const std::vector<tVector3f> points = CollectComparedPoints(m_CompareList, print.count);
+            m_Deviations.Search(print.fingerprint, points, *evaluator, radius, m_Chunks, ProcessorCount);
+            m_Chunks.clear();
+        }
+        std::vector<stCompareColour> colours;
+        const std::uint64_t in = m_Deviations.Colour(tolerance, theApp.m_ColourScheme, colours);
 
         // Back onto the scans: red, green and blue only, over their own colours kept aside.
         std::size_t next = 0;
         auto copy = [&](tVertex<float>& v) {
-            const tVertex<float>& coloured = points[next++];
-            v.red = coloured.red;
-            v.green = coloured.green;
-            v.blue = coloured.blue;
+            const stCompareColour& colour = colours[next++];
+            v.red = colour.red;
+            v.green = colour.green;
+            v.blue = colour.blue;
         };
         for (const stSceneObjectLocation& entry : m_CompareList)
             if (auto* mesh = dynamic_cast<cMeshObject*>(entry.object); mesh && mesh->GetMesh())
@@ -248,7 +235,7 @@ void CPMPComparePage::RunCompare(double tolerance)
 
         // No compared point gives no share at all rather than a division by zero.
         const std::wstring text =
-            points.empty() ? std::wstring(L"-") : InToleranceText(double(in) * 100.0 / double(points.size()));
+            colours.empty() ? std::wstring(L"-") : InToleranceText(double(in) * 100.0 / double(colours.size()));
         if (m_iResultLabel)
             m_iResultLabel->put_Caption(CComBSTR(text.c_str()));
     }
