@@ -5,15 +5,16 @@
 
 namespace
 {
+// Never destroyed, so threads still running while the process exits still find their handles.
 std::mutex& RegistryMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 std::unordered_set<const cKernelObject*>& Registry()
 {
-    static std::unordered_set<const cKernelObject*> objects;
-    return objects;
+    static auto* objects = new std::unordered_set<const cKernelObject*>;
+    return *objects;
 }
 thread_local DWORD t_LastError = ERROR_SUCCESS;
 } // namespace

@@ -1,15 +1,16 @@
 #include "platform/win32/waitable.h"
 
+// Never destroyed, so threads still waiting while the process exits keep their lock and condition.
 std::mutex& cWaitableObject::Lock()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::condition_variable& cWaitableObject::Condition()
 {
-    static std::condition_variable condition;
-    return condition;
+    static auto* condition = new std::condition_variable;
+    return *condition;
 }
 
 void cWaitableObject::NotifyAll() { Condition().notify_all(); }

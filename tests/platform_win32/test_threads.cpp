@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -130,6 +131,33 @@ TEST(ThreadTest, HandleClosedDuringAWaitStaysValidUntilItEnds)
     EXPECT_TRUE(CloseHandle(event));
     waiter.join();
     EXPECT_EQ(result, WAIT_TIMEOUT);
+}
+
+// A thread that still polls its event while the process exits (an add-in's worker that its host
+// never stopped) finds the handle to the end, as the process's exit does not take it away first.
+TEST(ThreadTest, AThreadStillWaitingWhileTheProcessExitsFindsItsHandle)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer reports a thread left running at exit";
+#else
+    EXPECT_EXIT(
+        {
+            HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+            std::atomic<bool> polling{false};
+            std::thread([event, &polling] {
+                for (;;)
+                {
+                    if (WaitForSingleObject(event, 0) == WAIT_FAILED)
+                        std::_Exit(3);
+                    polling = true;
+                }
+            }).detach();
+            while (!polling)
+                std::this_thread::yield();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(ThreadTest, InterlockedOperations)
