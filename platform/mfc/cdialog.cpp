@@ -34,8 +34,7 @@ std::unique_ptr<CControl> MakeControl(eControlKind kind)
 
 CDialog::~CDialog()
 {
-    if (m_progressShown)
-        ReportProgressClosed(this);
+    ReportProgressGone();
     // The template's controls go before the dialog leaves, so none outlives it as a child.
     m_templateControls.clear();
 }
@@ -164,11 +163,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
 BOOL CDialog::DestroyWindow()
 {
     // PostNcDestroy may delete the dialog: nothing of it is touched after the base's call.
-    if (m_progressShown)
-    {
-        m_progressShown = false;
-        ReportProgressClosed(this);
-    }
+    ReportProgressGone();
     m_modeless = false;
     return CWnd::DestroyWindow();
 }
@@ -179,11 +174,7 @@ void CDialog::OnShownChange()
         return;
     if (!IsWindowVisible())
     {
-        if (m_progressShown)
-        {
-            m_progressShown = false;
-            ReportProgressClosed(this);
-        }
+        ReportProgressGone();
         return;
     }
     stProgressView view;
@@ -199,6 +190,14 @@ void CDialog::OnShownChange()
     }
     m_progressShown = true;
     ReportProgressShown(this, view);
+}
+
+void CDialog::ReportProgressGone()
+{
+    if (!m_progressShown)
+        return;
+    m_progressShown = false;
+    ReportProgressClosed(this);
 }
 
 void CDialog::TakeCommand(const MSG& message)

@@ -74,6 +74,8 @@ private:
     void ApplyAnswer(const stAnswer& answer, const stPrompt& prompt);
     // The texts of the shown controls, in the order they were made.
     std::vector<std::wstring> ShownTexts() const;
+    // Tells the progress watch that the dialog shown to it has gone.
+    void ReportProgressGone();
 
     UINT m_templateId = 0;
     CWnd* m_owner = nullptr;
