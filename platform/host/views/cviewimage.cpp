@@ -27,18 +27,26 @@ bool PngEncoder(CLSID& clsid)
     return false;
 }
 
+// The view drawn afresh (the host's background, then whatever the add-ins draw in the paint
+// events) and its frame read back, top row first, four bytes a pixel.
+bool DrawnFrame(cModelView& view, std::vector<std::uint8_t>& rgba, int& width, int& height, std::string& error)
+{
+    if (!view.Window())
+        return error = "no OpenGL display is available for the view", false;
+    view.Repaint();
+    if (!view.ReadFramePixels(rgba, width, height))
+        return error = "cannot draw or read the view's frame", false;
+    return true;
+}
+
 } // namespace
 
 bool WriteViewImage(cModelView& view, const std::wstring& path, std::string& error)
 {
-    if (!view.Window())
-        return error = "no OpenGL display is available for the view", false;
-    // The host's background, then whatever the add-ins draw in the paint events.
-    view.Repaint();
     std::vector<std::uint8_t> rgba;
     int width = 0, height = 0;
-    if (!view.ReadFramePixels(rgba, width, height))
-        return error = "cannot draw or read the view's frame", false;
+    if (!DrawnFrame(view, rgba, width, height, error))
+        return false;
     // GDI+ keeps 32-bit pixels blue first.
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
         std::swap(rgba[i], rgba[i + 2]);
@@ -58,13 +66,10 @@ bool WriteViewImage(cModelView& view, const std::wstring& path, std::string& err
 
 bool ReadViewPixel(cModelView& view, int x, int y, std::uint8_t rgb[3], std::string& error)
 {
-    if (!view.Window())
-        return error = "no OpenGL display is available for the view", false;
-    view.Repaint();
     std::vector<std::uint8_t> rgba;
     int width = 0, height = 0;
-    if (!view.ReadFramePixels(rgba, width, height))
-        return error = "cannot draw or read the view's frame", false;
+    if (!DrawnFrame(view, rgba, width, height, error))
+        return false;
     if (x < 0 || y < 0 || x >= width || y >= height)
         return error = "the pixel lies outside the view", false;
     const std::uint8_t* pixel = rgba.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
@@ -76,13 +81,10 @@ bool ReadViewPixel(cModelView& view, int x, int y, std::uint8_t rgb[3], std::str
 bool CountViewPixels(cModelView& view, const std::uint8_t rgb[3], int tolerance, long& count, std::string& error)
 {
     count = 0;
-    if (!view.Window())
-        return error = "no OpenGL display is available for the view", false;
-    view.Repaint();
     std::vector<std::uint8_t> rgba;
     int width = 0, height = 0;
-    if (!view.ReadFramePixels(rgba, width, height))
-        return error = "cannot draw or read the view's frame", false;
+    if (!DrawnFrame(view, rgba, width, height, error))
+        return false;
     for (std::size_t at = 0; at + 3 < rgba.size(); at += 4)
         count += std::abs(rgba[at] - rgb[0]) <= tolerance && std::abs(rgba[at + 1] - rgb[1]) <= tolerance &&
                  std::abs(rgba[at + 2] - rgb[2]) <= tolerance;
