@@ -7,10 +7,17 @@
 // over the rotation-dealt chunks; and a new tolerance coloured from the deviations kept. The
 // process's peak resident size is reported beside them.
 //
+// Widening: the scan before alignment, far from its reference. A noisy scan of a cylinder of radius
+// 50 mm and height 100 mm, ring after ring, lying across the designed cylinder (the host's
+// tessellation of it, 2808 triangles, read as the page reads it), most points 5 to 50 mm off it: the
+// first run at 0.05 mm finds nothing for them, and a tolerance of 70 mm (a radius of 0.35 m) must
+// then find every point's triangle.
+//
 // Peer: Open3D's RaycastingScene build and compute_distance on the same triangles and points
 // (Debian's /usr/bin/python3; skipped when absent), timed inside Python.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -20,7 +27,10 @@
 #include "appkernel/core/system/processorcount.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "pagegeometry/deviation/comparedeviation.h"
+#include "platform/host/core/thostobject.h"
+#include "platform/host/geometry/modeller/cmodeler.h"
 #include "primitives/colour/cinspectioncolouring.h"
+#include "tests/platform_host/hostarrays.h"
 #include "tests/support/meshbuilders.h"
 #include "tests/support/open3dsigneddistance.h"
 #include "tests/support/peakmemory.h"
@@ -145,6 +155,99 @@ void BM_CompareRecolouring(benchmark::State& state)
     state.counters["points"] = double(colours.size());
 }
 BENCHMARK(BM_CompareRecolouring)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The designed cylinder as the page reads a part's body: radius 50 mm, height 100 mm along z.
+cMesh& CadCylinder()
+{
+    static cMesh* mesh = [] {
+        const CComPtr<cModeler> modeler = MakeHostObject<cModeler>();
+        stOwnedVariant dimensions({0, 0, 0, 0, 0, 1, kRadius, 2 * kRadius});
+        CComPtr<IDispatch> body;
+        modeler->CreateBodyFromCyl(dimensions.v, &body);
+        auto* m = new cMesh;
+        AddBodyFacesToMesh(Query<IBody2>(body), tMatrix34d(), *m, -1.0f, 1.0f);
+        m->FinishMesh(true);
+        return m;
+    }();
+    return *mesh;
+}
+
+// The scan of the same cylinder with its axis along y, ring after ring, 0.3 mm of noise.
+std::vector<tVector3f> AcrossCylinderPoints(unsigned count)
+{
+    const auto perRing = static_cast<unsigned>(std::sqrt(double(count)));
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(0.0, 0.0003);
+    std::vector<tVector3f> points;
+    points.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        const double angle = 2.0 * std::numbers::pi * double(i % perRing) / double(perRing);
+        const double r = kRadius + noise(random);
+        const double along = 2 * kRadius * double(i / perRing) / double(count / perRing + 1);
+        points.emplace_back(float(r * std::cos(angle)), float(along), float(-r * std::sin(angle)));
+    }
+    return points;
+}
+
+void BM_CompareWidening(benchmark::State& state)
+{
+    const std::vector<tVector3f> points = AcrossCylinderPoints(unsigned(state.range(0)) * 1000000);
+    cPointEvaluator evaluator(L"PointEvaluator", nullptr);
+    evaluator.Evaluate(CadCylinder(), 0.0005f, false, 10);
+    evaluator.GetTree().SwapFlag(true);
+    const cInspectionColouring scale;
+    std::vector<stCompareChunk> chunks;
+    std::vector<stCompareColour> colours;
+    double first = 0;
+    std::uint64_t in = 0;
+    for (auto _ : state)
+    {
+        cCompareDeviations deviations;
+        const auto start = std::chrono::steady_clock::now();
+        deviations.Search(1, points, evaluator, stCompareChunk::RangeFactor * 0.00005, chunks, ProcessorCount);
+        const auto between = std::chrono::steady_clock::now();
+        deviations.Search(1, points, evaluator, stCompareChunk::RangeFactor * 0.07, chunks, ProcessorCount);
+        const auto end = std::chrono::steady_clock::now();
+        in = deviations.Colour(0.07, scale, colours);
+        first = std::chrono::duration<double>(between - start).count();
+        state.SetIterationTime(std::chrono::duration<double>(end - between).count());
+    }
+    state.counters["first_ms"] = first * 1000;
+    state.counters["in_tolerance_pct"] = double(in) * 100.0 / double(points.size());
+    state.counters["triangles"] = CadCylinder().GetTriangleCount();
+    state.counters["peak_MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_CompareWidening)
+    ->ArgName("Mpoints")
+    ->Arg(5)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+// The peer on the widening case: every point's distance without a bound.
+void BM_Open3DWidening(benchmark::State& state)
+{
+    if (!benchpeers::Open3DPython())
+        return state.SkipWithError("python3-open3d is not installed");
+    const std::vector<tVector3f> points = AcrossCylinderPoints(unsigned(state.range(0)) * 1000000);
+    for (auto _ : state)
+    {
+        double build = 0, query = 0;
+        if (!benchpeers::RunOpen3DSignedDistance(CadCylinder(), points, build, query, "compute_distance"))
+            return state.SkipWithError("the Open3D script failed");
+        state.SetIterationTime(query);
+        state.counters["build_ms"] = build * 1000;
+    }
+}
+BENCHMARK(BM_Open3DWidening)
+    ->ArgName("Mpoints")
+    ->Arg(5)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 void BM_Open3DDistance(benchmark::State& state)
 {

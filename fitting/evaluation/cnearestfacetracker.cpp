@@ -21,9 +21,6 @@ constexpr std::size_t kTypicalSet = 36;
 // A scan reads first the distances from the centre and the bounds of the first four faces, in
 // this many cache lines.
 constexpr std::uint32_t kPrefetchLines = 4;
-// Below this squared sine of the angle between its edges at the first corner a face's normals are
-// not trusted for a bound.
-constexpr double kWellShapedSine = 1e-6;
 
 using cInspectionFace = PointToTriangleComparator::cInspectionFace;
 
@@ -31,66 +28,6 @@ inline float Magnitude(const tVector3f& p) { return std::max({std::fabs(p.x), st
 
 inline float RoundedDown(double v) { return std::nextafter(static_cast<float>(v), -FLT_MAX); }
 inline float RoundedUp(double v) { return std::nextafter(static_cast<float>(v), FLT_MAX); }
-} // namespace
-
-void cNearestFaceTracker::MakeFace(const cInspectionFace& record, stBound& face, stFarCorners& corners)
-{
-    face = stBound();
-    face.a = record.corners[0];
-    corners.b = record.corners[1];
-    corners.c = record.corners[2];
-    const tVector3d a(record.corners[0]), b(record.corners[1]), c(record.corners[2]);
-    const tVector3d e0 = b - a, e1 = c - a;
-    tVector3d n = CrossProduct(e0, e1);
-    const double area2 = n.LengthSquared();
-    if (!(area2 > kWellShapedSine * e0.LengthSquared() * e1.LengthSquared()))
-        return;
-    n = n * (1 / std::sqrt(area2));
-    const tVector3d edges[3] = {e0, c - b, a - c};
-    for (int k = 0; k < 3; ++k)
-    {
-        tVector3d side = CrossProduct(edges[k], n);
-        side.Normalize();
-        face.sides[k] = tVector3f(side);
-    }
-    face.plane = tVector3f(n);
-    face.sideOffset = static_cast<float>(tVector3d(face.sides[1]).Dot(e0));
-}
-
-void cNearestFaceTracker::SetLane(stBoundGroup& group, std::uint32_t lane, const stBound& face)
-{
-    const tVector3f* rows[5] = {&face.a, &face.plane, &face.sides[0], &face.sides[1], &face.sides[2]};
-    for (int r = 0; r < 5; ++r)
-    {
-        group.rows[3 * r][lane] = rows[r]->x;
-        group.rows[3 * r + 1][lane] = rows[r]->y;
-        group.rows[3 * r + 2][lane] = rows[r]->z;
-    }
-    group.rows[15][lane] = face.sideOffset;
-}
-
-namespace
-{
-inline __m128 Dot(const float (*rows)[4], __m128 wx, __m128 wy, __m128 wz)
-{
-    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(rows[0]), wx), _mm_mul_ps(_mm_load_ps(rows[1]), wy)),
-                      _mm_mul_ps(_mm_load_ps(rows[2]), wz));
-}
-
-// The squares of lower bounds of the distances from p to four faces: each one's distance to its
-// plane and, in the plane, how far p lies outside the side it lies farthest outside of. In float,
-// they lie within a few units of the largest of |p - a| and a face's size off the exact bounds.
-inline void SquaredLowerBounds(const float (*rows)[4], __m128 px, __m128 py, __m128 pz, float* bounds)
-{
-    const __m128 wx = _mm_sub_ps(px, _mm_load_ps(rows[0]));
-    const __m128 wy = _mm_sub_ps(py, _mm_load_ps(rows[1]));
-    const __m128 wz = _mm_sub_ps(pz, _mm_load_ps(rows[2]));
-    const __m128 h = Dot(rows + 3, wx, wy, wz);
-    const __m128 out = _mm_max_ps(
-        _mm_max_ps(Dot(rows + 6, wx, wy, wz), _mm_setzero_ps()),
-        _mm_max_ps(_mm_sub_ps(Dot(rows + 9, wx, wy, wz), _mm_load_ps(rows[15])), Dot(rows + 12, wx, wy, wz)));
-    _mm_storeu_ps(bounds, _mm_add_ps(_mm_mul_ps(h, h), _mm_mul_ps(out, out)));
-}
 } // namespace
 
 void cNearestFaceTracker::Reset(std::vector<const cMeshSearchTree*> trees, double room, std::uint32_t count)
@@ -115,7 +52,7 @@ void cNearestFaceTracker::Prefetch(std::uint32_t i) const
     const stFaceSet& set = m_Points[i].current;
     if (set.count == 0)
         return;
-    const stBoundGroup* groups = m_Bounds.data() + set.first / 4;
+    const stFaceBoundGroup* groups = m_Bounds.data() + set.first / 4;
     __builtin_prefetch(m_FromCentre.data() + set.first);
     for (std::uint32_t line = 0; line < kPrefetchLines; ++line)
         __builtin_prefetch(groups[0].rows[4 * line]);
@@ -168,7 +105,7 @@ double cNearestFaceTracker::Nearest(stFaceSet& set, const tVector3f& p, double b
 {
     // A face lies at p no nearer than its distance from the centre less how far p has moved; the
     // faces are in the order of those distances.
-    const stBoundGroup* groups = m_Bounds.data() + set.first / 4;
+    const stFaceBoundGroup* groups = m_Bounds.data() + set.first / 4;
     const stFarCorners* corners = m_Corners.data() + set.first;
     const double beyond = moved + 2 * double(set.slack);
     const float* fromCentre = m_FromCentre.data() + set.first;
@@ -189,7 +126,7 @@ double cNearestFaceTracker::Nearest(stFaceSet& set, const tVector3f& p, double b
         }
         const std::uint32_t lane = j % 4;
         if (lane == 0)
-            SquaredLowerBounds(groups[j / 4].rows, px, py, pz, bounds);
+            SquaredLowerBounds(groups[j / 4], px, py, pz, bounds);
         if (j == set.nearest)
             continue;
         if (double(bounds[lane]) > reach)
@@ -197,8 +134,7 @@ double cNearestFaceTracker::Nearest(stFaceSet& set, const tVector3f& p, double b
             rivalSquared = std::min(rivalSquared, bounds[lane]);
             continue;
         }
-        const auto& rows = groups[j / 4].rows;
-        const tVector3f a(rows[0][lane], rows[1][lane], rows[2][lane]);
+        const tVector3f a = groups[j / 4].Corner(lane);
         const double d = PointToTriangleComparator::UnsignedDistance(p, a, corners[j].b, corners[j].c);
         if (d < best)
         {
@@ -213,9 +149,7 @@ double cNearestFaceTracker::Nearest(stFaceSet& set, const tVector3f& p, double b
     rival = std::min(rival, std::sqrt(double(rivalSquared)) - double(set.boundSlack));
     if (nearest != set.nearest)
     {
-        const auto& rows = groups[nearest / 4].rows;
-        const std::uint32_t lane = nearest % 4;
-        set.nearestCorners[0] = tVector3f(rows[0][lane], rows[1][lane], rows[2][lane]);
+        set.nearestCorners[0] = groups[nearest / 4].Corner(nearest % 4);
         set.nearestCorners[1] = corners[nearest].b;
         set.nearestCorners[2] = corners[nearest].c;
         set.nearest = nearest;
@@ -292,9 +226,8 @@ double cNearestFaceTracker::Gather(stPoint& point, const tVector3f& p, double up
     for (std::uint32_t j = 0; j < count; ++j)
     {
         const auto& [d, face] = m_Measured[j];
-        stBound bound;
-        MakeFace(*face, bound, m_Corners[set.first + j]);
-        SetLane(m_Bounds[(set.first + j) / 4], (set.first + j) % 4, bound);
+        m_Corners[set.first + j] = {face->corners[1], face->corners[2]};
+        m_Bounds[(set.first + j) / 4].SetLane((set.first + j) % 4, stFaceBound(*face));
         m_FromCentre[set.first + j] = RoundedDown(d);
         largestFace = std::max(largestFace, double((face->box.max - face->box.min).Length()));
     }
@@ -307,11 +240,7 @@ double cNearestFaceTracker::Gather(stPoint& point, const tVector3f& p, double up
     set.boundSlack = RoundedUp(2 * slack + 48 * FLT_EPSILON * (limit + largestFace + 1));
     set.count = count;
     for (std::uint32_t j = count; j % 4 != 0; ++j)
-    {
-        stBound none;
-        none.sideOffset = -FLT_MAX;
-        SetLane(m_Bounds[(set.first + j) / 4], (set.first + j) % 4, none);
-    }
+        m_Bounds[(set.first + j) / 4].SetLane((set.first + j) % 4, stFaceBound::None());
     set.nearest = 0;
     for (int k = 0; k < 3; ++k)
         set.nearestCorners[k] = m_Measured[0].second->corners[k];

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "appkernel/core/spatial/cmeshsearchtree.h"
+#include "appkernel/core/spatial/facelowerbound.h"
 
 class cNearestFaceTracker
 {
@@ -40,23 +41,6 @@ public:
     void Prefetch(std::uint32_t i) const;
 
 private:
-    // What bounds a kept face's distance from below without measuring: its first corner, the
-    // unit normal of its plane and the outward unit normals, in the plane, of its sides ab, bc and
-    // ca (all zero for a sliver, which is always measured).
-    struct stBound
-    {
-        tVector3f a;
-        tVector3f plane;
-        tVector3f sides[3];
-        float sideOffset = 0; // sides[1] . (b - a)
-    };
-    // The bounds of four faces side by side, one coordinate at a time, so that the four are
-    // bounded at once: a, plane, sides[0], sides[1], sides[2], each as x, y, z rows, then the side
-    // offsets. A lane without a face bounds nothing away (an offset of -FLT_MAX).
-    struct alignas(64) stBoundGroup
-    {
-        float rows[16][4];
-    };
     // The other corners of a kept face, apart: only the faces measured read them.
     struct stFarCorners
     {
@@ -92,9 +76,6 @@ private:
         stFaceSet previous;
     };
 
-    static void MakeFace(const PointToTriangleComparator::cInspectionFace& record, stBound& bound,
-                         stFarCorners& corners);
-    static void SetLane(stBoundGroup& group, std::uint32_t lane, const stBound& face);
     // The distance from p to the face of set nearest at its last query.
     double MeasureLastNearest(const stFaceSet& set, const tVector3f& p) const;
     // The least distance from p to the faces of set, which covers p; best is the distance to its
@@ -116,7 +97,7 @@ private:
     double m_Room = 0;
     std::vector<stPoint> m_Points;
     // Per four places of the array, their bounds: each point's faces start at a multiple of four.
-    std::vector<stBoundGroup> m_Bounds;
+    std::vector<stFaceBoundGroup> m_Bounds;
     std::vector<stFarCorners> m_Corners;
     // Per face, its distance from its point's centre: apart from the faces, so that the scan for
     // the faces in reach reads little memory.

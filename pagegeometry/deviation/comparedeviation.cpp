@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "appkernel/core/spatial/pointrunsearch.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "pagegeometry/deviation/brightenchannel.h"
@@ -11,20 +12,11 @@
 void SearchCompareChunk(const stCompareChunk& chunk, const std::vector<tVector3f>& points,
                         std::vector<double>& deviations)
 {
-    const cMeshSearchTree& tree = chunk.evaluator->GetTree();
-    // Consecutive points of a chunk lie a few scan points apart, so the last face found is a good
-    // first bound for the next search; it changes only the speed.
-    const cMeshSearchTree::cInspectionFace* previous = nullptr;
-    for (std::uint32_t i : chunk.points)
-    {
-        double d = chunk.searchRadius;
-        std::uint8_t region = 0;
-        tVector3d closest;
-        const auto* slot = tree.FindClosest(points[i], d, region, closest, nullptr, previous);
-        if (slot)
-            previous = *slot;
-        deviations[i] = slot ? -d : cCompareDeviations::NotFound;
-    }
+    cPointRunSearch search(chunk.evaluator->GetTree());
+    std::vector<double> found(chunk.points.size());
+    search.Search(points, chunk.points, chunk.searchRadius, found);
+    for (std::size_t k = 0; k < found.size(); ++k)
+        deviations[chunk.points[k]] = found[k] == cPointRunSearch::NotFound ? cCompareDeviations::NotFound : -found[k];
 }
 
 void cCompareDeviations::Clear()
@@ -59,12 +51,16 @@ void cCompareDeviations::Search(std::uint64_t fingerprint, const std::vector<tVe
     run.evaluator = &evaluator;
     run.searchRadius = radius;
     chunks.assign(std::max(1u, chunkCount), run);
-    std::size_t k = 0;
+    std::size_t k = 0, inRun = 0;
     for (std::size_t i = 0; i < m_Deviations.size(); ++i)
         if (m_Deviations[i] == NotFound)
         {
             chunks[k].points.push_back(static_cast<std::uint32_t>(i));
-            k = k + 1 == chunks.size() ? 0 : k + 1;
+            if (++inRun == stCompareChunk::RunLength)
+            {
+                inRun = 0;
+                k = k + 1 == chunks.size() ? 0 : k + 1;
+            }
         }
     const auto count = static_cast<std::uint32_t>(chunks.size());
     ParallelForRanges(count, count, [&](std::uint32_t job, std::uint32_t, std::uint32_t) {

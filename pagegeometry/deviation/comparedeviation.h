@@ -11,9 +11,11 @@
 // point exactly at the tolerance counts while its colour is already the first one outside).
 // Every channel is then brightened by 1.4 and limited to 255.
 //
-// The searches are dealt in rotation into the chunks (the i-th point searched into chunk i mod N),
-// and each chunk is one job of a parallel loop that writes only the deviations of its own points;
-// the evaluator is only read.
+// The searches are dealt in rotation into the chunks, a run of RunLength consecutive points at a
+// time (the k-th run into chunk k mod N), and each chunk is one job of a parallel loop that writes
+// only the deviations of its own points; the evaluator is only read. The runs keep a scan's
+// neighbouring points together, which a chunk's search takes together where they lie far from the
+// reference.
 //
 // cCompareDeviations keeps the deviations between the runs of one page. A search with radius R
 // finds the nearest triangle whenever one lies strictly nearer than R, so a kept deviation d
@@ -23,6 +25,7 @@
 // points are known by a fingerprint of what they were made from; another fingerprint (or count)
 // starts again.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -37,6 +40,7 @@ struct stCompareChunk
     static constexpr double RangeFactor = 5.0;
     static constexpr std::uint8_t NoHitGrey = 50;
     static constexpr float Brightness = 1.4f;
+    static constexpr std::size_t RunLength = 1024;
 
     // Indices of the points this job searches.
     std::vector<std::uint32_t> points;

@@ -588,7 +588,7 @@ TEST(CompareDeviation, TwoAndSixteenChunksGiveTheSameColours)
     evaluator->GetTree().SwapFlag(true);
 
     std::vector<tVector3f> points;
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 3000; ++i)
         points.emplace_back(0.0005f * float(i % 40) - 0.01f, 0.0003f * float(i % 17), 1e-6f * float(i % 300 - 150));
     std::vector<stCompareChunk> chunks;
     std::vector<stCompareColour> colours;
@@ -599,7 +599,7 @@ TEST(CompareDeviation, TwoAndSixteenChunksGiveTheSameColours)
         cCompareDeviations deviations;
         deviations.Search(1, points, *evaluator, 5 * 5e-5, chunks, count);
         ASSERT_EQ(chunks.size(), count);
-        EXPECT_EQ(chunks[1].points.front(), 1u) << "point i goes to chunk i mod N";
+        EXPECT_EQ(chunks[1].points.front(), stCompareChunk::RunLength) << "run k goes to chunk k mod N";
         const std::uint64_t in = deviations.Colour(5e-5, theApp.m_ColourScheme, colours);
         std::vector<tRGB> rgb;
         for (const stCompareColour& c : colours)

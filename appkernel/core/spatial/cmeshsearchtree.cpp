@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/spatial/facesearchreach.h"
 #include "appkernel/core/system/parallelfor.h"
 
 namespace
@@ -17,7 +18,8 @@ namespace
 constexpr float kBoxGrowth = 0.01f;
 using cInspectionFace = PointToTriangleComparator::cInspectionFace;
 using tNode = stBucketOcTreeNodeEx<cInspectionFace*, 8>;
-using tFloat4 = float __attribute__((vector_size(16)));
+using facesearch::FloatReach;
+using facesearch::tFloat4;
 
 // Written with max rather than branches: which side p lies on is close to random from one face
 // or cell to the next.
@@ -51,42 +53,15 @@ void MapPagesInParallel(void* p, std::size_t bytes)
     });
 }
 
-// Per lane, the square of how far p lies outside [low, high]. Written on whole vectors, so no lane
-// branches: which side of a face's box p lies on is close to random from one face to the next.
-inline tFloat4 SquaredOutside(const tFloat4& p, const tFloat4& low, const tFloat4& high)
-{
-    const tFloat4 zero{};
-    const tFloat4 below = low - p, above = p - high;
-    tFloat4 out = below > above ? below : above;
-    out = out > zero ? out : zero;
-    return out * out;
-}
-
-// The float test of a face box against the search radius. The differences are exact to a relative
-// half unit, far inside the relative slack of Reach; the squares and their sum are rounded to
-// float, three relative half units at most, so the squared reach is widened by more than that and
-// rounded up: a box the test prunes lies beyond reach in exact arithmetic too. Beyond
-// float range nothing is pruned (a square that overflows does lie beyond a reach within it), and
-// the floor keeps subnormal rounding out of the comparison.
-inline float FloatReach(double reach)
-{
-    if (reach >= double(FLT_MAX))
-        return INFINITY;
-    return std::max(static_cast<float>(reach * (1.0 + 4.0 * FLT_EPSILON)), 2.0f * FLT_MIN);
-}
-
 // The squared distance from p to a face's box, in float; the one test made for every bucket
 // entry.
 inline float SquaredDistanceToFloatBox(const tAlignedBBox<float>& box, const tVector3f& p)
 {
-    const tFloat4 d2 = SquaredOutside(tFloat4{p.x, p.y, p.z, 0.0f}, tFloat4{box.min.x, box.min.y, box.min.z, 0.0f},
-                                      tFloat4{box.max.x, box.max.y, box.max.z, 0.0f});
+    const tFloat4 d2 =
+        facesearch::SquaredOutside(tFloat4{p.x, p.y, p.z, 0.0f}, tFloat4{box.min.x, box.min.y, box.min.z, 0.0f},
+                                   tFloat4{box.max.x, box.max.y, box.max.z, 0.0f});
     return d2[0] + d2[1] + d2[2];
 }
-
-// The closest points are rounded to floats, so a face may measure nearer than its true distance by a
-// few units in the last place of the coordinates; cells and boxes are pruned only beyond that.
-constexpr double kRelativeSlack = 1.0 + 8.0 * FLT_EPSILON;
 
 struct stSearch
 {
@@ -105,11 +80,7 @@ struct stSearch
     tVector3d measuredClosest;
 
     // The squared radius beyond which nothing can be strictly nearer than d.
-    double Reach(double d) const
-    {
-        const double r = d * kRelativeSlack + slack;
-        return r * r;
-    }
+    double Reach(double d) const { return facesearch::Reach(d, slack); }
 };
 
 // The caller's outputs, written on every strictly nearer hit.
@@ -374,11 +345,10 @@ PointToTriangleComparator::cInspectionFace* const* FindClosestInBucketOcTree(
     std::uint8_t* edgeBits, const cInspectionFace* hint, stMeshSearchPath& path)
 {
     const tVector3d pd(p);
-    const double magnitude = std::max({std::fabs(pd.x), std::fabs(pd.y), std::fabs(pd.z)});
     stSearch search;
     search.p = p;
     search.pd = pd;
-    search.slack = 8.0 * FLT_EPSILON * magnitude;
+    search.slack = facesearch::Slack(pd);
     search.skipHidden = skipHidden;
     search.wantEdgeBits = edgeBits != nullptr;
     const double radius = std::fabs(distance);
@@ -427,9 +397,11 @@ namespace
 {
 // Level by level: the cells within reach of a level are all known before any is read further, so
 // the lines of all of them are asked for at once and the walk waits on a level at a time, not on
-// each node, bucket and record in turn. The order of the faces found is not kept.
+// each node, bucket and record in turn. Of the bucket entries only those fresh answers true for are
+// read further. The order of the faces found is not kept.
+template <typename Fresh>
 void CollectNear(const tNode* root, const tVector3d& p, double radiusSquared, bool skipHidden,
-                 std::vector<const cInspectionFace*>& faces)
+                 std::vector<const cInspectionFace*>& faces, std::vector<const cInspectionFace*>& met, Fresh&& fresh)
 {
     thread_local std::vector<const tNode*> level, next, leaves;
     level.clear();
@@ -462,12 +434,15 @@ void CollectNear(const tNode* root, const tVector3d& p, double radiusSquared, bo
     }
     for (const tNode* leaf : leaves)
         for (const cInspectionFace* face : leaf->bucket)
-            __builtin_prefetch(face);
-    for (const tNode* leaf : leaves)
-        for (const cInspectionFace* face : leaf->bucket)
-            if (face->triangle && !(skipHidden && face->triangle->IsHidden()) &&
-                SquaredDistanceToBox(face->box, p) <= radiusSquared)
-                faces.push_back(face);
+            if (fresh(face))
+            {
+                __builtin_prefetch(face);
+                met.push_back(face);
+            }
+    for (const cInspectionFace* face : met)
+        if (face->triangle && !(skipHidden && face->triangle->IsHidden()) &&
+            SquaredDistanceToBox(face->box, p) <= radiusSquared)
+            faces.push_back(face);
 }
 } // namespace
 
@@ -475,11 +450,42 @@ void CollectFacesNear(const tNode* node, const tVector3d& p, double radius, bool
                       std::vector<const cInspectionFace*>& faces)
 {
     const std::size_t first = faces.size();
+    thread_local std::vector<const cInspectionFace*> met;
+    met.clear();
     if (node)
-        CollectNear(node, p, radius * radius, skipHidden, faces);
+        CollectNear(node, p, radius * radius, skipHidden, faces, met, [](const cInspectionFace*) { return true; });
     // A face lies in every bucket its triangle crosses.
     std::sort(faces.begin() + static_cast<std::ptrdiff_t>(first), faces.end());
     faces.erase(std::unique(faces.begin() + static_cast<std::ptrdiff_t>(first), faces.end()), faces.end());
+}
+
+void cMeshSearchTree::CollectFacesNear(const tVector3d& p, double radius, std::vector<const cInspectionFace*>& faces,
+                                       std::vector<std::uint64_t>& marks) const
+{
+    const tNode* root = m_Octree.GetRoot();
+    if (!root)
+        return;
+    const std::size_t words = (m_Faces.size() + 63) / 64;
+    if (marks.size() < words)
+        marks.assign(words, 0);
+    const cInspectionFace* records = m_Faces.data();
+    // Every bucket entry points into the records.
+    const auto fresh = [&](const cInspectionFace* face) {
+        const auto i = static_cast<std::size_t>(face - records);
+        const std::uint64_t bit = std::uint64_t(1) << (i % 64);
+        if (marks[i / 64] & bit)
+            return false;
+        marks[i / 64] |= bit;
+        return true;
+    };
+    thread_local std::vector<const cInspectionFace*> met;
+    met.clear();
+    CollectNear(root, p, radius * radius, m_Octree.IsSkipHidden(), faces, met, fresh);
+    for (const cInspectionFace* face : met)
+    {
+        const auto i = static_cast<std::size_t>(face - records);
+        marks[i / 64] &= ~(std::uint64_t(1) << (i % 64));
+    }
 }
 
 PointToTriangleComparator::cInspectionFace* const* cMeshSearchTree::FindClosest(const tVector3f& p, double& distance,

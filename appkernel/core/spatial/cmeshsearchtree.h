@@ -122,6 +122,11 @@ public:
                                                                    std::uint8_t* edgeBits = nullptr,
                                                                    const cInspectionFace* hint = nullptr) const;
 
+    // CollectFacesNear from the root with the tree's own skip-hidden setting, each face met once:
+    // marks holds a bit per face record, clear before and left clear (sized here when short).
+    void CollectFacesNear(const tVector3d& p, double radius, std::vector<const cInspectionFace*>& faces,
+                          std::vector<std::uint64_t>& marks) const;
+
     // FindClosest for one of a run of nearby points, the walk down shared through path.
     PointToTriangleComparator::cInspectionFace* const* FindClosest(stMeshSearchPath& path, const tVector3f& p,
                                                                    double& distance, std::uint8_t& region,
