@@ -19,11 +19,11 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <numbers>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
+#include "bench/cylinderscan.h"
 #include "platform/e57/e57writer.h"
 #include "platform/host/script/chostsession.h"
 #include "platform/wgl/headlesssurface.h"
@@ -34,28 +34,8 @@ extern "C" HRESULT DllRegisterServer();
 
 namespace
 {
-constexpr double kRadius = 0.05;
-constexpr double kHeight = 0.1;
-constexpr double kNoise = 0.0003;
-
-// A fixed pseudo-random standard normal value for point i (two hashed uniforms, Box-Muller), so that
-// the writer can fill any block of points without keeping them.
-double NormalOf(std::uint64_t i)
-{
-    auto uniform = [](std::uint64_t x) {
-        x += 0x9E3779B97F4A7C15ull;
-        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-        x ^= x >> 31;
-        return (double(x >> 11) + 0.5) / double(1ull << 53);
-    };
-    return std::sqrt(-2.0 * std::log(uniform(2 * i))) * std::cos(2.0 * std::numbers::pi * uniform(2 * i + 1));
-}
-
 void WriteCylinderScan(const std::filesystem::path& path, std::uint64_t count, bool aligned)
 {
-    const auto perRing = static_cast<std::uint64_t>(std::sqrt(double(count)));
-    const double rings = double(count / perRing + 1);
     e57::E57WriterScan scan;
     scan.guid = "{cylinder}";
     scan.name = "cylinder";
@@ -70,16 +50,9 @@ void WriteCylinderScan(const std::filesystem::path& path, std::uint64_t count, b
     scan.values = [&](std::size_t axis, std::uint64_t first, std::size_t n, double* values, std::int64_t*) {
         for (std::size_t k = 0; k < n; ++k)
         {
-            const std::uint64_t i = first + k;
-            const double angle = 2.0 * std::numbers::pi * double(i % perRing) / double(perRing);
-            const double r = kRadius + kNoise * NormalOf(i);
-            const double along = kHeight * double(i / perRing) / rings;
-            const double x = r * std::cos(angle), y = r * std::sin(angle);
             // The reader takes the file's (x, y, z) to the part's (x, z, -y).
-            if (aligned)
-                values[k] = axis == 0 ? x : axis == 1 ? -along : y;
-            else
-                values[k] = axis == 0 ? x : axis == 1 ? y : along;
+            const tVector3d p = cylinderscan::PointOf(first + k, count, aligned);
+            values[k] = axis == 0 ? p.x : axis == 1 ? -p.z : p.y;
         }
     };
     e57::E57Writer writer(path.string());

@@ -25,6 +25,7 @@
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/system/processorcount.h"
+#include "bench/cylinderscan.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "pagegeometry/deviation/comparedeviation.h"
 #include "platform/host/core/thostobject.h"
@@ -161,7 +162,7 @@ cMesh& CadCylinder()
 {
     static cMesh* mesh = [] {
         const CComPtr<cModeler> modeler = MakeHostObject<cModeler>();
-        stOwnedVariant dimensions({0, 0, 0, 0, 0, 1, kRadius, 2 * kRadius});
+        stOwnedVariant dimensions({0, 0, 0, 0, 0, 1, cylinderscan::Radius, cylinderscan::Height});
         CComPtr<IDispatch> body;
         modeler->CreateBodyFromCyl(dimensions.v, &body);
         auto* m = new cMesh;
@@ -172,22 +173,20 @@ cMesh& CadCylinder()
     return *mesh;
 }
 
-// The scan of the same cylinder with its axis along y, ring after ring, 0.3 mm of noise.
+// The scan of the same cylinder across it.
 std::vector<tVector3f> AcrossCylinderPoints(unsigned count)
 {
-    const auto perRing = static_cast<unsigned>(std::sqrt(double(count)));
-    std::mt19937 random(5);
-    std::normal_distribution<double> noise(0.0, 0.0003);
     std::vector<tVector3f> points;
     points.reserve(count);
     for (unsigned i = 0; i < count; ++i)
-    {
-        const double angle = 2.0 * std::numbers::pi * double(i % perRing) / double(perRing);
-        const double r = kRadius + noise(random);
-        const double along = 2 * kRadius * double(i / perRing) / double(count / perRing + 1);
-        points.emplace_back(float(r * std::cos(angle)), float(along), float(-r * std::sin(angle)));
-    }
+        points.emplace_back(cylinderscan::PointOf(i, count, false));
     return points;
+}
+
+// The scan sizes of the widening case, one timed run each.
+void WideningSizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("Mpoints")->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 }
 
 void BM_CompareWidening(benchmark::State& state)
@@ -218,13 +217,7 @@ void BM_CompareWidening(benchmark::State& state)
     state.counters["triangles"] = CadCylinder().GetTriangleCount();
     state.counters["peak_MB"] = PeakResidentMegabytes();
 }
-BENCHMARK(BM_CompareWidening)
-    ->ArgName("Mpoints")
-    ->Arg(5)
-    ->Arg(20)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+BENCHMARK(BM_CompareWidening)->Apply(WideningSizes);
 
 // The peer on the widening case: every point's distance without a bound.
 void BM_Open3DWidening(benchmark::State& state)
@@ -241,13 +234,7 @@ void BM_Open3DWidening(benchmark::State& state)
         state.counters["build_ms"] = build * 1000;
     }
 }
-BENCHMARK(BM_Open3DWidening)
-    ->ArgName("Mpoints")
-    ->Arg(5)
-    ->Arg(20)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+BENCHMARK(BM_Open3DWidening)->Apply(WideningSizes);
 
 void BM_Open3DDistance(benchmark::State& state)
 {

@@ -137,6 +137,9 @@ public:
     // the area when one is given (the image then stays stale for the next pick); false (the image
     // stays stale) without a mesh or when the view cannot render off-screen.
     bool RefreshTrianglePickImage(CDocView& view, const stPickBox* area = nullptr);
+    // The view's triangle-number image for a tool that reads the area, drawn there first when it is
+    // stale; null without a view or an off-screen image.
+    cGDIPImage* FreshPickImage(CDocView* view, const stPickBox& area);
     // The tools on the working mesh over a triangle-number image: true when a visible triangle was
     // under the area. A mesh with more triangles than the image can number is refused with a
     // message, since its triangles could not all be told apart.

@@ -244,12 +244,11 @@ void cPointRunSearch::BoundFaces(const stFaceSet& set, const tVector3f& p)
     // A face's bound is the larger of its plane and sides' and its box's: beyond a corner of a
     // sliver its sides bound little.
     m_Bounds.resize(4 * set.bounds.size());
-    const __m128 x = _mm_set1_ps(p.x), y = _mm_set1_ps(p.y), z = _mm_set1_ps(p.z);
     const tFloat4 px = Lanes(p.x), py = Lanes(p.y), pz = Lanes(p.z);
     for (std::size_t g = 0; g < set.bounds.size(); ++g)
     {
         float* bounds = &m_Bounds[4 * g];
-        SquaredLowerBounds(set.bounds[g], x, y, z, bounds);
+        SquaredLowerBounds(set.bounds[g], px, py, pz, bounds);
         const stFaceSet::stBoxGroup& box = set.boxes[g];
         const tFloat4 outside = facesearch::SquaredOutside(px, box.low[0], box.high[0]) +
                                 facesearch::SquaredOutside(py, box.low[1], box.high[1]) +

@@ -42,6 +42,11 @@ bool ShowsNothing(const stProgressView& view)
 
 } // namespace
 
+bool cProgressPrinter::stDisplay::HasNews() const
+{
+    return !ShowsNothing(latest) && !(printedAny && latest == printed);
+}
+
 void cProgressPrinter::Print(stDisplay& display, tClock::time_point now)
 {
     m_Out << Line(display.latest) << "\n";
@@ -60,7 +65,7 @@ void cProgressPrinter::Shown(const void* display, const stProgressView& view)
     if (opened)
         shown.opened = now;
     shown.latest = view;
-    if (ShowsNothing(view) || (shown.printedAny && view == shown.printed))
+    if (!shown.HasNews())
         return;
     if (!shown.printedAny || now - shown.printedAt >= m_Interval)
         Print(shown, now);
@@ -74,7 +79,7 @@ void cProgressPrinter::Closed(const void* display)
     if (it == m_Displays.end())
         return;
     stDisplay& shown = it->second;
-    if (!ShowsNothing(shown.latest) && !(shown.printedAny && shown.latest == shown.printed))
+    if (shown.HasNews())
         Print(shown, now);
     if (shown.printedAny)
     {

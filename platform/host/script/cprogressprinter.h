@@ -34,6 +34,9 @@ private:
         bool printedAny = false;
         stProgressView printed;
         stProgressView latest;
+
+        // Whether the latest view says something not printed yet.
+        bool HasNews() const;
     };
     void Print(stDisplay& display, tClock::time_point now);
 

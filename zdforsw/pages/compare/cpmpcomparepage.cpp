@@ -304,7 +304,6 @@ HRESULT CPMPComparePage::AfterClose()
     if (model)
         model->GraphicsRedraw2();
     m_pReferenceMesh.reset();
-    m_Deviations.Clear();
     const HRESULT result = OnClose(2);
     m_bActive = false;
     return result;

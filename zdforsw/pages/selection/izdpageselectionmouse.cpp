@@ -184,6 +184,13 @@ const cZDWTransformation& IZDPage::ToolTransformation(const CDocView* view) cons
     return view ? view->GetTransformation() : m_ViewTransformation;
 }
 
+cGDIPImage* IZDPage::FreshPickImage(CDocView* view, const stPickBox& area)
+{
+    if (view && (m_bPickImageStale || !view->HasOffscreenImage()))
+        RefreshTrianglePickImage(*view, &area);
+    return view && view->HasOffscreenImage() ? view->GetImage() : nullptr;
+}
+
 bool IZDPage::SelectionLButtonUp(long x, long y, long flags, CDocView* view)
 {
     m_bButtonHeld = false;
@@ -191,17 +198,11 @@ bool IZDPage::SelectionLButtonUp(long x, long y, long flags, CDocView* view)
     const POINT cursor = CursorPoint(x, y);
     cMeshObject* mesh = GetTargetMesh();
     bool redraw = false;
-    // The image the tool reads, drawn for the area it reads when it is stale.
-    const auto freshImage = [&](const stPickBox& area) -> cGDIPImage* {
-        if (view && (m_bPickImageStale || !view->HasOffscreenImage()))
-            RefreshTrianglePickImage(*view, &area);
-        return view && view->HasOffscreenImage() ? view->GetImage() : nullptr;
-    };
     const cZDWTransformation& transformation = ToolTransformation(view);
     if (m_nSelectionMode == SelectionWand && !(flags & kCtrl))
     {
         cGDIPImage* image = mesh && mesh->GetMesh() && FitsThePickImage(*mesh->GetMesh())
-                                ? freshImage(PixelsAround({cursor}, 0))
+                                ? FreshPickImage(view, PixelsAround({cursor}, 0))
                                 : nullptr;
         const cLockedPickImage locked(image);
         std::uint32_t id = 0;
@@ -221,7 +222,7 @@ bool IZDPage::SelectionLButtonUp(long x, long y, long flags, CDocView* view)
     {
         m_BrushStrokePoints.push_back(cursor);
         if (BrushSelectMesh(mesh, m_BrushStrokePoints, m_nBrushRadius, !m_bUnselect,
-                            freshImage(PixelsAround(m_BrushStrokePoints, m_nBrushRadius)), transformation))
+                            FreshPickImage(view, PixelsAround(m_BrushStrokePoints, m_nBrushRadius)), transformation))
             mesh->InvalidateStatus();
         redraw = true;
     }
@@ -229,7 +230,8 @@ bool IZDPage::SelectionLButtonUp(long x, long y, long flags, CDocView* view)
     {
         if (m_nSelectionMode == SelectionRectangle &&
             RectangleSelect(mesh, m_StartPoint, m_CurrentPoint, !m_bUnselect, m_bSelectThrough,
-                            m_bSelectThrough ? nullptr : freshImage(PixelsAround({m_StartPoint, m_CurrentPoint}, 0)),
+                            m_bSelectThrough ? nullptr
+                                             : FreshPickImage(view, PixelsAround({m_StartPoint, m_CurrentPoint}, 0)),
                             transformation))
             mesh->InvalidateStatus();
         m_StartPoint = m_CurrentPoint = POINT{-1, -1};
@@ -246,16 +248,7 @@ bool IZDPage::SelectionLButtonDblClk(long x, long y, CDocView* view)
     if (m_LassoPoints.size() > 2)
     {
         cMeshObject* mesh = GetTargetMesh();
-        cGDIPImage* image = nullptr;
-        if (view && !m_bSelectThrough)
-        {
-            if (m_bPickImageStale || !view->HasOffscreenImage())
-            {
-                const stPickBox area = PixelsAround(m_LassoPoints, 0);
-                RefreshTrianglePickImage(*view, &area);
-            }
-            image = view->HasOffscreenImage() ? view->GetImage() : nullptr;
-        }
+        cGDIPImage* image = m_bSelectThrough ? nullptr : FreshPickImage(view, PixelsAround(m_LassoPoints, 0));
         if (LassoSelect(mesh, m_LassoPoints, !m_bUnselect, m_bSelectThrough, image, ToolTransformation(view)))
             mesh->InvalidateStatus();
     }
