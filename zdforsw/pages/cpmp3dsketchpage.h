@@ -11,7 +11,9 @@
 //
 // Escape (close reason 5) is refused: the page stays open in Modify mode with its sketch. An OK
 // whose commit the host partly refuses reports how many entities were refused and opens the page
-// again with them, so that no drawn geometry is lost silently.
+// again with them, so that no drawn geometry is lost silently. A 3D sketch the command opened for
+// the page that the page's close leaves empty (Cancel, an OK with nothing drawn, a save that closed
+// the page) is ended, so that no empty sketch stays open out of sight.
 
 #include <memory>
 #include <vector>
@@ -65,6 +67,8 @@ public:
     void ReleasePage() override;
 
     // ---- Host callbacks ----
+    // The command opened the 3D sketch the page is about to draw into (false: the user's own).
+    void SetOwnSketch(bool opened) { m_bOwnSketch = opened; }
     HRESULT AfterActivation() override;
     HRESULT OnClose(long reason) override;
     HRESULT AfterClose() override;
@@ -138,6 +142,8 @@ private:
     void EditColours();
     // The commit of a confirmed close; true when every entity was made.
     bool CommitSketch();
+    // Ends the sketch the command opened when it is the open one and holds nothing.
+    void EndEmptyOwnSketch();
 
     cSketchOnScanEditor m_Editor{*this};
     cSketchDeviationDisplay m_Deviation;
@@ -145,6 +151,7 @@ private:
     bool m_bConfirmed = false;
     bool m_bKeepOpen = false;
     bool m_bIn3DSketch = false;
+    bool m_bOwnSketch = false;
     std::int32_t m_nIndividualSketches = 1;
     std::int32_t m_nIgnoreTransparent = 1;
     tMatrix34d m_SketchFrame;

@@ -299,13 +299,15 @@ HRESULT CZDForSW::On3DSketch()
         return S_OK;
     CComPtr<ISketch> sketch;
     GetActiveSketch(sketch);
+    bool opened = false;
     if (!Is3DSketch(sketch))
     {
         CComPtr<IDispatch> managerObject;
         GetActiveModel()->get_SketchManager(&managerObject);
         if (CComQIPtr<ISketchManager> manager(managerObject); manager)
-            manager->Insert3DSketch(VARIANT_TRUE);
+            opened = SUCCEEDED(manager->Insert3DSketch(VARIANT_TRUE));
     }
+    page->SetOwnSketch(opened);
     page->SetTargetObject(nullptr, nullptr, L"");
     page->Open();
     return S_OK;

@@ -204,8 +204,10 @@ bool cModelDoc::RegenerateFeature(cFeature& feature)
 bool cModelDoc::EditFeature(cFeature& feature)
 {
     cMacroFeatureData* macro = feature.Macro();
-    if (!macro || feature.Document() != this)
+    if (feature.Document() != this)
         return false;
+    if (!macro)
+        return m_Geometry && m_Geometry->EditSketch(feature);
     CComPtr<IModelDoc2> keep(this);
     CComPtr<cFeature> keepFeature(&feature);
     Fire(DocEvent::FeatureEditPreNotify, {EventObject(static_cast<IFeature*>(&feature))});
@@ -373,8 +375,6 @@ bool cModelDoc::SaveTo(const std::wstring& path, bool saveAs, std::string& error
         if (component->Model()->Path().empty())
             return error = "the component " + WideToUtf8(component->Name()) + " has never been saved", false;
     CComPtr<IModelDoc2> keep(this);
-    if (m_Geometry)
-        m_Geometry->CloseOpenSketch();
     Log(L"Save " + m_Title + L" " + path);
     Fire(saveAs ? DocEvent::FileSaveAsNotify : DocEvent::FileSaveNotify, {EventText(path)});
     Fire(DocEvent::SaveToStorageNotify);

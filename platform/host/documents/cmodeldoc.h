@@ -77,7 +77,8 @@ public:
     // one without a component (a document read from a file), else a new one.
     cComponent* AddComponent(cModelDoc& model, const stMathTransform& placement, const std::wstring& name = {});
     // Edits a macro feature: FeatureEditPreNotify, then its class's Edit; false when it refused
-    // (S_FALSE, or a false answer: VT_BOOL or VT_I2 0).
+    // (S_FALSE, or a false answer: VT_BOOL or VT_I2 0). A sketch feature's sketch opens again for
+    // drawing (false while another sketch is open).
     bool EditFeature(cFeature& feature);
     // The macro feature whose definition is being edited: its Edit succeeded and the page it
     // showed is still open. The host rolls the model back to before it meanwhile, so its bodies
@@ -92,6 +93,7 @@ public:
     cComponent* EditedComponent() const { return m_EditedComponent; }
 
     // Writes the document to `path` (saveAs: FileSaveAsNotify, and the document takes the path).
+    // A sketch open for drawing is written as it is now and stays open.
     bool SaveTo(const std::wstring& path, bool saveAs, std::string& error);
     // Fills a new document from a file's content (no events); false with the reason.
     bool LoadContent(const stDocumentContent& content, const std::wstring& path, std::string& error);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class cFeature;
 class cModelDoc;
 
 class iDocumentGeometry
@@ -35,9 +36,9 @@ public:
     // "Line1@Sketch1" (type "EXTSKETCHSEGMENT"). Null when there is none; selectType receives
     // the selection type.
     virtual CComPtr<IDispatch> FindEntity(const std::wstring& name, const std::wstring& type, long& selectType) = 0;
-    // Closes a sketch still open for drawing into the feature tree, so that a save keeps what it
-    // holds, as the host keeps an open sketch in the file.
-    virtual void CloseOpenSketch() = 0;
+    // Opens a sketch feature's sketch again for drawing; false for another feature, or while a
+    // sketch is open.
+    virtual bool EditSketch(const cFeature& feature) = 0;
     // Fills the named blocks that a save writes into the document file, and the blocks of the
     // features whose geometry it keeps.
     virtual void Save(std::map<std::wstring, tByteBlock>& blocks) const = 0;

@@ -221,11 +221,18 @@ bool cHostSession::GeometryAction(const std::vector<std::string>& w, std::string
     }
     if (action == "exit-sketch" && n == 1)
     {
-        if (!part->Sketches().Active())
+        const CComPtr<cSketch> open = part->Sketches().Active();
+        if (!open)
             return Fail(error, "no sketch is open");
         part->Sketches().InsertSketch(VARIANT_TRUE);
-        const cFeature* feature = document->Features().At(document->Features().Count() - 1);
-        m_Out << "feature: " << WideToUtf8(feature->Name()) << " (" << WideToUtf8(feature->TypeName()) << ")\n";
+        for (const CComPtr<cFeature>& feature : document->Features().All())
+            if (cSketch::FromInterface(feature->Specific()) == open.p)
+            {
+                m_Out << "feature: " << WideToUtf8(feature->Name()) << " (" << WideToUtf8(feature->TypeName())
+                      << ")\n";
+                return true;
+            }
+        m_Out << "deleted: " << WideToUtf8(open->Name()) << " (nothing in it)\n";
         return true;
     }
     if (action == "revolve" && (n == 2 || n == 3))

@@ -3,6 +3,7 @@
 #include "zdforsw/pages/cpmp3dsketchpage.h"
 
 #include <array>
+#include <utility>
 
 #include "appservices/cregistrysettings.h"
 #include "appservices/localise.h"
@@ -354,9 +355,21 @@ HRESULT CPMP3DSketchPage::AfterClose()
         return S_OK;
     }
     m_Editor.ClearSketch();
+    EndEmptyOwnSketch();
     RedrawView();
     ReleaseHostObjects();
     return S_OK;
+}
+
+void CPMP3DSketchPage::EndEmptyOwnSketch()
+{
+    const bool own = std::exchange(m_bOwnSketch, false);
+    if (!own || !m_iSketchManager || !m_iOpenSketch)
+        return;
+    CComPtr<ISketch> active;
+    m_iSketchManager->get_ActiveSketch(&active);
+    if (active && active.IsEqualObject(m_iOpenSketch) && IsEmpty3DSketch(*active))
+        m_iSketchManager->Insert3DSketch(VARIANT_TRUE);
 }
 
 bool CPMP3DSketchPage::CommitSketch()

@@ -34,16 +34,6 @@ void CommitIntoOpenSketch(stHostSketchTarget& target, const std::vector<cPrimiti
         target.application->SetUserPreferenceToggle(kSketchInferenceToggle, inference);
 }
 
-// A 3D sketch without segments or points: the one the command opened for the page.
-bool IsEmpty3DSketch(ISketch& sketch)
-{
-    VARIANT_BOOL is3D = VARIANT_FALSE;
-    CComVariant segments, points;
-    return SUCCEEDED(sketch.Is3D(&is3D)) && is3D != VARIANT_FALSE && SUCCEEDED(sketch.GetSketchSegments(&segments)) &&
-           ReadObjectArray(segments).empty() && SUCCEEDED(sketch.GetSketchPoints2(&points)) &&
-           ReadObjectArray(points).empty();
-}
-
 // The open sketch closed, then one new 3D sketch per entry, each rebuilt, entities added as given.
 // An empty open 3D sketch takes the first entry instead of being left empty in the tree.
 void CommitIntoOwnSketches(stHostSketchTarget& target, const std::vector<cPrimitive>& sketch,
@@ -81,6 +71,15 @@ void CommitIntoOwnSketches(stHostSketchTarget& target, const std::vector<cPrimit
     target.manager->put_AddToDB(asGiven);
 }
 } // namespace
+
+bool IsEmpty3DSketch(ISketch& sketch)
+{
+    VARIANT_BOOL is3D = VARIANT_FALSE;
+    CComVariant segments, points;
+    return SUCCEEDED(sketch.Is3D(&is3D)) && is3D != VARIANT_FALSE && SUCCEEDED(sketch.GetSketchSegments(&segments)) &&
+           ReadObjectArray(segments).empty() && SUCCEEDED(sketch.GetSketchPoints2(&points)) &&
+           ReadObjectArray(points).empty();
+}
 
 bool MakeHostSketchEntity(ISketchManager& manager, const cPrimitive& entry)
 {

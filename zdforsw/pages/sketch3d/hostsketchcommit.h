@@ -35,6 +35,9 @@ inline constexpr long kSketchInferenceToggle = 249;
 // Committed sketch points closer than this (in millimetres) are tied by a coincident relation.
 inline constexpr double kCommitCoincidence = 0.001;
 
+// A 3D sketch without segments or points, as the command opens one for the page.
+bool IsEmpty3DSketch(ISketch& sketch);
+
 // Makes the entry in the sketch open for editing; false when the host refused it.
 bool MakeHostSketchEntity(ISketchManager& manager, const cPrimitive& entry);
 

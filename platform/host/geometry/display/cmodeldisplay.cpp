@@ -323,8 +323,6 @@ void DrawDocument(cModelDoc& document, bool highlighted, const stHighlights& hig
                 planeHighlighted.push_back(lit || highlights.Has(plane));
             }
         }
-        if (cSketch* open = part->Sketches().Active())
-            DrawSketch(*open, highlighted, highlights);
         onTop.reset();
         // Translucent squares last, without writing depth, so that what lies behind shows through.
         glEnable(GL_BLEND);

@@ -73,6 +73,8 @@ std::vector<CComPtr<IBody2>> MadeBodies(const cFeature& feature)
 
 cPartGeometry::cPartGeometry(cModelDoc& document) : m_Document(document), m_Sketches(MakeHostObject<cSketchManager>())
 {
+    m_Sketches->SetNameSource([this](const std::wstring& baseName) { return m_Document.Features().UniqueName(baseName); });
+    m_Sketches->SetSketchOpenedHandler([this](const CComPtr<cSketch>& sketch) { SketchOpened(sketch); });
     m_Sketches->SetSketchClosedHandler([this](const CComPtr<cSketch>& sketch) { SketchClosed(sketch); });
     m_Sketches->SetSnappingSource([this] {
         VARIANT_BOOL on = VARIANT_TRUE;
@@ -93,6 +95,8 @@ cPartGeometry::cPartGeometry(cModelDoc& document) : m_Document(document), m_Sket
 
 cPartGeometry::~cPartGeometry()
 {
+    m_Sketches->SetNameSource(nullptr);
+    m_Sketches->SetSketchOpenedHandler(nullptr);
     m_Sketches->SetSketchClosedHandler(nullptr);
     m_Sketches->SetPlaneSource(nullptr);
     m_Sketches->SetSnappingSource(nullptr);
@@ -399,10 +403,10 @@ HRESULT cPartGeometry::GetSketchManager(IDispatch** sketchManager)
     return HandOut<IDispatch>(m_Sketches, sketchManager);
 }
 
-void cPartGeometry::CloseOpenSketch()
+bool cPartGeometry::EditSketch(const cFeature& feature)
 {
-    if (m_Sketches->Active())
-        m_Sketches->InsertSketch(VARIANT_TRUE);
+    cSketch* sketch = SketchOf(feature.Name());
+    return sketch && m_Sketches->EditSketch(sketch);
 }
 
 void cPartGeometry::Save(std::map<std::wstring, tByteBlock>& blocks) const
@@ -471,11 +475,24 @@ bool cPartGeometry::Load(const std::map<std::wstring, tByteBlock>& blocks, std::
     return true;
 }
 
+void cPartGeometry::SketchOpened(const CComPtr<cSketch>& sketch)
+{
+    cFeature* feature = m_Document.AddFeature(sketch->Is3DSketch() ? L"3DProfileFeature" : L"ProfileFeature",
+                                              sketch->Is3DSketch() ? L"3DSketch" : L"Sketch", sketch->Name());
+    feature->SetSpecific(static_cast<ISketch*>(sketch.p));
+}
+
 void cPartGeometry::SketchClosed(const CComPtr<cSketch>& sketch)
 {
-    cFeature* feature = m_Document.AddFeature(sketch->Is3DSketch() ? L"3DProfileFeature" : L"ProfileFeature", L"Sketch",
-                                              sketch->Name());
-    feature->SetSpecific(static_cast<ISketch*>(sketch.p));
+    if (!sketch->Is3DSketch() || !sketch->Points().empty() || !sketch->Segments().empty())
+        return;
+    // An empty 3D sketch is nothing the user made: it leaves the tree however it ended.
+    for (const CComPtr<cFeature>& feature : m_Document.Features().All())
+        if (cSketch::FromInterface(feature->Specific()) == sketch.p)
+        {
+            m_Document.DeleteFeature(*feature);
+            return;
+        }
 }
 
 void InstallPartGeometry(cSldWorks& application)

@@ -1,15 +1,17 @@
 #pragma once
 // A part document's geometry on OCCT: its bodies, its sketch manager, and the geometry behind its
-// reference-geometry and sketch features. Every sketch the sketch manager closes becomes a
-// "ProfileFeature" (or "3DProfileFeature") of the part; planes, axes and points added here become
-// "RefPlane", "RefAxis" and "RefPoint" features.
+// reference-geometry and sketch features. Every sketch the sketch manager opens is at once a
+// "ProfileFeature" (or "3DProfileFeature") of the part, named "Sketch" or "3DSketch" with the
+// first number free in the tree, and stays one while it is open, across saves; a 3D sketch closed
+// with nothing in it is deleted. Planes, axes and points added here become "RefPlane", "RefAxis"
+// and "RefPoint" features.
 //
 // In the document file the bodies are one named block (the body serializer's bytes) and each
 // reference feature keeps its geometry in its feature's block as little-endian doubles: a plane
 // its origin, normal and X direction (nine), an axis its two points (six), a point its place
 // (three). A template's standard planes carry no block and are made from their
-// names. Sketch features keep their place in the tree across a save, not their segments. A sketch
-// opened without a plane set opens on the selected plane feature or planar face.
+// names. A sketch feature's block is its sketch (cSketch::ToBlock). A sketch opened without a
+// plane set opens on the selected plane feature or planar face.
 #include "platform/host/documents/idocumentgeometry.h"
 #include "platform/host/geometry/features/crevolve.h"
 #include "platform/host/geometry/reference/crefaxis.h"
@@ -66,13 +68,14 @@ public:
     CComPtr<IDispatch> InsertPlanarSurface() override;
     CComPtr<IDispatch> InsertRevolve(bool solid, double angle) override;
     CComPtr<IDispatch> FindEntity(const std::wstring& name, const std::wstring& type, long& selectType) override;
-    void CloseOpenSketch() override;
+    bool EditSketch(const cFeature& feature) override;
     void Save(std::map<std::wstring, tByteBlock>& blocks) const override;
     bool Load(const std::map<std::wstring, tByteBlock>& blocks, std::string& error) override;
 
 private:
     cFeature* AddReference(const wchar_t* typeName, const std::wstring& baseName, IDispatch* specific,
                            const std::vector<double>& values);
+    void SketchOpened(const CComPtr<cSketch>& sketch);
     void SketchClosed(const CComPtr<cSketch>& sketch);
     // The selected objects behind plane, axis or sketch-segment selections, in selection order.
     std::vector<cRefPlane*> SelectedPlanes() const;

@@ -57,6 +57,23 @@ bool cSketchManager::CloseActive()
     return true;
 }
 
+void cSketchManager::OpenNew(const std::wstring& baseName, int& counter, const gp_Ax3& frame, bool is3D)
+{
+    ++counter;
+    const std::wstring name = m_NameSource ? m_NameSource(baseName) : baseName + std::to_wstring(counter);
+    m_Active.Attach(MakeHostObject<cSketch>(name, frame, is3D).Detach());
+    if (m_OnOpened)
+        m_OnOpened(m_Active);
+}
+
+bool cSketchManager::EditSketch(const CComPtr<cSketch>& sketch)
+{
+    if (m_Active || !sketch)
+        return false;
+    m_Active = sketch;
+    return true;
+}
+
 HRESULT cSketchManager::get_ActiveSketch(ISketch** sketch) { return HandOut(m_Active, sketch); }
 
 HRESULT cSketchManager::InsertSketch(VARIANT_BOOL)
@@ -67,8 +84,9 @@ HRESULT cSketchManager::InsertSketch(VARIANT_BOOL)
         SetSketchPlane(m_PlaneSource());
     if (!m_NextPlane)
         return S_FALSE;
-    m_Active.Attach(MakeHostObject<cSketch>(L"Sketch" + std::to_wstring(++m_Sketches), *m_NextPlane, false).Detach());
+    const gp_Ax3 plane = *m_NextPlane;
     m_NextPlane.reset();
+    OpenNew(L"Sketch", m_Sketches, plane, false);
     return S_OK;
 }
 
@@ -76,7 +94,7 @@ HRESULT cSketchManager::Insert3DSketch(VARIANT_BOOL)
 {
     if (CloseActive())
         return S_OK;
-    m_Active.Attach(MakeHostObject<cSketch>(L"3DSketch" + std::to_wstring(++m_3DSketches), gp_Ax3(), true).Detach());
+    OpenNew(L"3DSketch", m_3DSketches, gp_Ax3(), true);
     return S_OK;
 }
 

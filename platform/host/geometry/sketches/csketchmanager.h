@@ -1,7 +1,8 @@
 #pragma once
 // The sketch manager: opens a 2D sketch on the plane chosen for it (a reference plane or a planar
-// face, which the document sets from its selection) or a 3D sketch, draws into the active sketch,
-// and closes it, handing the finished sketch to whoever keeps it (the document's feature tree).
+// face, which the document sets from its selection) or a 3D sketch, or a closed sketch again for
+// editing, draws into the active sketch, and closes it. Whoever keeps the sketches (the document's
+// feature tree) names each new one, hears when one opens and when it closes.
 //
 // Snapping (the host's user preference, on by default): while it is on, and the manager does not
 // add entities as given (AddToDB), a point drawn within cSketch::SnapDistance of an existing point
@@ -19,6 +20,9 @@ class cSketchManager final : public tHostObject<ISketchManager>
 {
 public:
     using SketchClosedHandler = std::function<void(const CComPtr<cSketch>&)>;
+    using SketchOpenedHandler = std::function<void(const CComPtr<cSketch>&)>;
+    // The name of a new sketch from its kind's base name ("Sketch" or "3DSketch").
+    using NameSource = std::function<std::wstring(const std::wstring& baseName)>;
     // The plane or face a sketch opens on when none was set (the document's selection).
     using PlaneSource = std::function<IUnknown*()>;
 
@@ -33,6 +37,12 @@ public:
     void SetSnappingSource(std::function<bool()> source) { m_SnappingSource = std::move(source); }
     bool Snapping() const { return !m_AddToDB && (m_SnappingSource ? m_SnappingSource() : m_Snapping); }
     void SetSketchClosedHandler(SketchClosedHandler handler) { m_OnClosed = std::move(handler); }
+    // Called with each new sketch as it opens (not with a sketch opened again for editing).
+    void SetSketchOpenedHandler(SketchOpenedHandler handler) { m_OnOpened = std::move(handler); }
+    // Without a source the manager numbers its own sketches from 1.
+    void SetNameSource(NameSource source) { m_NameSource = std::move(source); }
+    // Opens a closed sketch again for drawing; false while a sketch is open.
+    bool EditSketch(const CComPtr<cSketch>& sketch);
     void SetPlaneSource(PlaneSource source) { m_PlaneSource = std::move(source); }
     cSketch* Active() const { return m_Active; }
 
@@ -58,6 +68,8 @@ public:
 private:
     // Closes the active sketch, if any; true when there was one.
     bool CloseActive();
+    // Makes a new sketch the active one, named by the source (or the counter), and reports it.
+    void OpenNew(const std::wstring& baseName, int& counter, const gp_Ax3& frame, bool is3D);
     HRESULT AddLine(eSketchSegmentKind kind, const gp_Pnt& a, const gp_Pnt& b, ISketchSegment** line);
     CComPtr<cSketchPoint> Point(const gp_Pnt& p) { return m_Active->AddPoint(p, Snapping()); }
 
@@ -68,6 +80,8 @@ private:
     int m_Sketches = 0;
     int m_3DSketches = 0;
     SketchClosedHandler m_OnClosed;
+    SketchOpenedHandler m_OnOpened;
+    NameSource m_NameSource;
     PlaneSource m_PlaneSource;
     std::function<bool()> m_SnappingSource;
 };
