@@ -141,6 +141,40 @@ TEST_F(PartGeometryTest, APartReopensWithItsBodiesPlanesAndFeatures)
     EXPECT_EQ(step.points.size(), 1u);
 }
 
+// A sketch is its feature from its opening on; closed empty, a 2D sketch stays and a 3D one is
+// deleted; a closed sketch opens again for editing, and a new one takes the first free name.
+TEST_F(PartGeometryTest, ASketchIsAFeatureWhileOpenAndAnEmpty3DSketchIsDeletedAtItsClose)
+{
+    cModelDoc* part = NewPart();
+    cSketchManager& sketches = cPartGeometry::Of(*part)->Sketches();
+    const std::size_t before = part->Features().Count();
+    ASSERT_EQ(sketches.Insert3DSketch(VARIANT_TRUE), S_OK);
+    const cFeature* open = part->Features().Find(L"3DSketch1");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->TypeName(), L"3DProfileFeature");
+    EXPECT_EQ(cSketch::FromInterface(open->Specific()), sketches.Active());
+    sketches.Insert3DSketch(VARIANT_TRUE);
+    EXPECT_EQ(part->Features().Count(), before) << "the empty 3D sketch is gone";
+
+    std::string error;
+    ASSERT_TRUE(cPartGeometry::Of(*part)->OpenSketch(L"Front Plane", error)) << error;
+    sketches.InsertSketch(VARIANT_TRUE);
+    ASSERT_NE(part->Features().Find(L"Sketch1"), nullptr) << "an empty 2D sketch stays";
+
+    ASSERT_EQ(sketches.Insert3DSketch(VARIANT_TRUE), S_OK);
+    sketches.CreatePoint(0.01, 0.02, 0.03, nullptr);
+    EXPECT_EQ(sketches.Active()->Name(), L"3DSketch1") << "the first free name";
+    sketches.Insert3DSketch(VARIANT_TRUE);
+    cFeature* kept = part->Features().Find(L"3DSketch1");
+    ASSERT_NE(kept, nullptr);
+    ASSERT_TRUE(part->EditFeature(*kept));
+    EXPECT_EQ(sketches.Active(), cSketch::FromInterface(kept->Specific()));
+    EXPECT_FALSE(part->EditFeature(*part->Features().Find(L"Sketch1"))) << "a sketch is open already";
+    sketches.Insert3DSketch(VARIANT_TRUE);
+    EXPECT_EQ(sketches.Active(), nullptr);
+    EXPECT_EQ(part->Features().Count(), before + 2);
+}
+
 TEST_F(PartGeometryTest, ASketchOpensOnTheSelectedPlaneAndBecomesAFeature)
 {
     cModelDoc* part = NewPart();

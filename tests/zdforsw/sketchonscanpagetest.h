@@ -78,7 +78,9 @@ protected:
             mesh.GetVertex(i)->z = 0.0f;
         }
         mesh.FinishMesh(true);
-        EXPECT_TRUE(m_Document->GetScene().AddObject(object));
+        // With its feature, as an import gives it: a scan without one goes with the next deletion.
+        EXPECT_TRUE(m_Document->AddNewSceneObject(object));
+        m_Document->SetSceneObjectFeature(object, m_Document->CreateMeshMacroFeature(object, L"Mesh"));
         return object;
     }
 

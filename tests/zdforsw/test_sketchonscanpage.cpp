@@ -139,8 +139,7 @@ TEST_F(SketchOnScanPage, ContextMenuStatesFollowTheModeAndTheSplineBeingPlaced)
         long state = -1;
         EXPECT_EQ(m_Page->OnPopupMenuItemUpdate(4999, &state), E_NOTIMPL);
         EXPECT_TRUE(Close(swPropertyManagerPageClose_Cancel));
-        if (c.in3DSketch)
-            Sketches().Insert3DSketch(VARIANT_TRUE);
+        EXPECT_EQ(Sketches().Active(), nullptr) << "the empty sketch the command opened ends with the page";
     }
 }
 
@@ -203,8 +202,6 @@ TEST_F(SketchOnScanPage, HelpTopicDependsOnWhetherA3DSketchIsOpen)
             << requests[0].file.c_str();
         EXPECT_EQ(requests[0].showCommand, SW_SHOWMAXIMIZED);
         EXPECT_TRUE(Close(swPropertyManagerPageClose_Cancel));
-        if (inSketch)
-            Sketches().Insert3DSketch(VARIANT_TRUE);
     }
 }
 
@@ -217,7 +214,7 @@ TEST_F(SketchOnScanPage, OptionsAreStoredAsTheirOwnRulesSay)
     EXPECT_TRUE(Close(swPropertyManagerPageClose_Cancel));
     EXPECT_EQ(StoredInt(L"CreateAsIndividualSketchs", -1), -1);
     EXPECT_EQ(StoredInt(L"IgnoreTransparentMeshes", -1), 0);
-    EXPECT_TRUE(Sketches().Active()->Segments().empty());
+    EXPECT_EQ(Sketches().Active(), nullptr) << "the empty sketch the command opened ends with the page";
 
     OpenThroughCommand();
     EXPECT_TRUE(ControlById(CPMP3DSketchPage::kIndividualId)->IsChecked());

@@ -253,7 +253,8 @@ void ExpectPoint(const tVector3d& a, const tVector3d& b)
 }
 } // namespace
 
-TEST_F(SketchOnScanHostSketches, OnlyShownSketchesCountMappedThroughTheirFramesAndTheOpenOneAsItIs)
+// The sketch open for drawing is a feature of the tree like the others and is mapped as they are.
+TEST_F(SketchOnScanHostSketches, OnlyShownSketchesCountMappedThroughTheirFramesTheOpenOneToo)
 {
     PointSketch(L"Top Plane", 0.01, 0.02);
     PointSketch(L"Front Plane", 0.03, 0.04);
@@ -270,6 +271,6 @@ TEST_F(SketchOnScanHostSketches, OnlyShownSketchesCountMappedThroughTheirFramesA
     PointSketch(L"Right Plane", 0.05, 0.06, false);
     points = Collect();
     ASSERT_EQ(points.size(), 3u);
-    ExpectPoint(points[2], tVector3d(0.05, 0.06, 0.0));
+    ExpectPoint(points[2], tVector3d(0.0, 0.06, -0.05)); // the Right plane's sketch x runs along the model's -z
     m_Manager->InsertSketch(VARIANT_TRUE);
 }
