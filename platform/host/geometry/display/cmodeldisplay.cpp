@@ -37,10 +37,18 @@ constexpr double kCurveChord = 1e-5;
 constexpr double kPlaneMargin = 0.6;
 constexpr double kEmptyPlaneHalfSide = 0.05;
 constexpr float kPointSize = 5.0f;
-// Sketches, points and axes are drawn this many pixels nearer than they lie: above the noise of a
-// scan they were drawn on, below anything clearly in front.
+// Sketches, points and axes are drawn nearer than they lie: above the noise of a scan they were
+// drawn on, below anything clearly in front. The pull is kOnTopPixels for the noise and, as a
+// surface tilted to the view rises in depth across what is drawn on it, half the drawn width
+// times kSlopeAllowance (surfaces up to about 63 degrees off the view): a point marker's flat
+// depth then stays in front of the whole surface under it, not only of its centre.
 constexpr double kOnTopPixels = 2.0;
+constexpr double kSlopeAllowance = 2.0;
+constexpr float kLineWidth = 1.0f;
 constexpr float kMarkerSize = 7.0f;
+
+// The pull, in pixels, for something drawn this wide on a surface.
+double OnTopPull(float width) { return kOnTopPixels + width / 2 * kSlopeAllowance; }
 
 void Colour(const tHostColour& c, float alpha = 1.0f) { glColor4f(c[0], c[1], c[2], alpha); }
 
@@ -158,10 +166,13 @@ std::vector<float> CurvePolyline(const Handle(Geom_Curve) & curve)
 
 void DrawSketch(const cSketch& sketch, bool highlighted, const stHighlights& highlights)
 {
-    for (const CComPtr<cSketchSegment>& segment : sketch.Segments())
     {
-        Colour(highlighted || highlights.Has(segment.p) ? hostcolours::Selection : hostcolours::Sketch);
-        DrawPolyline(CurvePolyline(segment->ModelCurve()));
+        const cDepthPullScope onTop(OnTopPull(kLineWidth));
+        for (const CComPtr<cSketchSegment>& segment : sketch.Segments())
+        {
+            Colour(highlighted || highlights.Has(segment.p) ? hostcolours::Selection : hostcolours::Sketch);
+            DrawPolyline(CurvePolyline(segment->ModelCurve()));
+        }
     }
     const gp_Trsf toModel = sketch.ToModel();
     std::vector<float> dots;
@@ -172,6 +183,7 @@ void DrawSketch(const cSketch& sketch, bool highlighted, const stHighlights& hig
     }
     glPointSize(kPointSize);
     Colour(highlighted ? hostcolours::Selection : hostcolours::Sketch);
+    const cDepthPullScope onTop(OnTopPull(kPointSize));
     if (!dots.empty())
         DrawPolyline(dots, GL_POINTS);
 }
@@ -295,7 +307,6 @@ void DrawDocument(cModelDoc& document, bool highlighted, const stHighlights& hig
         AddDocumentBox(document, stMathTransform{}, modelBox, kMaxAssemblyDepth);
         std::vector<std::vector<float>> planes;
         std::vector<bool> planeHighlighted;
-        std::optional<cDepthPullScope> onTop(std::in_place, kOnTopPixels);
         for (const CComPtr<cFeature>& feature : document.Features().All())
         {
             if (!Shown(*feature))
@@ -307,6 +318,7 @@ void DrawDocument(cModelDoc& document, bool highlighted, const stHighlights& hig
             else if (const cRefAxis* axis = cRefAxis::FromInterface(specific))
             {
                 Colour(lit || highlights.Has(axis) ? hostcolours::Selection : hostcolours::Axis);
+                const cDepthPullScope onTop(OnTopPull(kLineWidth));
                 const gp_Pnt &a = axis->Start(), &b = axis->End();
                 DrawPolyline({float(a.X()), float(a.Y()), float(a.Z()), float(b.X()), float(b.Y()), float(b.Z())});
             }
@@ -314,6 +326,7 @@ void DrawDocument(cModelDoc& document, bool highlighted, const stHighlights& hig
             {
                 glPointSize(kMarkerSize);
                 Colour(lit || highlights.Has(point) ? hostcolours::Selection : hostcolours::Point);
+                const cDepthPullScope onTop(OnTopPull(kMarkerSize));
                 const gp_Pnt& p = point->Point();
                 DrawPolyline({float(p.X()), float(p.Y()), float(p.Z())}, GL_POINTS);
             }
@@ -323,7 +336,6 @@ void DrawDocument(cModelDoc& document, bool highlighted, const stHighlights& hig
                 planeHighlighted.push_back(lit || highlights.Has(plane));
             }
         }
-        onTop.reset();
         // Translucent squares last, without writing depth, so that what lies behind shows through.
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -383,7 +395,7 @@ void cModelDisplay::Draw(cModelDoc& document)
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glLineWidth(1.0f);
+    glLineWidth(kLineWidth);
     glEnableClientState(GL_VERTEX_ARRAY);
     DrawDocument(document, false, HighlightsOf(document), 0);
     glPopMatrix();
