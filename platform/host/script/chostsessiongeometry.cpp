@@ -228,8 +228,7 @@ bool cHostSession::GeometryAction(const std::vector<std::string>& w, std::string
         for (const CComPtr<cFeature>& feature : document->Features().All())
             if (cSketch::FromInterface(feature->Specific()) == open.p)
             {
-                m_Out << "feature: " << WideToUtf8(feature->Name()) << " (" << WideToUtf8(feature->TypeName())
-                      << ")\n";
+                m_Out << "feature: " << WideToUtf8(feature->Name()) << " (" << WideToUtf8(feature->TypeName()) << ")\n";
                 return true;
             }
         m_Out << "deleted: " << WideToUtf8(open->Name()) << " (nothing in it)\n";

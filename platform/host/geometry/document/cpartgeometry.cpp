@@ -73,7 +73,8 @@ std::vector<CComPtr<IBody2>> MadeBodies(const cFeature& feature)
 
 cPartGeometry::cPartGeometry(cModelDoc& document) : m_Document(document), m_Sketches(MakeHostObject<cSketchManager>())
 {
-    m_Sketches->SetNameSource([this](const std::wstring& baseName) { return m_Document.Features().UniqueName(baseName); });
+    m_Sketches->SetNameSource(
+        [this](const std::wstring& baseName) { return m_Document.Features().UniqueName(baseName); });
     m_Sketches->SetSketchOpenedHandler([this](const CComPtr<cSketch>& sketch) { SketchOpened(sketch); });
     m_Sketches->SetSketchClosedHandler([this](const CComPtr<cSketch>& sketch) { SketchClosed(sketch); });
     m_Sketches->SetSnappingSource([this] {
