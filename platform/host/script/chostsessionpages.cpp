@@ -81,6 +81,7 @@ void cHostSession::PrintPage(const cPropertyManagerPage& page)
     for (const CComPtr<cPageGroup>& group : page.Groups())
     {
         m_Out << "group: " << group->Id() << " \"" << WideToUtf8(group->Caption()) << "\""
+              << (!group->IsCheckable() ? "" : group->IsChecked() ? " on" : " off")
               << (group->IsVisible() ? "" : " hidden") << (group->IsExpanded() ? "" : " collapsed") << "\n";
         for (const CComPtr<cPageControl>& c : group->Controls())
         {
