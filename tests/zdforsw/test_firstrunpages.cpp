@@ -385,8 +385,8 @@ protected:
                     << page << ": " << row.control << " shows " << found->second << ", not " << row.shown;
         }
         for (const auto& [control, value] : shown)
-            EXPECT_TRUE(listed.count(control)) << page << ": {\"" << page << "\", \"" << control << "\", \"" << value
-                                               << "\"}, is not in the table";
+            EXPECT_TRUE(listed.count(control))
+                << page << ": {\"" << page << "\", \"" << control << "\", \"" << value << "\"}, is not in the table";
     }
 
     cScratchRegistry m_Registry;
