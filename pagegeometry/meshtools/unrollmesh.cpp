@@ -83,6 +83,9 @@ bool UnrollMesh(cMesh& scan, const stUnrollCylinder& cylinder, cMesh& target)
         if (!added)
             return false;
         const tVertex<float>& v = *scan.GetVertex(i);
+        added->SetSelected(v.IsSelected());
+        if (v.flags & tVertex<float>::FlagHidden)
+            added->flags |= tVertex<float>::FlagHidden;
         added->red = v.red;
         added->green = v.green;
         added->blue = v.blue;
@@ -91,8 +94,14 @@ bool UnrollMesh(cMesh& scan, const stUnrollCylinder& cylinder, cMesh& target)
     for (unsigned i = 0, count = scan.GetTriangleCount(); i < count; ++i)
     {
         const cMeshTriangle& t = *scan.GetTriangle(i);
-        if (!CrossesCut(t, unrolled))
-            target.AddTriangle(t.corners[0]->index, t.corners[1]->index, t.corners[2]->index);
+        if (CrossesCut(t, unrolled))
+            continue;
+        cMeshTriangle* added = target.AddTriangle(t.corners[0]->index, t.corners[1]->index, t.corners[2]->index);
+        if (!added)
+            continue;
+        SetTriangleEnabled(added, t.IsVisible());
+        if (t.IsSelected())
+            added->Select();
     }
     target.FinishMesh(true);
     return true;

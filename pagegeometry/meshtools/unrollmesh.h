@@ -9,7 +9,9 @@
 //
 // The triangles across the cut at angle 0 (one corner in the first quarter turn and one in the
 // last) would span the whole width and are left out; every other triangle is kept with its corners'
-// colours. The result is a new mesh: the scan is not changed (its vertices are renumbered).
+// colours, and triangles and vertices keep their hidden and selected states, so the preview shows
+// what the user sees of the scan. The result is a new mesh: the scan is not changed (its vertices
+// are renumbered).
 
 #include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/math/tvector3.h"

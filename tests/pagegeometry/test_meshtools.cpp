@@ -4,6 +4,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <random>
 
@@ -300,6 +301,55 @@ TEST(MeshToolsUnroll, HeightIsTheDistanceOutsideAndTheFrameFollowsTheAxis)
         EXPECT_FALSE(UnrollMesh(scan, bad, none));
         EXPECT_EQ(none.GetVertexCount(), 0u);
     }
+}
+
+// The preview shows the scan as the user left it: what was hidden stays hidden, what was selected
+// stays selected, triangle by triangle (matched by their corners, whose numbers the unroll keeps).
+TEST(MeshToolsUnroll, KeepsHiddenAndSelectedTrianglesAndVertices)
+{
+    const stUnrollCylinder cylinder{tVector3d(0, 0, 0), tVector3d(0, 0, 1), 10.0};
+    cMesh tube;
+    BuildTube(tube, cylinder, 4, 32, 20.0);
+    for (unsigned i = 0; i < tube.GetTriangleCount(); ++i)
+    {
+        cMeshTriangle& t = *tube.GetTriangle(i);
+        if (i % 5 == 0)
+            SetTriangleEnabled(t, false);
+        else if (i % 3 == 0)
+            t.Select();
+    }
+    for (unsigned i = 0; i < tube.GetVertexCount(); i += 7)
+        tube.GetVertex(i)->flags |= tVertex<float>::FlagHidden;
+    for (unsigned i = 3; i < tube.GetVertexCount(); i += 11)
+        tube.GetVertex(i)->Select();
+
+    cMesh flat;
+    ASSERT_TRUE(UnrollMesh(tube, cylinder, flat));
+    ASSERT_EQ(flat.GetVertexCount(), tube.GetVertexCount());
+    for (unsigned i = 0; i < flat.GetVertexCount(); ++i)
+    {
+        EXPECT_EQ(flat.GetVertex(i)->IsVisible(), tube.GetVertex(i)->IsVisible()) << "vertex " << i;
+        EXPECT_EQ(flat.GetVertex(i)->IsSelected(), tube.GetVertex(i)->IsSelected()) << "vertex " << i;
+    }
+    std::map<std::array<unsigned, 3>, const cMeshTriangle*> source;
+    for (unsigned i = 0; i < tube.GetTriangleCount(); ++i)
+    {
+        const cMeshTriangle& t = *tube.GetTriangle(i);
+        source[{t.corners[0]->index, t.corners[1]->index, t.corners[2]->index}] = &t;
+    }
+    unsigned hidden = 0, selected = 0;
+    for (unsigned i = 0; i < flat.GetTriangleCount(); ++i)
+    {
+        const cMeshTriangle& t = *flat.GetTriangle(i);
+        const auto found = source.find({t.corners[0]->index, t.corners[1]->index, t.corners[2]->index});
+        ASSERT_NE(found, source.end()) << "triangle " << i;
+        EXPECT_EQ(t.IsHidden(), found->second->IsHidden()) << "triangle " << i;
+        EXPECT_EQ(t.IsSelected(), found->second->IsSelected()) << "triangle " << i;
+        hidden += t.IsHidden();
+        selected += t.IsSelected();
+    }
+    EXPECT_GT(hidden, 20u);
+    EXPECT_GT(selected, 20u);
 }
 
 // ---- Scale ----

@@ -361,7 +361,7 @@ TEST_F(ComparePageTest, WithoutBodiesTheScansShowTheirObjectColourAndNoShare)
     const tRGB object = {std::uint8_t(front.r * 255.0f + 0.5f), std::uint8_t(front.g * 255.0f + 0.5f),
                          std::uint8_t(front.b * 255.0f + 0.5f)};
     EXPECT_EQ(ColourOf(*scan->GetMesh()->GetVertex(1)), object);
-    EXPECT_EQ(Label(0), L"");
+    EXPECT_EQ(Label(0), L"Nothing to compare against: there is no visible body.");
     ClosePage(swPropertyManagerPageClose_Okay);
     EXPECT_EQ(ColourOf(*scan->GetMesh()->GetVertex(1)), (tRGB{kOwnColour[0], kOwnColour[1], kOwnColour[2]}));
 }

@@ -403,6 +403,10 @@ TEST_F(DecimatePageTest, UnrollRunsOnTheCylinderSelectedWithTheBoxMark)
     ASSERT_TRUE(CreateHostCylinderSurface(&cylinder, modeler, bodies));
     CComPtr<IFace2> face;
     ASSERT_EQ(bodies.back()->GetFirstFace(&face), S_OK);
+    // Triangles the user hid stay hidden in the preview.
+    for (unsigned i = 0; i < 20; ++i)
+        SetTriangleEnabled(m_Scan->GetMesh()->GetTriangle(i), false);
+    m_Scan->InvalidateStatus();
     long mark = 0;
     Control(Page::kIdCylinder)->get_Mark(&mark);
     IDispatch* faceObject = face;
@@ -416,6 +420,11 @@ TEST_F(DecimatePageTest, UnrollRunsOnTheCylinderSelectedWithTheBoxMark)
     for (unsigned i = 0; i < flat.GetVertexCount(); ++i)
         minX = std::min(minX, flat.GetVertex(i)->x);
     EXPECT_EQ(minX, 0.0f) << "the strip starts at X = 0";
+    unsigned hidden = 0;
+    for (unsigned i = 0; i < flat.GetTriangleCount(); ++i)
+        hidden += flat.GetTriangle(i)->IsHidden();
+    EXPECT_EQ(hidden, 20u);
+    EXPECT_EQ(m_Page->GetPreview()->GetVisibleTriangleCount(), flat.GetTriangleCount() - 20);
     // The view is fitted around the strip: every vertex lies within the view's smaller half side
     // of its centre.
     const cModelView& view = m_Part->View();

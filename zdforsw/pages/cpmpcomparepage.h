@@ -7,7 +7,8 @@
 // The Compare command fills the compared-scan list (AddComparedScan) and opens the page. On
 // activation the page reads the tolerance ("GlobalCompareTolerance"), builds one unwelded
 // reference mesh of every compared body's tessellation in document coordinates with its
-// triangle tree, colours every compared point, hides the bodies and draws the scans itself.
+// triangle tree, colours every compared point, hides the bodies and draws the scans itself;
+// without a body it says there is nothing to compare against and shows no share.
 // "Update" and a confirmed tolerance recolour against the same tree, from the deviations found
 // before where they answer the new tolerance. Closing shows the bodies and
 // scans again, gives every scan its own colours back (what the map painted over is kept aside at

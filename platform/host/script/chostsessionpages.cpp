@@ -80,7 +80,8 @@ void cHostSession::PrintPage(const cPropertyManagerPage& page)
         m_Out << "message: " << WideToUtf8(page.Message()) << "\n";
     for (const CComPtr<cPageGroup>& group : page.Groups())
     {
-        m_Out << "group: " << group->Id() << " \"" << WideToUtf8(group->Caption()) << "\""
+        const char* check = group->IsCheckable() ? (group->IsChecked() ? " on" : " off") : "";
+        m_Out << "group: " << group->Id() << " \"" << WideToUtf8(group->Caption()) << "\"" << check
               << (group->IsVisible() ? "" : " hidden") << (group->IsExpanded() ? "" : " collapsed") << "\n";
         for (const CComPtr<cPageControl>& c : group->Controls())
         {

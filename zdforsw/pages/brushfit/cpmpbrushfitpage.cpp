@@ -44,6 +44,7 @@ constexpr const wchar_t* kAutoJoinKey = L"AutoCloseSketch";
 constexpr const wchar_t* kCornerTypeKey = L"Corners | Fillet";
 constexpr const wchar_t* kAcceptArcRatioKey = L"Accept arc ratio";
 constexpr const wchar_t* kBrushSizeKey = L"CurrentBrushSize";
+constexpr double kDefaultMinimumRadius = 0.001;
 
 // The bitmap buttons of the fit group: id, tip, unchecked and checked images, checkable.
 struct stFitButton
@@ -306,15 +307,19 @@ void CPMPBrushFitPage::ReleaseHostObjects()
 void CPMPBrushFitPage::ReadPreferences()
 {
     const cRegistrySettings& settings = Settings();
+    // Every control shows the value it acts with: the stored one, else the preference's default,
+    // never what the control was made with.
     const auto readFlag = [&](const wchar_t* key, std::int32_t& value, IPropertyManagerPageCheckbox* box) {
-        if (settings.GetInt(kPreferences, key, value))
-            SetChecked(box, value >= 1);
+        value = 0;
+        settings.GetInt(kPreferences, key, value);
+        SetChecked(box, value >= 1);
     };
     readFlag(kFixLinesKey, m_FixLines, m_FixLinesBox);
     readFlag(kFixArcsKey, m_FixArcs, m_FixArcsBox);
     readFlag(kCreateCentresKey, m_CreateCentres, m_CreateCentresBox);
     double degrees = 1.0;
-    if (settings.GetDouble(kPreferences, kSnapAngleKey, degrees) && m_SnapAngleBox)
+    settings.GetDouble(kPreferences, kSnapAngleKey, degrees);
+    if (m_SnapAngleBox)
         m_SnapAngleBox->put_Value(degrees * kRadiansPerDegree);
     std::int32_t instant = 1;
     settings.GetInt(kPreferences, kInstantFitKey, instant);
@@ -328,15 +333,18 @@ void CPMPBrushFitPage::ReadPreferences()
     settings.GetInt(kPreferences, kLastFitModeKey, m_LastFitMode);
     m_FitMode = m_LastFitMode;
     UpdateInstructions();
-    double minimumRadius = 0.001;
-    if (settings.GetDouble(kPreferences, kMinimumRadiusKey, minimumRadius) && m_MinimumRadiusBox)
+    double minimumRadius = kDefaultMinimumRadius;
+    settings.GetDouble(kPreferences, kMinimumRadiusKey, minimumRadius);
+    if (m_MinimumRadiusBox)
         m_MinimumRadiusBox->put_Value(minimumRadius);
     std::int32_t autoJoin = 0;
-    if (settings.GetInt(kPreferences, kAutoJoinKey, autoJoin) && m_Groups[kGroupAutoJoin])
+    settings.GetInt(kPreferences, kAutoJoinKey, autoJoin);
+    if (m_Groups[kGroupAutoJoin])
         m_Groups[kGroupAutoJoin]->put_Checked(autoJoin ? VARIANT_TRUE : VARIANT_FALSE);
     m_AutoJoin = autoJoin != 0;
     std::int32_t corner = 0;
-    if (settings.GetInt(kPreferences, kCornerTypeKey, corner) && m_CornerType)
+    settings.GetInt(kPreferences, kCornerTypeKey, corner);
+    if (m_CornerType)
         m_CornerType->put_CurrentSelection(static_cast<short>(corner));
     m_SharpCorners = corner == 0;
     if (!settings.GetDouble(kPreferences, kAcceptArcRatioKey, m_AcceptArcRatio))

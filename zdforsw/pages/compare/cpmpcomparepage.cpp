@@ -207,6 +207,9 @@ HRESULT CPMPComparePage::AfterActivation()
         m_iToleranceBox->put_Value(m_dTolerance);
     RefreshRangeLabel(controller);
     RefreshBar();
+    // The share shown is always this document's: until a run gives one, there is none.
+    if (m_iResultLabel)
+        m_iResultLabel->put_Caption(CComBSTR(L""));
     BuildReferenceMesh();
     EnableAnalysisControls(true);
     RunCompare(m_dTolerance);

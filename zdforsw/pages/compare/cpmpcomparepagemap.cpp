@@ -4,6 +4,7 @@
 
 #include "appkernel/core/containers/trecordview.h"
 #include "appkernel/core/system/processorcount.h"
+#include "appservices/localise.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "render/chwmeshrenderer.h"
 #include "render/getorcreateproperty.h"
@@ -175,11 +176,16 @@ void CPMPComparePage::RunCompare(double tolerance)
         entry.object->SetVisible(false);
 
     if (m_ComparedBodies.empty())
+    {
         for (const stSceneObjectLocation& entry : m_CompareList)
         {
             KeepOwnColours(entry.object);
             ResetToObjectColour(entry.object);
         }
+        // Without a body there is no share in tolerance: the page says why instead.
+        if (m_iResultLabel)
+            m_iResultLabel->put_Caption(CComBSTR(Localise(L"Nothing to compare against: there is no visible body.")));
+    }
     else
     {
         auto* evaluator =
