@@ -293,6 +293,36 @@ TEST_P(DamagedStorageTest, OpensWithoutTheScanSaysSoAndKeepsTheStreamUntilTheUse
 
 INSTANTIATE_TEST_SUITE_P(NewerOrTruncated, DamagedStorageTest, ::testing::Values(0, 1));
 
+// The part's checksum holds but its stream's name was damaged: the host gives no stream by the
+// add-in's name. The backup brings the scan back silently; without one, the feature whose data
+// could not be read is named.
+TEST_F(PartStorageTest, AStreamNotFoundByItsNameLeavesTheBackupsAndSaysWhatTheyCouldNotBring)
+{
+    AddMesh(L"Scan1");
+    AddMesh(L"Scan2");
+    SaveAs(PartPath());
+    const std::vector<stObjectState> before = StatesOf(Scene());
+    const tByteBlock stored = *StoredStream();
+    m_App->Close(*m_Part);
+    RewriteStoredStreams({{L"HalvenorDataFilf", stored}});
+    const std::wstring said = L"The scan data of these features could not be read:\nScan2";
+    for (const bool backups : {true, false})
+    {
+        SCOPED_TRACE(backups ? "with the backups" : "without the second backup");
+        if (!backups)
+        {
+            fs::remove(BackupPath("Scan2"));
+            Answer(IDOK);
+        }
+        std::string error;
+        m_Part = m_App->Open(PartPath().wstring(), error);
+        ASSERT_NE(m_Part, nullptr) << error;
+        EXPECT_EQ(MessagesShown(said), backups ? 0u : 1u);
+        EXPECT_EQ(StatesOf(Scene()), backups ? before : std::vector<stObjectState>{before.front()});
+        m_App->Close(*m_Part);
+    }
+}
+
 TEST_F(PartStorageTest, ADamagedStreamIsReplacedByTheBackupsWhenThereAreAny)
 {
     AddMesh(L"Scan1");
