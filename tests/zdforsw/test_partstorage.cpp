@@ -147,6 +147,35 @@ TEST_F(PartStorageTest, ASaveRewritesOnlyTheBackupsOfChangedObjects)
     EXPECT_EQ(m_App->Log().Count(L"IModelDoc2::IGet3rdPartyStorage(HalvenorDataFile, true)"), stored + 1);
 }
 
+// A save killed while it wrote a backup leaves the file's temporary; a later save clears those
+// whose process is gone, also of the backups it does not write again, and nothing else.
+TEST_F(PartStorageTest, ASaveClearsTheTemporariesOfKilledSavesOfItsFiles)
+{
+    AddMesh(L"ScanA");
+    AddWithFeature(sceneobjectstest::MakeSectionSketch(L"S1"), [](CSwDocument& document, ISceneObject* object) {
+        return document.CreateCrossSectionMacroFeature(object);
+    });
+    SaveAs(PartPath());
+    // No process id reaches 2147483000; process 1 runs as long as the system.
+    const auto beside = [](const fs::path& target, const std::string& tail) {
+        return fs::path(target.string() + tail);
+    };
+    const std::vector<fs::path> stale = {beside(PartPath(), ".tmp-2147483000-0"),
+                                         beside(BackupPath("ScanA"), ".tmp-2147483000-1"),
+                                         beside(SectionsBackupPath(), ".tmp-2147483001")};
+    const std::vector<fs::path> kept = {beside(PartPath(), ".tmp-1-0"), beside(BackupPath("ScanA"), ".tmp-1-4"),
+                                        beside(BackupPath("ScanA"), ".tmp-old"),
+                                        m_Folder.Path("other.hvn.tmp-2147483000-0")};
+    for (const std::vector<fs::path>* list : {&stale, &kept})
+        for (const fs::path& path : *list)
+            std::ofstream(path) << "part of a save";
+    Save();
+    for (const fs::path& path : stale)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const fs::path& path : kept)
+        EXPECT_TRUE(fs::exists(path)) << path;
+}
+
 TEST_F(PartStorageTest, ASaveAsWritesEveryBackupBesideTheNewlyNamedPart)
 {
     AddMesh(L"ScanA");
