@@ -165,7 +165,10 @@ HRESULT CSwDocument::SaveToPartStorage()
             ShowMessage(Localise(L"Failed to save Halvenor data on the disk. Cannot create IStream."));
             return S_OK;
         }
-        copied = CopyToStream(memory.GetBytes(), storage.Stream());
+        std::vector<std::uint8_t> bytes = memory.TakeBytes();
+        copied = CopyToStream(bytes, storage.Stream());
+        // Gone before the host takes the stream's bytes at its release: a scan's scene is large.
+        bytes = {};
     }
     if (!copied)
         ShowMessage(Localise(L"Failed to save Halvenor data on the disk."));
