@@ -1,6 +1,9 @@
 # Runs ZYLDOR with ARGS (a list) and passes when the command refuses cleanly: exit status 1 (not a
 # crash or an abort), an error output holding "zyldor: " followed by REASON (a regular
-# expression), and, when ABSENT is given, that file not written.
+# expression), and, when ABSENT is given, that file not written. FOLDER, when given, is made first.
+if(DEFINED FOLDER)
+  file(MAKE_DIRECTORY ${FOLDER})
+endif()
 if(DEFINED ABSENT)
   file(REMOVE ${ABSENT})
 endif()

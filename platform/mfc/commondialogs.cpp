@@ -80,6 +80,14 @@ INT_PTR CFileDialog::DoModal()
     if (m_ofn.lpstrFile != nullptr)
         prompt.text = m_ofn.lpstrFile;
     const stAnswer answer = RequireAnswer(prompt);
+    // An answer that names no file was meant for another prompt: taken as a cancel here, it would
+    // leave the command doing nothing and every later answer one prompt out of step.
+    if (answer.button != IDCANCEL && answer.path.empty())
+    {
+        stPrompt refused = prompt;
+        refused.text = L"an answer without a file (answer-file PATH chooses one, answer cancel cancels)";
+        throw cUnscriptedPrompt(refused);
+    }
     if (answer.button != IDOK)
         return IDCANCEL;
     const std::wstring extension = m_ofn.lpstrDefExt != nullptr ? m_ofn.lpstrDefExt : L"";

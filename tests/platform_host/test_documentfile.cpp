@@ -2,6 +2,7 @@
 
 #include "platform/host/documents/cdocumentfile.h"
 #include "platform/host/math/cmathutility.h"
+#include "tests/support/scratchfolder.h"
 
 #include <fstream>
 #include <zlib.h>
@@ -68,6 +69,9 @@ TEST(DocumentFileTest, DamagedFilesAreRefusedWithAReason)
     const tByteBlock good = WriteDocumentContent(SampleContent());
     std::string error;
     // Every truncation, with the checksum made to match, so the structure itself is checked.
+    // The file is read from the disk as it goes, with the same checks.
+    cScratchFolder folder;
+    const std::string path = folder.Path("cut.SLDPRT").string();
     for (std::size_t size = 0; size < good.size(); ++size)
     {
         tByteBlock cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
@@ -76,6 +80,10 @@ TEST(DocumentFileTest, DamagedFilesAreRefusedWithAReason)
         error.clear();
         EXPECT_FALSE(ReadDocumentContent(cut.data(), cut.size(), error)) << size;
         EXPECT_FALSE(error.empty());
+        folder.Write("cut.SLDPRT", std::string(cut.begin(), cut.end()));
+        std::string fileError;
+        EXPECT_FALSE(ReadDocumentFile(path, fileError)) << size;
+        EXPECT_EQ(fileError, error) << size;
     }
     tByteBlock flipped = good;
     flipped.back() ^= 1;
@@ -86,11 +94,45 @@ TEST(DocumentFileTest, DamagedFilesAreRefusedWithAReason)
     huge[24] = huge[25] = huge[26] = huge[27] = 0xFF;
     Reseal(huge);
     EXPECT_FALSE(ReadDocumentContent(huge.data(), huge.size(), error));
+    folder.Write("cut.SLDPRT", std::string(huge.begin(), huge.end()));
+    EXPECT_FALSE(ReadDocumentFile(path, error));
+    EXPECT_NE(error.find("count is too large"), std::string::npos) << error;
     tByteBlock longer = good;
     longer.push_back(0);
     Reseal(longer);
     EXPECT_FALSE(ReadDocumentContent(longer.data(), longer.size(), error));
     EXPECT_NE(error.find("after its last record"), std::string::npos);
+}
+
+// A part holding a scan of a gibibyte and more (a cloud of some 80 M points) reopens as saved.
+TEST(DocumentFileTest, AFileOverAGibibyteReadsBackAsWritten)
+{
+    cScratchFolder folder;
+    const std::string path = folder.Path("large.SLDPRT").string();
+    const std::size_t large = (std::size_t(1) << 30) + 4097;
+    std::string error;
+    {
+        stDocumentContent content = SampleContent();
+        tByteBlock& scan = content.streams[L"HalvenorDataFile"];
+        scan.assign(large, 0);
+        scan.front() = 0x5A;
+        scan[large / 2] = 0x3C;
+        scan.back() = 0xA5;
+        ASSERT_TRUE(WriteDocumentFile(path, content, error)) << error;
+    }
+    EXPECT_GT(std::filesystem::file_size(path), large);
+    std::optional<stDocumentContent> read = ReadDocumentFile(path, error);
+    ASSERT_TRUE(read) << error;
+    const tByteBlock& scan = read->streams[L"HalvenorDataFile"];
+    ASSERT_EQ(scan.size(), large);
+    EXPECT_EQ(scan.front(), 0x5A);
+    EXPECT_EQ(scan[large / 2], 0x3C);
+    EXPECT_EQ(scan.back(), 0xA5);
+    // What follows the large block is where it was.
+    EXPECT_EQ(read->streams[L"Empty"], tByteBlock{});
+    EXPECT_EQ(read->geometryBlocks, SampleContent().geometryBlocks);
+    ASSERT_EQ(read->components.size(), 1u);
+    EXPECT_EQ(read->components[0].transform[10], 6);
 }
 
 using DocumentSaveTest = cHostTest;

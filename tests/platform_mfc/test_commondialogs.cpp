@@ -71,6 +71,15 @@ TEST_F(CommonDialogTest, FileDialogWritesIntoTheCallersBufferOrCancels)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     CFileDialog unscripted(TRUE);
     EXPECT_THROW(unscripted.DoModal(), cUnscriptedPrompt);
+    // An answer meant for a message box or a dialog is no answer to a file dialog.
+    for (const int button : {IDOK, IDYES, IDNO})
+    {
+        AnswerPath(button, L"");
+        EXPECT_THROW(dialog.DoModal(), cUnscriptedPrompt) << button;
+    }
+    AnswerPath(IDCANCEL, L"");
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_script.Remaining(), 0u);
 }
 
 TEST_F(CommonDialogTest, ColourDialogReturnsTheScriptedColourOnlyOnOk)

@@ -147,6 +147,35 @@ TEST_F(PartStorageTest, ASaveRewritesOnlyTheBackupsOfChangedObjects)
     EXPECT_EQ(m_App->Log().Count(L"IModelDoc2::IGet3rdPartyStorage(HalvenorDataFile, true)"), stored + 1);
 }
 
+// A save killed while it wrote a backup leaves the file's temporary; a later save clears those
+// whose process is gone, also of the backups it does not write again, and nothing else.
+TEST_F(PartStorageTest, ASaveClearsTheTemporariesOfKilledSavesOfItsFiles)
+{
+    AddMesh(L"ScanA");
+    AddWithFeature(sceneobjectstest::MakeSectionSketch(L"S1"), [](CSwDocument& document, ISceneObject* object) {
+        return document.CreateCrossSectionMacroFeature(object);
+    });
+    SaveAs(PartPath());
+    // No process id reaches 2147483000; process 1 runs as long as the system.
+    const auto beside = [](const fs::path& target, const std::string& tail) {
+        return fs::path(target.string() + tail);
+    };
+    const std::vector<fs::path> stale = {beside(PartPath(), ".tmp-2147483000-0"),
+                                         beside(BackupPath("ScanA"), ".tmp-2147483000-1"),
+                                         beside(SectionsBackupPath(), ".tmp-2147483001")};
+    const std::vector<fs::path> kept = {beside(PartPath(), ".tmp-1-0"), beside(BackupPath("ScanA"), ".tmp-1-4"),
+                                        beside(BackupPath("ScanA"), ".tmp-old"),
+                                        m_Folder.Path("other.hvn.tmp-2147483000-0")};
+    for (const std::vector<fs::path>* list : {&stale, &kept})
+        for (const fs::path& path : *list)
+            std::ofstream(path) << "part of a save";
+    Save();
+    for (const fs::path& path : stale)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const fs::path& path : kept)
+        EXPECT_TRUE(fs::exists(path)) << path;
+}
+
 TEST_F(PartStorageTest, ASaveAsWritesEveryBackupBesideTheNewlyNamedPart)
 {
     AddMesh(L"ScanA");
@@ -292,6 +321,36 @@ TEST_P(DamagedStorageTest, OpensWithoutTheScanSaysSoAndKeepsTheStreamUntilTheUse
 }
 
 INSTANTIATE_TEST_SUITE_P(NewerOrTruncated, DamagedStorageTest, ::testing::Values(0, 1));
+
+// The part's checksum holds but its stream's name was damaged: the host gives no stream by the
+// add-in's name. The backup brings the scan back silently; without one, the feature whose data
+// could not be read is named.
+TEST_F(PartStorageTest, AStreamNotFoundByItsNameLeavesTheBackupsAndSaysWhatTheyCouldNotBring)
+{
+    AddMesh(L"Scan1");
+    AddMesh(L"Scan2");
+    SaveAs(PartPath());
+    const std::vector<stObjectState> before = StatesOf(Scene());
+    const tByteBlock stored = *StoredStream();
+    m_App->Close(*m_Part);
+    RewriteStoredStreams({{L"HalvenorDataFilf", stored}});
+    const std::wstring said = L"The scan data of these features could not be read:\nScan2";
+    for (const bool backups : {true, false})
+    {
+        SCOPED_TRACE(backups ? "with the backups" : "without the second backup");
+        if (!backups)
+        {
+            fs::remove(BackupPath("Scan2"));
+            Answer(IDOK);
+        }
+        std::string error;
+        m_Part = m_App->Open(PartPath().wstring(), error);
+        ASSERT_NE(m_Part, nullptr) << error;
+        EXPECT_EQ(MessagesShown(said), backups ? 0u : 1u);
+        EXPECT_EQ(StatesOf(Scene()), backups ? before : std::vector<stObjectState>{before.front()});
+        m_App->Close(*m_Part);
+    }
+}
 
 TEST_F(PartStorageTest, ADamagedStreamIsReplacedByTheBackupsWhenThereAreAny)
 {

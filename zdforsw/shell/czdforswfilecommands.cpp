@@ -207,8 +207,18 @@ HRESULT CZDForSW::OnExportMesh()
     dialog.m_ofn.lpstrTitle = title.c_str();
     if (dialog.DoModal() != IDOK)
         return S_OK;
-    if (!document->ExportSTL(dialog.GetPathName().GetString(), mesh->GetMesh()))
+    const std::wstring path = dialog.GetPathName().GetString();
+    std::wstring failure;
+    if (!document->ExportSTL(path, mesh->GetMesh(), &failure))
     {
+        // The file itself could not be written: its name and why, not a guess at the format.
+        if (!failure.empty())
+        {
+            const std::wstring text =
+                std::wstring(Localise(L"Failed to export the mesh:")) + L"\n" + path + L": " + failure;
+            ShowAddinMessage(text.c_str(), MB_OK);
+            return S_OK;
+        }
         const std::wstring text =
             std::wstring(Localise(L"Failed to export the mesh.\nOne of the reason can be that the target file format "
                                   L"is not supported. Contact")) +

@@ -250,6 +250,7 @@ public:
     // Writes the files of the objects changed since their last backup (the backup-pending mark,
     // cleared only once its file is written) and, when any cross-section changed, the file of all
     // of them. A file is replaced only once it was written whole; the first failure is reported.
+    // The temporaries that killed saves left of the files not written again are removed.
     void SaveBackup(const std::wstring& partPath);
     // Reads the backup files of the features whose objects the scene lacks, then the
     // cross-section file when any was missing, taking over only objects the scene does not hold;
@@ -257,6 +258,11 @@ public:
     bool LoadBackup(const std::wstring& partPath);
     // Every object of a macro feature takes the feature's name as its title (no backup marks).
     void SyncObjectTitlesWithFeatures();
+    // The names of the model's features of this add-in (those with an object id) whose object the
+    // scene does not hold.
+    std::vector<std::wstring> FeaturesWithoutObjects();
+    // Shows those names, when there are any, as features whose scan data could not be read.
+    void SayFeaturesWithoutData();
     // The folder (up to its last separator) and the file name without its extension of a part
     // path; both empty for a path without any dot.
     static void SplitPartPath(std::wstring& folder, const std::wstring& partPath, std::wstring& prefix);
@@ -335,8 +341,9 @@ public:
     // host's own Open, so a point cloud's graphics buffer waits for its first drawing.
     bool ImportFile(const std::wstring& path, bool silent, bool fromHostOpen);
     // The mesh as a binary STL file in the document's length unit, hidden triangles too; false for
-    // a path whose extension is not ".stl" or a file that could not be written.
-    bool ExportSTL(const std::wstring& path, cMesh* mesh);
+    // a path whose extension is not ".stl" or a file that could not be written, when failure (if
+    // given) says why the file could not be written ("is a folder").
+    bool ExportSTL(const std::wstring& path, cMesh* mesh, std::wstring* failure = nullptr);
 
     // ---- Freeform surfaces ----
     // A new freeform object from a cage template (".zdt" or ".obj", in millimetres) with its macro
@@ -418,6 +425,9 @@ private:
     cScene m_Scene;
     std::uint8_t m_bSceneLoaded = 0;
     std::uint8_t m_bStoredSceneUnreadable = 0;
+    // The part's tree has features of this add-in but the part has no storage stream: once the
+    // backups were read, the features they did not bring back are said.
+    std::uint8_t m_bStoredSceneMissing = 0;
     std::vector<stSceneObjectLocation> m_ComponentObjects;
     std::uint8_t m_bImportInProgress = 0;
     CComPtr<IModelDoc2> m_iModel;

@@ -2,13 +2,14 @@
 #include <cwctype>
 
 #include "appkernel/fileformatslib/3d/cstlfile.h"
+#include "appkernel/fileformatslib/3d/filepath.h"
 #include "appservices/localise.h"
 #include "platform/mfc/modulestate.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/prepareimportedmesh.h"
 
-bool CSwDocument::ExportSTL(const std::wstring& path, cMesh* mesh)
+bool CSwDocument::ExportSTL(const std::wstring& path, cMesh* mesh, std::wstring* failure)
 {
     const float scale = static_cast<float>(GetLengthUnitConversionFactor(1.0));
     CWaitCursor wait;
@@ -26,5 +27,7 @@ bool CSwDocument::ExportSTL(const std::wstring& path, cMesh* mesh)
     writer.SetScale(scale);
     const bool written = writer.ExportSTLFile(mesh, path.c_str(), true, &progress);
     progress.End();
+    if (!written && failure)
+        *failure = WideFromUtf8(writer.GetError().c_str());
     return written;
 }

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "appkernel/core/system/processorcount.h"
+#include "appkernel/fileformatslib/3d/filepath.h"
 #include "appservices/localise.h"
+#include "platform/win32/temporaryfiles.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "sceneobjects/objects/zd_sketchobject.h"
@@ -163,7 +165,10 @@ HRESULT CSwDocument::SaveToPartStorage()
             ShowMessage(Localise(L"Failed to save Halvenor data on the disk. Cannot create IStream."));
             return S_OK;
         }
-        copied = CopyToStream(memory.GetBytes(), storage.Stream());
+        std::vector<std::uint8_t> bytes = memory.TakeBytes();
+        copied = CopyToStream(bytes, storage.Stream());
+        // Gone before the host takes the stream's bytes at its release: a scan's scene is large.
+        bytes = {};
     }
     if (!copied)
         ShowMessage(Localise(L"Failed to save Halvenor data on the disk."));
@@ -183,9 +188,14 @@ HRESULT CSwDocument::LoadFromPartStorage()
     std::uint32_t result;
     {
         cOpenedStorage storage(m_iModel, false);
-        // A part that never held scan data has no stream: nothing to say.
+        // A part that never held scan data has no stream: nothing to say. One whose tree has
+        // features of this add-in lost its stream (its name damaged, say): the backups may still
+        // bring their objects, and what they cannot bring is said once they were read.
         if (!storage.Stream())
+        {
+            m_bStoredSceneMissing = FeaturesWithoutObjects().empty() ? 0 : 1;
             return S_OK;
+        }
         result = ReadStorageStream(storage.Stream(), read);
     }
     // What the scene holds already (made before the stream was read) stays beside what it held.
@@ -203,6 +213,32 @@ HRESULT CSwDocument::LoadFromPartStorage()
     else
         ShowMessage(Localise(L"Failed to read Halvenor data."));
     return S_OK;
+}
+
+std::vector<std::wstring> CSwDocument::FeaturesWithoutObjects()
+{
+    std::vector<std::wstring> names;
+    for (const CComPtr<IFeature>& feature : GetModelFeatures(m_iModel))
+    {
+        const std::wstring id = GetFeatureZdID(feature);
+        if (id.empty() || m_Scene.FindObjectByID(id, false))
+            continue;
+        CComBSTR name;
+        feature->get_Name(&name);
+        names.push_back(name ? static_cast<const wchar_t*>(name) : L"");
+    }
+    return names;
+}
+
+void CSwDocument::SayFeaturesWithoutData()
+{
+    const std::vector<std::wstring> names = FeaturesWithoutObjects();
+    if (names.empty())
+        return;
+    std::wstring text = Localise(L"The scan data of these features could not be read:");
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? L"\n" : L", ") + names[i];
+    ShowMessage(text);
 }
 
 // ---- Backup files ----
@@ -304,6 +340,12 @@ void CSwDocument::SaveBackup(const std::wstring& partPath)
     bool sectionsChanged = false;
     for (ISceneObject* object : m_Scene.GetContainer().GetList())
     {
+        const bool ownFile = dynamic_cast<cMeshObject*>(object) || dynamic_cast<cVectorPointCloudObject*>(object) ||
+                             dynamic_cast<ZD_SubDSurfaceObject*>(object);
+        // A file that is not written again keeps the temporaries of saves killed while they wrote
+        // it; a file that is written clears them itself.
+        if (ownFile && !object->HasFlag40())
+            RemoveStaleTemporaries(NativePath(UniqueBackupFileName(commonStart, object->GetTitle()).c_str()));
         if (dynamic_cast<ZD_SketchObject*>(object))
         {
             // The cross-section file holds every section, so that unchanged ones stay in it.
@@ -319,6 +361,8 @@ void CSwDocument::SaveBackup(const std::wstring& partPath)
         else if (dynamic_cast<ZD_SubDSurfaceObject*>(object))
             surfaces.push_back(object);
     }
+    if (!sections.empty() && !sectionsChanged)
+        RemoveStaleTemporaries(NativePath(CrossSectionsBackupFileName(commonStart).c_str()));
 
     std::wstring firstFailure;
     const auto write = [&](const std::wstring& path, const std::vector<ISceneObject*>& objects) {
@@ -396,6 +440,13 @@ bool CSwDocument::LoadBackup(const std::wstring& partPath)
     {
         PrepareReadObjects();
         HandBoundingBoxToHost();
+    }
+    // A stream that failed to read has been said already; a missing one only now, for what the
+    // backups could not bring back either.
+    if (m_bStoredSceneMissing)
+    {
+        m_bStoredSceneMissing = 0;
+        SayFeaturesWithoutData();
     }
     return loaded;
 }

@@ -24,10 +24,16 @@ public:
     bool Commit();
     // Closes and removes the temporary file (also done by the destructor when not committed).
     void Abandon();
+    // Why Open, a Write or Commit failed, in words that follow the file's name ("is a folder",
+    // "cannot be written: No space left on device").
+    const std::string& Failure() const { return m_Failure; }
 
 private:
+    void Fail(const std::string& reason);
+
     std::FILE* m_File = nullptr;
     std::string m_Target;
     std::string m_Temporary;
     bool m_Failed = false;
+    std::string m_Failure;
 };

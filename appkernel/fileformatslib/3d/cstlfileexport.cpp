@@ -1,5 +1,4 @@
 // STL export: binary and ASCII writers of one mesh, of several meshes, and over a triangle iterator.
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -160,7 +159,7 @@ bool cSTLFile::WriteBinarySTL(cMesh* mesh, const wchar_t* path, IProcProgress* p
     reporter.SetRange(0, n);
     cAtomicFileWriter file;
     if (!file.Open(path))
-        return Fail(std::string("cannot be created: ") + std::strerror(errno));
+        return Fail(file.Failure());
     unsigned char header[HeaderSize];
     PutHeader(header, CountWritten(mesh, m_SkipHidden));
     file.Write(header, sizeof header);
@@ -175,7 +174,7 @@ bool cSTLFile::WriteBinarySTL(cMesh* mesh, const wchar_t* path, IProcProgress* p
             return Fail("cancelled");
     }
     if (!block.Flush() || !file.Commit())
-        return Fail("cannot be written (disk full?)");
+        return Fail(file.Failure());
     return true;
 }
 
@@ -189,7 +188,7 @@ bool cSTLFile::WriteASCIISTL(cMesh* mesh, const wchar_t* path, IProcProgress* pr
     reporter.SetRange(0, n);
     cAtomicFileWriter file;
     if (!file.Open(path))
-        return Fail(std::string("cannot be created: ") + std::strerror(errno));
+        return Fail(file.Failure());
     std::string text = "solid unnamed\r\n";
     for (unsigned i = 0; i < n; ++i)
     {
@@ -215,7 +214,7 @@ bool cSTLFile::WriteASCIISTL(cMesh* mesh, const wchar_t* path, IProcProgress* pr
     }
     text += "endsolid unnamed";
     if (!file.Write(text) || !file.Commit())
-        return Fail("cannot be written (disk full?)");
+        return Fail(file.Failure());
     return true;
 }
 
@@ -226,7 +225,7 @@ bool cSTLFile::WriteBinarySTLMeshes(const std::vector<cMesh*>& meshes, const wch
     IProcProgress& reporter = ProgressOrNull(progress);
     cAtomicFileWriter file;
     if (!file.Open(path))
-        return Fail(std::string("cannot be created: ") + std::strerror(errno));
+        return Fail(file.Failure());
     uint64_t total = 0;
     for (cMesh* mesh : meshes)
         if (mesh)
@@ -254,7 +253,7 @@ bool cSTLFile::WriteBinarySTLMeshes(const std::vector<cMesh*>& meshes, const wch
         }
     }
     if (!block.Flush() || !file.Commit())
-        return Fail("cannot be written (disk full?)");
+        return Fail(file.Failure());
     return true;
 }
 
@@ -276,7 +275,7 @@ bool cSTLFile::WriteBinarySTLFromIterator(cMesh* mesh, const wchar_t* path, IPro
         return Fail("holds no triangles");
     cAtomicFileWriter file;
     if (!file.Open(path))
-        return Fail(std::string("cannot be created: ") + std::strerror(errno));
+        return Fail(file.Failure());
     reporter.SetRange(0, count);
     unsigned char header[HeaderSize];
     PutHeader(header, count);
@@ -298,6 +297,6 @@ bool cSTLFile::WriteBinarySTLFromIterator(cMesh* mesh, const wchar_t* path, IPro
             return Fail("cancelled");
     }
     if (!block.Flush() || !file.Commit())
-        return Fail("cannot be written (disk full?)");
+        return Fail(file.Failure());
     return true;
 }

@@ -16,7 +16,9 @@
 //              2 suppressed)
 //   text       u32 length in UTF-16 units, the units
 // A file that breaks any rule (bad header or CRC, a count or length beyond the bytes left, an
-// unknown type, bytes after the last record, a file over 1 GiB) is refused with the reason.
+// unknown type, bytes after the last record) is refused with the reason. A file may have any size;
+// the one limit, for writing and reading alike, is the format's: a block, stream or count of at
+// most 2^32 - 1.
 #include "platform/host/features/cmacrofeaturedata.h"
 
 #include <array>
@@ -57,12 +59,17 @@ struct stDocumentContent
     std::vector<stComponentRecord> components;
 };
 
-constexpr std::uint64_t kMaximumDocumentFileBytes = std::uint64_t(1) << 30;
-
+// Why the content cannot be written as a document file (a block or count over the format's
+// limit); empty when it can.
+std::string DocumentContentTooLarge(const stDocumentContent& content);
+// Content that DocumentContentTooLarge passes.
 tByteBlock WriteDocumentContent(const stDocumentContent& content);
 // Nothing, with the reason in `error`, for bytes that break the layout.
 std::optional<stDocumentContent> ReadDocumentContent(const std::uint8_t* bytes, std::size_t size, std::string& error);
 
-// The file through a temporary beside it renamed over it, so a failed write leaves the old file.
+// The file through a temporary beside it renamed over it, so a failed write leaves the old file;
+// content that is too large is refused before anything is written. The temporaries of earlier
+// writers of the file whose process has gone are removed first. The records go to the file and
+// come from it as they are, so neither is ever held whole in memory beside the content.
 bool WriteDocumentFile(const std::string& path, const stDocumentContent& content, std::string& error);
 std::optional<stDocumentContent> ReadDocumentFile(const std::string& path, std::string& error);

@@ -326,7 +326,7 @@ cComponent* cModelDoc::AddComponent(cModelDoc& model, const stMathTransform& pla
     return component;
 }
 
-stDocumentContent cModelDoc::Content()
+stDocumentContent cModelDoc::ContentButStreams()
 {
     stDocumentContent content;
     content.type = m_Type;
@@ -347,7 +347,6 @@ stDocumentContent cModelDoc::Content()
         record.geometry = feature->GeometryBlock();
         content.features.push_back(std::move(record));
     }
-    content.streams = m_Storage.Stored();
     for (const CComPtr<cComponent>& component : m_Root->Children())
     {
         stComponentRecord record;
@@ -380,8 +379,21 @@ bool cModelDoc::SaveTo(const std::wstring& path, bool saveAs, std::string& error
     Fire(DocEvent::SaveToStorageNotify);
     m_Storage.CaptureOpen();
     const std::filesystem::path native = PathFromWide(path.c_str());
-    if (!WriteDocumentFile(native.string(), Content(), error))
-        return false;
+    // The streams are lent to the file's content and given back, never copied: a scan's stream
+    // may be most of the file.
+    stDocumentContent content = ContentButStreams();
+    content.streams = m_Storage.TakeStored();
+    struct stGiveBack
+    {
+        cThirdPartyStorage& storage;
+        stDocumentContent& content;
+        ~stGiveBack() { storage.SetStored(std::move(content.streams)); }
+    };
+    {
+        const stGiveBack giveBack{m_Storage, content};
+        if (!WriteDocumentFile(native.string(), content, error))
+            return false;
+    }
     m_Path = std::filesystem::absolute(native).wstring();
     if (saveAs)
         m_Title = native.filename().wstring();
@@ -389,7 +401,7 @@ bool cModelDoc::SaveTo(const std::wstring& path, bool saveAs, std::string& error
     return true;
 }
 
-bool cModelDoc::LoadContent(const stDocumentContent& content, const std::wstring& path, std::string& error)
+bool cModelDoc::LoadContent(stDocumentContent& content, const std::wstring& path, std::string& error)
 {
     m_LengthUnit = content.lengthUnit;
     for (const stFeatureRecord& record : content.features)
@@ -404,7 +416,7 @@ bool cModelDoc::LoadContent(const stDocumentContent& content, const std::wstring
         feature->GeometryBlock() = record.geometry;
         m_Features.Append(feature);
     }
-    m_Storage.SetStored(content.streams);
+    m_Storage.SetStored(std::move(content.streams));
     m_KeptGeometryBlocks = content.geometryBlocks;
     m_Geometry = m_Application->MakeGeometry(*this);
     if (m_Geometry && !m_Geometry->Load(content.geometryBlocks, error))

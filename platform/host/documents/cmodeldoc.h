@@ -95,8 +95,9 @@ public:
     // Writes the document to `path` (saveAs: FileSaveAsNotify, and the document takes the path).
     // A sketch open for drawing is written as it is now and stays open.
     bool SaveTo(const std::wstring& path, bool saveAs, std::string& error);
-    // Fills a new document from a file's content (no events); false with the reason.
-    bool LoadContent(const stDocumentContent& content, const std::wstring& path, std::string& error);
+    // Fills a new document from a file's content (no events); false with the reason. The storage
+    // streams are moved out of content (a scan's stream may be most of the file).
+    bool LoadContent(stDocumentContent& content, const std::wstring& path, std::string& error);
     void SetPath(const std::wstring& path) { m_Path = path; }
     // Fires the destroy events and lets go of everything the document holds.
     void Close();
@@ -169,7 +170,8 @@ public:
 
 private:
     void Log(const std::wstring& entry) const;
-    stDocumentContent Content();
+    // What the file holds but the storage streams, which the save lends to it.
+    stDocumentContent ContentButStreams();
     std::wstring NextComponentName(const cModelDoc& model) const;
     // The part edited in context, else this document.
     cModelDoc& EditedDocument();

@@ -1,5 +1,15 @@
 #include "platform/host/documents/cthirdpartystorage.h"
 
+#include <algorithm>
+
+namespace
+{
+
+// A stream's Read and Write count in ULONG: a larger stream goes in pieces.
+constexpr std::size_t kLargestTransfer = std::size_t(1) << 30;
+
+} // namespace
+
 cThirdPartyStorage::~cThirdPartyStorage()
 {
     for (auto& [name, stream] : m_Open)
@@ -28,8 +38,14 @@ HRESULT cThirdPartyStorage::Open(const std::wstring& name, bool storing, IUnknow
         return hr;
     if (!storing && !stored->second.empty())
     {
-        ULONG written = 0;
-        hr = stream->Write(stored->second.data(), static_cast<ULONG>(stored->second.size()), &written);
+        const tByteBlock& bytes = stored->second;
+        for (std::size_t done = 0; SUCCEEDED(hr) && done < bytes.size();)
+        {
+            const std::size_t piece = std::min<std::size_t>(bytes.size() - done, kLargestTransfer);
+            ULONG written = 0;
+            hr = stream->Write(bytes.data() + done, static_cast<ULONG>(piece), &written);
+            done += piece;
+        }
         LARGE_INTEGER start{};
         if (SUCCEEDED(hr))
             hr = stream->Seek(start, STREAM_SEEK_SET, nullptr);
@@ -54,12 +70,19 @@ void cThirdPartyStorage::Capture(const std::wstring& name, IStream* stream)
     LARGE_INTEGER start{};
     ULARGE_INTEGER position{};
     stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &position);
+    // What was stored under the name goes first, so that it and its successor are never held
+    // together (a scan's stream may be large).
+    m_Stored.erase(name);
     tByteBlock bytes(static_cast<std::size_t>(stat.cbSize.QuadPart));
-    ULONG read = 0;
     stream->Seek(start, STREAM_SEEK_SET, nullptr);
-    if (!bytes.empty())
-        stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
-    bytes.resize(read);
+    std::size_t done = 0;
+    for (ULONG read = 1; done < bytes.size() && read > 0; done += read)
+    {
+        read = 0;
+        const std::size_t piece = std::min<std::size_t>(bytes.size() - done, kLargestTransfer);
+        stream->Read(bytes.data() + done, static_cast<ULONG>(piece), &read);
+    }
+    bytes.resize(done);
     LARGE_INTEGER back{};
     back.QuadPart = static_cast<LONGLONG>(position.QuadPart);
     stream->Seek(back, STREAM_SEEK_SET, nullptr);

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 class cThirdPartyStorage
 {
@@ -20,6 +21,8 @@ public:
 
     const std::map<std::wstring, tByteBlock>& Stored() const { return m_Stored; }
     void SetStored(std::map<std::wstring, tByteBlock> stored) { m_Stored = std::move(stored); }
+    // The stored streams, leaving none (for SetStored to give them back).
+    std::map<std::wstring, tByteBlock> TakeStored() { return std::exchange(m_Stored, {}); }
 
 private:
     void Capture(const std::wstring& name, IStream* stream);
