@@ -49,8 +49,6 @@ struct stClosedPages
     bool dropped = false;
     // A page that edits in place closed, and what it did stays.
     bool kept = false;
-    // A page refused to close, and stays open with its work as it stands.
-    bool refused = false;
 };
 
 class CZDForSW : public tZDComClass<CZDForSW, IZDForSW, &CLSID_ZDForSW, 101, ISwAddin, ISupportErrorInfo>,

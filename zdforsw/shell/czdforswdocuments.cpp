@@ -353,13 +353,8 @@ stClosedPages CZDForSW::CancelActivePages()
                 const bool keeps = page->KeepsEditsWithoutOK();
                 // A page that answers the first close by dropping a lasso still being drawn closes
                 // on the second.
-                const bool shut = hostPage->Close(VARIANT_FALSE) == S_OK || hostPage->Close(VARIANT_FALSE) == S_OK;
-                if (!shut)
-                    closed.refused = true;
-                else if (keeps)
-                    closed.kept = true;
-                else
-                    closed.dropped = true;
+                if (hostPage->Close(VARIANT_FALSE) == S_OK || hostPage->Close(VARIANT_FALSE) == S_OK)
+                    (keeps ? closed.kept : closed.dropped) = true;
             }
     return closed;
 }

@@ -176,8 +176,6 @@ HRESULT CSwDocument::OnPartFileSave(BSTR fileName)
     if (closed.kept)
         ShowMessage(Localise(L"The open command was closed; the changes it made to the scan are kept and saved with "
                              L"the part."));
-    if (closed.refused)
-        ShowMessage(Localise(L"The open command could not be closed; the part is saved as it stands."));
     if (theApp.m_SaveExternalFiles)
         SaveBackup(fileName ? fileName : L"");
     return S_OK;
