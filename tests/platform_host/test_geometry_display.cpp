@@ -1,5 +1,5 @@
 // The host's own drawing of the model in its views: bodies, temporary bodies, selection, assembly
-// components at their placements, and zoom to fit over what the model shows.
+// components at their placements, zoom to fit over what the model shows, and the named views' sides.
 #include "platform/host/features/cfeature.h"
 #include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/geometry/bodies/cface.h"
@@ -7,11 +7,13 @@
 #include "platform/host/geometry/document/cpartgeometry.h"
 #include "platform/host/views/cviewimage.h"
 #include "platform/wgl/headlesssurface.h"
+#include "platform/win32/textconvert.h"
 #include "tests/platform_host/hosttest.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -138,6 +140,49 @@ TEST_F(ModelDisplayTest, AnAssemblyShowsEachShownComponentAtItsPlacement)
     left->SetHidden(true);
     EXPECT_TRUE(Near(Pixel(*assembly, kWidth / 2 - offset, kHeight / 2), kBackground));
     EXPECT_FALSE(Near(Pixel(*assembly, kWidth / 2 + offset, kHeight / 2), kBackground));
+}
+
+TEST_F(ModelDisplayTest, EachNamedViewLooksFromItsOwnSide)
+{
+    // Model directions: towards the viewer, screen right and screen up of each view.
+    using tDirection = std::array<double, 3>;
+    struct stSide
+    {
+        const wchar_t* name;
+        tDirection towards, right, up;
+    };
+    const double a = 1 / std::sqrt(3.0), b = 1 / std::sqrt(2.0), c = 1 / std::sqrt(6.0);
+    const stSide sides[] = {
+        {L"*Front", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+        {L"*Back", {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        {L"*Top", {0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {L"*Bottom", {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {L"*Right", {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {L"*Left", {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {L"*Isometric", {a, a, a}, {b, 0, -b}, {-c, 2 * c, -c}},
+    };
+    // A cube of 20 mm about the origin; each view gets a red marker of 6 mm before it on the view's
+    // side, 5 mm up and 5 mm right of its centre, where the cube would hide it from the other side.
+    cPartGeometry::Of(*m_Part)->AddBody(Box(-0.01, -0.01, -0.01, 0.01, 0.01, 0.01).p);
+    const auto reddish = [](const tRGB& rgb) { return rgb[0] > 2 * rgb[1] && rgb[0] > 2 * rgb[2]; };
+    for (const stSide& side : sides)
+    {
+        std::array<double, 3> centre{};
+        for (int i = 0; i < 3; ++i)
+            centre[i] = 0.016 * side.towards[i] + 0.005 * (side.right[i] + side.up[i]);
+        CComPtr<cBody> marker = Box(centre[0] - 0.003, centre[1] - 0.003, centre[2] - 0.003, centre[0] + 0.003,
+                                    centre[1] + 0.003, centre[2] + 0.003);
+        long shown = 0;
+        ASSERT_EQ(marker->Display3(m_Part->AsModelDoc(), 0x0000FF, 0, &shown), S_OK);
+        ASSERT_TRUE(m_Part->View().ShowNamedView(side.name));
+        m_Part->View().ZoomToFit({-0.012, -0.012, -0.012, 0.012, 0.012, 0.012});
+        const double offset = 0.005 / m_Part->View().Scale();
+        const int x = int(std::lround(kWidth / 2.0 + offset)), y = int(std::lround(kHeight / 2.0 - offset));
+        const tRGB seen = Pixel(*m_Part, x, y);
+        EXPECT_TRUE(reddish(seen)) << "the view doesn't see the marker before its side: " << WideToUtf8(side.name)
+                                   << " " << seen[0] << " " << seen[1] << " " << seen[2];
+        EXPECT_FALSE(reddish(Pixel(*m_Part, kWidth - x, kHeight - y))) << WideToUtf8(side.name);
+    }
 }
 
 } // namespace

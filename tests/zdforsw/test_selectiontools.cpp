@@ -313,9 +313,10 @@ TEST_F(SelectionTools, MouseEventsKeepTheLassoTheRubberBandAndTheStroke)
     m_pPage->SelectionLButtonDown(2, 2, 0);
     m_pPage->SelectionMouseMove(3, 3, 0);
     m_pPage->SelectionMouseMove(4, 5, 0);
-    EXPECT_EQ(points(m_pPage->GetBrushStrokePoints()), (tPairs{{3, 3}, {4, 5}}));
+    // The press paints where it is, the moves and the release after it.
+    EXPECT_EQ(points(m_pPage->GetBrushStrokePoints()), (tPairs{{2, 2}, {3, 3}, {4, 5}}));
     m_pPage->SelectionLButtonUp(6, 7, 0, nullptr);
-    EXPECT_EQ(points(m_pPage->GetBrushStrokePoints()), (tPairs{{3, 3}, {4, 5}, {6, 7}}));
+    EXPECT_EQ(points(m_pPage->GetBrushStrokePoints()), (tPairs{{2, 2}, {3, 3}, {4, 5}, {6, 7}}));
 }
 
 TEST_F(SelectionTools, CtrlDragInWandModeMovesTheSensitivityWithinItsRange)

@@ -102,6 +102,9 @@ public:
 
     // ---- Page framework ----
     bool IsActive() override { return m_bActive; }
+    // Deletions, hiding, cuts and copies act on the scan at once; only the clipping box of a point
+    // cloud waits for OK.
+    bool KeepsEditsWithoutOK() const override { return true; }
     bool NeedsViewUpdate() override { return true; }
     // While open, the mesh's box is part of what the views must enclose.
     void AddDrawExtent(tAlignedBBox<float>& box) override;

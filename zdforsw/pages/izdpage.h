@@ -234,6 +234,9 @@ public:
     virtual void DrawScreenOverlay(cOverlayGraphics&) {}
     // Asks the host to close the page without OK.
     virtual void ClosePage() {}
+    // Whether what the page did stands when it closes without OK: a page that edits the scan in
+    // place keeps it; the others drop what their OK did not confirm.
+    virtual bool KeepsEditsWithoutOK() const { return false; }
     // The host's undo (586), redo (587) and delete (16) commands while the page is active: true
     // when the page has done it, so that the host must not. A page with no step of its own to undo
     // or redo leaves the host's undo and redo to run.

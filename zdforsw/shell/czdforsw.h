@@ -42,6 +42,15 @@ class cZDWTransformation;
 class cRefreshScreenThread;
 class IZDPage;
 
+// What closing the open pages without OK did to their work.
+struct stClosedPages
+{
+    // A page closed and dropped what was not confirmed with its OK.
+    bool dropped = false;
+    // A page that edits in place closed, and what it did stays.
+    bool kept = false;
+};
+
 class CZDForSW : public tZDComClass<CZDForSW, IZDForSW, &CLSID_ZDForSW, 101, ISwAddin, ISupportErrorInfo>,
                  public IDispEventImpl<0, CZDForSW, &DIID_DSldWorksEvents, &LIBID_SldWorks, 14, 0>
 {
@@ -86,8 +95,8 @@ public:
     HRESULT OnFileOpened(BSTR path);
     HRESULT OnCloseActivePages(BSTR path);
     // Closes every open page as its Cancel would, so that what a save writes is what the user
-    // confirmed; true when a page was open.
-    bool CancelActivePages();
+    // confirmed (or, for a page that edits in place, what it did); says what became of their work.
+    stClosedPages CancelActivePages();
     // 1 when an active page takes the host command over (the host then does not run it), else 0.
     HRESULT OnCommandPreNotify(long command, long userCommand);
 

@@ -341,19 +341,22 @@ HRESULT CZDForSW::OnCloseActivePages(BSTR)
     return S_OK;
 }
 
-bool CZDForSW::CancelActivePages()
+stClosedPages CZDForSW::CancelActivePages()
 {
-    bool cancelled = false;
+    stClosedPages closed;
     // A page may close others while it closes.
     const std::vector<IZDPage*> pages = m_MouseListeners;
     for (IZDPage* page : pages)
         if (page && page->IsActive())
             if (IPropertyManagerPage2* hostPage = page->GetHostPage())
             {
-                hostPage->Close(VARIANT_FALSE);
-                cancelled = true;
+                const bool keeps = page->KeepsEditsWithoutOK();
+                // A page that answers the first close by dropping a lasso still being drawn closes
+                // on the second.
+                if (hostPage->Close(VARIANT_FALSE) == S_OK || hostPage->Close(VARIANT_FALSE) == S_OK)
+                    (keeps ? closed.kept : closed.dropped) = true;
             }
-    return cancelled;
+    return closed;
 }
 
 HRESULT CZDForSW::OnCommandPreNotify(long command, long)

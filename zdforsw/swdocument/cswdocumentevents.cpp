@@ -167,10 +167,15 @@ HRESULT CSwDocument::ResyncFeatures(bool byInterface)
 
 HRESULT CSwDocument::OnPartFileSave(BSTR fileName)
 {
-    // A page's edits are live in the scene until its OK: the save writes what was confirmed.
-    if (m_pAddin && m_pAddin->CancelActivePages())
+    // A page's edits are live in the scene until its OK: the save writes what was confirmed, and
+    // says what became of the open command's work.
+    const stClosedPages closed = m_pAddin ? m_pAddin->CancelActivePages() : stClosedPages{};
+    if (closed.dropped)
         ShowMessage(Localise(L"The open command was closed without applying its changes, so that the part is saved "
                              L"as you confirmed it."));
+    if (closed.kept)
+        ShowMessage(Localise(L"The open command was closed; the changes it made to the scan are kept and saved with "
+                             L"the part."));
     if (theApp.m_SaveExternalFiles)
         SaveBackup(fileName ? fileName : L"");
     return S_OK;

@@ -3,6 +3,7 @@
 #include "platform/host/application/csldworks.h"
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/documents/cmodeldoc.h"
+#include "platform/host/events/hostevents.h"
 
 cFeature::cFeature(cModelDoc* document, std::wstring typeName, std::wstring name)
     : m_Document(document), m_TypeName(std::move(typeName)), m_Name(std::move(name))
@@ -111,6 +112,12 @@ HRESULT cFeature::put_Visible(long visible)
 {
     if (visible != swVisibilityStateHide && visible != swVisibilityStateShown)
         return E_INVALIDARG;
-    m_Hidden = visible == swVisibilityStateHide;
+    const bool hidden = visible == swVisibilityStateHide;
+    if (hidden == m_Hidden)
+        return S_OK;
+    m_Hidden = hidden;
+    // What the model shows changed: the add-ins hand their shown extent again.
+    if (m_Document && !m_Document->Closed())
+        m_Document->Fire(DocEvent::BodyVisibleChangeNotify);
     return S_OK;
 }

@@ -100,13 +100,15 @@ bool cModelView::ShowNamedView(const std::wstring& name)
         const wchar_t* name;
         stMathTransform orientation;
     };
+    // Each looks from its side of the model: Front from +Z, Back from -Z, Top from +Y (-Z down the
+    // screen), Bottom from -Y, Right from +X and Left from -X (+Y up), Isometric from (1, 1, 1).
     const stNamed views[] = {
         {L"*Front", Rows({1, 0, 0}, {0, 1, 0}, {0, 0, 1})},
         {L"*Back", Rows({-1, 0, 0}, {0, 1, 0}, {0, 0, -1})},
         {L"*Top", Rows({1, 0, 0}, {0, 0, 1}, {0, -1, 0})},
         {L"*Bottom", Rows({1, 0, 0}, {0, 0, -1}, {0, 1, 0})},
-        {L"*Right", Rows({0, 0, -1}, {0, 1, 0}, {1, 0, 0})},
-        {L"*Left", Rows({0, 0, 1}, {0, 1, 0}, {-1, 0, 0})},
+        {L"*Right", Rows({0, 0, 1}, {0, 1, 0}, {-1, 0, 0})},
+        {L"*Left", Rows({0, 0, -1}, {0, 1, 0}, {1, 0, 0})},
         {L"*Isometric", Isometric()},
         {L"*Trimetric", Isometric()},
         {L"*Dimetric", Isometric()},

@@ -112,6 +112,9 @@ void IZDPage::SelectionLButtonDown(long x, long y, long flags)
     {
         m_StartPoint = m_CurrentPoint = cursor;
         m_BrushStrokePoints.clear();
+        // The brush paints where it is pressed, before the first move.
+        if (m_nSelectionMode == SelectionBrush)
+            m_BrushStrokePoints.push_back(cursor);
     }
     else if (m_nSelectionMode == SelectionLasso)
     {

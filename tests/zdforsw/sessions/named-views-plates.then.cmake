@@ -1,0 +1,23 @@
+# What the brush left in each view, by its extent along X (millimetres, each end within half a
+# millimetre): from +X the small plate at x = 10 is gone, then from -X the one at x = -30; the big
+# plates stay.
+set(cases "plates-right.stl -30.5 -29.5 -0.5 0.5" "plates-left.stl -20.5 -19.5 -0.5 0.5")
+foreach(entry IN LISTS cases)
+  separate_arguments(entry)
+  list(GET entry 0 file)
+  list(SUBLIST entry 1 -1 ends)
+  list(GET ends 0 low0)
+  list(GET ends 1 low1)
+  list(GET ends 2 high0)
+  list(GET ends 3 high1)
+  execute_process(COMMAND ${ZYLDOR} info ${file} OUTPUT_VARIABLE info RESULT_VARIABLE failed)
+  if(failed OR NOT info MATCHES "\nbbox: ([^ ]+) [^ ]+ [^ ]+ ([^ ]+) ")
+    message(FATAL_ERROR "${file} was not read:\n${info}")
+  endif()
+  set(x0 ${CMAKE_MATCH_1})
+  set(x1 ${CMAKE_MATCH_2})
+  if(x0 LESS low0 OR x0 GREATER low1 OR x1 LESS high0 OR x1 GREATER high1)
+    message(FATAL_ERROR "${file} spans x = ${x0} to ${x1}: the brush took another plate")
+  endif()
+  message("${file} spans x = ${x0} to ${x1}")
+endforeach()
