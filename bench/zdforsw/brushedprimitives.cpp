@@ -1,8 +1,9 @@
 // Extract Primitives' fits on a brushed region of half a million scan vertices (a 708 x 708 grid,
-// every triangle selected), in metres as the scene holds them, with 0.02 mm of noise: a third of
+// every triangle selected), in metres as the scene holds them, with 0.004 mm of noise (a twentieth of the vertices' spacing, as a scan of 0.5 mm spacing has 0.025 mm): a third of
 // the rows on the shape the brush was meant for and two thirds on the face beside it, the case
 // the consensus is for (points gathered, the dominant shape found, fitted and refined). A region
-// on which no shape of the kind is dominant, two planes meeting at an edge, is refused.
+// on which no shape of the kind is dominant, two planes meeting at an edge, is refused. The
+// "fitted" counter tells whether the last fit made a shape.
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
@@ -26,7 +27,7 @@ template <typename Shape, typename Beside>
 void BuildRegion(cMesh& mesh, Shape shape, Beside beside)
 {
     std::mt19937 random(11);
-    std::normal_distribution<double> noise(0.0, 0.02);
+    std::normal_distribution<double> noise(0.0, 0.004);
     constexpr unsigned shapeRows = kGrid / 3;
     BuildGridMesh(mesh, kGrid, [&](cMesh& m, unsigned i, unsigned j) {
         const double s = double(i) / (kGrid - 1);
@@ -55,8 +56,10 @@ void BM_FitBrushedCylinder(benchmark::State& state)
             const double a = 1.5 * kPi * s, r = 12 + 10 * t;
             return tVector3d(r * std::cos(a), r * std::sin(a), 0);
         });
+    bool fitted = false;
     for (auto _ : state)
-        benchmark::DoNotOptimize(FitCylinderToSelection(mesh, kUnset, kUnset, 1.1));
+        fitted = FitCylinderToSelection(mesh, kUnset, kUnset, 1.1) != nullptr;
+    state.counters["fitted"] = fitted ? 1 : 0;
     state.SetItemsProcessed(state.iterations() * mesh.GetVertexCount());
 }
 BENCHMARK(BM_FitBrushedCylinder)->Unit(benchmark::kMillisecond);
@@ -77,8 +80,10 @@ void BM_FitBrushedSphere(benchmark::State& state)
             const double a = 1.5 * kPi * s;
             return tVector3d(12 * std::cos(a), 12 * std::sin(a), 16 - 15 * t);
         });
+    bool fitted = false;
     for (auto _ : state)
-        benchmark::DoNotOptimize(FitSphereToSelection(mesh, kUnset));
+        fitted = FitSphereToSelection(mesh, kUnset) != nullptr;
+    state.counters["fitted"] = fitted ? 1 : 0;
     state.SetItemsProcessed(state.iterations() * mesh.GetVertexCount());
 }
 BENCHMARK(BM_FitBrushedSphere)->Unit(benchmark::kMillisecond);
@@ -97,8 +102,10 @@ void BM_FitBrushedCone(benchmark::State& state)
             const double a = 2 * kPi * s;
             return tVector3d(5 * std::cos(a), 5 * std::sin(a), 5 - 20 * t);
         });
+    bool fitted = false;
     for (auto _ : state)
-        benchmark::DoNotOptimize(FitConeToSelection(mesh, kUnset, kUnset, 1.0));
+        fitted = FitConeToSelection(mesh, kUnset, kUnset, 1.0) != nullptr;
+    state.counters["fitted"] = fitted ? 1 : 0;
     state.SetItemsProcessed(state.iterations() * mesh.GetVertexCount());
 }
 BENCHMARK(BM_FitBrushedCone)->Unit(benchmark::kMillisecond);
@@ -110,8 +117,10 @@ void BM_RefuseCylinderOnAnEdge(benchmark::State& state)
     BuildRegion(
         mesh, [](double s, double t) { return tVector3d(40 * s, 0, 40 * t); },
         [](double s, double t) { return tVector3d(40 * s, 40 * t, 0); });
+    bool fitted = false;
     for (auto _ : state)
-        benchmark::DoNotOptimize(FitCylinderToSelection(mesh, kUnset, kUnset, 1.1));
+        fitted = FitCylinderToSelection(mesh, kUnset, kUnset, 1.1) != nullptr;
+    state.counters["fitted"] = fitted ? 1 : 0;
     state.SetItemsProcessed(state.iterations() * mesh.GetVertexCount());
 }
 BENCHMARK(BM_RefuseCylinderOnAnEdge)->Unit(benchmark::kMillisecond);
