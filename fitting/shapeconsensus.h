@@ -3,10 +3,10 @@
 // also takes triangles of the faces beside it - a hole's wall seen edge-on under a countersink,
 // a boss's end plane, the dome on top of it - often more than the face's own, so that no
 // least-squares fit over all points, nor a rejection by its residuals, finds the face. A
-// consensus over the points' positions and normals does: shapes are built from seeded random
-// minimal samples of oriented points and the one that the most points lie on (near it, their
-// normal along its own) is kept, unless it is another face in disguise (a cylinder of a huge
-// radius on a plane); the faces beside it must explain most of the points off it.
+// consensus over the points' positions and normals does: the region is taken apart into planes,
+// spheres, cylinders and cones, each built from seeded random minimal samples of oriented points
+// and taken out with the points that lie on it (near it, their normal along its own), biggest
+// first; the first face of the kind asked for is the shape.
 #include <cstdint>
 
 #include "fitting/cfitcontainer.h"
@@ -41,12 +41,13 @@ enum class eConsensusResult
 
 // The dominant shape of the kind in `all`, built from seeded random minimal samples of oriented
 // points (the same points give the same shape), scored on an even choice of at most a few
-// thousand of them and refitted by least squares to the points on it. It holds the most points of
-// any shape of the kind, at least a fifth of them; no face of another kind holds most of its
-// points and as many of the region (or clearly more, for a more complex face); and the faces
-// beside it (planes, cylinders, spheres, cones, the biggest first) leave fewer points on no face
-// than it holds. `region` gets the points on the shape and those on no neighbouring face; it is
-// unspecified when nothing is found. The shape answered is for the caller to refine by its own fit.
+// thousand of them within the tolerance narrowed to the scan's noise, and refitted by least
+// squares to the points on it. The faces of the region are taken out one by one, the one that
+// holds the most points left first, a simpler one where it holds nearly as many as closely (a
+// plane before a cylinder of a huge radius on it). The shape is the first face of the kind; it
+// must hold a fifth of the region and more points than are left on no face. `region` gets the
+// points on the shape (by `tolerance`) and those on no other face; it is unspecified when nothing
+// is found. The shape answered is for the caller to refine by its own fit.
 eConsensusResult FindDominantCylinder(const cFitContainer& all, const stConsensusTolerance& tolerance,
                                       tCylinder<double>& cylinder, cFitContainer& region);
 eConsensusResult FindDominantCone(const cFitContainer& all, const stConsensusTolerance& tolerance, tCone<double>& cone,
