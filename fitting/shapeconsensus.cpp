@@ -40,15 +40,25 @@ const double kSampleNormalSine = std::sin(5.0 * kDegree);
 constexpr double kConeAngleMargin = 0.5 * kDegree;
 // A cylinder or sphere larger than this many times the region's diagonal is a plane.
 constexpr double kLargestRadiusToDiagonal = 20.0;
-// How many neighbouring faces are left out at most, and the least share of the region's points
-// that a face beside the shape holds (fewer are noise, or a band of the shape itself).
-constexpr int kMostNeighbours = 3;
-constexpr double kSmallestNeighbourShare = 0.1;
-// A face beside the shape holds this share of the points off it at least: where the points off
-// the shape lie on no face of their own, they are of a surface that the shape is not.
-constexpr double kNeighbourShareOff = 0.4;
-// A neighbouring face that holds this share of the points on the shape is the shape in disguise.
-constexpr double kDisguisedShare = 0.8;
+// The least share of the region that the shape must hold, and how many times the samples that
+// find such a shape are drawn (the sample's points must also carry good normals).
+constexpr double kLeastShare = 0.2;
+constexpr std::size_t kSampleMargin = 3;
+// Fewer oriented points than this are no region to find a shape in.
+constexpr std::size_t kFewestUsablePoints = 10;
+// How many faces the region is taken apart into at most, and the least share of the region that
+// one holds (fewer are noise, or a band of a face already taken out).
+constexpr std::size_t kMostFaces = 6;
+constexpr double kSmallestFaceShare = 0.03;
+// How many fewer points a simpler face may hold, for each step of complexity, and how much larger
+// its RMS may be, to take the points of a more complex one.
+constexpr double kComplexityPenalty = 0.1;
+constexpr double kSimilarRms = 1.25;
+// The faces that tell the scan's noise hold this share of the points at least; the tolerance is
+// this many times the noise.
+constexpr double kNoiseFaceShare = 0.1;
+constexpr double kNoiseTolerance = 4.0;
+constexpr double kFinestTolerance = 0.125;
 
 struct stPlane
 {
@@ -210,71 +220,6 @@ bool FitToPoints(const cFitContainer& on, tSphere<double>& sphere)
     return FitSphereToPoints(on, sphere, rms);
 }
 
-// The best shape of a kind over the oriented points and how many of the scored ones lie on it.
-template <typename TShape>
-struct stBest
-{
-    std::optional<TShape> shape;
-    std::size_t count = 0;
-};
-
-template <typename TShape, std::size_t SampleSize, typename TBuild>
-stBest<TShape> BestSample(const std::vector<const tFitPoint*>& scored, double diagonal,
-                          const stConsensusTolerance& tolerance, TBuild build)
-{
-    stBest<TShape> best;
-    if (scored.size() < SampleSize)
-        return best;
-    std::mt19937_64 random(kSeed);
-    std::size_t needed = kMostSamples;
-    for (std::size_t drawn = 0; drawn < needed; ++drawn)
-    {
-        std::array<const tFitPoint*, SampleSize> sample;
-        for (const tFitPoint*& point : sample)
-            point = scored[random() % scored.size()];
-        const std::optional<TShape> shape = build(sample, diagonal);
-        if (!shape)
-            continue;
-        bool consistent = true;
-        for (const tFitPoint* point : sample)
-            consistent = consistent && LiesOn(*shape, *point, tolerance);
-        if (!consistent)
-            continue;
-        std::size_t count = 0;
-        for (const tFitPoint* point : scored)
-            count += LiesOn(*shape, *point, tolerance) ? 1 : 0;
-        if (count <= best.count)
-            continue;
-        best.shape = shape;
-        best.count = count;
-        const double allOn = std::pow(double(count) / double(scored.size()), double(SampleSize));
-        if (allOn >= 1.0)
-            break;
-        const double samples = std::ceil(std::log(kMissProbability) / std::log1p(-allOn));
-        needed = std::clamp(std::size_t(std::min(samples, double(kMostSamples))), kFewestSamples, kMostSamples);
-    }
-    // The fit to the points on the best sample's shape takes its place where as many lie on it.
-    for (int pass = 0; pass < kRefinements && best.shape; ++pass)
-    {
-        cFitContainer on;
-        for (const tFitPoint* point : scored)
-            if (LiesOn(*best.shape, *point, tolerance))
-                on.AddPoint(point->position.x, point->position.y, point->position.z, point->normal.x, point->normal.y,
-                            point->normal.z);
-        TShape fitted = *best.shape;
-        if (on.GetSize() < kFewestPointsOn || !FitToPoints(on, fitted))
-            break;
-        std::size_t count = 0;
-        for (const tFitPoint* point : scored)
-            count += LiesOn(fitted, *point, tolerance) ? 1 : 0;
-        if (count < best.count)
-            break;
-        best.shape = fitted;
-        best.count = count;
-    }
-    return best;
-}
-
 std::vector<const tFitPoint*> EvenChoice(const std::vector<const tFitPoint*>& points)
 {
     if (points.size() <= kScoredPoints)
@@ -285,112 +230,309 @@ std::vector<const tFitPoint*> EvenChoice(const std::vector<const tFitPoint*>& po
     return chosen;
 }
 
-// The simpler faces that may adjoin a shape of a kind.
-enum class eNeighbours
+// The shapes of a kind that the most of the scored points lie on.
+template <typename TShape>
+struct stCandidate
 {
-    Planes,
-    PlanesAndCylinders
-};
-
-// The best neighbouring face among the points: a plane, or a cylinder where the kind may have
-// one beside it; `leaveOut` removes the face's points from a list.
-struct stNeighbour
-{
+    TShape shape;
     std::size_t count = 0;
-    std::function<void(std::vector<const tFitPoint*>&)> leaveOut;
+    // Which of the scored points lie on the shape.
+    std::vector<bool> on;
+    // The RMS distance of those points from the shape.
+    double rms = 0;
 };
 
-stNeighbour BestNeighbour(const std::vector<const tFitPoint*>& scored, double diagonal,
-                          const stConsensusTolerance& tolerance, eNeighbours neighbours)
+double DistanceTo(const stPlane& plane, const tVector3d& p) { return plane.normal.Dot(p) + plane.offset; }
+double DistanceTo(const tCylinder<double>& cylinder, const tVector3d& p) { return DistanceToCylinder(cylinder, p); }
+double DistanceTo(const tCone<double>& cone, const tVector3d& p) { return DistanceToCone(cone, p); }
+double DistanceTo(const tSphere<double>& sphere, const tVector3d& p) { return DistanceToSphere(sphere, p); }
+
+template <typename TShape>
+double RmsOn(const stCandidate<TShape>& candidate, const std::vector<const tFitPoint*>& scored)
 {
-    stNeighbour best;
-    const stBest<stPlane> plane = BestSample<stPlane, 3>(scored, diagonal, tolerance, PlaneThrough);
-    if (plane.shape)
-    {
-        best.count = plane.count;
-        best.leaveOut = [face = *plane.shape, tolerance](std::vector<const tFitPoint*>& points) {
-            std::erase_if(points, [&](const tFitPoint* point) { return LiesOn(face, *point, tolerance); });
-        };
-    }
-    if (neighbours == eNeighbours::PlanesAndCylinders)
-    {
-        const stBest<tCylinder<double>> cylinder =
-            BestSample<tCylinder<double>, 2>(scored, diagonal, tolerance, CylinderThrough);
-        if (cylinder.shape && cylinder.count > best.count)
+    double sum = 0;
+    for (std::size_t i = 0; i < scored.size(); ++i)
+        if (candidate.on[i])
         {
-            best.count = cylinder.count;
-            best.leaveOut = [face = *cylinder.shape, tolerance](std::vector<const tFitPoint*>& points) {
-                std::erase_if(points, [&](const tFitPoint* point) { return LiesOn(face, *point, tolerance); });
-            };
+            const double d = DistanceTo(candidate.shape, scored[i]->position);
+            sum += d * d;
         }
-    }
-    return best;
+    return candidate.count ? std::sqrt(sum / double(candidate.count)) : 0.0;
 }
 
-// Neighbouring faces are left out of the region one at a time, the shape looked for again after
-// each. A neighbouring face that kDisguisedShare of the best shape's points lie on takes all of
-// its points: the shape is that face in disguise (a cone of almost no angle on a band of a hole's
-// wall, which may hold more points than the countersink above it). Otherwise the best
-// neighbouring face among the points off the shape, when it holds at least
-// kSmallestNeighbourShare of the region and kNeighbourShareOff of the points off the shape, takes
-// those: all of its points when it holds more than the shape does. The shape must then hold most
-// of the points that lie on no neighbouring face.
+template <typename TShape>
+std::vector<bool> PointsOn(const TShape& shape, const std::vector<const tFitPoint*>& scored,
+                           const stConsensusTolerance& tolerance, std::size_t& count)
+{
+    std::vector<bool> on(scored.size());
+    count = 0;
+    for (std::size_t i = 0; i < scored.size(); ++i)
+        if (LiesOn(shape, *scored[i], tolerance))
+        {
+            on[i] = true;
+            ++count;
+        }
+    return on;
+}
+
+// The least squares fit to the points on a sampled shape takes its place while as many lie on it:
+// a sample's shape is only as good as its few points.
+template <typename TShape>
+void Refine(stCandidate<TShape>& candidate, const std::vector<const tFitPoint*>& scored,
+            const stConsensusTolerance& tolerance)
+{
+    for (int pass = 0; pass < kRefinements; ++pass)
+    {
+        cFitContainer on;
+        for (std::size_t i = 0; i < scored.size(); ++i)
+            if (candidate.on[i])
+                on.AddPoint(scored[i]->position.x, scored[i]->position.y, scored[i]->position.z, scored[i]->normal.x,
+                            scored[i]->normal.y, scored[i]->normal.z);
+        TShape fitted = candidate.shape;
+        if (on.GetSize() < kFewestPointsOn || !FitToPoints(on, fitted))
+            return;
+        std::size_t count = 0;
+        std::vector<bool> fittedOn = PointsOn(fitted, scored, tolerance, count);
+        if (count < candidate.count)
+            return;
+        candidate = stCandidate<TShape>{fitted, count, std::move(fittedOn), 0.0};
+    }
+}
+
+// How many samples of the size find, with the miss probability's complement, a shape that holds
+// the share of the points.
+std::size_t SamplesFor(double share, std::size_t sampleSize)
+{
+    const double allOn = std::pow(share, double(sampleSize));
+    if (allOn >= 1.0)
+        return 1;
+    const double samples = std::ceil(std::log(kMissProbability) / std::log1p(-allOn));
+    return std::size_t(std::min(samples, double(kMostSamples)));
+}
+
+// The shape of a kind that the most of the points lie on, from seeded random samples. With
+// `fixedSamples` zero, sampling stops once the best shape would have been drawn; otherwise it
+// draws that many (at most kMostSamples), so that a shape holding a small share is found beside
+// bigger ones.
 template <typename TShape, std::size_t SampleSize, typename TBuild>
-bool FindDominant(const cFitContainer& all, const stConsensusTolerance& tolerance, eNeighbours neighbours, TBuild build,
-                  TShape& result, cFitContainer& regionPoints)
+std::optional<stCandidate<TShape>> BestSample(const std::vector<const tFitPoint*>& scored, double diagonal,
+                                              const stConsensusTolerance& tolerance, TBuild build,
+                                              std::size_t fixedSamples)
+{
+    if (scored.size() < SampleSize)
+        return std::nullopt;
+    std::optional<TShape> best;
+    std::size_t bestCount = 0;
+    std::mt19937_64 random(kSeed);
+    std::size_t needed = fixedSamples ? std::min(fixedSamples, kMostSamples) : kMostSamples;
+    for (std::size_t drawn = 0; drawn < needed; ++drawn)
+    {
+        std::array<const tFitPoint*, SampleSize> sample;
+        for (const tFitPoint*& point : sample)
+            point = scored[random() % scored.size()];
+        const std::optional<TShape> shape = build(sample, diagonal);
+        if (!shape || !std::ranges::all_of(sample, [&](const tFitPoint* p) { return LiesOn(*shape, *p, tolerance); }))
+            continue;
+        std::size_t count = 0;
+        for (const tFitPoint* point : scored)
+            count += LiesOn(*shape, *point, tolerance) ? 1 : 0;
+        if (count <= bestCount)
+            continue;
+        best = shape;
+        bestCount = count;
+        if (!fixedSamples)
+            needed =
+                std::clamp(SamplesFor(double(count) / double(scored.size()), SampleSize), kFewestSamples, kMostSamples);
+    }
+    if (!best)
+        return std::nullopt;
+    stCandidate<TShape> candidate{*best, 0, {}, 0.0};
+    candidate.on = PointsOn(*best, scored, tolerance, candidate.count);
+    Refine(candidate, scored, tolerance);
+    candidate.rms = RmsOn(candidate, scored);
+    return candidate;
+}
+
+// The kinds of face, simplest first.
+enum class eKind
+{
+    Plane,
+    Sphere,
+    Cylinder,
+    Cone
+};
+
+constexpr eKind KindOf(const stPlane*) { return eKind::Plane; }
+constexpr eKind KindOf(const tSphere<double>*) { return eKind::Sphere; }
+constexpr eKind KindOf(const tCylinder<double>*) { return eKind::Cylinder; }
+constexpr eKind KindOf(const tCone<double>*) { return eKind::Cone; }
+
+// Which of two faces takes the points: the one that holds more, unless a simpler one holds nearly
+// as many (kComplexityPenalty less for each step of complexity) about as closely (its RMS at most
+// kSimilarRms times the other's): a cylinder of a huge radius on a plane, a cone of almost no
+// angle on a hole's wall, a cone about a band of a sphere are those simpler faces in disguise.
+struct stScore
+{
+    eKind kind;
+    std::size_t count;
+    double rms;
+};
+
+bool Beats(const stScore& a, const stScore& b)
+{
+    const auto nearly = [](const stScore& simpler, const stScore& complex) {
+        return simpler.kind < complex.kind &&
+               double(simpler.count) >=
+                   (1.0 - kComplexityPenalty * (int(complex.kind) - int(simpler.kind))) * double(complex.count) &&
+               simpler.rms <= kSimilarRms * complex.rms;
+    };
+    if (nearly(a, b))
+        return true;
+    if (nearly(b, a))
+        return false;
+    return a.count > b.count;
+}
+
+// The best face of one kind among some points: which of them lie on it and which points do.
+struct stFace
+{
+    eKind kind = eKind::Plane;
+    std::size_t count = 0;
+    double rms = 0;
+    std::vector<bool> on;
+    std::function<bool(const tFitPoint&, const stConsensusTolerance&)> holds;
+};
+
+template <typename TShape, std::size_t SampleSize, typename TBuild>
+void AddBestFace(const std::vector<const tFitPoint*>& points, double diagonal, const stConsensusTolerance& tolerance,
+                 TBuild build, std::vector<stFace>& faces)
+{
+    std::optional<stCandidate<TShape>> best = BestSample<TShape, SampleSize>(points, diagonal, tolerance, build, 0);
+    if (!best)
+        return;
+    faces.push_back(stFace{KindOf(static_cast<const TShape*>(nullptr)), best->count, best->rms, std::move(best->on),
+                           [shape = best->shape](const tFitPoint& point, const stConsensusTolerance& within) {
+                               return LiesOn(shape, point, within);
+                           }});
+}
+
+// The best face of every kind but `except` among the points.
+std::vector<stFace> BestFaces(const std::vector<const tFitPoint*>& points, double diagonal,
+                              const stConsensusTolerance& tolerance, std::optional<eKind> except)
+{
+    std::vector<stFace> faces;
+    if (except != eKind::Plane)
+        AddBestFace<stPlane, 3>(points, diagonal, tolerance, PlaneThrough, faces);
+    if (except != eKind::Sphere)
+        AddBestFace<tSphere<double>, 2>(points, diagonal, tolerance, SphereThrough, faces);
+    if (except != eKind::Cylinder)
+        AddBestFace<tCylinder<double>, 2>(points, diagonal, tolerance, CylinderThrough, faces);
+    if (except != eKind::Cone)
+        AddBestFace<tCone<double>, 3>(points, diagonal, tolerance, ConeThrough, faces);
+    return faces;
+}
+
+// Keeps the points that `on` does not mark.
+void LeaveOut(std::vector<const tFitPoint*>& points, const std::vector<bool>& on)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (!on[i])
+            points[kept++] = points[i];
+    points.resize(kept);
+}
+
+// The region's tolerance at the scan's noise: a shape that holds points of two faces within a
+// tolerance many times the noise would count as many as either face. The noise is the RMS of the
+// face of any kind that fits the most closely among those holding kNoiseFaceShare of the points;
+// the tolerance is kNoiseTolerance times it, at most the given one and at least kFinestTolerance
+// of it (a scan without noise still has its normals only from its triangles).
+stConsensusTolerance NoiseTolerance(const std::vector<const tFitPoint*>& points, double diagonal,
+                                    const stConsensusTolerance& tolerance)
+{
+    double noise = tolerance.distance;
+    for (const stFace& face : BestFaces(points, diagonal, tolerance, std::nullopt))
+        if (double(face.count) >= kNoiseFaceShare * double(points.size()))
+            noise = std::min(noise, face.rms);
+    stConsensusTolerance fine = tolerance;
+    fine.distance = std::clamp(kNoiseTolerance * noise, kFinestTolerance * tolerance.distance, tolerance.distance);
+    return fine;
+}
+
+// The region is taken apart into faces the way a scan of several faces is: the face of any kind
+// that holds the most of the points left (weighed by its kind) is taken out, and again, while a
+// face holds kSmallestFaceShare of the region. The first face of the kind asked for is the shape;
+// it must hold kLeastShare of the region and more points than are left on no face (points on no
+// face belong to a surface the shape is not). `regionPoints` gets the points of the shape and
+// those on no other face.
+template <typename TShape, std::size_t SampleSize, typename TBuild>
+eConsensusResult FindDominant(const cFitContainer& all, const stConsensusTolerance& tolerance, TBuild build,
+                              TShape& result, cFitContainer& regionPoints)
 {
     std::vector<const tFitPoint*> region;
     for (const tFitPoint& point : all.GetPoints())
         if (IsOriented(point))
             region.push_back(&point);
+    if (region.size() < kFewestUsablePoints)
+        return eConsensusResult::TooFewPoints;
     const double diagonal = Diagonal(region);
-    std::vector<const tFitPoint*> scored = EvenChoice(region);
-    stBest<TShape> best = BestSample<TShape, SampleSize>(scored, diagonal, tolerance, build);
-    for (int left = 0; left < kMostNeighbours && best.shape; ++left)
+    std::vector<const tFitPoint*> left = EvenChoice(region);
+    const stConsensusTolerance fine = NoiseTolerance(left, diagonal, tolerance);
+    const double scoredCount = double(left.size());
+    const double smallestFace = std::max(double(kFewestPointsOn), kSmallestFaceShare * scoredCount);
+    const eKind kind = KindOf(static_cast<const TShape*>(nullptr));
+    std::optional<TShape> shape;
+    std::size_t shapeCount = 0;
+    std::vector<stFace> others;
+    for (std::size_t faces = 0; faces < kMostFaces && (!shape || left.size() >= shapeCount); ++faces)
     {
-        const TShape shape = *best.shape;
-        const auto isOnShape = [&](const tFitPoint* point) { return LiesOn(shape, *point, tolerance); };
-        std::vector<const tFitPoint*> on, off;
-        for (const tFitPoint* point : scored)
-            (isOnShape(point) ? on : off).push_back(point);
-        const stNeighbour disguise = BestNeighbour(on, diagonal, tolerance, neighbours);
-        const stNeighbour beside = BestNeighbour(off, diagonal, tolerance, neighbours);
-        if (disguise.leaveOut && double(disguise.count) >= kDisguisedShare * double(on.size()))
-            disguise.leaveOut(region);
-        else if (beside.leaveOut && beside.count >= kFewestPointsOn &&
-                 double(beside.count) >= kSmallestNeighbourShare * double(scored.size()) &&
-                 double(beside.count) >= kNeighbourShareOff * double(off.size()))
+        std::vector<stFace> candidates = BestFaces(left, diagonal, fine, kind);
+        // The kind asked for is sampled until a shape of the least share would have been found.
+        const std::size_t samples =
+            kSampleMargin * SamplesFor(std::min(1.0, kLeastShare * scoredCount / double(left.size())), SampleSize);
+        std::optional<stCandidate<TShape>> own = BestSample<TShape, SampleSize>(left, diagonal, fine, build, samples);
+        auto biggest = candidates.begin();
+        for (auto face = candidates.begin(); face != candidates.end(); ++face)
+            if (Beats({face->kind, face->count, face->rms}, {biggest->kind, biggest->count, biggest->rms}))
+                biggest = face;
+        if (own && (biggest == candidates.end() ||
+                    Beats({kind, own->count, own->rms}, {biggest->kind, biggest->count, biggest->rms})))
         {
-            std::vector<const tFitPoint*> onNeighbour = scored;
-            beside.leaveOut(onNeighbour);
-            if (scored.size() - onNeighbour.size() > best.count)
-                beside.leaveOut(region);
-            else
+            if (double(own->count) < smallestFace)
+                break;
+            if (!shape)
             {
-                std::vector<const tFitPoint*> kept, rest;
-                for (const tFitPoint* point : region)
-                    (isOnShape(point) ? kept : rest).push_back(point);
-                beside.leaveOut(rest);
-                kept.insert(kept.end(), rest.begin(), rest.end());
-                region = std::move(kept);
+                shape = own->shape;
+                shapeCount = own->count;
             }
+            else
+                others.push_back(stFace{kind, own->count, own->rms, own->on,
+                                        [s = own->shape](const tFitPoint& p, const stConsensusTolerance& within) {
+                                            return LiesOn(s, p, within);
+                                        }});
+            LeaveOut(left, own->on);
+            continue;
         }
-        else
+        if (biggest == candidates.end() || double(biggest->count) < smallestFace)
             break;
-        scored = EvenChoice(region);
-        best = BestSample<TShape, SampleSize>(scored, diagonal, tolerance, build);
+        LeaveOut(left, biggest->on);
+        others.push_back(std::move(*biggest));
     }
-    if (!best.shape || best.count < kFewestPointsOn || 2 * best.count <= scored.size())
-        return false;
-    result = *best.shape;
+    if (!shape || double(shapeCount) < kLeastShare * scoredCount || left.size() >= shapeCount)
+        return eConsensusResult::NoDominantShape;
+    result = *shape;
+    // Where faces meet, a point lies on both: the shape keeps it.
+    for (const tFitPoint* point : region)
+        if (LiesOn(result, *point, tolerance) ||
+            std::ranges::none_of(others, [&](const stFace& face) { return face.holds(*point, tolerance); }))
+            regionPoints.AddPoint(point->position.x, point->position.y, point->position.z, point->normal.x,
+                                  point->normal.y, point->normal.z);
     // Points without a normal were never sampled; they stay with the region.
     for (const tFitPoint& point : all.GetPoints())
         if (!IsOriented(point))
-            region.push_back(&point);
-    for (const tFitPoint* point : region)
-        regionPoints.AddPoint(point->position.x, point->position.y, point->position.z, point->normal.x, point->normal.y,
-                              point->normal.z);
-    return true;
+            regionPoints.AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
+                                  point.normal.z);
+    return eConsensusResult::Found;
 }
 
 } // namespace
@@ -422,21 +564,20 @@ bool LiesOn(const tSphere<double>& sphere, const tFitPoint& point, const stConse
     return IsOn(DistanceToSphere(sphere, point.position), SphereNormalAt(sphere, point.position), point, tolerance);
 }
 
-bool FindDominantCylinder(const cFitContainer& all, const stConsensusTolerance& tolerance, tCylinder<double>& cylinder,
-                          cFitContainer& region)
+eConsensusResult FindDominantCylinder(const cFitContainer& all, const stConsensusTolerance& tolerance,
+                                      tCylinder<double>& cylinder, cFitContainer& region)
 {
-    return FindDominant<tCylinder<double>, 2>(all, tolerance, eNeighbours::Planes, CylinderThrough, cylinder, region);
+    return FindDominant<tCylinder<double>, 2>(all, tolerance, CylinderThrough, cylinder, region);
 }
 
-bool FindDominantCone(const cFitContainer& all, const stConsensusTolerance& tolerance, tCone<double>& cone,
-                      cFitContainer& region)
+eConsensusResult FindDominantCone(const cFitContainer& all, const stConsensusTolerance& tolerance, tCone<double>& cone,
+                                  cFitContainer& region)
 {
-    return FindDominant<tCone<double>, 3>(all, tolerance, eNeighbours::PlanesAndCylinders, ConeThrough, cone, region);
+    return FindDominant<tCone<double>, 3>(all, tolerance, ConeThrough, cone, region);
 }
 
-bool FindDominantSphere(const cFitContainer& all, const stConsensusTolerance& tolerance, tSphere<double>& sphere,
-                        cFitContainer& region)
+eConsensusResult FindDominantSphere(const cFitContainer& all, const stConsensusTolerance& tolerance,
+                                    tSphere<double>& sphere, cFitContainer& region)
 {
-    return FindDominant<tSphere<double>, 2>(all, tolerance, eNeighbours::PlanesAndCylinders, SphereThrough, sphere,
-                                            region);
+    return FindDominant<tSphere<double>, 2>(all, tolerance, SphereThrough, sphere, region);
 }

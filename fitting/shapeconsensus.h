@@ -1,13 +1,12 @@
 #pragma once
 // The dominant cylinder, cone or sphere of a brushed scan region. A brush across a face's edge
 // also takes triangles of the faces beside it - a hole's wall seen edge-on under a countersink,
-// a boss's end plane - often as many as the face's own, so that no least-squares fit over all
-// points, nor a rejection by its residuals, finds the face. A consensus over the points'
-// positions and normals does: shapes are built from seeded random minimal samples of oriented
-// points and the one that the most points lie on (near it, their normal along its own) is kept.
-// Only proper shapes of the kind count (no cone within half a degree of a cylinder or a plane, no
-// cylinder or sphere of a radius above twenty times the region's size), and the simpler faces
-// beside the shape are found the same way and left out.
+// a boss's end plane, the dome on top of it - often more than the face's own, so that no
+// least-squares fit over all points, nor a rejection by its residuals, finds the face. A
+// consensus over the points' positions and normals does: the region is taken apart into planes,
+// spheres, cylinders and cones, each built from seeded random minimal samples of oriented points
+// and taken out with the points that lie on it (near it, their normal along its own), biggest
+// first; the first face of the kind asked for is the shape.
 #include <cstdint>
 
 #include "fitting/cfitcontainer.h"
@@ -30,23 +29,31 @@ struct stConsensusTolerance
 // the noise of a scan's vertex normals but none of a face meeting the shape at an edge.
 stConsensusTolerance ConsensusToleranceOf(const cFitContainer& points);
 
+// What a search for the dominant shape found.
+enum class eConsensusResult
+{
+    Found,
+    // Too few points carry normals to find any shape in.
+    TooFewPoints,
+    // No single shape of the kind holds enough of the region.
+    NoDominantShape
+};
+
 // The dominant shape of the kind in `all`, built from seeded random minimal samples of oriented
 // points (the same points give the same shape), scored on an even choice of at most a few
-// thousand of them and refitted by least squares to the points on it. Neighbouring simpler faces
-// - a plane beside any of the three, a cylinder beside a cone or a sphere - are left out of the
-// region one at a time, the shape looked for again after each: a face that four fifths of the
-// shape's points lie on takes all of its points (the shape was that face in disguise, as a cone
-// of almost no angle on a band of a hole's wall); otherwise a face that holds a tenth of the region and 40 %
-// of the points off the shape takes those, or all of its points when it holds more than the
-// shape. `region` gets the points that stay. False, with `region` unspecified, when no proper
-// shape of the kind holds most of the points of the region (or the points carry no normals): the
-// brush was not on such a face. The shape answered is for the caller to refine by its own fit.
-bool FindDominantCylinder(const cFitContainer& all, const stConsensusTolerance& tolerance, tCylinder<double>& cylinder,
-                          cFitContainer& region);
-bool FindDominantCone(const cFitContainer& all, const stConsensusTolerance& tolerance, tCone<double>& cone,
-                      cFitContainer& region);
-bool FindDominantSphere(const cFitContainer& all, const stConsensusTolerance& tolerance, tSphere<double>& sphere,
-                        cFitContainer& region);
+// thousand of them within the tolerance narrowed to the scan's noise, and refitted by least
+// squares to the points on it. The faces of the region are taken out one by one, the one that
+// holds the most points left first, a simpler one where it holds nearly as many as closely (a
+// plane before a cylinder of a huge radius on it). The shape is the first face of the kind; it
+// must hold a fifth of the region and more points than are left on no face. `region` gets the
+// points on the shape (by `tolerance`) and those on no other face; it is unspecified when nothing
+// is found. The shape answered is for the caller to refine by its own fit.
+eConsensusResult FindDominantCylinder(const cFitContainer& all, const stConsensusTolerance& tolerance,
+                                      tCylinder<double>& cylinder, cFitContainer& region);
+eConsensusResult FindDominantCone(const cFitContainer& all, const stConsensusTolerance& tolerance, tCone<double>& cone,
+                                  cFitContainer& region);
+eConsensusResult FindDominantSphere(const cFitContainer& all, const stConsensusTolerance& tolerance,
+                                    tSphere<double>& sphere, cFitContainer& region);
 
 // Whether the point lies on the shape by the tolerance.
 bool LiesOn(const tCylinder<double>& cylinder, const tFitPoint& point, const stConsensusTolerance& tolerance);

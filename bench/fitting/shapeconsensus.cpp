@@ -84,8 +84,8 @@ void BM_FindDominantCylinder(benchmark::State& state)
 BENCHMARK(BM_FindDominantCylinder)->Unit(benchmark::kMillisecond);
 void BM_FindNoDominantCone(benchmark::State& state)
 {
-    // A hemisphere of 10 mm radius, twice as many points: no cone holds most of it, and the
-    // sampling runs to its limit before it says so.
+    // A hemisphere of 10 mm radius, twice as many points: no cone holds most of it, and every kind
+    // of face is sampled before the sphere takes the points.
     cFitContainer points;
     for (unsigned seed : {5u, 6u})
         AddFace(points, seed, [](double s, double t, tVector3d& n) {

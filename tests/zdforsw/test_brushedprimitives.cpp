@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <random>
+#include <string>
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "zdforsw/swdocument/primitivefitting.h"
@@ -173,6 +175,220 @@ TEST(BrushedPrimitives, NoConeIsFittedWhereNoConeHoldsMostOfTheSelection)
         scan.Add(24, 24, c.surface);
         EXPECT_FALSE(FitConeToSelection(scan.Selected(), kUnset, kUnset, 1.0));
     }
+}
+
+// Millimetres to the scans' metres.
+tVector3d Mm(double x, double y, double z) { return tVector3d(x, y, z) * 0.001; }
+
+// The true shape a brush was meant for, in millimetres: the sphere's centre, the cylinder's point
+// on its axis or the cone's apex, the axis, and the radius or the cone's half angle in degrees.
+struct stTruth
+{
+    enum eKind
+    {
+        Sphere,
+        Cylinder,
+        Cone
+    } kind;
+    tVector3d point, axis;
+    double size;
+};
+
+double AxisAngle(const tVector3d& fitted, const tVector3d& truth)
+{
+    return std::acos(std::min(1.0, std::fabs(fitted.Dot(truth)) / fitted.Length() / truth.Length()));
+}
+
+double DistanceFromAxis(const tVector3d& point, const tVector3d& axisPoint, const tVector3d& axis)
+{
+    const tVector3d v = point - axisPoint;
+    return (v - axis * v.Dot(axis)).Length();
+}
+
+// Fits the kind of the truth to the scan and checks the shape against it: the size within
+// 0.02 mm (0.2 degree), the axis within half a degree, the centre, axis or apex within 0.05 mm.
+void ExpectTrueShape(cMesh& mesh, const stTruth& truth)
+{
+    const tVector3d point = truth.point * 0.001;
+    switch (truth.kind)
+    {
+    case stTruth::Sphere: {
+        const std::unique_ptr<ZD_Sphere> sphere = FitSphereToSelection(mesh, kUnset);
+        ASSERT_TRUE(sphere);
+        EXPECT_NEAR(sphere->GetSphere().radius * 1000, truth.size, 0.02);
+        EXPECT_NEAR((tVector3d(sphere->GetSphere().centre) - point).Length() * 1000, 0.0, 0.05);
+        break;
+    }
+    case stTruth::Cylinder: {
+        const std::unique_ptr<ZD_Cylinder> cylinder = FitCylinderToSelection(mesh, kUnset, kUnset, 1.1);
+        ASSERT_TRUE(cylinder);
+        const tCylinder<double>& fitted = cylinder->GetCylinder();
+        EXPECT_NEAR(fitted.radius * 1000, truth.size, 0.02);
+        EXPECT_LT(AxisAngle(fitted.direction, truth.axis), 0.5 * kDegree);
+        EXPECT_LT(DistanceFromAxis(point, fitted.axisPoint, fitted.direction) * 1000, 0.05);
+        break;
+    }
+    case stTruth::Cone: {
+        const std::unique_ptr<ZD_Cone> cone = FitConeToSelection(mesh, kUnset, kUnset, 1.0);
+        ASSERT_TRUE(cone);
+        const tCone<double>& fitted = cone->GetCone();
+        EXPECT_NEAR(fitted.halfAngle / kDegree, truth.size, 0.2);
+        EXPECT_LT(AxisAngle(fitted.direction, truth.axis), 0.5 * kDegree);
+        EXPECT_NEAR((tVector3d(fitted.apex) - point).Length() * 1000, 0.0, 0.05);
+        break;
+    }
+    }
+}
+
+// The faces of a boss 12 mm round standing on the plane z = 30 mm and capped by a dome of 20 mm
+// radius about (0, 0, 29), and of a 5 mm hole below a 45-degree countersink from radius 5 mm to
+// 9 mm (apex at z = 21 mm) in that plane, as strips and patches a brush takes. A neighbour's
+// `rows` rows run on away from the shape at a fixed spacing.
+constexpr double kDomeRadius = 20, kDomeCentreZ = 29, kBossRadius = 12, kTop = 30;
+const double kDomeEdge = std::asin(kBossRadius / kDomeRadius);
+
+// A straight stroke over the dome, 3 mm wide, from one edge of it to the other.
+tVector3d DomeStroke(double s, double t)
+{
+    const double u = (2 * s - 1) * kDomeEdge, y = 3 * (t - 0.5);
+    const double across = std::sqrt(kDomeRadius * kDomeRadius - y * y);
+    return Mm(across * std::sin(u), y, kDomeCentreZ + across * std::cos(u));
+}
+
+// Where the stroke runs on: down the boss's side, and onto the plane beyond the boss.
+tSurface BossSideBelowStroke(unsigned rows)
+{
+    return [rows](double s, double t) {
+        const double a = 3 * (s - 0.5) / kBossRadius, top = kDomeCentreZ + kDomeRadius * std::cos(kDomeEdge);
+        return Mm(kBossRadius * std::cos(a), kBossRadius * std::sin(a), top - 0.5 * rows * t);
+    };
+}
+
+tSurface PlaneBesideStroke(unsigned rows)
+{
+    return [rows](double s, double t) { return Mm(kBossRadius + 0.5 * rows * t, 3 * (s - 0.5), kTop); };
+}
+
+// Three quarters round the boss's side, and the plane around its foot or the dome above it.
+tVector3d BossSide(double s, double t)
+{
+    const double a = 1.5 * kPi * s;
+    return Mm(kBossRadius * std::cos(a), kBossRadius * std::sin(a), kTop + 15 * t);
+}
+
+tSurface PlaneAroundBoss(unsigned rows)
+{
+    return [rows](double s, double t) {
+        const double a = 1.5 * kPi * s, r = kBossRadius + 0.3 * rows * t;
+        return Mm(r * std::cos(a), r * std::sin(a), kTop);
+    };
+}
+
+tSurface DomeAboveBoss(unsigned rows)
+{
+    return [rows](double s, double t) {
+        const double a = 1.5 * kPi * s, polar = kDomeEdge * (1 - t * std::min(1.0, rows / 50.0));
+        return Mm(kDomeRadius * std::sin(polar) * std::cos(a), kDomeRadius * std::sin(polar) * std::sin(a),
+                  kDomeCentreZ + kDomeRadius * std::cos(polar));
+    };
+}
+
+// Half round the countersink and the hole's wall below it, and the plane around the rim.
+tVector3d CountersinkHalf(double s, double t)
+{
+    const double a = kPi * s, r = 5 + 4 * t;
+    return Mm(r * std::cos(a), r * std::sin(a), 21 + r);
+}
+
+tVector3d HoleWallHalf(double s, double t)
+{
+    const double a = kPi * s;
+    return Mm(5 * std::cos(a), 5 * std::sin(a), 26 - 10 * t);
+}
+
+tSurface PlaneAroundRim(unsigned rows)
+{
+    return [rows](double s, double t) {
+        const double a = kPi * s, r = 9 + 0.3 * rows * t;
+        return Mm(r * std::cos(a), r * std::sin(a), kTop);
+    };
+}
+
+tSurface WallBelowCountersink(unsigned rows)
+{
+    return [rows](double s, double t) {
+        const double a = kPi * s;
+        return Mm(5 * std::cos(a), 5 * std::sin(a), 26 - 0.4 * rows * t);
+    };
+}
+
+tSurface CountersinkAboveWall(unsigned rows)
+{
+    return [rows](double s, double t) {
+        const double a = kPi * s, r = 5 + 4 * t * std::min(1.0, rows / 24.0);
+        return Mm(r * std::cos(a), r * std::sin(a), 21 + r);
+    };
+}
+
+TEST(BrushedPrimitives, EachShapeIsFoundBesideAPlaneOrACurvedFaceOfHalfAsManyToTwiceItsPoints)
+{
+    struct stCase
+    {
+        const char* what;
+        tSurface shape;
+        std::function<tSurface(unsigned)> neighbour;
+        stTruth truth;
+    };
+    const tVector3d up(0, 0, 1);
+    const stTruth dome{stTruth::Sphere, tVector3d(0, 0, kDomeCentreZ), up, kDomeRadius};
+    const stTruth boss{stTruth::Cylinder, tVector3d(0, 0, kTop), up, kBossRadius};
+    const stTruth hole{stTruth::Cylinder, tVector3d(0, 0, 0), up, 5};
+    const stTruth countersink{stTruth::Cone, tVector3d(0, 0, 21), up, 45};
+    const stCase cases[] = {
+        {"a stroke over the dome, onto the plane", DomeStroke, PlaneBesideStroke, dome},
+        {"a stroke over the dome, down the boss", DomeStroke, BossSideBelowStroke, dome},
+        {"the boss, with the plane at its foot", BossSide, PlaneAroundBoss, boss},
+        {"the boss, with the dome on it", BossSide, DomeAboveBoss, boss},
+        {"the hole's wall, with the countersink", HoleWallHalf, CountersinkAboveWall, hole},
+        {"the countersink, with the plane around it", CountersinkHalf, PlaneAroundRim, countersink},
+        {"the countersink, with the hole's wall", CountersinkHalf, WallBelowCountersink, countersink},
+    };
+    // The shape's 25 x 25 points beside 25 columns of 13, 25 and 51 rows.
+    for (const stCase& c : cases)
+        for (const unsigned rows : {12u, 24u, 50u})
+        {
+            SCOPED_TRACE(std::string(c.what) + ", rows " + std::to_string(rows));
+            cBrushedScan scan;
+            scan.Add(24, 24, c.shape).Add(24, rows, c.neighbour(rows));
+            ExpectTrueShape(scan.Selected(), c.truth);
+        }
+}
+
+TEST(BrushedPrimitives, ASelectionWithoutADominantShapeSaysSoAndOneWithTooFewPointsSaysThat)
+{
+    // A flat patch 20 mm square, and two such patches meeting at a right angle.
+    const tSurface flat = [](double s, double t) { return Mm(20 * s, 20 * t, 0); };
+    const tSurface wall = [](double s, double t) { return Mm(20 * s, 0, 20 * t); };
+    cBrushedScan plane, edge;
+    plane.Add(24, 24, flat);
+    edge.Add(24, 24, flat).Add(24, 24, wall);
+    for (cBrushedScan* scan : {&plane, &edge})
+    {
+        eShapeFitFailure failure = eShapeFitFailure::None;
+        EXPECT_FALSE(FitCylinderToSelection(scan->Selected(), kUnset, kUnset, 1.1, &failure));
+        EXPECT_EQ(failure, eShapeFitFailure::NoDominantShape);
+        failure = eShapeFitFailure::None;
+        EXPECT_FALSE(FitConeToSelection(scan->Selected(), kUnset, kUnset, 1.0, &failure));
+        EXPECT_EQ(failure, eShapeFitFailure::NoDominantShape);
+        failure = eShapeFitFailure::None;
+        EXPECT_FALSE(FitSphereToSelection(scan->Selected(), kUnset, &failure));
+        EXPECT_EQ(failure, eShapeFitFailure::NoDominantShape);
+    }
+    cBrushedScan few;
+    few.Add(1, 1, flat);
+    eShapeFitFailure failure = eShapeFitFailure::None;
+    EXPECT_FALSE(FitSphereToSelection(few.Selected(), kUnset, &failure));
+    EXPECT_EQ(failure, eShapeFitFailure::TooFewPoints);
 }
 
 } // namespace

@@ -102,36 +102,46 @@ void RefitWithoutOutliers(const cFitContainer& all, TShape& shape, double& rms, 
     }
 }
 
-// A brush across a face's edge takes points of the faces beside it, often as many as the face's
+// A brush across a face's edge takes points of the faces beside it, often more than the face's
 // own, which no residual rejection can tell apart: the dominant shape of the brushed region is
-// found by consensus first (false when the region has none). A region whose whole fit holds
-// kCleanShare of as many points as the consensus shape (which was chosen for the count) is clean
-// and keeps that fit, as without the consensus. Otherwise the shape is fitted to the points on
-// the consensus shape; the region's points within the tolerance or kOutlierFactor times the RMS
-// of the fit are taken again, whatever their normals (a vertex on the face's edge has a normal
-// between the two faces'), and fitted again while they change and the RMS falls. Last, the
-// outliers by the RMS are left out as before.
+// found by consensus first. A region whose whole fit holds kCleanShare of as many points as the
+// consensus shape (which was chosen for the count) is clean and keeps that fit, as without the
+// consensus. Otherwise the shape is fitted to the points on the consensus shape; the region's
+// points within the tolerance or kOutlierFactor times the RMS of the fit are taken again, whatever
+// their normals (a vertex on the face's edge has a normal between the two faces'), and fitted
+// again while they change and the RMS falls. Last, the outliers by the RMS are left out as before.
+// A fit that has wandered off the points it was given (fewer than kKeptShare of them still lie on
+// it) makes no shape.
 constexpr double kCleanShare = 0.98;
+constexpr double kKeptShare = 0.8;
+
+eShapeFitFailure FailureOf(eConsensusResult result)
+{
+    return result == eConsensusResult::TooFewPoints ? eShapeFitFailure::TooFewPoints
+                                                    : eShapeFitFailure::NoDominantShape;
+}
 
 template <typename TShape, typename TFind, typename TFit, typename TDistance>
-bool FitDominantShape(const cFitContainer& all, TShape& shape, double& rms, TFind find, TFit fit, TDistance distance)
+eShapeFitFailure FitDominantShape(const cFitContainer& all, TShape& shape, double& rms, TFind find, TFit fit,
+                                  TDistance distance)
 {
     const stConsensusTolerance tolerance = ConsensusToleranceOf(all);
     TShape model;
     cFitContainer region;
-    if (!find(all, tolerance, model, region))
-        return false;
+    if (const eConsensusResult result = find(all, tolerance, model, region); result != eConsensusResult::Found)
+        return FailureOf(result);
     auto on = std::make_unique<cFitContainer>();
     std::uint64_t count = CollectPointsOn(model, region, tolerance, *on);
+    const std::uint64_t consensusCount = count;
     if (count < kMinimumShapePoints)
-        return false;
+        return eShapeFitFailure::NoDominantShape;
     if (fit(region, shape, rms) && double(CountPointsOn(shape, region, tolerance)) >= kCleanShare * double(count))
     {
         RefitWithoutOutliers(region, shape, rms, fit, distance);
-        return true;
+        return eShapeFitFailure::None;
     }
     if (!fit(*on, shape, rms))
-        return false;
+        return eShapeFitFailure::NoDominantShape;
     for (int pass = 0; pass < kOutlierPasses; ++pass)
     {
         stConsensusTolerance band;
@@ -151,7 +161,17 @@ bool FitDominantShape(const cFitContainer& all, TShape& shape, double& rms, TFin
         count = nextCount;
     }
     RefitWithoutOutliers(*on, shape, rms, fit, distance);
-    return true;
+    if (double(CountPointsOn(shape, region, tolerance)) < kKeptShare * double(consensusCount))
+        return eShapeFitFailure::NoDominantShape;
+    return eShapeFitFailure::None;
+}
+
+// Stores the failure where the caller asked for it; answers whether there was none.
+bool Succeeded(eShapeFitFailure result, eShapeFitFailure* failure)
+{
+    if (failure)
+        *failure = result;
+    return result == eShapeFitFailure::None;
 }
 
 double LargestSide(const cFitContainer& container)
@@ -219,18 +239,21 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
 }
 
 std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
-                                                    double enlargement)
+                                                    double enlargement, eShapeFitFailure* failure)
 {
     cFitContainer container;
     if (GatherSelectedPoints(mesh, container, nullptr) < kMinimumShapePoints)
+    {
+        Succeeded(eShapeFitFailure::TooFewPoints, failure);
         return nullptr;
+    }
     tCylinder<double> cylinder;
     double rms = FLT_MAX;
     const tVector3d pointHint = ScaledOrUnset(basePoint), axisHint = UnchangedOrUnset(direction);
     const auto fit = [&](const cFitContainer& points, tCylinder<double>& out, double& outRms) {
         return FitCylinderWithHints(points, pointHint, axisHint, FLT_MAX, out, outRms, enlargement);
     };
-    if (!FitDominantShape(container, cylinder, rms, FindDominantCylinder, fit, DistanceToCylinder))
+    if (!Succeeded(FitDominantShape(container, cylinder, rms, FindDominantCylinder, fit, DistanceToCylinder), failure))
         return nullptr;
     auto shape = std::make_unique<ZD_Cylinder>();
     shape->Set(cylinder.axisPoint * kResultScale, cylinder.direction, cylinder.radius * kResultScale,
@@ -240,18 +263,21 @@ std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d
 }
 
 std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
-                                            double enlargement)
+                                            double enlargement, eShapeFitFailure* failure)
 {
     cFitContainer container;
     if (GatherSelectedPoints(mesh, container, nullptr) < kMinimumShapePoints)
+    {
+        Succeeded(eShapeFitFailure::TooFewPoints, failure);
         return nullptr;
+    }
     tCone<double> cone;
     double rms = FLT_MAX;
     const tVector3d pointHint = ScaledOrUnset(basePoint), axisHint = UnchangedOrUnset(direction);
     const auto fit = [&](const cFitContainer& points, tCone<double>& out, double& outRms) {
         return FitConeWithHints(points, pointHint, axisHint, FLT_MAX, out, outRms, enlargement);
     };
-    if (!FitDominantShape(container, cone, rms, FindDominantCone, fit, DistanceToCone))
+    if (!Succeeded(FitDominantShape(container, cone, rms, FindDominantCone, fit, DistanceToCone), failure))
         return nullptr;
     auto shape = std::make_unique<ZD_Cone>();
     shape->Set(cone.apex * kResultScale, cone.direction, cone.halfAngle, cone.startOffset * kResultScale,
@@ -260,20 +286,26 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
     return shape;
 }
 
-std::unique_ptr<ZD_Sphere> FitSphereToSelection(cMesh& mesh, const tVector3d&)
+std::unique_ptr<ZD_Sphere> FitSphereToSelection(cMesh& mesh, const tVector3d&, eShapeFitFailure* failure)
 {
     cFitContainer container;
     if (GatherSelectedPoints(mesh, container, nullptr) < kMinimumShapePoints)
+    {
+        Succeeded(eShapeFitFailure::TooFewPoints, failure);
         return nullptr;
+    }
     tSphere<double> sphere;
     double rms = FLT_MAX;
     const auto fit = [](const cFitContainer& points, tSphere<double>& out, double& outRms) {
         return FitSphereToPoints(points, out, outRms);
     };
-    if (!FitDominantShape(container, sphere, rms, FindDominantSphere, fit, DistanceToSphere))
+    if (!Succeeded(FitDominantShape(container, sphere, rms, FindDominantSphere, fit, DistanceToSphere), failure))
         return nullptr;
     if (sphere.radius > kMaximumSphereToExtent * LargestSide(container))
+    {
+        Succeeded(eShapeFitFailure::NoDominantShape, failure);
         return nullptr;
+    }
     auto shape = std::make_unique<ZD_Sphere>();
     shape->Set(sphere.centre * kResultScale, sphere.radius * kResultScale);
     shape->SetRMS(rms * kResultScale);

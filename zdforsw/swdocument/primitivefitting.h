@@ -39,16 +39,28 @@ class IProcProgress;
 std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& constraintNormal,
                                               const tVector3d& basePoint, double enlargement);
 
+// Why a cylinder, cone or sphere fit made no shape: too few points, or no single shape of the kind
+// holds enough of the selection (the brush took more of the faces around the shape than of it).
+enum class eShapeFitFailure
+{
+    None,
+    TooFewPoints,
+    NoDominantShape
+};
+
+// The cylinder, cone and sphere fit the dominant shape of the kind in the selection (see
+// shapeconsensus.h) and write why they failed to `failure` when it is given.
 // Axis point and direction constraints are optional; the radius or angle is always fitted. Null
 // with fewer than 4 points or a failed fit.
 std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
-                                                    double enlargement);
+                                                    double enlargement, eShapeFitFailure* failure = nullptr);
 std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
-                                            double enlargement);
+                                            double enlargement, eShapeFitFailure* failure = nullptr);
 
 // A free fit (the centre constraint is not used). Null with fewer than 4 points, a failed fit, or
 // a radius above 20 times the largest side of the points' box: a nearly flat patch is no sphere.
-std::unique_ptr<ZD_Sphere> FitSphereToSelection(cMesh& mesh, const tVector3d& centreConstraint);
+std::unique_ptr<ZD_Sphere> FitSphereToSelection(cMesh& mesh, const tVector3d& centreConstraint,
+                                                eShapeFitFailure* failure = nullptr);
 
 // Without a start plane: the plane fitted to the selection (the rough start the user picks).
 // With one: the mirror plane of the scan searched from it, only along its normal when

@@ -77,6 +77,9 @@ bool cHostSession::GeometryAction(const std::vector<std::string>& w, std::string
             m_Out << "cone: half angle " << c.halfAngleDegrees << " apex " << c.apex[0] << " " << c.apex[1] << " "
                   << c.apex[2] << " direction " << c.direction[0] << " " << c.direction[1] << " " << c.direction[2]
                   << "\n";
+        for (const stStepSphere& c : summary->spheres)
+            m_Out << "sphere: radius " << c.radius << " centre " << c.centre[0] << " " << c.centre[1] << " "
+                  << c.centre[2] << "\n";
         if (!summary->wireEdges.empty())
             m_Out << "wire edges: " << summary->wireEdges.size() << "\n";
         for (const stStepWireEdge& e : summary->wireEdges)

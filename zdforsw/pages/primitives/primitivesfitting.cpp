@@ -118,19 +118,20 @@ bool CPMPPrimitivesPage::FitPrimitive()
             location = kUndefined;
     }
     std::unique_ptr<ZD_Surface> result;
+    eShapeFitFailure failure = eShapeFitFailure::TooFewPoints;
     switch (m_Kind)
     {
     case PrimitivePlane:
         result = FitPlaneToSelection(mesh, direction, location, kEnlargement);
         break;
     case PrimitiveCylinder:
-        result = FitCylinderToSelection(mesh, location, direction, kEnlargement);
+        result = FitCylinderToSelection(mesh, location, direction, kEnlargement, &failure);
         break;
     case PrimitiveCone:
-        result = FitConeToSelection(mesh, location, direction, kConeEnlargement);
+        result = FitConeToSelection(mesh, location, direction, kConeEnlargement, &failure);
         break;
     case PrimitiveSphere:
-        result = FitSphereToSelection(mesh, kUndefined);
+        result = FitSphereToSelection(mesh, kUndefined, &failure);
         break;
     default:
         if (std::unique_ptr<ZD_Plane> plane =
@@ -151,6 +152,10 @@ bool CPMPPrimitivesPage::FitPrimitive()
         m_SymmetryFrame = SymmetryPlaneFrame(*GetSymmetryPlane());
     if (!found && m_Kind == PrimitiveSymmetryPlane)
         ShowAddinMessage(Localise(L"Select part of the mesh that defines roughly the starting symmetry plane."),
+                         MB_OK | MB_ICONINFORMATION);
+    else if (!found && failure == eShapeFitFailure::NoDominantShape)
+        ShowAddinMessage(Localise(L"No shape was fitted: no single shape of this kind holds enough of the selection. "
+                                  L"Select more of the shape and less of what surrounds it."),
                          MB_OK | MB_ICONINFORMATION);
     else if (!found)
         ShowAddinMessage(Localise(L"No shape was fitted: the selection holds too few usable points for this shape. "

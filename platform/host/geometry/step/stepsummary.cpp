@@ -140,6 +140,12 @@ stStepCone ConeOf(const gp_Cone& cone)
     return {std::fabs(semiAngle) * 180.0 / std::numbers::pi, {apex.X(), apex.Y(), apex.Z()}, {d.X(), d.Y(), d.Z()}};
 }
 
+stStepSphere SphereOf(const gp_Sphere& sphere)
+{
+    const gp_XYZ centre = sphere.Location().XYZ();
+    return {sphere.Radius(), {centre.X(), centre.Y(), centre.Z()}};
+}
+
 int Count(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {
     int n = 0;
@@ -189,6 +195,8 @@ std::optional<stStepSummary> ReadStepSummary(const std::filesystem::path& path, 
                 summary.cylinders.push_back(CylinderOf(surface.Cylinder()));
             else if (surface.GetType() == GeomAbs_Cone)
                 summary.cones.push_back(ConeOf(surface.Cone()));
+            else if (surface.GetType() == GeomAbs_Sphere)
+                summary.spheres.push_back(SphereOf(surface.Sphere()));
         }
         AddWireframe(shape, summary);
         return summary;

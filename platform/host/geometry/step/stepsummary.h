@@ -1,7 +1,8 @@
 #pragma once
 // What a STEP file holds as OCCT's own reader sees it: the number of faces, of solids and shells,
 // the faces counted by surface type ("plane", "cylinder", "bspline", ...), the axis and radius
-// of every cylindrical face, the apex, axis and half angle of every conical one, the wireframe (edges and vertices on no face, as sketches are
+// of every cylindrical face, the apex, axis and half angle of every conical one, the centre and
+// radius of every spherical one, the wireframe (edges and vertices on no face, as sketches are
 // written) with each edge's curve type and ends, so that a session can show what another CAD system will open.
 #include <array>
 #include <filesystem>
@@ -28,6 +29,13 @@ struct stStepCone
     double direction[3] = {0, 0, 1};
 };
 
+// One spherical face's surface in metres: its centre and radius.
+struct stStepSphere
+{
+    double radius = 0;
+    double centre[3] = {0, 0, 0};
+};
+
 // An edge of no face: its curve type ("line", "circle", "ellipse", "bspline", ...) and the points
 // (metres) where it starts and ends.
 struct stStepWireEdge
@@ -45,6 +53,7 @@ struct stStepSummary
     std::map<std::string, int> surfaceTypes;
     std::vector<stStepCylinder> cylinders;
     std::vector<stStepCone> cones;
+    std::vector<stStepSphere> spheres;
     std::vector<stStepWireEdge> wireEdges;
     // Vertices on no edge.
     std::vector<std::array<double, 3>> wireVertices;
