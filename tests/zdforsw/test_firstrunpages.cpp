@@ -213,7 +213,8 @@ const std::vector<stPageWalk>& Walk()
         {"OnScale", {"select part", "click OnMeshTools"}, {}},
         {"OnUnroll", {"select part", "click OnMeshTools"}, {}},
         {"OnBrushFit", {"sketch \"Front Plane\""}, {"exit-sketch"}},
-        {"On3DSketch", {"select part"}, {"exit-sketch"}},
+        // Cancel ends the empty 3D sketch the command opened.
+        {"On3DSketch", {"select part"}, {}},
         // Fit Surface works on a selection of the scan, which Edit Scan makes; last, as the pages
         // before it would show that selection.
         {"OnFitSurface",
