@@ -317,6 +317,19 @@ TEST(E57Import, ColoursAcrossScans)
     EXPECT_EQ(l.cloud->m_Colours[2], cVectorPointCloud::PackColour(200, 2, 4, 0));
 }
 
+// A point whose position lies beyond a float's range cannot be placed: it is left out, and the
+// points around it stay.
+TEST(E57Import, PointsBeyondTheRangeOfAFloatAreLeftOut)
+{
+    cScratchFolder folder;
+    const auto path = folder.Path("far.e57");
+    WriteE57(path, {MakeE57Scan(Cartesian({1, 1e300, 2}, {0, 0, -1e39}, {0, 0, 0}))});
+    const stE57Import r = ImportE57(path);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.cloud->GetCount(), 1u);
+    EXPECT_EQ(r.cloud->m_Points[0].x, 1.0f);
+}
+
 TEST(E57Import, FilesWithoutPointsReadAsEmptyClouds)
 {
     cScratchFolder folder;
