@@ -319,6 +319,11 @@ private:
                     node.offset = ParseDouble(v, where, "offset");
                 if (!std::isfinite(node.scale) || node.scale == 0.0 || !std::isfinite(node.offset))
                     Bad(where, "scale must be finite and not zero, offset finite");
+                // Every stored value lies between the limits, so finite scaled limits keep every
+                // scaled value finite.
+                if (!std::isfinite(static_cast<double>(node.intMinimum) * node.scale + node.offset) ||
+                    !std::isfinite(static_cast<double>(node.intMaximum) * node.scale + node.offset))
+                    Bad(where, "scale must keep the scaled minimum and maximum finite");
             }
             break;
         case TypeFloat:

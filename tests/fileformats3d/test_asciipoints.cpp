@@ -1,4 +1,5 @@
 #include <clocale>
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,37 @@ TEST_F(AsciiPoints, NormalsAndColoursAreRead)
     EXPECT_EQ(coloured.m_Colours[1], 0xFFFFFFFFu);
     EXPECT_TRUE(coloured.m_bHasColours);
     EXPECT_FALSE(coloured.m_bHasNormals);
+}
+
+// A position that is not a number, infinite, or beyond a float's range places nothing: its line
+// is skipped in every layout, and a file of nothing else reads no point.
+TEST_F(AsciiPoints, PositionsThatAreNotFiniteAreSkipped)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+        unsigned points;
+    } cases[] = {
+        {"positions", "0 0 0\n1 2 0\nnan 2 3\n1 Infinity 0\n0 0 -inf\n1e39 0 0\n", 2},
+        {"normals", "0 0 0 0 0 1\nnan 0 0 0 0 1\n1 2 3 0 1 0\n", 2},
+        {"only non-finite", "nan nan nan\ninf 0 0\n", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cPointCloud cloud;
+        EXPECT_EQ(ImportAsciiPoints(&cloud, Write("p.xyz", c.text).c_str(), nullptr), c.points > 0);
+        ASSERT_EQ(cloud.GetVertexCount(), c.points);
+        for (unsigned i = 0; i < c.points; ++i)
+            EXPECT_LE(std::fabs(cloud.GetVertex(i)->x) + std::fabs(cloud.GetVertex(i)->y), 3.0f);
+    }
+    cAsciiPointFile file;
+    ASSERT_TRUE(DetectAsciiLayout(file, Write("c.txt", "1,2,3,10,20,30\nnan,5,6\n4,5,inf,1,2,3\n").c_str(), false));
+    cVectorPointCloud coloured;
+    ReadAsciiPoints(file, coloured, nullptr);
+    EXPECT_EQ(coloured.GetCount(), 1u);
+    EXPECT_EQ(coloured.m_Colours.size(), 1u);
 }
 
 TEST_F(AsciiPoints, ACancelledReadLeavesTheCloudEmpty)

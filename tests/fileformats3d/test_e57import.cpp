@@ -291,19 +291,20 @@ TEST(E57Import, ColoursAcrossScans)
     ASSERT_TRUE(r.ok) << r.error;
     const cVectorPointCloud& cloud = *r.cloud;
     ASSERT_EQ(cloud.GetCount(), 5u);
+    // The last scans have neither colour nor intensity: the colours of the others stay, and the
+    // plain scan's point is the neutral grey.
+    constexpr std::uint8_t g = kE57NeutralGrey;
     const std::uint32_t expected[] = {
         cVectorPointCloud::PackColour(100, 1, 3, 0), cVectorPointCloud::PackColour(200, 2, 4, 0),
-        cVectorPointCloud::PackColour(0, 0, 0, 0), cVectorPointCloud::PackColour(255, 255, 255, 0), 0};
-    ASSERT_EQ(cloud.m_Colours.size(), 4u);
+        cVectorPointCloud::PackColour(0, 0, 0, 0), cVectorPointCloud::PackColour(255, 255, 255, 0),
+        cVectorPointCloud::PackColour(g, g, g, 0)};
+    ASSERT_EQ(cloud.m_Colours.size(), 5u);
     for (size_t i = 0; i < 5; ++i)
     {
         EXPECT_EQ(cVectorPointCloud::GetRecordColour(cloud.m_Points[i]), expected[i]) << i;
-        if (i < 4)
-        {
-            EXPECT_EQ(cloud.m_Colours[i], expected[i]) << i;
-        }
+        EXPECT_EQ(cloud.m_Colours[i], expected[i]) << i;
     }
-    EXPECT_FALSE(cloud.m_bHasColours) << "the last scans have neither colour nor intensity";
+    EXPECT_TRUE(cloud.m_bHasColours);
     EXPECT_EQ(r.reference.x, 5.0f);
 
     const auto lastColoured = folder.Path("last-coloured.e57");
@@ -312,8 +313,21 @@ TEST(E57Import, ColoursAcrossScans)
     ASSERT_TRUE(l.ok) << l.error;
     EXPECT_TRUE(l.cloud->m_bHasColours);
     ASSERT_EQ(l.cloud->m_Colours.size(), 3u);
-    EXPECT_EQ(l.cloud->m_Colours[0], 0u) << "the plain scan's point is black";
+    EXPECT_EQ(l.cloud->m_Colours[0], cVectorPointCloud::PackColour(g, g, g, 0)) << "the plain scan's point is grey";
     EXPECT_EQ(l.cloud->m_Colours[2], cVectorPointCloud::PackColour(200, 2, 4, 0));
+}
+
+// A point whose position lies beyond a float's range cannot be placed: it is left out, and the
+// points around it stay.
+TEST(E57Import, PointsBeyondTheRangeOfAFloatAreLeftOut)
+{
+    cScratchFolder folder;
+    const auto path = folder.Path("far.e57");
+    WriteE57(path, {MakeE57Scan(Cartesian({1, 1e300, 2}, {0, 0, -1e39}, {0, 0, 0}))});
+    const stE57Import r = ImportE57(path);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.cloud->GetCount(), 1u);
+    EXPECT_EQ(r.cloud->m_Points[0].x, 1.0f);
 }
 
 TEST(E57Import, FilesWithoutPointsReadAsEmptyClouds)

@@ -64,6 +64,11 @@ std::vector<stOBJCase> Cases()
          {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}}},
         {"pentagon", Vertices(5) + Polygon(5), 5, Fan(5)},
         {"20-gon fans all corners", Vertices(20) + Polygon(20), 20, Fan(20)},
+        // A U whose fan from its first corner would cover the notch: split by its ears instead.
+        {"concave face",
+         "v 0 0 0\nv 3 0 0\nv 3 3 0\nv 2 3 0\nv 2 1 0\nv 1 1 0\nv 1 3 0\nv 0 3 0\n" + Polygon(8),
+         8,
+         {{1, 2, 3}, {1, 3, 4}, {0, 1, 4}, {0, 4, 5}, {7, 0, 5}, {7, 5, 6}}},
         {"relative corners", kFourVertices + "f -3 -2 -1\n", 4, {{1, 2, 3}}},
         {"relative count from the face",
          "v 0 0 0\nv 1 0 0\nv 1 1 0\nf -3 -2 -1\nv 0 1 0\nf 1 3 -1\n",

@@ -287,6 +287,17 @@ TEST(PTXImport, BadFilesFailClearly)
         {"first point without line feed", header + "0 0 -10 0.5", false},
         {"unreadable later point", header + "0 0 -10 0.5\n0 1 -10 0.5\n1 x -10 0.5\n1 1 -10 0.5\n", false},
         {"points missing", header + "0 0 -10 0.5\n0 1 -10 0.5\n1 0 -10 0.5\n", false},
+        // A placement that is not finite, or that throws the points beyond a float's range, would
+        // give a mesh with no place.
+        {"matrix holds nan",
+         "2\n2\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 nan 0\n0 0 1 0\n0 0 0 1\n" + good.substr(header.size()),
+         false},
+        {"translation infinite",
+         "2\n2\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 inf 1\n" + good.substr(header.size()),
+         false},
+        {"placement beyond floats",
+         "2\n2\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1e300 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n" + good.substr(header.size()),
+         false},
     };
     cScratchFolder folder;
     for (const stCase& c : cases)

@@ -129,6 +129,10 @@ TEST(PTXPointCloud, BadFilesFailClearly)
         {"first line too long", Header(1, 1) + "1 2 3 0.5" + std::string(300, '0') + "\n", false, 0},
         {"second scan truncated", Header(1, 1) + "1 2 3 0.5\n" + Header(2, 1) + "1 2 3 0.5\n", false, 1},
         {"garbage after a scan", Header(1, 1) + "1 2 3 0.5\nnot a header", true, 1},
+        {"matrix holds nan", "1\n1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 nan 0\n0 0 1 0\n0 0 0 1\n1 2 3 0.5\n",
+         false, 0},
+        {"placement beyond floats",
+         "1\n1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1e300 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n1 2 3 0.5\n", false, 0},
     };
     for (const auto& c : cases)
     {

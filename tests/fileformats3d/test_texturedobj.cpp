@@ -1,7 +1,10 @@
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,8 @@
 #include "appkernel/fileformatslib/3d/cobjfile.h"
 #include "appkernel/fileformatslib/3d/cobjwriter.h"
 #include "appkernel/fileformatslib/3d/imagefiles.h"
+#include "appkernel/fileformatslib/3d/objreader.h"
+#include "tests/fileformats3d/scantestmesh.h"
 #include "tests/fileformats3d/stltestfiles.h"
 
 namespace
@@ -139,7 +144,8 @@ TEST_F(TexturedObj, FaceStatementsAndTheirEdgeCases)
         unsigned textured;
         int result;
     } cases[] = {
-        {"polygons of other sizes", "f 1 2 3 4\nf 1 2\n", 0, 0, cOBJFile::Success},
+        {"a quad splits, two corners add nothing", "f 1 2 4 3\nf 1 2\n", 2, 0, cOBJFile::Success},
+        {"a textured quad", "f 1/1 2/2 4/2 3/3\n", 2, 2, cOBJFile::Success},
         {"relative numbers", "f -1 -2 -3\n", 1, 0, cOBJFile::Success},
         {"normals only", "f 1//4 2//5 3//6\n", 1, 0, cOBJFile::Success},
         {"one corner without texture", "f 1/1 2/2 3\n", 1, 0, cOBJFile::Success},
@@ -167,6 +173,73 @@ TEST_F(TexturedObj, FaceStatementsAndTheirEdgeCases)
     Load(relative, kTriangleVertices + "f -1 -2 -3\n");
     ASSERT_EQ(relative.GetTriangleCount(), 1u);
     EXPECT_EQ(relative.GetTriangle(0)->corners[0], relative.GetVertex(3));
+}
+
+// Faces of four and more corners: the textured reader splits them into the triangles the plain
+// reader makes, each corner keeping its texture coordinate; a concave face (a U, whose fan from the
+// first corner would cover its notch) into triangles that cover it and nothing outside it.
+TEST_F(TexturedObj, PolygonsSplitAsThePlainReaderSplitsThem)
+{
+    struct stPoint
+    {
+        double x, y;
+    };
+    const std::vector<stPoint> u = {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+    const std::vector<stPoint> quad = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    // A concave face with 66 corners: a star whose first corner is one of its inner ones.
+    std::vector<stPoint> star;
+    for (int i = 0; i < 66; ++i)
+    {
+        const double angle = 6.283185307179586 * i / 66, radius = i % 2 ? 10.0 : 4.0;
+        star.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+    }
+    const auto area = [](const std::vector<stPoint>& p) {
+        double twice = 0;
+        for (size_t i = 0; i < p.size(); ++i)
+            twice += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+        return twice / 2;
+    };
+    const auto inside = [](const std::vector<stPoint>& p, double x, double y) {
+        bool in = false;
+        for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+            if ((p[i].y > y) != (p[j].y > y) && x < (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
+                in = !in;
+        return in;
+    };
+    for (const auto& [name, polygon] : {std::pair{"quad", quad}, std::pair{"U", u}, std::pair{"star", star}})
+    {
+        SCOPED_TRACE(name);
+        std::string text = "mtllib none.mtl\n";
+        std::string face = "f";
+        for (size_t i = 0; i < polygon.size(); ++i)
+        {
+            text += "v " + std::to_string(polygon[i].x) + " " + std::to_string(polygon[i].y) + " 0\n";
+            text += "vt " + std::to_string(0.01 * double(i)) + " 0.5\n";
+            face += " " + std::to_string(i + 1) + "/" + std::to_string(i + 1);
+        }
+        text += face + "\n";
+        cTexturedMesh textured;
+        ASSERT_EQ(Load(textured, text), cOBJFile::Success);
+        cMesh plain;
+        ASSERT_TRUE(ReadOBJFast(&plain, Write("plain.obj", text).c_str(), nullptr));
+        ASSERT_EQ(textured.GetTriangleCount(), polygon.size() - 2);
+        EXPECT_EQ(TrianglesOf(textured), TrianglesOf(plain));
+        ASSERT_EQ(textured.GetTexturedTriangleCount(), textured.GetTriangleCount());
+        double covered = 0;
+        for (std::uint32_t k = 0; k < textured.GetTexturedTriangleCount(); ++k)
+        {
+            const stTexturedTriangle& record = textured.GetTexturedTriangle(k);
+            const cMeshTriangle& t = *textured.GetTriangle(record.triangle);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(record.texCoords[c], t.corners[c]->index) << "corner " << c << " of " << k;
+            const tVertex<float>&a = *t.corners[0], &b = *t.corners[1], &c = *t.corners[2];
+            const double twice = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+            EXPECT_GT(twice, 0) << "triangle " << k << " turns as the face";
+            EXPECT_TRUE(inside(polygon, (a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3)) << "triangle " << k;
+            covered += twice / 2;
+        }
+        EXPECT_NEAR(covered, area(polygon), 1e-2);
+    }
 }
 
 TEST_F(TexturedObj, NonFiniteVerticesAreDroppedWithTheirFaces)

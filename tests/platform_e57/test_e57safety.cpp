@@ -201,6 +201,15 @@ const std::vector<BadFileCase> kBadFiles = {
          });
      },
      ErrorBadXMLFormat, "not a 64-bit integer"},
+    {"ScaleThatOverflows",
+     [] {
+         // A finite scale so large that the scaled limits leave the range of numbers.
+         E57WriterOptions o;
+         o.xmlFilter = [](std::string x) { return Replace(x, "scale=\"0.01\"", "scale=\"1e300\""); };
+         return WriteFile("hugescale.e57",
+                          {Scan("s", {Field("s", Kind::ScaledInteger, -2147483647, 2147483647, 0.01)}, 50)}, o);
+     },
+     ErrorBadXMLFormat, "scaled minimum and maximum finite"},
     {"NegativeRecordCount",
      [] {
          return WithXml("negcount.e57",

@@ -412,11 +412,19 @@ TEST_F(ScanImportTest, ADamagedFileFailsAndLeavesTheDocumentAsItWas)
             Answer(IDOK);
         if (c.dialog == 3)
             Answer(IDOK); // "Failed to open E57 file.", or the information dialog when the header holds
+        else
+            Answer(IDOK); // the reader's reason, the file named
         const std::size_t shown = m_Answers.Shown().size();
         EXPECT_FALSE(m_Document->ImportFile(PathOf(c.name), false, false));
         if (c.dialog == 3)
         {
             EXPECT_EQ(m_Answers.Shown().at(shown).text, L"Failed to open E57 file.");
+        }
+        else
+        {
+            const std::wstring said = m_Answers.Shown().back().text;
+            const std::wstring name(c.name, c.name + std::strlen(c.name));
+            EXPECT_EQ(said.rfind(name + L" cannot be imported: ", 0), 0u) << said;
         }
         EXPECT_EQ(Objects().size(), 1u);
         EXPECT_EQ(MacroFeatures().size(), 1u);

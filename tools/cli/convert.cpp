@@ -43,13 +43,13 @@ int RunConvert(int argc, char** argv)
     double seconds = 0.0;
     if (!ImportWithProgress(files[0], model, seconds))
         return 1;
-    PrintSummary(files[0], model, seconds);
     // What info refuses to read is not written: an import that gave no triangles.
     if (model.GetKind() == cModelFile::eKind::Mesh && model.GetTriangleCount() == 0)
     {
-        PrintFileError(files[0], "holds no triangles to write" + PointsHint(files[0], model));
+        PrintFileError(files[0], "holds no triangles" + PointsHint(files[0], model));
         return 1;
     }
+    PrintSummary(files[0], model, seconds);
 
     cTerminalProgress progress;
     const auto start = std::chrono::steady_clock::now();

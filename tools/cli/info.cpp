@@ -1,5 +1,6 @@
 // zyldor info [--points] FILE...: import each file and print what it built, a blank line between
-// files. --points reads scans that can be either (PTX) as point clouds rather than meshes.
+// files; a mesh file that holds no triangles is refused. --points reads scans that can be either
+// (PTX) as point clouds rather than meshes.
 #include <cstdio>
 #include <cstring>
 
@@ -27,13 +28,18 @@ int RunInfo(int argc, char** argv)
             status = 1;
             continue;
         }
+        // A mesh file without a triangle is nothing to work on, whatever else it holds.
+        if (model.GetKind() == cModelFile::eKind::Mesh && model.GetTriangleCount() == 0)
+        {
+            PrintFileError(argv[i], "holds no triangles" + PointsHint(argv[i], model));
+            status = 1;
+            continue;
+        }
         if (!first)
             std::printf("\n");
         first = false;
         PrintSummary(argv[i], model, seconds);
         std::fflush(stdout);
-        if (const std::string hint = PointsHint(argv[i], model); !hint.empty())
-            PrintFileError(argv[i], "triangulates to no triangles" + hint);
     }
     return status;
 }

@@ -20,20 +20,14 @@ bool ImportOBJ(cModelFile& model, const std::wstring& path, IProcProgress* progr
     if (!FindOBJMaterialLibrary(path.c_str()).empty())
     {
         auto mesh = std::make_unique<cTexturedMesh>();
-        if (!ImportTexturedOBJFile(mesh.get(), path.c_str(), progress))
-        {
-            error = "cannot read the textured OBJ file";
+        if (!ImportTexturedOBJFile(mesh.get(), path.c_str(), progress, &error))
             return false;
-        }
         model.SetMesh(std::move(mesh));
         return true;
     }
     auto mesh = std::make_unique<cMesh>();
-    if (!ReadOBJFast(mesh.get(), path.c_str(), progress))
-    {
-        error = "cannot read the OBJ file";
+    if (!ReadOBJFast(mesh.get(), path.c_str(), progress, &error))
         return false;
-    }
     model.SetMesh(std::move(mesh));
     return true;
 }

@@ -393,6 +393,10 @@ private:
     std::size_t AdoptNewObjects(cScene& from);
     // The (localised) text in the host's message to the user; the button pressed.
     long ShowMessage(const std::wstring& text, long icon = 0, long buttons = 0);
+    // Why an import made nothing, the file named: a reader's reason for refusing it, or a format
+    // with one "%ls" for the file name (a file read whole that held nothing to import).
+    void SayImportRefused(const std::wstring& path, const std::string& reason);
+    void SayNothingImported(const std::wstring& path, const wchar_t* format);
     // How an import branch ended: a branch that failed early or was cancelled leaves the host's
     // selection alone; one that ran to its end has it cleared.
     struct stImportOutcome

@@ -7,7 +7,9 @@
 #include "appkernel/fileformatslib/3d/cobjfile.h"
 #include "appkernel/fileformatslib/3d/cplyfile.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
+#include "appkernel/fileformatslib/3d/filepath.h"
 #include "appservices/localise.h"
+#include "appservices/localisedformat.h"
 #include "platform/mfc/modulestate.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
@@ -22,6 +24,13 @@ namespace
 
 constexpr const wchar_t* kPreferences = L"Preferences";
 constexpr const wchar_t* kCentrePreference = L"CenterPointCloudToOrigin";
+
+// The file name of a path, its extension kept, as a message names the file.
+std::wstring ImportedFileName(const std::wstring& path)
+{
+    const std::size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
 
 bool SameExtension(const std::wstring& extension, const wchar_t* upper)
 {
@@ -92,15 +101,35 @@ CSwDocument::stImportOutcome CSwDocument::ImportMeshFile(const std::wstring& pat
     progress.SetTitle(L"%ls", Localise(L"Loading mesh ..."));
     cMesh* mesh = object->GetMesh();
     bool read = false;
+    std::string reason;
     if (isSTL)
-        read = cSTLFile().ImportSTLFile(mesh, path.c_str(), &progress);
+    {
+        cSTLFile stl;
+        read = stl.ImportSTLFile(mesh, path.c_str(), &progress);
+        reason = stl.GetError();
+    }
     else if (SameExtension(extension, L".PLY"))
-        read = cPLYFile().ImportPLYFile(mesh, path.c_str(), &progress);
+    {
+        cPLYFile ply;
+        read = ply.ImportPLYFile(mesh, path.c_str(), &progress);
+        reason = ply.GetError();
+    }
     else
-        read = ImportOBJFile(mesh, path.c_str(), &progress);
+        read = ImportOBJFile(mesh, path.c_str(), &progress, &reason);
     progress.End();
     if (!read)
+    {
+        if (!silent)
+            SayImportRefused(path, reason);
         return {false, false};
+    }
+    // A file read whole may still hold nothing to work on: no feature is made for it.
+    if (mesh->GetTriangleCount() == 0)
+    {
+        if (!silent)
+            SayNothingImported(path, L"%ls holds no triangles, so nothing was imported.");
+        return {true, false};
+    }
     PrepareImportedMesh(*mesh, scale, GetRememberedMapZToY() != 0, centre);
     const bool finished = FinishImportedMesh(object.release(), path);
     return {finished, finished};
@@ -123,6 +152,23 @@ bool CSwDocument::FinishImportedMesh(cMeshObject* object, const std::wstring& pa
     object->InvalidateStatus();
     ShowImportedScans();
     return true;
+}
+
+void CSwDocument::SayImportRefused(const std::wstring& path, const std::string& reason)
+{
+    if (reason.empty())
+        return;
+    CString text;
+    text.Format(LocaliseFormat(L"%ls cannot be imported: %ls."), ImportedFileName(path).c_str(),
+                WideFromUtf8(reason.c_str()).c_str());
+    ShowMessage(text.GetString(), swMbInformation, swMbOk);
+}
+
+void CSwDocument::SayNothingImported(const std::wstring& path, const wchar_t* format)
+{
+    CString text;
+    text.Format(LocaliseFormat(format), ImportedFileName(path).c_str());
+    ShowMessage(text.GetString(), swMbInformation, swMbOk);
 }
 
 void CSwDocument::ShowImportedScans()

@@ -91,7 +91,8 @@ CSwDocument::stImportOutcome CSwDocument::ImportE57File(const std::wstring& path
     SetImportInProgress(true);
     cVectorPointCloud& cloud = *object->GetCloud();
     tVector3f reference;
-    const bool read = ReadE57File(path.c_str(), toMetres, &cloud, reference, &progress);
+    std::string reason;
+    const bool read = ReadE57File(path.c_str(), toMetres, &cloud, reference, &progress, &reason);
     if (read && !silent && IsLargeCoordinate(reference) && m_iSldWorks)
     {
         long answer = 0;
@@ -107,7 +108,8 @@ CSwDocument::stImportOutcome CSwDocument::ImportE57File(const std::wstring& path
         }
     }
     // A failed read leaves a part of the file in the cloud: it is dropped with the object.
-    if (!read || cloud.GetCount() == 0)
+    const bool nothingRead = read && cloud.GetCount() == 0;
+    if (!read || nothingRead)
         object.reset();
     else
         cloud.InvalidateBoundingBox();
@@ -145,6 +147,10 @@ CSwDocument::stImportOutcome CSwDocument::ImportE57File(const std::wstring& path
     }
     SetImportInProgress(false);
     ShowImportedScans();
+    if (!silent && !read)
+        SayImportRefused(path, reason);
+    else if (!silent && nothingRead)
+        SayNothingImported(path, L"%ls holds no points, so nothing was imported.");
     // A cloud that could not be represented in the feature tree is no successful import.
     return {read && represented, true};
 }
@@ -166,11 +172,20 @@ CSwDocument::stImportOutcome CSwDocument::ImportPTXFile(const std::wstring& path
     const double maxEdgeLength =
         dialog.m_EdgeLengthMode == CPTXOptionsDlg::kModeCustom ? dialog.m_CustomEdgeLength : -FLT_MAX;
     cMesh* mesh = object->GetMesh();
+    std::string reason;
     const bool read = ReadPTXFile(path.c_str(), dialog.m_Scale, kPTXViewAngleLimit, maxEdgeLength,
-                                  dialog.m_SwapRowsColumns != 0, 1, mesh, &progress);
+                                  dialog.m_SwapRowsColumns != 0, 1, mesh, &progress, &reason);
     progress.End();
     if (!read)
+    {
+        SayImportRefused(path, reason);
         return {false, false};
+    }
+    if (mesh->GetTriangleCount() == 0)
+    {
+        SayNothingImported(path, L"%ls holds no triangles, so nothing was imported.");
+        return {true, false};
+    }
     mesh->FinishMesh(true);
     PrepareImportedMesh(*mesh, 1.0f, GetRememberedMapZToY() != 0, centrePreference > 0);
     const bool finished = FinishImportedMesh(object.release(), path);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -149,6 +150,13 @@ void FormatNumbers(std::string& line, const double* values, int count, char deli
     }
 }
 
+// A position that a float holds: NaN, infinity and numbers beyond a float's range place nothing, so
+// their lines are skipped as the mesh readers skip such vertices.
+bool IsPlaceable(const double v[3])
+{
+    return std::isfinite(float(v[0])) && std::isfinite(float(v[1])) && std::isfinite(float(v[2]));
+}
+
 } // namespace
 
 cAsciiPointFile::~cAsciiPointFile()
@@ -269,7 +277,7 @@ tVertex<float>* AddPointWithNormal(cPointCloud& cloud, const float position[3], 
 bool ParseAsciiPointLine(const cAsciiPointFile& file, const char* line, cPointCloud& cloud)
 {
     double v[3];
-    if (ScanAsciiNumbers(line, file.m_Delimiter, 3, v) != 3)
+    if (ScanAsciiNumbers(line, file.m_Delimiter, 3, v) != 3 || !IsPlaceable(v))
         return false;
     return cloud.AddVertex(float(v[0]), float(v[1]), float(v[2]), false, 1e-5f) != nullptr;
 }
@@ -277,7 +285,7 @@ bool ParseAsciiPointLine(const cAsciiPointFile& file, const char* line, cPointCl
 bool ParseAsciiPointNormalLine(const cAsciiPointFile& file, const char* line, cPointCloud& cloud)
 {
     double v[6];
-    if (ScanAsciiNumbers(line, file.m_Delimiter, 6, v) != 6)
+    if (ScanAsciiNumbers(line, file.m_Delimiter, 6, v) != 6 || !IsPlaceable(v))
         return false;
     const float position[3] = {float(v[0]), float(v[1]), float(v[2])};
     const float normal[3] = {float(v[3]), float(v[4]), float(v[5])};
@@ -289,7 +297,7 @@ bool ParseAsciiPointLine(const cAsciiPointFile& file, const char* line, cVectorP
 {
     double v[6];
     const int n = ScanAsciiNumbers(line, file.m_Delimiter, 6, v, 3);
-    if (n < 3)
+    if (n < 3 || !IsPlaceable(v))
         return false;
     tVertex<float> record{float(v[0]), float(v[1]), float(v[2])};
     record.flags = 0;

@@ -1,6 +1,7 @@
 #include "appkernel/fileformatslib/3d/cobjfile.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cwctype>
@@ -15,6 +16,7 @@
 #include "appkernel/fileformatslib/3d/finitevertices.h"
 #include "appkernel/fileformatslib/3d/imagefiles.h"
 #include "appkernel/fileformatslib/3d/objreader.h"
+#include "appkernel/fileformatslib/3d/polygontriangles.h"
 #include "appservices/ansitext.h"
 
 namespace
@@ -227,51 +229,56 @@ bool cOBJFile::ReadNormal(const wchar_t* rest)
 bool cOBJFile::ReadFace(const wchar_t* rest)
 {
     std::wstring_view line(rest);
-    long long numbers[3][2] = {};
-    int corners = 0;
-    for (std::wstring_view token = NextToken(line); !token.empty(); token = NextToken(line), ++corners)
+    // The vertex and texture-coordinate numbers of each corner (0 where a corner has none).
+    std::vector<std::array<long long, 2>> numbers;
+    for (std::wstring_view token = NextToken(line); !token.empty(); token = NextToken(line))
     {
+        std::array<long long, 2>& corner = numbers.emplace_back(std::array<long long, 2>{0, 0});
         if (token.find(L'/') == std::wstring_view::npos)
         {
             std::wstring_view text = token;
-            long long v = 0;
-            if (!ParseNumber(text, v))
+            if (!ParseNumber(text, corner[0]))
                 return false;
-            if (corners < 3)
-                numbers[corners][0] = v;
             continue;
         }
         for (int part = 0; part < 2; ++part)
         {
             const std::size_t slash = token.find(L'/');
             std::wstring_view text = token.substr(0, slash);
-            long long value = 0;
-            if (!ParseNumber(text, value))
-                value = 0;
-            if (corners < 3)
-                numbers[corners][part] = value;
+            if (!ParseNumber(text, corner[part]))
+                corner[part] = 0;
             if (slash == std::wstring_view::npos)
                 break;
             token.remove_prefix(slash + 1);
         }
     }
-    if (corners != 3)
+    if (numbers.size() < 3)
         return true;
     const std::uint32_t vertexCount = m_Mesh->GetVertexCount(), texCount = m_Mesh->GetTexCoordCount();
-    tVertex<float>* v[3];
-    std::uint32_t t[3];
-    for (int k = 0; k < 3; ++k)
+    std::vector<tVertex<float>*> vertices;
+    std::vector<std::uint32_t> texCoords;
+    std::vector<tVector3d> positions;
+    for (const std::array<long long, 2>& corner : numbers)
     {
-        const std::uint32_t index = ResolveIndex(numbers[k][0], vertexCount);
-        // A face naming a vertex that does not exist, or one that cannot be placed, is left out.
+        const std::uint32_t index = ResolveIndex(corner[0], vertexCount);
+        // A face naming a vertex that does not exist is left out.
         if (index >= vertexCount)
             return true;
-        v[k] = m_Mesh->GetVertex(index);
-        if (!std::isfinite(v[k]->x) || !std::isfinite(v[k]->y) || !std::isfinite(v[k]->z))
-            return true;
-        t[k] = ResolveIndex(numbers[k][1], texCount);
+        tVertex<float>* v = m_Mesh->GetVertex(index);
+        vertices.push_back(v);
+        texCoords.push_back(ResolveIndex(corner[1], texCount));
+        positions.emplace_back(v->x, v->y, v->z);
     }
-    m_Mesh->AddTexturedTriangle(v[0], v[1], v[2], t[0], t[1], t[2]);
+    // Split as the plain reader splits it; a triangle over a vertex that cannot be placed is left out.
+    auto placed = [](const tVertex<float>* v) {
+        return std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z);
+    };
+    std::vector<std::array<std::uint32_t, 3>> triangles;
+    SplitPolygonFace(positions, triangles);
+    for (const auto& [a, b, c] : triangles)
+        if (placed(vertices[a]) && placed(vertices[b]) && placed(vertices[c]))
+            m_Mesh->AddTexturedTriangle(vertices[a], vertices[b], vertices[c], texCoords[a], texCoords[b],
+                                        texCoords[c]);
     return true;
 }
 
@@ -424,16 +431,22 @@ int cOBJFile::Load(const wchar_t* path, IProcProgress* progress, int* errorLine)
     return result;
 }
 
-bool ImportOBJFile(cMesh* mesh, const wchar_t* path, IProcProgress* progress)
+bool ImportOBJFile(cMesh* mesh, const wchar_t* path, IProcProgress* progress, std::string* error)
 {
-    return ReadOBJFast(mesh, path, progress);
+    return ReadOBJFast(mesh, path, progress, error);
 }
 
-bool ImportTexturedOBJFile(cTexturedMesh* mesh, const wchar_t* path, IProcProgress* progress)
+bool ImportTexturedOBJFile(cTexturedMesh* mesh, const wchar_t* path, IProcProgress* progress, std::string* error)
 {
     if (!mesh)
         return false;
     cOBJFile file(mesh);
     const int result = file.Load(path, progress, nullptr);
-    return result != cOBJFile::CannotOpen && result != cOBJFile::CannotClose && result != cOBJFile::NothingFinite;
+    const char* reason = result == cOBJFile::CannotOpen      ? "cannot be opened"
+                         : result == cOBJFile::CannotClose   ? "cannot be read to its end"
+                         : result == cOBJFile::NothingFinite ? NothingFiniteReason(*mesh)
+                                                             : nullptr;
+    if (reason && error)
+        *error = reason;
+    return !reason;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Wavefront OBJ files with MTL materials and texture images, read into and written from a
 // cTexturedMesh. The reader takes "v", "vt", "vn", "f", "g", "mtllib" and "usemtl" (keywords in
-// any case); faces of exactly three corners become triangles, with a textured-triangle entry when
-// every corner names a texture coordinate. Of an MTL file it takes "newmtl" and the first
+// any case); faces of three and more corners become triangles, split as the plain reader splits
+// them (SplitPolygonFace), each with a textured-triangle entry when its corners name texture
+// coordinates. Of an MTL file it takes "newmtl" and the first
 // "map_Kd" of each material (exact spelling); a material without one is not kept. Lines end in LF
 // or CR LF; text is UTF-8, or Windows-1252 where it is not valid UTF-8; numbers are read and
 // written in the C locale.
@@ -71,14 +72,16 @@ private:
     cTexturedMesh* m_Mesh;
 };
 
-// The document's OBJ import: positions and faces into a plain mesh through the fast reader.
-bool ImportOBJFile(cMesh* mesh, const wchar_t* path, IProcProgress* progress);
+// The document's OBJ import: positions and faces into a plain mesh through the fast reader; on
+// false error (when given) says why.
+bool ImportOBJFile(cMesh* mesh, const wchar_t* path, IProcProgress* progress, std::string* error = nullptr);
 // The material library that an "mtllib" statement of the file's header (the lines before its first
 // vertex) names, resolved as the textured reader resolves it, when that file exists; empty when
 // there is none. Tells a textured OBJ from a plain one without reading its geometry.
 std::wstring FindOBJMaterialLibrary(const wchar_t* path);
-// The textured reader; false when the file could not be read.
-bool ImportTexturedOBJFile(cTexturedMesh* mesh, const wchar_t* path, IProcProgress* progress);
+// The textured reader; false when the file could not be read, error (when given) saying why.
+bool ImportTexturedOBJFile(cTexturedMesh* mesh, const wchar_t* path, IProcProgress* progress,
+                           std::string* error = nullptr);
 // The textured form when the mesh has materials and each has a texture, else the form with
 // normals. True on success.
 bool ExportOBJFile(cTexturedMesh* mesh, const wchar_t* path, IProcProgress* progress);

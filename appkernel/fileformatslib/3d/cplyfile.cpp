@@ -301,7 +301,7 @@ bool cPLYFile::ImportPLYFile(cMesh* mesh, const wchar_t* path, IProcProgress*)
                 {
                     const bool kept = KeepFiniteVertices(*mesh);
                     mesh->FinishMesh(true);
-                    return kept || Fail(kNothingFinite);
+                    return kept || Fail(NothingFiniteReason(*mesh));
                 }
                 if (read == ePlyTriangleRead::NotTriangles)
                     continue;
@@ -359,7 +359,7 @@ bool cPLYFile::ImportPLYFile(cMesh* mesh, const wchar_t* path, IProcProgress*)
             });
             const bool kept = KeepFiniteVertices(*mesh);
             mesh->FinishMesh(true);
-            return kept || Fail(kNothingFinite);
+            return kept || Fail(NothingFiniteReason(*mesh));
         }
         catch (const std::exception& e)
         {

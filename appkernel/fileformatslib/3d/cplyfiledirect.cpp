@@ -665,7 +665,7 @@ bool cPLYFile::ReadMesh(cMesh* mesh, IProcProgress* progress)
         mesh->Reset();
         result = IsBinary() ? ReadBinaryVertices(mesh, nullReporter) : ReadAsciiVertices(mesh, nullReporter);
         if (result && !KeepFiniteVertices(*mesh))
-            result = Fail(kNothingFinite);
+            result = Fail(NothingFiniteReason(*mesh));
         mesh->Refresh();
     }
     else
@@ -674,7 +674,7 @@ bool cPLYFile::ReadMesh(cMesh* mesh, IProcProgress* progress)
         mesh->Reset();
         result = IsBinary() ? ReadBinaryBody(mesh, reporter) : ReadAsciiBody(mesh, reporter);
         if (result && !KeepFiniteVertices(*mesh))
-            result = Fail(kNothingFinite);
+            result = Fail(NothingFiniteReason(*mesh));
         IProcProgress* previous = mesh->SetProgress(&reporter);
         mesh->FinishMesh(true);
         mesh->SetProgress(previous);

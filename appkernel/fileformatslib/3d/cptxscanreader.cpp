@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -51,6 +52,14 @@ cPTXScanReader::eHeader cPTXScanReader::ReadScanHeader(int scan, double unitScal
             header.placement.At(c, r) = rows[4 * r + c];
     for (int c = 0; c < 3; ++c)
         header.placement.At(c, 3) *= unitScale;
+    // A placement that is not finite would put every point of the scan nowhere.
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (!std::isfinite(header.placement.At(r, c)))
+            {
+                error = where + "the placement matrix holds a number that is not finite";
+                return eHeader::Failed;
+            }
 
     std::string line;
     if (!SkipSpaces() || !ReadLine(line, kMaxFirstLine))

@@ -190,7 +190,11 @@ struct stBlockConverter
             const double X = (m00 * px + m01 * py + m02 * pz + m03) * factor;
             const double Y = (m10 * px + m11 * py + m12 * pz + m13) * factor;
             const double Z = (m20 * px + m21 * py + m22 * pz + m23) * factor;
-            tVertex<float>& v = out.emplace_back(static_cast<float>(X), static_cast<float>(Z), static_cast<float>(-Y));
+            const float fx = static_cast<float>(X), fy = static_cast<float>(Z), fz = static_cast<float>(-Y);
+            // A point beyond the range of a coordinate cannot be placed: it is left out.
+            if (!std::isfinite(fx) || !std::isfinite(fy) || !std::isfinite(fz))
+                continue;
+            tVertex<float>& v = out.emplace_back(fx, fy, fz);
             if constexpr (Colour)
             {
                 v.red = red.At(i);
@@ -554,12 +558,22 @@ bool ReadE57Scan(const e57::Node& scanNode, double unitFactor, cVectorPointCloud
         }
         scanHasColour = true;
     }
-    // The cloud's colour flag follows the scan read last, as the object's colour switch does.
-    target->m_bHasColours = scanHasColour ? 1 : 0;
-    if (scanHasColour)
+    // Once any scan has colour the cloud has colours: the records of scans with neither colour nor
+    // intensity, before or after it, show the neutral grey rather than taking every colour away.
+    const bool colouredBefore = target->m_bHasColours != 0;
+    auto paintNeutral = [&](size_t from, size_t to) {
+        for (size_t j = from; j < to; ++j)
+            out[j].red = out[j].green = out[j].blue = kE57NeutralGrey;
+    };
+    if (colouredBefore && !scanHasColour)
+        paintNeutral(first, out.size());
+    else if (!colouredBefore && scanHasColour)
+        paintNeutral(0, first);
+    if (colouredBefore || scanHasColour)
     {
+        target->m_bHasColours = 1;
         std::vector<std::uint32_t>& colours = target->m_Colours;
-        const size_t from = std::min(colours.size(), first);
+        const size_t from = colouredBefore ? std::min(colours.size(), first) : 0;
         colours.resize(out.size());
         for (size_t j = from; j < out.size(); ++j)
             colours[j] = cVectorPointCloud::GetRecordColour(out[j]);

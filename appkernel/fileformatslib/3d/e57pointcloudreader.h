@@ -24,6 +24,10 @@
 class cVectorPointCloud;
 class IProcProgress;
 
+// The red, green and blue of the points of a scan without colour or intensity in a cloud whose
+// other scans have colours.
+inline constexpr std::uint8_t kE57NeutralGrey = 128;
+
 // What a scan's point prototype defines, and the scan's colour limits (0 until found).
 struct stE57PointFields
 {
@@ -40,10 +44,11 @@ struct stE57PointFields
 // Reads every scan of the file into target (the payload of a new point-cloud object) with positions
 // multiplied by unitFactor (0.001 for millimetres, 1 for metres, 0.0254 for inches). referencePoint
 // becomes the first accepted point of the last scan that yielded points (x = FLT_MAX when none).
-// target's m_bHasColours says whether the scan read last had colour or intensity; after such a scan
-// m_Colours holds one colour word per record (the record's colour bytes, red lowest), and after
-// another it keeps the words it had. The owner of target switches per-vertex colour drawing from
-// the flag (cVectorPointCloudObject::UseCloudColours). Boxes are invalidated; normals flag, placement and title are untouched.
+// target's m_bHasColours says whether any scan had colour or intensity; then m_Colours holds one
+// colour word per record (the record's colour bytes, red lowest), and the records of the scans with
+// neither get the neutral grey kE57NeutralGrey in red, green and blue. The owner of target switches
+// per-vertex colour drawing from the flag (cVectorPointCloudObject::UseCloudColours). Boxes are
+// invalidated; normals flag, placement and title are untouched.
 //
 // True when the file was read to its end, also when it has no "/data3D" or no scan. False (with the
 // reason in error, when given) when it cannot be opened, is no sound E57 file, lacks a root field,

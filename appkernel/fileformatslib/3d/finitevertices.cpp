@@ -9,3 +9,8 @@ bool KeepFiniteVertices(cMesh& mesh)
         return true;
     return mesh.GetVertexCount() > 0 && (triangles == 0 || mesh.GetTriangleCount() > 0);
 }
+
+const char* NothingFiniteReason(const cMesh& mesh)
+{
+    return mesh.GetVertexCount() == 0 ? kNothingFinite : kNoFiniteFace;
+}

@@ -10,5 +10,9 @@ class cMesh;
 // held triangles.
 bool KeepFiniteVertices(cMesh& mesh);
 
-// How a reader that reports its reasons says KeepFiniteVertices left nothing.
+// How a reader that reports its reasons says KeepFiniteVertices left nothing: no vertex at all, or
+// vertices without a triangle over them.
 inline constexpr const char* kNothingFinite = "no vertex of the file has finite coordinates";
+inline constexpr const char* kNoFiniteFace = "every face of the file rests on a vertex without finite coordinates";
+// Of the two, the one that fits the mesh KeepFiniteVertices left.
+const char* NothingFiniteReason(const cMesh& mesh);

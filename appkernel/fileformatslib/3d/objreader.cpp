@@ -1,6 +1,7 @@
 #include "appkernel/fileformatslib/3d/objreader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "appkernel/fileformatslib/3d/ctextlinereader.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "appkernel/fileformatslib/3d/finitevertices.h"
+#include "appkernel/fileformatslib/3d/polygontriangles.h"
 
 namespace
 {
@@ -27,6 +29,13 @@ constexpr std::uint64_t kScanReportInterval = 256;
 constexpr std::uint64_t kLineReportInterval = 500;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool Fail(std::string* error, const char* reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
@@ -48,10 +57,28 @@ std::int64_t ResolveCorner(std::int64_t value, std::uint32_t before, std::uint32
     return index >= 0 && index < std::int64_t(vertexCount) ? index : -1;
 }
 
-void AppendFan(const std::vector<std::uint32_t>& corners, std::vector<stTriangleIndices>& out)
+// The triangles of a face over these vertices of the mesh, split as every reader splits a polygon.
+void AppendFaceTriangles(const std::vector<std::uint32_t>& corners, const cMesh& mesh,
+                         std::vector<stTriangleIndices>& out)
 {
-    for (size_t j = 2; j < corners.size(); ++j)
-        out.push_back({{corners[0], corners[j - 1], corners[j]}});
+    if (corners.size() == 3)
+    {
+        out.push_back({{corners[0], corners[1], corners[2]}});
+        return;
+    }
+    // Kept per thread: faces are split in the parallel parse, quads by the million.
+    thread_local std::vector<tVector3d> positions;
+    thread_local std::vector<std::array<std::uint32_t, 3>> split;
+    positions.clear();
+    split.clear();
+    for (const std::uint32_t c : corners)
+    {
+        const tVertex<float>& v = *mesh.GetVertex(c);
+        positions.emplace_back(v.x, v.y, v.z);
+    }
+    SplitPolygonFace(positions, split);
+    for (const auto& t : split)
+        out.push_back({{corners[t[0]], corners[t[1]], corners[t[2]]}});
 }
 
 // One face record of the fast reader; false when it names a vertex that does not exist.
@@ -193,8 +220,9 @@ void ScanOBJBuffer(const char* text, const char* end, cMesh& mesh, std::vector<s
 }
 
 void ParseOBJFaceRange(const std::vector<stOBJFaceLine>& faces, size_t first, size_t last, const char* end,
-                       std::uint32_t vertexCount, std::vector<stTriangleIndices>& out)
+                       const cMesh& mesh, std::vector<stTriangleIndices>& out)
 {
+    const std::uint32_t vertexCount = mesh.GetVertexCount();
     if (out.capacity() < 2 * (last - first))
         out.reserve(2 * (last - first));
     std::vector<std::uint32_t> corners;
@@ -203,21 +231,21 @@ void ParseOBJFaceRange(const std::vector<stOBJFaceLine>& faces, size_t first, si
         const stOBJFaceLine& face = faces[i];
         if (face.text >= end)
             continue;
-        if (ParseFaceCorners(face.text, end, face.verticesBefore, vertexCount, corners))
-            AppendFan(corners, out);
+        if (ParseFaceCorners(face.text, end, face.verticesBefore, vertexCount, corners) && corners.size() >= 3)
+            AppendFaceTriangles(corners, mesh, out);
     }
 }
 
-bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress)
+bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress, std::string* error)
 {
     if (!mesh)
-        return false;
+        return Fail(error, "no mesh to read into");
     IProcProgress& reporter = ProgressOrNull(progress);
     try
     {
         cReadBuffer buffer;
         if (!LoadTextFile(path, buffer))
-            return ReadOBJLines(mesh, path, reporter);
+            return ReadOBJLines(mesh, path, reporter, error);
         const char* text = reinterpret_cast<const char*>(buffer.GetData());
         const char* end = text + buffer.GetSize();
         if (const void* zero = std::memchr(text, 0, buffer.GetSize()))
@@ -230,13 +258,12 @@ bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress)
 
         const size_t n = faces.size();
         const std::uint32_t parts = ProcessorCount;
-        const std::uint32_t vertexCount = mesh->GetVertexCount();
         std::vector<std::vector<stTriangleIndices>> slices(parts);
         ParallelForRanges(parts, parts, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
             const size_t first = static_cast<size_t>(std::uint64_t(k) * n / parts);
             const size_t last = k + 1 == parts ? n : static_cast<size_t>(std::uint64_t(k + 1) * n / parts);
             if (first < last)
-                ParseOBJFaceRange(faces, first, last, end, vertexCount, slices[k]);
+                ParseOBJFaceRange(faces, first, last, end, *mesh, slices[k]);
         });
         faces = {};
 
@@ -253,11 +280,11 @@ bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress)
         }
         const bool kept = KeepFiniteVertices(*mesh);
         mesh->FinishMesh(true);
-        return kept;
+        return kept || Fail(error, NothingFiniteReason(*mesh));
     }
     catch (const std::bad_alloc&)
     {
-        return false;
+        return Fail(error, "not enough memory");
     }
 }
 
@@ -292,10 +319,12 @@ bool ParseOBJFaceLine(std::string_view rest, cMesh& mesh)
         else
             corners.push_back(static_cast<std::uint32_t>(index));
     }
-    if (!valid)
+    if (!valid || corners.size() < 3)
         return true;
-    for (size_t j = 2; j < corners.size(); ++j)
-        mesh.AddTriangle(corners[0], corners[j - 1], corners[j]);
+    std::vector<stTriangleIndices> triangles;
+    AppendFaceTriangles(corners, mesh, triangles);
+    for (const stTriangleIndices& t : triangles)
+        mesh.AddTriangle(t.corners[0], t.corners[1], t.corners[2]);
     return true;
 }
 
@@ -316,20 +345,20 @@ bool ParseOBJVertexLine(std::string_view rest, cMesh& mesh)
     return mesh.AddVertex(xyz[0], xyz[1], xyz[2], false, kNoMergeTolerance) != nullptr;
 }
 
-bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress)
+bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress, std::string* error)
 {
     if (!mesh)
-        return false;
+        return Fail(error, "no mesh to read into");
     std::FILE* file = OpenFile(path, "rb");
     if (!file)
-        return false;
+        return Fail(error, "cannot be opened");
     if (!IsRegularFile(file))
     {
         std::fclose(file);
-        return false;
+        return Fail(error, "is not a regular file");
     }
     const bool report = !IsNullReporter(progress);
-    bool ok = true;
+    bool ok = true, outOfMemory = false;
     try
     {
         std::uint64_t count = 0;
@@ -341,7 +370,7 @@ bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress)
         if (std::fseek(file, 0, SEEK_SET) != 0)
         {
             std::fclose(file);
-            return false;
+            return Fail(error, "cannot be read");
         }
         if (report)
             progress.SetRange(0, static_cast<double>(count));
@@ -367,14 +396,14 @@ bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress)
     }
     catch (const std::bad_alloc&)
     {
-        std::fclose(file);
-        return false;
+        outOfMemory = true;
     }
-    if (std::ferror(file) != 0)
-        ok = false;
-    if (std::fclose(file) != 0)
-        return false;
-    ok = KeepFiniteVertices(*mesh) && ok;
+    const bool readWhole = !outOfMemory && std::ferror(file) == 0;
+    if (std::fclose(file) != 0 || !readWhole)
+        return Fail(error, outOfMemory ? "not enough memory" : "cannot be read to its end");
+    const bool kept = KeepFiniteVertices(*mesh);
     mesh->FinishMesh(true);
-    return ok;
+    if (!kept)
+        return Fail(error, NothingFiniteReason(*mesh));
+    return ok || Fail(error, "a vertex or face record cannot be read");
 }

@@ -2,19 +2,21 @@
 // Wavefront OBJ geometry import into a cMesh: vertex positions and polygonal faces only. Texture
 // coordinates, normals, groups, objects, smoothing groups and materials are skipped, and no material
 // file is read. File vertex k (counted from 1) becomes mesh vertex k - 1; coincident positions are
-// not welded. Polygons become fans around their first corner.
+// not welded. Polygons are split in their plane (SplitPolygonFace): the fan around the first corner
+// where it covers the face, ear clipping where it does not (a concave face).
 //
 // Corners are "a", "a/b", "a/b/c" or "a//c"; only a is used. A negative a counts back from the last
 // vertex defined before the face (-1 is that vertex). A face naming a vertex that does not exist is
-// left out whole; a corner 0 ends the face (the corners before it still make their fan), and so does
-// anything else that is not a number in the fast reader (the line reader then fails the read).
-// Faces whose corners repeat a vertex lose only their degenerate triangles.
+// left out whole; a corner 0 ends the face (the corners before it still make their triangles), and
+// so does anything else that is not a number in the fast reader (the line reader then fails the
+// read). Faces whose corners repeat a vertex lose only their degenerate triangles.
 //
 // Keywords are "v" and "f" (either case) after any spaces or tabs, followed by a space or tab; a
 // UTF-8 byte-order mark at the start of the file is skipped. Numbers are read in the C locale.
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,15 +41,15 @@ struct stOBJFaceLine
 // The entry. Loads the whole file and parses its faces in parallel slices; hands over to the line
 // reader when the file cannot be loaded whole. The mesh (expected empty) is finished with normals
 // and topology. False for a null mesh, a file that cannot be opened, or a line reader failure; on
-// false the mesh may hold what was read so far. A null progress reports nowhere; OBJ import is not
-// cancellable.
-bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress);
+// false the mesh may hold what was read so far, and error (when given) says why. A null progress
+// reports nowhere; OBJ import is not cancellable.
+bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress, std::string* error = nullptr);
 
 // The line reader: the file through the C runtime, line by line (lines beyond 4096 characters keep
 // their first 4096). False when the file cannot be opened, a vertex record has fewer than three
 // numbers (it is then not added, so later indices shift), a face corner is not a number, or the
 // close fails (the mesh is then not finished). Reading always goes on to the end of the file.
-bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress);
+bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress, std::string* error = nullptr);
 
 // The whole file into the buffer; false when it cannot be opened or read.
 bool LoadTextFile(const wchar_t* path, cReadBuffer& buffer);
@@ -58,10 +60,11 @@ bool LoadTextFile(const wchar_t* path, cReadBuffer& buffer);
 void ScanOBJBuffer(const char* text, const char* end, cMesh& mesh, std::vector<stOBJFaceLine>& faces,
                    std::atomic<std::uint64_t>& lines, std::uint64_t newlineCount, IProcProgress& progress);
 
-// Parses the face lines [first, last) of the list into fan triangles over vertexCount vertices
-// (the text ends at end). Faces naming a vertex beyond the count, or before the first, give nothing.
+// Parses the face lines [first, last) of the list into the triangles of each face (split as
+// SplitPolygonFace splits it) over the mesh's vertices, which it only reads (the text ends at end).
+// Faces naming a vertex beyond the mesh's count, or before the first, give nothing.
 void ParseOBJFaceRange(const std::vector<stOBJFaceLine>& faces, size_t first, size_t last, const char* end,
-                       std::uint32_t vertexCount, std::vector<stTriangleIndices>& out);
+                       const cMesh& mesh, std::vector<stTriangleIndices>& out);
 
 // The line reader's records: the rest of the line behind the keyword. The face adds its fan
 // directly to the mesh (relative indices count back from the mesh's current vertex count); false

@@ -21,16 +21,19 @@ std::uint8_t LowByte(double v)
     return static_cast<std::uint8_t>(static_cast<std::int32_t>(v) & 0xFF);
 }
 
-// Adds the point to the scan's cloud unless it was not measured.
-void AddMeasured(cVectorPointCloud& cloud, const cPTXScanReader::stPoint& p, int fields, double unitScale,
+// Adds the point to the scan's cloud unless it was not measured; false when the placement puts it
+// beyond the range of a coordinate.
+bool AddMeasured(cVectorPointCloud& cloud, const cPTXScanReader::stPoint& p, int fields, double unitScale,
                  const tMatrix34d& m)
 {
     const double x = p.x * unitScale, y = p.y * unitScale, z = p.z * unitScale;
     if (x * x + y * y + z * z < FLT_EPSILON)
-        return;
+        return true;
     tVertex<float> record(static_cast<float>(m.At(0, 0) * x + m.At(0, 1) * y + m.At(0, 2) * z + m.At(0, 3)),
                           static_cast<float>(m.At(1, 0) * x + m.At(1, 1) * y + m.At(1, 2) * z + m.At(1, 3)),
                           static_cast<float>(m.At(2, 0) * x + m.At(2, 1) * y + m.At(2, 2) * z + m.At(2, 3)));
+    if (!std::isfinite(record.x) || !std::isfinite(record.y) || !std::isfinite(record.z))
+        return false;
     if (fields == 7)
     {
         record.red = LowByte(p.colour[0]);
@@ -43,6 +46,7 @@ void AddMeasured(cVectorPointCloud& cloud, const cPTXScanReader::stPoint& p, int
         const std::uint8_t i = LowByte(static_cast<double>(p.intensity) * 255.0);
         cloud.AddPoint(record, i, i, i, 255);
     }
+    return true;
 }
 
 } // namespace
@@ -64,13 +68,18 @@ bool ReadPTXPointCloud(const wchar_t* path, double unitScale, int step, cVectorP
         cVectorPointCloud scanCloud;
         scanCloud.m_bHasColours = 1;
         scanCloud.Reserve(static_cast<std::uint32_t>((pointCount - 1) / keepEvery + 1));
-        AddMeasured(scanCloud, header.first, header.fields, unitScale, header.placement);
+        bool placed = AddMeasured(scanCloud, header.first, header.fields, unitScale, header.placement);
         auto take = [&](std::uint64_t k, const cPTXScanReader::stPoint& point) {
-            if ((k - 1) % keepEvery == 0)
-                AddMeasured(scanCloud, point, header.fields, unitScale, header.placement);
+            if ((k - 1) % keepEvery == 0 && placed)
+                placed = AddMeasured(scanCloud, point, header.fields, unitScale, header.placement);
         };
         if (!reader.ReadScanPoints(header, false, reporter, take, problem))
             return false;
+        if (!placed)
+        {
+            problem = "the placement puts points beyond the range of coordinates";
+            return false;
+        }
         target->Append(scanCloud);
         return true;
     };

@@ -32,8 +32,9 @@ void NormaliseIfLong(tVector3d& v)
 }
 
 // Appends the marked vertices of the scan mesh, placed by p' = M (p, 1) in double precision, and
-// its marked triangles to the target; false when the target runs out of memory.
-bool AppendKept(cMesh& scanMesh, const tMatrix34d& placement, cMesh& target)
+// its marked triangles to the target; false with the reason when the target runs out of memory or
+// the placement puts a point beyond the range of a coordinate.
+bool AppendKept(cMesh& scanMesh, const tMatrix34d& placement, cMesh& target, std::string& problem)
 {
     const unsigned base = target.GetVertexCount();
     unsigned appended = 0;
@@ -46,8 +47,17 @@ bool AppendKept(cMesh& scanMesh, const tMatrix34d& placement, cMesh& target)
             return static_cast<float>(placement.At(r, 0) * v.x + placement.At(r, 1) * v.y + placement.At(r, 2) * v.z +
                                       placement.At(r, 3));
         };
-        if (!target.AddVertex(placed(0), placed(1), placed(2), false, kNoMergeTolerance))
+        const float x = placed(0), y = placed(1), z = placed(2);
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+        {
+            problem = "the placement puts points beyond the range of coordinates";
             return false;
+        }
+        if (!target.AddVertex(x, y, z, false, kNoMergeTolerance))
+        {
+            problem = "no memory for the mesh";
+            return false;
+        }
         v.index = base + appended++;
     }
     for (unsigned i = 0; i < scanMesh.GetTriangleCount(); ++i)
@@ -173,12 +183,7 @@ bool ReadPTXFile(const wchar_t* path, double unitScale, double maxViewAngle, dou
         cMesh scanMesh;
         TriangulatePointGrid(grid, &scanMesh, maxViewAngle, maxEdgeLength, swapRowsColumns, step);
         grid.Free();
-        if (!AppendKept(scanMesh, header.placement, *target))
-        {
-            problem = "no memory for the mesh";
-            return false;
-        }
-        return true;
+        return AppendKept(scanMesh, header.placement, *target, problem);
     };
     return ReadPTXScans(
         path, unitScale, reporter, [&] { return target->GetTriangleCount() > 0; }, "nothing was kept of the scans",
