@@ -1,7 +1,8 @@
 #pragma once
 // A scratch file of a fuzz target: the input as a file, for readers that take a path, or what a
 // writer made of it. The name carries the process id so that fuzzers running side by side do not
-// share a file; the file goes when the object does.
+// share a file; the file goes when the object does. Targets keep one object for the whole run
+// (static) and rewrite it per input: making and deleting a file costs more than reading a small one.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

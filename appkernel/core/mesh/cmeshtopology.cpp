@@ -310,6 +310,7 @@ bool cMesh::BuildTopology()
         return false;
     if (!m_BoxValid)
         ComputeBoundingBox();
+    const cSerialLoops serial(IsSerialFinish());
     try
     {
         // Four ranges a processor, taken as workers come free: beside other busy processes a
