@@ -15,9 +15,7 @@ class cFuzzInputFile
 public:
     // name and extension as in "objfuzz", ".obj".
     cFuzzInputFile(const char* name, const char* extension)
-        : m_Path((std::filesystem::temp_directory_path() /
-                  (std::string(name) + "-" + std::to_string(getpid()) + extension))
-                     .string()),
+        : m_Path((ScratchFolder() / (std::string(name) + "-" + std::to_string(getpid()) + extension)).string()),
           m_WidePath(m_Path.begin(), m_Path.end())
     {
     }
@@ -39,6 +37,16 @@ public:
     const char* NarrowPath() const { return m_Path.c_str(); }
 
 private:
+    // A memory file system where there is one: writing a file on a disk's costs more than most
+    // readers take over a small input.
+    static std::filesystem::path ScratchFolder()
+    {
+        std::error_code error;
+        if (std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0)
+            return "/dev/shm";
+        return std::filesystem::temp_directory_path();
+    }
+
     std::string m_Path;
     std::wstring m_WidePath;
 };

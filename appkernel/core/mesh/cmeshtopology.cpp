@@ -314,9 +314,9 @@ bool cMesh::BuildTopology()
     try
     {
         // Four ranges a processor, taken as workers come free: beside other busy processes a
-        // worker that loses its core holds up a quarter of its share, not all of it. The links do
-        // not depend on the split.
-        const std::uint32_t parts = 4 * ProcessorCount;
+        // worker that loses its core holds up a quarter of its share, not all of it. No more
+        // ranges than triangles: the rest would be empty. The links do not depend on the split.
+        const std::uint32_t parts = std::clamp(nT, 1u, 4 * ProcessorCount);
         // Corner indices once, so the passes below read arrays instead of chasing pointers, and
         // the number of directed edges listed at each vertex. A triangle already fully linked is
         // left alone: its corners read as out of range, so none of its edges take part.

@@ -309,7 +309,8 @@ bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, 
     else
         reserving = std::jthread([mesh, triangleRoom] { mesh->ReserveTriangles(triangleRoom); });
 
-    stWeldWork work(data + HeaderSize, count, ProcessorCount);
+    // No more ranges than facets: the rest would be empty.
+    stWeldWork work(data + HeaderSize, count, std::clamp(count, 1u, ProcessorCount));
     const tAlignedBBox<float> box = BoundUsableFacets(work);
     progress->SetPosition(count);
     ListCornersByCell(work, CodeCorners(work, box));
