@@ -1,7 +1,8 @@
 #pragma once
 // A scratch file of a fuzz target: the input as a file, for readers that take a path, or what a
 // writer made of it. The name carries the process id so that fuzzers running side by side do not
-// share a file; the file goes when the object does.
+// share a file; the file goes when the object does. Targets keep one object for the whole run
+// (static) and rewrite it per input: making and deleting a file costs more than reading a small one.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,9 +15,7 @@ class cFuzzInputFile
 public:
     // name and extension as in "objfuzz", ".obj".
     cFuzzInputFile(const char* name, const char* extension)
-        : m_Path((std::filesystem::temp_directory_path() /
-                  (std::string(name) + "-" + std::to_string(getpid()) + extension))
-                     .string()),
+        : m_Path((ScratchFolder() / (std::string(name) + "-" + std::to_string(getpid()) + extension)).string()),
           m_WidePath(m_Path.begin(), m_Path.end())
     {
     }
@@ -38,6 +37,16 @@ public:
     const char* NarrowPath() const { return m_Path.c_str(); }
 
 private:
+    // A memory file system where there is one: writing a file on a disk's costs more than most
+    // readers take over a small input.
+    static std::filesystem::path ScratchFolder()
+    {
+        std::error_code error;
+        if (std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0)
+            return "/dev/shm";
+        return std::filesystem::temp_directory_path();
+    }
+
     std::string m_Path;
     std::wstring m_WidePath;
 };

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const cFuzzInputFile input("asciipointsfuzz", ".txt");
+    static const cFuzzInputFile input("asciipointsfuzz", ".txt");
     if (!input.Write(data, size))
         return 0;
     cAsciiPointFile file;

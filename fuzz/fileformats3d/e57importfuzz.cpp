@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const cFuzzInputFile input("e57importfuzz", ".e57");
+    static const cFuzzInputFile input("e57importfuzz", ".e57");
     const std::vector<uint8_t> raw(data, data + size);
     for (const std::vector<uint8_t>& bytes : {raw, e57::E57PhysicalPages(e57::E57LogicalBytes(raw))})
     {

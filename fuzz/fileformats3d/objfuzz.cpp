@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const cFuzzInputFile input("objfuzz", ".obj");
+    static const cFuzzInputFile input("objfuzz", ".obj");
     if (!input.Write(data, size))
         return 0;
     {

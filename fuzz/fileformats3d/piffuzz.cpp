@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const cFuzzInputFile input("piffuzz", ".pif");
+    static const cFuzzInputFile input("piffuzz", ".pif");
     if (!input.Write(data, size))
         return 0;
     cVertexGrid grid;

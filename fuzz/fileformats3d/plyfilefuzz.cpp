@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const cFuzzInputFile input("plyfilefuzz", ".ply");
+    static const cFuzzInputFile input("plyfilefuzz", ".ply");
     if (!input.Write(data, size))
         return 0;
     {

@@ -26,10 +26,10 @@ bool SameVertices(const cMesh& a, const cMesh& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const cFuzzInputFile input("plyroundtripfuzz", ".ply");
+    static const cFuzzInputFile input("plyroundtripfuzz", ".ply");
     if (!input.Write(data, size))
         return 0;
-    const cFuzzInputFile output("plyroundtripfuzz-written", ".ply");
+    static const cFuzzInputFile output("plyroundtripfuzz-written", ".ply");
     using tImport = bool (*)(cMesh&, const wchar_t*);
     const tImport importers[] = {
         [](cMesh& mesh, const wchar_t* path) { return cPLYFile().ImportPLYFile(&mesh, path, nullptr); },

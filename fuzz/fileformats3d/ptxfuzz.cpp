@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const cFuzzInputFile input("ptxfuzz", ".ptx");
+    static const cFuzzInputFile input("ptxfuzz", ".ptx");
     if (!input.Write(data, size))
         return 0;
     for (bool swapped : {false, true})

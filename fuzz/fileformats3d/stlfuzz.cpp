@@ -171,7 +171,7 @@ bool SameMesh(const cMesh& a, const cMesh& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const cFuzzInputFile input("stlfuzz", ".stl");
+    static const cFuzzInputFile input("stlfuzz", ".stl");
     if (!input.Write(data, size))
         return 0;
 

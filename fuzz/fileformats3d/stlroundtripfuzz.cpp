@@ -11,13 +11,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const cFuzzInputFile input("stlroundtripfuzz", ".stl");
+    static const cFuzzInputFile input("stlroundtripfuzz", ".stl");
     if (!input.Write(data, size))
         return 0;
     cMesh first;
     if (!cSTLFile().ImportSTLFile(&first, input.Path(), nullptr))
         return 0;
-    const cFuzzInputFile output("stlroundtripfuzz-written", ".stl");
+    static const cFuzzInputFile output("stlroundtripfuzz-written", ".stl");
     cSTLFile writer;
     FuzzCheck(writer.WriteBinarySTL(&first, output.Path(), nullptr), "the binary writer failed");
     cMesh second;

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const cFuzzInputFile input("texturedobjfuzz", ".obj");
+    static const cFuzzInputFile input("texturedobjfuzz", ".obj");
     if (!input.Write(data, size))
         return 0;
     cTexturedMesh mesh;

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const cFuzzInputFile file("bitmapfuzz", ".bmp");
+    static const cFuzzInputFile file("bitmapfuzz", ".bmp");
     if (!file.Write(data, size))
         return 0;
     HANDLE image = LoadImageW(nullptr, file.Path(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);

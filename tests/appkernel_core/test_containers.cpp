@@ -42,13 +42,14 @@ TEST(ChunkTable, AddressingAcrossTheChunkBorder)
 
 TEST(ChunkTable, ReserveChangesOnlyTheCapacity)
 {
+    constexpr unsigned kFirstRoom = cArrayVertexContainer::tChunks::MinLastFill;
     cArrayVertexContainer c;
     ASSERT_TRUE(c.Reserve(1));
     EXPECT_EQ(c.GetChunks().GetChunkCount(), 1u);
-    EXPECT_EQ(c.GetCapacity(), kChunk);
+    EXPECT_EQ(c.GetCapacity(), kFirstRoom);
     EXPECT_EQ(c.GetCount(), 0u);
     EXPECT_TRUE(c.ReserveCapacity());
-    EXPECT_EQ(c.GetCapacity(), kChunk);
+    EXPECT_EQ(c.GetCapacity(), kFirstRoom);
     EXPECT_EQ(c.GetChunks().GetChunkCount(), 1u);
 
     ASSERT_TRUE(c.Reserve(0));
@@ -56,6 +57,45 @@ TEST(ChunkTable, ReserveChangesOnlyTheCapacity)
     EXPECT_EQ(c.GetCapacity(), 0u);
     EXPECT_TRUE(c.ReserveCapacity());
     EXPECT_EQ(c.GetCapacity(), 0u);
+}
+
+// A small table fills only the start of its one chunk and grows within it by powers of two; the
+// records stay where they are, new ones are default records, and the chunk is filled whole once
+// another follows it.
+TEST(ChunkTable, SmallTableFillsOnlyThePartOfItsChunkInUse)
+{
+    constexpr unsigned kFirstRoom = cArrayVertexContainer::tChunks::MinLastFill;
+    cArrayVertexContainer c;
+    Fill(c, 3);
+    EXPECT_EQ(c.GetCapacity(), kFirstRoom);
+    const tVertex<float>* first = c.GetVertex(0);
+    c.GetVertex(kFirstRoom - 1)->index = 77;
+    Fill(c, 1000);
+    EXPECT_EQ(c.GetCount(), 1003u);
+    EXPECT_EQ(c.GetCapacity(), 1024u);
+    EXPECT_EQ(c.GetVertex(0), first);
+    EXPECT_EQ(c.GetVertex(1002)->index, 999u);
+    EXPECT_EQ(c.GetVertex(1023)->deviation, double(FLT_MAX)) << "records beyond the count are default records";
+
+    ASSERT_TRUE(c.Resize(kChunk + 1));
+    EXPECT_EQ(c.GetCapacity(), kChunk + kFirstRoom);
+    EXPECT_EQ(c.GetVertex(0), first);
+    EXPECT_EQ(c.GetVertex(2)->index, 2u);
+    EXPECT_EQ(c.GetVertex(kChunk - 1)->deviation, double(FLT_MAX)) << "the first chunk is filled whole";
+    EXPECT_EQ(c.GetVertex(kChunk)->deviation, double(FLT_MAX));
+
+    cArrayVertexContainer copy;
+    ASSERT_TRUE(copy.CopyFrom(c));
+    EXPECT_EQ(copy.GetCapacity(), c.GetCapacity());
+    EXPECT_EQ(copy.GetVertex(1002)->index, 999u);
+
+    tChunkTable<std::uint8_t, 14> bytes;
+    ASSERT_TRUE(bytes.Resize(5, true));
+    *bytes.Element(4) = 9;
+    ASSERT_TRUE(bytes.Resize(100, true));
+    EXPECT_EQ(bytes.GetCapacity(), 128u);
+    EXPECT_EQ(*bytes.Element(4), 9) << "growing within the chunk keeps the elements";
+    EXPECT_EQ(*bytes.Element(127), 0) << "and zero-fills the new ones when asked";
 }
 
 TEST(ChunkTable, ShrinkingKeepsTheRecordsOfKeptChunks)

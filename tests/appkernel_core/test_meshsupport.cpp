@@ -45,7 +45,7 @@ TEST(ChunkedArray, GrowthAndShrinking)
     int x = 0;
     a.Add(&x);
     EXPECT_EQ(a.GetChunkCount(), 2u);
-    EXPECT_EQ(a.GetCapacity(), 16384u);
+    EXPECT_EQ(a.GetCapacity(), 8192u + 64u) << "the first chunk whole, the start of the second";
     EXPECT_EQ(&a[0], first);
     EXPECT_EQ(a[8192], &x);
     // Shrinking keeps the first chunk; the count never exceeds the capacity.

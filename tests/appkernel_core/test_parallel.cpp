@@ -150,7 +150,8 @@ TEST(PointerChunkArray, GrowsWithoutMovingElements)
     EXPECT_EQ(*list.GetAt(5), nullptr) << "new chunks are zeroed";
     int** grown = list.GetAt(8192);
     ASSERT_NE(grown, nullptr);
-    EXPECT_EQ(list.GetCapacity(), 16384u);
+    EXPECT_EQ(list.GetCapacity(), 8192u + 64u);
+    EXPECT_EQ(*grown, nullptr) << "grown room is zeroed";
     EXPECT_EQ(list.GetAt(0), first);
     EXPECT_EQ(*first, &values[0]);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "appkernel/core/interfaces/itriiterator.h"
@@ -33,6 +34,31 @@ void BuildFan(cMesh& mesh, unsigned count, bool closed)
     for (unsigned i = 0; i < count; ++i)
         mesh.AddTriangle(0u, 1 + i, 1 + (i + 1) % rim);
     mesh.FinishMesh(true);
+}
+
+// A bumpy grid of 4608 triangles (enough for the finish to go parallel) with fins on 200 of its
+// edges: a third triangle on each, and on every other one a fourth running the other way, so that
+// which edges link depends on the order of the crowded pairs.
+void BuildFinnedGrid(cMesh& mesh)
+{
+    constexpr unsigned n = 48;
+    for (unsigned y = 0; y <= n; ++y)
+        for (unsigned x = 0; x <= n; ++x)
+            mesh.AddVertex(float(x), float(y), 0.1f * float((7 * x + 3 * y) % 5), false, 1e-6f);
+    meshtest::AddGridTriangles(mesh, 0, n, n);
+    for (unsigned i = 0; i < 200; ++i)
+    {
+        const unsigned a = (7 * i) % (n + 1) * (n + 1) + (13 * i) % n;
+        const tVertex<float>* p = mesh.GetVertex(a);
+        const unsigned apex = mesh.GetVertexCount();
+        mesh.AddVertex(p->x + 0.5f, p->y + 0.3f, 2.0f + float(i % 3), false, 1e-6f);
+        mesh.AddTriangle(a, a + 1, apex);
+        if (i % 2)
+        {
+            mesh.AddVertex(p->x + 0.5f, p->y - 0.3f, -1.0f, false, 1e-6f);
+            mesh.AddTriangle(a + 1, a, apex + 1);
+        }
+    }
 }
 
 std::vector<unsigned> RingIndices(const tArray<tVertex<float>*>& ring)
@@ -220,6 +246,47 @@ TEST(Topology, ClosedSphereLinksConsistentlyAndAlikeOnOneWorker)
     for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
         differences += mesh.GetVertex(i)->GetNormal() != serial.GetVertex(i)->GetNormal();
     EXPECT_EQ(differences, 0u);
+}
+
+// A small mesh finishes on the calling thread alone; that path must give the mesh the workers give.
+TEST(Topology, SerialFinishGivesTheMeshOfTheParallelOne)
+{
+    cMesh parallel, serial;
+    BuildFinnedGrid(parallel);
+    BuildFinnedGrid(serial);
+    ASSERT_GE(parallel.GetTriangleCount(), 4096u) << "large enough to finish in parallel";
+    parallel.FinishMesh(true);
+    {
+        const cSerialLoops alone(true);
+        serial.FinishMesh(true);
+    }
+    ASSERT_EQ(serial.GetTriangleCount(), parallel.GetTriangleCount());
+    std::map<const cMeshTriangle*, long> indexOf[2];
+    for (unsigned i = 0; i < parallel.GetTriangleCount(); ++i)
+    {
+        indexOf[0][parallel.GetTriangle(i)] = i;
+        indexOf[1][serial.GetTriangle(i)] = i;
+    }
+    unsigned differences = 0, open = 0;
+    for (unsigned i = 0; i < parallel.GetTriangleCount(); ++i)
+    {
+        const cMeshTriangle* a = parallel.GetTriangle(i);
+        const cMeshTriangle* b = serial.GetTriangle(i);
+        for (int k = 0; k < 3; ++k)
+        {
+            const long na = a->neighbours[k] ? indexOf[0].at(a->neighbours[k]) * 4 + a->neighbourEdges[k] : -1;
+            const long nb = b->neighbours[k] ? indexOf[1].at(b->neighbours[k]) * 4 + b->neighbourEdges[k] : -1;
+            differences += na != nb;
+            open += na < 0;
+        }
+        differences += a->normal != b->normal;
+    }
+    for (unsigned i = 0; i < parallel.GetVertexCount(); ++i)
+        differences += parallel.GetVertex(i)->GetNormal() != serial.GetVertex(i)->GetNormal();
+    EXPECT_EQ(differences, 0u);
+    // The grid's rim, and on the finned edges the triangles left over.
+    EXPECT_GT(open, 4u * 48u + 200u);
+    EXPECT_EQ(meshtest::CountInconsistentLinks(parallel), 0u);
 }
 
 TEST(Topology, SphereWithoutCapHasOneBoundaryLoop)

@@ -32,8 +32,8 @@ public:
     T& operator[](unsigned i) { return *m_Table.Element(i); }
     const T& operator[](unsigned i) const { return *m_Table.Element(i); }
 
-    // Capacity becomes the smallest multiple of the chunk size holding n elements; elements beyond
-    // it leave the count. False (nothing changed) when memory runs out.
+    // The capacity comes to hold n elements (as the chunk table grows it); elements beyond it
+    // leave the count. False (nothing changed) when memory runs out.
     bool Resize(unsigned n, bool zeroFill = false)
     {
         if (!m_Table.Resize(n, zeroFill))
@@ -62,7 +62,7 @@ public:
         return slot;
     }
 
-    // The element's address, growing by whole chunks when i lies beyond the capacity.
+    // The element's address, growing when i lies beyond the capacity.
     T* At(unsigned i)
     {
         if (i >= GetCapacity() && (i == UINT32_MAX || !m_Table.Resize(i + 1)))

@@ -3,12 +3,16 @@
 // i & (2^Shift - 1). Chunks never move once allocated, so element addresses stay valid while the
 // table grows; growing reallocates only the table of chunk pointers, once per call.
 //
-// New chunks are default-initialised element by element (records run their default
-// constructors, pointers stay uninitialised); plain-data elements may be zero-filled on top.
-// Filling fresh chunks is bound by first-touch page faults, so a growth by many chunks fills them
-// in parallel, one chunk per task.
+// New elements are default-initialised one by one (records run their default constructors,
+// pointers stay uninitialised); plain-data elements may be zero-filled on top. Every chunk but the
+// last is filled whole; the last only as far as the capacity, which within it grows by powers of
+// two from MinLastFill elements, so a small table fills (and maps) a few pages of its chunk, not
+// all of it. Large chunks are mapped straight from the system for the same reason: a heap may set
+// up the whole block (a sanitizer's heap poisons all of it). Filling fresh chunks is bound by
+// first-touch page faults, so a growth by many chunks fills them in parallel, one chunk per task.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -31,6 +35,11 @@ public:
     // A growth by a single chunk or by less than this many bytes is filled on the calling thread:
     // below it, waking the workers costs about what filling in parallel saves.
     static constexpr std::uint64_t ParallelFillBytes = std::uint64_t(4) << 20;
+    // The fewest elements the last chunk is filled with.
+    static constexpr std::uint32_t MinLastFill = std::min<std::uint32_t>(64, ElementsPerChunk);
+    // Chunks of this size and more are mapped from the system instead of taken from the heap.
+    static constexpr std::size_t MappedChunkBytes = std::size_t(256) << 10;
+    static constexpr std::size_t ChunkBytes = sizeof(T) * ElementsPerChunk;
 
     tChunkTable() = default;
     ~tChunkTable() { Free(); }
@@ -57,22 +66,23 @@ public:
     void Free()
     {
         for (std::uint32_t c = 0; c < m_ChunkCount; ++c)
-            FreeChunk(m_pTable[c]);
+            FreeChunk(m_pTable[c], FilledIn(c));
         delete[] m_pTable;
         m_pTable = nullptr;
         m_ChunkCount = 0;
         m_Capacity = 0;
     }
 
-    // Makes room for exactly the chunks that n elements need. Surplus chunks are freed (the table
-    // keeps its allocation); missing chunks are added behind a new table. All or nothing: when
-    // memory runs out, or n needs a capacity beyond 32 bits, nothing changes and the answer is false.
+    // Makes room for exactly the chunks that n elements need, and a capacity of at least n. Surplus
+    // chunks are freed (the table keeps its allocation); missing chunks are added behind a new
+    // table. All or nothing: when memory runs out, or n needs a capacity beyond 32 bits, nothing
+    // changes and the answer is false.
     bool Resize(std::uint32_t n, bool zeroFill = false) { return Resize(n, zeroFill, true); }
 
     // Resize for a caller that writes the new elements at once through WriteByChunk: the chunks
-    // added here are only allocated, and each is filled on the thread that then writes it, so the
-    // chunk's pages are mapped and its elements constructed and written while in that core's cache.
-    // For elements without a destructor only, as a chunk may be freed before it was filled.
+    // added here are only allocated, and each is filled whole on the thread that then writes it, so
+    // the chunk's pages are mapped and its elements constructed and written while in that core's
+    // cache. For elements without a destructor only, as a chunk may be freed before it was filled.
     bool ResizeUnfilled(std::uint32_t n)
     {
         static_assert(std::is_trivially_destructible_v<T>);
@@ -117,8 +127,9 @@ public:
         }
     }
 
-    // Replaces the content by a copy of every chunk of the source (also the elements beyond any
-    // count). All or nothing: on failure this table ends empty and the answer is false.
+    // Replaces the content by a copy of every element of the source up to its capacity (also the
+    // elements beyond any count). All or nothing: on failure this table ends empty and the answer
+    // is false.
     bool CopyFrom(const tChunkTable& source)
     {
         if (&source == this)
@@ -131,15 +142,17 @@ public:
             return false;
         for (std::uint32_t c = 0; c < source.m_ChunkCount; ++c)
         {
-            table[c] = AllocateChunk(false);
+            const std::uint32_t filled = source.FilledIn(c);
+            table[c] = AllocateChunk();
             if (!table[c])
             {
                 for (std::uint32_t k = 0; k < c; ++k)
-                    FreeChunk(table[k]);
+                    FreeChunk(table[k], source.FilledIn(k));
                 delete[] table;
                 return false;
             }
-            for (std::uint32_t i = 0; i < ElementsPerChunk; ++i)
+            FillElements(table[c], 0, filled, false);
+            for (std::uint32_t i = 0; i < filled; ++i)
                 table[c][i] = source.m_pTable[c][i];
         }
         m_pTable = table;
@@ -171,73 +184,114 @@ private:
             return true;
         }
         const std::uint32_t chunks = ((n - 1) >> Shift) + 1;
-        const std::uint64_t capacity = std::uint64_t(chunks) << Shift;
-        if (capacity > UINT32_MAX)
+        if ((std::uint64_t(chunks) << Shift) > UINT32_MAX)
             return false;
+        // The room wanted in the last chunk: n, rounded up to a power of two.
+        const std::uint32_t lastRoom = std::bit_ceil(std::max(n - ((chunks - 1) << Shift), MinLastFill));
         if (chunks < m_ChunkCount)
         {
             for (std::uint32_t c = chunks; c < m_ChunkCount; ++c)
             {
-                FreeChunk(m_pTable[c]);
+                FreeChunk(m_pTable[c], FilledIn(c));
                 m_pTable[c] = nullptr;
             }
+            m_ChunkCount = chunks;
+            m_Capacity = chunks << Shift;
+            return true;
         }
-        else if (chunks > m_ChunkCount)
+        if (chunks == m_ChunkCount)
         {
-            T** table = new (std::nothrow) T*[chunks]();
-            if (!table)
-                return false;
-            for (std::uint32_t c = 0; c < m_ChunkCount; ++c)
-                table[c] = m_pTable[c];
-            // Every chunk is allocated before any is filled, so a failure has nothing to undo
-            // but raw memory.
-            for (std::uint32_t c = m_ChunkCount; c < chunks; ++c)
+            const std::uint32_t filled = FilledIn(chunks - 1);
+            if (lastRoom > filled)
             {
-                table[c] = static_cast<T*>(::operator new(sizeof(T) * ElementsPerChunk, std::nothrow));
-                if (!table[c])
-                {
-                    for (std::uint32_t k = m_ChunkCount; k < c; ++k)
-                        ::operator delete(static_cast<void*>(table[k]));
-                    delete[] table;
-                    return false;
-                }
+                FillElements(m_pTable[chunks - 1], filled, lastRoom, zeroFill);
+                m_Capacity = ((chunks - 1) << Shift) + lastRoom;
             }
-            if (fill)
-                FillChunks(table + m_ChunkCount, chunks - m_ChunkCount, zeroFill);
-            delete[] m_pTable;
-            m_pTable = table;
+            return true;
         }
+        T** table = new (std::nothrow) T*[chunks]();
+        if (!table)
+            return false;
+        for (std::uint32_t c = 0; c < m_ChunkCount; ++c)
+            table[c] = m_pTable[c];
+        // Every chunk is allocated before any is filled, so a failure has nothing to undo but raw
+        // memory.
+        for (std::uint32_t c = m_ChunkCount; c < chunks; ++c)
+        {
+            table[c] = AllocateChunk();
+            if (!table[c])
+            {
+                for (std::uint32_t k = m_ChunkCount; k < c; ++k)
+                    ReleaseChunk(table[k]);
+                delete[] table;
+                return false;
+            }
+        }
+        // The last chunk so far is no longer the last: it is filled whole.
+        if (m_ChunkCount > 0)
+            FillElements(table[m_ChunkCount - 1], FilledIn(m_ChunkCount - 1), ElementsPerChunk, zeroFill);
+        std::uint32_t capacity = chunks << Shift;
+        if (fill)
+        {
+            FillChunks(table + m_ChunkCount, chunks - 1 - m_ChunkCount, zeroFill);
+            FillElements(table[chunks - 1], 0, lastRoom, zeroFill);
+            capacity = ((chunks - 1) << Shift) + lastRoom;
+        }
+        delete[] m_pTable;
+        m_pTable = table;
         m_ChunkCount = chunks;
-        m_Capacity = static_cast<std::uint32_t>(capacity);
+        m_Capacity = capacity;
         return true;
     }
 
-    static T* AllocateChunk(bool zeroFill)
+    // How many elements chunk c holds: all but the last are whole.
+    std::uint32_t FilledIn(std::uint32_t c) const
     {
-        void* raw = ::operator new(sizeof(T) * ElementsPerChunk, std::nothrow);
-        if (!raw)
-            return nullptr;
-        T* chunk = static_cast<T*>(raw);
-        FillChunk(chunk, zeroFill);
-        return chunk;
+        return c + 1 < m_ChunkCount ? ElementsPerChunk : m_Capacity - (c << Shift);
     }
-    static void FillChunk(T* chunk, bool zeroFill) noexcept
+
+    // Raw storage for a chunk; null when memory runs out.
+    static T* AllocateChunk()
     {
-        PopulatePages(chunk);
-        for (std::uint32_t i = 0; i < ElementsPerChunk; ++i)
+        if constexpr (ChunkBytes >= MappedChunkBytes)
+        {
+            void* mapped = ::mmap(nullptr, ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            return mapped == MAP_FAILED ? nullptr : static_cast<T*>(mapped);
+        }
+        else
+            return static_cast<T*>(::operator new(ChunkBytes, std::nothrow));
+    }
+    static void ReleaseChunk(T* chunk)
+    {
+        if constexpr (ChunkBytes >= MappedChunkBytes)
+            ::munmap(static_cast<void*>(chunk), ChunkBytes);
+        else
+            ::operator delete(static_cast<void*>(chunk));
+    }
+    static void FillChunk(T* chunk, bool zeroFill) noexcept { FillElements(chunk, 0, ElementsPerChunk, zeroFill); }
+    // Default-initialises the elements [first, last) of a chunk.
+    static void FillElements(T* chunk, std::uint32_t first, std::uint32_t last, bool zeroFill) noexcept
+    {
+        if constexpr (std::is_trivially_default_constructible_v<T>)
+            if (!zeroFill)
+                return;
+        if (first >= last)
+            return;
+        PopulatePages(chunk + first, chunk + last);
+        for (std::uint32_t i = first; i < last; ++i)
             new (chunk + i) T;
         if constexpr (std::is_trivially_copyable_v<T>)
             if (zeroFill)
-                std::memset(static_cast<void*>(chunk), 0, sizeof(T) * ElementsPerChunk);
+                std::memset(static_cast<void*>(chunk + first), 0, sizeof(T) * (last - first));
     }
-    // Asks the kernel to map the chunk's whole pages in one call: faulting them in one by one, as
-    // the constructors first touch them, costs more than filling them. Only advice; ignored where
-    // the kernel does not offer it.
-    static void PopulatePages(T* chunk) noexcept
+    // Asks the kernel to map the whole pages of [begin, end) in one call: faulting them in one by
+    // one, as the constructors first touch them, costs more than filling them. Only advice; ignored
+    // where the kernel does not offer it.
+    static void PopulatePages(T* begin, T* end) noexcept
     {
         constexpr std::uintptr_t kPage = 4096;
-        const auto first = (reinterpret_cast<std::uintptr_t>(chunk) + kPage - 1) & ~(kPage - 1);
-        const auto last = (reinterpret_cast<std::uintptr_t>(chunk + ElementsPerChunk)) & ~(kPage - 1);
+        const auto first = (reinterpret_cast<std::uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
+        const auto last = reinterpret_cast<std::uintptr_t>(end) & ~(kPage - 1);
         if (last > first)
             ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
     }
@@ -267,14 +321,15 @@ private:
         for (std::uint32_t c = 0; c < count; ++c)
             FillChunk(chunks[c], zeroFill);
     }
-    static void FreeChunk(T* chunk)
+    // Destroys the chunk's first filled elements and releases it.
+    static void FreeChunk(T* chunk, std::uint32_t filled)
     {
         if (!chunk)
             return;
         if constexpr (!std::is_trivially_destructible_v<T>)
-            for (std::uint32_t i = 0; i < ElementsPerChunk; ++i)
+            for (std::uint32_t i = 0; i < filled; ++i)
                 chunk[i].~T();
-        ::operator delete(static_cast<void*>(chunk));
+        ReleaseChunk(chunk);
     }
 
     T** m_pTable = nullptr;

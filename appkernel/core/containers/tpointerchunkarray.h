@@ -18,7 +18,7 @@ public:
     std::uint32_t GetCapacity() const { return m_Chunks.GetCapacity(); }
     std::uint32_t GetChunkCount() const { return m_Chunks.GetChunkCount(); }
 
-    // Capacity becomes the smallest multiple of 8192 holding n; new chunks are zeroed. The count
+    // The capacity comes to hold n (as the chunk table grows it); new elements are zeroed. The count
     // is cut to n, so it never reaches beyond the chunks. False (nothing changed) without memory.
     bool Resize(std::uint32_t n)
     {

@@ -185,6 +185,7 @@ void cMesh::TransformAboutPoint(const tMatrix34d& m, const float pivot[3])
 
 void cMesh::FinishMesh(bool buildTopology)
 {
+    const cSerialLoops serial(IsSerialFinish());
     IndexVerticesAndComputeBoundingBox();
     // The normals and the links write different fields of the records and read none the other
     // writes: with topology wanted on a large mesh, the two are tasks of one parallel loop, as both

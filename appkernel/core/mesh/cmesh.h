@@ -168,6 +168,14 @@ protected:
     IProcProgress* m_Progress = nullptr;
 
 private:
+    // With fewer vertices and triangles than this, the finish runs its loops on the calling thread
+    // (the same ranges, so the same mesh): waking the workers would cost more than the loops.
+    static constexpr unsigned kSerialFinishBelow = 4096;
+    bool IsSerialFinish() const
+    {
+        return GetVertexCount() < kSerialFinishBelow && m_Triangles && m_Triangles->GetCount() < kSerialFinishBelow;
+    }
+
     void TakeDisplayListNames();
     // Compacts away the vertices with the mark; false when none has it or the copy fails.
     bool DropMarkedVertices();

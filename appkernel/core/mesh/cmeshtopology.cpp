@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <memory>
 #include <new>
 #include <utility>
@@ -36,16 +37,21 @@ std::uint32_t EdgeOf(tListedEdge e) { return static_cast<std::uint32_t>(e); }
 // starts its runs at the same places, takes them from that log without touching the counters.
 constexpr std::uint32_t kRunSlots = 16384;
 
+// The table of a range of triangles: kRunSlots, or fewer for a range that cannot meet as many
+// vertices, so that the small ranges of a small mesh do not each set up and sweep the full
+// table. A power of two, so that a slot is found by a mask; both passes size it alike.
+std::uint32_t RunSlotsFor(std::uint32_t triangles) { return std::bit_ceil(std::clamp(3 * triangles, 1u, kRunSlots)); }
+
 class cRunCounter
 {
 public:
-    cRunCounter(std::uint32_t* counts, std::vector<std::uint32_t>& log)
-        : m_Runs(kRunSlots, stRun{kNoVertex, 0, 0}), m_Counts(counts), m_Log(log)
+    cRunCounter(std::uint32_t slots, std::uint32_t* counts, std::vector<std::uint32_t>& log)
+        : m_Runs(slots, stRun{kNoVertex, 0, 0}), m_Mask(slots - 1), m_Counts(counts), m_Log(log)
     {
     }
     void Add(std::uint32_t vertex, std::uint32_t n)
     {
-        stRun& run = m_Runs[vertex % kRunSlots];
+        stRun& run = m_Runs[vertex & m_Mask];
         if (run.vertex != vertex)
             Open(run, vertex);
         run.count += n;
@@ -81,6 +87,7 @@ private:
     }
 
     std::vector<stRun> m_Runs;
+    std::uint32_t m_Mask;
     std::uint32_t* m_Counts;
     std::vector<std::uint32_t>& m_Log;
 };
@@ -88,15 +95,15 @@ private:
 class cRunPlacer
 {
 public:
-    cRunPlacer(const std::uint32_t* listStart, const std::vector<std::uint32_t>& log)
-        : m_Runs(kRunSlots, stRun{kNoVertex, 0}), m_ListStart(listStart), m_Log(log)
+    cRunPlacer(std::uint32_t slots, const std::uint32_t* listStart, const std::vector<std::uint32_t>& log)
+        : m_Runs(slots, stRun{kNoVertex, 0}), m_Mask(slots - 1), m_ListStart(listStart), m_Log(log)
     {
     }
 
     // The first of the n slots of the next edges at vertex.
     std::uint32_t Take(std::uint32_t vertex, std::uint32_t n)
     {
-        stRun& run = m_Runs[vertex % kRunSlots];
+        stRun& run = m_Runs[vertex & m_Mask];
         if (run.vertex != vertex)
             run = {vertex, m_ListStart[vertex] + m_Log[m_Next++]};
         return std::exchange(run.slot, run.slot + n);
@@ -110,6 +117,7 @@ private:
     };
 
     std::vector<stRun> m_Runs;
+    std::uint32_t m_Mask;
     const std::uint32_t* m_ListStart;
     const std::vector<std::uint32_t>& m_Log;
     std::size_t m_Next = 0;
@@ -302,12 +310,13 @@ bool cMesh::BuildTopology()
         return false;
     if (!m_BoxValid)
         ComputeBoundingBox();
+    const cSerialLoops serial(IsSerialFinish());
     try
     {
         // Four ranges a processor, taken as workers come free: beside other busy processes a
-        // worker that loses its core holds up a quarter of its share, not all of it. The links do
-        // not depend on the split.
-        const std::uint32_t parts = 4 * ProcessorCount;
+        // worker that loses its core holds up a quarter of its share, not all of it. No more
+        // ranges than triangles: the rest would be empty. The links do not depend on the split.
+        const std::uint32_t parts = std::clamp(nT, 1u, 4 * ProcessorCount);
         // Corner indices once, so the passes below read arrays instead of chasing pointers, and
         // the number of directed edges listed at each vertex. A triangle already fully linked is
         // left alone: its corners read as out of range, so none of its edges take part.
@@ -319,7 +328,7 @@ bool cMesh::BuildTopology()
         std::vector<std::vector<std::uint32_t>> runLogs(parts);
         ParallelForRanges(nT, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
             runLogs[range].reserve((end - begin) / 2);
-            cRunCounter counter(listStart.get(), runLogs[range]);
+            cRunCounter counter(RunSlotsFor(end - begin), listStart.get(), runLogs[range]);
             for (std::uint32_t j = begin; j < end; ++j)
             {
                 cMeshTriangle& t = triangles[j];
@@ -369,7 +378,7 @@ bool cMesh::BuildTopology()
         // Every directed edge into the list of its lower vertex.
         const auto listed = MakeWorkingArray<std::uint32_t>(rangeStart[parts]);
         ParallelForRanges(nT, parts, [&](std::uint32_t range, std::uint32_t begin, std::uint32_t end) {
-            cRunPlacer placer(listStart.get(), runLogs[range]);
+            cRunPlacer placer(RunSlotsFor(end - begin), listStart.get(), runLogs[range]);
             for (std::uint32_t j = begin; j < end; ++j)
             {
                 const std::uint32_t* c = &corners[3 * std::size_t(j)];

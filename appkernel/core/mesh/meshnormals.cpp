@@ -340,8 +340,10 @@ bool AccumulateVertexNormals(const cVertexChunkView& vertices, const cTriangleCh
     const unsigned nV = vertices.GetCount();
     const unsigned nT = triangles.GetCount();
     // Four ranges a processor, taken as workers come free: beside other busy processes a worker
-    // that loses its core holds up a quarter of its share, not all of it.
-    const std::uint32_t parts = std::min<std::uint32_t>(4 * ProcessorCount, kUnclaimed);
+    // that loses its core holds up a quarter of its share, not all of it. No more ranges than
+    // triangles: the rest would be empty.
+    const std::uint32_t parts =
+        std::clamp<std::uint32_t>(nT, 1, std::min<std::uint32_t>(4 * ProcessorCount, kUnclaimed));
     std::unique_ptr<std::uint16_t[]> owner(new (std::nothrow) std::uint16_t[std::max(nV, 1u)]);
     std::unique_ptr<std::vector<stDeferredTerm>[]> deferred(new (std::nothrow) std::vector<stDeferredTerm>[parts]);
     if (!owner || !deferred)

@@ -7,7 +7,8 @@
 //
 // cParallelWorkerLimit caps the worker threads for a scope (1 = every range in order on the
 // calling thread), so results can be compared between one worker and all cores with the very
-// same ranges.
+// same ranges. cSerialLoops does the same for the loops of one thread, for work too small to be
+// worth waking the workers.
 //
 // Under ThreadSanitizer the ranges run on plain threads instead: oneTBB's library is not
 // instrumented, so its scheduler's own hand-offs would read as races and hide the real ones.
@@ -49,6 +50,22 @@ private:
     unsigned m_Previous;
 };
 
+inline thread_local bool t_SerialLoops = false;
+
+// While active, this thread's loops run their ranges in order on it: the same ranges as on the
+// workers, so the same results.
+class cSerialLoops
+{
+public:
+    explicit cSerialLoops(bool active) : m_Previous(t_SerialLoops) { t_SerialLoops = m_Previous || active; }
+    ~cSerialLoops() { t_SerialLoops = m_Previous; }
+    cSerialLoops(const cSerialLoops&) = delete;
+    cSerialLoops& operator=(const cSerialLoops&) = delete;
+
+private:
+    bool m_Previous;
+};
+
 // How many threads the parts of a parallel loop run on: the worker limit when one is set, else as
 // many as the process may run on (fewer than ProcessorCount when it is pinned to some cores).
 std::uint32_t GetParallelThreadCount();
@@ -68,7 +85,7 @@ void ParallelForRanges(std::uint32_t n, std::uint32_t parts, Body&& body)
         const stIndexRange r = GetProcessorRange(n, parts, k);
         body(k, r.begin, r.end);
     };
-    if (parts == 1 || g_ParallelWorkerLimit.load() == 1)
+    if (parts == 1 || t_SerialLoops || g_ParallelWorkerLimit.load() == 1)
     {
         for (std::uint32_t k = 0; k < parts; ++k)
             run(k);

@@ -26,8 +26,10 @@ bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c =
 
 } // namespace
 
+// A file smaller than a block gets a block of its own size.
 cPTXScanReader::cPTXScanReader(std::FILE* file, std::uint64_t fileSize)
-    : m_File(file), m_FileSize(fileSize), m_Block(kBlockSize + kNumberLookahead)
+    : m_File(file), m_FileSize(fileSize),
+      m_Block(static_cast<size_t>(std::min<std::uint64_t>(kBlockSize, fileSize)) + kNumberLookahead)
 {
 }
 

@@ -375,16 +375,23 @@ bool cSTLFile::ReadBinarySTLSequential(cMesh* mesh, std::FILE* file, IProcProgre
     const uint32_t step = std::max<uint32_t>(1, count / 20);
 
     mesh->BeginVertexMerging();
-    // Records are read a block at a time; the count is never trusted for an allocation.
-    constexpr uint32_t kBlockFacets = 4096;
-    std::vector<unsigned char> block(kBlockFacets * FacetSize);
+    // Records are read a block at a time; the count is never trusted for an allocation. The block
+    // starts small and doubles while the reads fill it, so a short file reads into a short block.
+    constexpr uint32_t kFirstBlockFacets = 256, kBlockFacets = 4096;
+    uint32_t blockRoom = std::clamp(count, 1u, kFirstBlockFacets);
+    std::vector<unsigned char> block(blockRoom * FacetSize);
     uint32_t inBlock = 0, blockFacets = 0;
     stSTLFacet facet;
     for (uint32_t i = 0; i < count; ++i)
     {
         if (inBlock == blockFacets)
         {
-            const uint32_t wanted = std::min(kBlockFacets, count - i);
+            if (blockFacets == blockRoom && blockRoom < kBlockFacets)
+            {
+                blockRoom = std::min(2 * blockRoom, kBlockFacets);
+                block.resize(blockRoom * FacetSize);
+            }
+            const uint32_t wanted = std::min(blockRoom, count - i);
             const size_t got = std::fread(block.data(), 1, wanted * FacetSize, file);
             blockFacets = static_cast<uint32_t>(got / FacetSize);
             inBlock = 0;

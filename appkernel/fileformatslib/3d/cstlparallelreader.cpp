@@ -29,6 +29,8 @@ constexpr uint32_t kCellCount = 512; // an octant tree of depth 2 below its root
 constexpr uint16_t kSkippedFacet = 0xFFFF;
 // Corner ids (3 per facet) must fit 32 bits.
 constexpr uint64_t kMaxFacets = 0xFFFFFFFFull / 3;
+// Fewer facets than this are read without other threads.
+constexpr uint32_t kSerialReadBelow = 4096;
 
 // Where a facet's corners sit in the file: 12 bytes of normal, then three corners of 12 bytes.
 struct stFacetRecords
@@ -296,18 +298,27 @@ bool cSTLFile::ReadBinaryBufferParallel(cMesh* mesh, const unsigned char* data, 
 
     // Room for the triangles is made on a thread of its own while the corners are welded: filling
     // fresh memory is bound by page faults, not by the cores the welding needs. Nothing else touches
-    // the mesh until the thread is joined.
+    // the mesh until the thread is joined. A small file is read on the calling thread alone (the
+    // same ranges, so the same mesh): starting threads would cost more than the reading.
     const unsigned triangleRoom = static_cast<unsigned>(mesh->GetTriangleCount() + count);
-    std::jthread reserving([mesh, triangleRoom] { mesh->ReserveTriangles(triangleRoom); });
+    const bool small = count < kSerialReadBelow;
+    const cSerialLoops serial(small);
+    std::jthread reserving;
+    if (small)
+        mesh->ReserveTriangles(triangleRoom);
+    else
+        reserving = std::jthread([mesh, triangleRoom] { mesh->ReserveTriangles(triangleRoom); });
 
-    stWeldWork work(data + HeaderSize, count, ProcessorCount);
+    // No more ranges than facets: the rest would be empty.
+    stWeldWork work(data + HeaderSize, count, std::clamp(count, 1u, ProcessorCount));
     const tAlignedBBox<float> box = BoundUsableFacets(work);
     progress->SetPosition(count);
     ListCornersByCell(work, CodeCorners(work, box));
     if (release)
         release->Clear(); // every position has been copied out of the file's bytes
     WeldCells(work);
-    reserving.join();
+    if (reserving.joinable())
+        reserving.join();
     m_SkippedFacets += AddWeldedMesh(work, mesh, triangleRoom, progress);
     return true;
 }

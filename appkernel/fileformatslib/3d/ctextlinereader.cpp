@@ -7,6 +7,8 @@ bool cTextLineReader::Fill()
 {
     if (m_AtEnd || !m_File)
         return false;
+    if (m_End == m_Block.size() && m_Block.size() < BlockSize)
+        m_Block.resize(std::min(BlockSize, 2 * m_Block.size()));
     m_Begin = 0;
     m_End = std::fread(m_Block.data(), 1, m_Block.size(), m_File);
     if (m_End == 0)

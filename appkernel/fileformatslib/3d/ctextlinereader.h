@@ -9,14 +9,16 @@
 // Reads a text stream line by line in large blocks. Lines end at LF; a CR before the LF is
 // dropped, so LF and CR LF files read alike. A line longer than MaxLineLength keeps its first
 // MaxLineLength characters and the rest is skipped, so no input makes the reader hold more than a
-// block and one line.
+// block and one line. The block starts at FirstBlockSize and doubles up to BlockSize while the
+// stream fills it, so a small file does not set up a large block.
 class cTextLineReader
 {
 public:
+    static constexpr size_t FirstBlockSize = 1 << 16;
     static constexpr size_t BlockSize = 1 << 20;
     static constexpr size_t MaxLineLength = 4096;
 
-    explicit cTextLineReader(std::FILE* file) : m_File(file), m_Block(BlockSize) {}
+    explicit cTextLineReader(std::FILE* file) : m_File(file), m_Block(FirstBlockSize) {}
 
     // The next line without its line end; false at the end of the stream. The view stays valid
     // until the next call.

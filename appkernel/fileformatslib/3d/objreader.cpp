@@ -251,10 +251,12 @@ bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress, std:
         if (const void* zero = std::memchr(text, 0, buffer.GetSize()))
             end = static_cast<const char*>(zero);
 
+        // A face takes a line: a small file needs no room for a million.
+        const std::uint64_t newlines = CountNewlines(text, end);
         std::vector<stOBJFaceLine> faces;
-        faces.reserve(kInitialFaceLines);
+        faces.reserve(static_cast<size_t>(std::min<std::uint64_t>(kInitialFaceLines, newlines + 1)));
         std::atomic<std::uint64_t> lines{0};
-        ScanOBJBuffer(text, end, *mesh, faces, lines, CountNewlines(text, end), reporter);
+        ScanOBJBuffer(text, end, *mesh, faces, lines, newlines, reporter);
 
         const size_t n = faces.size();
         const std::uint32_t parts = ProcessorCount;
