@@ -111,6 +111,9 @@ HRESULT cFeature::put_Visible(long visible)
 {
     if (visible != swVisibilityStateHide && visible != swVisibilityStateShown)
         return E_INVALIDARG;
-    m_Hidden = visible == swVisibilityStateHide;
+    if (m_Document)
+        m_Document->SetFeatureHidden(*this, visible == swVisibilityStateHide);
+    else
+        m_Hidden = visible == swVisibilityStateHide;
     return S_OK;
 }

@@ -11,7 +11,9 @@ bool CPMPEditModelPage::DeleteSelected()
     SaveUndoState();
     surface->DeleteSelection();
     editmodel::MarkDeviationStale(*surface);
-    RebuildSurface(surface, false, true);
+    // A whole rebuild, as a reopen or a rebuild of the feature gives: merged faces change the
+    // vertex rings around them beyond the corners the deletion made dirty.
+    RebuildSurface(surface, true, true);
     ResetHoverState();
     ShowWidget(true);
     UpdateSelectionFlags();

@@ -1,0 +1,66 @@
+#include "platform/host/documents/ctreehistory.h"
+
+#include <algorithm>
+
+void cTreeHistory::Record(stTreeChange change, std::uint64_t action)
+{
+    m_Redo.clear();
+    if (action == 0 || action != m_LastAction || m_Undo.empty())
+        m_Undo.emplace_back();
+    m_Undo.back().push_back(std::move(change));
+    m_LastAction = action;
+}
+
+void cTreeHistory::Forget(const cFeature* feature)
+{
+    for (std::vector<tTreeStep>* stack : {&m_Undo, &m_Redo})
+    {
+        for (tTreeStep& step : *stack)
+            std::erase_if(step, [&](const stTreeChange& change) { return change.feature == feature; });
+        std::erase_if(*stack, [](const tTreeStep& step) { return step.empty(); });
+    }
+    // A later change of the same action must not join a step that was the action's no more.
+    if (m_Undo.empty())
+        m_LastAction = 0;
+}
+
+tTreeStep* cTreeHistory::Undo()
+{
+    if (m_Undo.empty())
+        return nullptr;
+    m_Redo.push_back(std::move(m_Undo.back()));
+    m_Undo.pop_back();
+    m_LastAction = 0;
+    return &m_Redo.back();
+}
+
+tTreeStep* cTreeHistory::Redo()
+{
+    if (m_Redo.empty())
+        return nullptr;
+    m_Undo.push_back(std::move(m_Redo.back()));
+    m_Redo.pop_back();
+    m_LastAction = 0;
+    return &m_Undo.back();
+}
+
+void cTreeHistory::Clear()
+{
+    m_Undo.clear();
+    m_Redo.clear();
+    m_LastAction = 0;
+}
+
+std::wstring DescribeTreeChange(const stTreeChange& change)
+{
+    switch (change.kind)
+    {
+    case stTreeChange::eKind::Insert:
+        return L"insert " + change.feature->Name();
+    case stTreeChange::eKind::Rename:
+        return L"rename " + change.oldName + L" to " + change.newName;
+    case stTreeChange::eKind::Visibility:
+        return (change.hidden ? L"hide " : L"show ") + change.feature->Name();
+    }
+    return {};
+}
