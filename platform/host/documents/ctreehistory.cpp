@@ -5,7 +5,15 @@
 void cTreeHistory::Record(stTreeChange change, std::uint64_t action)
 {
     m_Redo.clear();
-    if (action == 0 || action != m_LastAction || m_Undo.empty())
+    // Outside a known action, naming or hiding a feature just inserted still belongs to its insertion.
+    const auto insertsIt = [&](const stTreeChange& earlier) {
+        return earlier.kind == stTreeChange::eKind::Insert && earlier.feature == change.feature;
+    };
+    const bool joins =
+        !m_Undo.empty() && (action != 0 ? action == m_LastAction
+                                        : change.kind != stTreeChange::eKind::Insert &&
+                                              std::any_of(m_Undo.back().begin(), m_Undo.back().end(), insertsIt));
+    if (!joins)
         m_Undo.emplace_back();
     m_Undo.back().push_back(std::move(change));
     m_LastAction = action;

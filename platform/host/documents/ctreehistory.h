@@ -32,7 +32,8 @@ class cTreeHistory
 {
 public:
     // A change joins the newest step when it was made in the same user action (a number other
-    // than 0; 0 makes a step of its own). It drops every undone step.
+    // than 0). Outside one (0) a change is a step of its own, but for the naming or hiding of a
+    // feature the newest step inserted. It drops every undone step.
     void Record(stTreeChange change, std::uint64_t action);
     // The changes of a feature deleted for good can be neither undone nor redone; steps left
     // empty go with them.

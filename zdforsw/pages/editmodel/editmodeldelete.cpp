@@ -10,9 +10,11 @@ bool CPMPEditModelPage::DeleteSelected()
         return true;
     SaveUndoState();
     surface->DeleteSelection();
+    // A merged face can leave a vertex on two separate fans, whose patches follow the order of
+    // its edges: the cage takes the edges a reopen gives it, and is rebuilt whole, so that the
+    // surface confirmed is the one the part gives back after a reopen and a rebuild.
+    surface->RebuildEdgesInFaceOrder();
     editmodel::MarkDeviationStale(*surface);
-    // A whole rebuild, as a reopen or a rebuild of the feature gives: merged faces change the
-    // vertex rings around them beyond the corners the deletion made dirty.
     RebuildSurface(surface, true, true);
     ResetHoverState();
     ShowWidget(true);
