@@ -227,6 +227,8 @@ TEST_F(FeatureTreeTest, TheHostUndoesAndRedoesItsStepsOneUserActionAtATime)
     part->EditUndo2(2, &done);
     EXPECT_EQ(done, VARIANT_TRUE);
     EXPECT_TRUE(AddedFeatures(*part).empty());
+    // What an add-in undid itself stays undone.
+    EXPECT_TRUE(part->RedoStep().empty());
 }
 
 } // namespace

@@ -107,7 +107,7 @@ cFeature* cModelDoc::AddFeature(const std::wstring& typeName, const std::wstring
                                     : m_Features.UniqueName(baseName.empty() ? typeName : baseName);
     CComPtr<cFeature> feature(new cFeature(this, typeName, chosen));
     m_Features.Append(feature);
-    Record({stTreeChange::eKind::Insert, feature});
+    Record(stTreeChange::Inserted(*feature));
     m_Modified = true;
     Fire(DocEvent::AddItemNotify, {EventLong(swNotifyFeature), EventText(chosen)});
     return feature;
@@ -131,7 +131,7 @@ std::wstring cModelDoc::RenameFeature(cFeature& feature, const std::wstring& nam
         return {};
     CComPtr<cFeature> keep(&feature);
     feature.SetNameDirect(name);
-    Record({stTreeChange::eKind::Rename, &feature, old, name});
+    Record(stTreeChange::Renamed(feature, old, name));
     m_Modified = true;
     Fire(DocEvent::RenameItemNotify, {EventLong(swNotifyFeature), EventText(old), EventText(name)});
     return {};
@@ -173,7 +173,7 @@ void cModelDoc::SetFeatureHidden(cFeature& feature, bool hidden)
     if (feature.Document() != this || feature.Hidden() == hidden)
         return;
     feature.SetHiddenDirect(hidden);
-    Record({stTreeChange::eKind::Visibility, &feature, {}, {}, hidden});
+    Record(stTreeChange::Shown(feature, hidden));
     m_Modified = true;
 }
 
@@ -750,6 +750,9 @@ HRESULT cModelDoc::EditUndo2(long steps, VARIANT_BOOL* retval)
     CComPtr<IModelDoc2> keep(this);
     for (long i = 0; i < steps; ++i)
         UndoStep();
+    // An add-in undoing its own steps takes back their data itself (a cut's triangles go back
+    // into the scan): the Edit menu's Redo must not bring the features back over it.
+    m_History.ClearRedo();
     return Answer(true, retval);
 }
 

@@ -24,6 +24,30 @@ struct stTreeChange
     std::wstring oldName, newName; // Rename
     bool hidden = false;           // Visibility: the state the change gave
     std::size_t position = 0;      // Insert: the feature's place in the tree when it was undone
+
+    static stTreeChange Inserted(cFeature& feature) { return Of(eKind::Insert, feature); }
+    static stTreeChange Renamed(cFeature& feature, std::wstring from, std::wstring to)
+    {
+        stTreeChange change = Of(eKind::Rename, feature);
+        change.oldName = std::move(from);
+        change.newName = std::move(to);
+        return change;
+    }
+    static stTreeChange Shown(cFeature& feature, bool hiddenNow)
+    {
+        stTreeChange change = Of(eKind::Visibility, feature);
+        change.hidden = hiddenNow;
+        return change;
+    }
+
+private:
+    static stTreeChange Of(eKind kind, cFeature& feature)
+    {
+        stTreeChange change;
+        change.kind = kind;
+        change.feature = &feature;
+        return change;
+    }
 };
 
 using tTreeStep = std::vector<stTreeChange>;
@@ -45,6 +69,7 @@ public:
     tTreeStep* Undo();
     // The step undone last moves back to the undo side, to be done again in order; null when none.
     tTreeStep* Redo();
+    void ClearRedo() { m_Redo.clear(); }
     void Clear();
 
 private:
