@@ -210,6 +210,62 @@ void ST_CSubDSurface::ReverseOrientation()
     RebuildMirroredHalf();
 }
 
+void ST_CSubDSurface::RebuildEdgesInFaceOrder()
+{
+    RemoveMirroredHalf();
+    struct stKeptFace
+    {
+        std::array<cSubDVertex*, 4> corners;
+        std::array<std::uint8_t, 4> edgeCrease, edgeVisible;
+        std::uint32_t state;
+        std::uint8_t visible, crease, fixed;
+        std::int32_t region;
+    };
+    std::vector<stKeptFace> kept;
+    kept.reserve(m_faces.GetCount());
+    for (cSubDFace* f : m_faces.Snapshot())
+    {
+        stKeptFace k{f->GetCorners(), {}, {}, f->m_state, f->m_visible, f->m_crease, f->m_fixed, f->m_region};
+        for (int i = 0; i < 4; ++i)
+        {
+            k.edgeCrease[std::size_t(i)] = f->m_edges[i]->m_crease;
+            k.edgeVisible[std::size_t(i)] = f->m_edges[i]->m_visible;
+        }
+        kept.push_back(k);
+        f->Detach();
+        RemoveFaceNode(f);
+    }
+    // Every edge is faceless now; the vertices stay, without edges, for the faces to come.
+    for (cSubDEdge* e : m_edges.Snapshot())
+    {
+        for (cSubDVertex* v : e->m_vertex)
+            if (v)
+                v->RemoveEdge(e);
+        RemoveEdgeNode(e);
+    }
+    for (const stKeptFace& k : kept)
+    {
+        for (cSubDVertex* v : k.corners)
+            v->ClearLimitCache();
+        cSubDFace* f = AddFace(k.corners[0], k.corners[1], k.corners[2], k.corners[3]);
+        if (!f)
+            continue;
+        f->m_state = k.state;
+        f->m_visible = k.visible;
+        f->m_crease = k.crease;
+        f->m_fixed = k.fixed;
+        f->m_region = k.region;
+        for (int i = 0; i < 4; ++i)
+        {
+            f->m_edges[i]->m_crease = k.edgeCrease[std::size_t(i)];
+            f->m_edges[i]->m_visible = k.edgeVisible[std::size_t(i)];
+        }
+    }
+    m_closedState = -1;
+    m_bboxValid = 0;
+    RebuildMirroredHalf();
+}
+
 void ST_CSubDSurface::StepToNextFace(cSubDEdge*& edge, cSubDFace*& face, int& index)
 {
     index = (index + 1) & 3;

@@ -148,6 +148,11 @@ public:
     bool RemoveOrphans();
     // Reverses the corner order of every face.
     void ReverseOrientation();
+    // Makes every edge again from the faces, face by face in list order, as reading the cage from
+    // its stream does: the edges' directions and the order of each vertex's edges, which the
+    // rings of an irregular vertex follow, are then those of the cage reopened. The faces (their
+    // order, corners and flags) and the edges' creases and visibility stay.
+    void RebuildEdgesInFaceOrder();
     // Deletes an edge without faces, and the end vertices it leaves without edges.
     void RemoveEdge(cSubDEdge* edge);
     // Gives one of two fans meeting at a pinched vertex a vertex of its own and closes the gap

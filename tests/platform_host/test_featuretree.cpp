@@ -145,4 +145,90 @@ TEST_F(FeatureTreeTest, SelectionFiltersSwitchedOnKeepOtherTypesOut)
     EXPECT_FALSE(part->SelectByName(L"Right Plane", L"", false, 0));
 }
 
+// The names after the template's planes and origin, oldest first, "(hidden)" after hidden ones.
+std::vector<std::wstring> AddedFeatures(cModelDoc& part)
+{
+    std::vector<std::wstring> names;
+    for (std::size_t i = 4; i < part.Features().Count(); ++i)
+        names.push_back(part.Features().At(i)->Name() + (part.Features().At(i)->Hidden() ? L" (hidden)" : L""));
+    return names;
+}
+
+using tChanges = std::vector<std::wstring>;
+
+TEST_F(FeatureTreeTest, TheHostUndoesAndRedoesItsStepsOneUserActionAtATime)
+{
+    cModelDoc* part = NewPart();
+    auto seen = std::make_shared<std::vector<DISPID>>();
+    AdviseRecorder(part->AsModelDoc(), DIID_DPartDocEvents, seen);
+    // A command that inserts and names its feature is one step; each later action one more.
+    m_App->BeginUserAction();
+    CComPtr<cFeature> scan(part->AddFeature(L"MacroFeature", L"Mesh"));
+    ASSERT_EQ(scan->put_Name(CComBSTR(L"Scan")), S_OK);
+    m_App->BeginUserAction();
+    part->AddFeature(L"ProfileFeature", L"Sketch");
+    CComPtr<cFeature> plane(part->AddFeature(L"RefPlane", L"Plane"));
+    m_App->BeginUserAction();
+    plane->put_Visible(swVisibilityStateHide);
+    plane->put_Visible(swVisibilityStateHide); // no change, no step
+    m_App->BeginUserAction();
+    part->RenameFeature(*scan, L"Road");
+    ASSERT_EQ(AddedFeatures(*part), (tChanges{L"Road", L"Sketch1", L"Plane1 (hidden)"}));
+
+    struct stStep
+    {
+        bool redo;
+        tChanges changes;
+        tChanges after;
+    };
+    const stStep road[] = {
+        {false, {L"rename Scan to Road"}, {L"Scan", L"Sketch1", L"Plane1 (hidden)"}},
+        {false, {L"hide Plane1"}, {L"Scan", L"Sketch1", L"Plane1"}},
+        {false, {L"insert Plane1", L"insert Sketch1"}, {L"Scan"}},
+        {true, {L"insert Sketch1", L"insert Plane1"}, {L"Scan", L"Sketch1", L"Plane1"}},
+        {false, {L"insert Plane1", L"insert Sketch1"}, {L"Scan"}},
+        {false, {L"rename Mesh1 to Scan", L"insert Mesh1"}, {}},
+        {false, {}, {}},
+        {true, {L"insert Mesh1", L"rename Mesh1 to Scan"}, {L"Scan"}},
+        {true, {L"insert Sketch1", L"insert Plane1"}, {L"Scan", L"Sketch1", L"Plane1"}},
+        {true, {L"hide Plane1"}, {L"Scan", L"Sketch1", L"Plane1 (hidden)"}},
+        {true, {L"rename Scan to Road"}, {L"Road", L"Sketch1", L"Plane1 (hidden)"}},
+        {true, {}, {L"Road", L"Sketch1", L"Plane1 (hidden)"}},
+    };
+    for (std::size_t i = 0; i < std::size(road); ++i)
+    {
+        const stStep& step = road[i];
+        seen->clear();
+        std::vector<std::wstring> done;
+        EXPECT_FALSE(m_App->HostCommand(step.redo ? cSldWorks::kEditRedoCommand : cSldWorks::kEditUndoCommand, &done));
+        EXPECT_EQ(done, step.changes) << "step " << i;
+        EXPECT_EQ(AddedFeatures(*part), step.after) << "step " << i;
+        if (!step.changes.empty())
+        {
+            EXPECT_EQ(seen->back(), step.redo ? DocEvent::RedoPostNotify : DocEvent::UndoPostNotify);
+        }
+    }
+    // The feature put back is the one taken out, at its place, announced as added.
+    EXPECT_EQ(part->Features().Find(L"Road"), scan.p);
+    EXPECT_EQ(scan->Document(), part);
+
+    // A new step drops what was undone; a feature deleted for good takes its steps with it.
+    part->UndoStep();
+    m_App->BeginUserAction();
+    CComPtr<cFeature> axis(part->AddFeature(L"RefAxis", L"Axis"));
+    EXPECT_TRUE(part->RedoStep().empty());
+    m_App->BeginUserAction();
+    part->DeleteFeature(*axis);
+    EXPECT_EQ(part->UndoStep(), (tChanges{L"hide Plane1"}));
+    // The API's undo takes whole steps, refusing more than there are.
+    VARIANT_BOOL done = VARIANT_TRUE;
+    part->EditUndo2(3, &done);
+    EXPECT_EQ(done, VARIANT_FALSE);
+    part->EditUndo2(2, &done);
+    EXPECT_EQ(done, VARIANT_TRUE);
+    EXPECT_TRUE(AddedFeatures(*part).empty());
+    // What an add-in undid itself stays undone.
+    EXPECT_TRUE(part->RedoStep().empty());
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "streams/cmemorybinstream.h"
 #include "tests/subd/cagebuilders.h"
 #include "tests/subd/cagechecker.h"
 
@@ -175,4 +176,48 @@ TEST(DeleteSelection, NonManifoldVerticesLoseTheirFaces)
     pinched.AddFace(v[3], v[4], v[5], v[6]);
     pinched.RemoveNonManifoldVertices();
     EXPECT_EQ(Count(pinched), (stCounts{0, 0, 0}));
+}
+
+namespace
+{
+// Every face's patch poles, face by face in list order.
+std::vector<double> Poles(const ST_CSubDSurface& s)
+{
+    std::vector<double> poles;
+    for (const cSubDFace& f : s.GetFaces())
+    {
+        const cPointImage& grid = f.m_patch.GetGrid();
+        for (unsigned y = 0; y < grid.GetHeight(); ++y)
+            for (unsigned x = 0; x < grid.GetWidth(); ++x)
+                poles.insert(poles.end(), grid.GetPixel(x, y), grid.GetPixel(x, y) + 3);
+    }
+    return poles;
+}
+} // namespace
+
+TEST(DeleteSelection, EdgesRebuiltInFaceOrderGiveTheSurfaceOfTheCageReopened)
+{
+    // The inner edges of a curved 3 x 2 sheet: merging the faces beside one leaves a corner of the
+    // merged face on two separate fans, whose patches follow the order of the vertex's edges.
+    for (const auto& [a, b] : {std::pair{1, 5}, std::pair{5, 9}, std::pair{2, 6}})
+    {
+        cTestSubDSurface s;
+        const std::vector<cSubDVertex*> v = BuildGrid(s, 3, 2);
+        const float z[] = {0, 2, 2, 0, 3, 6, 6, 3, 0, 2, 2, 0};
+        for (std::size_t i = 0; i < v.size(); ++i)
+            v[i]->m_point = tVertex<float>(v[i]->m_point.x * 0.02f, v[i]->m_point.y * 0.02f, z[i] * 0.001f);
+        SelectEdge(v, a, b);
+        ASSERT_EQ(s.DeleteSelection(), 1u);
+        s.RebuildEdgesInFaceOrder();
+        s.Update(1, true, true, true);
+        EXPECT_EQ(Count(s), (stCounts{11, 16, 5}));
+
+        cMemoryBinStream out;
+        ASSERT_TRUE(s.Write(out));
+        cTestSubDSurface reopened;
+        cMemoryBinStream in(out.GetBytes());
+        ASSERT_TRUE(reopened.Read(in, true));
+        reopened.Update(1, true, true, true);
+        EXPECT_EQ(Poles(s), Poles(reopened)) << "edge " << a << "-" << b;
+    }
 }

@@ -201,8 +201,9 @@ public:
     // Whether the cage's elements all have ids of their own in those ranges; a cage that does not
     // fit is not drawn into the pick image at all, so that no element is taken for another.
     static bool FitsPickRanges(const ST_CSubDSurface& surface, bool controlNet);
-    // Draws the pick image of the active view when the view changed since the last one.
-    void RenderPickImage();
+    // Draws the pick image of the active view when the view changed since the last one; the
+    // manipulator's handles go over the cage unless withWidget is false.
+    void RenderPickImage(bool withWidget = true);
     // The id under the pixel into the pick state; true when the hit or the id changed. A pixel
     // outside the image, an image that cannot be read and a missing view change nothing.
     bool ReadPickId(long x, long y);
@@ -213,7 +214,8 @@ public:
     bool SelectHoveredElement(bool shift, bool ctrl);
     void ResetHoverState();
     bool IsShowDupHandle() const { return m_bShowDupHandle > 0; }
-    // Right-button release: the element under the pointer joins the selection.
+    // Right-button release: the element under the pointer joins the selection, also where the
+    // manipulator covers it.
     void OnMouseEvent9(long x, long y, long flags) override;
     ST_ISubDElement* GetHoverElement() const { return m_pHoverElement; }
     std::int32_t GetHoverState() const { return m_nHoverState; }

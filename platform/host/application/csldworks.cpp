@@ -384,10 +384,19 @@ bool cSldWorks::OpenThroughAddIn(const std::wstring& path, std::string& error)
     return true;
 }
 
-bool cSldWorks::HostCommand(long command)
+bool cSldWorks::HostCommand(long command, std::vector<std::wstring>* done)
 {
     CComPtr<cSldWorks> keep(this);
-    return m_Events.Fire(DIID_DSldWorksEvents, AppEvent::CommandOpenPreNotify, {EventLong(command), EventLong(0)}) == 1;
+    if (m_Events.Fire(DIID_DSldWorksEvents, AppEvent::CommandOpenPreNotify, {EventLong(command), EventLong(0)}) == 1)
+        return true;
+    if ((command == kEditUndoCommand || command == kEditRedoCommand) && m_Active && !m_Pages.Shown())
+    {
+        CComPtr<cModelDoc> document(m_Active);
+        std::vector<std::wstring> changes = command == kEditUndoCommand ? document->UndoStep() : document->RedoStep();
+        if (done)
+            *done = std::move(changes);
+    }
+    return false;
 }
 
 void cSldWorks::Shutdown()

@@ -15,7 +15,8 @@
 //                  ActiveDocChangeNotify
 //   close          the document's destroy events, FileCloseNotify(path, 0), ActiveDocChangeNotify
 //                  when another document became active
-//   host command   CommandOpenPreNotify(id, 0): a sink answering 1 claims it
+//   host command   CommandOpenPreNotify(id, 0): a sink answering 1 claims it; Undo and Redo
+//                  left unclaimed are the active document's own (its events)
 //   shutdown       DestroyNotify, the documents closed, the add-ins unloaded
 #include "platform/com/connectionpoint.h"
 #include "platform/host/addins/caddins.h"
@@ -31,6 +32,7 @@
 #include "platform/host/pages/cpropertymanagerpage.h"
 #include "platform/host/views/imodeldisplay.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,8 +99,16 @@ public:
     bool Click(const std::wstring& command, std::string& error);
     // File Open of a file type an add-in registered: its method is called with the path.
     bool OpenThroughAddIn(const std::wstring& path, std::string& error);
-    // A host command: true when an add-in's sink claimed it.
-    bool HostCommand(long command);
+    // A host command: true when an add-in's sink claimed it. The Edit menu's Undo (586) and Redo
+    // (587) that no add-in claims undo or redo the active document's last step, unless a page is
+    // shown (the page's document is not the host's to change under it); `done` gets what changed.
+    bool HostCommand(long command, std::vector<std::wstring>* done = nullptr);
+    static constexpr long kEditUndoCommand = 586;
+    static constexpr long kEditRedoCommand = 587;
+    // A user's action (a command and what it opens, a rename) begins: the tree changes made until
+    // the next are one step to undo. The number of the action; 0 before the first.
+    void BeginUserAction() { ++m_UserAction; }
+    std::uint64_t UserAction() const { return m_UserAction; }
     // Fires DestroyNotify, closes every document, unloads the add-ins and their libraries.
     void Shutdown();
 
@@ -174,6 +184,7 @@ private:
     unsigned m_NextNumber[4] = {1, 1, 1, 1};
     bool m_ShutDown = false;
     unsigned m_LoadDepth = 0;
+    std::uint64_t m_UserAction = 0;
     std::set<long> m_SelectionFilters;
     static constexpr unsigned kMaximumAssemblyDepth = 32;
 };

@@ -107,10 +107,16 @@ cFeature* cModelDoc::AddFeature(const std::wstring& typeName, const std::wstring
                                     : m_Features.UniqueName(baseName.empty() ? typeName : baseName);
     CComPtr<cFeature> feature(new cFeature(this, typeName, chosen));
     m_Features.Append(feature);
-    m_Inserted.push_back(feature);
+    Record(stTreeChange::Inserted(*feature));
     m_Modified = true;
     Fire(DocEvent::AddItemNotify, {EventLong(swNotifyFeature), EventText(chosen)});
     return feature;
+}
+
+void cModelDoc::Record(stTreeChange change)
+{
+    if (!m_Replaying)
+        m_History.Record(std::move(change), m_Application->UserAction());
 }
 
 std::wstring cModelDoc::RenameFeature(cFeature& feature, const std::wstring& name)
@@ -125,6 +131,7 @@ std::wstring cModelDoc::RenameFeature(cFeature& feature, const std::wstring& nam
         return {};
     CComPtr<cFeature> keep(&feature);
     feature.SetNameDirect(name);
+    Record(stTreeChange::Renamed(feature, old, name));
     m_Modified = true;
     Fire(DocEvent::RenameItemNotify, {EventLong(swNotifyFeature), EventText(old), EventText(name)});
     return {};
@@ -141,7 +148,8 @@ void cModelDoc::DeleteFeature(cFeature& feature)
         return;
     const bool wasSelected = m_Selection->Remove(static_cast<IFeature*>(&feature));
     m_Features.Remove(&feature);
-    std::erase_if(m_Inserted, [&](const CComPtr<cFeature>& f) { return f == &feature; });
+    if (!m_Replaying)
+        m_History.Forget(&feature);
     if (IDispatch* component = feature.Component())
     {
         std::vector<CComPtr<cComponent>> children = m_Root->Children();
@@ -158,6 +166,104 @@ void cModelDoc::DeleteFeature(cFeature& feature)
         Fire(DocEvent::NewSelectionNotify);
         Fire(DocEvent::SelectionChangeNotify, {EventShort(m_Selection->Items().empty() ? 0 : 1)});
     }
+}
+
+void cModelDoc::SetFeatureHidden(cFeature& feature, bool hidden)
+{
+    if (feature.Document() != this || feature.Hidden() == hidden)
+        return;
+    feature.SetHiddenDirect(hidden);
+    Record(stTreeChange::Shown(feature, hidden));
+    m_Modified = true;
+    // What the model shows changed: the add-ins hand their shown extent again.
+    if (!m_Closed)
+        Fire(DocEvent::BodyVisibleChangeNotify);
+}
+
+void cModelDoc::Reinsert(cFeature& feature, std::size_t position)
+{
+    // A name taken meanwhile (by a feature made outside the steps) gives way to the next free one.
+    if (!m_Features.RefusalOf(feature.Name(), nullptr).empty())
+        feature.SetNameDirect(m_Features.UniqueName(feature.Name()));
+    feature.Attach(this);
+    m_Features.Insert(position, &feature);
+    if (IDispatch* component = feature.Component())
+        m_Root->AddChild(static_cast<cComponent*>(static_cast<IComponent2*>(component)));
+    m_Modified = true;
+    Fire(DocEvent::AddItemNotify, {EventLong(swNotifyFeature), EventText(feature.Name())});
+}
+
+std::vector<std::wstring> cModelDoc::UndoStep()
+{
+    std::vector<std::wstring> done;
+    tTreeStep* step = m_Closed ? nullptr : m_History.Undo();
+    if (!step)
+        return done;
+    CComPtr<IModelDoc2> keep(this);
+    m_Replaying = true;
+    for (auto change = step->rbegin(); change != step->rend(); ++change)
+    {
+        cFeature& feature = *change->feature;
+        switch (change->kind)
+        {
+        case stTreeChange::eKind::Insert:
+            if (feature.Document() != this)
+                continue;
+            done.push_back(DescribeTreeChange(*change));
+            change->position = m_Features.PositionOf(&feature);
+            DeleteFeature(feature);
+            break;
+        case stTreeChange::eKind::Rename:
+            if (feature.Document() == this && RenameFeature(feature, change->oldName).empty())
+                done.push_back(DescribeTreeChange(*change));
+            break;
+        case stTreeChange::eKind::Visibility:
+            if (feature.Document() != this)
+                continue;
+            done.push_back(DescribeTreeChange(*change));
+            SetFeatureHidden(feature, !change->hidden);
+            break;
+        }
+    }
+    m_Replaying = false;
+    Fire(DocEvent::UndoPostNotify);
+    return done;
+}
+
+std::vector<std::wstring> cModelDoc::RedoStep()
+{
+    std::vector<std::wstring> done;
+    tTreeStep* step = m_Closed ? nullptr : m_History.Redo();
+    if (!step)
+        return done;
+    CComPtr<IModelDoc2> keep(this);
+    m_Replaying = true;
+    for (stTreeChange& change : *step)
+    {
+        cFeature& feature = *change.feature;
+        switch (change.kind)
+        {
+        case stTreeChange::eKind::Insert:
+            if (feature.Document())
+                continue;
+            Reinsert(feature, change.position);
+            done.push_back(DescribeTreeChange(change));
+            break;
+        case stTreeChange::eKind::Rename:
+            if (feature.Document() == this && RenameFeature(feature, change.newName).empty())
+                done.push_back(DescribeTreeChange(change));
+            break;
+        case stTreeChange::eKind::Visibility:
+            if (feature.Document() != this)
+                continue;
+            SetFeatureHidden(feature, change.hidden);
+            done.push_back(DescribeTreeChange(change));
+            break;
+        }
+    }
+    m_Replaying = false;
+    Fire(DocEvent::RedoPostNotify);
+    return done;
 }
 
 bool cModelDoc::RegenerateFeature(cFeature& feature)
@@ -435,7 +541,7 @@ void cModelDoc::Close()
     Fire(DocEvent::DestroyNotify);
     m_Released = true;
     m_Features.Clear();
-    m_Inserted.clear();
+    m_History.Clear();
     m_Selection->Clear();
     m_Root->RemoveChildren();
     m_FeatureManager.Release();
@@ -654,15 +760,14 @@ HRESULT cModelDoc::ForceRebuild3(VARIANT_BOOL, VARIANT_BOOL* retval) { return An
 
 HRESULT cModelDoc::EditUndo2(long steps, VARIANT_BOOL* retval)
 {
-    if (steps < 1 || static_cast<std::size_t>(steps) > m_Inserted.size())
+    if (m_Closed || steps < 1 || static_cast<std::size_t>(steps) > m_History.UndoCount())
         return Answer(false, retval);
     CComPtr<IModelDoc2> keep(this);
-    for (long i = 0; i < steps && !m_Inserted.empty(); ++i)
-    {
-        CComPtr<cFeature> newest = m_Inserted.back();
-        DeleteFeature(*newest);
-    }
-    Fire(DocEvent::UndoPostNotify);
+    for (long i = 0; i < steps; ++i)
+        UndoStep();
+    // An add-in undoing its own steps takes back their data itself (a cut's triangles go back
+    // into the scan): the Edit menu's Redo must not bring the features back over it.
+    m_History.ClearRedo();
     return Answer(true, retval);
 }
 

@@ -12,12 +12,14 @@
 //   selection changed  NewSelectionNotify, SelectionChangeNotify(any selected)
 //   rebuild            RegenNotify, each macro feature's Regenerate in tree order, RegenPostNotify2
 //   save               FileSaveNotify or FileSaveAsNotify(path), SaveToStorageNotify, the file written
-//   undo               the newest features removed (as deleted), UndoPostNotify
+//   undo, redo         the step's changes taken back or done again (a feature removed as
+//                      deleted, put back as added, renamed), then UndoPostNotify or RedoPostNotify
 //   close              the views' DestroyNotify2(0), DestroyNotify
 #include "platform/com/connectionpoint.h"
 #include "platform/host/core/thostobject.h"
 #include "platform/host/documents/ccomponent.h"
 #include "platform/host/documents/cthirdpartystorage.h"
+#include "platform/host/documents/ctreehistory.h"
 #include "platform/host/documents/idocumentgeometry.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/events/ceventsource.h"
@@ -62,6 +64,12 @@ public:
     // Empty when renamed, else why it was refused.
     std::wstring RenameFeature(cFeature& feature, const std::wstring& name);
     void DeleteFeature(cFeature& feature);
+    // Hides or shows a feature (a step to undo when its state changes).
+    void SetFeatureHidden(cFeature& feature, bool hidden);
+    // The Edit menu's Undo and Redo of the host's own steps: what was undone or redone, change by
+    // change, in the order applied; empty when there was nothing.
+    std::vector<std::wstring> UndoStep();
+    std::vector<std::wstring> RedoStep();
     // Regenerates a macro feature through its class; false with the feature's error text.
     bool RegenerateFeature(cFeature& feature);
     // Every macro feature in tree order; false when any failed.
@@ -175,6 +183,9 @@ private:
     std::wstring NextComponentName(const cModelDoc& model) const;
     // The part edited in context, else this document.
     cModelDoc& EditedDocument();
+    void Record(stTreeChange change);
+    // A feature an undo took out back at its place in the tree, announced as added.
+    void Reinsert(cFeature& feature, std::size_t position);
 
     cSldWorks* m_Application;
     long m_Type;
@@ -194,7 +205,8 @@ private:
     std::unique_ptr<iDocumentGeometry> m_Geometry;
     std::map<std::wstring, tByteBlock> m_KeptGeometryBlocks;
     std::optional<std::array<double, 6>> m_Extent;
-    std::vector<CComPtr<cFeature>> m_Inserted; // newest last, for undo
+    cTreeHistory m_History;
+    bool m_Replaying = false; // undoing or redoing: the changes made are no new step
     CComPtr<IDispatch> m_Configuration;
     CComPtr<cComponent> m_EditedComponent;
     CComPtr<cFeature> m_FeatureUnderEdit;

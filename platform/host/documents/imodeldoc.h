@@ -70,7 +70,7 @@ struct IModelDoc2 : IDispatch
     virtual HRESULT GetSaveFlag(VARIANT_BOOL* retval) = 0;
     virtual HRESULT EditRebuild3(VARIANT_BOOL* retval) = 0;
     virtual HRESULT ForceRebuild3(VARIANT_BOOL topOnly, VARIANT_BOOL* retval) = 0;
-    // Undoes the last `steps` feature insertions.
+    // Undoes the document's last `steps` steps (as the Edit menu's Undo), leaving nothing to redo.
     virtual HRESULT EditUndo2(long steps, VARIANT_BOOL* retval) = 0;
     // Saves to the document's path (a document never saved fails with swGenericError).
     virtual HRESULT Save3(long options, long* errors, long* warnings, VARIANT_BOOL* retval) = 0;

@@ -112,12 +112,9 @@ HRESULT cFeature::put_Visible(long visible)
 {
     if (visible != swVisibilityStateHide && visible != swVisibilityStateShown)
         return E_INVALIDARG;
-    const bool hidden = visible == swVisibilityStateHide;
-    if (hidden == m_Hidden)
-        return S_OK;
-    m_Hidden = hidden;
-    // What the model shows changed: the add-ins hand their shown extent again.
-    if (m_Document && !m_Document->Closed())
-        m_Document->Fire(DocEvent::BodyVisibleChangeNotify);
+    if (m_Document)
+        m_Document->SetFeatureHidden(*this, visible == swVisibilityStateHide);
+    else
+        m_Hidden = visible == swVisibilityStateHide;
     return S_OK;
 }

@@ -42,6 +42,8 @@ public:
     void SetBodies(std::vector<CComPtr<IDispatch>> bodies) { m_Bodies = std::move(bodies); }
     cModelDoc* Document() const { return m_Document; }
     void Detach() { m_Document = nullptr; }
+    // Back in its document's tree (a redo of its insertion).
+    void Attach(cModelDoc* document) { m_Document = document; }
 
     // A reference-geometry or sketch feature also answers its own object's interfaces (the plane
     // that the host hands back from a plane's creation is asked for its feature and its frame).

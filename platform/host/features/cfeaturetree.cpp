@@ -55,6 +55,19 @@ std::wstring cFeatureTree::RefusalOf(const std::wstring& name, const cFeature* f
     return {};
 }
 
+void cFeatureTree::Insert(std::size_t position, CComPtr<cFeature> feature)
+{
+    m_Features.insert(m_Features.begin() + static_cast<std::ptrdiff_t>(std::min(position, m_Features.size())),
+                      std::move(feature));
+}
+
+std::size_t cFeatureTree::PositionOf(const cFeature* feature) const
+{
+    const auto at =
+        std::find_if(m_Features.begin(), m_Features.end(), [&](const CComPtr<cFeature>& f) { return f == feature; });
+    return static_cast<std::size_t>(at - m_Features.begin());
+}
+
 bool cFeatureTree::Remove(const cFeature* feature)
 {
     const auto at =

@@ -24,6 +24,10 @@ public:
     std::wstring RefusalOf(const std::wstring& name, const cFeature* feature) const;
 
     void Append(CComPtr<cFeature> feature) { m_Features.push_back(std::move(feature)); }
+    // At that place from the oldest (the end when beyond it).
+    void Insert(std::size_t position, CComPtr<cFeature> feature);
+    // The place from the oldest; Count() when the tree does not hold it.
+    std::size_t PositionOf(const cFeature* feature) const;
     // Removes the feature (the caller detaches it).
     bool Remove(const cFeature* feature);
     // Detaches and drops every feature.

@@ -180,6 +180,14 @@ void cHostSession::PrintSelection(cModelDoc& document)
     }
 }
 
+void cHostSession::PrintUndone(const std::string& action, const std::vector<std::wstring>& done)
+{
+    m_Out << action << ":";
+    for (std::size_t i = 0; i < done.size(); ++i)
+        m_Out << (i ? ", " : " ") << Narrow(done[i]);
+    m_Out << "\n";
+}
+
 namespace
 {
 // A sketch's counts, then each segment with the points it runs through, in model coordinates.
@@ -283,6 +291,7 @@ bool cHostSession::RunAction(const std::string& line, std::string& error)
     if (words.empty())
         return true;
     bool ok = false;
+    m_Application->BeginUserAction();
     try
     {
         ok = Dispatch(words, error);
@@ -638,7 +647,22 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         long command = 0;
         if (!Integer(w[1], command))
             return Fail(error, "host-command takes a command number");
-        m_Out << "claimed: " << (app.HostCommand(command) ? "yes" : "no") << "\n";
+        std::vector<std::wstring> done;
+        m_Out << "claimed: " << (app.HostCommand(command, &done) ? "yes" : "no") << "\n";
+        if (!done.empty())
+            PrintUndone(command == cSldWorks::kEditRedoCommand ? "redo" : "undo", done);
+        return true;
+    }
+    // The Edit menu's Undo and Redo: offered to the add-ins, else the host's own last step.
+    if ((action == "undo" || action == "redo") && n == 1)
+    {
+        std::vector<std::wstring> done;
+        if (app.HostCommand(action == "undo" ? cSldWorks::kEditUndoCommand : cSldWorks::kEditRedoCommand, &done))
+            m_Out << action << ": claimed by an add-in\n";
+        else if (done.empty())
+            m_Out << action << ": nothing\n";
+        else
+            PrintUndone(action, done);
         return true;
     }
     if (action == "tree" && n == 1)

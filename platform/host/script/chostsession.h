@@ -61,6 +61,8 @@ private:
     // The selected items, features by name.
     void PrintSelection(cModelDoc& document);
     void PrintTree(const cModelDoc& document);
+    // "undo: insert Sketch1, rename ..." for what the host's Undo or Redo changed.
+    void PrintUndone(const std::string& action, const std::vector<std::wstring>& done);
     // An add-in's groups, tabs, legacy toolbars and context menus, after what it made and removed
     // of groups and tabs since the last print.
     void PrintCommands(cSldWorks& app, stAddIn& addIn);

@@ -10,8 +10,12 @@ bool CPMPEditModelPage::DeleteSelected()
         return true;
     SaveUndoState();
     surface->DeleteSelection();
+    // A merged face can leave a vertex on two separate fans, whose patches follow the order of
+    // its edges: the cage takes the edges a reopen gives it, and is rebuilt whole, so that the
+    // surface confirmed is the one the part gives back after a reopen and a rebuild.
+    surface->RebuildEdgesInFaceOrder();
     editmodel::MarkDeviationStale(*surface);
-    RebuildSurface(surface, false, true);
+    RebuildSurface(surface, true, true);
     ResetHoverState();
     ShowWidget(true);
     UpdateSelectionFlags();

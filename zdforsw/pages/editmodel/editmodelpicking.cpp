@@ -82,7 +82,7 @@ bool CPMPEditModelPage::FitsPickRanges(const ST_CSubDSurface& surface, bool cont
            surface.GetFaces().GetCount() <= kWidgetPickBase - kFacePickBase + 1;
 }
 
-void CPMPEditModelPage::RenderPickImage()
+void CPMPEditModelPage::RenderPickImage(bool withWidget)
 {
     if (!m_bPickImageStale)
         return;
@@ -107,7 +107,7 @@ void CPMPEditModelPage::RenderPickImage()
             DrawSubDEdgeVertexPickGL(*surface, controlNet, true, kVertexPickBase, kEdgePickBase, skipSelected,
                                      float(view->GetTransformation().PixelsToWorldLength(kPickCubePixels)));
         }
-        if (m_Widget.IsShown())
+        if (withWidget && m_Widget.IsShown())
         {
             const cGLEnableState lighting(GL_LIGHTING, false);
             const cGLEnableState depth(GL_DEPTH_TEST, false);
@@ -273,9 +273,20 @@ void CPMPEditModelPage::ResetHoverState()
     m_bNearDupHandle = false;
 }
 
-void CPMPEditModelPage::OnMouseEvent9(long, long, long)
+void CPMPEditModelPage::OnMouseEvent9(long x, long y, long)
 {
     m_bButtonHeld = false;
+    // The manipulator stands on the selection, often over the next element to add (the facing
+    // edge of a bridge): a right-click, which no handle takes, picks what lies under it. The next
+    // pointer move draws the image with the handles again.
+    if (!m_pHoverElement && m_nPickId > std::int32_t(kWidgetPickBase) && m_Widget.IsShown())
+    {
+        m_bPickImageStale = true;
+        RenderPickImage(false);
+        ReadPickId(x, y);
+        ResolvePickedElement(x, y);
+        m_bPickImageStale = true;
+    }
     if (m_pHoverElement && !m_pHoverElement->HasState(kEitherLayer))
     {
         SelectHoveredElement(false, true);
