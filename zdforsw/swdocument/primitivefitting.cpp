@@ -104,15 +104,14 @@ void RefitWithoutOutliers(const cFitContainer& all, TShape& shape, double& rms, 
 
 // A brush across a face's edge takes points of the faces beside it, often more than the face's
 // own, which no residual rejection can tell apart: the dominant shape of the brushed region is
-// found by consensus first. A region whose whole fit holds kCleanShare of as many points as the
-// consensus shape (which was chosen for the count) is clean and keeps that fit, as without the
-// consensus. Otherwise the shape is fitted to the points on the consensus shape; the region's
-// points within the tolerance or kOutlierFactor times the RMS of the fit are taken again, whatever
-// their normals (a vertex on the face's edge has a normal between the two faces'), and fitted
-// again while they change and the RMS falls. Last, the outliers by the RMS are left out as before.
-// A fit that has wandered off the points it was given (fewer than kKeptShare of them still lie on
-// it) makes no shape.
-constexpr double kCleanShare = 0.98;
+// found by consensus first, and the shape is fitted to the points on it only. (A fit to the whole
+// region, points of no face taken out included, can pass within the tolerance, many times the
+// scan's noise, of as many points while lying on no face; a clean region's points all lie on the
+// consensus shape, so that it gets the same fit.) The region's points within the tolerance or
+// kOutlierFactor times the RMS of the fit are taken again, whatever their normals (a vertex on the
+// face's edge has a normal between the two faces'), and fitted again while they change and the
+// RMS falls. Last, the outliers by the RMS are left out as before. A fit that has wandered off the
+// points it was given (fewer than kKeptShare of them still lie on it) makes no shape.
 constexpr double kKeptShare = 0.8;
 
 eShapeFitFailure FailureOf(eConsensusResult result)
@@ -135,11 +134,6 @@ eShapeFitFailure FitDominantShape(const cFitContainer& all, TShape& shape, doubl
     const std::uint64_t consensusCount = count;
     if (count < kMinimumShapePoints)
         return eShapeFitFailure::NoDominantShape;
-    if (fit(region, shape, rms) && double(CountPointsOn(shape, region, tolerance)) >= kCleanShare * double(count))
-    {
-        RefitWithoutOutliers(region, shape, rms, fit, distance);
-        return eShapeFitFailure::None;
-    }
     if (!fit(*on, shape, rms))
         return eShapeFitFailure::NoDominantShape;
     for (int pass = 0; pass < kOutlierPasses; ++pass)
