@@ -264,7 +264,7 @@ TEST_F(PartGeometryTest, ARevolveNeedsASketchWithACentreLine)
     geometry->Sketches().InsertSketch(VARIANT_TRUE);
     EXPECT_EQ(geometry->AddRevolve(L"Sketch1", 1.0, error), nullptr);
     EXPECT_NE(error.find("no centre line"), std::string::npos) << error;
-    EXPECT_TRUE(geometry->Bodies().empty());
+    EXPECT_TRUE(geometry->AllBodies().empty());
 }
 
 TEST_F(PartGeometryTest, DamagedGeometryInAPartFileFailsTheOpenWithItsReason)
