@@ -108,14 +108,16 @@ TEST_F(PartGeometryTest, APartReopensWithItsBodiesPlanesAndFeatures)
     ASSERT_NE(reopened, nullptr) << error;
     cPartGeometry* read = cPartGeometry::Of(*reopened);
     ASSERT_NE(read, nullptr);
-    ASSERT_EQ(read->Bodies().size(), 3u);
+    ASSERT_EQ(read->Bodies().size(), 2u) << "the revolve's body is its feature's";
+    const std::vector<CComPtr<IBody2>> bodies = read->AllBodies();
+    ASSERT_EQ(bodies.size(), 3u);
     const int faces[] = {3, 1, 3};
     for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(cBody::FromInterface(read->Bodies()[i])->FaceCount(), faces[i]) << i;
+        EXPECT_EQ(cBody::FromInterface(bodies[i])->FaceCount(), faces[i]) << i;
     EXPECT_EQ(BodyCount(*reopened, swSolidBody), 2);
     EXPECT_EQ(BodyCount(*reopened, swSheetBody), 1);
     stOwnedVariant mass;
-    read->Bodies()[2]->GetMassProperties(1.0, &mass.v);
+    bodies[2]->GetMassProperties(1.0, &mass.v);
     EXPECT_NEAR(mass.Doubles()[3], std::numbers::pi * 0.01 * 0.01 * 0.04, 1e-9);
 
     const cRefPlane* plane = read->Plane(L"Plane1");
@@ -139,6 +141,61 @@ TEST_F(PartGeometryTest, APartReopensWithItsBodiesPlanesAndFeatures)
     EXPECT_EQ(step.planes.size(), 4u);
     EXPECT_EQ(step.axes.size(), 1u);
     EXPECT_EQ(step.points.size(), 1u);
+}
+
+// A revolve's body goes with its feature: deleted, its insertion undone or suppressed, the part
+// neither has nor exports it; redone, it is back, and it is saved and reopened with its feature.
+// A part saved with the body among the part's own still opens with it.
+TEST_F(PartGeometryTest, ARevolvesBodyGoesWithItsFeature)
+{
+    cModelDoc* part = NewPart();
+    cPartGeometry* geometry = cPartGeometry::Of(*part);
+    DrawHalfSection(*geometry, 0.01, 0.04);
+    std::string error;
+    cFeature* revolve = geometry->AddRevolve(L"Sketch1", 2 * std::numbers::pi, error);
+    ASSERT_NE(revolve, nullptr) << error;
+    const CComPtr<IBody2> body = geometry->AllBodies().at(0);
+    EXPECT_EQ(BodyCount(*part, swSolidBody), 1);
+
+    EXPECT_EQ(part->UndoStep(), std::vector<std::wstring>{L"insert Revolve1"});
+    EXPECT_EQ(BodyCount(*part, swAllBodies), 0);
+    EXPECT_TRUE(geometry->StepContents().bodies.empty());
+    EXPECT_EQ(part->RedoStep(), std::vector<std::wstring>{L"insert Revolve1"});
+    ASSERT_EQ(geometry->AllBodies(), std::vector<CComPtr<IBody2>>{body});
+
+    VARIANT_BOOL done = VARIANT_FALSE;
+    revolve->SetSuppression2(swSuppressFeature, 0, CComVariant(), &done);
+    ASSERT_EQ(done, VARIANT_TRUE);
+    EXPECT_TRUE(geometry->StepContents().bodies.empty());
+    revolve->SetSuppression2(swUnSuppressFeature, 0, CComVariant(), &done);
+
+    cModelDoc* reopened = Reopen(part, "revolve.SLDPRT", error);
+    ASSERT_NE(reopened, nullptr) << error;
+    cPartGeometry* read = cPartGeometry::Of(*reopened);
+    EXPECT_TRUE(read->Bodies().empty());
+    ASSERT_EQ(read->AllBodies().size(), 1u);
+    cFeature* readRevolve = reopened->Features().Find(L"Revolve1");
+    ASSERT_NE(readRevolve, nullptr);
+    ASSERT_EQ(readRevolve->Bodies().size(), 1u);
+    EXPECT_EQ(cBody::FromInterface(CComQIPtr<IBody2>(readRevolve->Bodies()[0]))->FaceCount(), 3);
+    reopened->DeleteFeature(*readRevolve);
+    EXPECT_EQ(BodyCount(*reopened, swAllBodies), 0);
+    EXPECT_TRUE(read->StepContents().bodies.empty());
+
+    // Written as before: the body in the part's block, the revolve's block empty.
+    std::optional<stDocumentContent> content = ReadDocumentFile(m_Folder.Path("revolve.SLDPRT").string(), error);
+    ASSERT_TRUE(content) << error;
+    const auto stored = std::find_if(content->features.begin(), content->features.end(),
+                                     [](const stFeatureRecord& f) { return f.name == L"Revolve1"; });
+    ASSERT_NE(stored, content->features.end());
+    ASSERT_FALSE(stored->geometry.empty());
+    content->geometryBlocks[L"Bodies"] = stored->geometry;
+    stored->geometry.clear();
+    ASSERT_TRUE(WriteDocumentFile(m_Folder.Path("older.SLDPRT").string(), *content, error)) << error;
+    cModelDoc* older = m_App->Open(PathOf("older.SLDPRT"), error);
+    ASSERT_NE(older, nullptr) << error;
+    EXPECT_EQ(cPartGeometry::Of(*older)->Bodies().size(), 1u);
+    EXPECT_EQ(BodyCount(*older, swSolidBody), 1);
 }
 
 // A sketch is its feature from its opening on; closed empty, a 2D sketch stays and a 3D one is
@@ -207,7 +264,7 @@ TEST_F(PartGeometryTest, ARevolveNeedsASketchWithACentreLine)
     geometry->Sketches().InsertSketch(VARIANT_TRUE);
     EXPECT_EQ(geometry->AddRevolve(L"Sketch1", 1.0, error), nullptr);
     EXPECT_NE(error.find("no centre line"), std::string::npos) << error;
-    EXPECT_TRUE(geometry->Bodies().empty());
+    EXPECT_TRUE(geometry->AllBodies().empty());
 }
 
 TEST_F(PartGeometryTest, DamagedGeometryInAPartFileFailsTheOpenWithItsReason)

@@ -100,8 +100,8 @@ TEST_F(DocumentCallsTest, ASketchLineSelectedByNameIsTheAxisOfASurfaceOrSolidRev
     ASSERT_TRUE(m_Part->SelectByName(L"Line1@Sketch1", L"EXTSKETCHSEGMENT", false, 0));
     EXPECT_FALSE(RevolveSelected(false, true)) << "thin revolves are not offered";
     ASSERT_TRUE(RevolveSelected(false));
-    ASSERT_EQ(Geometry().Bodies().size(), 1u);
-    EXPECT_EQ(cBody::FromInterface(Geometry().Bodies().front())->Type(), swSheetBody);
+    ASSERT_EQ(Geometry().AllBodies().size(), 1u);
+    EXPECT_EQ(cBody::FromInterface(Geometry().AllBodies().front())->Type(), swSheetBody);
     // The open profile gives no solid.
     EXPECT_FALSE(RevolveSelected(true));
     m_Part->ClearSelection();

@@ -56,8 +56,8 @@ protected:
     // The only body's area and volume, and whether it is a solid.
     void ExpectBody(bool solid, double area, double volume)
     {
-        ASSERT_EQ(Geometry().Bodies().size(), 1u);
-        const cBody* body = cBody::FromInterface(Geometry().Bodies().front());
+        ASSERT_EQ(Geometry().AllBodies().size(), 1u);
+        const cBody* body = cBody::FromInterface(Geometry().AllBodies().front());
         EXPECT_EQ(body->Type(), solid ? swSolidBody : swSheetBody);
         GProp_GProps surface, inside;
         BRepGProp::SurfaceProperties(body->Shape(), surface);
@@ -149,7 +149,7 @@ TEST_F(PrimitiveReferenceTest, StandardPlanesACylinderLiesOnAreUsedButNeitherFol
     ExpectAxisThrough(Of(L"RefAxis").front(), gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
     // Reference only: no sketch, no body.
     EXPECT_TRUE(Of(L"ProfileFeature").empty());
-    EXPECT_TRUE(Geometry().Bodies().empty());
+    EXPECT_TRUE(Geometry().AllBodies().empty());
     EXPECT_EQ(Of(L"FtrFolder").size(), 1u);
 }
 
@@ -173,9 +173,9 @@ TEST_P(ConeReferenceTest, AConeRevolvesIntoASolidBetweenItsTwoRadii)
         EXPECT_EQ(relation->Type(), swConstraintType_COINCIDENT);
     const double r1 = std::tan(a) * (startOffset + 0.02), r2 = std::tan(a) * startOffset;
     const double volume = kPi * 0.02 / 3 * (r1 * r1 + r1 * r2 + r2 * r2);
-    ASSERT_EQ(Geometry().Bodies().size(), 1u);
+    ASSERT_EQ(Geometry().AllBodies().size(), 1u);
     GProp_GProps inside;
-    BRepGProp::VolumeProperties(cBody::FromInterface(Geometry().Bodies().front())->Shape(), inside);
+    BRepGProp::VolumeProperties(cBody::FromInterface(Geometry().AllBodies().front())->Shape(), inside);
     EXPECT_NEAR(inside.Mass(), volume, 1e-3 * volume);
     ExpectAxisThrough(Of(L"RefAxis").front(), gp_Pnt(0.01, 0, 0), gp_Dir(0, 1, 0));
 }

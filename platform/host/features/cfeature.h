@@ -37,7 +37,8 @@ public:
     // The rebuild error the macro feature's class gave last ("" when it rebuilt).
     const std::wstring& RebuildError() const { return m_RebuildError; }
     void SetRebuildError(std::wstring error) { m_RebuildError = std::move(error); }
-    // The bodies the macro feature's class answered in its last rebuild (empty for other features).
+    // The bodies the feature makes: a revolve's body, or those its macro feature's class answered in
+    // its last rebuild (empty for other features).
     const std::vector<CComPtr<IDispatch>>& Bodies() const { return m_Bodies; }
     void SetBodies(std::vector<CComPtr<IDispatch>> bodies) { m_Bodies = std::move(bodies); }
     cModelDoc* Document() const { return m_Document; }

@@ -8,6 +8,7 @@
 #include "platform/host/script/scriptvalues.h"
 #include "platform/win32/textconvert.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <numbers>
@@ -246,7 +247,9 @@ bool cHostSession::GeometryAction(const std::vector<std::string>& w, std::string
         if (!feature)
             return false;
         m_Out << "feature: " << WideToUtf8(feature->Name()) << " (Revolve)\n";
-        printBody(part->Bodies().back(), part->Bodies().size());
+        const std::vector<CComPtr<IBody2>> bodies = part->AllBodies();
+        const CComQIPtr<IBody2> made(feature->Bodies().front());
+        printBody(made, std::size_t(std::find(bodies.begin(), bodies.end(), made) - bodies.begin()) + 1);
         return true;
     }
     if (action == "bodies" && n == 1)

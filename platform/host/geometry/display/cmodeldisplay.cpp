@@ -217,7 +217,7 @@ bool Shown(const cFeature& feature) { return !feature.Hidden() && !feature.Suppr
 // A template's standard plane keeps no geometry of its own in the document.
 bool StandardPlane(cFeature& feature) { return feature.TypeName() == L"RefPlane" && feature.GeometryBlock().empty(); }
 
-// The bodies a part shows: its own (unless hidden), then those of its shown macro features.
+// The bodies a part shows: its own (unless hidden), then those of its shown features.
 std::vector<cBody*> ShownBodies(cPartGeometry& part, cModelDoc& document)
 {
     std::vector<cBody*> bodies;

@@ -187,8 +187,11 @@ cFeature* cPartGeometry::Revolve(cSketch* sketch, const CComPtr<cSketchSegment>&
                            ? "the profile does not revolve into a solid (open, crossing the axis, or a bad angle)"
                            : "the profile does not revolve into a surface (crossing the axis, or a bad angle)",
                nullptr;
-    AddBody(static_cast<IBody2*>(body.p));
-    return m_Document.AddFeature(L"Revolve", L"Revolve");
+    // The body is the feature's: it goes with the feature's deletion or undone insertion and is
+    // left out while the feature is suppressed.
+    cFeature* feature = m_Document.AddFeature(L"Revolve", L"Revolve");
+    feature->SetBodies({CComPtr<IDispatch>(static_cast<IBody2*>(body.p))});
+    return feature;
 }
 
 std::vector<CComPtr<IBody2>> cPartGeometry::AllBodies() const
@@ -416,7 +419,7 @@ void cPartGeometry::Save(std::map<std::wstring, tByteBlock>& blocks) const
     for (const CComPtr<cFeature>& feature : m_Document.Features().All())
         if (const cSketch* sketch = SketchOf(feature->Name()))
             feature->GeometryBlock() = sketch->ToBlock();
-        else if (feature->Macro())
+        else if (feature->Macro() || feature->TypeName() == L"Revolve")
             feature->GeometryBlock() = feature->Bodies().empty() ? tByteBlock() : SerializeBodies(MadeBodies(*feature));
 }
 
@@ -433,8 +436,9 @@ bool cPartGeometry::Load(const std::map<std::wstring, tByteBlock>& blocks, std::
     for (const CComPtr<cFeature>& feature : m_Document.Features().All())
     {
         const std::wstring& type = feature->TypeName();
-        // A macro feature shows the bodies its last rebuild made, as saved, until it is rebuilt.
-        if (feature->Macro() && !feature->GeometryBlock().empty())
+        // A macro feature shows the bodies its last rebuild made, as saved, until it is rebuilt; a
+        // revolve its own. A revolve saved with no block has its body among the part's.
+        if ((feature->Macro() || type == L"Revolve") && !feature->GeometryBlock().empty())
         {
             std::vector<CComPtr<IBody2>> made;
             std::string reason;

@@ -10,7 +10,8 @@
 // reference feature keeps its geometry in its feature's block as little-endian doubles: a plane
 // its origin, normal and X direction (nine), an axis its two points (six), a point its place
 // (three). A template's standard planes carry no block and are made from their
-// names. A sketch feature's block is its sketch (cSketch::ToBlock). A sketch opened without a
+// names. A sketch feature's block is its sketch (cSketch::ToBlock); a revolve's or a macro
+// feature's, its bodies (the body serializer's bytes). A sketch opened without a
 // plane set opens on the selected plane feature or planar face.
 #include "platform/host/documents/idocumentgeometry.h"
 #include "platform/host/geometry/features/crevolve.h"
@@ -34,9 +35,8 @@ public:
 
     void AddBody(const CComPtr<IBody2>& body) { m_Bodies.push_back(body); }
     const std::vector<CComPtr<IBody2>>& Bodies() const { return m_Bodies; }
-    // The part's own bodies, then those of its macro features' last rebuilds in tree order
-    // (suppressed features left out): what the part shows and exports. A macro feature's bodies
-    // are its class's to make again, so the document file keeps only the part's own.
+    // The part's own bodies, then those of its features (revolves, macro features' last rebuilds)
+    // in tree order, suppressed features left out: what the part shows and exports.
     std::vector<CComPtr<IBody2>> AllBodies() const;
     // A reference-plane feature named after baseName (numbered to be unique).
     cFeature* AddPlane(const CComPtr<cRefPlane>& plane, const std::wstring& baseName = L"Plane");
@@ -51,7 +51,7 @@ public:
     // Opens a 2D sketch on the plane of that feature; false with the reason.
     bool OpenSketch(const std::wstring& planeFeature, std::string& error);
     // A solid revolve of a sketch feature's closed profile about the sketch's first centre line,
-    // by angle radians; its body becomes one of the part's. Null with the reason.
+    // by angle radians; the body is the feature's (cFeature::Bodies). Null with the reason.
     cFeature* AddRevolve(const std::wstring& sketchFeature, double angle, std::string& error);
     // Everything a STEP file of the part holds: its bodies and its reference geometry.
     stStepContents StepContents() const;
