@@ -168,6 +168,8 @@ void cMeshObject::UpdateStatus()
     {
         constexpr std::uint32_t hidden = tVertex<float>::FlagHidden;
         constexpr std::uint32_t selected = tVertex<float>::FlagSelected;
+        const cSerialLoops serial(mesh->GetVertexCount() < kSerialLoopsBelow &&
+                                  mesh->GetTriangleCount() < kSerialLoopsBelow);
         ParallelForRanges(mesh->GetVertexCount(), [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
             for (std::uint32_t i = begin; i < end; ++i)
             {

@@ -30,6 +30,7 @@ std::unique_ptr<T[]> TryAllocate(std::uint64_t n)
 template <typename T, typename Fill>
 void Gather(T* buffer, std::uint32_t count, unsigned width, Fill&& fill)
 {
+    const cSerialLoops serial(count < kSerialLoopsBelow);
     ParallelForRanges(count, ProcessorCount, [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t i = begin; i < end; ++i)
             fill(i, buffer + std::size_t(i) * width);

@@ -170,10 +170,9 @@ protected:
 private:
     // With fewer vertices and triangles than this, the finish runs its loops on the calling thread
     // (the same ranges, so the same mesh): waking the workers would cost more than the loops.
-    static constexpr unsigned kSerialFinishBelow = 4096;
     bool IsSerialFinish() const
     {
-        return GetVertexCount() < kSerialFinishBelow && m_Triangles && m_Triangles->GetCount() < kSerialFinishBelow;
+        return GetVertexCount() < kSerialLoopsBelow && m_Triangles && m_Triangles->GetCount() < kSerialLoopsBelow;
     }
 
     void TakeDisplayListNames();

@@ -339,6 +339,7 @@ bool AccumulateVertexNormals(const cVertexChunkView& vertices, const cTriangleCh
 {
     const unsigned nV = vertices.GetCount();
     const unsigned nT = triangles.GetCount();
+    const cSerialLoops serial(nV < kSerialLoopsBelow && nT < kSerialLoopsBelow);
     // Four ranges a processor, taken as workers come free: beside other busy processes a worker
     // that loses its core holds up a quarter of its share, not all of it. No more ranges than
     // triangles: the rest would be empty.

@@ -187,6 +187,7 @@ tAlignedBBox<float> cPointCloud::GetVisibleBoundingBox()
 void cPointCloud::IndexVertices()
 {
     const cVertexChunkView view(*m_Vertices);
+    const cSerialLoops serial(view.GetCount() < kSerialLoopsBelow);
     ParallelForRanges(view.GetCount(), [&](std::uint32_t, std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t i = begin; i < end; ++i)
             view[i].index = i;

@@ -52,6 +52,10 @@ private:
 
 inline thread_local bool t_SerialLoops = false;
 
+// A loop over fewer elements than this runs its ranges on the calling thread (cSerialLoops): waking
+// the workers would cost more than the loop.
+inline constexpr std::uint32_t kSerialLoopsBelow = 4096;
+
 // While active, this thread's loops run their ranges in order on it: the same ranges as on the
 // workers, so the same results.
 class cSerialLoops
