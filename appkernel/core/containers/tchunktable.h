@@ -20,6 +20,19 @@
 
 #include <sys/mman.h>
 
+// A leak checker looks for pointers in the heap, not in mapped memory: mapped chunks are handed
+// to it as places to look, or whatever only their records point to would count as leaked.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZYLDOR_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZYLDOR_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef ZYLDOR_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/zyldorassert.h"
 
@@ -256,7 +269,12 @@ private:
         if constexpr (ChunkBytes >= MappedChunkBytes)
         {
             void* mapped = ::mmap(nullptr, ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            return mapped == MAP_FAILED ? nullptr : static_cast<T*>(mapped);
+            if (mapped == MAP_FAILED)
+                return nullptr;
+#ifdef ZYLDOR_LEAK_CHECKED
+            __lsan_register_root_region(mapped, ChunkBytes);
+#endif
+            return static_cast<T*>(mapped);
         }
         else
             return static_cast<T*>(::operator new(ChunkBytes, std::nothrow));
@@ -264,7 +282,12 @@ private:
     static void ReleaseChunk(T* chunk)
     {
         if constexpr (ChunkBytes >= MappedChunkBytes)
+        {
+#ifdef ZYLDOR_LEAK_CHECKED
+            __lsan_unregister_root_region(chunk, ChunkBytes);
+#endif
             ::munmap(static_cast<void*>(chunk), ChunkBytes);
+        }
         else
             ::operator delete(static_cast<void*>(chunk));
     }
