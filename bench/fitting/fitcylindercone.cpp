@@ -1,5 +1,6 @@
 // Cylinder and cone fits of one million noisy points, the size of a large selection on a scan:
-// the whole fits as the primitive tools run them, and one objective pass for scale.
+// the whole fits as the primitive tools run them, and one objective pass for scale; and the
+// refinement by normals of a narrow strip of half a million.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +9,8 @@
 
 #include "fitting/cnewconefit.h"
 #include "fitting/cnewcylinderfit.h"
+#include "fitting/cylinderconefitting.h"
+#include "fitting/refinecylinderbynormals.h"
 
 namespace
 {
@@ -117,4 +120,39 @@ void BM_ObjectivePasses(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2 * kPointCount);
 }
 BENCHMARK(BM_ObjectivePasses)->Unit(benchmark::kMillisecond);
+// Five degrees of a cylinder 25 round, 80 high: the positions leave the radius to the normals
+// (turned by 0.04 radians of noise), and the refinement runs on its even choice of the points.
+void BM_RefineCylinderStripByNormals(benchmark::State& state)
+{
+    constexpr int count = 500000;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> height(0.0, 80.0), angle(-M_PI / 72, M_PI / 72);
+    std::normal_distribution<double> noise(0.0, 0.02), turn(0.0, 0.04);
+    cFitContainer points;
+    for (int i = 0; i < count; ++i)
+    {
+        const double a = angle(random);
+        const tVector3d radial(std::cos(a), std::sin(a), 0.0);
+        const tVector3d p = radial * 25.0 + tVector3d(noise(random), noise(random), height(random) + noise(random));
+        const tVector3d n = radial + tVector3d(turn(random), turn(random), turn(random));
+        points.AddPoint(p.x, p.y, p.z, n.x, n.y, n.z);
+    }
+    tCylinder<double> fitted;
+    double fittedRms = 0.0;
+    FitCylinderToPoints(points, fitted, fittedRms, 0.1);
+    bool refined = false;
+    double radius = 0.0;
+    for (auto _ : state)
+    {
+        tCylinder<double> cylinder = fitted;
+        double rms = fittedRms;
+        refined = RefineCylinderByNormals(points, cylinder, rms, 0.1);
+        radius = cylinder.radius;
+    }
+    state.counters["refined"] = refined ? 1 : 0;
+    state.counters["fitted radius"] = fitted.radius;
+    state.counters["refined radius"] = radius;
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_RefineCylinderStripByNormals)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -12,6 +12,7 @@
 #include "fitting/cplanefit.h"
 #include "fitting/cylinderconefitting.h"
 #include "fitting/evaluation/csymmetryplanefinder.h"
+#include "fitting/refinecylinderbynormals.h"
 #include "fitting/shapeconsensus.h"
 #include "fitting/shapedistances.h"
 #include "fitting/shapefitting.h"
@@ -110,7 +111,8 @@ void RefitWithoutOutliers(const cFitContainer& all, TShape& shape, double& rms, 
 // consensus shape, so that it gets the same fit.) The region's points within the tolerance or
 // kOutlierFactor times the RMS of the fit are taken again, whatever their normals (a vertex on the
 // face's edge has a normal between the two faces'), and fitted again while they change and the
-// RMS falls. Last, the outliers by the RMS are left out as before. A fit that has wandered off the
+// RMS falls. Then the outliers by the RMS are left out as before, and `refine` may take the fit
+// further by what else its points hold (a cylinder's normals). A fit that has wandered off the
 // points it was given (fewer than kKeptShare of them still lie on it) makes no shape.
 constexpr double kKeptShare = 0.8;
 
@@ -120,9 +122,9 @@ eShapeFitFailure FailureOf(eConsensusResult result)
                                                     : eShapeFitFailure::NoDominantShape;
 }
 
-template <typename TShape, typename TFind, typename TFit, typename TDistance>
+template <typename TShape, typename TFind, typename TFit, typename TDistance, typename TRefine>
 eShapeFitFailure FitDominantShape(const cFitContainer& all, TShape& shape, double& rms, TFind find, TFit fit,
-                                  TDistance distance)
+                                  TDistance distance, TRefine refine)
 {
     const stConsensusTolerance tolerance = ConsensusToleranceOf(all);
     TShape model;
@@ -155,10 +157,14 @@ eShapeFitFailure FitDominantShape(const cFitContainer& all, TShape& shape, doubl
         count = nextCount;
     }
     RefitWithoutOutliers(*on, shape, rms, fit, distance);
+    refine(*on, shape, rms);
     if (double(CountPointsOn(shape, region, tolerance)) < kKeptShare * double(consensusCount))
         return eShapeFitFailure::NoDominantShape;
     return eShapeFitFailure::None;
 }
+
+// The cone and sphere fits stand as the fit leaves them.
+constexpr auto kNoRefinement = [](const cFitContainer&, auto&, double&) {};
 
 // Stores the failure where the caller asked for it; answers whether there was none.
 bool Succeeded(eShapeFitFailure result, eShapeFitFailure* failure)
@@ -247,7 +253,12 @@ std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d
     const auto fit = [&](const cFitContainer& points, tCylinder<double>& out, double& outRms) {
         return FitCylinderWithHints(points, pointHint, axisHint, FLT_MAX, out, outRms, enlargement);
     };
-    if (!Succeeded(FitDominantShape(container, cylinder, rms, FindDominantCylinder, fit, DistanceToCylinder), failure))
+    const auto refine = [&](const cFitContainer& points, tCylinder<double>& out, double& outRms) {
+        if (IsUndefinedPoint(pointHint) && IsUndefinedPoint(axisHint))
+            RefineCylinderByNormals(points, out, outRms, enlargement);
+    };
+    if (!Succeeded(FitDominantShape(container, cylinder, rms, FindDominantCylinder, fit, DistanceToCylinder, refine),
+                   failure))
         return nullptr;
     auto shape = std::make_unique<ZD_Cylinder>();
     shape->Set(cylinder.axisPoint * kResultScale, cylinder.direction, cylinder.radius * kResultScale,
@@ -271,7 +282,8 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
     const auto fit = [&](const cFitContainer& points, tCone<double>& out, double& outRms) {
         return FitConeWithHints(points, pointHint, axisHint, FLT_MAX, out, outRms, enlargement);
     };
-    if (!Succeeded(FitDominantShape(container, cone, rms, FindDominantCone, fit, DistanceToCone), failure))
+    if (!Succeeded(FitDominantShape(container, cone, rms, FindDominantCone, fit, DistanceToCone, kNoRefinement),
+                   failure))
         return nullptr;
     auto shape = std::make_unique<ZD_Cone>();
     shape->Set(cone.apex * kResultScale, cone.direction, cone.halfAngle, cone.startOffset * kResultScale,
@@ -293,7 +305,8 @@ std::unique_ptr<ZD_Sphere> FitSphereToSelection(cMesh& mesh, const tVector3d&, e
     const auto fit = [](const cFitContainer& points, tSphere<double>& out, double& outRms) {
         return FitSphereToPoints(points, out, outRms);
     };
-    if (!Succeeded(FitDominantShape(container, sphere, rms, FindDominantSphere, fit, DistanceToSphere), failure))
+    if (!Succeeded(FitDominantShape(container, sphere, rms, FindDominantSphere, fit, DistanceToSphere, kNoRefinement),
+                   failure))
         return nullptr;
     if (sphere.radius > kMaximumSphereToExtent * LargestSide(container))
     {
