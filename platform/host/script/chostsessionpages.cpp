@@ -1,11 +1,11 @@
-// The session's actions on PropertyManager pages and the view's wheel, key and drag input.
+// The session's `page` action on the shown PropertyManager page: printed, its controls and groups
+// driven, its buttons pressed, closed.
 #include "platform/host/script/chostsession.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-#include "platform/host/script/heldkeys.h"
 #include "platform/host/script/scriptvalues.h"
 #include "platform/win32/textconvert.h"
 
@@ -117,7 +117,7 @@ void cHostSession::PrintPage(const cPropertyManagerPage& page)
     }
 }
 
-bool cHostSession::DispatchPage(const std::vector<std::string>& w, std::string& error)
+bool cHostSession::Page(const tWords& w, std::string& error)
 {
     cPropertyManagerPage* page = m_Application->Pages().Shown();
     if (!page)
@@ -201,79 +201,4 @@ bool cHostSession::DispatchPage(const std::vector<std::string>& w, std::string& 
     }
     PrintPage(*page);
     return true;
-}
-
-bool cHostSession::PrintGraphicsExtent(std::string& error)
-{
-    cModelDoc* document = Active(error);
-    if (!document)
-        return false;
-    if (!document->GraphicsExtent())
-        return Fail(error, "the document has no graphics extent");
-    m_Out << "graphics extent:";
-    for (const double value : *document->GraphicsExtent())
-        m_Out << " " << value;
-    m_Out << "\n";
-    return true;
-}
-
-bool cHostSession::DispatchViewInput(const std::vector<std::string>& w, std::string& error)
-{
-    const std::string& action = w[0];
-    const std::size_t n = w.size();
-    // The left-button drags, with the keys each holds down ("shift-", "ctrl-", "alt-drag").
-    stHeldKeys keys;
-    const bool isLeftDrag = SplitHeldKeys(action, keys) == "drag";
-    if (action != "wheel" && action != "key" && !isLeftDrag && action != "middle-drag")
-        return false;
-    cModelDoc* document = Active(error);
-    if (!document)
-        return false;
-    std::vector<long> v;
-    for (std::size_t i = 1; i < n; ++i)
-    {
-        long value = 0;
-        if (!Integer(w[i], value) || value < -100000 || value > 100000)
-            return Fail(error, action + " takes whole numbers, not " + w[i]);
-        v.push_back(value);
-    }
-    cModelView& view = document->View();
-    if (action == "wheel" && n == 4)
-    {
-        view.Wheel(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]));
-        m_Out << "wheel: " << v[0] << " at " << v[1] << " " << v[2] << "\nscale: " << view.Scale() << "\n";
-        return true;
-    }
-    if (action == "key" && n == 2 && v[0] >= 0 && v[0] <= 0xFF)
-    {
-        view.Key(static_cast<unsigned>(v[0]));
-        m_Out << "key: " << v[0] << "\n";
-        return true;
-    }
-    if ((isLeftDrag || action == "middle-drag") && (n == 5 || n == 6))
-    {
-        // Button down at the start, evenly spaced moves with the button held (each repainting the
-        // view, as the host redraws while it turns), button up at the end.
-        const long steps = n == 6 ? v[4] : 4;
-        if (steps < 1 || steps > 1000)
-            return Fail(error, action + " takes 1 to 1000 steps");
-        const bool middle = action == "middle-drag";
-        const cKeyHold hold(keys);
-        const long flags = keys.Flags();
-        view.Mouse(middle ? eMouseAction::MiddleDown : eMouseAction::LeftDown, static_cast<int>(v[0]),
-                   static_cast<int>(v[1]), flags);
-        for (long i = 1; i <= steps; ++i)
-        {
-            view.Mouse(middle ? eMouseAction::MiddleDragMove : eMouseAction::DragMove,
-                       static_cast<int>(v[0] + (v[2] - v[0]) * i / steps),
-                       static_cast<int>(v[1] + (v[3] - v[1]) * i / steps), flags);
-            if (middle)
-                view.Repaint();
-        }
-        view.Mouse(middle ? eMouseAction::MiddleUp : eMouseAction::LeftUp, static_cast<int>(v[2]),
-                   static_cast<int>(v[3]), flags);
-        m_Out << action << ": " << v[0] << " " << v[1] << " to " << v[2] << " " << v[3] << "\n";
-        return true;
-    }
-    return Fail(error, "wrong arguments for " + action);
 }

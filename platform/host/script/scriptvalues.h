@@ -20,3 +20,9 @@ inline bool Fail(std::string& error, std::string reason)
     error = std::move(reason);
     return false;
 }
+
+// The failure of a line whose action is unknown or whose words do not fit the action.
+inline bool WrongArguments(std::string& error, const std::string& action)
+{
+    return Fail(error, "unknown action or wrong arguments: " + action);
+}
