@@ -131,8 +131,14 @@ file(WRITE ${PROJECT_BINARY_DIR}/addinexports.map "{\n  global:\n    ${addin_ent
 # host's or another module's copies. The shared platform stays one for all. A module once loaded
 # stays mapped (nodelete): what it registered with the process, its type library's descriptions
 # among them, keeps pointing into its code after the host closes it, as after registering it.
+# It names nothing that it does not link (outside the sanitizer builds, as for the platform): a
+# module that reached into its host's code would fail to link here rather than bind to the host's
+# copy when loaded.
 function(zyldor_addin_module target)
   target_link_options(${target} PRIVATE -Wl,--version-script=${PROJECT_BINARY_DIR}/addinexports.map -Wl,-z,nodelete)
+  if(NOT ZYLDOR_SANITIZE AND NOT ZYLDOR_SANITIZE_THREAD AND NOT ZYLDOR_FUZZERS)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_BINARY_DIR}/addinexports.map)
 endfunction()
 

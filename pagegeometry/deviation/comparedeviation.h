@@ -37,6 +37,8 @@ class cPointEvaluator;
 
 struct stCompareChunk
 {
+    // The search radius and the colour range in tolerances; the Compare page's Min/Max label
+    // shows the same range.
     static constexpr double RangeFactor = 5.0;
     static constexpr std::uint8_t NoHitGrey = 50;
     static constexpr float Brightness = 1.4f;

@@ -44,7 +44,6 @@ public:
     static constexpr long kLabelId = 21;
     static constexpr long kColoursButtonId = 24;
     static constexpr double kDefaultTolerance = 5e-05;
-    static constexpr double kRangeFactor = 5.0;
     // A negative tolerance typed in becomes this.
     static constexpr double kSmallestTolerance = 1e-07;
 
@@ -143,7 +142,6 @@ private:
     bool m_bActive = false;
     bool m_bComputed = false;
     double m_dTolerance = kDefaultTolerance;
-    double m_dRangeFactor = kRangeFactor;
     CComPtr<IPropertyManagerPageGroup> m_iGroup;
     CComPtr<IPropertyManagerPageLabel> m_iToleranceLabel;
     CComPtr<IPropertyManagerPageNumberbox> m_iToleranceBox;

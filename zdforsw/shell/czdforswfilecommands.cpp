@@ -12,7 +12,6 @@
 #include "appservices/localise.h"
 #include "appservices/localisecounts.h"
 #include "appservices/localisedformat.h"
-#include "platform/host/core/variantarrays.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/geometry/interfaces/isketch.h"
 #include "platform/mfc/commondialogs.h"
@@ -107,7 +106,7 @@ void DeleteAddinFeatures(IModelDoc2* model)
 // The file name a file-open handler receives, without its last character and trimmed.
 std::wstring FileOpenPath(BSTR name)
 {
-    std::wstring path = TextOf(name);
+    std::wstring path = name ? std::wstring(name, SysStringLen(name)) : std::wstring();
     if (!path.empty())
         path.pop_back();
     const std::size_t first = path.find_first_not_of(L" \t\r\n");

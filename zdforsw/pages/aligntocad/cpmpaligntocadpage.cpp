@@ -4,7 +4,6 @@
 
 #include "appservices/cregistrysettings.h"
 #include "appservices/localise.h"
-#include "platform/host/core/variantarrays.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/pages/ipagecontrols.h"
 #include "platform/host/pages/ipagehandler.h"
@@ -15,6 +14,7 @@
 #include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/scanplacement.h"
 
 #include <algorithm>
@@ -165,9 +165,8 @@ void CPMPAlignToCADPage::AddControls()
     if (CComQIPtr<IPropertyManagerPageSelectionbox> box{m_Controls[kReference]})
     {
         VARIANT_BOOL ignored = VARIANT_FALSE;
-        VARIANT filters = MakeLongArray({swSelDATUMAXES, swSelDATUMPOINTS, swSelEXTSKETCHPOINTS, swSelEXTSKETCHSEGS});
-        box->SetSelectionFilters(filters, &ignored);
-        VariantClear(&filters);
+        const std::int32_t types[] = {swSelDATUMAXES, swSelDATUMPOINTS, swSelEXTSKETCHPOINTS, swSelEXTSKETCHSEGS};
+        box->SetSelectionFilters(Int32ArrayVariant(types, std::size(types)), &ignored);
         box->put_SingleEntityOnly(VARIANT_TRUE);
     }
     for (int k = 0; k < 6; ++k)

@@ -160,7 +160,8 @@ void CPMPComparePage::Redraw(IModelDoc2* model, bool preferView) const
 void CPMPComparePage::RefreshRangeLabel(CSwDocument* controller)
 {
     if (m_iRangeLabel)
-        m_iRangeLabel->put_Caption(CComBSTR(DeviationRangeText(controller, m_dTolerance, m_dRangeFactor).c_str()));
+        m_iRangeLabel->put_Caption(
+            CComBSTR(DeviationRangeText(controller, m_dTolerance, stCompareChunk::RangeFactor).c_str()));
 }
 
 void CPMPComparePage::RefreshBar()
@@ -198,7 +199,6 @@ HRESULT CPMPComparePage::AfterActivation()
     m_bActive = true;
     m_bComputed = false;
     m_dTolerance = kDefaultTolerance;
-    m_dRangeFactor = kRangeFactor;
     double stored = m_dTolerance;
     // A stored value that is no usable tolerance leaves the default.
     if (theApp.GetSettings()->GetDouble(kPreferences, kToleranceValue, stored) && std::isfinite(stored) && stored >= 0)

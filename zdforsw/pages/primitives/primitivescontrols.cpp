@@ -2,13 +2,15 @@
 // symmetry plane's fine adjustment and the creation options, the deviation analysis; and the rules
 // that show and enable them for the current kind.
 #include "appservices/localise.h"
-#include "platform/host/core/variantarrays.h"
 #include "primitives/shapes/zdplane.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
 #include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/swdocument/hostarrays.h"
+
+#include <iterator>
 
 namespace
 {
@@ -117,7 +119,8 @@ void CPMPPrimitivesPage::AddPrimitiveControls(IPropertyManagerPageGroup* group)
     if (m_iConstrainBox)
     {
         VARIANT_BOOL ignored = VARIANT_FALSE;
-        const CComVariant filters = Owned(MakeLongArray({swSelFACES, swSelDATUMPLANES, swSelDATUMAXES}));
+        const std::int32_t types[] = {swSelFACES, swSelDATUMPLANES, swSelDATUMAXES};
+        const CComVariant filters = Int32ArrayVariant(types, std::size(types));
         m_iConstrainBox->SetSelectionFilters(filters, &ignored);
         m_iConstrainBox->put_SingleEntityOnly(VARIANT_TRUE);
     }

@@ -1,6 +1,5 @@
 #include "zdforsw/pages/sketch3d/hostcurvetessellator.h"
 
-#include "platform/host/core/variantarrays.h"
 #include "platform/host/geometry/interfaces/icurve.h"
 #include "zdforsw/swdocument/hostarrays.h"
 
@@ -9,11 +8,7 @@ namespace
 bool CurvePointAt(ICurve* curve, double t, double point[3])
 {
     CComVariant value;
-    std::vector<double> values;
-    if (FAILED(curve->Evaluate(t, &value)) || !ReadDoubleArray(value, values) || values.size() < 3)
-        return false;
-    std::copy(values.begin(), values.begin() + 3, point);
-    return true;
+    return SUCCEEDED(curve->Evaluate(t, &value)) && ReadLeadingDoubles(value, 3, point);
 }
 
 bool TessellateOnHost(IModeler* modeler, const stBSplineCurveArrays& arrays, std::vector<tVector3d>& points)
