@@ -12,6 +12,7 @@
 // it) over the normals' RMS angle, both measured about the cylinder given. Points farther off
 // than three RMS, and normals more than 20 degrees off, take no part. The result is placed at the
 // points' extent with the margin as the cylinder fits place theirs, and `rms` is its RMS radial
-// deviation over all points. False, with the cylinder and rms unchanged, where too few points
-// carry normals along the surface's or the refinement gives no cylinder.
+// deviation over all points. False, with the cylinder and rms unchanged, where the positions alone
+// hold the radius within their RMS (a wider arc: they decide), where too few points carry normals
+// along the surface's, or where the refinement gives no cylinder.
 bool RefineCylinderByNormals(const cFitContainer& points, tCylinder<double>& cylinder, double& rms, double margin);
