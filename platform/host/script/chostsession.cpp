@@ -10,6 +10,7 @@
 #include "platform/host/geometry/sketches/csketch.h"
 #include "platform/host/script/clickablecommands.h"
 #include "platform/host/script/heldkeys.h"
+#include "platform/host/script/scriptnames.h"
 #include "platform/host/script/scriptvalues.h"
 #include "platform/host/views/cviewimage.h"
 #include "platform/mfc/messagebox.h"
@@ -543,13 +544,8 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
         if (answer.button < 0)
             return Fail(error, "answer ok, cancel, yes, no, a button id or double-click LIST");
         for (std::size_t i = first; i < n; ++i)
-        {
-            const std::size_t equals = w[i].find('=');
-            long id = 0;
-            if (equals == std::string::npos || !Integer(w[i].substr(0, equals), id))
-                return Fail(error, "a dialog control is given as ID=VALUE");
-            answer.controls.emplace_back(static_cast<int>(id), Utf8ToWide(w[i].substr(equals + 1)));
-        }
+            if (!AddAnswerControl(w[i], answer, error))
+                return false;
         QueueAnswer(std::move(answer), w);
         m_Out << "answer: " << button << "\n";
         return true;
@@ -645,8 +641,8 @@ bool cHostSession::Dispatch(const std::vector<std::string>& w, std::string& erro
     if (action == "host-command" && n == 2)
     {
         long command = 0;
-        if (!Integer(w[1], command))
-            return Fail(error, "host-command takes a command number");
+        if (!HostCommandNumber(w[1], command, error))
+            return false;
         std::vector<std::wstring> done;
         m_Out << "claimed: " << (app.HostCommand(command, &done) ? "yes" : "no") << "\n";
         if (!done.empty())
