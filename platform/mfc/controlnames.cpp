@@ -41,7 +41,8 @@ std::optional<std::size_t> FindNamedControl(const std::vector<stNamedControl>& c
 {
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < controls.size(); ++i)
-        if (controls[i].caption == name || (controls[i].group && *controls[i].group + L"/" + controls[i].caption == name))
+        if (controls[i].caption == name ||
+            (controls[i].group && *controls[i].group + L"/" + controls[i].caption == name))
             found.push_back(i);
     if (found.size() > 1)
     {
@@ -58,7 +59,8 @@ std::optional<std::size_t> FindNamedControl(const std::vector<stNamedControl>& c
                 found.push_back(i);
     if (found.size() == 1)
         return found.front();
-    error = (found.empty() ? "no control " : std::to_string(found.size()) + " controls are ") + WideToUtf8(name) + where;
+    error =
+        (found.empty() ? "no control " : std::to_string(found.size()) + " controls are ") + WideToUtf8(name) + where;
     const stNamedControl& first = controls[found.empty() ? 0 : found.front()];
     if (found.size() > 1 && first.group && first.caption == name)
         error += ": name one by its group, as \"" + WideToUtf8(*first.group) + "/" + WideToUtf8(name) + "\"";

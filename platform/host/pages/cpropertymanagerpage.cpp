@@ -74,8 +74,9 @@ cPageControl* cPropertyManagerPage::FindControl(const std::wstring& name, std::s
     const std::vector<cPageControl*> all = Controls();
     std::vector<stNamedControl> named;
     for (const cPageControl* control : all)
-        named.push_back({control->Caption(), control->Group() ? std::optional(control->Group()->Caption()) : std::nullopt,
-                         control->Id(), !canTake || canTake(*control)});
+        named.push_back({control->Caption(),
+                         control->Group() ? std::optional(control->Group()->Caption()) : std::nullopt, control->Id(),
+                         !canTake || canTake(*control)});
     const std::optional<std::size_t> at =
         FindNamedControl(named, name, " on page \"" + WideToUtf8(m_Title) + "\"", error);
     return at ? all[*at] : nullptr;

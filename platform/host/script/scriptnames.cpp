@@ -24,6 +24,6 @@ bool HostCommandNumber(const std::string& word, long& command, std::string& erro
         command = *named;
         return true;
     }
-    return Fail(error, "host-command takes a command number or one of " + WideToUtf8(HostCommandNames()) + ", not " +
-                           word);
+    return Fail(error,
+                "host-command takes a command number or one of " + WideToUtf8(HostCommandNames()) + ", not " + word);
 }
