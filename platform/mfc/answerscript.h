@@ -48,6 +48,9 @@ struct stAnswer
     int doubleClicked = 0;
     // For a modeless prompt only: the button is pressed once the job has run this long.
     int pressAfterMs = -1;
+    // Dialog controls as a script names them (controlnames.h: a caption, or an id), set in this
+    // order after `controls`; check boxes take "on"/"off" as well.
+    std::vector<std::pair<std::wstring, std::wstring>> namedControls = {};
     bool ForModeless() const { return pressAfterMs >= 0; }
 };
 

@@ -1,8 +1,10 @@
 #include "platform/mfc/cdialog.h"
 
 #include "platform/mfc/answerscript.h"
+#include "platform/mfc/controlnames.h"
 #include "platform/mfc/ddx.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/textconvert.h"
 #include "platform/win32/thread.h"
 
 namespace
@@ -115,17 +117,29 @@ void CDialog::ApplyAnswer(const stAnswer& answer, const stPrompt& prompt)
         refused.text = why;
         throw cUnscriptedPrompt(refused);
     };
-    for (const auto& [id, value] : answer.controls)
-    {
-        CWnd* control = GetDlgItem(id);
-        if (control == nullptr)
-            refuse(L"the dialog has no control " + std::to_wstring(id));
+    const auto set = [&](CWnd* control, const std::wstring& value) {
+        const int id = control->GetDlgCtrlID();
         const CItemList* list = dynamic_cast<const CItemList*>(control);
         const int selection = list != nullptr ? list->GetCurSel() : -1;
         if (!control->IsWindowEnabled() || !control->SetScriptedValue(value))
             refuse(L"control " + std::to_wstring(id) + L" cannot take \"" + value + L"\"");
         if (list != nullptr && list->GetCurSel() != selection)
             Notify(id, LBN_SELCHANGE);
+    };
+    for (const auto& [id, value] : answer.controls)
+    {
+        CWnd* control = GetDlgItem(id);
+        if (control == nullptr)
+            refuse(L"the dialog has no control " + std::to_wstring(id));
+        set(control, value);
+    }
+    for (const auto& [name, value] : answer.namedControls)
+    {
+        std::string error;
+        CWnd* control = FindDialogControl(*this, name, error);
+        if (control == nullptr)
+            refuse(Utf8ToWide(error));
+        set(control, value);
     }
     if (answer.doubleClicked != 0)
     {

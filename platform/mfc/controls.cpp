@@ -36,9 +36,10 @@ bool CEdit::SetScriptedValue(const std::wstring& value)
 
 bool CButton::SetScriptedValue(const std::wstring& value)
 {
-    if (value != L"0" && value != L"1")
+    // "on" and "off" as a PropertyManager page's check box takes them.
+    if (value != L"0" && value != L"1" && value != L"on" && value != L"off")
         return false;
-    m_check = value == L"1" ? BST_CHECKED : BST_UNCHECKED;
+    m_check = value == L"1" || value == L"on" ? BST_CHECKED : BST_UNCHECKED;
     return true;
 }
 

@@ -8,7 +8,8 @@
 # output's lines ('.*' spans lines, `\n` is a line break too, for `[^\n]*`: the rest of a line).
 # The file's own last line break is not part of it: end it with an empty line where the output's
 # last line break matters. Where NAME.stderr.expected is there too, the run's standard error (its
-# progress lines) must match it the same way.
+# progress lines) must match it the same way. A session that shows a failure has
+# NAME.error.expected in place of NAME.expected: the run must fail, its standard error matching it.
 #
 # A session may have more parts, each optional, taken in this order in that same folder:
 #   NAME.before.cmake   a CMake script (`cmake -P`) run first, e.g. to place files beside a copy of
@@ -21,7 +22,8 @@
 #                       gets ZYLDOR, the program, and fails with message(FATAL_ERROR).
 # By hand, from tests/zdforsw/sessions: `cmake -DZYLDOR=../../../build/zyldor -P NAME.then.cmake`.
 #   cmake -DZYLDOR=program -DSESSION=path/NAME.zrun -DWORK=folder -DBUILD=folder -DSOURCE=folder
-#         -P runsession.cmake
+#         [-DLAYOUT=tests/platform_host/sessions] -P runsession.cmake
+# LAYOUT is where the session's folder lies in the repository (tests/zdforsw/sessions unless given).
 foreach(var ZYLDOR SESSION WORK BUILD SOURCE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "runsession: ${var} is not set")
@@ -39,13 +41,16 @@ foreach(step RANGE 2 99)
   list(APPEND steps ${name}.${step})
 endforeach()
 foreach(step IN LISTS steps)
-  if(NOT EXISTS "${folder}/${step}.expected")
+  if(NOT EXISTS "${folder}/${step}.expected" AND NOT EXISTS "${folder}/${step}.error.expected")
     message(FATAL_ERROR "runsession: ${folder}/${step}.expected is missing")
   endif()
 endforeach()
 
 file(REMOVE_RECURSE "${WORK}")
-set(session_folder "${WORK}/tests/zdforsw/sessions")
+if(NOT DEFINED LAYOUT)
+  set(LAYOUT tests/zdforsw/sessions)
+endif()
+set(session_folder "${WORK}/${LAYOUT}")
 file(MAKE_DIRECTORY "${session_folder}")
 file(CREATE_LINK "${BUILD}" "${WORK}/build" SYMBOLIC)
 file(CREATE_LINK "${SOURCE}/tests/data" "${WORK}/tests/data" SYMBOLIC)
@@ -82,6 +87,13 @@ foreach(step IN LISTS steps)
   message("${output}")
   if(errors)
     message("stderr:\n${errors}")
+  endif()
+  if(EXISTS "${folder}/${step}.error.expected")
+    if(status EQUAL 0)
+      message(FATAL_ERROR "session ${step}: zyldor run did not fail")
+    endif()
+    expect_match(${step} "${errors}" "${folder}/${step}.error.expected" "the standard error")
+    continue()
   endif()
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "session ${step}: zyldor run exited with ${status}")

@@ -3,6 +3,7 @@
 #include "platform/host/core/ccalllog.h"
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/documents/cmodeldoc.h"
+#include "platform/mfc/controlnames.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/textconvert.h"
 
@@ -70,32 +71,15 @@ std::vector<cPageControl*> cPropertyManagerPage::Controls() const
 cPageControl* cPropertyManagerPage::FindControl(const std::wstring& name, std::string& error,
                                                 const std::function<bool(const cPageControl&)>& canTake) const
 {
-    std::vector<cPageControl*> found;
-    for (const CComPtr<cPageGroup>& group : m_Groups)
-        for (const CComPtr<cPageControl>& control : group->Controls())
-            if (control->Caption() == name || group->Caption() + L"/" + control->Caption() == name)
-                found.push_back(control.p);
-    if (found.size() > 1 && canTake)
-    {
-        std::vector<cPageControl*> able;
-        std::copy_if(found.begin(), found.end(), std::back_inserter(able),
-                     [&](const cPageControl* control) { return canTake(*control); });
-        if (!able.empty())
-            found = std::move(able);
-    }
-    double id = 0;
-    if (found.empty() && ParseNumber(name, id))
-        for (cPageControl* control : Controls())
-            if (control->Id() == id)
-                found.push_back(control);
-    if (found.size() == 1)
-        return found.front();
-    error = (found.empty() ? "no control " : std::to_string(found.size()) + " controls are ") + WideToUtf8(name) +
-            " on page \"" + WideToUtf8(m_Title) + "\"";
-    if (found.size() > 1 && found.front()->Group() && found.front()->Caption() == name)
-        error += ": name one by its group, as \"" + WideToUtf8(found.front()->Group()->Caption()) + "/" +
-                 WideToUtf8(name) + "\"";
-    return nullptr;
+    const std::vector<cPageControl*> all = Controls();
+    std::vector<stNamedControl> named;
+    for (const cPageControl* control : all)
+        named.push_back({control->Caption(),
+                         control->Group() ? std::optional(control->Group()->Caption()) : std::nullopt, control->Id(),
+                         !canTake || canTake(*control)});
+    const std::optional<std::size_t> at =
+        FindNamedControl(named, name, " on page \"" + WideToUtf8(m_Title) + "\"", error);
+    return at ? all[*at] : nullptr;
 }
 
 cPageGroup* cPropertyManagerPage::FindGroup(const std::wstring& name, std::string& error) const

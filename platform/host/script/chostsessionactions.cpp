@@ -17,7 +17,7 @@ std::span<const cHostSession::stAction> cHostSession::Actions()
         stAction{"reconnect-addins", "reconnect-addins", &tSession::ReconnectAddIns},
         stAction{"shutdown", "shutdown", &tSession::Shutdown},
         stAction{"click", "click COMMAND", &tSession::Click},
-        stAction{"host-command", "host-command ID", &tSession::HostCommand},
+        stAction{"host-command", "host-command ID|NAME", &tSession::HostCommand},
         stAction{"undo", "undo", &tSession::UndoRedo},
         stAction{"redo", "redo", &tSession::UndoRedo},
         // Documents.

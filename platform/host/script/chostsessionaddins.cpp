@@ -2,6 +2,7 @@
 // they made of menus and command groups, clicks, the host's own commands and its Undo and Redo.
 #include "platform/host/script/chostsession.h"
 #include "platform/host/script/clickablecommands.h"
+#include "platform/host/script/scriptnames.h"
 #include "platform/host/script/scriptvalues.h"
 #include "platform/win32/textconvert.h"
 
@@ -192,8 +193,8 @@ bool cHostSession::HostCommand(const tWords& w, std::string& error)
     if (w.size() != 2)
         return WrongArguments(error, w[0]);
     long command = 0;
-    if (!Integer(w[1], command))
-        return Fail(error, "host-command takes a command number");
+    if (!HostCommandNumber(w[1], command, error))
+        return false;
     std::vector<std::wstring> done;
     m_Out << "claimed: " << (m_Application->HostCommand(command, &done) ? "yes" : "no") << "\n";
     if (!done.empty())

@@ -1,6 +1,7 @@
 // The session's actions on prompts: the answers queued for the next message boxes, dialogs, file
 // dialogs and progress displays, and the prompts shown.
 #include "platform/host/script/chostsession.h"
+#include "platform/host/script/scriptnames.h"
 #include "platform/host/script/scriptvalues.h"
 #include "platform/mfc/messagebox.h"
 #include "platform/win32/textconvert.h"
@@ -82,13 +83,8 @@ bool cHostSession::Answer(const tWords& w, std::string& error)
     if (answer.button < 0)
         return Fail(error, "answer ok, cancel, yes, no, a button id or double-click LIST");
     for (std::size_t i = first; i < n; ++i)
-    {
-        const std::size_t equals = w[i].find('=');
-        long id = 0;
-        if (equals == std::string::npos || !Integer(w[i].substr(0, equals), id))
-            return Fail(error, "a dialog control is given as ID=VALUE");
-        answer.controls.emplace_back(static_cast<int>(id), Utf8ToWide(w[i].substr(equals + 1)));
-    }
+        if (!AddAnswerControl(w[i], answer, error))
+            return false;
     QueueAnswer(std::move(answer), w);
     m_Out << "answer: " << button << "\n";
     return true;
