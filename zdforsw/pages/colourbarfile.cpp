@@ -1,7 +1,7 @@
 #include "zdforsw/pages/colourbarfile.h"
 
 #include "platform/atl/atlbase.h"
-#include "zdforsw/shell/cbitmaphandler.h"
+#include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
 
 std::wstring BitmapResourceFile(CZDForSW* addin, unsigned long resource)

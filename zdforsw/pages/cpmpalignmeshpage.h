@@ -10,9 +10,9 @@
 
 #include "appkernel/core/math/tmatrix34d.h"
 #include "pagegeometry/alignment/creferencealignment.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/alignmesh/alignmeshreference.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 #include <array>
 

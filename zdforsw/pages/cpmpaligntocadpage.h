@@ -23,8 +23,8 @@
 #include "appkernel/core/math/tvector3.h"
 #include "appkernel/core/mesh/cmesh.h"
 #include "scene/isceneobject.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 class CSwDocument;
 

@@ -22,8 +22,8 @@
 #include "platform/host/geometry/interfaces/ibody2.h"
 #include "scene/cmeshobject.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 class CSwDocument;
 class IProcProgress;

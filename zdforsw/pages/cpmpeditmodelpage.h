@@ -21,10 +21,10 @@
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/features/ifeature.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/editmodel/cedithistory.h"
 #include "zdforsw/pages/editmodel/quadfacepicks.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 class cDrawOptions;
 class cMeshSearchTree;

@@ -25,8 +25,8 @@
 #include "platform/host/geometry/interfaces/ibody2.h"
 #include "platform/host/geometry/interfaces/imodeler.h"
 #include "subd/surfacefit/zdpatch.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 class CBSpliner;
 class CSwDocument;

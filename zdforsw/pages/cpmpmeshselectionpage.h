@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "platform/host/documents/imodeldoc.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 class cMesh;
 class cMeshStatusObject;

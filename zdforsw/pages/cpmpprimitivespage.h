@@ -27,8 +27,8 @@
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/geometry/interfaces/ibody2.h"
 #include "primitives/shapes/zdsurface.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 #include "zdforsw/swdocument/hostreferenceplanes.h"
 
 class CSwDocument;

@@ -13,8 +13,8 @@
 #include "pagegeometry/deviation/fitteddeviation.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "scene/cmeshobject.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 #include <cstdint>
 #include <memory>

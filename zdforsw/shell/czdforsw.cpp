@@ -4,6 +4,7 @@
 #include "platform/wgl/wingdi.h"
 #include "platform/win32/textconvert.h"
 #include "platform/win32/thread.h"
+#include "zdforsw/common/crefreshscreenthread.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/cpmp3dsketchpage.h"
 #include "zdforsw/pages/cpmpalignmeshpage.h"
@@ -18,7 +19,6 @@
 #include "zdforsw/pages/cpmpmeshselectionpage.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
-#include "zdforsw/shell/crefreshscreenthread.h"
 #include "zdforsw/shell/messagehook.h"
 #include "zdforsw/swdocument/cswdocument.h"
 

@@ -17,7 +17,7 @@
 #include "platform/host/events/hostevents.h"
 #include "platform/host/geometry/interfaces/imeshbodygraphics.h"
 #include "platform/win32/messages.h"
-#include "zdforsw/shell/tzdcomclass.h"
+#include "zdforsw/common/tzdcomclass.h"
 
 #include <array>
 #include <atomic>

@@ -28,7 +28,7 @@
 #include "platform/host/math/imathutility.h"
 #include "platform/host/views/imodelview.h"
 #include "sceneobjects/document/cscene.h"
-#include "zdforsw/shell/tzdcomclass.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/swdocument/stsceneobjectlocation.h"
 
 class CDocView;

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdio>
 
+#include "zdforsw/common/eventsinkversion.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/eventsinkversion.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 #include "zdforsw/views/cmousehandler.h"

@@ -17,7 +17,7 @@
 #include "platform/host/views/imodelview.h"
 #include "render/cheadlessglrenderer.h"
 #include "render/view/czdwtransformation.h"
-#include "zdforsw/shell/tzdcomclass.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/swdocument/stsceneobjectlocation.h"
 #include "zdforsw/views/cglbitmapcanvas.h"
 #include "zdforsw/views/viewdrawroutines.h"

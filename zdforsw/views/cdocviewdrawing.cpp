@@ -19,7 +19,7 @@
 #include "scene/cvectorpointcloudobject.h"
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/shell/crefreshscreenthread.h"
+#include "zdforsw/common/crefreshscreenthread.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"

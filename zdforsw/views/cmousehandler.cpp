@@ -1,7 +1,7 @@
 #include "zdforsw/views/cmousehandler.h"
 
+#include "zdforsw/common/eventsinkversion.h"
 #include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/eventsinkversion.h"
 
 void CMouseHandler::Init(CZDForSW* addin, IDispatch* hostMouse, CDocView* view)
 {

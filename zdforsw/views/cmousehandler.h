@@ -6,7 +6,7 @@
 // pages. Every handler answers S_OK to the host whatever the pages do.
 
 #include "platform/host/events/hostevents.h"
-#include "zdforsw/shell/tzdcomclass.h"
+#include "zdforsw/common/tzdcomclass.h"
 
 class CDocView;
 class CZDForSW;

@@ -11,7 +11,7 @@
 #include "render/pageoverlays/meshoverlays.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/shell/addinmessages.h"
+#include "zdforsw/common/addinmessages.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostbsplinesurfaces.h"

@@ -4,10 +4,10 @@
 #include "appservices/localise.h"
 #include "platform/host/core/variantarrays.h"
 #include "primitives/shapes/zdplane.h"
+#include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
 
 namespace

@@ -6,10 +6,10 @@
 #include "appservices/localisecounts.h"
 #include "pagegeometry/meshtools/decimatemesh.h"
 #include "scene/cmeshobject.h"
+#include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
