@@ -61,7 +61,7 @@ public:
     ~CPMP3DSketchPage() override;
 
     // ---- Lifecycle ----
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     bool Create();
     void AddControls();
     void ReleasePage() override;

@@ -34,7 +34,7 @@ public:
     static constexpr std::uint32_t kTriadPixels = 300;
 
     // Initialisation at connection: the page base's, then Create.
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     // The handler's host page and its controls.
     void Create();
     void ReleasePage() override;

@@ -103,7 +103,7 @@ public:
 
     // ---- Life ----
     // Keeps the add-in and the host, then creates the host page with its controls.
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     bool Create();
     void ReleasePage() override;
     void ResetDocument() override;

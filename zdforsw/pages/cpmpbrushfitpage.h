@@ -50,7 +50,7 @@ public:
     ~CPMPBrushFitPage() override;
 
     // ---- Life cycle ----
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     void Create();
     void AddControls();
     void ReleasePage() override;

@@ -53,7 +53,7 @@ public:
 
     // ---- Lifecycle ----
     // Initialisation, then the host page with its controls.
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     bool Create();
     void AddControls();
     void ReleasePage() override;

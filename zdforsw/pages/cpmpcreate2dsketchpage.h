@@ -45,7 +45,7 @@ public:
     ~CPMPCreate2DSketchPage() override;
 
     // ---- Life cycle ----
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     void Create();
     void AddControls();
     void Destroy();

@@ -103,7 +103,7 @@ public:
     // ---- The add-in's calls ----
     // Initialisation (Init): keeps the add-in and the host, then makes the handler, the host page
     // titled "Edit Model" and its controls.
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     // Teardown (Remove): the host page closes without OK and goes, and the handler with it.
     void ReleasePage() override;
     // Arranges the button rows and shows the host page; nothing when the page has none.

@@ -78,7 +78,7 @@ public:
 
     // ---- Life of the page ----
     // Keeps the add-in and the host application, then makes the host page and its controls once.
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     // The host page closes as cancelled and goes with the handler; the fit and preview go too.
     void ReleasePage() override;
     void ClosePage() override;

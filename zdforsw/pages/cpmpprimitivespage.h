@@ -91,7 +91,7 @@ public:
     ~CPMPPrimitivesPage() override;
 
     // ---- Life of the page ----
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     // The host page closes without OK and goes; the result and its preview with it.
     void ReleasePage() override;
     bool IsActive() override { return m_bActive; }

@@ -71,7 +71,7 @@ long MajorVersionOf(BSTR revision)
 
 } // namespace
 
-CComPtr<ISldWorks> GetSldWorks(CZDForSW*) { return g_iSldWorks; }
+CComPtr<ISldWorks> GetSldWorks(IZDAddinServices*) { return g_iSldWorks; }
 
 CComPtr<IZDForSW> GetZDForSWAddin(CComPtr<ISldWorks> sldWorks)
 {
@@ -80,6 +80,12 @@ CComPtr<IZDForSW> GetZDForSWAddin(CComPtr<ISldWorks> sldWorks)
     if (sldWorks && SUCCEEDED(sldWorks->GetAddInObject(CComBSTR(L"ZDForSW.SwAddin"), &found)) && found)
         found->QueryInterface(IID_IZDForSW, reinterpret_cast<void**>(&addin));
     return addin;
+}
+
+IZDAddinServices* FindLoadedAddin(ISldWorks* application)
+{
+    const CComPtr<IZDForSW> addin = GetZDForSWAddin(CComPtr<ISldWorks>(application));
+    return addin ? static_cast<CZDForSW*>(addin.p) : nullptr;
 }
 
 CZDForSW::CZDForSW()

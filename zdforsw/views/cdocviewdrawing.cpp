@@ -20,7 +20,7 @@
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/crefreshscreenthread.h"
-#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 #include "zdforsw/views/cglclipboxstate.h"

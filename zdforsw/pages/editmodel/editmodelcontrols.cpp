@@ -4,9 +4,9 @@
 
 #include "appservices/localise.h"
 #include "zdforsw/common/cbitmaphandler.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/common/textarray.h"
 #include "zdforsw/pages/cpmpeditmodelpage.h"
-#include "zdforsw/shell/czdforsw.h"
 
 namespace
 {

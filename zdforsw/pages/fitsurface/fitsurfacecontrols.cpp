@@ -9,7 +9,6 @@
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/inspectionbar.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 namespace

@@ -14,7 +14,6 @@
 #include "zdforsw/common/addinmessages.h"
 #include "zdforsw/dialogs/editdeviationcolours.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/primitivefitting.h"
 
 namespace

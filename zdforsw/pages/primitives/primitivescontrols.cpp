@@ -5,10 +5,10 @@
 #include "platform/host/core/variantarrays.h"
 #include "primitives/shapes/zdplane.h"
 #include "zdforsw/common/cbitmaphandler.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/shell/czdforsw.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include "primitives/shapes/zdsphere.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/common/addinmessages.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/primitivereferencegeometry.h"
 
 namespace
