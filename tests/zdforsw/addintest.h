@@ -44,13 +44,14 @@ protected:
     void SetUp() override
     {
         cAddInTest::SetUp();
-        CZDForSW* addin = LoadThroughHost();
-        ASSERT_NE(addin, nullptr);
+        m_Addin = LoadThroughHost();
+        ASSERT_NE(m_Addin, nullptr);
         m_Part = NewPart();
-        m_Document = addin->FindDocument(static_cast<IModelDoc2*>(m_Part));
+        m_Document = m_Addin->FindDocument(static_cast<IModelDoc2*>(m_Part));
         ASSERT_NE(m_Document, nullptr);
     }
 
+    CZDForSW* m_Addin = nullptr;
     cModelDoc* m_Part = nullptr;
     CSwDocument* m_Document = nullptr;
 };

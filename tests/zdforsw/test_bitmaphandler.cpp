@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/scratchfolder.h"
+#include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/image/cgdipimage.h"
-#include "zdforsw/shell/cbitmaphandler.h"
 
 namespace
 {

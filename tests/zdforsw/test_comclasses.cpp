@@ -18,8 +18,8 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/textconvert.h"
 #include "tests/support/scratchregistry.h"
+#include "zdforsw/common/zdforswlib.h"
 #include "zdforsw/shell/comclasses.h"
-#include "zdforsw/shell/zdforswlib.h"
 #include "zdforsw/shell/zdforswtypelib.h"
 
 extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out);

@@ -10,7 +10,7 @@
 
 #include "platform/host/addins/invokebyname.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/shell/cbitmaphandler.h"
+#include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 
 namespace

@@ -13,11 +13,11 @@
 #include "platform/wgl/wingdi.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/thread.h"
+#include "zdforsw/common/crefreshscreenthread.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/cpmpautosurfacepage.h"
 #include "zdforsw/pages/cpmpcomparepage.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
-#include "zdforsw/shell/crefreshscreenthread.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/shell/messagehook.h"
 

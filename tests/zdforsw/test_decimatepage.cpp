@@ -50,7 +50,7 @@ protected:
         std::unique_ptr<cMeshObject> scan = MakeGrid(columns, rows);
         ASSERT_TRUE(m_Document->AddNewSceneObject(scan.get()));
         m_Scan = scan.release();
-        m_Page = m_Document->GetAddin()->FindPage<Page>();
+        m_Page = m_Addin->FindPage<Page>();
         ASSERT_NE(m_Page, nullptr);
         static constexpr const wchar_t* kTitles[] = {L"Decimate", L"Reduce Noise", L"Unroll", L"Scale"};
         m_Page->SetTargetObject(m_Scan, nullptr, L"Scan");
@@ -229,7 +229,7 @@ TEST_F(DecimatePageTest, ATinyScanCannotBeDecimated)
     mesh.FinishMesh(true);
     ASSERT_TRUE(m_Document->AddNewSceneObject(scan.get()));
     m_Scan = scan.release();
-    m_Page = m_Document->GetAddin()->FindPage<Page>();
+    m_Page = m_Addin->FindPage<Page>();
     m_Page->SetTargetObject(m_Scan, nullptr, L"Scan");
     m_Page->SetMode(Page::ModeDecimate);
     ASSERT_TRUE(m_Page->Open());

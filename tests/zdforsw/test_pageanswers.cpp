@@ -58,7 +58,7 @@ public:
     template <typename Page>
     static IZDPage* Find(PageAnswers& t)
     {
-        return t.m_Document->GetAddin()->FindPage<Page>();
+        return t.m_Addin->FindPage<Page>();
     }
     static IZDPage* Bare(PageAnswers& t) { return &t.m_Bare; }
     // The add-in makes no Unroll page of its own: one made as a page is, on the same host.

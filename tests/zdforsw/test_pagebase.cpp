@@ -14,9 +14,9 @@
 #include "platform/win32/shell.h"
 #include "tests/streams/scenebuilders.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
-#include "zdforsw/shell/cbitmaphandler.h"
 
 #include <GL/gl.h>
 

@@ -14,8 +14,8 @@
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "tests/streams/scenebuilders.h"
 #include "zdforsw/application/cprocessifacedialog.h"
+#include "zdforsw/common/scanmeshedits.h"
 #include "zdforsw/shell/csubmeshcoloring.h"
-#include "zdforsw/shell/scanmeshedits.h"
 
 #include <cstring>
 

@@ -9,8 +9,8 @@
 #include "platform/win32/thread.h"
 #include "render/view/czdwtransformation.h"
 #include "tests/streams/scenebuilders.h"
+#include "zdforsw/common/crefreshscreenthread.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/crefreshscreenthread.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 

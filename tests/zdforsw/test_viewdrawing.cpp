@@ -15,7 +15,7 @@
 #include "tests/sceneobjects/sceneobjectbuilders.h"
 #include "tests/streams/scenebuilders.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/shell/crefreshscreenthread.h"
+#include "zdforsw/common/crefreshscreenthread.h"
 #include "zdforsw/swdocument/chostscenefeature.h"
 #include "zdforsw/views/cglclipboxstate.h"
 

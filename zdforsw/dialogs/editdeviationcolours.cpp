@@ -3,10 +3,10 @@
 #include "appservices/cregistrysettings.h"
 #include "platform/mfc/modulestate.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/dialogs/ccomparecolorsdialog.h"
-#include "zdforsw/shell/czdforsw.h"
 
-bool EditDeviationColours(CZDForSW* addin)
+bool EditDeviationColours(IZDAddinServices* addin)
 {
     {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());

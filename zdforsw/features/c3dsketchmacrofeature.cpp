@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/host/geometry/interfaces/icurve.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/features/cmacrofeatures.h"
 #include "zdforsw/features/macrofeaturehost.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/hostarrays.h"
 
 namespace
@@ -41,7 +41,7 @@ CComPtr<IBody2> CubicWire(IModeler* modeler, const tCurvePoints& points)
 HRESULT C3DSketchMacroFeature::Edit(IDispatch* app, IDispatch*, IDispatch* feature, VARIANT* retval)
 {
     CComQIPtr<ISldWorks> application(app);
-    CZDForSW* addin = application ? FindLoadedAddin(application) : nullptr;
+    IZDAddinServices* addin = application ? FindLoadedAddin(application) : nullptr;
     CComQIPtr<IFeature> pFeature(feature);
     SetMacroFeatureAnswer(retval, addin && pFeature && addin->EditMacroFeatureObject(pFeature));
     return S_OK;

@@ -15,7 +15,7 @@
 #include "platform/host/geometry/interfaces/ibody2.h"
 #include "platform/host/geometry/interfaces/imodeler.h"
 #include "subd/cage/cimagemem.h"
-#include "zdforsw/shell/tzdcomclass.h"
+#include "zdforsw/common/tzdcomclass.h"
 
 template <typename T, typename Dual, const CLSID* pclsid, UINT scriptId>
 class tZDMacroFeature : public tZDComClass<T, Dual, pclsid, scriptId, ISwComFeature>

@@ -1,9 +1,9 @@
 // The scan feature: scan meshes, point clouds and cross-sections in the feature tree.
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/features/cmacrofeatures.h"
 #include "zdforsw/features/macrofeaturehost.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 namespace

@@ -6,9 +6,9 @@
 #include "appservices/localisecounts.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "zdforsw/application/czdwprocessinterface.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/features/cmacrofeatures.h"
 #include "zdforsw/features/macrofeaturehost.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/hostbsplinesurfaces.h"
@@ -73,7 +73,7 @@ HRESULT CSubDMacroFeature::Regenerate(IDispatch* app, IDispatch* modelDoc, IDisp
         pFeature->GetDefinition(&definition);
     CComQIPtr<IMacroFeatureData> data(definition);
 
-    CZDForSW* addin = application ? FindLoadedAddin(application) : nullptr;
+    IZDAddinServices* addin = application ? FindLoadedAddin(application) : nullptr;
     CSwDocument* document = addin && model ? addin->FindDocument(model) : nullptr;
     ZD_SubDSurfaceObject* object = document ? FindFreeformObject(*document, GetFeatureZdID(pFeature)) : nullptr;
     ZD_SubDSurface* surface = object ? object->GetData() : nullptr;

@@ -1,14 +1,8 @@
 #include "zdforsw/features/macrofeaturehost.h"
 
 #include "appservices/localise.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/features/cmacrofeatures.h"
-#include "zdforsw/shell/czdforsw.h"
-
-CZDForSW* FindLoadedAddin(ISldWorks* application)
-{
-    const CComPtr<IZDForSW> addin = GetZDForSWAddin(CComPtr<ISldWorks>(application));
-    return addin ? static_cast<CZDForSW*>(addin.p) : nullptr;
-}
 
 HRESULT ResolvePartController(IDispatch* app, IDispatch* modelDoc, const wchar_t* refusal, stMacroFeatureHost& out)
 {

@@ -7,13 +7,13 @@
 #include "platform/host/documents/imodeldoc.h"
 
 class CSwDocument;
-class CZDForSW;
+class IZDAddinServices;
 
 struct stMacroFeatureHost
 {
     CComPtr<ISldWorks> application;
     CComPtr<IModelDoc2> model;
-    CZDForSW* addin = nullptr;
+    IZDAddinServices* addin = nullptr;
     CSwDocument* document = nullptr;
 };
 
@@ -21,5 +21,3 @@ struct stMacroFeatureHost
 // model that is not a part after showing refusal (translated, an information with OK); without
 // the application, the model, the add-in or the controller silently.
 HRESULT ResolvePartController(IDispatch* app, IDispatch* modelDoc, const wchar_t* refusal, stMacroFeatureHost& out);
-// The add-in object the host knows, or null.
-CZDForSW* FindLoadedAddin(ISldWorks* application);

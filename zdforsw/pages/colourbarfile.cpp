@@ -1,10 +1,10 @@
 #include "zdforsw/pages/colourbarfile.h"
 
 #include "platform/atl/atlbase.h"
-#include "zdforsw/shell/cbitmaphandler.h"
-#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/common/cbitmaphandler.h"
+#include "zdforsw/common/izdaddinservices.h"
 
-std::wstring BitmapResourceFile(CZDForSW* addin, unsigned long resource)
+std::wstring BitmapResourceFile(IZDAddinServices* addin, unsigned long resource)
 {
     CBitmapHandler* handler = addin ? addin->GetBitmapHandler() : nullptr;
     CComBSTR path;
@@ -13,7 +13,7 @@ std::wstring BitmapResourceFile(CZDForSW* addin, unsigned long resource)
     return std::wstring(path);
 }
 
-std::wstring ColourBarFile(CZDForSW* addin, unsigned long fallbackResource)
+std::wstring ColourBarFile(IZDAddinServices* addin, unsigned long fallbackResource)
 {
     CBitmapHandler* handler = addin ? addin->GetBitmapHandler() : nullptr;
     CComBSTR written;

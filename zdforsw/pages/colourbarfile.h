@@ -5,7 +5,7 @@
 
 #include <string>
 
-class CZDForSW;
+class IZDAddinServices;
 
-std::wstring BitmapResourceFile(CZDForSW* addin, unsigned long resource);
-std::wstring ColourBarFile(CZDForSW* addin, unsigned long fallbackResource);
+std::wstring BitmapResourceFile(IZDAddinServices* addin, unsigned long resource);
+std::wstring ColourBarFile(IZDAddinServices* addin, unsigned long fallbackResource);

@@ -24,12 +24,12 @@
 #include "platform/host/geometry/interfaces/imodeler.h"
 #include "platform/host/geometry/interfaces/isketch.h"
 #include "platform/host/math/imathutility.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/pages/sketch3d/csketchdeviationdisplay.h"
 #include "zdforsw/pages/sketch3d/csketchonscaneditor.h"
 #include "zdforsw/pages/sketch3d/isketchscancontext.h"
 #include "zdforsw/pages/sketch3d/sketchoverlaydraw.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 class CSwDocument;
 
@@ -61,7 +61,7 @@ public:
     ~CPMP3DSketchPage() override;
 
     // ---- Lifecycle ----
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     bool Create();
     void AddControls();
     void ReleasePage() override;

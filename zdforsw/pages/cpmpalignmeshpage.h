@@ -10,9 +10,9 @@
 
 #include "appkernel/core/math/tmatrix34d.h"
 #include "pagegeometry/alignment/creferencealignment.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/alignmesh/alignmeshreference.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 #include <array>
 
@@ -34,7 +34,7 @@ public:
     static constexpr std::uint32_t kTriadPixels = 300;
 
     // Initialisation at connection: the page base's, then Create.
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     // The handler's host page and its controls.
     void Create();
     void ReleasePage() override;

@@ -23,8 +23,8 @@
 #include "appkernel/core/math/tvector3.h"
 #include "appkernel/core/mesh/cmesh.h"
 #include "scene/isceneobject.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 class CSwDocument;
 
@@ -103,7 +103,7 @@ public:
 
     // ---- Life ----
     // Keeps the add-in and the host, then creates the host page with its controls.
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     bool Create();
     void ReleasePage() override;
     void ResetDocument() override;

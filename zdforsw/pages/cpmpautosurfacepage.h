@@ -22,8 +22,8 @@
 #include "platform/host/geometry/interfaces/ibody2.h"
 #include "scene/cmeshobject.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 class CSwDocument;
 class IProcProgress;
@@ -77,7 +77,7 @@ public:
 
     // ---- Life of the page ----
     // Initialisation at connection: the add-in, then the host page with its controls.
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     // Teardown at disconnection: the host page closes without OK and goes, the preview with it.
     void ReleasePage() override;
     bool IsActive() override { return m_bActive; }

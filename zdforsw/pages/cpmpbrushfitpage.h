@@ -22,8 +22,8 @@
 #include "platform/host/geometry/interfaces/imodeler.h"
 #include "platform/host/geometry/interfaces/isketch.h"
 #include "platform/host/math/imathutility.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 class CSwDocument;
 class CDocView;
@@ -50,7 +50,7 @@ public:
     ~CPMPBrushFitPage() override;
 
     // ---- Life cycle ----
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     void Create();
     void AddControls();
     void ReleasePage() override;

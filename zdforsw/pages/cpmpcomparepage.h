@@ -25,8 +25,8 @@
 #include "pagegeometry/deviation/comparedeviation.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/geometry/interfaces/ibody2.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 class cMesh;
 class CSwDocument;
@@ -52,7 +52,7 @@ public:
 
     // ---- Lifecycle ----
     // Initialisation, then the host page with its controls.
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     bool Create();
     void AddControls();
     void ReleasePage() override;

@@ -16,8 +16,8 @@
 #include "pagegeometry/section/crosssectioncomputation.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "primitives/shapes/stcinteractivesectionplane.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 class CSwDocument;
 
@@ -45,7 +45,7 @@ public:
     ~CPMPCreate2DSketchPage() override;
 
     // ---- Life cycle ----
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     void Create();
     void AddControls();
     void Destroy();

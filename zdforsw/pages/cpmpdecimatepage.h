@@ -17,8 +17,8 @@
 #include "pagegeometry/deviation/fitteddeviation.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "scene/cmeshobject.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,7 +55,7 @@ public:
 
     // ---- Life cycle ----
     // Keeps the add-in and the host application, then creates the host page and its controls once.
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     void Create();
     void AddControls();
     // Drops the preview and ends the page's use of the host.

@@ -21,10 +21,10 @@
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/features/ifeature.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/editmodel/cedithistory.h"
 #include "zdforsw/pages/editmodel/quadfacepicks.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 class cDrawOptions;
 class cMeshSearchTree;
@@ -103,7 +103,7 @@ public:
     // ---- The add-in's calls ----
     // Initialisation (Init): keeps the add-in and the host, then makes the handler, the host page
     // titled "Edit Model" and its controls.
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     // Teardown (Remove): the host page closes without OK and goes, and the handler with it.
     void ReleasePage() override;
     // Arranges the button rows and shows the host page; nothing when the page has none.

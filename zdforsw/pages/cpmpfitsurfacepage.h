@@ -25,8 +25,8 @@
 #include "platform/host/geometry/interfaces/ibody2.h"
 #include "platform/host/geometry/interfaces/imodeler.h"
 #include "subd/surfacefit/zdpatch.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 class CBSpliner;
 class CSwDocument;
@@ -78,7 +78,7 @@ public:
 
     // ---- Life of the page ----
     // Keeps the add-in and the host application, then makes the host page and its controls once.
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     // The host page closes as cancelled and goes with the handler; the fit and preview go too.
     void ReleasePage() override;
     void ClosePage() override;

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "platform/host/documents/imodeldoc.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 class cMesh;
 class cMeshStatusObject;
@@ -69,7 +69,7 @@ public:
 
     // ---- Lifecycle ----
     // Initialisation, then the host page with its controls.
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     bool Create();
     void AddControls();
     void ReleasePage() override;

@@ -27,8 +27,8 @@
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/geometry/interfaces/ibody2.h"
 #include "primitives/shapes/zdsurface.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 #include "zdforsw/swdocument/hostreferenceplanes.h"
 
 class CSwDocument;
@@ -91,7 +91,7 @@ public:
     ~CPMPPrimitivesPage() override;
 
     // ---- Life of the page ----
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     // The host page closes without OK and goes; the result and its preview with it.
     void ReleasePage() override;
     bool IsActive() override { return m_bActive; }

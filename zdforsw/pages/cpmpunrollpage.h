@@ -13,8 +13,8 @@
 #include "pagegeometry/deviation/fitteddeviation.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "scene/cmeshobject.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,7 +44,7 @@ public:
 
     // ---- Life cycle ----
     // Keeps the add-in and the host application, then creates the host page and its controls once.
-    void Show(CZDForSW* addin) override;
+    void Show(IZDAddinServices* addin) override;
     // The handler, the host page with options 259 and, when the host made one, the controls.
     void Create();
     void AddControls();

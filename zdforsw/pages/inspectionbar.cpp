@@ -9,9 +9,9 @@ constexpr std::uint32_t kInspectionBarFallback = 210;
 constexpr std::uint32_t kInspectionBarMask = 211;
 } // namespace
 
-std::wstring WriteInspectionBarMask(CZDForSW* addin) { return BitmapResourceFile(addin, kInspectionBarMask); }
+std::wstring WriteInspectionBarMask(IZDAddinServices* addin) { return BitmapResourceFile(addin, kInspectionBarMask); }
 
-void ShowInspectionBar(CZDForSW* addin, IPropertyManagerPageBitmap* bar, const std::wstring& mask)
+void ShowInspectionBar(IZDAddinServices* addin, IPropertyManagerPageBitmap* bar, const std::wstring& mask)
 {
     if (!addin || !bar)
         return;

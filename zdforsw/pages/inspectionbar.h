@@ -6,10 +6,10 @@
 
 #include "platform/host/pages/ipagecontrols.h"
 
-class CZDForSW;
+class IZDAddinServices;
 
 // The mask picture's file (bitmap resource 211), written once per page; empty when it cannot be.
-std::wstring WriteInspectionBarMask(CZDForSW* addin);
+std::wstring WriteInspectionBarMask(IZDAddinServices* addin);
 // The add-in's colour-bar picture (bitmap resource 210 when it cannot be written) with the mask
 // into the control.
-void ShowInspectionBar(CZDForSW* addin, IPropertyManagerPageBitmap* bar, const std::wstring& mask);
+void ShowInspectionBar(IZDAddinServices* addin, IPropertyManagerPageBitmap* bar, const std::wstring& mask);

@@ -6,16 +6,16 @@
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/cbitmaphandler.h"
+#include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/textarray.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/handlers/tpmphandler.h"
-#include "zdforsw/shell/cbitmaphandler.h"
-#include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/textarray.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/updates/updateendpoints.h"
 #include "zdforsw/views/cdocview.h"
 
-void IZDPage::Show(CZDForSW* addin)
+void IZDPage::Show(IZDAddinServices* addin)
 {
     m_pAddin = addin;
     m_iSldWorks = ::GetSldWorks(addin);

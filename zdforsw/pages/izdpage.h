@@ -36,7 +36,7 @@
 struct HDC__;
 using HDC = HDC__*;
 class CDocView;
-class CZDForSW;
+class IZDAddinServices;
 class cGDIPImage;
 class cOverlayGraphics;
 class cMeshObject;
@@ -61,7 +61,7 @@ public:
     IZDPage& operator=(const IZDPage&) = delete;
 
     // Initialisation: keeps the add-in object and a new reference to the host application.
-    virtual void Show(CZDForSW* addin);
+    virtual void Show(IZDAddinServices* addin);
     // Teardown: the host page closes without OK and goes, the handler is unbound (a late host
     // callback then finds no page) and released, and the page's hold on the host goes.
     virtual void ReleasePage();
@@ -112,14 +112,14 @@ public:
     // Applies the wand from the stored seed with the current sensitivity, or withdraws it.
     void WandSelect(bool withdraw);
     // Control handlers offered each control event first: true when the event was the tools'.
-    bool OnSelectionButtonPress(long id, ISldWorks* app, CZDForSW* addin);
+    bool OnSelectionButtonPress(long id, ISldWorks* app, IZDAddinServices* addin);
     bool OnSelectionCheckboxCheck(long id, bool checked);
     // The slider acts when it is released, never while it moves.
     bool OnSelectionSliderPosition(long) { return false; }
     bool OnSelectionSliderReleased(long id);
     bool OnSelectionNumberboxChanged(long id, double value);
     bool OnSelectionTextboxChanged(long id, const std::wstring& text);
-    bool OnSelectionPopupMenuItem(long id, ISldWorks* app, CZDForSW* addin);
+    bool OnSelectionPopupMenuItem(long id, ISldWorks* app, IZDAddinServices* addin);
     bool OnSelectionPopupMenuItemUpdate(long id, long* state);
     // The mouse protocol of a page with the tools (view pixels; Shift 4 unselects, Ctrl 8 drags the
     // wand's sensitivity). The button-up and double-click steps apply the tool on the view's
@@ -290,7 +290,7 @@ public:
     virtual void OnBeginAddControls(IPropertyManagerPage2*) {}
     virtual void OnAfterActivation() {}
 
-    CZDForSW* GetAddin() const { return m_pAddin; }
+    IZDAddinServices* GetAddin() const { return m_pAddin; }
     ISldWorks* GetSldWorks() const { return m_iSldWorks; }
 
     ISceneObject* GetTargetObject() const { return m_pTargetObject; }
@@ -344,7 +344,7 @@ protected:
     cZDWidget m_Widget{static_cast<std::int32_t>(kWidgetPickBase), kWidgetSize};
     cVectorPointCloudObject* m_pPointCloud = nullptr;
     tMatrix34d m_ObjectPlacement;
-    CZDForSW* m_pAddin = nullptr;
+    IZDAddinServices* m_pAddin = nullptr;
     CComPtr<ISldWorks> m_iSldWorks;
     IUnknown* m_pHandler = nullptr;
     cPageHandlerBinding* m_pHandlerBinding = nullptr;

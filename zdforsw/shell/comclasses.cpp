@@ -1,7 +1,7 @@
 #include "zdforsw/shell/comclasses.h"
 
 #include "platform/atl/atlmodule.h"
-#include "zdforsw/shell/zdforswlib.h"
+#include "zdforsw/common/zdforswlib.h"
 
 namespace
 {

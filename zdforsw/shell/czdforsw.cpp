@@ -4,6 +4,7 @@
 #include "platform/wgl/wingdi.h"
 #include "platform/win32/textconvert.h"
 #include "platform/win32/thread.h"
+#include "zdforsw/common/crefreshscreenthread.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/cpmp3dsketchpage.h"
 #include "zdforsw/pages/cpmpalignmeshpage.h"
@@ -18,7 +19,6 @@
 #include "zdforsw/pages/cpmpmeshselectionpage.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
-#include "zdforsw/shell/crefreshscreenthread.h"
 #include "zdforsw/shell/messagehook.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
@@ -71,7 +71,7 @@ long MajorVersionOf(BSTR revision)
 
 } // namespace
 
-CComPtr<ISldWorks> GetSldWorks(CZDForSW*) { return g_iSldWorks; }
+CComPtr<ISldWorks> GetSldWorks(IZDAddinServices*) { return g_iSldWorks; }
 
 CComPtr<IZDForSW> GetZDForSWAddin(CComPtr<ISldWorks> sldWorks)
 {
@@ -80,6 +80,12 @@ CComPtr<IZDForSW> GetZDForSWAddin(CComPtr<ISldWorks> sldWorks)
     if (sldWorks && SUCCEEDED(sldWorks->GetAddInObject(CComBSTR(L"ZDForSW.SwAddin"), &found)) && found)
         found->QueryInterface(IID_IZDForSW, reinterpret_cast<void**>(&addin));
     return addin;
+}
+
+IZDAddinServices* FindLoadedAddin(ISldWorks* application)
+{
+    const CComPtr<IZDForSW> addin = GetZDForSWAddin(CComPtr<ISldWorks>(application));
+    return addin ? static_cast<CZDForSW*>(addin.p) : nullptr;
 }
 
 CZDForSW::CZDForSW()

@@ -5,9 +5,30 @@
 // ISupportErrorInfo, and sinks the host's application events. It owns what lives as long as the
 // connection: the command manager, the twelve page objects (the mouse listeners, in creation
 // order), the document map; and from creation to release the screen-refresh thread and the
-// deviation colour-bar image.
+// deviation colour-bar image. The pages, views, macro features, dialogs and document controllers
+// reach it only as IZDAddinServices (common/izdaddinservices.h), which describes the members
+// marked override here.
 //
 // Everything but the refresh thread runs on the host's user-interface thread.
+//
+// Where its members are defined:
+//   czdforsw.cpp                    creation and release, connect and disconnect, the page objects,
+//                                   the accessors of the host application and of the add-in object
+//   czdforswdocuments.cpp           the document map, the application events, closing open pages
+//   czdforswservices.cpp            the active document, its selection and its scans, feature icons
+//                                   and names, section references, the colour bar
+//   czdforsweditentries.cpp         the macro features' edit entries and the active-view check
+//   czdforswfanout.cpp              view and mouse events fanned out to the pages
+//   czdforswrefresh.cpp             the screen refresh through the refresh thread
+//   czdforswcommandmgr.cpp          the command group, tabs, toolbar, context menus, bitmap files
+//   czdforswfilecommands.cpp        import, export, mesh info, delete all, the file-open handlers
+//   czdforswpagecommands.cpp        the commands that open a page, and their enable states
+//   czdforswscancommands.cpp        merge, duplicate, mirror, flip, mesh from graphics, colorize
+//   czdforswvisibilitycommands.cpp  show, hide, deselect, colour and transparency of scans, bodies
+//                                   and sketches; the quick bar
+//   czdforswhelpcommands.cpp        the example files, manual, tutorials, update check, settings,
+//                                   about
+//   czdforswcallbacks.cpp           the stand-ins of the commands not offered yet
 
 #include "appkernel/core/math/talignedbbox.h"
 #include "platform/host/addins/iswaddin.h"
@@ -17,7 +38,8 @@
 #include "platform/host/events/hostevents.h"
 #include "platform/host/geometry/interfaces/imeshbodygraphics.h"
 #include "platform/win32/messages.h"
-#include "zdforsw/shell/tzdcomclass.h"
+#include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/tzdcomclass.h"
 
 #include <array>
 #include <atomic>
@@ -42,17 +64,9 @@ class cZDWTransformation;
 class cRefreshScreenThread;
 class IZDPage;
 
-// What closing the open pages without OK did to their work.
-struct stClosedPages
-{
-    // A page closed and dropped what was not confirmed with its OK.
-    bool dropped = false;
-    // A page that edits in place closed, and what it did stays.
-    bool kept = false;
-};
-
 class CZDForSW : public tZDComClass<CZDForSW, IZDForSW, &CLSID_ZDForSW, 101, ISwAddin, ISupportErrorInfo>,
-                 public IDispEventImpl<0, CZDForSW, &DIID_DSldWorksEvents, &LIBID_SldWorks, 14, 0>
+                 public IDispEventImpl<0, CZDForSW, &DIID_DSldWorksEvents, &LIBID_SldWorks, 14, 0>,
+                 public IZDAddinServices
 {
 public:
     using tAppSink = IDispEventImpl<0, CZDForSW, &DIID_DSldWorksEvents, &LIBID_SldWorks, 14, 0>;
@@ -94,9 +108,7 @@ public:
     // Attaches every open document and reads the backups of the part opened from that path.
     HRESULT OnFileOpened(BSTR path);
     HRESULT OnCloseActivePages(BSTR path);
-    // Closes every open page as its Cancel would, so that what a save writes is what the user
-    // confirmed (or, for a page that edits in place, what it did); says what became of their work.
-    stClosedPages CancelActivePages();
+    stClosedPages CancelActivePages() override;
     // 1 when an active page takes the host command over (the host then does not run it), else 0.
     HRESULT OnCommandPreNotify(long command, long userCommand);
 
@@ -131,8 +143,7 @@ public:
     // Deletes the image files, removes the flyouts and the group; tabs, toolbar and context menus
     // stay the host's.
     void RemoveCommandMgr();
-    // The handler of this connection's image files; null while not connected.
-    CBitmapHandler* GetBitmapHandler() const;
+    CBitmapHandler* GetBitmapHandler() const override;
     long GetLegacyToolbarId() const { return m_lToolbarId; }
     // The application-event subscription at the host's major version, then every open document
     // attached: -1, or 0 when the subscription or an attachment failed.
@@ -143,38 +154,28 @@ public:
     VARIANT_BOOL DetachEventHandlers();
 
     // ---- Document controllers, one per host document, keyed by the document's COM identity ----
-    // The controller of the document; null for none or an empty model.
-    CSwDocument* FindDocument(IModelDoc2* model) const;
+    CSwDocument* FindDocument(IModelDoc2* model) const override;
     CSwDocument* FindDocumentOfModel(IDispatch* model) const;
-    // -1 when the document has a controller afterwards, 0 when it has none (no model, no active
-    // host document, or the controller could not subscribe or attach its views).
-    VARIANT_BOOL AttachDocument(IModelDoc2* model);
-    // Lets go of the document's entry; -1.
-    VARIANT_BOOL DetachDocument(IModelDoc2* model);
+    VARIANT_BOOL AttachDocument(IModelDoc2* model) override;
+    VARIANT_BOOL DetachDocument(IModelDoc2* model) override;
     // Attaches every open document without a controller and lets the others attach new views;
     // E_FAIL, stopping there, when one is refused.
     HRESULT AttachAllDocuments();
     // The documents open before the connection missed the host's storage event: each part reads
     // its storage stream and backups now, as at its opening, and each assembly hands its extent.
     void ReadScenesOfOpenDocuments();
-    // Whether another document with a controller shows the model: a drawing view of it, or a
-    // component of it in an assembly's tree.
-    bool IsModelUsedByOtherDocument(IModelDoc2* model) const;
+    bool IsModelUsedByOtherDocument(IModelDoc2* model) const override;
     static bool IsModelShownInDrawing(IModelDoc2* model, IDrawingDoc* drawing);
     static bool IsModelInComponentTree(IComponent2* component, IModelDoc2* model);
     std::size_t GetDocumentCount() const { return m_Documents.size(); }
-    // Every page forgets the document it worked on (a controller cleared its scene).
-    void ResetAllPagesForDocument();
+    void ResetAllPagesForDocument() override;
 
     // ---- Command states and services shared by the command and enable callbacks ----
-    // The active host document and its controller; null when there is none.
-    CComPtr<IModelDoc2> GetActiveModel() const;
-    CSwDocument* GetActiveDocument() const;
+    CComPtr<IModelDoc2> GetActiveModel() const override;
+    CSwDocument* GetActiveDocument() const override;
     // True when the host's active document is a part.
     bool IsActiveDocumentPart() const;
-    // True when the host is busy and commands are not offered: a sketch is being edited (unless
-    // ignoreSketch) or a PropertyManager page is open.
-    bool GetCommandState(bool ignoreSketch) const;
+    bool GetCommandState(bool ignoreSketch) const override;
     void GetActiveSketch(CComPtr<ISketch>& sketch) const;
     // The scan a command works on: the one selected feature's mesh or point cloud (null when it is
     // hidden and allowHidden is clear), else the one shown scan of the document, else null.
@@ -196,14 +197,12 @@ public:
     // The mesh body behind the one selected item of the active document: a feature whose specific
     // feature answers IMeshBodyFeature; empty otherwise.
     CComPtr<IMeshBodyFeature> GetSelectedMeshBodyFeature() const;
-    // The shown objects of the active document's features, in tree order.
-    bool GetVisibleMeshObjects(std::vector<cMeshObject*>& objects, std::vector<CComPtr<IFeature>>& features) const;
+    bool GetVisibleMeshObjects(std::vector<cMeshObject*>& objects,
+                               std::vector<CComPtr<IFeature>>& features) const override;
     bool GetVisiblePointCloudObjects(std::vector<cVectorPointCloudObject*>& objects,
-                                     std::vector<CComPtr<IFeature>>& features) const;
-    // Shows or hides the object and gives its feature (the last one standing for it when none is
-    // given) the icons of that state; false when the visibility was that already.
-    bool SetMeshFeatureIcons(cMeshObject* mesh, IFeature* feature, bool shown) const;
-    bool SetPointCloudFeatureIcons(cVectorPointCloudObject* cloud, IFeature* feature, bool shown) const;
+                                     std::vector<CComPtr<IFeature>>& features) const override;
+    bool SetMeshFeatureIcons(cMeshObject* mesh, IFeature* feature, bool shown) const override;
+    bool SetPointCloudFeatureIcons(cVectorPointCloudObject* cloud, IFeature* feature, bool shown) const override;
     // Sets the three icons (normal, suppressed, highlighted) of a macro feature of the active
     // document to one file of the add-in's folder; nothing for another feature or none.
     void SetFeatureIconFile(IFeature* feature, const wchar_t* file) const;
@@ -213,39 +212,26 @@ public:
     // After the meshes' colours changed: every document holding one of them is marked modified
     // (the colours are stored with the scene) and its model redrawn by the host.
     void SetMeshColorForAssembly(const std::vector<cMeshObject*>& meshes);
-    // The edit entries of the macro features. EditMeshFeature opens Edit Scan Data on the
-    // feature's mesh or point cloud under the feature's name: false without a controller for the
-    // active document, for another object, without an active view, or (after saying so) in a
-    // perspective view. EditMacroFeatureObject opens Edit Model on the feature's freeform object,
-    // with the document's shown meshes as its references, and clears the selection; false for
-    // another object.
-    bool EditMeshFeature(IFeature* feature) const;
+    bool EditMeshFeature(IFeature* feature) const override;
     // The view check of the commands that work in the active view: true with an active document
     // and view without perspective; a perspective view says that it cannot be used.
     bool CheckActiveView() const;
-    bool EditMacroFeatureObject(IFeature* feature) const;
-    // A name no feature of the active document has: the name itself, else "name n" for the
-    // lowest free n (n = 9999 taken whatever).
-    void MakeUniqueFeatureName(std::wstring& name) const;
-    // The section reference of the one selected item (reference plane or axis, planar, cylindrical
-    // or conical face, sketch line); the in-plane direction's x is FLT_MAX when it is undefined,
-    // and isLine is 1 for a sketch line.
-    bool GetSectionReference(double origin[3], double normal[3], double inPlane[3], std::uint8_t& isLine) const;
+    bool EditMacroFeatureObject(IFeature* feature) const override;
+    void MakeUniqueFeatureName(std::wstring& name) const override;
+    bool GetSectionReference(double origin[3], double normal[3], double inPlane[3],
+                             std::uint8_t& isLine) const override;
     // Clean up in an assembly: selects and deletes the add-in's macro features of every component
     // part that has a controller, depth first.
     void CleanUpComponentTree(IComponent2* component);
 
-    // Paints the colour-bar image column by column with the application's deviation colours from
-    // -1 at the left to just under 1 at the right (tolerance 0.3, maximum 1).
-    void FillDeviationColourBar();
+    void FillDeviationColourBar() override;
 
     ICommandManager* GetCommandManager() const { return m_iCmdMgr; }
     long GetCookie() const { return m_lCookie; }
-    // The host's major version read at connection; 0 when it is below 14.
-    long GetHostMajorVersion() const { return m_lHostMajorVersion < 14 ? 0 : m_lHostMajorVersion; }
+    long GetHostMajorVersion() const override { return m_lHostMajorVersion < 14 ? 0 : m_lHostMajorVersion; }
     // The leading integer of the host's revision, as read.
     long GetHostRevisionMajor() const { return m_lHostMajorVersion; }
-    double GetDisplayScale() const { return m_dDisplayScale; }
+    double GetDisplayScale() const override { return m_dDisplayScale; }
     std::uint32_t GetUIThreadId() const { return m_UIThreadId; }
     const std::vector<IZDPage*>& GetMouseListeners() const { return m_MouseListeners; }
     std::vector<IZDPage*>& GetMouseListeners() { return m_MouseListeners; }
@@ -260,40 +246,33 @@ public:
                 return page;
         return nullptr;
     }
-    cRefreshScreenThread* GetRefreshThread() const { return m_pRefreshThread.get(); }
-    cGDIPImage* GetColourBar() const { return m_pColourBar.get(); }
-    bool IsMouseEventHandled() const { return m_bMouseEventHandled != 0; }
-    void SetMouseEventHandled(bool handled) { m_bMouseEventHandled = handled ? 1 : 0; }
+    cRefreshScreenThread* GetRefreshThread() const override { return m_pRefreshThread.get(); }
+    cGDIPImage* GetColourBar() const override { return m_pColourBar.get(); }
+    bool IsMouseEventHandled() const override { return m_bMouseEventHandled != 0; }
+    void SetMouseEventHandled(bool handled) override { m_bMouseEventHandled = handled ? 1 : 0; }
 
     // ---- The fan-out of view and mouse events to the pages, in listener order ----
-    // Every active page gets the event; the flag changes come before the walk.
-    void FanOutMouseEvent1(long x, long y, long flags);
-    void FanOutMouseEvent2(long x, long y, long flags);
-    void FanOutMouseEvent3(long x, long y, long flags);
-    void FanOutMouseEvent4(long x, long y, long flags);
-    // Button pressed: held and consumed both set.
-    void FanOutMouseEvent5(long x, long y, long flags);
-    // Button released: held and consumed cleared, and the active view refreshed.
-    void FanOutMouseEvent6(long x, long y, long flags);
-    void FanOutMouseEvent7(long x, long y, long flags);
-    void FanOutMouseEvent8(long x, long y, long flags);
-    void FanOutMouseEvent9(long x, long y, long flags);
-    // Without a held button, an event a page consumed has the host redraw the active document.
-    void FanOutMouseEvent10(long x, long y, long flags);
-    void FanOutMouseEvent11(long message, WPARAM wParam, LPARAM lParam);
-    void FanOutMouseEvent12(long x, long y, double px, double py, double pz);
+    void FanOutMouseEvent1(long x, long y, long flags) override;
+    void FanOutMouseEvent2(long x, long y, long flags) override;
+    void FanOutMouseEvent3(long x, long y, long flags) override;
+    void FanOutMouseEvent4(long x, long y, long flags) override;
+    void FanOutMouseEvent5(long x, long y, long flags) override;
+    void FanOutMouseEvent6(long x, long y, long flags) override;
+    void FanOutMouseEvent7(long x, long y, long flags) override;
+    void FanOutMouseEvent8(long x, long y, long flags) override;
+    void FanOutMouseEvent9(long x, long y, long flags) override;
+    void FanOutMouseEvent10(long x, long y, long flags) override;
+    void FanOutMouseEvent11(long message, WPARAM wParam, LPARAM lParam) override;
+    void FanOutMouseEvent12(long x, long y, double px, double py, double pz) override;
     bool IsMouseButtonHeld() const { return m_bMouseButtonHeld != 0; }
-    // Stops at the first active page that answers true.
-    bool AnyPageNeedsViewUpdate();
-    void NotifyPagesOnViewUpdate(CDocView* view);
-    void CollectPagesDrawExtent(tAlignedBBox<float>& box);
-    // Every page, active or not.
-    void SetPagesViewTransformation(const cZDWTransformation& transformation);
-    void DrawActivePages(int phase, const cZDWTransformation& transformation);
-    bool AnyPageWantsScreenOverlay();
-    void DrawPagesScreenOverlay(cOverlayGraphics& graphics);
-    // The target mesh of the first active page; null when none.
-    cMeshObject* GetActivePageMesh();
+    bool AnyPageNeedsViewUpdate() override;
+    void NotifyPagesOnViewUpdate(CDocView* view) override;
+    void CollectPagesDrawExtent(tAlignedBBox<float>& box) override;
+    void SetPagesViewTransformation(const cZDWTransformation& transformation) override;
+    void DrawActivePages(int phase, const cZDWTransformation& transformation) override;
+    bool AnyPageWantsScreenOverlay() override;
+    void DrawPagesScreenOverlay(cOverlayGraphics& graphics) override;
+    cMeshObject* GetActivePageMesh() override;
 
     // ---- Screen refresh through the refresh thread and the message hook ----
     void OnMouseWheelPre(LPARAM, WPARAM) {}
@@ -339,9 +318,6 @@ private:
     std::map<IUnknown*, stHandedDocument> m_HandedOver;
 };
 
-// A new reference to the host application while the add-in is connected, else empty. The add-in
-// object is not used.
-CComPtr<ISldWorks> GetSldWorks(CZDForSW* addin);
 // The add-in object that the host knows by the ProgID "ZDForSW.SwAddin", queried for IZDForSW;
 // empty when the host does not know it.
 CComPtr<IZDForSW> GetZDForSWAddin(CComPtr<ISldWorks> sldWorks);

@@ -3,10 +3,10 @@
 // icons and items, all built at connection; and what disconnection takes away again.
 #include "appservices/localise.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/cbitmaphandler.h"
+#include "zdforsw/common/textarray.h"
 #include "zdforsw/shell/addincommands.h"
-#include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/textarray.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 
 #include <cstdio>

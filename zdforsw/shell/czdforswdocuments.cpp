@@ -4,9 +4,9 @@
 #include <string>
 
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/eventsinkversion.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/eventsinkversion.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostcomponents.h"
 

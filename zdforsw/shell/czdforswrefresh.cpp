@@ -2,7 +2,7 @@
 // thread's pending flag; the refresh message, back on the user-interface thread, redraws it.
 #include "zdforsw/shell/czdforsw.h"
 
-#include "zdforsw/shell/crefreshscreenthread.h"
+#include "zdforsw/common/crefreshscreenthread.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 

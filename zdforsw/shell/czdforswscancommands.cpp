@@ -10,9 +10,9 @@
 #include "scene/csceneobjectiterator.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
+#include "zdforsw/common/scanmeshedits.h"
 #include "zdforsw/shell/csubmeshcoloring.h"
 #include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/scanmeshedits.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
 

@@ -1,6 +1,6 @@
 #include "zdforsw/shell/messagehook.h"
 
-#include "zdforsw/shell/crefreshscreenthread.h"
+#include "zdforsw/common/crefreshscreenthread.h"
 #include "zdforsw/shell/czdforsw.h"
 
 HHOOK g_hGetMessageHook = nullptr;

@@ -1,4 +1,5 @@
 // The object map: the module's 34 COM classes in registration order.
+#include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/features/cmacrofeatures.h"
 #include "zdforsw/pages/cpmp3dsketchpage.h"
 #include "zdforsw/pages/cpmpalignmeshpage.h"
@@ -14,7 +15,6 @@
 #include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/pages/cpmpunrollpage.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
-#include "zdforsw/shell/cbitmaphandler.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"

@@ -1,7 +1,7 @@
 #include "zdforsw/shell/zdforswtypelib.h"
 
+#include "zdforsw/common/zdforswlib.h"
 #include "zdforsw/shell/comclasses.h"
-#include "zdforsw/shell/zdforswlib.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include "scene/isceneobjectgroup.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/deviationreevaluation.h"
-#include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/eventsinkversion.h"
+#include "zdforsw/common/eventsinkversion.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/swdocument/chostscenefeature.h"
 #include "zdforsw/swdocument/hostcomponents.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
@@ -49,7 +49,7 @@ CSwDocument::~CSwDocument()
 
 // ---- Life cycle ----
 
-void CSwDocument::AttachModelViews(CZDForSW* addin, IModelDoc2* model)
+void CSwDocument::AttachModelViews(IZDAddinServices* addin, IModelDoc2* model)
 {
     m_pAddin = addin;
     m_iSldWorks = GetSldWorks(addin);

@@ -28,11 +28,11 @@
 #include "platform/host/math/imathutility.h"
 #include "platform/host/views/imodelview.h"
 #include "sceneobjects/document/cscene.h"
-#include "zdforsw/shell/tzdcomclass.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/swdocument/stsceneobjectlocation.h"
 
 class CDocView;
-class CZDForSW;
+class IZDAddinServices;
 class cMesh;
 class IProcProgress;
 class cMeshObject;
@@ -159,7 +159,7 @@ public:
     // ---- Life cycle ----
     // Keeps the add-in and the model, takes the host application, the document kind, the graphics
     // extent, the array and the math utilities. Creates no view object.
-    void AttachModelViews(CZDForSW* addin, IModelDoc2* model);
+    void AttachModelViews(IZDAddinServices* addin, IModelDoc2* model);
     // Subscribes the sink of the document kind at the host's major version (0 below 14); false for
     // any other kind, a failed subscription or a failed view attachment.
     bool AttachEventsAndViews();
@@ -181,7 +181,7 @@ public:
     // ---- Queries ----
     cScene& GetScene() { return m_Scene; }
     IModelDoc2* GetModel() const { return m_iModel; }
-    CZDForSW* GetAddin() const { return m_pAddin; }
+    IZDAddinServices* GetAddin() const { return m_pAddin; }
     long GetDocumentKind() const { return m_lDocumentKind; }
     bool IsPart() const { return m_lDocumentKind == swDocPART; }
     bool IsAssembly() const { return m_lDocumentKind == swDocASSEMBLY; }
@@ -424,7 +424,7 @@ private:
 
     long m_lDocumentKind = 0;
     CComPtr<ISldWorks> m_iSldWorks;
-    CZDForSW* m_pAddin = nullptr;
+    IZDAddinServices* m_pAddin = nullptr;
     std::map<IModelView*, stOpenView> m_OpenModelViews;
     cScene m_Scene;
     std::uint8_t m_bSceneLoaded = 0;

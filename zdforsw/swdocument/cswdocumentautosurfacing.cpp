@@ -6,7 +6,7 @@
 #include "platform/mfc/messagebox.h"
 #include "platform/mfc/modulestate.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
-#include "zdforsw/shell/supportaddress.h"
+#include "zdforsw/common/supportaddress.h"
 #include "zdforsw/swdocument/autosurfacingrun.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"

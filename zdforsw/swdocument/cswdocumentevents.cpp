@@ -11,7 +11,7 @@
 #include "scene/cmeshobject.h"
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/swdocument/chostscenefeature.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostcomponents.h"

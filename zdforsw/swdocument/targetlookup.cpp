@@ -1,7 +1,7 @@
 #include "zdforsw/swdocument/targetlookup.h"
 
 #include "platform/host/features/ifeature.h"
-#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostcomponents.h"
 
@@ -50,8 +50,8 @@ CComPtr<IPartDoc> GetPrimitiveTargetDocument(CComPtr<IModelDoc2> model, tMatrix3
     CComPtr<IPartDoc> target = EditTargetPart(assembly);
     if (!target)
         return {};
-    const CComPtr<IZDForSW> found = GetZDForSWAddin(GetSldWorks(nullptr));
-    CSwDocument* controller = found ? static_cast<CZDForSW*>(found.p)->FindDocument(model) : nullptr;
+    IZDAddinServices* addin = FindLoadedAddin(GetSldWorks(nullptr));
+    CSwDocument* controller = addin ? addin->FindDocument(model) : nullptr;
     if (controller)
         FindComponentOfDocument(GetRootComponent(model), target, placement, componentName,
                                 controller->GetArrayUtility());

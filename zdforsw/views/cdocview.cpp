@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdio>
 
+#include "zdforsw/common/eventsinkversion.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/image/cgdipimage.h"
-#include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/eventsinkversion.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 #include "zdforsw/views/cmousehandler.h"
@@ -43,7 +43,7 @@ CDocView::~CDocView()
     delete m_pImage;
 }
 
-void CDocView::Init(CZDForSW* addin, IModelView* hostView, CSwDocument* document)
+void CDocView::Init(IZDAddinServices* addin, IModelView* hostView, CSwDocument* document)
 {
     m_pAddin = addin;
     m_pDocument = document;

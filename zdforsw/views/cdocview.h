@@ -17,14 +17,14 @@
 #include "platform/host/views/imodelview.h"
 #include "render/cheadlessglrenderer.h"
 #include "render/view/czdwtransformation.h"
-#include "zdforsw/shell/tzdcomclass.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/swdocument/stsceneobjectlocation.h"
 #include "zdforsw/views/cglbitmapcanvas.h"
 #include "zdforsw/views/viewdrawroutines.h"
 
 class CMouseHandler;
 class CSwDocument;
-class CZDForSW;
+class IZDAddinServices;
 class cGDIPImage;
 
 class CDocView : public tZDComClass<CDocView, IDocView, &CLSID_DocView, 107>,
@@ -72,7 +72,7 @@ public:
     // ---- Life cycle ----
     // Keeps the add-in, the host view (one reference, the controller's map entry) and the
     // controller, and reads the view's transformation (identity when the host gives none).
-    void Init(CZDForSW* addin, IModelView* hostView, CSwDocument* document);
+    void Init(IZDAddinServices* addin, IModelView* hostView, CSwDocument* document);
     // Subscribes to the host view, then creates the mouse-event object on the view's mouse and
     // attaches the renderer to the view's window. False, with nothing set up, when there is no
     // host view or it refuses the subscription of the view or of its mouse.
@@ -136,7 +136,7 @@ public:
     stViewDrawRoutines& DrawRoutines() { return m_DrawRoutines; }
 
     IModelView* GetHostView() const { return m_iModelView; }
-    CZDForSW* GetAddin() const { return m_pAddin; }
+    IZDAddinServices* GetAddin() const { return m_pAddin; }
     CSwDocument* GetDocument() const { return m_pDocument; }
     CMouseHandler* GetMouseHandler() const { return m_pMouseHandler; }
     const cZDWTransformation& GetTransformation() const { return m_Transformation; }
@@ -163,7 +163,7 @@ private:
     // The active pages' 2D overlay, laid over the frame where they painted it.
     void DrawPagesOverlay();
 
-    CZDForSW* m_pAddin = nullptr;
+    IZDAddinServices* m_pAddin = nullptr;
     CSwDocument* m_pDocument = nullptr;
     CComPtr<IDispatch> m_iMouse;
     CMouseHandler* m_pMouseHandler = nullptr;

@@ -5,7 +5,7 @@
 
 #include "pagegeometry/selection/meshraypick.h"
 #include "scene/cmeshobject.h"
-#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 #include "zdforsw/views/cglclipboxstate.h"

@@ -1,9 +1,9 @@
 #include "zdforsw/views/cmousehandler.h"
 
-#include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/eventsinkversion.h"
+#include "zdforsw/common/eventsinkversion.h"
+#include "zdforsw/common/izdaddinservices.h"
 
-void CMouseHandler::Init(CZDForSW* addin, IDispatch* hostMouse, CDocView* view)
+void CMouseHandler::Init(IZDAddinServices* addin, IDispatch* hostMouse, CDocView* view)
 {
     m_pAddin = addin;
     m_iMouse = hostMouse;

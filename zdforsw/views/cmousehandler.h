@@ -6,10 +6,10 @@
 // pages. Every handler answers S_OK to the host whatever the pages do.
 
 #include "platform/host/events/hostevents.h"
-#include "zdforsw/shell/tzdcomclass.h"
+#include "zdforsw/common/tzdcomclass.h"
 
 class CDocView;
-class CZDForSW;
+class IZDAddinServices;
 
 class CMouseHandler : public tZDComClass<CMouseHandler, IMouseHandler, &CLSID_MouseHandler, 133>,
                       public IDispEventImpl<4, CMouseHandler, &DIID_DMouseEvents, &LIBID_SldWorks, 14, 0>
@@ -33,7 +33,7 @@ public:
     END_SINK_MAP()
 
     // Keeps the add-in object, the host mouse (one reference) and the view.
-    void Init(CZDForSW* addin, IDispatch* hostMouse, CDocView* view);
+    void Init(IZDAddinServices* addin, IDispatch* hostMouse, CDocView* view);
     // Subscribes to the host mouse at the host's major version kept by the add-in (0 below 14),
     // minor 0: false when there is no mouse or the host refuses.
     bool AttachEventHandlers();
@@ -58,6 +58,6 @@ public:
 
 private:
     CComPtr<IDispatch> m_iMouse;
-    CZDForSW* m_pAddin = nullptr;
+    IZDAddinServices* m_pAddin = nullptr;
     CDocView* m_pView = nullptr;
 };

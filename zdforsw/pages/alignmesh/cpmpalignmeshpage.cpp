@@ -16,10 +16,10 @@
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/shell/addinmessages.h"
-#include "zdforsw/shell/cbitmaphandler.h"
-#include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/textarray.h"
+#include "zdforsw/common/addinmessages.h"
+#include "zdforsw/common/cbitmaphandler.h"
+#include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/textarray.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/scanplacement.h"
 #include "zdforsw/views/cdocview.h"
@@ -47,7 +47,7 @@ constexpr double kNumberLimit = 1e8;
 
 } // namespace
 
-void CPMPAlignMeshPage::Show(CZDForSW* addin)
+void CPMPAlignMeshPage::Show(IZDAddinServices* addin)
 {
     IZDPage::Show(addin);
     Create();

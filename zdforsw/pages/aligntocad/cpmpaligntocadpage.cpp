@@ -10,9 +10,9 @@
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/cbitmaphandler.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/shell/cbitmaphandler.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/scanplacement.h"
@@ -111,7 +111,7 @@ CPMPAlignToCADPage::~CPMPAlignToCADPage() = default;
 
 // ---- Life ----
 
-void CPMPAlignToCADPage::Show(CZDForSW* addin)
+void CPMPAlignToCADPage::Show(IZDAddinServices* addin)
 {
     IZDPage::Show(addin);
     Create();

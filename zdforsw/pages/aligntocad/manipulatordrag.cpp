@@ -8,7 +8,7 @@
 #include "render/glstateguards.h"
 #include "render/overlay/axistripod.h"
 #include "scene/cmeshobject.h"
-#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 

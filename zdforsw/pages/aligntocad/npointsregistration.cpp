@@ -13,7 +13,6 @@
 #include "render/scene/glshapes.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/pages/aligntocad/raypicking.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"

@@ -6,7 +6,6 @@
 #include "platform/host/documents/imodeldoc.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"

@@ -6,8 +6,8 @@
 #include "platform/host/pages/ipagecontrols.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/alignmesh/alignmeshreference.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 

@@ -4,8 +4,8 @@
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/mfc/messagebox.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/cpmpautosurfacepage.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 bool CPMPAutoSurfacePage::CommitPreviewSurface(ZD_SubDSurfaceObject* surface, bool redraw)

@@ -1,11 +1,10 @@
 // The Automatic Surface page's layout: two group boxes, sixteen controls and the inspection bar.
 #include "appservices/localise.h"
+#include "zdforsw/common/textarray.h"
 #include "zdforsw/pages/cpmpautosurfacepage.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/inspectionbar.h"
 #include "zdforsw/pages/pagestrings.h"
-#include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/textarray.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 namespace

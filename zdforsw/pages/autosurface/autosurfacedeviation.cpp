@@ -14,7 +14,6 @@
 #include "platform/mfc/modulestate.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/cpmpautosurfacepage.h"
-#include "zdforsw/shell/czdforsw.h"
 
 namespace
 {

@@ -12,9 +12,9 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/deviationreevaluation.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/autosurface/autosurfacedeviation.h"
 #include "zdforsw/pages/handlers/tpmphandler.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
 #include "zdforsw/views/coarsemeshdrawing.h"
@@ -41,7 +41,7 @@ void CPMPAutoSurfacePage::SetSurfacingRun(tAutoSurfacingRun run)
     m_Run = run ? std::move(run) : tAutoSurfacingRun(RunDocumentSurfacing);
 }
 
-void CPMPAutoSurfacePage::Show(CZDForSW* addin)
+void CPMPAutoSurfacePage::Show(IZDAddinServices* addin)
 {
     IZDPage::Show(addin);
     Create();

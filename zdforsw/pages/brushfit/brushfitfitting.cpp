@@ -13,7 +13,6 @@
 #include "scene/csceneobjectiterator.h"
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "sketch/sketches/zd_sketch.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/views/cdocview.h"

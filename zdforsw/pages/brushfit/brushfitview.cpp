@@ -17,8 +17,8 @@
 #include "scene/csceneobjectiterator.h"
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/sketch3d/sketchoverlaydraw.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 

@@ -13,12 +13,12 @@
 #include "platform/mfc/messagebox.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/textarray.h"
 #include "zdforsw/pages/activesketch.h"
 #include "zdforsw/pages/brushfit/fittedentitycommit.h"
 #include "zdforsw/pages/handlers/tpmphandler.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/textarray.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 
@@ -124,7 +124,7 @@ std::int32_t LeadingInteger(const wchar_t* text)
 
 CPMPBrushFitPage::~CPMPBrushFitPage() = default;
 
-void CPMPBrushFitPage::Show(CZDForSW* addin)
+void CPMPBrushFitPage::Show(IZDAddinServices* addin)
 {
     IZDPage::Show(addin);
     Create();

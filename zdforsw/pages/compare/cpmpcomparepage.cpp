@@ -11,11 +11,11 @@
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/cbitmaphandler.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/dialogs/editdeviationcolours.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/shell/cbitmaphandler.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 namespace
@@ -43,7 +43,7 @@ CPMPComparePage::CPMPComparePage() = default;
 
 CPMPComparePage::~CPMPComparePage() = default;
 
-void CPMPComparePage::Show(CZDForSW* addin)
+void CPMPComparePage::Show(IZDAddinServices* addin)
 {
     IZDPage::Show(addin);
     Create();

@@ -11,10 +11,10 @@
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/textarray.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/textarray.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
@@ -46,7 +46,7 @@ void Expand(IPropertyManagerPageGroup* group, bool expanded)
 
 CPMPCreate2DSketchPage::~CPMPCreate2DSketchPage() { VariantClear(&m_SavedSelectionFilters); }
 
-void CPMPCreate2DSketchPage::Show(CZDForSW* addin)
+void CPMPCreate2DSketchPage::Show(IZDAddinServices* addin)
 {
     m_Reference.sketchLine = false;
     IZDPage::Show(addin);

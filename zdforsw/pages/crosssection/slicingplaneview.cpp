@@ -14,9 +14,9 @@
 #include "render/pick/pickpixels.h"
 #include "render/scene/glshapes.h"
 #include "scene/isceneobject.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/cpmpcreate2dsketchpage.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace

@@ -7,10 +7,10 @@
 #include "appservices/localise.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/editmodel/editmodelpreferences.h"
 #include "zdforsw/pages/editmodel/pagecontrolaccess.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
@@ -53,7 +53,7 @@ ST_CSubDSurface* CPMPEditModelPage::GetSurface() const
     return object ? object->GetSurface() : nullptr;
 }
 
-void CPMPEditModelPage::Show(CZDForSW* addin)
+void CPMPEditModelPage::Show(IZDAddinServices* addin)
 {
     IZDPage::Show(addin);
     if (!GetHandler() && !CreatePageHandler<tHandlerOf<CPMPEditModelPage>::type>(*this))

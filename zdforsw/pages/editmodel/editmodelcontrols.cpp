@@ -3,10 +3,10 @@
 #include <iterator>
 
 #include "appservices/localise.h"
+#include "zdforsw/common/cbitmaphandler.h"
+#include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/textarray.h"
 #include "zdforsw/pages/cpmpeditmodelpage.h"
-#include "zdforsw/shell/cbitmaphandler.h"
-#include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/textarray.h"
 
 namespace
 {

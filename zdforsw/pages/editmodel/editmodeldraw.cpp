@@ -17,8 +17,8 @@
 #include "render/scene/sceneobjectdraw.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/cpmpeditmodelpage.h"
-#include "zdforsw/shell/czdforsw.h"
 
 namespace
 {
@@ -46,7 +46,7 @@ POINT ScreenPoint(const cZDWTransformation& view, const tVertex<float>& p)
 }
 
 // Big meshes fall back to points while redraws are deferred and the hardware renderer is off.
-bool DrawsAsPoints(cMeshObject& mesh, const CZDForSW* addin)
+bool DrawsAsPoints(cMeshObject& mesh, const IZDAddinServices* addin)
 {
     return addin && addin->IsMouseEventHandled() && !theApp.m_HardwareRendering &&
            mesh.GetVisibleTriangleCount() >= theApp.GetMaxTrianglesForShadingVBO();
@@ -54,7 +54,8 @@ bool DrawsAsPoints(cMeshObject& mesh, const CZDForSW* addin)
 
 // The mesh under a temporary change of its own draw options, given back after the call.
 template <typename Adjust>
-void DrawReferenceMesh(cMeshObject& mesh, const CZDForSW* addin, float alpha, const tVector3f* offset, Adjust adjust)
+void DrawReferenceMesh(cMeshObject& mesh, const IZDAddinServices* addin, float alpha, const tVector3f* offset,
+                       Adjust adjust)
 {
     cDrawOptions* options = mesh.GetDrawOptions();
     if (!options)

@@ -12,7 +12,6 @@
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/cpmpeditmodelpage.h"
 #include "zdforsw/pages/selection/lockedpickimage.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace

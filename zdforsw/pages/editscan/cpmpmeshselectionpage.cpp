@@ -14,8 +14,8 @@
 #include "scene/scanedits.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/deviationreevaluation.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/editscan/pointsinformation.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
@@ -36,7 +36,7 @@ CPMPMeshSelectionPage::CPMPMeshSelectionPage() = default;
 
 CPMPMeshSelectionPage::~CPMPMeshSelectionPage() = default;
 
-void CPMPMeshSelectionPage::Show(CZDForSW* addin)
+void CPMPMeshSelectionPage::Show(IZDAddinServices* addin)
 {
     IZDPage::Show(addin);
     Create();

@@ -8,9 +8,9 @@
 #include "platform/mfc/modulestate.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/addinmessages.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/cpmpmeshselectionpage.h"
-#include "zdforsw/shell/addinmessages.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 void CPMPMeshSelectionPage::ApplyAdaptiveDraw(bool adaptive)

@@ -7,9 +7,9 @@
 #include "render/pick/selectionboxpick.h"
 #include "render/pick/triangleidimage.h"
 #include "scene/cmeshobject.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/cpmpmeshselectionpage.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 

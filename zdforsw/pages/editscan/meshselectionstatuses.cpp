@@ -9,9 +9,9 @@
 #include "platform/mfc/modulestate.h"
 #include "scene/cmeshobject.h"
 #include "scene/cmeshstatusobject.h"
+#include "zdforsw/common/addinmessages.h"
 #include "zdforsw/dialogs/crenamedlg.h"
 #include "zdforsw/pages/cpmpmeshselectionpage.h"
-#include "zdforsw/shell/addinmessages.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 namespace

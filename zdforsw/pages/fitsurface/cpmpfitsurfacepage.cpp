@@ -11,8 +11,8 @@
 #include "render/pageoverlays/meshoverlays.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/shell/addinmessages.h"
-#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/common/addinmessages.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostbsplinesurfaces.h"
 #include "zdforsw/views/cdocview.h"
@@ -33,7 +33,7 @@ ColorRGBA UnpackColour(std::uint32_t packed)
 
 CPMPFitSurfacePage::~CPMPFitSurfacePage() = default;
 
-void CPMPFitSurfacePage::Show(CZDForSW* addin)
+void CPMPFitSurfacePage::Show(IZDAddinServices* addin)
 {
     IZDPage::Show(addin);
     Create();

@@ -3,13 +3,12 @@
 #include "appservices/cregistrysettings.h"
 #include "appservices/localise.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/textarray.h"
 #include "zdforsw/dialogs/editdeviationcolours.h"
 #include "zdforsw/pages/cpmpfitsurfacepage.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/inspectionbar.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/textarray.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 namespace

@@ -8,8 +8,8 @@
 //
 // A handler class T names its table as `static constexpr tPageForwarding kForwarding`.
 #include "platform/host/pages/ipagehandler.h"
+#include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
-#include "zdforsw/shell/tzdcomclass.h"
 
 #include <array>
 #include <initializer_list>

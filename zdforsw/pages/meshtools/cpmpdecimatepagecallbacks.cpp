@@ -8,10 +8,10 @@
 #include "platform/host/selection/iselectionmgr.h"
 #include "platform/mfc/modulestate.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/dialogs/ccomparecolorsdialog.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 namespace

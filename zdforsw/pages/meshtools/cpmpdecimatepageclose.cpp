@@ -6,7 +6,7 @@
 #include "appservices/localise.h"
 #include "pagegeometry/meshtools/meshcopy.h"
 #include "platform/mfc/messagebox.h"
-#include "zdforsw/shell/addinmessages.h"
+#include "zdforsw/common/addinmessages.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/scanplacement.h"
 

@@ -6,10 +6,10 @@
 #include "pagegeometry/meshtools/scalemesh.h"
 #include "render/scene/sceneobjectdraw.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/cbitmaphandler.h"
+#include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/textarray.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/shell/cbitmaphandler.h"
-#include "zdforsw/shell/czdforsw.h"
-#include "zdforsw/shell/textarray.h"
 
 namespace
 {
@@ -42,7 +42,7 @@ void AddLabel(IPropertyManagerPageGroup* group, const wchar_t* caption, short al
 
 CPMPDecimatePage::~CPMPDecimatePage() = default;
 
-void CPMPDecimatePage::Show(CZDForSW* addin)
+void CPMPDecimatePage::Show(IZDAddinServices* addin)
 {
     IZDPage::Show(addin);
     Create();

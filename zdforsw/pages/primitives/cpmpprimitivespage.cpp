@@ -9,7 +9,7 @@
 #include "scene/cmeshobject.h"
 #include "sceneobjects/document/cscene.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/shell/czdforsw.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
@@ -24,7 +24,7 @@ CPMPPrimitivesPage::CPMPPrimitivesPage() = default;
 
 CPMPPrimitivesPage::~CPMPPrimitivesPage() = default;
 
-void CPMPPrimitivesPage::Show(CZDForSW* addin)
+void CPMPPrimitivesPage::Show(IZDAddinServices* addin)
 {
     IZDPage::Show(addin);
     Create();

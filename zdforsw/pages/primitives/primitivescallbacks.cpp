@@ -11,10 +11,9 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
+#include "zdforsw/common/addinmessages.h"
 #include "zdforsw/dialogs/editdeviationcolours.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
-#include "zdforsw/shell/addinmessages.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/primitivefitting.h"
 
 namespace

@@ -3,11 +3,11 @@
 // that show and enable them for the current kind.
 #include "appservices/localise.h"
 #include "primitives/shapes/zdplane.h"
+#include "zdforsw/common/cbitmaphandler.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/shell/cbitmaphandler.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/hostarrays.h"
 
 #include <iterator>

@@ -10,9 +10,9 @@
 #include "primitives/shapes/zdplane.h"
 #include "primitives/shapes/zdsphere.h"
 #include "scene/cmeshobject.h"
+#include "zdforsw/common/addinmessages.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/cpmpprimitivespage.h"
-#include "zdforsw/shell/addinmessages.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/primitivereferencegeometry.h"
 
 namespace

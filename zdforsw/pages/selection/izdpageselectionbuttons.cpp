@@ -6,9 +6,9 @@
 #include "platform/host/views/imodelview.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/pages/selection/selectiontoolcontrols.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 using namespace selectiontools;
@@ -79,7 +79,7 @@ bool IZDPage::RunSelectionButton(long id)
     return changed;
 }
 
-bool IZDPage::OnSelectionButtonPress(long id, ISldWorks* app, CZDForSW* addin)
+bool IZDPage::OnSelectionButtonPress(long id, ISldWorks* app, IZDAddinServices* addin)
 {
     if (!HasSelectionGroup())
         return false;
@@ -132,7 +132,7 @@ bool IZDPage::OnSelectionButtonPress(long id, ISldWorks* app, CZDForSW* addin)
     return true;
 }
 
-bool IZDPage::OnSelectionPopupMenuItem(long id, ISldWorks* app, CZDForSW* addin)
+bool IZDPage::OnSelectionPopupMenuItem(long id, ISldWorks* app, IZDAddinServices* addin)
 {
     const stPopupItem* item = FindPopupItem(id);
     if (!item || !HasSelectionGroup())

@@ -15,11 +15,11 @@
 #include "render/pick/triangleidimage.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
+#include "zdforsw/common/addinmessages.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/pages/selection/lockedpickimage.h"
-#include "zdforsw/shell/addinmessages.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
@@ -89,7 +89,7 @@ bool FitsThePickImage(const cMesh& mesh)
 }
 
 // The host view's window of the active document, which takes the mouse while a tool drags.
-HWND ActiveHostViewWindow(CZDForSW* addin)
+HWND ActiveHostViewWindow(IZDAddinServices* addin)
 {
     CSwDocument* document = addin ? addin->GetActiveDocument() : nullptr;
     CDocView* view = document ? document->GetActiveDocView() : nullptr;

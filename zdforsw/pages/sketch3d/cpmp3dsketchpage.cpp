@@ -21,7 +21,6 @@
 #include "zdforsw/pages/sketch3d/hostcurvetessellator.h"
 #include "zdforsw/pages/sketch3d/hostsketchcommit.h"
 #include "zdforsw/pages/sketch3d/hostsketchsnappoints.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 
@@ -83,7 +82,7 @@ CPMP3DSketchPage::CPMP3DSketchPage() : m_Deviation([this] { return Document(); }
 
 CPMP3DSketchPage::~CPMP3DSketchPage() = default;
 
-void CPMP3DSketchPage::Show(CZDForSW* addin)
+void CPMP3DSketchPage::Show(IZDAddinServices* addin)
 {
     IZDPage::Show(addin);
     Create();

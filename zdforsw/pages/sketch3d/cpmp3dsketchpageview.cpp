@@ -10,10 +10,10 @@
 #include "render/overlay/screenoverlays.h"
 #include "render/pick/pickpixels.h"
 #include "scene/isceneobject.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/selection/lockedpickimage.h"
 #include "zdforsw/pages/sketch3d/scanmeshesinuse.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 

@@ -4,10 +4,10 @@
 #include "primitives/colour/cinspectioncolouring.h"
 #include "scene/cdrawoptions.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
 #include "zdforsw/pages/sketch3d/scanmeshesinuse.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 cSketchDeviationDisplay::cSketchDeviationDisplay(std::function<CSwDocument*()> document, std::function<void()> redraw)
@@ -85,7 +85,7 @@ void cSketchDeviationDisplay::ApplyEditedColours(const std::array<COLORREF, 5>& 
         scale.SetColour(i + 1, colour);
     }
     if (CSwDocument* document = m_Document())
-        if (CZDForSW* addin = document->GetAddin())
+        if (IZDAddinServices* addin = document->GetAddin())
             addin->FillDeviationColourBar();
     scale.PackColours();
     theApp.GetSettings()->SetBinary(L"Preferences", L"CompareColours", scale.GetPackedColours(),

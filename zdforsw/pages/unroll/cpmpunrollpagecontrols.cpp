@@ -6,11 +6,11 @@
 #include "appservices/localisecounts.h"
 #include "pagegeometry/meshtools/decimatemesh.h"
 #include "scene/cmeshobject.h"
+#include "zdforsw/common/cbitmaphandler.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/shell/cbitmaphandler.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 namespace
@@ -32,7 +32,7 @@ void SetRange(IPropertyManagerPageNumberbox* box, long units, double minimum, do
 
 CPMPUnrollPage::~CPMPUnrollPage() = default;
 
-void CPMPUnrollPage::Show(CZDForSW* addin)
+void CPMPUnrollPage::Show(IZDAddinServices* addin)
 {
     IZDPage::Show(addin);
     Create();

@@ -7,8 +7,8 @@
 #include "render/chwmeshrenderer.h"
 #include "render/scene/sceneobjectdraw.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/deviationrangetext.h"
-#include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include "platform/mfc/messagebox.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
-#include "zdforsw/shell/addinmessages.h"
+#include "zdforsw/common/addinmessages.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/meshcontentchanged.h"
 

@@ -4,7 +4,6 @@
 // and selection types; empty when the array cannot be made.
 #include "platform/atl/atlbase.h"
 #include "platform/com/safearray.h"
-#include "zdforsw/swdocument/hostdatahelpers.h"
 
 #include <cstdint>
 
@@ -30,13 +29,14 @@ inline CComVariant TextArray(const std::vector<std::wstring>& texts)
 inline CComVariant IntArray(const std::vector<long>& numbers)
 {
     CComVariant array;
-    SAFEARRAY* values = CreateIntSafeArray(static_cast<ULONG>(numbers.size()));
+    SAFEARRAY* values = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(numbers.size()));
     if (!values)
         return array;
-    auto* data = static_cast<std::int32_t*>(values->pvData);
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        data[i] = static_cast<std::int32_t>(numbers[i]);
-    SafeArrayUnlock(values);
+    for (LONG i = 0; i < static_cast<LONG>(numbers.size()); ++i)
+    {
+        auto number = static_cast<std::int32_t>(numbers[static_cast<std::size_t>(i)]);
+        SafeArrayPutElement(values, &i, &number);
+    }
     array.vt = VT_ARRAY | VT_I4;
     array.parray = values;
     return array;

@@ -7,7 +7,7 @@
 //
 // One handler lives for one connection of the add-in; it is used on the host's UI thread only.
 
-#include "zdforsw/shell/tzdcomclass.h"
+#include "zdforsw/common/tzdcomclass.h"
 
 #include <cstdint>
 #include <map>

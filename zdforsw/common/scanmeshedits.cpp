@@ -1,4 +1,4 @@
-#include "zdforsw/shell/scanmeshedits.h"
+#include "zdforsw/common/scanmeshedits.h"
 
 #include <utility>
 #include <vector>

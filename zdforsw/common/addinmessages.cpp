@@ -1,4 +1,4 @@
-#include "zdforsw/shell/addinmessages.h"
+#include "zdforsw/common/addinmessages.h"
 
 #include "platform/mfc/cwnd.h"
 #include "platform/mfc/messagebox.h"

@@ -1,8 +1,8 @@
-#include "zdforsw/shell/cbitmaphandler.h"
+#include "zdforsw/common/cbitmaphandler.h"
 
 #include "platform/win32/shell.h"
+#include "zdforsw/common/toolbarartwork.h"
 #include "zdforsw/image/cgdipimage.h"
-#include "zdforsw/shell/toolbarartwork.h"
 
 #include <algorithm>
 #include <filesystem>

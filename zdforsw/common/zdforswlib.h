@@ -5,7 +5,7 @@
 // and the type library all name these.
 
 #include "platform/com/dispatch.h"
-#include "zdforsw/shell/zdforswmethods.h"
+#include "zdforsw/common/zdforswmethods.h"
 
 inline constexpr GUID LIBID_ZDForSWLib = GuidFromText("4B378ECD-0D6E-42D5-8D06-9330B933188B");
 

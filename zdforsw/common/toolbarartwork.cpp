@@ -1,4 +1,4 @@
-#include "zdforsw/shell/toolbarartwork.h"
+#include "zdforsw/common/toolbarartwork.h"
 
 #include "zdforsw/image/cgdipimage.h"
 

@@ -6,7 +6,7 @@
 // from IDispatch is answered by the same dispatch implementation.
 
 #include "platform/atl/atlcom.h"
-#include "zdforsw/shell/zdforswlib.h"
+#include "zdforsw/common/zdforswlib.h"
 
 template <typename T, typename Dual, const CLSID* pclsid, UINT scriptId, typename... Extra>
 class tZDComClass : public CComObjectRootEx<CComSingleThreadModel>,

@@ -1,4 +1,4 @@
-#include "zdforsw/shell/crefreshscreenthread.h"
+#include "zdforsw/common/crefreshscreenthread.h"
 
 #include "platform/win32/messages.h"
 #include "platform/win32/synch.h"
