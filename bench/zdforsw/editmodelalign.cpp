@@ -16,7 +16,7 @@
 #include "polylines/cmeshplanesection.h"
 #include "scene/cmeshobject.h"
 #include "tests/subd/cagebuilders.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "platform/atl/atlcom.h"
 #include "subd/scenesurface/zdsubdsurface.h"
 #include "tests/subd/cagebuilders.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 namespace
 {

@@ -18,7 +18,7 @@
 #include "scene/cmeshobject.h"
 #include "tests/support/meshbuilders.h"
 #include "tests/support/open3draycasting.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 namespace
 {

@@ -28,7 +28,7 @@
 #include "scene/cmeshobject.h"
 #include "tests/support/scratchregistry.h"
 #include "zdforsw/image/cgdipimage.h"
-#include "zdforsw/pages/cpmpmeshselectionpage.h"
+#include "zdforsw/pages/editscan/cpmpmeshselectionpage.h"
 #include "zdforsw/pages/selection/lockedpickimage.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"

@@ -15,7 +15,7 @@
 #include "scene/cmeshobject.h"
 #include "tests/zdforsw/addintest.h"
 #include "tests/zdforsw/tessellatedbody.h"
-#include "zdforsw/pages/cpmpaligntocadpage.h"
+#include "zdforsw/pages/aligntocad/cpmpaligntocadpage.h"
 #include "zdforsw/views/cdocview.h"
 
 using tPage = CPMPAlignToCADPage;

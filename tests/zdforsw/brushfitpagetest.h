@@ -17,7 +17,7 @@
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "sketch/sketches/zd_sketch.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/pages/cpmpbrushfitpage.h"
+#include "zdforsw/pages/brushfit/cpmpbrushfitpage.h"
 #include "zdforsw/views/cdocview.h"
 
 class cBrushFitPageTest : public cGeometryPartTest

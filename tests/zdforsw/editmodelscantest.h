@@ -8,7 +8,7 @@
 #include "platform/host/pages/cpropertymanagerpage.h"
 #include "platform/host/views/cmodelview.h"
 #include "tests/subd/cagebuilders.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 class cEditModelScanTest : public cScanFeatureTest
 {

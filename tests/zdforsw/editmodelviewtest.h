@@ -8,7 +8,7 @@
 #include "platform/host/views/cmodelview.h"
 #include "tests/subd/cagebuilders.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/views/cdocview.h"
 
 class EditModelViewTest : public cScanFeatureTest

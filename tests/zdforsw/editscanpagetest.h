@@ -6,7 +6,7 @@
 
 #include "platform/host/pages/cpagecontrol.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
-#include "zdforsw/pages/cpmpmeshselectionpage.h"
+#include "zdforsw/pages/editscan/cpmpmeshselectionpage.h"
 
 class EditScanPage : public cScanFeatureTest, protected cShownPageAccess
 {

@@ -15,7 +15,7 @@
 #include "scene/cmeshobject.h"
 #include "tests/support/meshbuilders.h"
 #include "zdforsw/application/deviationreevaluation.h"
-#include "zdforsw/pages/cpmp3dsketchpage.h"
+#include "zdforsw/pages/sketch3d/cpmp3dsketchpage.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 

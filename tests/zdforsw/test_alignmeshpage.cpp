@@ -15,7 +15,7 @@
 #include "platform/win32/shell.h"
 #include "tests/zdforsw/scanfeaturetest.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/pages/cpmpalignmeshpage.h"
+#include "zdforsw/pages/alignmesh/cpmpalignmeshpage.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace

@@ -19,7 +19,7 @@
 #include "tests/zdforsw/shownpageaccess.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/autosurface/autosurfacedeviation.h"
-#include "zdforsw/pages/cpmpautosurfacepage.h"
+#include "zdforsw/pages/autosurface/cpmpautosurfacepage.h"
 
 namespace
 {

@@ -29,7 +29,7 @@
 #include "scene/cvectorpointcloudobject.h"
 #include "tests/zdforsw/tessellatedbody.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/pages/cpmpcomparepage.h"
+#include "zdforsw/pages/compare/cpmpcomparepage.h"
 
 namespace
 {

@@ -15,9 +15,9 @@
 #include "platform/win32/thread.h"
 #include "zdforsw/common/crefreshscreenthread.h"
 #include "zdforsw/image/cgdipimage.h"
-#include "zdforsw/pages/cpmpautosurfacepage.h"
-#include "zdforsw/pages/cpmpcomparepage.h"
-#include "zdforsw/pages/cpmpprimitivespage.h"
+#include "zdforsw/pages/autosurface/cpmpautosurfacepage.h"
+#include "zdforsw/pages/compare/cpmpcomparepage.h"
+#include "zdforsw/pages/primitives/cpmpprimitivespage.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/shell/messagehook.h"
 

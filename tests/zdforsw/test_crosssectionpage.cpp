@@ -21,7 +21,7 @@
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "tests/support/meshbuilders.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/pages/cpmpcreate2dsketchpage.h"
+#include "zdforsw/pages/crosssection/cpmpcreate2dsketchpage.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace

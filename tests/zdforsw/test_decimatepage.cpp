@@ -25,7 +25,7 @@
 #include "primitives/shapes/zdcylinder.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/image/cgdipimage.h"
-#include "zdforsw/pages/cpmpdecimatepage.h"
+#include "zdforsw/pages/meshtools/cpmpdecimatepage.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/primitivesurfaces.h"
 

@@ -12,7 +12,7 @@
 #include "subd/scenesurface/zdsubdsurface.h"
 #include "tests/subd/cagebuilders.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 namespace
 {

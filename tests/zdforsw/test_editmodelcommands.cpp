@@ -15,7 +15,7 @@
 #include "tests/subd/cagebuilders.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/dialogs/cthickensubddialog.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "tests/subd/cagebuilders.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/image/cgdipimage.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace

@@ -14,7 +14,7 @@
 #include "scene/cmeshstatusobject.h"
 #include "tests/support/meshbuilders.h"
 #include "zdforsw/image/cgdipimage.h"
-#include "zdforsw/pages/cpmpmeshselectionpage.h"
+#include "zdforsw/pages/editscan/cpmpmeshselectionpage.h"
 #include "zdforsw/pages/editscan/pointsinformation.h"
 #include "zdforsw/views/cdocview.h"
 

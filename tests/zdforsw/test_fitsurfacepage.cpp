@@ -26,7 +26,7 @@
 #include "tests/pagegeometry/paraboloidcap.h"
 #include "tests/zdforsw/shownpageaccess.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/pages/cpmpfitsurfacepage.h"
+#include "zdforsw/pages/fitsurface/cpmpfitsurfacepage.h"
 #include "zdforsw/swdocument/hostarrays.h"
 
 namespace

@@ -18,7 +18,7 @@
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "tests/streams/scenebuilders.h"
 #include "zdforsw/features/cmacrofeatures.h"
-#include "zdforsw/pages/cpmpmeshselectionpage.h"
+#include "zdforsw/pages/editscan/cpmpmeshselectionpage.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 
 namespace

@@ -24,7 +24,7 @@
 #include "tests/support/meshbuilders.h"
 #include "tests/zdforsw/shownpageaccess.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/pages/cpmpprimitivespage.h"
+#include "zdforsw/pages/primitives/cpmpprimitivespage.h"
 #include "zdforsw/pages/selection/lockedpickimage.h"
 #include "zdforsw/views/cdocview.h"
 

@@ -23,7 +23,7 @@
 #include "platform/win32/shell.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/image/cgdipimage.h"
-#include "zdforsw/pages/cpmpunrollpage.h"
+#include "zdforsw/pages/unroll/cpmpunrollpage.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "zdforsw/pages/cpmpalignmeshpage.h"
+#include "zdforsw/pages/alignmesh/cpmpalignmeshpage.h"
 
 #include <cfloat>
 #include <cmath>

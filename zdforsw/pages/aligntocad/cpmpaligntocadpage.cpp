@@ -1,6 +1,6 @@
 // The Align Interactively page: its host page and controls, activation and closing, the accordion
 // of its groups, the button dispatch, the typed offsets and the one-step undo.
-#include "zdforsw/pages/cpmpaligntocadpage.h"
+#include "zdforsw/pages/aligntocad/cpmpaligntocadpage.h"
 
 #include "appservices/cregistrysettings.h"
 #include "appservices/localise.h"

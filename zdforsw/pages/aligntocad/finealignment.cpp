@@ -1,7 +1,7 @@
 // The fine alignment of the Align Interactively page: a best fit of the scan (or of its selected
 // or visible part) to one mesh made of the part's bodies and the document's other shown meshes,
 // then the whole scan moved by the result.
-#include "zdforsw/pages/cpmpaligntocadpage.h"
+#include "zdforsw/pages/aligntocad/cpmpaligntocadpage.h"
 
 #include "appservices/localise.h"
 #include "platform/host/documents/imodeldoc.h"

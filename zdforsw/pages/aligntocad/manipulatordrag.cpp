@@ -1,7 +1,7 @@
 // The manipulator of the Align Interactively page in its Interactive mode: hovering picks the
 // handle under the mouse from the view's pick image, and a drag on a handle moves the scan step by
 // step, scaled by the drag strength, with one undo snapshot for the whole drag.
-#include "zdforsw/pages/cpmpaligntocadpage.h"
+#include "zdforsw/pages/aligntocad/cpmpaligntocadpage.h"
 
 #include <cmath>
 

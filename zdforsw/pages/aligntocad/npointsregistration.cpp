@@ -1,6 +1,6 @@
 // The N-points registration of the Align Interactively page: points picked along the view ray on
 // the scan and on the CAD side, their numbered markers, and "Apply"/"Reset".
-#include "zdforsw/pages/cpmpaligntocadpage.h"
+#include "zdforsw/pages/aligntocad/cpmpaligntocadpage.h"
 
 #include "appkernel/core/math/meshquerygeometry.h"
 #include "appkernel/core/pointcloud/cnpointscollection.h"

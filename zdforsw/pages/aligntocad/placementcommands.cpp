@@ -1,7 +1,7 @@
 // The placement commands of the Align Interactively page: "Move to Model" puts the scan's box
 // centre on the bodies' box centre, "As Viewport" makes the scan's pose on the screen its pose in
 // the front view.
-#include "zdforsw/pages/cpmpaligntocadpage.h"
+#include "zdforsw/pages/aligntocad/cpmpaligntocadpage.h"
 
 #include "platform/host/documents/imodeldoc.h"
 #include "scene/cmeshobject.h"

@@ -1,6 +1,6 @@
 // The Interactive mode of the Align Interactively page: the manipulator on the scan's box centre,
 // the reference frame from the selected reference point or axis, and what the page draws.
-#include "zdforsw/pages/cpmpaligntocadpage.h"
+#include "zdforsw/pages/aligntocad/cpmpaligntocadpage.h"
 
 #include "appkernel/core/math/meshquerygeometry.h"
 #include "platform/host/pages/ipagecontrols.h"

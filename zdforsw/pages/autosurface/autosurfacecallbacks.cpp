@@ -1,7 +1,7 @@
 // The Automatic Surface page's answers to its controls: Preview, the quad presets, Apply, the
 // "Deviation" switch and the colour editor.
 #include "zdforsw/dialogs/editdeviationcolours.h"
-#include "zdforsw/pages/cpmpautosurfacepage.h"
+#include "zdforsw/pages/autosurface/cpmpautosurfacepage.h"
 #include "zdforsw/pages/inspectionbar.h"
 #include "zdforsw/pages/pagecontrolstate.h"
 

@@ -5,7 +5,7 @@
 #include "platform/mfc/messagebox.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/izdaddinservices.h"
-#include "zdforsw/pages/cpmpautosurfacepage.h"
+#include "zdforsw/pages/autosurface/cpmpautosurfacepage.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 bool CPMPAutoSurfacePage::CommitPreviewSurface(ZD_SubDSurfaceObject* surface, bool redraw)

@@ -1,7 +1,7 @@
 // The Automatic Surface page's layout: two group boxes, sixteen controls and the inspection bar.
 #include "appservices/localise.h"
 #include "zdforsw/common/textarray.h"
-#include "zdforsw/pages/cpmpautosurfacepage.h"
+#include "zdforsw/pages/autosurface/cpmpautosurfacepage.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/inspectionbar.h"
 #include "zdforsw/pages/pagestrings.h"

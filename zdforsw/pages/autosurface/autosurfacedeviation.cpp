@@ -13,7 +13,7 @@
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/mfc/modulestate.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/pages/cpmpautosurfacepage.h"
+#include "zdforsw/pages/autosurface/cpmpautosurfacepage.h"
 
 namespace
 {

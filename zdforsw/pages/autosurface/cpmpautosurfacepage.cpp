@@ -1,6 +1,6 @@
 // The Automatic Surface page's life: creation at connection, activation with its defaults and
 // the temporary mesh of host bodies, closing with or without the preview, help and drawing.
-#include "zdforsw/pages/cpmpautosurfacepage.h"
+#include "zdforsw/pages/autosurface/cpmpautosurfacepage.h"
 
 #include <algorithm>
 

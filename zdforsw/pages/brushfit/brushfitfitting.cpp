@@ -1,7 +1,7 @@
 // The Fit Sketch Entities page's fitting: the section points under the brush, the fit modes on the
 // selected ones, the corner tools, Auto Join, undo, and the host temporary bodies that show the
 // fitted entities.
-#include "zdforsw/pages/cpmpbrushfitpage.h"
+#include "zdforsw/pages/brushfit/cpmpbrushfitpage.h"
 
 #include <cfloat>
 #include <memory>

@@ -2,7 +2,7 @@
 // marks entity ends for the corner tools or, with CTRL, drives the automatic corner; and what the
 // page draws: markers on the entities' ends, the brush circle with the fit mode's icon, and the CTRL
 // stroke.
-#include "zdforsw/pages/cpmpbrushfitpage.h"
+#include "zdforsw/pages/brushfit/cpmpbrushfitpage.h"
 
 #include <GL/gl.h>
 

@@ -1,6 +1,6 @@
 // The Fit Sketch Entities page's life with the host: its controls and preferences, activation and
 // closing, and the control, key, menu and host-command callbacks.
-#include "zdforsw/pages/cpmpbrushfitpage.h"
+#include "zdforsw/pages/brushfit/cpmpbrushfitpage.h"
 
 #include <algorithm>
 #include <cwctype>

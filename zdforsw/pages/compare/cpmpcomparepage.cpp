@@ -1,6 +1,6 @@
 // The Compare page: its controls, its life from the Compare command to closing, and the host's
 // callbacks.
-#include "zdforsw/pages/cpmpcomparepage.h"
+#include "zdforsw/pages/compare/cpmpcomparepage.h"
 
 #include <cmath>
 

@@ -15,7 +15,7 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/compare/comparedpoints.h"
-#include "zdforsw/pages/cpmpcomparepage.h"
+#include "zdforsw/pages/compare/cpmpcomparepage.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"

@@ -1,6 +1,6 @@
 // The Cross Section page's life with the host: the host page and its controls, activation and
 // closing, the control callbacks, the control states and the section computation they trigger.
-#include "zdforsw/pages/cpmpcreate2dsketchpage.h"
+#include "zdforsw/pages/crosssection/cpmpcreate2dsketchpage.h"
 
 #include <cfloat>
 #include <cmath>

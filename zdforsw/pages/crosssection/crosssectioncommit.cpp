@@ -9,7 +9,7 @@
 #include "polylines/polylineoperations.h"
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "zdforsw/common/izdaddinservices.h"
-#include "zdforsw/pages/cpmpcreate2dsketchpage.h"
+#include "zdforsw/pages/crosssection/cpmpcreate2dsketchpage.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostentityselection.h"
 #include "zdforsw/swdocument/hostreferenceplanes.h"

@@ -16,7 +16,7 @@
 #include "scene/isceneobject.h"
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/image/cgdipimage.h"
-#include "zdforsw/pages/cpmpcreate2dsketchpage.h"
+#include "zdforsw/pages/crosssection/cpmpcreate2dsketchpage.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace

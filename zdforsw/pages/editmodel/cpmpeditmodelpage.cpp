@@ -1,6 +1,6 @@
 // The Edit Model page's life: made with its host page at connection, opened by New Freeform and
 // by the edit of a freeform feature, activated by the host, and let go at disconnection.
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 #include "appkernel/core/spatial/cmeshsearchtree.h"
 #include "appservices/cregistrysettings.h"

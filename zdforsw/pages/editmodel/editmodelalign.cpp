@@ -16,7 +16,7 @@
 #include "polylines/cmeshplanesection.h"
 #include "polylines/geometryutilities.h"
 #include "scene/cmeshobject.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 namespace
 {

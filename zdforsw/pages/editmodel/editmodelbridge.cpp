@@ -6,7 +6,7 @@
 
 #include "appservices/localise.h"
 #include "platform/mfc/messagebox.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/pages/editmodel/edgechainbridge.h"
 
 namespace

@@ -7,7 +7,7 @@
 #include "platform/mfc/messagebox.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/dialogs/editdeviationcolours.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/pages/editmodel/editmodelpreferences.h"
 #include "zdforsw/pages/editmodel/pagecontrolaccess.h"
 

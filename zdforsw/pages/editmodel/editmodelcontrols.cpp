@@ -6,7 +6,7 @@
 #include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/common/textarray.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The Edit Model page's delete command: the host's delete (command 16) while the page is open and
 // the shortcut menu's "Delete selected".
-#include "zdforsw/pages/cpmpeditmodelpage.h"
 #include "zdforsw/pages/editmodel/cagemarks.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 bool CPMPEditModelPage::DeleteSelected()
 {

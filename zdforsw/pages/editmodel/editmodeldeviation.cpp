@@ -10,9 +10,9 @@
 #include "pagegeometry/deviation/fitteddeviation.h"
 #include "subd/scenesurface/zdsubdmesh.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/editmodel/cagemarks.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/pages/pagecontrolstate.h"
 
 namespace

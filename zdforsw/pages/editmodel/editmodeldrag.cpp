@@ -7,7 +7,7 @@
 #include <cfloat>
 #include <cstdlib>
 
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // selected boundary edges, an extrusion of the selected faces, or a corner face at a single
 // selected boundary vertex. The new elements take over the selection, so that the rest of the drag
 // pulls them away from the old ones; a new boundary row slides out along its vertices' directions.
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 namespace
 {

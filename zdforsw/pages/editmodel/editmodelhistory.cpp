@@ -1,6 +1,6 @@
 // The Edit Model page's undo and redo: every change saves the cage first, and the host's undo and
 // redo buttons step through those snapshots.
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 void CPMPEditModelPage::SaveUndoState()
 {

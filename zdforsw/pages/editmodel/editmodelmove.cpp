@@ -10,8 +10,8 @@
 #include "platform/win32/keyboard.h"
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/image/cgdipimage.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
 #include "zdforsw/pages/editmodel/cdcstateguard.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace

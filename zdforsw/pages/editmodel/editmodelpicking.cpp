@@ -10,7 +10,7 @@
 #include "render/glstateguards.h"
 #include "render/pick/subdpickimages.h"
 #include "zdforsw/image/cgdipimage.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/pages/selection/lockedpickimage.h"
 #include "zdforsw/views/cdocview.h"
 

@@ -10,7 +10,7 @@
 #include "appkernel/core/math/meshquerygeometry.h"
 #include "platform/host/views/imodelview.h"
 #include "platform/win32/capture.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include "appkernel/core/spatial/meshpicking.h"
 #include "scene/cdrawoptions.h"
 #include "scene/cmeshobject.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 namespace
 {

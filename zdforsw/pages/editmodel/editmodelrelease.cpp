@@ -7,7 +7,7 @@
 
 #include "appkernel/core/system/processorcount.h"
 #include "platform/win32/capture.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 namespace
 {

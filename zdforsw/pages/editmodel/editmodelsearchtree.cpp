@@ -8,7 +8,7 @@
 
 #include "appkernel/core/spatial/cmeshsearchtree.h"
 #include "scene/cmeshobject.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include "appkernel/core/math/meshquerygeometry.h"
 #include "appkernel/core/spatial/meshclosestpoint.h"
 #include "appkernel/core/system/processorcount.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
 #include "zdforsw/pages/editmodel/cagemarks.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/views/cdocview.h"
 
 using namespace editmodel;

@@ -7,8 +7,8 @@
 
 #include "appkernel/core/spatial/meshclosestpoint.h"
 #include "appkernel/core/system/processorcount.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
 #include "zdforsw/pages/editmodel/cagemarks.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
 using namespace editmodel;
 

@@ -7,7 +7,7 @@
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "zdforsw/common/textarray.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/pages/editmodel/pagecontrolaccess.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/placedbox.h"

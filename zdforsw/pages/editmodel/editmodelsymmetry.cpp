@@ -2,8 +2,8 @@
 // cage's symmetry, and "Place on symmetry plane" moves selected boundary edges onto the plane.
 #include "appkernel/core/math/cplane.h"
 #include "appkernel/core/system/processorcount.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
 #include "zdforsw/pages/editmodel/cagemarks.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/pages/editmodel/pagecontrolaccess.h"
 
 using namespace editmodel;

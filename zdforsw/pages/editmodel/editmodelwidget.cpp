@@ -5,7 +5,7 @@
 
 #include "appservices/cregistrysettings.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/pages/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/pages/editmodel/editmodelpreferences.h"
 #include "zdforsw/pages/editmodel/pagecontrolaccess.h"
 #include "zdforsw/swdocument/cswdocument.h"

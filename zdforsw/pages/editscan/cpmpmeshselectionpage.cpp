@@ -1,6 +1,6 @@
 // The Edit Scan Data page: its controls, its life from the Edit Scan command to closing, its group
 // handling and the point information of a cloud.
-#include "zdforsw/pages/cpmpmeshselectionpage.h"
+#include "zdforsw/pages/editscan/cpmpmeshselectionpage.h"
 
 #include <chrono>
 #include <thread>

@@ -10,7 +10,7 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/addinmessages.h"
 #include "zdforsw/common/izdaddinservices.h"
-#include "zdforsw/pages/cpmpmeshselectionpage.h"
+#include "zdforsw/pages/editscan/cpmpmeshselectionpage.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 void CPMPMeshSelectionPage::ApplyAdaptiveDraw(bool adaptive)

@@ -9,7 +9,7 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/image/cgdipimage.h"
-#include "zdforsw/pages/cpmpmeshselectionpage.h"
+#include "zdforsw/pages/editscan/cpmpmeshselectionpage.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 

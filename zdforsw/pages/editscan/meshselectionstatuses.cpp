@@ -11,7 +11,7 @@
 #include "scene/cmeshstatusobject.h"
 #include "zdforsw/common/addinmessages.h"
 #include "zdforsw/dialogs/crenamedlg.h"
-#include "zdforsw/pages/cpmpmeshselectionpage.h"
+#include "zdforsw/pages/editscan/cpmpmeshselectionpage.h"
 #include "zdforsw/swdocument/cswdocument.h"
 
 namespace

@@ -1,6 +1,6 @@
 // The Fit Surface page's life: creation at connection, activation with its defaults and first
 // fit, closing with or without the surface body, help, the mouse fields and drawing.
-#include "zdforsw/pages/cpmpfitsurfacepage.h"
+#include "zdforsw/pages/fitsurface/cpmpfitsurfacepage.h"
 
 #include "appservices/cregistrysettings.h"
 #include "appservices/localise.h"

@@ -3,7 +3,7 @@
 #include "fitting/evaluation/cpointevaluator.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/pages/cpmpfitsurfacepage.h"
+#include "zdforsw/pages/fitsurface/cpmpfitsurfacepage.h"
 
 namespace
 {

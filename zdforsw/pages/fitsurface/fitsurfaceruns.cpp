@@ -6,8 +6,8 @@
 #include "appservices/localisecounts.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
-#include "zdforsw/pages/cpmpfitsurfacepage.h"
 #include "zdforsw/pages/fitsurface/cbspliner.h"
+#include "zdforsw/pages/fitsurface/cpmpfitsurfacepage.h"
 #include "zdforsw/swdocument/hostbsplinesurfaces.h"
 
 namespace

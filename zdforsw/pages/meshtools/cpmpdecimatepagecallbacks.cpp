@@ -1,5 +1,5 @@
 // The Mesh Tools page's activation and its control callbacks.
-#include "zdforsw/pages/cpmpdecimatepage.h"
+#include "zdforsw/pages/meshtools/cpmpdecimatepage.h"
 
 #include "appservices/localise.h"
 #include "appservices/localisecounts.h"

@@ -1,6 +1,6 @@
 // The Mesh Tools page's close: OK commits the preview into the scan or as a new "Mesh" feature;
 // every close drops the preview and gives the scan back its visibility and its own colours.
-#include "zdforsw/pages/cpmpdecimatepage.h"
+#include "zdforsw/pages/meshtools/cpmpdecimatepage.h"
 
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"

@@ -1,5 +1,5 @@
 // The Mesh Tools page's host page and controls, their states by mode, and its drawing.
-#include "zdforsw/pages/cpmpdecimatepage.h"
+#include "zdforsw/pages/meshtools/cpmpdecimatepage.h"
 
 #include "appservices/localise.h"
 #include "pagegeometry/meshtools/decimatemesh.h"

@@ -1,5 +1,5 @@
 // The Mesh Tools page's four operations on the control values, and the deviation map.
-#include "zdforsw/pages/cpmpdecimatepage.h"
+#include "zdforsw/pages/meshtools/cpmpdecimatepage.h"
 
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"

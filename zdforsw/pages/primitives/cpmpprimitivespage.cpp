@@ -1,6 +1,6 @@
 // The Extract Primitives page's life: creation at connection, activation with its preferences and
 // the host's selection filters switched off, closing with or without the result, help.
-#include "zdforsw/pages/cpmpprimitivespage.h"
+#include "zdforsw/pages/primitives/cpmpprimitivespage.h"
 #include "platform/host/pages/ipagehandler.h"
 
 #include "appservices/localise.h"

@@ -13,7 +13,7 @@
 #include "zdforsw/application/czdwdialogprocessinterface.h"
 #include "zdforsw/common/addinmessages.h"
 #include "zdforsw/dialogs/editdeviationcolours.h"
-#include "zdforsw/pages/cpmpprimitivespage.h"
+#include "zdforsw/pages/primitives/cpmpprimitivespage.h"
 #include "zdforsw/swdocument/primitivefitting.h"
 
 namespace

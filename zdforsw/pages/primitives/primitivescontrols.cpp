@@ -5,9 +5,9 @@
 #include "primitives/shapes/zdplane.h"
 #include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/common/izdaddinservices.h"
-#include "zdforsw/pages/cpmpprimitivespage.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
+#include "zdforsw/pages/primitives/cpmpprimitivespage.h"
 #include "zdforsw/swdocument/hostarrays.h"
 
 #include <iterator>

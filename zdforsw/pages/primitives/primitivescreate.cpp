@@ -12,7 +12,7 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/common/addinmessages.h"
 #include "zdforsw/common/izdaddinservices.h"
-#include "zdforsw/pages/cpmpprimitivespage.h"
+#include "zdforsw/pages/primitives/cpmpprimitivespage.h"
 #include "zdforsw/swdocument/primitivereferencegeometry.h"
 
 namespace

@@ -24,7 +24,7 @@
 #include "zdforsw/common/addinmessages.h"
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/autosurface/autosurfacedeviation.h"
-#include "zdforsw/pages/cpmpprimitivespage.h"
+#include "zdforsw/pages/primitives/cpmpprimitivespage.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
 #include "zdforsw/swdocument/primitivefitting.h"

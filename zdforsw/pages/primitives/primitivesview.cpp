@@ -18,7 +18,7 @@
 #include "render/pick/triangleidimage.h"
 #include "render/scene/glshapes.h"
 #include "scene/cmeshobject.h"
-#include "zdforsw/pages/cpmpprimitivespage.h"
+#include "zdforsw/pages/primitives/cpmpprimitivespage.h"
 #include "zdforsw/pages/selection/lockedpickimage.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"

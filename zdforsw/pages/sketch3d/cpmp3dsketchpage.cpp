@@ -1,6 +1,6 @@
 // The 3D Sketch on Scan page: its controls, its life from the command to the commit, and the
 // host's callbacks.
-#include "zdforsw/pages/cpmp3dsketchpage.h"
+#include "zdforsw/pages/sketch3d/cpmp3dsketchpage.h"
 
 #include <array>
 #include <utility>

@@ -1,6 +1,6 @@
 // The 3D Sketch on Scan page in the view: its drawing, the pick image of its splines, the repaint,
 // its part of the view's box, and the view and scan answers its editor asks for.
-#include "zdforsw/pages/cpmp3dsketchpage.h"
+#include "zdforsw/pages/sketch3d/cpmp3dsketchpage.h"
 
 #include <GL/gl.h>
 

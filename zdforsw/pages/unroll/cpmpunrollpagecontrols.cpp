@@ -1,6 +1,6 @@
 // The Unroll page's life with the host: the host page and its controls, activation, the control
 // callbacks and help.
-#include "zdforsw/pages/cpmpunrollpage.h"
+#include "zdforsw/pages/unroll/cpmpunrollpage.h"
 
 #include "appservices/localise.h"
 #include "appservices/localisecounts.h"

@@ -1,5 +1,5 @@
 // The Unroll page's deviation map of the scan on its preview, the tolerance, and the drawing.
-#include "zdforsw/pages/cpmpunrollpage.h"
+#include "zdforsw/pages/unroll/cpmpunrollpage.h"
 
 #include "appservices/localise.h"
 #include "fitting/evaluation/cpointevaluator.h"

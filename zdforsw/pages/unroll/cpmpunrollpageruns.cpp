@@ -1,5 +1,5 @@
 // The Unroll page's preview runs (decimation, noise reduction) and the commit of a preview on OK.
-#include "zdforsw/pages/cpmpunrollpage.h"
+#include "zdforsw/pages/unroll/cpmpunrollpage.h"
 
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
