@@ -347,7 +347,7 @@ public:
     bool HasHiddenElements() const { return m_bHiddenElements; }
 
     // ---- Search tree, delete, reset, snapping and symmetry (editmodelsearchtree.cpp,
-    // editmodeldeviation.cpp, editmodeldelete.cpp, editmodelsnap.cpp, editmodelsnaptomesh.cpp,
+    // editmodeldeviation.cpp, editmodeldelete.cpp, editmodeldragsnap.cpp, editmodelsnaptomesh.cpp,
     // editmodelsymmetry.cpp) ----
     // The background build of the page's tree: the octree over its meshes (all triangles, cell
     // 0.0005, depth 10), then the tree marked ready, also when the build failed (the tree is then
