@@ -4,6 +4,13 @@
 // dirty), the slide direction of edge extrusions and loop insertions, the on-plane flag of mirror
 // symmetry and the vertex ring: the faces around the vertex in walking order with their
 // neighbour vertices, rebuilt from scratch by BuildRing. The ring vectors keep their storage.
+//
+// Where its code is (under subd/):
+//   cage/csubdvertex.cpp          its state, its edges by kind, the boundary and valence tests
+//   cage/vertexring.cpp           the ring walks and the fan test
+//   patch/limitpoints.cpp         the limit point and the corner blocks of the patch build
+//   patch/cornerstages.cpp        the corner stages of the patch build
+//   refine/refinedpositions.cpp   its positions after each subdivision level
 
 #include <cfloat>
 #include <cstdint>

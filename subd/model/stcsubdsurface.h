@@ -13,6 +13,31 @@
 //
 // Mirror symmetry: with a plane set, the primary half (m_mirrored 0) is edited and the mirrored
 // half is regenerated from it by RebuildMirroredHalf; vertices on the plane are their own twins.
+//
+// Where its code is (under subd/, by what the part does to the cage):
+//   model/stcsubdsurface.cpp         element lists, copies and working copies, merges, look-ups
+//   model/cageconstruction.cpp       building and taking apart: vertices, edges, faces, orphans
+//   model/patchregions.cpp           connected components and patch regions of the faces
+//   model/rebuild.cpp                the incremental rebuild of the derived data
+//   layout/patchlayout.cpp           the patch layout, one patch per region
+//   cagefit/targetfit.cpp            fitting the cage to target points
+//   refine/increaseresolution.cpp    Increase Resolution
+//   editing/edgeloops.cpp            walks along edge loops and chains
+//   editing/edgeloopinsertion.cpp    inserting an edge loop
+//   editing/boundaryextrusion.cpp    growing an open cage at its boundary
+//   editing/boundaryrepair.cpp       repair of extraordinary boundary vertices
+//   editing/bridgezip.cpp            bridging and zipping boundary edges
+//   editing/deleteselection.cpp      deleting the selected part of the cage
+//   editing/faceextrusion.cpp        face extrusion and inset
+//   editing/facerepairs.cpp          small repairs: quad holes, diamond faces, dissolved vertices
+//   editing/quadcleanup.cpp          clean-up passes for remeshed and loaded quad cages
+//   editing/smoothing.cpp            smoothing and the fixed flag
+//   editing/vertexweld.cpp           welding two vertices into one
+//   editing/visibility.cpp           selection and visibility commands, the mirror refresh
+//   symmetry/mirrorsymmetry.cpp      the mirror plane and the mirrored half
+//   thicken/thicken.cpp              thickening into a closed shell, offsets along normals
+//   stream/subdstream.cpp            the binary cage stream, read and written
+//   templates/cagetemplates.cpp      cage templates (.ZDT and OBJ), loaded and saved
 
 #include <cstdint>
 #include <functional>

@@ -13,6 +13,12 @@
 // OnRButtonDblClk, OnRButtonDown, OnRButtonUp, OnMouseMove, OnMouseNotify, OnMouseSelect),
 // WantsScreenOverlay and DrawScreenOverlay (WantsOverlay, DrawOverlay), SetTargetObject
 // (SetScanObject), Show and ReleasePage (the initialisation and the teardown).
+//
+// Where its code is (under zdforsw/pages/):
+//   izdpage.cpp                           the shared state and the small services
+//   selection/izdpageselectiontools.cpp   the selection tools' controls, modes and settings
+//   selection/izdpageselectionbuttons.cpp the selection buttons and popup items
+//   selection/izdpageselectionmouse.cpp   the selection tools driven by the mouse
 
 #include "appkernel/core/math/talignedbbox.h"
 #include "appkernel/core/math/tmatrix34d.h"

@@ -9,6 +9,20 @@
 // keeps it in its document map with one reference; it leaves that map when its document is
 // destroyed and no other open document still shows its scan data. Everything runs on the host's
 // user-interface thread.
+//
+// Where its code is (this folder):
+//   cswdocument.cpp                 attaching and detaching; look-ups, bounding box, units
+//   cswdocumentevents.cpp           the document events it acts on itself
+//   cswdocumentstorage.cpp          the scene in the part's storage stream and in the backup files
+//   cswdocumentmacrofeatures.cpp    the macro features that stand for its scene objects
+//   cswdocumentimport.cpp           scan import: the dispatch by extension, the mesh formats
+//   cswdocumentpointcloudimport.cpp scan import of the laser-scanner formats (E57, PTX)
+//   cswdocumentbackupimport.cpp     import of the add-in's own backup files as new data
+//   cswdocumenthostmeshes.cpp       new meshes made from host geometry (mesh bodies, bodies, faces)
+//   cswdocumentexport.cpp           mesh export as STL
+//   cswdocumenttemplate.cpp         new freeform surfaces from cage templates
+//   cswdocumentautosurfacing.cpp    the Automatic Surfacing run
+//   cswdocumentinstantcompare.cpp   the instant compare of the shown scans with the part's bodies
 
 #include <cstdint>
 #include <map>

@@ -14,6 +14,14 @@
 //
 // Lengths are metres and angles radians; picking and registration work in millimetres. Everything
 // runs on the UI thread.
+//
+// Where its code is (this folder):
+//   cpmpaligntocadpage.cpp   its life, controls, accordion, buttons, typed offsets, undo
+//   interactivemode.cpp      the Interactive mode: manipulator, reference frame; the drawing
+//   manipulatordrag.cpp      the manipulator's hover and drag
+//   placementcommands.cpp    "Move to Model" and "As Viewport"
+//   npointsregistration.cpp  the N-points registration
+//   finealignment.cpp        the fine alignment
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -9,6 +9,14 @@
 // Every activation puts the choices back to their defaults; the page keeps no preference of its
 // own but the application's deviation colours ("CompareColours"). Host's user-interface thread
 // only, apart from the deviation colouring's parallel workers.
+//
+// Where its code is (this folder):
+//   cpmpautosurfacepage.cpp   its life: creation, activation, closing, help, drawing
+//   autosurfacecontrols.cpp   the layout and the inspection bar
+//   autosurfacecallbacks.cpp  the answers to the controls
+//   autosurfacepreview.cpp    the preview run and its temporary bodies
+//   autosurfacedeviation.cpp  the deviation map of the preview
+//   autosurfacecommit.cpp     the preview kept on OK
 
 #include <cstdint>
 #include <functional>

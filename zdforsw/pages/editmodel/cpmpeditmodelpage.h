@@ -9,6 +9,32 @@
 //
 // Ownership: a new surface belongs to the page until OK hands it to the scene; the surface of a
 // feature belongs to the scene and is edited in place.
+//
+// Where its code is (this folder):
+//   cpmpeditmodelpage.cpp    its life: creation, Open, activation, release, preferences, help
+//   editmodelcontrols.cpp    the layout: shortcut menu, groups, controls, the bitmap button rows
+//   editmodelcallbacks.cpp   the answers to the controls and the shortcut menu
+//   editmodelstate.cpp       selection flags and controls kept in step with the cage; the rebuild
+//   editmodelhistory.cpp     undo and redo through the cage snapshots
+//   editmodelclose.cpp       closing: the new surface committed or the edited feature redefined
+//   editmodelpicking.cpp     the cage element under the pointer (pick image), hover, click select
+//   editmodelpress.cpp       left-button press and double-click; the add-face tools' corners
+//   editmodelmove.cpp        pointer moves: hover, rubber band, the start of a drag
+//   editmodeldrag.cpp        drag steps: the selection moved, slid, turned or scaled
+//   editmodelrelease.cpp     left-button release: the end of a drag, welds, selection
+//   editmodelduplicate.cpp   the selection duplicated at the start of a drag
+//   editmodeldragsnap.cpp    dragged points snapped onto the scan
+//   editmodelsnaptomesh.cpp  "Snap To Mesh", also after refining or smoothing
+//   editmodelraypick.cpp     the ray pick through the reference meshes
+//   editmodelsearchtree.cpp  the closest-point search tree over the reference meshes, its worker
+//   editmodelalign.cpp       the align tool
+//   editmodelbridge.cpp      "Bridge Edges"
+//   editmodelcommands.cpp    the one-click cage edits of the Tools group, the visibility commands
+//   editmodeldelete.cpp      the host's delete and "Delete selected"
+//   editmodelsymmetry.cpp    the mirror plane and "Place on symmetry plane"
+//   editmodeldeviation.cpp   "Real-time deviation": its controls and the surface's colours
+//   editmodeldraw.cpp        what the page draws in the view
+//   editmodelwidget.cpp      the manipulator's place and type; the page's part of the view's box
 #include <cstdint>
 #include <memory>
 #include <string>

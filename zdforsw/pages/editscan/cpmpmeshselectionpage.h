@@ -16,6 +16,13 @@
 // Removing or replacing triangles invalidates triangle records: every such change forgets the
 // wand seed and the picked id, drops what the mesh object derived from the old triangles, and
 // marks the mesh's stored statuses stale (a stale status is refused, with a word to the user).
+//
+// Where its code is (this folder):
+//   cpmpmeshselectionpage.cpp  its controls, its life, its groups, a cloud's point information
+//   meshselectionbuttons.cpp   the buttons: delete, cut, copy, undo, the clipping box's commands
+//   meshselectionstatuses.cpp  the stored statuses
+//   meshselectioncloud.cpp     a point cloud: adaptive drawing, a new cloud from one tree level
+//   meshselectionmouse.cpp     the view: pick image, mouse, drawing
 #include <memory>
 #include <string>
 #include <vector>

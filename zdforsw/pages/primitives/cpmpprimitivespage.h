@@ -13,6 +13,14 @@
 // page's own state depends on the host's answers otherwise. Preferences ("Preferences"):
 // "PrimitivesCompareTolerance", "CreatePrimitiveAsAFolder" and the shared "CompareColours". Host's
 // user-interface thread only, apart from the deviation colouring's parallel workers.
+//
+// Where its code is (this folder):
+//   cpmpprimitivespage.cpp   its life: creation, activation, closing, help
+//   primitivescontrols.cpp   the layout, and the rules that show and enable the controls
+//   primitivescallbacks.cpp  the answers to the controls
+//   primitivesfitting.cpp    the fitting runs, the preview and the deviation map
+//   primitivesview.cpp       the view: the symmetry plane's manipulator, picking, mouse, drawing
+//   primitivescreate.cpp     the result built in the target part
 
 #include <cstdint>
 #include <memory>
