@@ -1,5 +1,5 @@
 #pragma once
-// The Align By Reference page object (its handler object is in handlers/cpmphandlers.h): the
+// The Align By Reference page object (its handler object is in pages/handlers/cpmphandlers.h): the
 // user picks up to three CAD references (reference planes, axes or sketch lines, reference or
 // sketch points) into three boxes, says for each plane or axis which world plane or axis it is to
 // become, may flip it and add offsets and rotations; the page shows the resulting coordinate

@@ -1,5 +1,5 @@
 #pragma once
-// The Align Interactively page object (its handler object is in handlers/cpmphandlers.h): moves one
+// The Align Interactively page object (its handler object is in pages/handlers/cpmphandlers.h): moves one
 // scan, a mesh or a point cloud, onto the CAD bodies of the active part. Its three groups follow an
 // accordion and set the page mode: "Interactive" (mode 0: the manipulator, typed offsets and
 // rotations about the manipulator or a selected reference point or axis), "N Points Align" (mode 1:

@@ -1,5 +1,5 @@
 #pragma once
-// The Automatic Surface page ("Auto Freeform"; its handler object is in handlers/cpmphandlers.h):
+// The Automatic Surface page ("Auto Freeform"; its handler object is in pages/handlers/cpmphandlers.h):
 // the designer picks a quad count, a level of feature detail and a symmetry plane, previews the
 // freeform cage the quad remesher lays over the scan as temporary host bodies, may colour the
 // preview by its deviation from the scan, and keeps it with OK as a "Quad Surface" feature.

@@ -1,5 +1,5 @@
 #pragma once
-// The Fit Sketch Entities page object (its handler object is in handlers/cpmphandlers.h): while
+// The Fit Sketch Entities page object (its handler object is in pages/handlers/cpmphandlers.h): while
 // the user edits a host 2D sketch, a brush over the points of the section sketches in the view
 // selects them, and lines, arcs, circles, points, rectangles, slots and hexagons are fitted to
 // them (on every release with Instant Fit, else once per fit button). Entity ends are joined at

@@ -1,5 +1,5 @@
 #pragma once
-// The Compare page object (its handler object is in handlers/cpmphandlers.h): the scans of the
+// The Compare page object (its handler object is in pages/handlers/cpmphandlers.h): the scans of the
 // active document coloured by their signed distance to the CAD bodies of the part, or of the
 // assembly's part components, with the share of points within the zero-range tolerance, the
 // range of the colour scale and an editor of its colours.

@@ -1,5 +1,5 @@
 #pragma once
-// The Cross Section page object (its handler object is in handlers/cpmphandlers.h): a slicing
+// The Cross Section page object (its handler object is in pages/handlers/cpmphandlers.h): a slicing
 // plane placed relative to the reference the "Cross-Section" command hands over (a plane moved by
 // an offset, or an axis the plane turns about), the shown meshes and point clouds cut by it, by a
 // stack of planes or by planes at a spacing, previewed live; OK turns the sections into section

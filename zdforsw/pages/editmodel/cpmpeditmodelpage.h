@@ -5,7 +5,7 @@
 // OK keeps the result: a new surface goes into the document's scene with its feature, an edited
 // feature is redefined; every other close gives back the cage exactly as it was opened. The edit
 // history steps through the changes made while the page is open. Its handler object is in
-// handlers/cpmphandlers.h.
+// pages/handlers/cpmphandlers.h.
 //
 // Ownership: a new surface belongs to the page until OK hands it to the scene; the surface of a
 // feature belongs to the scene and is edited in place.

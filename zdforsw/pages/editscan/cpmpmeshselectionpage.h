@@ -1,5 +1,5 @@
 #pragma once
-// The Edit Scan Data page object (its handler object is in handlers/cpmphandlers.h): one mesh or
+// The Edit Scan Data page object (its handler object is in pages/handlers/cpmphandlers.h): one mesh or
 // point cloud of the active part edited in place. On a mesh the user selects triangles with the
 // page base's tools, deletes them (one deletion can be undone), or cuts or copies them into a new
 // "Mesh" feature, and keeps named statuses of what is hidden and selected (scene objects beside

@@ -1,5 +1,5 @@
 #pragma once
-// The Fit Surface page object (its handler object is in handlers/cpmphandlers.h): one B-spline
+// The Fit Surface page object (its handler object is in pages/handlers/cpmphandlers.h): one B-spline
 // surface fitted to the scan triangles selected before the page opened, shown as a preview over
 // the scan with the scan coloured by its deviation from it. The designer changes the control
 // counts, the expansion, the smoothness and the orientation and fits again ("Preview"), or lets

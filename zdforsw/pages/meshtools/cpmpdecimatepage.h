@@ -1,5 +1,5 @@
 #pragma once
-// The Mesh Tools page object (its handler object is in handlers/cpmphandlers.h): one page behind
+// The Mesh Tools page object (its handler object is in pages/handlers/cpmphandlers.h): one page behind
 // the four commands Decimate, Reduce Noise, Unroll and Scale. The command gives it the scan, its
 // title and its mode (0 Decimate, 1 Reduce Noise, 2 Unroll, 3 Scale) and opens it; the mode picks
 // the groups shown.

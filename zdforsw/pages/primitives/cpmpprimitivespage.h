@@ -1,6 +1,6 @@
 #pragma once
 // The Extract Primitives page ("Create Primitives"; its handler object is in
-// handlers/cpmphandlers.h). The designer selects triangles of one scan mesh with the page base's
+// pages/handlers/cpmphandlers.h). The designer selects triangles of one scan mesh with the page base's
 // selection tools, presses a primitive button, and the page fits a plane, cylinder, cone, sphere or
 // symmetry start plane to the corners of the selected visible triangles, optionally constrained by
 // a host face, reference plane or axis picked into "Constrain". The result is shown as temporary

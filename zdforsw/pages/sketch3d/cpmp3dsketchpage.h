@@ -1,5 +1,5 @@
 #pragma once
-// The 3D Sketch on Scan page object (its handler object is in handlers/cpmphandlers.h): the user
+// The 3D Sketch on Scan page object (its handler object is in pages/handlers/cpmphandlers.h): the user
 // places points and splines on the scan with the "Tools" buttons and the mouse, edits them, may
 // watch their deviation from the scan, and on OK gets them as host 3D sketch geometry.
 //

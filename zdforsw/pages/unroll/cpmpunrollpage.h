@@ -1,5 +1,5 @@
 #pragma once
-// The Unroll page object (its handler object is in handlers/cpmphandlers.h). It is registered but
+// The Unroll page object (its handler object is in pages/handlers/cpmphandlers.h). It is registered but
 // nothing in the add-in creates or opens it: an owner gives it the add-in (Show), a mesh object
 // (SetTargetObject) and opens it (Open), as the add-in does for its other pages.
 //
