@@ -198,6 +198,39 @@ TEST_F(PartGeometryTest, ARevolvesBodyGoesWithItsFeature)
     EXPECT_EQ(BodyCount(*older, swSolidBody), 1);
 }
 
+// A planar surface's body goes with its feature too: its insertion undone, or the feature deleted
+// after a reopen.
+TEST_F(PartGeometryTest, APlanarSurfacesBodyGoesWithItsFeature)
+{
+    cModelDoc* part = NewPart();
+    cPartGeometry* geometry = cPartGeometry::Of(*part);
+    std::string error;
+    ASSERT_TRUE(geometry->OpenSketch(L"Front Plane", error)) << error;
+    const double corners[4][2] = {{0, 0}, {0.02, 0}, {0.02, 0.01}, {0, 0.01}};
+    for (int i = 0; i < 4; ++i)
+        geometry->Sketches().CreateLine(corners[i][0], corners[i][1], 0, corners[(i + 1) % 4][0],
+                                        corners[(i + 1) % 4][1], 0, nullptr);
+    VARIANT_BOOL made = VARIANT_FALSE;
+    ASSERT_EQ(part->InsertPlanarRefSurface(&made), S_OK);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(geometry->Bodies().empty());
+    EXPECT_EQ(BodyCount(*part, swSheetBody), 1);
+
+    EXPECT_FALSE(part->UndoStep().empty());
+    EXPECT_EQ(BodyCount(*part, swAllBodies), 0);
+    EXPECT_FALSE(part->RedoStep().empty());
+    EXPECT_EQ(BodyCount(*part, swSheetBody), 1);
+
+    cModelDoc* reopened = Reopen(part, "surface.SLDPRT", error);
+    ASSERT_NE(reopened, nullptr) << error;
+    EXPECT_EQ(BodyCount(*reopened, swSheetBody), 1);
+    cFeature* surface = reopened->Features().AtReverse(0);
+    EXPECT_EQ(surface->TypeName(), L"RefSurface");
+    reopened->DeleteFeature(*surface);
+    EXPECT_EQ(BodyCount(*reopened, swAllBodies), 0);
+    EXPECT_TRUE(cPartGeometry::Of(*reopened)->StepContents().bodies.empty());
+}
+
 // A sketch is its feature from its opening on; closed empty, a 2D sketch stays and a 3D one is
 // deleted; a closed sketch opens again for editing, and a new one takes the first free name.
 TEST_F(PartGeometryTest, ASketchIsAFeatureWhileOpenAndAnEmpty3DSketchIsDeletedAtItsClose)

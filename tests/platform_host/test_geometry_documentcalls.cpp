@@ -148,7 +148,7 @@ TEST_F(DocumentCallsTest, APlanarSurfaceClosesTheActiveSketchAndCoversItsLoop)
     m_Part->InsertPlanarRefSurface(&made);
     EXPECT_TRUE(made);
     EXPECT_EQ(Geometry().Sketches().Active(), nullptr);
-    EXPECT_EQ(Geometry().Bodies().size(), 1u);
+    EXPECT_EQ(Geometry().AllBodies().size(), 1u);
     EXPECT_EQ(m_Part->Features().AtReverse(1)->TypeName(), L"ProfileFeature");
 }
 

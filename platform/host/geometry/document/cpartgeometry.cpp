@@ -69,6 +69,13 @@ std::vector<CComPtr<IBody2>> MadeBodies(const cFeature& feature)
     return bodies;
 }
 
+// The features that keep bodies of their own, saved in their blocks: a macro feature (what its
+// last rebuild made), a revolve and a planar surface.
+bool KeepsItsBodies(const cFeature& feature)
+{
+    return feature.Macro() || feature.TypeName() == L"Revolve" || feature.TypeName() == L"RefSurface";
+}
+
 } // namespace
 
 cPartGeometry::cPartGeometry(cModelDoc& document) : m_Document(document), m_Sketches(MakeHostObject<cSketchManager>())
@@ -276,8 +283,10 @@ CComPtr<IDispatch> cPartGeometry::InsertPlanarSurface()
     const CComPtr<cBody> body = PlanarSurfaceFromSketch(*sketch);
     if (!body)
         return {};
-    AddBody(static_cast<IBody2*>(body.p));
-    return static_cast<IFeature*>(m_Document.AddFeature(L"RefSurface", L"Surface-Plane"));
+    // The body is the feature's, as a revolve's is.
+    cFeature* feature = m_Document.AddFeature(L"RefSurface", L"Surface-Plane");
+    feature->SetBodies({CComPtr<IDispatch>(static_cast<IBody2*>(body.p))});
+    return static_cast<IFeature*>(feature);
 }
 
 CComPtr<IDispatch> cPartGeometry::InsertRevolve(bool solid, double angle)
@@ -419,7 +428,7 @@ void cPartGeometry::Save(std::map<std::wstring, tByteBlock>& blocks) const
     for (const CComPtr<cFeature>& feature : m_Document.Features().All())
         if (const cSketch* sketch = SketchOf(feature->Name()))
             feature->GeometryBlock() = sketch->ToBlock();
-        else if (feature->Macro() || feature->TypeName() == L"Revolve")
+        else if (KeepsItsBodies(*feature))
             feature->GeometryBlock() = feature->Bodies().empty() ? tByteBlock() : SerializeBodies(MadeBodies(*feature));
 }
 
@@ -437,8 +446,8 @@ bool cPartGeometry::Load(const std::map<std::wstring, tByteBlock>& blocks, std::
     {
         const std::wstring& type = feature->TypeName();
         // A macro feature shows the bodies its last rebuild made, as saved, until it is rebuilt; a
-        // revolve its own. A revolve saved with no block has its body among the part's.
-        if ((feature->Macro() || type == L"Revolve") && !feature->GeometryBlock().empty())
+        // revolve or a planar surface its own. One saved with no block has its body among the part's.
+        if (KeepsItsBodies(*feature) && !feature->GeometryBlock().empty())
         {
             std::vector<CComPtr<IBody2>> made;
             std::string reason;
