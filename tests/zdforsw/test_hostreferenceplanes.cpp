@@ -207,9 +207,9 @@ protected:
         ASSERT_NE(sketch, nullptr);
         EXPECT_EQ(sketch->Segments().size(), 4u);
         EXPECT_EQ(sketch->RelationCount(), 4u);
-        ASSERT_EQ(Geometry(&part).Bodies().size(), 1u);
+        ASSERT_EQ(Geometry(&part).AllBodies().size(), 1u);
         // The shape keeps its extents in float precision.
-        EXPECT_NEAR(Area(Geometry(&part).Bodies().front()), 0.04 * 0.02, 1e-9);
+        EXPECT_NEAR(Area(Geometry(&part).AllBodies().front()), 0.04 * 0.02, 1e-9);
         EXPECT_EQ(part.Features().AtReverse(0)->Name(), L"SurfacePlane");
     }
 };
