@@ -77,7 +77,7 @@ file(WRITE ${WORK}/import.zrun "register \"${MODULE}\"
 load-addin ZDForSW.SwAddin
 new part
 answer-file \"${SAMPLE}\"
-answer ok 1020=0 1036=1 1035=0
+answer ok \"Imported file units\"=0 \"Centre imported data on origin\"=on \"Map Z to Y Axis\"=off
 click Import
 graphics-extent
 ")

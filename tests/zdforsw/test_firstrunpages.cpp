@@ -349,7 +349,7 @@ protected:
         for (const char* line : {"load-addin ZDForSW.SwAddin", "new part"})
             run(line);
         run("answer-file \"" + SampleScan() + "\"");
-        run("answer ok 1020=0 1036=0 1035=0");
+        run(R"(answer ok "Imported file units"=0 "Centre imported data on origin"=off "Map Z to Y Axis"=off)");
         run("click OnImportMesh");
         std::set<std::string> walked;
         for (const stPageWalk& step : Walk())

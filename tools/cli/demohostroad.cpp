@@ -27,7 +27,8 @@ bool RunHostRoad(const std::filesystem::path& sample, std::string& error)
                               "answer-file " +
                               Quoted(sample) +
                               "\n"
-                              "answer ok 1020=0 1036=1 1035=0\n"
+                              "answer ok \"Imported file units\"=0 \"Centre imported data on origin\"=on "
+                              "\"Map Z to Y Axis\"=off\n"
                               "click Import\n"
                               "save " +
                               Quoted(part) +

@@ -5,7 +5,7 @@ file(WRITE temporaries-first.zrun "register ../../../build/zdforsw/libzdforsw.so
 load-addin ZDForSW.SwAddin
 new part
 answer-file ../../data/mesh/tetra.stl
-answer ok 1020=0 1036=0 1035=0
+answer ok \"Imported file units\"=0 \"Centre imported data on origin\"=off \"Map Z to Y Axis\"=off
 click Import
 save keep.SLDPRT
 ")
