@@ -23,7 +23,15 @@ constexpr int kIterations = 60;
 // The radius error, in RMS of the positions, below which the positions alone fix the radius.
 constexpr double kLeastRadiusError = 1.0;
 
-struct stCylinderCache;
+// The parameters: the axis point's offset along side and up, the axis's turn towards them, the
+// radius.
+struct stCylinderAt
+{
+    tVector3d point, direction;
+    double radius;
+    // d direction / d turn towards side and up.
+    tVector3d turnSide, turnUp;
+};
 
 struct stRefinement
 {
@@ -36,17 +44,10 @@ struct stRefinement
     tVector3d direction, side, up;
     double positionWeight = 1.0;
     double normalWeight = 1.0;
-    stCylinderCache* cache = nullptr;
-};
-
-// The parameters: the axis point's offset along side and up, the axis's turn towards them, the
-// radius.
-struct stCylinderAt
-{
-    tVector3d point, direction;
-    double radius;
-    // d direction / d turn towards side and up.
-    tVector3d turnSide, turnUp;
+    // The minimiser asks for every residual at one set of parameters before it moves them: the
+    // cylinder of the last set asked for.
+    double cachedParams[5] = {DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};
+    stCylinderAt cached{};
 };
 
 stCylinderAt MakeCylinderAt(const double* p, const stRefinement& r)
@@ -58,21 +59,14 @@ stCylinderAt MakeCylinderAt(const double* p, const stRefinement& r)
             (r.up - direction * direction.Dot(r.up)) * (1.0 / length)};
 }
 
-// The minimiser asks for every residual at one set of parameters before it moves them.
-struct stCylinderCache
+const stCylinderAt& CylinderAt(const double* p, stRefinement& r)
 {
-    double params[5] = {DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};
-    stCylinderAt cylinder{};
-};
-
-const stCylinderAt& CylinderAt(const double* p, const stRefinement& r, stCylinderCache& cache)
-{
-    if (!std::equal(p, p + 5, cache.params))
+    if (!std::equal(p, p + 5, r.cachedParams))
     {
-        std::copy(p, p + 5, cache.params);
-        cache.cylinder = MakeCylinderAt(p, r);
+        std::copy(p, p + 5, r.cachedParams);
+        r.cached = MakeCylinderAt(p, r);
     }
-    return cache.cylinder;
+    return r.cached;
 }
 
 // The component of v across the axis.
@@ -104,8 +98,8 @@ stResidualOf ResidualOf(int i, const stRefinement& r)
 
 double Residual(const double* p, int i, void* context)
 {
-    const stRefinement& r = *static_cast<const stRefinement*>(context);
-    const stCylinderAt& c = CylinderAt(p, r, *r.cache);
+    stRefinement& r = *static_cast<stRefinement*>(context);
+    const stCylinderAt& c = CylinderAt(p, r);
     const stResidualOf of = ResidualOf(i, r);
     const tVector3d w = Across(r.positions[of.point] - c.point, c.direction);
     const double rho = w.Length();
@@ -121,8 +115,8 @@ double Residual(const double* p, int i, void* context)
 
 void JacobianRow(double* out, const double* p, int i, void* context)
 {
-    const stRefinement& r = *static_cast<const stRefinement*>(context);
-    const stCylinderAt& c = CylinderAt(p, r, *r.cache);
+    stRefinement& r = *static_cast<stRefinement*>(context);
+    const stCylinderAt& c = CylinderAt(p, r);
     const stResidualOf of = ResidualOf(i, r);
     const tVector3d y = r.positions[of.point] - c.point;
     const double along = y.Dot(c.direction);
@@ -163,11 +157,10 @@ void JacobianRow(double* out, const double* p, int i, void* context)
 }
 
 // The standard error of the radius that the positions alone leave, from the normal equations of
-// their radial distances about the cylinder, in units of the positions' RMS.
+// their radial distances about the cylinder, in units of the positions' RMS (the rows carry the
+// position weight, which the result takes back out).
 double RadiusErrorOfPositions(const double* params, stRefinement& r)
 {
-    const double weight = r.positionWeight;
-    r.positionWeight = 1.0;
     cLinearSystem system(5);
     double row[5];
     for (std::size_t i = 0; i < r.positions.size(); ++i)
@@ -175,14 +168,13 @@ double RadiusErrorOfPositions(const double* params, stRefinement& r)
         JacobianRow(row, params, int(i), &r);
         system.AddRow(row, 0.0);
     }
-    r.positionWeight = weight;
     for (uint32_t k = 0; k < 5; ++k)
         system.b[k] = k == 4 ? 1.0 : 0.0;
     double x[5];
     // Positions that hold no cylinder at all leave the radius undetermined.
     if (!system.Solve(x, 1e-14))
         return DBL_MAX;
-    return std::sqrt(std::max(x[4], 0.0));
+    return r.positionWeight * std::sqrt(std::max(x[4], 0.0));
 }
 
 } // namespace
@@ -225,8 +217,6 @@ bool RefineCylinderByNormals(const cFitContainer& points, tCylinder<double>& cyl
     }
     if (r.oriented.size() < kMinimumOrientedPoints)
         return false;
-    stCylinderCache cache;
-    r.cache = &cache;
     double params[5] = {0.0, 0.0, 0.0, 0.0, cylinder.radius};
     // Where the positions hold the radius within their own noise, they alone decide: a scan's
     // normals, taken from its triangles, lean at its borders and edges, and would only pull.
