@@ -1,9 +1,10 @@
 // Extract Primitives' fits on a brushed region of half a million scan vertices (a 708 x 708 grid,
-// every triangle selected), in metres as the scene holds them, with 0.004 mm of noise (a twentieth of the vertices' spacing, as a scan of 0.5 mm spacing has 0.025 mm): a third of
-// the rows on the shape the brush was meant for and two thirds on the face beside it, the case
-// the consensus is for (points gathered, the dominant shape found, fitted and refined). A region
-// on which no shape of the kind is dominant, two planes meeting at an edge, is refused. The
-// "fitted" counter tells whether the last fit made a shape.
+// every triangle selected), in metres as the scene holds them, with 0.004 mm of noise (a twentieth
+// of the vertices' spacing, as a scan of 0.5 mm spacing has 0.025 mm): a third of the rows on the
+// shape the brush was meant for and two thirds on the face beside it, the case the consensus is for
+// (points gathered, the dominant shape found, fitted and refined). A region on which no shape of
+// the kind is dominant, two planes meeting at an edge, is refused. The "fitted" counter tells
+// whether the last fit made a shape.
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
@@ -42,6 +43,17 @@ void BuildRegion(cMesh& mesh, Shape shape, Beside beside)
         mesh.GetVertex(i)->Select();
 }
 
+// Runs the fit on the region for the timing; "fitted" says whether its last run made a shape.
+template <typename Fit>
+void TimeFit(benchmark::State& state, cMesh& mesh, Fit fit)
+{
+    bool fitted = false;
+    for (auto _ : state)
+        fitted = fit(mesh);
+    state.counters["fitted"] = fitted ? 1 : 0;
+    state.SetItemsProcessed(state.iterations() * mesh.GetVertexCount());
+}
+
 void BM_FitBrushedCylinder(benchmark::State& state)
 {
     // Three quarters of a boss 12 mm round and 15 mm high, and the plane at its foot out to 10 mm.
@@ -56,11 +68,7 @@ void BM_FitBrushedCylinder(benchmark::State& state)
             const double a = 1.5 * kPi * s, r = 12 + 10 * t;
             return tVector3d(r * std::cos(a), r * std::sin(a), 0);
         });
-    bool fitted = false;
-    for (auto _ : state)
-        fitted = FitCylinderToSelection(mesh, kUnset, kUnset, 1.1) != nullptr;
-    state.counters["fitted"] = fitted ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * mesh.GetVertexCount());
+    TimeFit(state, mesh, [](cMesh& m) { return FitCylinderToSelection(m, kUnset, kUnset, 1.1) != nullptr; });
 }
 BENCHMARK(BM_FitBrushedCylinder)->Unit(benchmark::kMillisecond);
 
@@ -80,11 +88,7 @@ void BM_FitBrushedSphere(benchmark::State& state)
             const double a = 1.5 * kPi * s;
             return tVector3d(12 * std::cos(a), 12 * std::sin(a), 16 - 15 * t);
         });
-    bool fitted = false;
-    for (auto _ : state)
-        fitted = FitSphereToSelection(mesh, kUnset) != nullptr;
-    state.counters["fitted"] = fitted ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * mesh.GetVertexCount());
+    TimeFit(state, mesh, [](cMesh& m) { return FitSphereToSelection(m, kUnset) != nullptr; });
 }
 BENCHMARK(BM_FitBrushedSphere)->Unit(benchmark::kMillisecond);
 
@@ -102,11 +106,7 @@ void BM_FitBrushedCone(benchmark::State& state)
             const double a = 2 * kPi * s;
             return tVector3d(5 * std::cos(a), 5 * std::sin(a), 5 - 20 * t);
         });
-    bool fitted = false;
-    for (auto _ : state)
-        fitted = FitConeToSelection(mesh, kUnset, kUnset, 1.0) != nullptr;
-    state.counters["fitted"] = fitted ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * mesh.GetVertexCount());
+    TimeFit(state, mesh, [](cMesh& m) { return FitConeToSelection(m, kUnset, kUnset, 1.0) != nullptr; });
 }
 BENCHMARK(BM_FitBrushedCone)->Unit(benchmark::kMillisecond);
 
@@ -117,11 +117,7 @@ void BM_RefuseCylinderOnAnEdge(benchmark::State& state)
     BuildRegion(
         mesh, [](double s, double t) { return tVector3d(40 * s, 0, 40 * t); },
         [](double s, double t) { return tVector3d(40 * s, 40 * t, 0); });
-    bool fitted = false;
-    for (auto _ : state)
-        fitted = FitCylinderToSelection(mesh, kUnset, kUnset, 1.1) != nullptr;
-    state.counters["fitted"] = fitted ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * mesh.GetVertexCount());
+    TimeFit(state, mesh, [](cMesh& m) { return FitCylinderToSelection(m, kUnset, kUnset, 1.1) != nullptr; });
 }
 BENCHMARK(BM_RefuseCylinderOnAnEdge)->Unit(benchmark::kMillisecond);
 } // namespace
