@@ -1,8 +1,8 @@
 #include "platform/host/commands/hostcommandnames.h"
 
 #include "platform/host/application/csldworks.h"
+#include "platform/mfc/afxstr.h"
 
-#include <cwctype>
 #include <utility>
 
 namespace
@@ -15,21 +15,12 @@ constexpr std::pair<const wchar_t*, long> kCommands[] = {
     {L"Sketch", 45},
 };
 
-bool SameWithoutCase(const std::wstring& a, const wchar_t* b)
-{
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != L'\0'; ++i)
-        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
-            return false;
-    return i == a.size() && b[i] == L'\0';
-}
-
 } // namespace
 
 std::optional<long> HostCommandByName(const std::wstring& name)
 {
     for (const auto& [known, command] : kCommands)
-        if (SameWithoutCase(name, known))
+        if (CString(name.c_str()).CompareNoCase(known) == 0)
             return command;
     return std::nullopt;
 }
