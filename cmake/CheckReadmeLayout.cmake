@@ -1,7 +1,8 @@
 # Checks the README's Layout table against the build's folders and targets (LAYOUT, written at
 # configure time: a line "folder|its targets|the project libraries they link"): every folder has
 # one row, whose target is one of the folder's, whose "uses" column names exactly the libraries
-# the folder's targets link, each of them in a row above it.
+# the folder's targets link, each of them in a row above it; and the rows come in the order of the
+# build's list, so that the list too runs lowest first.
 #   cmake -DLAYOUT=layout.txt -DREADME=README.md -P CheckReadmeLayout.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(var LAYOUT README)
@@ -99,6 +100,11 @@ foreach(folder IN LISTS build_folders)
     list(APPEND failures "the folder `${folder}` has no row in the table")
   endif()
 endforeach()
+if(NOT failures AND NOT "${rows}" STREQUAL "${build_folders}")
+  string(REPLACE ";" " " table_order "${rows}")
+  string(REPLACE ";" " " build_order "${build_folders}")
+  list(APPEND failures "the table lists the folders as \"${table_order}\", the build as \"${build_order}\"")
+endif()
 if(failures)
   string(REPLACE ";" "\n  " failures "${failures}")
   message(FATAL_ERROR "The README's Layout table and the build disagree:\n  ${failures}")
