@@ -154,12 +154,9 @@ HRESULT CSwDocument::SaveToPartStorage()
     if (!m_iModel)
         return S_OK;
     // A stream this controller never read holds what the part was saved with: it comes into the
-    // scene first, so that the write below keeps it.
+    // scene first, with what the backups hold of what it lacks, so that the write below keeps it.
     if (!m_bSceneLoaded)
-    {
-        LoadFromPartStorage();
-        SayDamagedStream();
-    }
+        LoadStorageAndBackup();
     if (m_bStoredSceneUnreadable &&
         ShowMessage(Localise(L"The scan data stored in this part could not be read. Replace it with the scan data "
                              L"shown now?"),
@@ -466,9 +463,9 @@ void CSwDocument::ReplaceObjectBackup(ISceneObject& object, const std::wstring& 
         return;
     std::wstring& known = m_ObjectBackups[cScene::GuidToString(*object.GetGUID())];
     const std::wstring earlier = std::exchange(known, path);
-    // Only a file of this part (a name without "_" after commonStart; not the file under a Save
-    // As's earlier name), which no object of the part is kept in now, this one where the system
-    // ignores letter case among them.
+    // Only a file of this part (no "_" after commonStart: not the first part's after a Save As)
+    // that no object of the part is kept in now, the names compared without letter case as a
+    // system that ignores it sees them: a rename in letter case alone keeps the file just written.
     if (earlier.empty() || !earlier.starts_with(commonStart) ||
         earlier.find(L'_', commonStart.size()) != std::wstring::npos)
         return;
