@@ -49,17 +49,28 @@ std::string MakeTemporaryPath(const std::string& target)
 
 unsigned RemoveStaleTemporaries(const std::string& target)
 {
+    const std::filesystem::path path(target);
+    const std::string name = path.filename().string();
+    return RemoveStaleTemporariesIn(path.has_parent_path() ? path.parent_path().string() : ".",
+                                    [&name](std::string_view target) { return target == name; });
+}
+
+unsigned RemoveStaleTemporariesIn(const std::string& folder, const std::function<bool(std::string_view)>& owned)
+{
     namespace fs = std::filesystem;
-    const fs::path path(target);
-    const std::string prefix = path.filename().string() + std::string(kMarker);
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::error_code error;
-    fs::directory_iterator it(folder, error), end;
+    fs::directory_iterator it(fs::path(folder.empty() ? "." : folder), error), end;
     unsigned removed = 0;
     for (; !error && it != end; it.increment(error))
     {
-        const pid_t pid = ProcessOfTemporary(it->path().filename().string(), prefix);
-        if (pid == 0 || pid == getpid() || ProcessExists(pid))
+        const std::string name = it->path().filename().string();
+        // The target's own name may hold the marker too: the temporary's is the last.
+        const std::size_t marker = name.rfind(kMarker);
+        if (marker == std::string::npos || marker == 0)
+            continue;
+        const std::string_view target = std::string_view(name).substr(0, marker);
+        const pid_t pid = ProcessOfTemporary(name, std::string(target) + std::string(kMarker));
+        if (pid == 0 || pid == getpid() || ProcessExists(pid) || !owned(target))
             continue;
         std::error_code ignored;
         if (it->is_regular_file(ignored) && fs::remove(it->path(), ignored))

@@ -5,7 +5,9 @@
 // process no longer runs are ever removed, so other programs' files and the files of writers still
 // at work (in this process or another) are left alone.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 // A fresh temporary name for target (native path), unique within this process.
 std::string MakeTemporaryPath(const std::string& target);
@@ -14,3 +16,6 @@ std::string MakeTemporaryPath(const std::string& target);
 // "<target>.tmp-<process id>" form). Answers how many were removed; a folder that cannot be listed
 // removes nothing.
 unsigned RemoveStaleTemporaries(const std::string& target);
+
+// The same for every target in folder whose file name owned accepts.
+unsigned RemoveStaleTemporariesIn(const std::string& folder, const std::function<bool(std::string_view)>& owned);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -45,6 +46,24 @@ TEST(TemporaryFiles, StaleTemporariesOfDeadWritersAreRemoved)
     expected.insert("scan.ply.tmp-" + dead + "-9"); // a folder is never removed
     EXPECT_EQ(Names(folder.Folder()), expected);
     EXPECT_EQ(RemoveStaleTemporaries(folder.Path("missing/scan.ply").string()), 0u);
+}
+
+// Over a folder: the dead writers' temporaries of every target the caller owns, a target whose own
+// name holds the marker among them; other targets' and live writers' stay.
+TEST(TemporaryFiles, StaleTemporariesOfOwnedTargetsInAFolderAreRemoved)
+{
+    cScratchFolder folder;
+    const std::string dead = std::to_string(DeadProcessId()), parent = std::to_string(getppid());
+    const std::set<std::string> removed = {"p_a.hvn.tmp-" + dead + "-0", "p_b.hvn.tmp-" + dead,
+                                           "p_x.tmp-1.hvn.tmp-" + dead + "-3"};
+    const std::set<std::string> kept = {"p_a.hvn", "p_a.hvn.tmp-" + parent + "-0", "q_a.hvn.tmp-" + dead + "-0",
+                                        "p_a.hvn.tmp-" + dead + "x"};
+    for (const std::set<std::string>* list : {&removed, &kept})
+        for (const std::string& name : *list)
+            std::ofstream(folder.Path(name)) << "x";
+    const auto owned = [](std::string_view target) { return target.starts_with("p_") && target.ends_with(".hvn"); };
+    EXPECT_EQ(RemoveStaleTemporariesIn(folder.Folder().string(), owned), 3u);
+    EXPECT_EQ(Names(folder.Folder()), kept);
 }
 
 TEST(TemporaryFiles, NamesAreUniqueAndClaimedByThisProcess)

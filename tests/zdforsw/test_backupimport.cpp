@@ -71,13 +71,19 @@ TEST_F(BackupImportTest, APointCloudComesInAsACloudUnderItsName)
     EXPECT_EQ(FeatureNames(), std::vector<std::wstring>{L"Point Cloud1"});
 }
 
+// Each refusal names the file with the scene reader's reason.
 TEST_F(BackupImportTest, ADamagedFileImportsNothing)
 {
     const std::filesystem::path cut = m_Folder.Path("cut.hvn");
     std::filesystem::copy_file(BackupPath("Scan1"), cut);
     std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 3);
+    Answer(IDOK);
     EXPECT_FALSE(Import(cut));
+    EXPECT_EQ(m_Answers.Shown().back().text,
+              L"cut.hvn cannot be imported: damaged scene: a record or the record table could not be read.");
+    Answer(IDOK);
     EXPECT_FALSE(Import(m_Folder.Path("missing.hvn")));
+    EXPECT_EQ(m_Answers.Shown().back().text, L"missing.hvn cannot be imported: cannot open the file.");
     EXPECT_EQ(Scene().GetObjectCount(), 0u);
     EXPECT_TRUE(FeatureNames().empty());
 }

@@ -88,7 +88,9 @@ TEST_F(PartStorageTest, APartWithoutScanDataLoadsSilentlyAndSavesAnEmptyScene)
     m_Part = NewPart();
     Controller()->LoadFromPartStorage();
     EXPECT_TRUE(Controller()->IsSceneLoaded());
-    EXPECT_EQ(m_App->Log().Count(L"SendMsgToUser2(Failed to read Halvenor data., 0, 0)"), 0u);
+    const std::vector<std::wstring> entries = m_App->Log().Entries();
+    EXPECT_TRUE(std::none_of(entries.begin(), entries.end(),
+                             [](const std::wstring& entry) { return entry.starts_with(L"SendMsgToUser2("); }));
 }
 
 TEST_F(PartStorageTest, BackupsAreNamedAfterThePartAndTheFeatureBesideThePart)
@@ -249,8 +251,71 @@ TEST_F(PartStorageTest, ARenamedFeatureGetsItsBackupUnderTheNewName)
     ASSERT_TRUE(feature->put_Name(CComBSTR(L"Bracket scan")) == S_OK);
     Save();
     EXPECT_TRUE(fs::exists(BackupPath("Bracket scan")));
-    EXPECT_TRUE(fs::exists(BackupPath("Scan1"))) << "the old file stays";
+    EXPECT_FALSE(fs::exists(BackupPath("Scan1"))) << "a name the part no longer holds";
     EXPECT_EQ(Titles(), std::vector<std::wstring>{L"Bracket scan"});
+}
+
+// The part reopened, its scan renamed and saved: the killed save's temporary under the earlier
+// name and the earlier backup go. What is another part's (its name runs on past "part_" with a
+// "_"), a save still running (process 1) and a name another scan took over stay.
+TEST_F(PartStorageTest, ARenameAndASaveLeaveNoTemporaryNorBackupUnderTheEarlierName)
+{
+    AddMesh(L"tetra");
+    AddMesh(L"Scan2");
+    SaveAs(PartPath());
+    const fs::path otherPart = m_Folder.Path("part_a_tetra.hvn");
+    const std::vector<fs::path> stale = {fs::path(BackupPath("tetra").string() + ".tmp-2147483000-0"),
+                                         fs::path(BackupPath("Gone").string() + ".tmp-2147483000-1")};
+    const std::vector<fs::path> kept = {otherPart, fs::path(otherPart.string() + ".tmp-2147483000-0"),
+                                        fs::path(BackupPath("tetra").string() + ".tmp-1-0")};
+    for (const std::vector<fs::path>* list : {&stale, &kept})
+        for (const fs::path& path : *list)
+            std::ofstream(path) << "part of a save";
+    CloseAndReopen();
+
+    const auto rename = [this](const wchar_t* from, const wchar_t* to) {
+        CComPtr<IFeature> feature(m_Part->Features().Find(from));
+        ASSERT_TRUE(feature);
+        ASSERT_EQ(feature->put_Name(CComBSTR(to)), S_OK);
+    };
+    rename(L"tetra", L"Scan");
+    Save();
+    EXPECT_TRUE(fs::exists(BackupPath("Scan")));
+    EXPECT_FALSE(fs::exists(BackupPath("tetra")));
+    EXPECT_TRUE(fs::exists(BackupPath("Scan2")));
+    for (const fs::path& path : stale)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const fs::path& path : kept)
+        EXPECT_TRUE(fs::exists(path)) << path;
+
+    // Two names swapped: each file holds the other scan now, and neither goes.
+    rename(L"Scan", L"Swap");
+    rename(L"Scan2", L"Scan");
+    rename(L"Swap", L"Scan2");
+    Save();
+    EXPECT_TRUE(fs::exists(BackupPath("Scan")));
+    EXPECT_TRUE(fs::exists(BackupPath("Scan2")));
+    EXPECT_FALSE(fs::exists(BackupPath("Swap")));
+    CloseAndReopen();
+    EXPECT_EQ(Titles().size(), 2u);
+    RewriteStoredStreams({});
+    CloseAndReopen();
+    std::vector<std::wstring> titles = Titles();
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"Scan", L"Scan2"})) << "both back from their backups";
+}
+
+// A Save As leaves the first part's backups to it, under whatever name the scan takes next.
+TEST_F(PartStorageTest, ABackupOfThePartSavedFromStaysAfterARename)
+{
+    CComPtr<IFeature> feature = AddMesh(L"Scan1");
+    SaveAs(m_Folder.Path("first.SLDPRT"));
+    SaveAs(PartPath());
+    ASSERT_EQ(feature->put_Name(CComBSTR(L"Renamed")), S_OK);
+    Save();
+    EXPECT_TRUE(fs::exists(m_Folder.Path("first_Scan1.hvn")));
+    EXPECT_TRUE(fs::exists(BackupPath("Renamed")));
+    EXPECT_FALSE(fs::exists(BackupPath("Scan1")));
 }
 
 TEST_F(PartStorageTest, WithoutTheStorageStreamEveryObjectComesBackFromItsBackup)
@@ -305,7 +370,9 @@ TEST_P(DamagedStorageTest, OpensWithoutTheScanSaysSoAndKeepsTheStreamUntilTheUse
     std::string error;
     m_Part = m_App->Open(PartPath().wstring(), error);
     ASSERT_NE(m_Part, nullptr) << error;
-    EXPECT_EQ(MessagesShown(L"Failed to read Halvenor data."), 1u);
+    EXPECT_EQ(MessagesShown(L"The scan data stored in part.SLDPRT could not be read.\nThese features have no scan, as "
+                            L"no backup file held it:\nScan1"),
+              1u);
     EXPECT_TRUE(Scene().GetContainer().GetList().empty());
     EXPECT_TRUE(Controller()->IsStoredSceneUnreadable());
 
@@ -352,20 +419,54 @@ TEST_F(PartStorageTest, AStreamNotFoundByItsNameLeavesTheBackupsAndSaysWhatTheyC
     }
 }
 
-TEST_F(PartStorageTest, ADamagedStreamIsReplacedByTheBackupsWhenThereAreAny)
+// The damaged stream is said once, naming the part and which features their backups gave back.
+TEST_F(PartStorageTest, ADamagedStreamIsReplacedByTheBackupsWhenThereAreAnyAndSaysWhichCameBack)
 {
     AddMesh(L"Scan1");
+    AddMesh(L"Scan2");
     SaveAs(PartPath());
     const std::vector<stObjectState> before = StatesOf(Scene());
     tByteBlock damaged = *StoredStream();
     damaged.resize(cXLPFile::HeaderSize + 8);
     m_App->Close(*m_Part);
     RewriteStoredStreams({{L"HalvenorDataFile", damaged}});
-    Answer(IDOK);
-    std::string error;
-    m_Part = m_App->Open(PartPath().wstring(), error);
-    ASSERT_NE(m_Part, nullptr) << error;
-    EXPECT_EQ(StatesOf(Scene()), before);
+    const std::wstring head = L"The scan data stored in part.SLDPRT could not be read.\n";
+    const std::wstring back = L"These features got their scans back from their backup files:\n";
+    const std::wstring lost = L"These features have no scan, as no backup file held it:\n";
+    struct stCase
+    {
+        const char* removed; // the backup taken away before the part is opened
+        std::wstring said;
+        std::size_t objects;
+    };
+    const stCase cases[] = {{nullptr, head + back + L"Scan1, Scan2", 2},
+                            {"Scan2", head + back + L"Scan1\n" + lost + L"Scan2", 1},
+                            {"Scan1", head + lost + L"Scan1, Scan2", 0}};
+    for (const stCase& c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        if (c.removed)
+            fs::remove(BackupPath(c.removed));
+        const auto messages = [this] {
+            const std::vector<std::wstring> entries = m_App->Log().Entries();
+            return std::count_if(entries.begin(), entries.end(),
+                                 [](const std::wstring& entry) { return entry.starts_with(L"SendMsgToUser2("); });
+        };
+        const auto shown = messages();
+        Answer(IDOK);
+        std::string error;
+        m_Part = m_App->Open(PartPath().wstring(), error);
+        ASSERT_NE(m_Part, nullptr) << error;
+        EXPECT_EQ(MessagesShown(c.said), 1u);
+        EXPECT_EQ(messages(), shown + 1) << "one message";
+        std::vector<stObjectState> after = StatesOf(Scene());
+        EXPECT_EQ(after.size(), c.objects);
+        if (c.objects == 2)
+        {
+            EXPECT_EQ(after, before);
+        }
+        m_App->Close(*m_Part);
+    }
 }
 
 TEST_F(PartStorageTest, AHeaderValueAboveFourIsRefusedWithTheNewerFormatCode)

@@ -396,12 +396,27 @@ TEST_F(ScanImportTest, ADamagedFileFailsAndLeavesTheDocumentAsItWas)
     CopyTruncated(DataFile("mesh/bunny.ply"), PathOf("cut.ply"), 0.5);
     CopyTruncated(DataFile("ptx/multiple-and-transform.ptx"), PathOf("cut.ptx"), 0.4);
     CopyTruncated(DataFile("e57/bunnyDouble.e57"), PathOf("cut.e57"), 0.6);
+    std::filesystem::copy_file(DataFile("e57/bad-crc.e57"), PathOf("bad-crc.e57"));
+    std::filesystem::copy_file(DataFile("e57/scale-overflow.e57"), PathOf("scale-overflow.e57"));
+    // A backup whose scene header is not one.
+    std::filesystem::copy_file(DataFile("hvn/document.hvn"), PathOf("header.hvn"));
+    std::fstream(std::filesystem::path(PathOf("header.hvn")), std::ios::in | std::ios::out | std::ios::binary)
+        .write("XXXX", 4);
     struct stCase
     {
         const char* name;
-        int dialog; // 0 none, 1 units, 2 PTX options, 3 E57 information
+        int dialog;            // 0 none, 1 units, 2 PTX options
+        const wchar_t* reason; // how the message ends, where the reader's words are known here
     };
-    const stCase cases[] = {{"cut.stl", 1}, {"cut.ply", 1}, {"cut.ptx", 2}, {"cut.e57", 3}};
+    const stCase cases[] = {{"cut.stl", 1, nullptr},
+                            {"cut.ply", 1, nullptr},
+                            {"cut.ptx", 2, nullptr},
+                            {"cut.e57", 0, nullptr},
+                            {"bad-crc.e57", 0, L"page 0 (physical offset 0) has a bad CRC-32C checksum."},
+                            {"scale-overflow.e57", 0,
+                             L"element /data3D/0/points/prototype/cartesianZ: scale must keep the scaled minimum and "
+                             L"maximum finite."},
+                            {"header.hvn", 0, L"not a scene file."}};
     for (const stCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -410,21 +425,17 @@ TEST_F(ScanImportTest, ADamagedFileFailsAndLeavesTheDocumentAsItWas)
             AnswerUnits(IDOK, L"0", false, false);
         else if (c.dialog == 2)
             Answer(IDOK);
-        if (c.dialog == 3)
-            Answer(IDOK); // "Failed to open E57 file.", or the information dialog when the header holds
-        else
-            Answer(IDOK); // the reader's reason, the file named
+        Answer(IDOK); // the reader's reason, the file named
         const std::size_t shown = m_Answers.Shown().size();
         EXPECT_FALSE(m_Document->ImportFile(PathOf(c.name), false, false));
-        if (c.dialog == 3)
+        // One message after the file's dialog: the file named with the reason.
+        ASSERT_EQ(m_Answers.Shown().size(), shown + (c.dialog == 0 ? 1 : 2));
+        const std::wstring said = m_Answers.Shown().back().text;
+        const std::wstring start = std::wstring(c.name, c.name + std::strlen(c.name)) + L" cannot be imported: ";
+        EXPECT_EQ(said.rfind(start, 0), 0u) << said;
+        if (c.reason)
         {
-            EXPECT_EQ(m_Answers.Shown().at(shown).text, L"Failed to open E57 file.");
-        }
-        else
-        {
-            const std::wstring said = m_Answers.Shown().back().text;
-            const std::wstring name(c.name, c.name + std::strlen(c.name));
-            EXPECT_EQ(said.rfind(name + L" cannot be imported: ", 0), 0u) << said;
+            EXPECT_TRUE(said.ends_with(c.reason)) << said;
         }
         EXPECT_EQ(Objects().size(), 1u);
         EXPECT_EQ(MacroFeatures().size(), 1u);

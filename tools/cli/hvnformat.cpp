@@ -20,30 +20,12 @@
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "sceneobjects/records/cscenefile.h"
 #include "sketch/kernel/cswkernel.h"
+#include "streams/describesceneresult.h"
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/fileformats.h"
 
 namespace
 {
-
-const char* DescribeReadResult(std::uint32_t result)
-{
-    switch (result)
-    {
-    case cXLPFile::ResultNotOpen:
-        return "cannot open the file";
-    case cXLPFile::ResultReadFailed:
-        return "damaged scene: a record or the record table could not be read";
-    case cXLPFile::ResultNewerVersion:
-        return "scene written by a newer version";
-    case cXLPFile::ResultBadHeader:
-        return "not a scene file";
-    case cXLPFile::ResultUnknownRecords:
-        return "scene holds records of kinds this version cannot read";
-    default:
-        return "cannot read the scene";
-    }
-}
 
 // Lends the model's payload to a scene object for one save and takes it back afterwards, so that
 // nothing is copied and the model keeps its data.
@@ -108,7 +90,7 @@ bool ImportHVN(cModelFile& model, const std::wstring& path, IProcProgress* progr
     const std::uint32_t result = file.ReadScene(scene.get(), units, vmajor, vminor, vbuild);
     if (result != cXLPFile::ResultOK)
     {
-        error = DescribeReadResult(result);
+        error = DescribeSceneResult(result);
         return false;
     }
     model.SetScene(std::move(scene));

@@ -164,6 +164,9 @@ void CSwDocument::Reset()
 {
     m_bSceneLoaded = 0;
     m_bStoredSceneUnreadable = 0;
+    m_bStoredSceneDamaged = 0;
+    m_FeaturesOfDamagedStream.clear();
+    m_ObjectBackups.clear();
     m_pHighlightedSection = nullptr;
     if (m_pAddin)
         m_pAddin->ResetAllPagesForDocument();

@@ -264,8 +264,15 @@ public:
     // Writes the files of the objects changed since their last backup (the backup-pending mark,
     // cleared only once its file is written) and, when any cross-section changed, the file of all
     // of them. A file is replaced only once it was written whole; the first failure is reported.
-    // The temporaries that killed saves left of the files not written again are removed.
+    // The temporaries that killed saves left of any file of the part are removed, under whatever
+    // name it had, and a renamed object's backup under its earlier name once its new one is written.
     void SaveBackup(const std::wstring& partPath);
+    // The backup file each object of the scene is kept in, where not known yet: the one of its
+    // title (after a read of the part, whose objects have their features' names).
+    void NoteObjectBackups(const std::wstring& commonStart);
+    // After the object's backup was written to path: that is its file now, and the file it was
+    // kept in before (under a name the part no longer holds) is removed.
+    void ReplaceObjectBackup(ISceneObject& object, const std::wstring& path, const std::wstring& commonStart);
     // Reads the backup files of the features whose objects the scene lacks, then the
     // cross-section file when any was missing, taking over only objects the scene does not hold;
     // true when a file was read. A part that was never saved (empty path) has none.
@@ -277,6 +284,9 @@ public:
     std::vector<std::wstring> FeaturesWithoutObjects();
     // Shows those names, when there are any, as features whose scan data could not be read.
     void SayFeaturesWithoutData();
+    // After a storage stream that could not be read, once: the part named, with the features
+    // whose objects the backups brought back and those still without them.
+    void SayDamagedStream();
     // The folder (up to its last separator) and the file name without its extension of a part
     // path; both empty for a path without any dot.
     static void SplitPartPath(std::wstring& folder, const std::wstring& partPath, std::wstring& prefix);
@@ -446,6 +456,11 @@ private:
     // The part's tree has features of this add-in but the part has no storage stream: once the
     // backups were read, the features they did not bring back are said.
     std::uint8_t m_bStoredSceneMissing = 0;
+    // The storage stream could not be read: SayDamagedStream is still to say so, of these features.
+    std::uint8_t m_bStoredSceneDamaged = 0;
+    std::vector<std::wstring> m_FeaturesOfDamagedStream;
+    // By object id: the backup file the object is kept in (NoteObjectBackups, ReplaceObjectBackup).
+    std::map<std::wstring, std::wstring> m_ObjectBackups;
     std::vector<stSceneObjectLocation> m_ComponentObjects;
     std::uint8_t m_bImportInProgress = 0;
     CComPtr<IModelDoc2> m_iModel;

@@ -13,6 +13,8 @@
 #include "scene/cvectorpointcloudobject.h"
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
+#include "streams/cxlpfile.h"
+#include "streams/describesceneresult.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
 #include "zdforsw/swdocument/chostscenefeature.h"
@@ -23,12 +25,13 @@ CSwDocument::stImportOutcome CSwDocument::ImportBackupFile(const std::wstring& p
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CWaitCursor wait;
     cScene file(theApp.GetSettings());
+    std::uint32_t result;
     {
         cZDWDialogProcessInterface progress(m_iSldWorks);
         progress.Begin(true);
         progress.SetTitle(L"%ls", Localise(L"Loading ..."));
         // Whatever the reader took in stands, even from a damaged file.
-        ReadBackupFile(path, file, true);
+        result = ReadBackupFile(path, file, true);
         progress.End();
     }
 
@@ -88,5 +91,10 @@ CSwDocument::stImportOutcome CSwDocument::ImportBackupFile(const std::wstring& p
         represented = true;
     }
     ShowImportedScans();
+    if (!represented && result != cXLPFile::ResultOK && result != cXLPFile::ResultUnknownRecords)
+    {
+        SayImportRefused(path, DescribeSceneResult(result));
+        return {false, false};
+    }
     return {represented, true};
 }

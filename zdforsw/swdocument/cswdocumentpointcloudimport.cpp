@@ -56,12 +56,8 @@ CSwDocument::stImportOutcome CSwDocument::ImportE57File(const std::wstring& path
     const E57FileInfo info = E57Loader::Open(path.c_str());
     if (!info.ok)
     {
-        if (!silent && m_iSldWorks)
-        {
-            long answer = 0;
-            m_iSldWorks->SendMsgToUser2(CComBSTR(Localise(L"Failed to open E57 file.")), swMbInformation, swMbOk,
-                                        &answer);
-        }
+        if (!silent)
+            SayImportRefused(path, info.error);
         return {false, false};
     }
 

@@ -6,12 +6,16 @@
 // stream adds nothing half-read and a backup adds no second copy of an object the document holds.
 #include <algorithm>
 #include <cwctype>
+#include <filesystem>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "appkernel/core/system/processorcount.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
 #include "appservices/localise.h"
+#include "appservices/localisedformat.h"
 #include "platform/win32/temporaryfiles.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
@@ -107,14 +111,36 @@ bool CopyToStream(const std::vector<std::uint8_t>& bytes, IStream* stream)
     return true;
 }
 
+bool SameLetters(const std::wstring& a, const std::wstring& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+               return std::towupper(x) == std::towupper(y);
+           });
+}
+
+// Meshes, point clouds and freeform surfaces have a backup file each.
+bool HasOwnBackupFile(ISceneObject& object)
+{
+    return dynamic_cast<cMeshObject*>(&object) || dynamic_cast<cVectorPointCloudObject*>(&object) ||
+           dynamic_cast<ZD_SubDSurfaceObject*>(&object);
+}
+
+// A backup file name of the part whose files start with start (its name and "_"): the rest holds
+// no "_" (CSwDocument::UniqueBackupFileName), so it is no other part's.
+bool IsOwnBackupName(std::string_view start, std::string_view name)
+{
+    constexpr std::string_view kExtension = ".hvn";
+    if (name.size() <= start.size() + kExtension.size() || !name.starts_with(start) || !name.ends_with(kExtension))
+        return false;
+    return name.find('_', start.size()) == std::string_view::npos;
+}
+
 // The file an earlier version wrote for one scan or surface: BackupFileName, unless that named the
 // shared cross-section file (letter case aside), when the title got "(1)".
 std::wstring LegacyObjectBackupFileName(const std::wstring& commonStart, const std::wstring& title)
 {
     std::wstring name = CSwDocument::BackupFileName(commonStart, title);
-    const std::wstring sections = CSwDocument::BackupFileName(commonStart, kCrossSectionsTitle);
-    const auto sameLetters = [](wchar_t a, wchar_t b) { return std::towupper(a) == std::towupper(b); };
-    if (name.size() == sections.size() && std::equal(name.begin(), name.end(), sections.begin(), sameLetters))
+    if (SameLetters(name, CSwDocument::BackupFileName(commonStart, kCrossSectionsTitle)))
         name = CSwDocument::BackupFileName(commonStart, title + L"(1)");
     return name;
 }
@@ -128,9 +154,9 @@ HRESULT CSwDocument::SaveToPartStorage()
     if (!m_iModel)
         return S_OK;
     // A stream this controller never read holds what the part was saved with: it comes into the
-    // scene first, so that the write below keeps it.
+    // scene first, with what the backups hold of what it lacks, so that the write below keeps it.
     if (!m_bSceneLoaded)
-        LoadFromPartStorage();
+        LoadStorageAndBackup();
     if (m_bStoredSceneUnreadable &&
         ShowMessage(Localise(L"The scan data stored in this part could not be read. Replace it with the scan data "
                              L"shown now?"),
@@ -211,7 +237,11 @@ HRESULT CSwDocument::LoadFromPartStorage()
     if (IsRead(result))
         HandBoundingBoxToHost();
     else
-        ShowMessage(Localise(L"Failed to read Halvenor data."));
+    {
+        // Said once the backups were read, with what they brought back.
+        m_bStoredSceneDamaged = 1;
+        m_FeaturesOfDamagedStream = FeaturesWithoutObjects();
+    }
     return S_OK;
 }
 
@@ -228,6 +258,37 @@ std::vector<std::wstring> CSwDocument::FeaturesWithoutObjects()
         names.push_back(name ? static_cast<const wchar_t*>(name) : L"");
     }
     return names;
+}
+
+void CSwDocument::SayDamagedStream()
+{
+    if (!m_bStoredSceneDamaged)
+        return;
+    m_bStoredSceneDamaged = 0;
+    const std::vector<std::wstring> lost = FeaturesWithoutObjects();
+    std::vector<std::wstring> restored;
+    for (const std::wstring& name : m_FeaturesOfDamagedStream)
+        if (std::find(lost.begin(), lost.end(), name) == lost.end())
+            restored.push_back(name);
+    m_FeaturesOfDamagedStream.clear();
+
+    CComBSTR title;
+    if (m_iModel)
+        m_iModel->GetTitle(&title);
+    CString text;
+    text.Format(LocaliseFormat(L"The scan data stored in %ls could not be read."),
+                title ? static_cast<const wchar_t*>(title) : L"");
+    std::wstring said = text.GetString();
+    const auto list = [&said](const wchar_t* heading, const std::vector<std::wstring>& names) {
+        if (names.empty())
+            return;
+        said += std::wstring(L"\n") + Localise(heading);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            said += (i == 0 ? L"\n" : L", ") + names[i];
+    };
+    list(L"These features got their scans back from their backup files:", restored);
+    list(L"These features have no scan, as no backup file held it:", lost);
+    ShowMessage(said);
 }
 
 void CSwDocument::SayFeaturesWithoutData()
@@ -336,16 +397,17 @@ void CSwDocument::SaveBackup(const std::wstring& partPath)
     SplitPartPath(folder, partPath, prefix);
     const std::wstring commonStart = folder + prefix + L"_";
 
+    // The temporaries of killed saves of every file of this part, under whatever name its objects
+    // had: a name after commonStart without "_" is no other part's (see UniqueBackupFileName).
+    const std::filesystem::path start(NativePath(commonStart.c_str()));
+    const std::string ownStart = start.filename().string();
+    RemoveStaleTemporariesIn(start.parent_path().string(),
+                             [&ownStart](std::string_view target) { return IsOwnBackupName(ownStart, target); });
+
     std::vector<ISceneObject*> meshes, clouds, surfaces, sections;
     bool sectionsChanged = false;
     for (ISceneObject* object : m_Scene.GetContainer().GetList())
     {
-        const bool ownFile = dynamic_cast<cMeshObject*>(object) || dynamic_cast<cVectorPointCloudObject*>(object) ||
-                             dynamic_cast<ZD_SubDSurfaceObject*>(object);
-        // A file that is not written again keeps the temporaries of saves killed while they wrote
-        // it; a file that is written clears them itself.
-        if (ownFile && !object->HasFlag40())
-            RemoveStaleTemporaries(NativePath(UniqueBackupFileName(commonStart, object->GetTitle()).c_str()));
         if (dynamic_cast<ZD_SketchObject*>(object))
         {
             // The cross-section file holds every section, so that unchanged ones stay in it.
@@ -361,8 +423,6 @@ void CSwDocument::SaveBackup(const std::wstring& partPath)
         else if (dynamic_cast<ZD_SubDSurfaceObject*>(object))
             surfaces.push_back(object);
     }
-    if (!sections.empty() && !sectionsChanged)
-        RemoveStaleTemporaries(NativePath(CrossSectionsBackupFileName(commonStart).c_str()));
 
     std::wstring firstFailure;
     const auto write = [&](const std::wstring& path, const std::vector<ISceneObject*>& objects) {
@@ -374,20 +434,55 @@ void CSwDocument::SaveBackup(const std::wstring& partPath)
                 object->SetFlag40State(false);
         else if (firstFailure.empty())
             firstFailure = path;
+        return ok;
     };
     for (const std::vector<ISceneObject*>* list : {&meshes, &clouds, &surfaces})
         for (ISceneObject* object : *list)
-            write(UniqueBackupFileName(commonStart, object->GetTitle()), {object});
+        {
+            const std::wstring path = UniqueBackupFileName(commonStart, object->GetTitle());
+            if (write(path, {object}))
+                ReplaceObjectBackup(*object, path, commonStart);
+        }
     if (sectionsChanged)
         write(CrossSectionsBackupFileName(commonStart), sections);
     if (!firstFailure.empty())
         ShowMessage(std::wstring(Localise(L"Failed to save the backup file:")) + L"\n" + firstFailure);
 }
 
+void CSwDocument::NoteObjectBackups(const std::wstring& commonStart)
+{
+    for (ISceneObject* object : m_Scene.GetContainer().GetList())
+        if (HasOwnBackupFile(*object) && object->GetGUID())
+            m_ObjectBackups.try_emplace(cScene::GuidToString(*object->GetGUID()),
+                                        UniqueBackupFileName(commonStart, object->GetTitle()));
+}
+
+void CSwDocument::ReplaceObjectBackup(ISceneObject& object, const std::wstring& path, const std::wstring& commonStart)
+{
+    if (!object.GetGUID())
+        return;
+    std::wstring& known = m_ObjectBackups[cScene::GuidToString(*object.GetGUID())];
+    const std::wstring earlier = std::exchange(known, path);
+    // Only a file of this part (no "_" after commonStart: not the first part's after a Save As)
+    // that no object of the part is kept in now, the names compared without letter case as a
+    // system that ignores it sees them: a rename in letter case alone keeps the file just written.
+    if (earlier.empty() || !earlier.starts_with(commonStart) ||
+        earlier.find(L'_', commonStart.size()) != std::wstring::npos)
+        return;
+    for (ISceneObject* other : m_Scene.GetContainer().GetList())
+        if (HasOwnBackupFile(*other) && SameLetters(earlier, UniqueBackupFileName(commonStart, other->GetTitle())))
+            return;
+    std::error_code ignored;
+    std::filesystem::remove(NativePath(earlier.c_str()), ignored);
+}
+
 bool CSwDocument::LoadBackup(const std::wstring& partPath)
 {
     if (partPath.empty() || !m_iModel)
+    {
+        SayDamagedStream();
         return false;
+    }
     std::wstring folder, prefix;
     SplitPartPath(folder, partPath, prefix);
     const std::wstring commonStart = folder + prefix + L"_";
@@ -436,13 +531,14 @@ bool CSwDocument::LoadBackup(const std::wstring& partPath)
         readSections(BackupFileName(commonStart, kCrossSectionsTitle));
     RebuildFeatureLinks();
     SyncObjectTitlesWithFeatures();
+    NoteObjectBackups(commonStart);
     if (loaded)
     {
         PrepareReadObjects();
         HandBoundingBoxToHost();
     }
-    // A stream that failed to read has been said already; a missing one only now, for what the
-    // backups could not bring back either.
+    // A damaged or missing stream is said now, with what the backups could not bring back.
+    SayDamagedStream();
     if (m_bStoredSceneMissing)
     {
         m_bStoredSceneMissing = 0;
