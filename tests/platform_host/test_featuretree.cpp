@@ -150,7 +150,11 @@ std::vector<std::wstring> AddedFeatures(cModelDoc& part)
 {
     std::vector<std::wstring> names;
     for (std::size_t i = 4; i < part.Features().Count(); ++i)
-        names.push_back(part.Features().At(i)->Name() + (part.Features().At(i)->Hidden() ? L" (hidden)" : L""));
+    {
+        const cFeature& feature = *part.Features().At(i);
+        names.push_back(feature.Name() + (feature.Hidden() ? L" (hidden)" : L"") +
+                        (feature.Suppressed() ? L" (suppressed)" : L""));
+    }
     return names;
 }
 
@@ -212,23 +216,100 @@ TEST_F(FeatureTreeTest, TheHostUndoesAndRedoesItsStepsOneUserActionAtATime)
     EXPECT_EQ(part->Features().Find(L"Road"), scan.p);
     EXPECT_EQ(scan->Document(), part);
 
-    // A new step drops what was undone; a feature deleted for good takes its steps with it.
+    // A new step drops what was undone; a deletion is a step of its own and takes no earlier one.
     part->UndoStep();
     m_App->BeginUserAction();
     CComPtr<cFeature> axis(part->AddFeature(L"RefAxis", L"Axis"));
     EXPECT_TRUE(part->RedoStep().empty());
     m_App->BeginUserAction();
     part->DeleteFeature(*axis);
-    EXPECT_EQ(part->UndoStep(), (tChanges{L"hide Plane1"}));
+    EXPECT_EQ(part->UndoStep(), (tChanges{L"delete Axis1"}));
+    EXPECT_EQ(AddedFeatures(*part), (tChanges{L"Scan", L"Sketch1", L"Plane1 (hidden)", L"Axis1"}));
     // The API's undo takes whole steps, refusing more than there are.
     VARIANT_BOOL done = VARIANT_TRUE;
-    part->EditUndo2(3, &done);
+    part->EditUndo2(5, &done);
     EXPECT_EQ(done, VARIANT_FALSE);
-    part->EditUndo2(2, &done);
+    part->EditUndo2(4, &done);
     EXPECT_EQ(done, VARIANT_TRUE);
     EXPECT_TRUE(AddedFeatures(*part).empty());
     // What an add-in undid itself stays undone.
     EXPECT_TRUE(part->RedoStep().empty());
+}
+
+// Every kind of step, each one user action, undone back to the start and redone again, whole:
+// a deletion puts the feature back at its place, a suppression and a redefinition give back the
+// state before them. A feature inserted and deleted in one action leaves no step.
+TEST_F(FeatureTreeTest, EveryKindOfStepIsUndoneAndRedoneAlone)
+{
+    cModelDoc* part = NewPart();
+    const auto definition = [](const std::wstring& cage) {
+        stMacroDefinition made;
+        made.progId = L"test.NoClass";
+        made.parameters.push_back({L"cage", swMacroFeatureParamTypeString, cage});
+        return made;
+    };
+    m_App->BeginUserAction();
+    CComPtr<cFeature> scan(part->AddFeature(L"MacroFeature", L"Scan"));
+    scan->SetMacro(new cMacroFeatureData(definition(L"opened")));
+    m_App->BeginUserAction();
+    CComPtr<cFeature> boss(part->AddFeature(L"Revolve", L"Revolve"));
+    m_App->BeginUserAction();
+    part->RenameFeature(*boss, L"Boss");
+    m_App->BeginUserAction();
+    part->SetFeatureHidden(*boss, true);
+    m_App->BeginUserAction();
+    VARIANT_BOOL done = VARIANT_FALSE;
+    boss->SetSuppression2(swSuppressFeature, 0, VARIANT{}, &done);
+    m_App->BeginUserAction();
+    part->RecordRedefinition(*scan, scan->Macro()->Definition(), definition(L"edited"));
+    scan->SetMacro(new cMacroFeatureData(definition(L"edited")));
+    m_App->BeginUserAction();
+    part->DeleteFeature(*scan);
+    m_App->BeginUserAction();
+    part->DeleteFeature(*part->AddFeature(L"RefPlane", L"Plane"));
+    const auto cage = [&] { return scan->Macro()->Definition().parameters.at(0).value; };
+
+    struct stStep
+    {
+        tChanges changes;
+        tChanges after;
+        std::wstring cage;
+    };
+    const stStep steps[] = {
+        {{}, {L"Boss (hidden) (suppressed)"}, L"edited"},
+        {{L"delete Scan1"}, {L"Scan1", L"Boss (hidden) (suppressed)"}, L"edited"},
+        {{L"edit Scan1"}, {L"Scan1", L"Boss (hidden) (suppressed)"}, L"opened"},
+        {{L"suppress Boss"}, {L"Scan1", L"Boss (hidden)"}, L"opened"},
+        {{L"hide Boss"}, {L"Scan1", L"Boss"}, L"opened"},
+        {{L"rename Revolve1 to Boss"}, {L"Scan1", L"Revolve1"}, L"opened"},
+        {{L"insert Revolve1"}, {L"Scan1"}, L"opened"},
+        {{L"insert Scan1"}, {}, L"opened"},
+    };
+    for (std::size_t i = 1; i < std::size(steps); ++i)
+    {
+        EXPECT_EQ(part->UndoStep(), steps[i].changes) << "undo " << i;
+        EXPECT_EQ(AddedFeatures(*part), steps[i].after) << "undo " << i;
+        EXPECT_EQ(cage(), steps[i].cage) << "undo " << i;
+    }
+    EXPECT_TRUE(part->UndoStep().empty());
+    for (std::size_t i = std::size(steps) - 1; i-- > 0;)
+    {
+        EXPECT_EQ(part->RedoStep(), steps[i + 1].changes) << "redo " << i;
+        EXPECT_EQ(AddedFeatures(*part), steps[i].after) << "redo " << i;
+        EXPECT_EQ(cage(), steps[i].cage) << "redo " << i;
+    }
+    EXPECT_TRUE(part->RedoStep().empty());
+
+    // Two undone, a new step drops them and nothing else: the five before it are still there.
+    part->UndoStep();
+    part->UndoStep();
+    m_App->BeginUserAction();
+    part->SetFeatureHidden(*boss, false);
+    EXPECT_TRUE(part->RedoStep().empty());
+    EXPECT_EQ(part->UndoStep(), (tChanges{L"show Boss"}));
+    for (std::size_t i = 3; i < std::size(steps); ++i)
+        EXPECT_EQ(part->UndoStep(), steps[i].changes) << "undo after the new step " << i;
+    EXPECT_TRUE(AddedFeatures(*part).empty());
 }
 
 } // namespace

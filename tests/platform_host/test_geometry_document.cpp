@@ -265,6 +265,55 @@ TEST_F(PartGeometryTest, ASketchIsAFeatureWhileOpenAndAnEmpty3DSketchIsDeletedAt
     EXPECT_EQ(part->Features().Count(), before + 2);
 }
 
+// In an open sketch each entity drawn is a step: Undo takes back the last one but never the
+// sketch's opening, and the close makes the opening, the entities and the close one step. An edit
+// of the closed sketch is one step at its close, taking back only what the edit drew; an empty 3D
+// sketch opened and closed leaves no step.
+TEST_F(PartGeometryTest, UndoInAnOpenSketchTakesBackItsLastEntityAndItsCloseMakesOneStep)
+{
+    using tChanges = std::vector<std::wstring>;
+    cModelDoc* part = NewPart();
+    cPartGeometry* geometry = cPartGeometry::Of(*part);
+    cSketchManager& sketches = geometry->Sketches();
+    const auto act = [&](const std::function<void()>& action) {
+        m_App->BeginUserAction();
+        action();
+    };
+    const auto segments = [&] { return geometry->SketchOf(L"Sketch1")->Segments().size(); };
+    std::string error;
+    act([&] { ASSERT_TRUE(geometry->OpenSketch(L"Front Plane", error)) << error; });
+    act([&] { sketches.CreateLine(0, 0, 0, 0.01, 0, 0, nullptr); });
+    act([&] { sketches.CreateCircleByRadius(0, 0, 0, 0.005, nullptr); });
+    EXPECT_EQ(part->UndoStep(), tChanges{L"edit Sketch1"});
+    EXPECT_EQ(segments(), 1u);
+    EXPECT_EQ(part->UndoStep(), tChanges{L"edit Sketch1"});
+    EXPECT_EQ(segments(), 0u);
+    EXPECT_TRUE(part->UndoStep().empty()) << "the opening stays while the sketch is open";
+    EXPECT_EQ(sketches.Active(), geometry->SketchOf(L"Sketch1"));
+    EXPECT_EQ(part->RedoStep(), tChanges{L"edit Sketch1"});
+    EXPECT_EQ(segments(), 1u);
+    act([&] { sketches.CreateLine(0.01, 0, 0, 0.01, 0.02, 0, nullptr); });
+    act([&] { sketches.InsertSketch(VARIANT_TRUE); });
+    EXPECT_EQ(segments(), 2u);
+
+    act([&] { ASSERT_TRUE(part->EditFeature(*part->Features().Find(L"Sketch1"))); });
+    act([&] { sketches.CreateLine(0.01, 0.02, 0, 0, 0, 0, nullptr); });
+    act([&] { sketches.CreateLine(0, 0, 0, 0, 0.03, 0, nullptr); });
+    act([&] { sketches.InsertSketch(VARIANT_TRUE); });
+    act([&] { sketches.Insert3DSketch(VARIANT_TRUE); });
+    act([&] { sketches.Insert3DSketch(VARIANT_TRUE); });
+    EXPECT_EQ(part->UndoStep(), tChanges{L"edit Sketch1"});
+    EXPECT_EQ(segments(), 2u);
+    EXPECT_EQ(part->RedoStep(), tChanges{L"edit Sketch1"});
+    EXPECT_EQ(segments(), 4u);
+    part->UndoStep();
+    EXPECT_EQ(part->UndoStep(), tChanges{L"insert Sketch1"});
+    EXPECT_EQ(part->Features().Find(L"Sketch1"), nullptr);
+    EXPECT_TRUE(part->UndoStep().empty());
+    EXPECT_EQ(part->RedoStep(), tChanges{L"insert Sketch1"});
+    EXPECT_EQ(segments(), 2u);
+}
+
 TEST_F(PartGeometryTest, ASketchOpensOnTheSelectedPlaneAndBecomesAFeature)
 {
     cModelDoc* part = NewPart();

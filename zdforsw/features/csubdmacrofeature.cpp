@@ -7,6 +7,7 @@
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "zdforsw/application/czdwprocessinterface.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/features/cfreeformrevisions.h"
 #include "zdforsw/features/cmacrofeatures.h"
 #include "zdforsw/features/macrofeaturehost.h"
 #include "zdforsw/swdocument/cswdocument.h"
@@ -82,7 +83,10 @@ HRESULT CSubDMacroFeature::Regenerate(IDispatch* app, IDispatch* modelDoc, IDisp
         SetMacroFeatureAnswer(retval, false);
         return S_OK;
     }
-    if (surface->GetPatches().GetCount() == 0)
+    // The host's undo or redo of an Edit Model OK gives back a definition of another revision.
+    const bool revised =
+        document->GetFreeformRevisions().Show(GetFeatureZdID(pFeature), FreeformRevisionOf(data), *surface);
+    if (revised || surface->GetPatches().GetCount() == 0)
     {
         surface->Update(ProcessorCount, true, true, true);
         surface->BuildPatches();

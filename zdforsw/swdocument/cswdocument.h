@@ -43,6 +43,7 @@
 #include "platform/host/views/imodelview.h"
 #include "sceneobjects/document/cscene.h"
 #include "zdforsw/common/tzdcomclass.h"
+#include "zdforsw/features/cfreeformrevisions.h"
 #include "zdforsw/swdocument/stsceneobjectlocation.h"
 
 class CDocView;
@@ -194,6 +195,8 @@ public:
 
     // ---- Queries ----
     cScene& GetScene() { return m_Scene; }
+    // The freeform cages kept for the host's undo and redo of Edit Model's OK.
+    cFreeformRevisions& GetFreeformRevisions() { return m_FreeformRevisions; }
     IModelDoc2* GetModel() const { return m_iModel; }
     IZDAddinServices* GetAddin() const { return m_pAddin; }
     long GetDocumentKind() const { return m_lDocumentKind; }
@@ -451,6 +454,7 @@ private:
     IZDAddinServices* m_pAddin = nullptr;
     std::map<IModelView*, stOpenView> m_OpenModelViews;
     cScene m_Scene;
+    cFreeformRevisions m_FreeformRevisions;
     std::uint8_t m_bSceneLoaded = 0;
     std::uint8_t m_bStoredSceneUnreadable = 0;
     // The part's tree has features of this add-in but the part has no storage stream: once the

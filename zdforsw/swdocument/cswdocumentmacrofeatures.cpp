@@ -1,5 +1,6 @@
 // The macro features that stand for the document's scene objects in the host's feature tree.
-// Every one has exactly one string parameter, "zdID", holding its object's identifier text; no
+// Every one is made with exactly one string parameter, "zdID", holding its object's identifier
+// text (a freeform's OK in Edit Model adds the integer "zdRevision", see cFreeformRevisions); no
 // macro methods, dimensions or edit bodies; the same icon file in its three icon places (normal,
 // suppressed, highlighted), always the shown one; and options 0.
 #include <initializer_list>

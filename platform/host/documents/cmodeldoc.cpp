@@ -147,9 +147,8 @@ void cModelDoc::DeleteFeature(cFeature& feature)
     if (feature.Document() != this) // a sink deleted it meanwhile
         return;
     const bool wasSelected = m_Selection->Remove(static_cast<IFeature*>(&feature));
+    Record(stTreeChange::Deleted(feature, m_Features.PositionOf(&feature)));
     m_Features.Remove(&feature);
-    if (!m_Replaying)
-        m_History.Forget(&feature);
     if (IDispatch* component = feature.Component())
     {
         std::vector<CComPtr<cComponent>> children = m_Root->Children();
@@ -178,6 +177,47 @@ void cModelDoc::SetFeatureHidden(cFeature& feature, bool hidden)
     // What the model shows changed: the add-ins hand their shown extent again.
     if (!m_Closed)
         Fire(DocEvent::BodyVisibleChangeNotify);
+}
+
+void cModelDoc::SetFeatureSuppressed(cFeature& feature, bool suppressed)
+{
+    if (feature.Document() != this || feature.Suppressed() == suppressed)
+        return;
+    feature.SetSuppressedDirect(suppressed);
+    Record(stTreeChange::Suppressed(feature, suppressed));
+    m_Modified = true;
+    if (!suppressed)
+        RegenerateFeature(feature);
+}
+
+void cModelDoc::RecordContentChange(cFeature& feature, std::vector<std::uint8_t> before)
+{
+    if (feature.Document() != this)
+        return;
+    Record(stTreeChange::ContentChanged(feature, std::move(before)));
+    m_Modified = true;
+}
+
+void cModelDoc::RecordRedefinition(cFeature& feature, stMacroDefinition before, stMacroDefinition after)
+{
+    if (feature.Document() == this)
+        Record(stTreeChange::Redefined(feature, std::move(before), std::move(after)));
+}
+
+void cModelDoc::SketchOpened(bool isNew)
+{
+    // A new sketch's insertion is the newest step: it stays while the sketch is open.
+    m_SketchSteps = m_History.UndoCount() - (isNew && m_History.UndoCount() > 0 ? 1 : 0);
+    m_History.SetFloor(m_History.UndoCount());
+    m_History.ClearRedo();
+}
+
+void cModelDoc::SketchClosed()
+{
+    if (!m_History.Floor())
+        return;
+    m_History.SetFloor(std::nullopt);
+    m_History.Merge(m_SketchSteps, m_Application->UserAction());
 }
 
 void cModelDoc::Reinsert(cFeature& feature, std::size_t position)
@@ -213,6 +253,12 @@ std::vector<std::wstring> cModelDoc::UndoStep()
             change->position = m_Features.PositionOf(&feature);
             DeleteFeature(feature);
             break;
+        case stTreeChange::eKind::Delete:
+            if (feature.Document())
+                continue;
+            Reinsert(feature, change->position);
+            done.push_back(DescribeTreeChange(*change));
+            break;
         case stTreeChange::eKind::Rename:
             if (feature.Document() == this && RenameFeature(feature, change->oldName).empty())
                 done.push_back(DescribeTreeChange(*change));
@@ -221,7 +267,27 @@ std::vector<std::wstring> cModelDoc::UndoStep()
             if (feature.Document() != this)
                 continue;
             done.push_back(DescribeTreeChange(*change));
-            SetFeatureHidden(feature, !change->hidden);
+            SetFeatureHidden(feature, !change->state);
+            break;
+        case stTreeChange::eKind::Suppression:
+            if (feature.Document() != this)
+                continue;
+            done.push_back(DescribeTreeChange(*change));
+            SetFeatureSuppressed(feature, !change->state);
+            break;
+        case stTreeChange::eKind::Content:
+            if (feature.Document() != this || !m_Geometry)
+                continue;
+            change->after = m_Geometry->ContentOf(feature);
+            if (m_Geometry->RestoreContent(feature, change->before))
+                done.push_back(DescribeTreeChange(*change));
+            m_Modified = true;
+            break;
+        case stTreeChange::eKind::Redefinition:
+            if (feature.Document() != this || !feature.Macro())
+                continue;
+            done.push_back(DescribeTreeChange(*change));
+            Redefine(feature, *change->oldDefinition);
             break;
         }
     }
@@ -249,6 +315,13 @@ std::vector<std::wstring> cModelDoc::RedoStep()
             Reinsert(feature, change.position);
             done.push_back(DescribeTreeChange(change));
             break;
+        case stTreeChange::eKind::Delete:
+            if (feature.Document() != this)
+                continue;
+            done.push_back(DescribeTreeChange(change));
+            change.position = m_Features.PositionOf(&feature);
+            DeleteFeature(feature);
+            break;
         case stTreeChange::eKind::Rename:
             if (feature.Document() == this && RenameFeature(feature, change.newName).empty())
                 done.push_back(DescribeTreeChange(change));
@@ -256,7 +329,26 @@ std::vector<std::wstring> cModelDoc::RedoStep()
         case stTreeChange::eKind::Visibility:
             if (feature.Document() != this)
                 continue;
-            SetFeatureHidden(feature, change.hidden);
+            SetFeatureHidden(feature, change.state);
+            done.push_back(DescribeTreeChange(change));
+            break;
+        case stTreeChange::eKind::Suppression:
+            if (feature.Document() != this)
+                continue;
+            SetFeatureSuppressed(feature, change.state);
+            done.push_back(DescribeTreeChange(change));
+            break;
+        case stTreeChange::eKind::Content:
+            if (feature.Document() != this || !m_Geometry)
+                continue;
+            if (m_Geometry->RestoreContent(feature, change.after))
+                done.push_back(DescribeTreeChange(change));
+            m_Modified = true;
+            break;
+        case stTreeChange::eKind::Redefinition:
+            if (feature.Document() != this || !feature.Macro())
+                continue;
+            Redefine(feature, *change.newDefinition);
             done.push_back(DescribeTreeChange(change));
             break;
         }
@@ -264,6 +356,13 @@ std::vector<std::wstring> cModelDoc::RedoStep()
     m_Replaying = false;
     Fire(DocEvent::RedoPostNotify);
     return done;
+}
+
+void cModelDoc::Redefine(cFeature& feature, const stMacroDefinition& definition)
+{
+    feature.SetMacro(new cMacroFeatureData(definition));
+    RegenerateFeature(feature);
+    m_Modified = true;
 }
 
 bool cModelDoc::RegenerateFeature(cFeature& feature)

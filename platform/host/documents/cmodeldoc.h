@@ -66,6 +66,20 @@ public:
     void DeleteFeature(cFeature& feature);
     // Hides or shows a feature (a step to undo when its state changes).
     void SetFeatureHidden(cFeature& feature, bool hidden);
+    // Suppresses or unsuppresses a feature (a step to undo when its state changes); an
+    // unsuppressed macro feature is rebuilt.
+    void SetFeatureSuppressed(cFeature& feature, bool suppressed);
+    // The geometry side changes a feature's content (a sketch's entities): `before` is the
+    // content as it was, which an undo gives back through iDocumentGeometry::RestoreContent.
+    void RecordContentChange(cFeature& feature, std::vector<std::uint8_t> before);
+    // A macro feature's definition was replaced (its page's OK): an undo gives back the old one
+    // and rebuilds the feature.
+    void RecordRedefinition(cFeature& feature, stMacroDefinition before, stMacroDefinition after);
+    // A sketch opens for drawing (new: just inserted) and closes. While it is open, Undo takes
+    // back its entities but not its opening; its close makes one step of the opening (or the
+    // edit), the entities and the close.
+    void SketchOpened(bool isNew);
+    void SketchClosed();
     // The Edit menu's Undo and Redo of the host's own steps: what was undone or redone, change by
     // change, in the order applied; empty when there was nothing.
     std::vector<std::wstring> UndoStep();
@@ -186,6 +200,8 @@ private:
     void Record(stTreeChange change);
     // A feature an undo took out back at its place in the tree, announced as added.
     void Reinsert(cFeature& feature, std::size_t position);
+    // A macro feature given a definition again by an undo or redo, and rebuilt.
+    void Redefine(cFeature& feature, const stMacroDefinition& definition);
 
     cSldWorks* m_Application;
     long m_Type;
@@ -206,7 +222,8 @@ private:
     std::map<std::wstring, tByteBlock> m_KeptGeometryBlocks;
     std::optional<std::array<double, 6>> m_Extent;
     cTreeHistory m_History;
-    bool m_Replaying = false; // undoing or redoing: the changes made are no new step
+    bool m_Replaying = false;      // undoing or redoing: the changes made are no new step
+    std::size_t m_SketchSteps = 0; // the first step of the open sketch's edit
     CComPtr<IDispatch> m_Configuration;
     CComPtr<cComponent> m_EditedComponent;
     CComPtr<cFeature> m_FeatureUnderEdit;

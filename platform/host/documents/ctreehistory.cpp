@@ -1,40 +1,77 @@
 #include "platform/host/documents/ctreehistory.h"
 
 #include <algorithm>
+#include <iterator>
+
+namespace
+{
+
+bool Holds(const tTreeStep& step, stTreeChange::eKind kind, const cFeature* feature)
+{
+    return std::any_of(step.begin(), step.end(),
+                       [&](const stTreeChange& change) { return change.kind == kind && change.feature == feature; });
+}
+
+// Adds a change to a step: a feature's later content changes are covered by its first (or by its
+// insertion, which takes the content with it), and a deletion undoes the step's own insertion.
+void Add(tTreeStep& step, stTreeChange change)
+{
+    const cFeature* feature = change.feature;
+    switch (change.kind)
+    {
+    case stTreeChange::eKind::Content:
+        if (Holds(step, stTreeChange::eKind::Content, feature) || Holds(step, stTreeChange::eKind::Insert, feature))
+            return;
+        break;
+    case stTreeChange::eKind::Delete:
+        if (Holds(step, stTreeChange::eKind::Insert, feature))
+        {
+            std::erase_if(step, [&](const stTreeChange& earlier) { return earlier.feature == feature; });
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    step.push_back(std::move(change));
+}
+
+} // namespace
 
 void cTreeHistory::Record(stTreeChange change, std::uint64_t action)
 {
     m_Redo.clear();
     // Outside a known action, naming or hiding a feature just inserted still belongs to its insertion.
-    const auto insertsIt = [&](const stTreeChange& earlier) {
-        return earlier.kind == stTreeChange::eKind::Insert && earlier.feature == change.feature;
-    };
     const bool joins =
         !m_Undo.empty() && (action != 0 ? action == m_LastAction
                                         : change.kind != stTreeChange::eKind::Insert &&
-                                              std::any_of(m_Undo.back().begin(), m_Undo.back().end(), insertsIt));
+                                              Holds(m_Undo.back(), stTreeChange::eKind::Insert, change.feature));
     if (!joins)
         m_Undo.emplace_back();
-    m_Undo.back().push_back(std::move(change));
+    Add(m_Undo.back(), std::move(change));
+    if (m_Undo.back().empty())
+        m_Undo.pop_back();
     m_LastAction = action;
 }
 
-void cTreeHistory::Forget(const cFeature* feature)
+void cTreeHistory::Merge(std::size_t first, std::uint64_t action)
 {
-    for (std::vector<tTreeStep>* stack : {&m_Undo, &m_Redo})
-    {
-        for (tTreeStep& step : *stack)
-            std::erase_if(step, [&](const stTreeChange& change) { return change.feature == feature; });
-        std::erase_if(*stack, [](const tTreeStep& step) { return step.empty(); });
-    }
-    // A later change of the same action must not join a step that was the action's no more.
-    if (m_Undo.empty())
-        m_LastAction = 0;
+    m_Redo.clear();
+    if (first >= m_Undo.size())
+        return;
+    tTreeStep merged;
+    for (auto step = m_Undo.begin() + static_cast<std::ptrdiff_t>(first); step != m_Undo.end(); ++step)
+        for (stTreeChange& change : *step)
+            Add(merged, std::move(change));
+    m_Undo.resize(first);
+    if (!merged.empty())
+        m_Undo.push_back(std::move(merged));
+    m_LastAction = action;
 }
 
 tTreeStep* cTreeHistory::Undo()
 {
-    if (m_Undo.empty())
+    if (m_Undo.empty() || (m_Floor && m_Undo.size() <= *m_Floor))
         return nullptr;
     m_Redo.push_back(std::move(m_Undo.back()));
     m_Undo.pop_back();
@@ -57,18 +94,27 @@ void cTreeHistory::Clear()
     m_Undo.clear();
     m_Redo.clear();
     m_LastAction = 0;
+    m_Floor.reset();
 }
 
 std::wstring DescribeTreeChange(const stTreeChange& change)
 {
+    const std::wstring& name = change.feature->Name();
     switch (change.kind)
     {
     case stTreeChange::eKind::Insert:
-        return L"insert " + change.feature->Name();
+        return L"insert " + name;
+    case stTreeChange::eKind::Delete:
+        return L"delete " + name;
     case stTreeChange::eKind::Rename:
         return L"rename " + change.oldName + L" to " + change.newName;
     case stTreeChange::eKind::Visibility:
-        return (change.hidden ? L"hide " : L"show ") + change.feature->Name();
+        return (change.state ? L"hide " : L"show ") + name;
+    case stTreeChange::eKind::Suppression:
+        return (change.state ? L"suppress " : L"unsuppress ") + name;
+    case stTreeChange::eKind::Content:
+    case stTreeChange::eKind::Redefinition:
+        return L"edit " + name;
     }
     return {};
 }

@@ -6,10 +6,12 @@
 // geometry side the blocks read from a file are kept as they are and written back unchanged.
 #include "platform/host/documents/cdocumentfile.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class cFeature;
 class cModelDoc;
@@ -39,6 +41,10 @@ public:
     // Opens a sketch feature's sketch again for drawing; false for another feature, or while a
     // sketch is open.
     virtual bool EditSketch(const cFeature& feature) = 0;
+    // A feature's content that undo and redo give back (a sketch's entities, as its block of the
+    // file holds them), and its restoring; empty and false for a feature without one.
+    virtual std::vector<std::uint8_t> ContentOf(const cFeature& feature) const = 0;
+    virtual bool RestoreContent(const cFeature& feature, const std::vector<std::uint8_t>& content) = 0;
     // Fills the named blocks that a save writes into the document file, and the blocks of the
     // features whose geometry it keeps.
     virtual void Save(std::map<std::wstring, tByteBlock>& blocks) const = 0;

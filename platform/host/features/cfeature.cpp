@@ -81,7 +81,10 @@ HRESULT cFeature::ModifyDefinition(IDispatch* definition, IDispatch*, IDispatch*
     const stMacroDefinition previous = m_Definition->Definition();
     m_Definition = new cMacroFeatureData(data->Definition());
     if (m_Document->RegenerateFeature(*this))
+    {
+        m_Document->RecordRedefinition(*this, previous, m_Definition->Definition());
         return Answer(true, retval);
+    }
     // A definition its class cannot rebuild is not taken.
     m_Definition = new cMacroFeatureData(previous);
     m_Document->RegenerateFeature(*this);
@@ -94,9 +97,7 @@ HRESULT cFeature::SetSuppression2(long state, long, VARIANT, VARIANT_BOOL* retva
 {
     if (!m_Document || (state != swSuppressFeature && state != swUnSuppressFeature))
         return Answer(false, retval);
-    m_Suppressed = state == swSuppressFeature;
-    if (!m_Suppressed)
-        m_Document->RegenerateFeature(*this);
+    m_Document->SetFeatureSuppressed(*this, state == swSuppressFeature);
     return Answer(true, retval);
 }
 

@@ -51,6 +51,8 @@ public:
     // The kept cage copied back into the surface, its mirrored half rebuilt; false without one.
     bool RestoreOpenedState(ST_CSubDSurface* surface);
     void ForgetOpenedState() { m_opened.reset(); }
+    // The kept cage handed over (null without one); the history forgets it.
+    std::unique_ptr<ST_CSubDSurface> TakeOpenedState() { return std::move(m_opened); }
 
 private:
     using tSnapshot = std::unique_ptr<ST_CSubDSurface>;

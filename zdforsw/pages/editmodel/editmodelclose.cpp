@@ -4,9 +4,11 @@
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "platform/mfc/messagebox.h"
+#include "zdforsw/features/cfreeformrevisions.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/pages/handlers/tpmphandler.h"
 #include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/hostdatahelpers.h"
 
 namespace
 {
@@ -41,6 +43,12 @@ HRESULT CPMPEditModelPage::OnClose(long reason)
                 m_bCreateFeature = true;
             else
             {
+                // The host's undo of the redefinition shows the cage as the page opened it.
+                if (CSwDocument* document = FindActiveDocument())
+                    SetFreeformRevision(m_pFeatureData,
+                                        document->GetFreeformRevisions().Commit(GetFeatureZdID(m_iTargetFeature),
+                                                                                FreeformRevisionOf(m_pFeatureData),
+                                                                                m_History.TakeOpenedState()));
                 VARIANT_BOOL redefined = VARIANT_FALSE;
                 m_iTargetFeature->ModifyDefinition(m_pFeatureData, GetActiveModelDocument(), nullptr, &redefined);
             }

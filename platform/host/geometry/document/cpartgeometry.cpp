@@ -84,6 +84,10 @@ cPartGeometry::cPartGeometry(cModelDoc& document) : m_Document(document), m_Sket
         [this](const std::wstring& baseName) { return m_Document.Features().UniqueName(baseName); });
     m_Sketches->SetSketchOpenedHandler([this](const CComPtr<cSketch>& sketch) { SketchOpened(sketch); });
     m_Sketches->SetSketchClosedHandler([this](const CComPtr<cSketch>& sketch) { SketchClosed(sketch); });
+    m_Sketches->SetSketchChangingHandler([this](const CComPtr<cSketch>& sketch) {
+        if (cFeature* feature = FeatureOf(*sketch))
+            m_Document.RecordContentChange(*feature, sketch->ToBlock());
+    });
     m_Sketches->SetSnappingSource([this] {
         VARIANT_BOOL on = VARIANT_TRUE;
         m_Document.Application()->GetUserPreferenceToggle(swSketchInference, &on);
@@ -106,6 +110,7 @@ cPartGeometry::~cPartGeometry()
     m_Sketches->SetNameSource(nullptr);
     m_Sketches->SetSketchOpenedHandler(nullptr);
     m_Sketches->SetSketchClosedHandler(nullptr);
+    m_Sketches->SetSketchChangingHandler(nullptr);
     m_Sketches->SetPlaneSource(nullptr);
     m_Sketches->SetSnappingSource(nullptr);
 }
@@ -419,7 +424,30 @@ HRESULT cPartGeometry::GetSketchManager(IDispatch** sketchManager)
 bool cPartGeometry::EditSketch(const cFeature& feature)
 {
     cSketch* sketch = SketchOf(feature.Name());
-    return sketch && m_Sketches->EditSketch(sketch);
+    if (!sketch || !m_Sketches->EditSketch(sketch))
+        return false;
+    m_Document.SketchOpened(false);
+    return true;
+}
+
+cFeature* cPartGeometry::FeatureOf(const cSketch& sketch) const
+{
+    for (const CComPtr<cFeature>& feature : m_Document.Features().All())
+        if (cSketch::FromInterface(feature->Specific()) == &sketch)
+            return feature;
+    return nullptr;
+}
+
+std::vector<std::uint8_t> cPartGeometry::ContentOf(const cFeature& feature) const
+{
+    const cSketch* sketch = SketchOf(feature.Name());
+    return sketch ? sketch->ToBlock() : std::vector<std::uint8_t>();
+}
+
+bool cPartGeometry::RestoreContent(const cFeature& feature, const std::vector<std::uint8_t>& content)
+{
+    cSketch* sketch = SketchOf(feature.Name());
+    return sketch && sketch->RestoreBlock(content);
 }
 
 void cPartGeometry::Save(std::map<std::wstring, tByteBlock>& blocks) const
@@ -494,19 +522,17 @@ void cPartGeometry::SketchOpened(const CComPtr<cSketch>& sketch)
     cFeature* feature = m_Document.AddFeature(sketch->Is3DSketch() ? L"3DProfileFeature" : L"ProfileFeature",
                                               sketch->Is3DSketch() ? L"3DSketch" : L"Sketch", sketch->Name());
     feature->SetSpecific(static_cast<ISketch*>(sketch.p));
+    m_Document.SketchOpened(true);
 }
 
 void cPartGeometry::SketchClosed(const CComPtr<cSketch>& sketch)
 {
+    m_Document.SketchClosed();
     if (!sketch->Is3DSketch() || !sketch->Points().empty() || !sketch->Segments().empty())
         return;
     // An empty 3D sketch is nothing the user made: it leaves the tree however it ended.
-    for (const CComPtr<cFeature>& feature : m_Document.Features().All())
-        if (cSketch::FromInterface(feature->Specific()) == sketch.p)
-        {
-            m_Document.DeleteFeature(*feature);
-            return;
-        }
+    if (cFeature* feature = FeatureOf(*sketch))
+        m_Document.DeleteFeature(*feature);
 }
 
 void InstallPartGeometry(cSldWorks& application)

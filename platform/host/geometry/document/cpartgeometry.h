@@ -69,12 +69,15 @@ public:
     CComPtr<IDispatch> InsertRevolve(bool solid, double angle) override;
     CComPtr<IDispatch> FindEntity(const std::wstring& name, const std::wstring& type, long& selectType) override;
     bool EditSketch(const cFeature& feature) override;
+    std::vector<std::uint8_t> ContentOf(const cFeature& feature) const override;
+    bool RestoreContent(const cFeature& feature, const std::vector<std::uint8_t>& content) override;
     void Save(std::map<std::wstring, tByteBlock>& blocks) const override;
     bool Load(const std::map<std::wstring, tByteBlock>& blocks, std::string& error) override;
 
 private:
     cFeature* AddReference(const wchar_t* typeName, const std::wstring& baseName, IDispatch* specific,
                            const std::vector<double>& values);
+    cFeature* FeatureOf(const cSketch& sketch) const;
     void SketchOpened(const CComPtr<cSketch>& sketch);
     void SketchClosed(const CComPtr<cSketch>& sketch);
     // The selected objects behind plane, axis or sketch-segment selections, in selection order.

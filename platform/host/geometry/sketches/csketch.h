@@ -57,6 +57,9 @@ public:
     std::vector<std::uint8_t> ToBlock() const;
     // Null, with the reason in error, for bytes that hold no sketch.
     static CComPtr<cSketch> FromBlock(std::wstring name, const std::vector<std::uint8_t>& block, std::string& error);
+    // Takes the points, segments and relations a block holds in place of its own (an undo of
+    // what was drawn); false, and nothing changed, for bytes that hold no sketch.
+    bool RestoreBlock(const std::vector<std::uint8_t>& block);
 
     HRESULT Is3D(VARIANT_BOOL* is3D) override;
     HRESULT get_ModelToSketchTransform(IMathTransform** transform) override;

@@ -106,6 +106,7 @@ HRESULT cSketchManager::AddLine(eSketchSegmentKind kind, const gp_Pnt& a, const 
         return E_FAIL;
     if (!Finite({a.X(), a.Y(), a.Z(), b.X(), b.Y(), b.Z()}) || a.Distance(b) <= Precision::Confusion())
         return E_INVALIDARG;
+    Changing();
     const CComPtr<cSketchSegment> segment = m_Active->AddSegment(kind, {Point(a), Point(b)});
     return line ? HandOut(segment, line) : S_OK;
 }
@@ -141,6 +142,7 @@ HRESULT cSketchManager::Create3PointArc(double x1, double y1, double z1, double 
         // The axis about which start, through and end follow one another counter-clockwise.
         const gp_Circ c = circle.Value()->Circ();
         const gp_Dir axis = c.Axis().Direction();
+        Changing();
         const CComPtr<cSketchSegment> segment =
             m_Active->AddSegment(eSketchSegmentKind::Arc, {Point(c.Location()), Point(start), Point(end)}, axis);
         return arc ? HandOut(segment, arc) : S_OK;
@@ -167,6 +169,7 @@ HRESULT cSketchManager::CreateArc(double xc, double yc, double zc, double x1, do
     if (radius <= Precision::Confusion() || toEnd.Magnitude() <= Precision::Confusion())
         return E_INVALIDARG;
     const gp_Pnt end = centre.Translated(toEnd.Normalized() * radius);
+    Changing();
     const CComPtr<cSketchSegment> segment = m_Active->AddSegment(
         eSketchSegmentKind::Arc, {Point(centre), Point(start), Point(end)}, gp_Dir(0, 0, direction > 0 ? 1 : -1));
     return arc ? HandOut(segment, arc) : S_OK;
@@ -182,6 +185,7 @@ HRESULT cSketchManager::CreateCircleByRadius(double xc, double yc, double zc, do
         return E_INVALIDARG;
     // A circle of a 3D sketch lies in the model's XY plane through its centre.
     const gp_Pnt centre(xc, yc, m_Active->Is3DSketch() ? zc : 0);
+    Changing();
     const CComPtr<cSketchSegment> segment = m_Active->AddSegment(
         eSketchSegmentKind::Circle, {Point(centre), Point(gp_Pnt(centre.X() + radius, centre.Y(), centre.Z()))});
     return circle ? HandOut(segment, circle) : S_OK;
@@ -196,6 +200,7 @@ HRESULT cSketchManager::CreateEllipse(double xc, double yc, double zc, double xM
         return E_FAIL;
     if (!Finite({xc, yc, zc, xMajor, yMajor, zMajor, xMinor, yMinor, zMinor}))
         return E_INVALIDARG;
+    Changing();
     const CComPtr<cSketchSegment> segment = m_Active->AddSegment(
         eSketchSegmentKind::Ellipse,
         {Point(gp_Pnt(xc, yc, zc)), Point(gp_Pnt(xMajor, yMajor, zMajor)), Point(gp_Pnt(xMinor, yMinor, zMinor))});
@@ -213,6 +218,7 @@ HRESULT cSketchManager::CreateSpline2(VARIANT points, VARIANT_BOOL, ISketchSegme
     std::vector<double> values;
     if (!ReadDoubleArray(points, values) || values.size() < 6 || values.size() % 3 != 0 || !AllFinite(values))
         return E_INVALIDARG;
+    Changing();
     std::vector<CComPtr<cSketchPoint>> through;
     for (std::size_t i = 0; i < values.size(); i += 3)
         through.push_back(Point(gp_Pnt(values[i], values[i + 1], values[i + 2])));
@@ -228,6 +234,7 @@ HRESULT cSketchManager::CreatePoint(double x, double y, double z, ISketchPoint**
         return E_FAIL;
     if (!Finite({x, y, z}))
         return E_INVALIDARG;
+    Changing();
     const CComPtr<cSketchPoint> p = Point(gp_Pnt(x, y, z));
     return point ? HandOut(p, point) : S_OK;
 }

@@ -21,6 +21,8 @@ class cSketchManager final : public tHostObject<ISketchManager>
 public:
     using SketchClosedHandler = std::function<void(const CComPtr<cSketch>&)>;
     using SketchOpenedHandler = std::function<void(const CComPtr<cSketch>&)>;
+    // Called with the active sketch just before an entity is drawn into it.
+    using SketchChangingHandler = std::function<void(const CComPtr<cSketch>&)>;
     // The name of a new sketch from its kind's base name ("Sketch" or "3DSketch").
     using NameSource = std::function<std::wstring(const std::wstring& baseName)>;
     // The plane or face a sketch opens on when none was set (the document's selection).
@@ -39,6 +41,7 @@ public:
     void SetSketchClosedHandler(SketchClosedHandler handler) { m_OnClosed = std::move(handler); }
     // Called with each new sketch as it opens (not with a sketch opened again for editing).
     void SetSketchOpenedHandler(SketchOpenedHandler handler) { m_OnOpened = std::move(handler); }
+    void SetSketchChangingHandler(SketchChangingHandler handler) { m_OnChanging = std::move(handler); }
     // Without a source the manager numbers its own sketches from 1.
     void SetNameSource(NameSource source) { m_NameSource = std::move(source); }
     // Opens a closed sketch again for drawing; false while a sketch is open.
@@ -72,6 +75,11 @@ private:
     void OpenNew(const std::wstring& baseName, int& counter, const gp_Ax3& frame, bool is3D);
     HRESULT AddLine(eSketchSegmentKind kind, const gp_Pnt& a, const gp_Pnt& b, ISketchSegment** line);
     CComPtr<cSketchPoint> Point(const gp_Pnt& p) { return m_Active->AddPoint(p, Snapping()); }
+    void Changing() const
+    {
+        if (m_OnChanging)
+            m_OnChanging(m_Active);
+    }
 
     CComPtr<cSketch> m_Active;
     std::optional<gp_Ax3> m_NextPlane;
@@ -81,6 +89,7 @@ private:
     int m_3DSketches = 0;
     SketchClosedHandler m_OnClosed;
     SketchOpenedHandler m_OnOpened;
+    SketchChangingHandler m_OnChanging;
     NameSource m_NameSource;
     PlaneSource m_PlaneSource;
     std::function<bool()> m_SnappingSource;

@@ -203,3 +203,23 @@ CComPtr<cSketch> cSketch::FromBlock(std::wstring name, const std::vector<std::ui
         return error = "the sketch block has bytes after its last record", nullptr;
     return sketch;
 }
+
+bool cSketch::RestoreBlock(const std::vector<std::uint8_t>& block)
+{
+    std::string error;
+    const CComPtr<cSketch> kept = FromBlock(m_Name, block, error);
+    if (!kept || kept->m_3D != m_3D)
+        return false;
+    // The old entities go with the read sketch, which lets go of them.
+    std::swap(m_Points, kept->m_Points);
+    std::swap(m_Parent, kept->m_Parent);
+    std::swap(m_Segments, kept->m_Segments);
+    std::swap(m_Relations, kept->m_Relations);
+    std::swap(m_Lines, kept->m_Lines);
+    std::swap(m_Arcs, kept->m_Arcs);
+    std::swap(m_Ellipses, kept->m_Ellipses);
+    std::swap(m_Splines, kept->m_Splines);
+    for (const CComPtr<cSketchPoint>& point : m_Points)
+        point->SetSketch(this);
+    return true;
+}
