@@ -103,6 +103,7 @@ void CPMPComparePage::ReleasePage()
     m_iBar.Release();
     m_iRangeLabel.Release();
     m_iColoursButton.Release();
+    m_iModel.Release();
     IZDPage::ReleasePage();
 }
 
