@@ -198,6 +198,39 @@ TEST_F(PartGeometryTest, ARevolvesBodyGoesWithItsFeature)
     EXPECT_EQ(BodyCount(*older, swSolidBody), 1);
 }
 
+// The visible bodies are those the part shows: a hidden body, and the body of a hidden or
+// suppressed feature, are left out, and come back when shown again.
+TEST_F(PartGeometryTest, TheVisibleBodiesAreThoseThePartShows)
+{
+    cModelDoc* part = NewPart();
+    cPartGeometry* geometry = cPartGeometry::Of(*part);
+    const CComPtr<IBody2> own = FittedCylinder(m_Modeler), hiddenOwn = BSplineSheet(m_Modeler);
+    geometry->AddBody(own);
+    geometry->AddBody(hiddenOwn);
+    hiddenOwn->HideBody(VARIANT_TRUE);
+    DrawHalfSection(*geometry, 0.01, 0.04);
+    std::string error;
+    cFeature* revolve = geometry->AddRevolve(L"Sketch1", 2 * std::numbers::pi, error);
+    ASSERT_NE(revolve, nullptr) << error;
+    const CComPtr<IBody2> revolved = geometry->AllBodies().back();
+    const auto visible = [&] {
+        CComVariant bodies;
+        part->GetBodies2(swAllBodies, VARIANT_TRUE, &bodies);
+        return Elements<IBody2>(bodies);
+    };
+    using tBodies = std::vector<CComPtr<IBody2>>;
+    EXPECT_EQ(visible(), (tBodies{own, revolved}));
+    revolve->put_Visible(swVisibilityStateHide);
+    EXPECT_EQ(visible(), tBodies{own});
+    EXPECT_EQ(BodyCount(*part, swAllBodies), 3) << "hidden bodies are still the part's";
+    revolve->put_Visible(swVisibilityStateShown);
+    EXPECT_EQ(visible(), (tBodies{own, revolved}));
+    VARIANT_BOOL done = VARIANT_FALSE;
+    revolve->SetSuppression2(swSuppressFeature, 0, CComVariant(), &done);
+    ASSERT_EQ(done, VARIANT_TRUE);
+    EXPECT_EQ(visible(), tBodies{own});
+}
+
 // A planar surface's body goes with its feature too: its insertion undone, or the feature deleted
 // after a reopen.
 TEST_F(PartGeometryTest, APlanarSurfacesBodyGoesWithItsFeature)

@@ -175,8 +175,8 @@ TEST_F(FileCommandTest, InfoGivesTheSizesOnlyTheDecimalsTheirCoordinatesHold)
     Answer(IDOK);
     EXPECT_EQ(m_Addin->OnMeshInfo(), S_OK);
     const std::wstring text = LastShownText();
-    // Float coordinates of a 20 mm part hold four decimals of a millimetre; more is rounding noise.
-    EXPECT_NE(text.find(L"DX: 10.0000 millimeters\nDY: 20.0000 millimeters\nDZ: 0.0000 millimeters\n"),
+    // Floats near 20 mm step by 0.0000019 mm: five decimals of a millimetre hold, a sixth would not.
+    EXPECT_NE(text.find(L"DX: 10.00000 millimeters\nDY: 20.00000 millimeters\nDZ: 0.00000 millimeters\n"),
               std::wstring::npos)
         << std::string(text.begin(), text.end());
 }

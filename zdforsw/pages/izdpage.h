@@ -251,6 +251,9 @@ public:
     virtual bool DeleteSelected() { return true; }
     // Any host command about to run while the page is active: true takes it over.
     virtual bool OnHostCommand(long) { return false; }
+    // While the page is active, another document became the active one or a document closed; a
+    // page that shows one document's state closes once that document is no longer the active one.
+    virtual void ActiveDocumentChanged() {}
     // The document the page worked on was cleared: the page forgets it, its target (mesh or point
     // cloud, both gone with the scene), the wand seed and its references.
     virtual void ResetDocument();

@@ -82,10 +82,10 @@ public:
     void FinalRelease();
 
     BEGIN_SINK_MAP(CZDForSW)
-    SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 20, &CZDForSW::IgnoreAppEvent20)
+    SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 20, &CZDForSW::OnActiveDocumentChanged)
     SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 4, &CZDForSW::IgnoreAppEvent4)
     SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 5, &CZDForSW::IgnoreAppEvent5)
-    SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 17, &CZDForSW::IgnoreAppEvent17)
+    SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 17, &CZDForSW::OnDocumentClosed)
     SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 11, &CZDForSW::OnDocumentLoadedByTitle)
     SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 28, &CZDForSW::OnDocumentLoadedByPath)
     SINK_ENTRY_EX(0, DIID_DSldWorksEvents, 12, &CZDForSW::OnNewDocument)
@@ -95,10 +95,12 @@ public:
     END_SINK_MAP()
 
     // ---- Application events; each answers its result to the host ----
-    HRESULT IgnoreAppEvent20() { return S_OK; }
     HRESULT IgnoreAppEvent4() { return S_OK; }
     HRESULT IgnoreAppEvent5() { return S_OK; }
-    HRESULT IgnoreAppEvent17(BSTR, long) { return S_OK; }
+    // Each active page hears that the active document changed, or that a document closed (the
+    // active one may have, with no other to become active).
+    HRESULT OnActiveDocumentChanged();
+    HRESULT OnDocumentClosed(BSTR, long) { return OnActiveDocumentChanged(); }
     // Attaches every open document of that title; E_FAIL when one is refused.
     HRESULT OnDocumentLoadedByTitle(BSTR title, BSTR path);
     // An opened assembly hooks up its component parts; an opened part that another open document

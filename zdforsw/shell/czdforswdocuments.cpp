@@ -341,6 +341,16 @@ HRESULT CZDForSW::OnCloseActivePages(BSTR)
     return S_OK;
 }
 
+HRESULT CZDForSW::OnActiveDocumentChanged()
+{
+    // A page may close while it hears it.
+    const std::vector<IZDPage*> pages = m_MouseListeners;
+    for (IZDPage* page : pages)
+        if (page && page->IsActive())
+            page->ActiveDocumentChanged();
+    return S_OK;
+}
+
 stClosedPages CZDForSW::CancelActivePages()
 {
     stClosedPages closed;

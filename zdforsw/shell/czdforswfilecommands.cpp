@@ -1,7 +1,6 @@
 // The file commands of the add-in: Import, Export, Info, Clean up, the hand-over of a mesh to the
 // stand-alone application, and the host's Open of an E57 file.
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cwctype>
 #include <locale>
@@ -50,16 +49,17 @@ void SetStatus(long* status, long value)
         *status = value;
 }
 
-// The decimals a box's sizes carry: a float coordinate holds FLT_DIG significant digits, so the
-// largest coordinate, in the document unit, sets the last decimal that is more than rounding noise.
+// The decimals a box's sizes carry: the step between floats at the largest coordinate, in the
+// document unit, is the finest a size can tell, so the last decimal shown is the finest one no
+// smaller than that step (a cloud 300 m from the origin still holds tenths of a millimetre).
 int BoxSizeDecimals(const tAlignedBBox<float>& box, double unitFactor)
 {
     const float largest = std::max({std::fabs(box.min.x), std::fabs(box.min.y), std::fabs(box.min.z),
                                     std::fabs(box.max.x), std::fabs(box.max.y), std::fabs(box.max.z)});
-    const double magnitude = static_cast<double>(largest) * std::fabs(unitFactor);
-    if (!(magnitude > 0.0) || !std::isfinite(magnitude))
+    const double step = (static_cast<double>(std::nextafter(largest, HUGE_VALF)) - largest) * std::fabs(unitFactor);
+    if (!(step > 0.0) || !std::isfinite(step))
         return 6;
-    const int decimals = FLT_DIG - 1 - static_cast<int>(std::floor(std::log10(magnitude)));
+    const int decimals = static_cast<int>(std::floor(-std::log10(step)));
     return std::clamp(decimals, 0, 6);
 }
 

@@ -49,12 +49,12 @@ void RefreshGraphics(IModelDoc2* model)
         model->GraphicsRedraw2();
 }
 
-// Whether the document's scene entries hold a shown object that counts.
+// Whether the document shows an object that counts (neither it nor its feature hidden).
 template <typename Counts>
 bool AnyShown(CSwDocument& document, Counts counts)
 {
     std::vector<stSceneObjectLocation> entries;
-    document.GetAllSceneObjects(entries);
+    document.GetShownSceneObjects(entries);
     for (const stSceneObjectLocation& entry : entries)
         if (entry.object->IsVisible() && counts(entry.object))
             return true;
@@ -336,9 +336,10 @@ HRESULT CZDForSW::OnCompare()
     page->RestoreScans(document);
     if (!document)
         return S_OK;
-    std::vector<stSceneObjectLocation> all;
-    document->GetAllSceneObjects(all);
-    for (const stSceneObjectLocation& entry : all)
+    // Only what the user shows is measured: a scan hidden itself or through its feature is not.
+    std::vector<stSceneObjectLocation> shown;
+    document->GetShownSceneObjects(shown);
+    for (const stSceneObjectLocation& entry : shown)
         if (entry.object->IsVisible())
             page->AddComparedScan(entry);
     page->SetTargetObject(nullptr, nullptr, L"");

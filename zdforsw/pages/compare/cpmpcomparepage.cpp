@@ -17,6 +17,7 @@
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
 #include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/hostcomponents.h"
 
 namespace
 {
@@ -102,6 +103,7 @@ void CPMPComparePage::ReleasePage()
     m_iBar.Release();
     m_iRangeLabel.Release();
     m_iColoursButton.Release();
+    m_iModel.Release();
     IZDPage::ReleasePage();
 }
 
@@ -196,6 +198,7 @@ HRESULT CPMPComparePage::AfterActivation()
 {
     CComPtr<IModelDoc2> model = GetActiveModel();
     CSwDocument* controller = GetController(model);
+    m_iModel = model;
     m_bActive = true;
     m_bComputed = false;
     m_dTolerance = kDefaultTolerance;
@@ -286,7 +289,7 @@ HRESULT CPMPComparePage::OnHelp(VARIANT_BOOL* handled) { return OpenOnlineHelp(L
 
 HRESULT CPMPComparePage::OnClose(long)
 {
-    CSwDocument* controller = GetController(GetActiveModel());
+    CSwDocument* controller = GetController(m_iModel);
     m_bActive = false;
     m_bComputed = false;
     ShowBodies(true);
@@ -297,24 +300,27 @@ HRESULT CPMPComparePage::OnClose(long)
 
 HRESULT CPMPComparePage::AfterClose()
 {
-    CComPtr<IModelDoc2> model = GetActiveModel();
+    // The page's own document gets its bodies and colours back, also when another is active now.
+    const CComPtr<IModelDoc2> model = m_iModel;
     CSwDocument* controller = GetController(model);
     ShowBodies(true);
     m_ComparedBodies.clear();
     RestoreScans(controller);
     if (controller)
+    {
         controller->SetInstantCompareTolerance(m_dTolerance);
-    if (model)
         model->GraphicsRedraw2();
+    }
     m_pReferenceMesh.reset();
     const HRESULT result = OnClose(2);
     m_bActive = false;
+    m_iModel.Release();
     return result;
 }
 
 void CPMPComparePage::ResetDocument()
 {
-    RestoreScans(GetController(GetActiveModel()));
+    RestoreScans(GetController(m_iModel));
     IZDPage::ResetDocument();
 }
 
@@ -322,4 +328,11 @@ void CPMPComparePage::ClosePage()
 {
     if (m_iHostPage)
         m_iHostPage->Close(VARIANT_FALSE);
+}
+
+void CPMPComparePage::ActiveDocumentChanged()
+{
+    // A closed document has no controller left.
+    if (m_bActive && (!GetController(m_iModel) || !IsSameHostObject(GetActiveModel(), m_iModel)))
+        ClosePage();
 }

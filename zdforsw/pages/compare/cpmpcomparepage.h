@@ -13,7 +13,9 @@
 // before where they answer the new tolerance. Closing shows the bodies and
 // scans again, gives every scan its own colours back (what the map painted over is kept aside at
 // the first run), turns vertex-colour drawing off unless the document's instant compare is on, and
-// hands the tolerance to the document.
+// hands the tolerance to the document. The share and the map are always those of the document
+// that was active when the page opened: once another document becomes the active one, or that
+// document closes, the page closes as its Cancel does.
 //
 // Lengths are those of the host's geometry (metres); only the range label converts to the
 // document's unit. Everything runs on the UI thread; the colouring's jobs are waited for.
@@ -103,6 +105,8 @@ public:
     // Pass 0: the compared scans in their vertex colours at their placements.
     void Draw(int pass, const cZDWTransformation& view) override;
     void ClosePage() override;
+    // Closes the page once its document is no longer the active one or has closed.
+    void ActiveDocumentChanged() override;
     // A document clears its scene: the scans are given back while they still exist, so that the
     // page never reaches them afterwards.
     void ResetDocument() override;
@@ -152,6 +156,8 @@ private:
     CComPtr<IPropertyManagerPageButton> m_iColoursButton;
     std::unique_ptr<cMeshObject> m_pReferenceMesh;
     std::vector<CComPtr<IBody2>> m_ComparedBodies;
+    // The document measured: the active one at activation.
+    CComPtr<IModelDoc2> m_iModel;
     std::vector<stSceneObjectLocation> m_CompareList;
     // The colour modes the compared clouds had before the page set theirs.
     std::vector<stCloudMode> m_CloudModes;

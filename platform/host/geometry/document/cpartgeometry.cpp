@@ -216,6 +216,22 @@ std::vector<CComPtr<IBody2>> cPartGeometry::AllBodies() const
     return bodies;
 }
 
+std::vector<CComPtr<IBody2>> cPartGeometry::ShownBodies() const
+{
+    std::vector<CComPtr<IBody2>> bodies;
+    const auto add = [&bodies](const CComPtr<IBody2>& body) {
+        if (const cBody* own = cBody::FromInterface(body); !own || !own->IsHidden())
+            bodies.push_back(body);
+    };
+    for (const CComPtr<IBody2>& body : BuiltBodies())
+        add(body);
+    for (const CComPtr<cFeature>& feature : m_Document.Features().All())
+        if (!feature->Suppressed() && !feature->Hidden())
+            for (const CComPtr<IBody2>& body : MadeBodies(*feature))
+                add(body);
+    return bodies;
+}
+
 cSketch* cPartGeometry::SketchOf(const std::wstring& featureName) const
 {
     const cFeature* feature = m_Document.Features().Find(featureName);
@@ -379,12 +395,10 @@ HRESULT cPartGeometry::GetBodies(long bodyType, bool visibleOnly, VARIANT* bodie
     if (!bodies)
         return E_POINTER;
     std::vector<IDispatch*> chosen;
-    const std::vector<CComPtr<IBody2>> all = AllBodies();
+    const std::vector<CComPtr<IBody2>> all = visibleOnly ? ShownBodies() : AllBodies();
     for (const CComPtr<IBody2>& body : all)
     {
         const cBody* own = cBody::FromInterface(body);
-        if (visibleOnly && own && own->IsHidden())
-            continue;
         if (bodyType == swAllBodies || (own && own->Type() == bodyType))
             chosen.push_back(body.p);
     }

@@ -38,6 +38,9 @@ public:
     // The part's own bodies, then those of its features (revolves, macro features' last rebuilds)
     // in tree order, suppressed features left out: what the part shows and exports.
     std::vector<CComPtr<IBody2>> AllBodies() const;
+    // Those of AllBodies the part shows: hidden bodies and the bodies of hidden features left out
+    // (GetBodies' visible bodies).
+    std::vector<CComPtr<IBody2>> ShownBodies() const;
     // A reference-plane feature named after baseName (numbered to be unique).
     cFeature* AddPlane(const CComPtr<cRefPlane>& plane, const std::wstring& baseName = L"Plane");
     cFeature* AddAxis(const CComPtr<cRefAxis>& axis, const std::wstring& baseName = L"Axis");
