@@ -14,7 +14,6 @@
 namespace
 {
 
-constexpr float kPickLineWidth = 20.0f;
 constexpr std::uint32_t kEitherSelection = ST_ISubDElement::StateSelected | ST_ISubDElement::StateSecondSelection;
 
 // Flat, filled and depth tested in exact pick colours, for the scope.
@@ -76,7 +75,7 @@ void DrawSubDEdgeVertexPickGL(const ST_CSubDSurface& surface, bool cageOnTop, bo
                               std::uint32_t vertexBaseId, std::uint32_t edgeBaseId, bool skipSelected, float cubeSize)
 {
     cSubDPickState state;
-    const cGLLineWidthState width(kPickLineWidth);
+    const cGLLineWidthState width(kSubDPickLineWidth);
     const auto& edges = surface.GetEdges();
     const auto& vertices = surface.GetVertices();
 

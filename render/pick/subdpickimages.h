@@ -11,6 +11,9 @@
 
 class ST_CSubDSurface;
 
+// The width, in pixels, of the edges' pick lines.
+inline constexpr float kSubDPickLineWidth = 20.0f;
+
 // Faces with a display patch take one id each, in list order; hidden faces and, with
 // skipSelected, faces with either selection bit use theirs without drawing. The first grid of the
 // patch is drawn when it has points, else the second. The faces are pulled towards the viewer by

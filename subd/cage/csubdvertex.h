@@ -107,6 +107,9 @@ public:
     void BuildLimitAndCornerPoints();
     // Builds the ring and stores the limit point only.
     void UpdateLimitPoint();
+    // Stores the limit point from the ring built before: for repeated updates while only
+    // positions change.
+    void UpdateLimitPointOnRing();
     // The corner stages on the working nets of the ring faces, each run for every vertex of the
     // rebuild before the next: tangent ring, second and middle edge points (extraordinary
     // vertices only), then twist, centre, inner and diagonal points (every vertex).

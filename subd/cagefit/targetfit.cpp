@@ -1,7 +1,11 @@
-// Fitting the cage to target points: five passes, each moving every targeted vertex by the gap
-// between its target and its current limit point; the last pass puts the mirrored half back in
-// step with the primary half and rebuilds.
+// Fitting the cage to target points: passes that each move every targeted vertex by the gap
+// between its target and its current limit point, run until every gap is within the tolerance
+// (or the gaps stop shrinking).
+// A pass closes only part of a gap (an interior vertex's own weight in its limit point is below
+// one), so a fixed count would leave the surface off its targets. Then the mirrored half is put
+// back in step with the primary half and the cage rebuilt.
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -9,7 +13,12 @@
 
 namespace
 {
-constexpr int PassCount = 5;
+// Far beyond what the slowest gap needs: a regular interior vertex among targeted neighbours keeps
+// at most 8/9 of its gap a pass, so 200 passes close a gap of 10^10 tolerances.
+constexpr int PassCap = 200;
+// Passes without a smaller largest gap after which the fit ends: the positions are then at the
+// resolution of their floats (a tolerance below it, as with a cage in millimetres, is never met).
+constexpr int StallPasses = 4;
 constexpr std::uint32_t TwinMark = 1;
 
 bool HasTarget(const stFitTarget& record)
@@ -17,48 +26,63 @@ bool HasTarget(const stFitTarget& record)
     const float x = record.target.x;
     return !std::isnan(x) && std::fabs(x - FLT_MAX) > FLT_EPSILON;
 }
+
+tVector3f Gap(const stFitTarget& record)
+{
+    const tVector3f limit = record.vertex->m_limitPoint.GetPosition();
+    return tVector3f(record.target.x - limit.x, record.target.y - limit.y, record.target.z - limit.z);
+}
 } // namespace
 
-void ST_CSubDSurface::FitToTargetPoints(const std::vector<std::vector<stFitTarget>>& targets, std::int32_t threads,
-                                        double tolerance)
+double ST_CSubDSurface::FitToTargetPoints(const std::vector<std::vector<stFitTarget>>& targets, std::int32_t threads,
+                                          double tolerance)
 {
-    const bool symmetric = HasSymmetryPlane();
-    for (int pass = 0; pass < PassCount; ++pass)
+    double largest = 0.0;
+    double smallest = DBL_MAX;
+    int stalled = 0;
+    for (int pass = 0;; ++pass)
     {
-        const bool last = pass == PassCount - 1;
         for (const std::vector<stFitTarget>& group : targets)
-        {
+            for (const stFitTarget& record : group)
+                if (record.vertex)
+                    pass == 0 ? record.vertex->UpdateLimitPoint() : record.vertex->UpdateLimitPointOnRing();
+        largest = 0.0;
+        for (const std::vector<stFitTarget>& group : targets)
+            for (const stFitTarget& record : group)
+                if (record.vertex && HasTarget(record))
+                    largest = std::max(largest, tVector3d(Gap(record)).Length());
+        stalled = largest < smallest ? 0 : stalled + 1;
+        smallest = std::min(smallest, largest);
+        if (!(largest > tolerance) || pass + 1 >= PassCap || stalled >= StallPasses)
+            break;
+        for (const std::vector<stFitTarget>& group : targets)
             for (const stFitTarget& record : group)
             {
-                cSubDVertex* v = record.vertex;
-                if (!v)
+                if (!record.vertex || !HasTarget(record))
                     continue;
-                v->ClearLimitCache();
-                if (!HasTarget(record))
-                    continue;
-                const tVector3f limit = v->m_limitPoint.GetPosition();
-                const tVector3f delta(record.target.x - limit.x, record.target.y - limit.y, record.target.z - limit.z);
+                const tVector3f delta = Gap(record);
                 if (tVector3d(delta).Length() > tolerance)
                 {
-                    const tVector3f p = v->m_point.GetPosition();
-                    v->m_point.SetPosition(tVector3f(p.x + delta.x, p.y + delta.y, p.z + delta.z));
+                    const tVector3f p = record.vertex->m_point.GetPosition();
+                    record.vertex->m_point.SetPosition(tVector3f(p.x + delta.x, p.y + delta.y, p.z + delta.z));
                 }
             }
-            if (!last)
-            {
-                for (const stFitTarget& record : group)
-                    if (record.vertex)
-                        record.vertex->UpdateLimitPoint();
-                continue;
-            }
-            if (symmetric)
-                for (const stFitTarget& record : group)
-                    if (record.vertex && !record.vertex->IsMirrored())
-                        RestoreMirrorOf(*record.vertex);
-            m_closedState = -1;
-            Rebuild(threads > 0 ? std::uint32_t(threads) : 1u, true, false);
-        }
     }
+
+    const bool symmetric = HasSymmetryPlane();
+    for (const std::vector<stFitTarget>& group : targets)
+    {
+        for (const stFitTarget& record : group)
+            if (record.vertex)
+                record.vertex->ClearLimitCache();
+        if (symmetric)
+            for (const stFitTarget& record : group)
+                if (record.vertex && !record.vertex->IsMirrored())
+                    RestoreMirrorOf(*record.vertex);
+        m_closedState = -1;
+        Rebuild(threads > 0 ? std::uint32_t(threads) : 1u, true, false);
+    }
+    return largest;
 }
 
 void ST_CSubDSurface::RestoreMirrorOf(cSubDVertex& v)

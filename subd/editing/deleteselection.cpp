@@ -2,6 +2,7 @@
 // edges go, and a selected edge between two faces is dissolved into one face over the two edges
 // opposite it, so that deleting an edge loop joins the face rows on either side.
 
+#include <algorithm>
 #include <vector>
 
 #include "subd/editing/mirrorselection.h"
@@ -75,20 +76,33 @@ std::uint32_t ST_CSubDSurface::DeleteSelection()
         return 0;
     }
 
+    // The dissolved edges are taken in the cage's order, as deleting them one after the other
+    // would: a face already merged over an earlier edge is gone, so an edge on it only deletes
+    // the faces beside it, and no two merged faces cover the same ground.
     std::vector<stMergePair> pairs;
+    std::vector<const cSubDFace*> merged;
+    const auto isMerged = [&merged](const cSubDFace* f) {
+        return std::find(merged.begin(), merged.end(), f) != merged.end();
+    };
     for (const cSubDEdge& e : m_edges)
     {
         if (!e.HasMark(MarkDelete) || !e.m_face[0] || !e.m_face[1])
             continue;
         const cSubDFace* f0 = e.m_face[0];
         const cSubDFace* f1 = e.m_face[1];
+        if (isMerged(f0) || isMerged(f1))
+            continue;
         const int k0 = (e.m_faceSlot[0] + 2) & 3;
         const int k1 = (e.m_faceSlot[1] + 2) & 3;
         cSubDEdge* a = f0->m_edges[k0];
         cSubDEdge* b = f1->m_edges[k1];
         if (!a->HasMark(MarkDelete) && !b->HasMark(MarkDelete))
+        {
             pairs.push_back(
                 {a, f0->m_edgeReversed[k0] != 0, b, f1->m_edgeReversed[k1] != 0, f0->IsVisible() || f1->IsVisible()});
+            merged.push_back(f0);
+            merged.push_back(f1);
+        }
     }
 
     for (cSubDFace* f : doomed)

@@ -319,10 +319,13 @@ public:
     // rebuilds; the rebuild's result.
     bool OffsetAlongNormals(float distance, std::int32_t threads);
 
-    // Moves the targeted vertices so that their limit points reach the targets: five passes, the
-    // last restoring the mirror half's consistency and rebuilding after each group.
-    void FitToTargetPoints(const std::vector<std::vector<stFitTarget>>& targets, std::int32_t threads,
-                           double tolerance);
+    // Moves the targeted vertices so that their limit points reach the targets: passes until every
+    // target is within tolerance of its limit point (or the largest gap has not shrunk for four
+    // passes, or after 200), then the mirror half's consistency restored and a rebuild after each
+    // group. Returns the largest gap the last pass found: above tolerance only when the fit
+    // stopped short of it.
+    double FitToTargetPoints(const std::vector<std::vector<stFitTarget>>& targets, std::int32_t threads,
+                             double tolerance);
 
     // Local face repairs. AddFaceFromEdgeLoop closes a loop of four edges with a face running
     // against the face on its first edge (null when no face can be made). CanFillQuadHole tells

@@ -82,6 +82,8 @@ void cSubDVertex::UpdateLimitPoint()
     StoreLimitPoint(*this, ComputeLimitPoint(*this, false));
 }
 
+void cSubDVertex::UpdateLimitPointOnRing() { StoreLimitPoint(*this, ComputeLimitPoint(*this, false)); }
+
 void cSubDVertex::BuildLimitAndCornerPoints()
 {
     BuildRing();

@@ -46,6 +46,39 @@ TEST(CageFit, RefinedCubeFittedToASphereComesFiveTimesCloser)
     EXPECT_LT(after * 5.0, before) << "before " << before << ", after " << after;
 }
 
+TEST(CageFit, VertexMovedTenMillimetresReachesItsTargetWithinTheTolerance)
+{
+    // A 4 x 4 grid of 20 mm quads in metres; vertex (i, j) is entry j * 5 + i.
+    constexpr double Tolerance = 1e-6;
+    struct stCase
+    {
+        const char* name;
+        std::vector<int> moved;
+    };
+    const stCase cases[] = {
+        {"interior", {12}},
+        {"boundary", {2}},
+        {"corner", {0}},
+        {"a row, as Align moves it", {10, 11, 12, 13, 14}},
+    };
+    for (const stCase& c : cases)
+    {
+        cTestSubDSurface s;
+        std::vector<cSubDVertex*> v = BuildGrid(s, 4, 4);
+        for (cSubDVertex* p : v)
+            p->m_point.SetPosition(p->m_point.GetPosition() * 0.02f);
+        s.Update(1, false, false, false);
+        std::vector<stFitTarget> group;
+        for (int i : c.moved)
+            group.push_back({v[i], v[i]->m_limitPoint.GetPosition() + tVector3f(0.0f, 0.0f, 0.01f), 0});
+        const double reported = s.FitToTargetPoints({group}, 1, Tolerance);
+        EXPECT_LE(reported, Tolerance) << c.name;
+        for (const stFitTarget& t : group)
+            EXPECT_LE(tVector3d(t.vertex->m_limitPoint.GetPosition() - t.target).Length(), Tolerance)
+                << c.name << ": the rebuilt limit point";
+    }
+}
+
 TEST(CageFit, EmptyTargetsMoveNothingAndRebuildNothing)
 {
     cTestSubDSurface s;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "streams/cmemorybinstream.h"
 #include "tests/subd/cagebuilders.h"
@@ -86,6 +88,48 @@ TEST(DeleteSelection, DissolvedEdgeGivesAFaceOverTheOppositeEdgesInTheSameOrient
     std::array<cSubDVertex*, 4> rotated{};
     std::rotate_copy(c.begin(), start, c.end(), rotated.begin());
     EXPECT_EQ(rotated, expected);
+}
+
+namespace
+{
+// The corners of every face, in face order, as positions.
+std::vector<std::array<tVector3f, 4>> FaceCorners(const ST_CSubDSurface& s)
+{
+    std::vector<std::array<tVector3f, 4>> faces;
+    for (const cSubDFace& f : s.GetFaces())
+    {
+        std::array<tVector3f, 4> corners{};
+        const std::array<cSubDVertex*, 4> c = f.GetCorners();
+        for (int i = 0; i < 4; ++i)
+            corners[i] = c[i]->m_point.GetPosition();
+        faces.push_back(corners);
+    }
+    return faces;
+}
+} // namespace
+
+TEST(DeleteSelection, TwoEdgesAtAVertexDeletedTogetherGiveWhatDeletingThemInTurnGives)
+{
+    // On a 3 x 2 grid the edge x = 1 of the first row and the edge y = 1 of the first column
+    // share the vertex (1, 1): each dissolved alone would merge the corner face with another
+    // one, and both merged faces would cover it.
+    cTestSubDSurface together;
+    const std::vector<cSubDVertex*> v = BuildGrid(together, 3, 2);
+    SelectEdge(v, 1, 5);
+    SelectEdge(v, 4, 5);
+    EXPECT_EQ(together.DeleteSelection(), 1u);
+    EXPECT_EQ(CheckCage(together), "");
+
+    cTestSubDSurface inTurn;
+    const std::vector<cSubDVertex*> w = BuildGrid(inTurn, 3, 2);
+    SelectEdge(w, 1, 5);
+    inTurn.DeleteSelection();
+    SelectEdge(w, 4, 5);
+    inTurn.DeleteSelection();
+
+    EXPECT_EQ(Count(together), Count(inTurn));
+    EXPECT_EQ(Count(together).faces, 4u) << "the first row merged, the corner of the second column gone";
+    EXPECT_EQ(FaceCorners(together), FaceCorners(inTurn));
 }
 
 TEST(DeleteSelection, EdgeLoopRoundATorusJoinsTheRowsBesideIt)

@@ -240,6 +240,10 @@ public:
     bool SelectHoveredElement(bool shift, bool ctrl);
     void ResetHoverState();
     bool IsShowDupHandle() const { return m_bShowDupHandle > 0; }
+    // The manipulator stands on the selection, often over the next element to add (the facing
+    // edge of a bridge): where its handle is the pick, the element under it becomes the hovered
+    // one, for the presses that select rather than grab.
+    void ResolveUnderWidget(long x, long y);
     // Right-button release: the element under the pointer joins the selection, also where the
     // manipulator covers it.
     void OnMouseEvent9(long x, long y, long flags) override;

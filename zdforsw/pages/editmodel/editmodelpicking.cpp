@@ -2,12 +2,16 @@
 // and face of its cage in the colour of its pick id into the view's off-screen image, once per
 // view change, and reads back one pixel per pointer move. The element found is the hovered one,
 // which a click or a right-button release adds to the selection.
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "render/freeform/subdpatchdraw.h"
 #include "render/glrestoringguards.h"
 #include "render/glstateguards.h"
+#include "render/pick/pickpixels.h"
 #include "render/pick/subdpickimages.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
@@ -71,6 +75,79 @@ bool IsFaceId(std::int32_t id)
     return id >= std::int32_t(CPMPEditModelPage::kFacePickBase) && id <= std::int32_t(kWidgetPickBase);
 }
 
+bool IsEdgeId(std::uint32_t id)
+{
+    return id >= CPMPEditModelPage::kEdgePickBase && id < CPMPEditModelPage::kFacePickBase;
+}
+
+// Pixels from the pointer to the nearest point of the screen polyline through the world points.
+template <typename Points>
+double ScreenDistance(const cZDWTransformation& view, const Points& points, long x, long y)
+{
+    double best = DBL_MAX;
+    bool first = true;
+    double ax = 0.0, ay = 0.0;
+    for (const auto& point : points)
+    {
+        std::int32_t sx = 0, sy = 0;
+        view.WorldToScreen(tVector3d(double(point.x), double(point.y), double(point.z)), sx, sy);
+        const double bx = sx, by = sy;
+        if (first)
+            ax = bx, ay = by;
+        first = false;
+        const double dx = bx - ax, dy = by - ay;
+        const double length2 = dx * dx + dy * dy;
+        double t = length2 > 0.0 ? ((double(x) - ax) * dx + (double(y) - ay) * dy) / length2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        best = std::min(best, std::hypot(ax + t * dx - double(x), ay + t * dy - double(y)));
+        ax = bx, ay = by;
+    }
+    return best;
+}
+
+// Of the edges whose wide pick lines show within their half width of the pointer, the id of the
+// one nearest to it: a line drawn later (or nearer the viewer) covers part of the one beside it,
+// and the pixel alone would give the covering edge. The edge under the pointer wins a tie.
+std::uint32_t NearestEdgeId(const stPickPixels& pixels, ST_CSubDSurface& surface, const cZDWTransformation& view,
+                            long x, long y, std::uint32_t underPointer)
+{
+    const std::int32_t reach = std::int32_t(kSubDPickLineWidth / 2.0f);
+    std::vector<std::uint32_t> ids;
+    for (std::int32_t py = std::int32_t(y) - reach; py <= std::int32_t(y) + reach; ++py)
+        for (std::int32_t px = std::int32_t(x) - reach; px <= std::int32_t(x) + reach; ++px)
+            if (std::uint32_t id = 0;
+                ReadPickId(pixels, px, py, id) && IsEdgeId(id) && std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+    if (ids.size() < 2)
+        return underPointer;
+    const std::uint32_t count = surface.GetEdges().GetCount();
+    std::uint32_t best = underPointer;
+    double bestDistance = DBL_MAX;
+    const auto consider = [&](std::uint32_t id, double distance) {
+        if (distance < bestDistance || (distance == bestDistance && id == underPointer))
+        {
+            best = id;
+            bestDistance = distance;
+        }
+    };
+    std::uint32_t n = 0;
+    for (const cSubDEdge& edge : surface.GetEdges())
+    {
+        const std::uint32_t surfaceId = CPMPEditModelPage::kEdgePickBase + n;
+        const std::uint32_t netId = surfaceId + count;
+        ++n;
+        if (std::find(ids.begin(), ids.end(), surfaceId) != ids.end())
+            consider(surfaceId, ScreenDistance(view, edge.m_displayPolyline.vertices, x, y));
+        if (std::find(ids.begin(), ids.end(), netId) != ids.end() && edge.m_vertex[0] && edge.m_vertex[1])
+        {
+            const tVector3f ends[2] = {edge.m_vertex[0]->m_point.GetPosition(),
+                                       edge.m_vertex[1]->m_point.GetPosition()};
+            consider(netId, ScreenDistance(view, ends, x, y));
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 bool CPMPEditModelPage::FitsPickRanges(const ST_CSubDSurface& surface, bool controlNet)
@@ -128,7 +205,11 @@ bool CPMPEditModelPage::ReadPickId(long x, long y)
     std::uint32_t id = 0;
     // An image that cannot be read is no pick.
     if (const cLockedPickImage locked(image); locked.IsLocked())
+    {
         ::ReadPickId(locked.Pixels(), std::int32_t(x), std::int32_t(y), id);
+        if (ST_CSubDSurface* surface = GetSurface(); surface && IsEdgeId(id))
+            id = NearestEdgeId(locked.Pixels(), *surface, view->GetTransformation(), x, y, id);
+    }
 
     const std::int32_t previousHit = m_bPickHit;
     std::int32_t previousId = m_nPickId;
@@ -272,20 +353,23 @@ void CPMPEditModelPage::ResetHoverState()
     m_bNearDupHandle = false;
 }
 
+void CPMPEditModelPage::ResolveUnderWidget(long x, long y)
+{
+    if (m_pHoverElement || m_nPickId <= std::int32_t(kWidgetPickBase) || !m_Widget.IsShown())
+        return;
+    // The next pointer move draws the image with the handles again.
+    m_bPickImageStale = true;
+    RenderPickImage(false);
+    ReadPickId(x, y);
+    ResolvePickedElement(x, y);
+    m_bPickImageStale = true;
+}
+
 void CPMPEditModelPage::OnMouseEvent9(long x, long y, long)
 {
     m_bButtonHeld = false;
-    // The manipulator stands on the selection, often over the next element to add (the facing
-    // edge of a bridge): a right-click, which no handle takes, picks what lies under it. The next
-    // pointer move draws the image with the handles again.
-    if (!m_pHoverElement && m_nPickId > std::int32_t(kWidgetPickBase) && m_Widget.IsShown())
-    {
-        m_bPickImageStale = true;
-        RenderPickImage(false);
-        ReadPickId(x, y);
-        ResolvePickedElement(x, y);
-        m_bPickImageStale = true;
-    }
+    // A right-click, which no handle takes, picks what lies under the manipulator.
+    ResolveUnderWidget(x, y);
     if (m_pHoverElement && !m_pHoverElement->HasState(kEitherLayer))
     {
         SelectHoveredElement(false, true);

@@ -10,6 +10,7 @@
 #include "appkernel/core/math/meshquerygeometry.h"
 #include "platform/host/views/imodelview.h"
 #include "platform/win32/capture.h"
+#include "platform/win32/keyboard.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/views/cdocview.h"
 
@@ -17,6 +18,7 @@ namespace
 {
 
 constexpr long kShiftKey = 4;
+constexpr long kCtrlKey = 8;
 constexpr std::int32_t kSelectTool = 1;
 constexpr std::int32_t kAddFaceTool = 2;
 constexpr std::int32_t kExtrapolateTool = 3;
@@ -91,6 +93,13 @@ HWND ActiveViewWindow(IModelDoc2* model)
 void CPMPEditModelPage::OnLButtonDown(long x, long y, long flags)
 {
     m_ptPrevMouse = {LONG(x), LONG(y)};
+    // A Ctrl- or Shift-press adds to the selection or takes from it, also where the manipulator
+    // covers the element; with Alt it still grabs the manipulator, to duplicate. The element is
+    // found before the button counts as held, which keeps the pick image as it is.
+    const bool selects =
+        m_nToolMode == kSelectTool && (flags & (kShiftKey | kCtrlKey)) != 0 && GetAsyncKeyState(VK_MENU) >= 0;
+    if (selects)
+        ResolveUnderWidget(x, y);
     m_bButtonHeld = true;
     m_bUnselect = (flags & kShiftKey) != 0;
     m_hCaptureWnd = ActiveViewWindow(GetActiveModelDocument());
@@ -104,7 +113,8 @@ void CPMPEditModelPage::OnLButtonDown(long x, long y, long flags)
     switch (m_nToolMode)
     {
     case kSelectTool:
-        beginWidgetDrag();
+        if (!selects)
+            beginWidgetDrag();
         if (!m_pHoverElement && !m_Widget.IsDragging())
             m_StartPoint = m_CurrentPoint = POINT{LONG(x), LONG(y)};
         else
