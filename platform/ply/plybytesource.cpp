@@ -103,6 +103,47 @@ bool PlyByteSource::NextToken(std::string_view& token)
             return false;
         Refill();
     }
+    token = TakeToken();
+    return true;
+}
+
+bool PlyByteSource::NextTokenInLine(std::string_view& token)
+{
+    for (;;)
+    {
+        while (pos_ < end_ && IsAsciiSpace(block_[pos_]) && !IsAsciiLineBreak(block_[pos_]))
+            ++pos_;
+        if (pos_ < end_)
+            break;
+        if (streamLeft_ == 0)
+            return false;
+        Refill();
+    }
+    if (IsAsciiLineBreak(block_[pos_]))
+        return false;
+    token = TakeToken();
+    return true;
+}
+
+void PlyByteSource::SkipLine()
+{
+    for (;;)
+    {
+        while (pos_ < end_ && !IsAsciiLineBreak(block_[pos_]))
+            ++pos_;
+        if (pos_ < end_)
+        {
+            ++pos_;
+            return;
+        }
+        if (streamLeft_ == 0)
+            return;
+        Refill();
+    }
+}
+
+std::string_view PlyByteSource::TakeToken()
+{
     size_t length = 0;
     for (;;)
     {
@@ -118,8 +159,7 @@ bool PlyByteSource::NextToken(std::string_view& token)
             break;
         Refill();
     }
-    token = std::string_view(token_, length);
-    return true;
+    return std::string_view(token_, length);
 }
 
 } // namespace tinyply
