@@ -91,35 +91,31 @@ void PlyByteSource::CopyTo(uint8_t* dst, uint64_t n)
     }
 }
 
-bool PlyByteSource::NextToken(std::string_view& token)
+bool PlyByteSource::SkipToToken(bool acrossLines)
 {
     for (;;)
     {
-        while (pos_ < end_ && IsAsciiSpace(block_[pos_]))
+        while (pos_ < end_ && IsAsciiSpace(block_[pos_]) && (acrossLines || !IsAsciiLineBreak(block_[pos_])))
             ++pos_;
         if (pos_ < end_)
-            break;
+            return !IsAsciiSpace(block_[pos_]);
         if (streamLeft_ == 0)
             return false;
         Refill();
     }
+}
+
+bool PlyByteSource::NextToken(std::string_view& token)
+{
+    if (!SkipToToken(true))
+        return false;
     token = TakeToken();
     return true;
 }
 
 bool PlyByteSource::NextTokenInLine(std::string_view& token)
 {
-    for (;;)
-    {
-        while (pos_ < end_ && IsAsciiSpace(block_[pos_]) && !IsAsciiLineBreak(block_[pos_]))
-            ++pos_;
-        if (pos_ < end_)
-            break;
-        if (streamLeft_ == 0)
-            return false;
-        Refill();
-    }
-    if (IsAsciiLineBreak(block_[pos_]))
+    if (!SkipToToken(false))
         return false;
     token = TakeToken();
     return true;

@@ -50,6 +50,9 @@ public:
 private:
     void ReadFromStream(uint8_t* dst, size_t n);
     void Refill();
+    // Moves to the next token, across line ends or within the line; false when the body (or the
+    // line) ends first.
+    bool SkipToToken(bool acrossLines);
     // The token at the position, which is not a space.
     std::string_view TakeToken();
 
