@@ -106,9 +106,14 @@ public:
     // Reads the stream into the scene (normally empty). 1 read; 3 the file is not open; 5 the table
     // could not be read (scene untouched) or a record failed (the others are in the scene); 6 a
     // newer format; 7 not a scene stream; 9 records of kinds this reader does not know skipped.
-    // The four values are set once the header is accepted.
+    // The four values are set once the header is accepted. A point cloud whose record holds no
+    // point, and that is not linked to the scan file its points come from, is left out of the scene
+    // (nothing in it to work on) and counted by GetEmptyCloudsLeftOut.
     std::uint32_t ReadScene(cBase3DScene* scene, std::uint8_t& units, std::uint8_t& vmajor, std::uint8_t& vminor,
                             std::uint8_t& vbuild);
+
+    // The point clouds the last ReadScene left out for holding no point.
+    std::uint32_t GetEmptyCloudsLeftOut() const { return m_EmptyCloudsLeftOut; }
 
     // A mesh, point cloud or mesh selection state; a derived stream stores further kinds through
     // the record hooks below.
@@ -234,6 +239,7 @@ private:
     std::vector<stTableEntry> m_Table;
     std::map<ISceneObject*, std::uint32_t> m_WrittenIds;
     std::map<std::uint32_t, ISceneObject*> m_ReadObjects;
+    std::uint32_t m_EmptyCloudsLeftOut = 0;
     // Per mesh read, the stored indices (ascending) of the triangles it skipped.
     std::map<const cMesh*, std::vector<std::uint32_t>> m_SkippedTriangles;
     std::uint32_t m_NextId = 1;

@@ -8,6 +8,7 @@
 #include "scene/cbase3dscene.h"
 #include "scene/cmeshobject.h"
 #include "scene/cmeshstatusobject.h"
+#include "scene/cpointcloudsourceproperty.h"
 #include "scene/csceneobjectiterator.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "scene/sttriangleset.h"
@@ -260,6 +261,7 @@ std::uint32_t cXLPFile::ReadScene(cBase3DScene* scene, std::uint8_t& units, std:
     if (!scene)
         return ResultReadFailed;
     m_bStreamSizeKnown = false;
+    m_EmptyCloudsLeftOut = 0;
     std::uint8_t header[HeaderSize];
     if (!RewindStream() || !ReadBytes(header, HeaderSize, nullptr))
         return ResultBadHeader;
@@ -329,6 +331,12 @@ std::uint32_t cXLPFile::ReadRecord(cBase3DScene* scene, const stTableEntry& entr
         auto object = std::make_unique<cVectorPointCloudObject>(ProcessorCount, m_PointsBudget);
         if (ReadWritePointCloud(object.get(), &id, &parent, false) != ResultOK)
             return ResultReadFailed;
+        const cPointCloudSourceProperty* source = cPointCloudSourceProperty::Find(*object, false);
+        if (object->GetCloud()->GetCount() == 0 && !(source && source->m_Linked))
+        {
+            ++m_EmptyCloudsLeftOut;
+            return ResultOK;
+        }
         cVectorPointCloudObject* cloud = object.get();
         if (!scene->AddObject(cloud))
             return ResultReadFailed;

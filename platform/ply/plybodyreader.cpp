@@ -495,6 +495,8 @@ ParseResult ParseAsciiValue(std::string_view token, Type type, uint8_t* out)
     return ParseResult::Malformed;
 }
 
+// Each row is read from its own line, as the format's reference reader reads it: words behind the
+// row's values are ignored, a row that ends before its values is refused, empty lines are skipped.
 class AsciiRowReader
 {
 public:
@@ -504,6 +506,7 @@ public:
     {
         for (row_ = 0; row_ < plan_.element->size; ++row_)
         {
+            rowStarted_ = false;
             for (const PropertyPlan& property : plan_.properties)
             {
                 if (property.property->isList)
@@ -511,6 +514,7 @@ public:
                 else
                     ReadScalar(property);
             }
+            source_.SkipLine();
         }
     }
 
@@ -518,8 +522,11 @@ private:
     std::string_view NextToken(const PlyProperty& property)
     {
         std::string_view token;
-        if (!source_.NextToken(token))
-            FailAt(*plan_.element, row_, property, "the file ends before this value");
+        const bool found = rowStarted_ ? source_.NextTokenInLine(token) : source_.NextToken(token);
+        if (!found)
+            FailAt(*plan_.element, row_, property,
+                   source_.Remaining() == 0 ? "the file ends before this value" : "the line ends before this value");
+        rowStarted_ = true;
         return token;
     }
 
@@ -592,14 +599,16 @@ private:
     PlyByteSource& source_;
     const ElementPlan& plan_;
     uint64_t row_ = 0;
+    bool rowStarted_ = false;
 };
 
 // ASCII bodies whose rows all hold a fixed number of values (scalars, and lists read with a size
 // hint) are parsed by several threads at once: the body is cut at whitespace into parts, each part
 // counts its values, and then each part parses its values knowing the index of its first one, and
 // so the element, row and property of each. Anything unexpected (a value that does not parse, a
-// list of another length, too few values) answers false without a message: the caller then reads
-// the body again in order, which stops with the exact message.
+// list of another length, too few values, a row that is not one line of its values) answers false
+// without a message: the caller then reads the body again in order, which reads rows of further
+// words or stops with the exact message.
 class ParallelAsciiReader
 {
 public:
@@ -740,13 +749,22 @@ private:
         uint64_t perRow = elementSlots_[e + 1] - elementSlots_[e];
         uint64_t row = (value - elementFirstValue_[e]) / perRow;
         uint64_t slot = (value - elementFirstValue_[e]) % perRow;
+        // Whether a line ends between the value before and the next; the space before the part's
+        // first value may begin in an earlier part.
+        bool lineBreak = false;
+        for (size_t b = begin; b > 0 && IsAsciiSpace(body_[b - 1]); --b)
+            lineBreak = lineBreak || IsAsciiLineBreak(body_[b - 1]);
         size_t i = begin;
         while (value < totalValues_)
         {
-            while (i < end && IsAsciiSpace(body_[i]))
-                ++i;
+            for (; i < end && IsAsciiSpace(body_[i]); ++i)
+                lineBreak = lineBreak || IsAsciiLineBreak(body_[i]);
             if (i == end)
                 return true;
+            // A row takes one line: a line ends before each row and inside none.
+            if (value != 0 && lineBreak != (slot == 0))
+                return false;
+            lineBreak = false;
             const size_t tokenStart = i;
             while (i < end && !IsAsciiSpace(body_[i]))
                 ++i;

@@ -91,18 +91,55 @@ void PlyByteSource::CopyTo(uint8_t* dst, uint64_t n)
     }
 }
 
-bool PlyByteSource::NextToken(std::string_view& token)
+bool PlyByteSource::SkipToToken(bool acrossLines)
 {
     for (;;)
     {
-        while (pos_ < end_ && IsAsciiSpace(block_[pos_]))
+        while (pos_ < end_ && IsAsciiSpace(block_[pos_]) && (acrossLines || !IsAsciiLineBreak(block_[pos_])))
             ++pos_;
         if (pos_ < end_)
-            break;
+            return !IsAsciiSpace(block_[pos_]);
         if (streamLeft_ == 0)
             return false;
         Refill();
     }
+}
+
+bool PlyByteSource::NextToken(std::string_view& token)
+{
+    if (!SkipToToken(true))
+        return false;
+    token = TakeToken();
+    return true;
+}
+
+bool PlyByteSource::NextTokenInLine(std::string_view& token)
+{
+    if (!SkipToToken(false))
+        return false;
+    token = TakeToken();
+    return true;
+}
+
+void PlyByteSource::SkipLine()
+{
+    for (;;)
+    {
+        while (pos_ < end_ && !IsAsciiLineBreak(block_[pos_]))
+            ++pos_;
+        if (pos_ < end_)
+        {
+            ++pos_;
+            return;
+        }
+        if (streamLeft_ == 0)
+            return;
+        Refill();
+    }
+}
+
+std::string_view PlyByteSource::TakeToken()
+{
     size_t length = 0;
     for (;;)
     {
@@ -118,8 +155,7 @@ bool PlyByteSource::NextToken(std::string_view& token)
             break;
         Refill();
     }
-    token = std::string_view(token_, length);
-    return true;
+    return std::string_view(token_, length);
 }
 
 } // namespace tinyply

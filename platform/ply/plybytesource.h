@@ -16,6 +16,9 @@ inline bool IsAsciiSpace(uint8_t c)
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
 }
 
+// The characters that end a line of an ASCII body (CR LF reads as a line end and an empty line).
+inline bool IsAsciiLineBreak(uint8_t c) { return c == '\n' || c == '\r'; }
+
 class PlyByteSource
 {
 public:
@@ -36,6 +39,10 @@ public:
     // Next whitespace-separated token of an ASCII body; false at the end of the body. Throws for a
     // token longer than kMaxToken characters.
     bool NextToken(std::string_view& token);
+    // The same within the current line: false when the line or the body ends first.
+    bool NextTokenInLine(std::string_view& token);
+    // Moves behind the end of the current line, or to the end of the body.
+    void SkipLine();
 
     static constexpr size_t kBlockBytes = size_t(1) << 18;
     static constexpr size_t kMaxToken = 256;
@@ -43,6 +50,11 @@ public:
 private:
     void ReadFromStream(uint8_t* dst, size_t n);
     void Refill();
+    // Moves to the next token, across line ends or within the line; false when the body (or the
+    // line) ends first.
+    bool SkipToToken(bool acrossLines);
+    // The token at the position, which is not a space.
+    std::string_view TakeToken();
 
     std::istream& is_;
     uint64_t streamLeft_;

@@ -13,7 +13,8 @@
 //   when a list property is asked together with another property. std::logic_error after read().
 // - read throws std::runtime_error when the body is truncated, when the header declares more data than
 //   the rest of the stream can hold (checked before any block is allocated), when a list count is
-//   negative or runs past the end, or when an ASCII value is malformed or out of range for its type.
+//   negative or runs past the end, or when an ASCII value is malformed or out of range for its type
+//   or an ASCII row's line ends before its values.
 //   When read throws, every requested block is left empty (count 0, no bytes).
 //
 // Lists. A request for a list property yields the items of all rows flattened, in the list's item
@@ -25,7 +26,8 @@
 // - With hint 0 lists may vary in length: the block holds all items flattened and listLengths holds
 //   each row's item count (count entries, summing to the number of items).
 //
-// Bodies: ASCII (numbers parsed in the C locale), binary little-endian and binary big-endian (values
+// Bodies: ASCII (numbers parsed in the C locale; each row read from its own line, words behind its
+// values ignored and empty lines skipped), binary little-endian and binary big-endian (values
 // converted to host order). Binary bodies are read in large blocks straight into the blocks; rows of
 // fixed size are copied field group by field group, not value by value.
 //

@@ -330,7 +330,8 @@ TEST(E57Import, PointsBeyondTheRangeOfAFloatAreLeftOut)
     EXPECT_EQ(r.cloud->m_Points[0].x, 1.0f);
 }
 
-TEST(E57Import, FilesWithoutPointsReadAsEmptyClouds)
+// A file without a point is refused, as a mesh file without a triangle is: nothing to work on.
+TEST(E57Import, FilesWithoutPointsAreRefused)
 {
     cScratchFolder folder;
     e57::E57WriterOptions noData3D;
@@ -362,7 +363,8 @@ TEST(E57Import, FilesWithoutPointsReadAsEmptyClouds)
         const auto path = folder.Path("empty.e57");
         WriteE57(path, c.scans, c.options);
         const stE57Import r = ImportE57(path);
-        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, "holds no points");
         EXPECT_EQ(r.cloud->GetCount(), 0u);
         EXPECT_EQ(r.reference.x, FLT_MAX);
     }
@@ -557,8 +559,8 @@ TEST(E57Import, SharedFiles)
     for (const char* name : {"ZeroPoints.e57", "empty.e57"})
     {
         const stE57Import r = ImportE57(folder / name);
-        EXPECT_TRUE(r.ok) << name << ": " << r.error;
-        EXPECT_EQ(r.cloud->GetCount(), 0u) << name;
+        EXPECT_FALSE(r.ok) << name;
+        EXPECT_EQ(r.error, "holds no points") << name;
     }
     for (const auto& [name, reason] :
          {std::pair{"bad-crc.e57", "checksum"}, std::pair{"InvalidCVHeader.e57", "header"}})

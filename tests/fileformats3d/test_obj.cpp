@@ -76,11 +76,15 @@ std::vector<stOBJCase> Cases()
          {{0, 1, 2}, {0, 2, 3}}},
         {"positive then relative", kFourVertices + "f 1 2 3 -1\n", 4, kQuad},
         {"repeated corner", kFourVertices + "f 1 1 2\nf 1 2 2 3 4\n", 4, kQuad},
-        {"index beyond the vertices drops the face", kFourVertices + "f 1 2 9\nf 1 2 3\nf -9 1 2\n", 4, {{0, 1, 2}}},
-        {"huge index drops the face", kFourVertices + "f 1 2 3 99999999999999999999999\nf 2 3 4\n", 4, {{1, 2, 3}}},
-        {"zero ends the face", kFourVertices + "f 1 2 3 0 4\n", 4, {{0, 1, 2}}},
+        {"continued face", kFourVertices + "f 1 2 \\\n3\nf 2 4 3\n", 4, {{0, 1, 2}, {1, 3, 2}}},
+        {"continued on a backslash behind a corner", kFourVertices + "f 1/1 2\\\n3 4\n", 4, kQuad},
+        {"continued over CR LF",
+         kFourVertices + "f 1 2 \\\r\n 3 \\\r\n4\r\nf 1 2 3\r\n",
+         4,
+         {{0, 1, 2}, {0, 2, 3}, {0, 1, 2}}},
+        {"continued vertex", "v 0 0 0\nv 1 \\\n0 0\nv 0 1 0\nf 1 2 3\n", 3, {{0, 1, 2}}},
         {"comment ends the face", kFourVertices + "f 1 2 3 # 4\n", 4, {{0, 1, 2}}},
-        {"face before its vertices", "f 1 2 3\n" + kFourVertices, 4, {{0, 1, 2}}, true, std::vector<tTriple>{}},
+        {"face before its vertices", "f 1 2 3\n" + kFourVertices, 4, {{0, 1, 2}}, false, std::vector<tTriple>{}},
         {"tabs and upper-case keywords", "v\t0 0 0\n\tv 1\t0 0\nV 1 1 0\nv 0 1 0\nF 1 2 3\n\tf\t1\t3\t4\n", 4, kQuad},
         {"other records change nothing",
          "# scan\nmtllib a.mtl\no part\ng side\ns 1\nusemtl red\n" + kFourVertices +
@@ -121,6 +125,51 @@ TEST(OBJImport, CaseTable)
             EXPECT_EQ(ReadOBJLines(&mesh, path.c_str(), cProcProgressNull::Default()), c.lineReaderResult);
             EXPECT_EQ(TrianglesOf(mesh), c.lineReaderTriangles.value_or(c.triangles));
         }
+    }
+}
+
+// A face naming a vertex that does not exist refuses the file in every reader, naming its line, as
+// peer readers refuse it; so does UTF-16 text, which reads as no records at all.
+TEST(OBJImport, FacesNamingNoVertexAndUtf16TextRefuseTheFile)
+{
+    cScratchFolder folder;
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"beyond the vertices", kFourVertices + "f 1 2 3\nf 2 4 9\n", "the face on line 6 names a vertex"},
+        {"corner 0", kFourVertices + "f 1 2 3\nf 0 2 3\n", "the face on line 6 names a vertex"},
+        {"corner 0 behind the others", kFourVertices + "f 1 2 3 0 4\n", "the face on line 5 names a vertex"},
+        {"before the first", kFourVertices + "f -9 1 2\n", "the face on line 5 names a vertex"},
+        {"huge", kFourVertices + "# a\nf 1 2 3 99999999999999999999999\n", "the face on line 6 names a vertex"},
+        {"first line of a continued face", kFourVertices + "f 1 2 \\\n9\nf 1 2 3\n",
+         "the face on line 5 names a vertex"},
+        {"UTF-16 with its mark",
+         std::string("\xFF\xFEv\0 \0"
+                     "0\0\n\0",
+                     10),
+         "is UTF-16 text"},
+        {"UTF-16 without a mark",
+         std::string("v\0 \0"
+                     "0\0 \0"
+                     "0\0\n\0",
+                     12),
+         "is UTF-16 text"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = folder.Write("refused.obj", c.text).wstring();
+        std::string fast, lines;
+        cMesh viaFast, viaLines;
+        EXPECT_FALSE(ReadOBJFast(&viaFast, path.c_str(), nullptr, &fast));
+        EXPECT_FALSE(ReadOBJLines(&viaLines, path.c_str(), cProcProgressNull::Default(), &lines));
+        EXPECT_NE(fast.find(c.reason), std::string::npos) << fast;
+        EXPECT_NE(lines.find(c.reason), std::string::npos) << lines;
+        EXPECT_EQ(viaFast.GetTriangleCount(), 0u);
+        EXPECT_EQ(viaLines.GetTriangleCount(), 0u);
     }
 }
 

@@ -153,8 +153,10 @@ TEST_F(TexturedObj, FaceStatementsAndTheirEdgeCases)
         {"relative texture numbers", "f 1/-1 2/-2 3/-3\n", 1, 1, cOBJFile::Success},
         {"texture beyond the list", "f 1/1 2/2 3/9\n", 1, 0, cOBJFile::Success},
         {"repeated vertex", "f 1 1 2\n", 0, 0, cOBJFile::Success},
-        {"vertex beyond the list", "f 1 2 9\nf 0 1 2\n", 0, 0, cOBJFile::Success},
+        {"vertex beyond the list", "f 1 2 3\nf 1 2 9\n", 1, 0, cOBJFile::MissingVertex},
+        {"vertex 0", "f 1 2 3\nf 0 1 2\n", 1, 0, cOBJFile::MissingVertex},
         {"not numbers", "f a b c\n", 0, 0, cOBJFile::BadFace},
+        {"continued over CR LF", "f 1/1 2/2 \\\r\n4/2 \\\n3/3\r\n", 2, 2, cOBJFile::Success},
     };
     for (const auto& c : cases)
     {
@@ -164,11 +166,16 @@ TEST_F(TexturedObj, FaceStatementsAndTheirEdgeCases)
         EXPECT_EQ(Load(mesh, kTriangleVertices + c.faces, &line), c.result);
         EXPECT_EQ(mesh.GetTriangleCount(), c.triangles);
         EXPECT_EQ(mesh.GetTexturedTriangleCount(), c.textured);
-        if (c.result == cOBJFile::BadFace)
+        if (c.result == cOBJFile::BadFace || c.result == cOBJFile::MissingVertex)
         {
-            EXPECT_EQ(line, 8);
+            EXPECT_EQ(line, c.result == cOBJFile::BadFace ? 8 : 9);
         }
     }
+    cTexturedMesh utf16;
+    EXPECT_EQ(Load(utf16, std::string("\xFF\xFEv\0 \0"
+                                      "0\0\n\0",
+                                      10)),
+              cOBJFile::Utf16Text);
     cTexturedMesh relative;
     Load(relative, kTriangleVertices + "f -1 -2 -3\n");
     ASSERT_EQ(relative.GetTriangleCount(), 1u);

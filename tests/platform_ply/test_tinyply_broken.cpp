@@ -67,13 +67,13 @@ std::vector<BrokenCase> BrokenCases()
          Binary("element face 1\nproperty list char uchar v\n", "\xff"
                                                                 "abc"),
          "negative"},
-        {"AsciiMalformedNumber", Ascii(kVertices, "1.5 1.2.3 4\n"), "is not a float"},
+        {"AsciiMalformedNumber", Ascii(kVertices, "1.5\n1.2.3\n4\n"), "is not a float"},
         {"AsciiIntegerAsFloat", Ascii("element vertex 1\nproperty uchar red\n", "1.0\n"), "is not a uchar"},
         {"AsciiByteOutOfRange", Ascii("element vertex 1\nproperty uchar red\n", "300\n"), "out of range"},
-        {"AsciiFloatOutOfRange", Ascii(kVertices, "1 1e39 2\n"), "out of range"},
+        {"AsciiFloatOutOfRange", Ascii(kVertices, "1\n1e39\n2\n"), "out of range"},
         {"AsciiDoubleOutOfRange", Ascii("element vertex 1\nproperty double x\n", "-1e400\n"), "out of range"},
         {"AsciiMissingValues", Ascii(kVertices, "1 2   \n"), "ends before"},
-        {"AsciiHugeList", Ascii(kTriangle, "1 2 3\n200 1 2 3\n"), "runs past the end"},
+        {"AsciiHugeList", Ascii(kTriangle, "1\n2\n3\n200 1 2 3\n"), "runs past the end"},
         {"AsciiNegativeListCount", Ascii("element face 1\nproperty list char int v\n", "-1 0\n"), "negative"},
         {"AsciiEndlessToken", Ascii(kVertices, std::string(1000, '7')), "longer than"},
     };

@@ -236,6 +236,62 @@ stLargeRead ReadLarge(const std::string& bytes)
     return read;
 }
 
+// An ASCII row is its line, as the format's reference reader reads it: words behind the declared
+// values are ignored (a writer's extra texture coordinates), a line that ends before them is
+// refused naming the row, and empty lines between rows (CR LF ones too) change nothing.
+TEST(PlyAsciiRows, EachRowIsReadFromItsOwnLine)
+{
+    const std::string header = "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+                               "element face 2\nproperty list uchar int vertex_indices\nend_header\n";
+    const std::string vertices = "0 0\n1 0\n0 1\n1 1\n";
+    const struct
+    {
+        const char* name;
+        std::string body;
+        std::vector<int32_t> faces; // empty: refused
+        const char* message = "";
+    } cases[] = {
+        {"word behind a row", vertices + "3 0 1 2 7\n3 1 3 2\n", {0, 1, 2, 1, 3, 2}},
+        {"texture coordinates behind the lists",
+         vertices + "3 0 1 2 6 0.1 0.2 0.3 0.4 0.5 0.6 9 1 1 1 1 1 1 1 1 1\n3 1 3 2 6 0 0 0 0 0 0\n",
+         {0, 1, 2, 1, 3, 2}},
+        {"colours behind the positions",
+         "0 0 255 0 0\n1 0 1\n0 1\n1 1 0 0 0 0\n3 0 1 2\n3 1 3 2\n",
+         {0, 1, 2, 1, 3, 2}},
+        {"empty lines and CR LF", "0 0\r\n\r\n1 0\r\n0 1\r\n1 1\r\n\n3 0 1 2\r\n  \r\n3 1 3 2", {0, 1, 2, 1, 3, 2}},
+        {"short row",
+         vertices + "3 0 1\n2\n3 1 3 2\n",
+         {},
+         "element 'face' row 0, property 'vertex_indices': the line ends before this value"},
+        {"short vertex",
+         "0 0\n1\n0 0\n0 1\n1 1\n3 0 1 2\n3 1 3 2\n",
+         {},
+         "element 'vertex' row 1, property 'y': the line ends before this value"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(header + c.body);
+        PlyFile file;
+        file.parse_header(in);
+        const auto faces = file.request_properties_from_element("face", {"vertex_indices"});
+        std::string error;
+        try
+        {
+            file.read(in);
+        }
+        catch (const std::runtime_error& e)
+        {
+            error = e.what();
+        }
+        EXPECT_EQ(Values<int32_t>(*faces), c.faces);
+        if (c.faces.empty())
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        else
+            EXPECT_EQ(error, "");
+    }
+}
+
 // Large ASCII bodies are parsed in parallel: the values are those of the binary file, and a fault
 // anywhere gives the message of the reading in order (row and property named).
 TEST(PlyLargeAscii, ReadsAsTheBinaryFileAndFailsAsTheReadingInOrder)
@@ -265,6 +321,17 @@ TEST(PlyLargeAscii, ReadsAsTheBinaryFileAndFailsAsTheReadingInOrder)
         EXPECT_NE(broken.error.find(fault.message), std::string::npos) << broken.error;
         EXPECT_TRUE(broken.faces.empty());
     }
+    // A row of further words is read as the reading in order reads it; a row cut short is refused.
+    const stLargeRead longRow =
+        ReadLarge(LargeFile(Encoding::Ascii, kVertices, "3 123456 123457 123463 -44 7 7", 123456));
+    EXPECT_EQ(longRow.error, "");
+    EXPECT_EQ(longRow.faces, binary.faces);
+    EXPECT_EQ(longRow.flags, binary.flags);
+    const stLargeRead shortRow =
+        ReadLarge(LargeFile(Encoding::Ascii, kVertices, "3 123456 123457\n123463 -44", 123456));
+    EXPECT_NE(shortRow.error.find("row 123456, property 'vertex_indices': the line ends before this value"),
+              std::string::npos)
+        << shortRow.error;
     std::string truncated = LargeFile(Encoding::Ascii, kVertices);
     truncated.resize(truncated.size() - 20);
     EXPECT_NE(ReadLarge(truncated).error.find("the file ends before this value"), std::string::npos);

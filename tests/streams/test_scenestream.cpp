@@ -460,6 +460,31 @@ TEST(SceneStream, PointCloudRecordLayoutAndEmptyCloud)
     EXPECT_EQ(bytes.size(), points + 8);
 }
 
+// A cloud whose record holds no point is nothing to work on: reading leaves it out and counts it,
+// the objects beside it read as ever, and a linked cloud (its points in its scan file) stays.
+TEST(SceneStream, CloudsWithoutPointsAreLeftOutUnlessLinked)
+{
+    cBase3DScene scene(nullptr);
+    scene.AddObject(MakeCloud(0, false, false));
+    scene.AddObject(MakeGridMesh(3, L"Grid"));
+    cVectorPointCloudObject* linked = MakeCloud(0, false, false);
+    linked->SetTitle(L"Linked scan");
+    cPointCloudSourceProperty::Find(*linked, true)->m_Linked = 1;
+    scene.AddObject(linked);
+    const std::vector<std::uint8_t> bytes = WriteToBytes(scene);
+
+    cMemoryBinStream storage(bytes);
+    cXLPFile file(&storage);
+    cBase3DScene read(nullptr);
+    std::uint8_t units = 1, vmajor = 1, vminor = 0, vbuild = 0;
+    ASSERT_EQ(file.ReadScene(&read, units, vmajor, vminor, vbuild), cXLPFile::ResultOK);
+    EXPECT_EQ(file.GetEmptyCloudsLeftOut(), 1u);
+    EXPECT_EQ(ObjectsOf<cMeshObject>(read).size(), 1u);
+    const auto clouds = ObjectsOf<cVectorPointCloudObject>(read);
+    ASSERT_EQ(clouds.size(), 1u);
+    EXPECT_EQ(cPointCloudSourceProperty::Find(*clouds[0], false)->m_Linked, 1u);
+}
+
 namespace
 {
 

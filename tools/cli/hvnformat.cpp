@@ -93,6 +93,12 @@ bool ImportHVN(cModelFile& model, const std::wstring& path, IProcProgress* progr
         error = DescribeSceneResult(result);
         return false;
     }
+    // A scene of nothing but clouds without points is refused, as a file without a point is.
+    if (file.GetEmptyCloudsLeftOut() > 0 && scene->GetObjectCount() == 0)
+    {
+        error = "holds no points";
+        return false;
+    }
     model.SetScene(std::move(scene));
     return true;
 }

@@ -142,7 +142,8 @@ std::wstring DirectoryOf(const wchar_t* path)
     return slash == std::wstring::npos ? std::wstring() : p.substr(0, slash);
 }
 
-// Lines of a text file, decoded; false when it cannot be opened.
+// Records of a text file, decoded, each with the number of its first line, until the handler answers
+// false.
 template <typename tHandle>
 int ReadTextFile(const wchar_t* path, tHandle handle, unsigned* lineCount)
 {
@@ -157,18 +158,27 @@ int ReadTextFile(const wchar_t* path, tHandle handle, unsigned* lineCount)
     if (lineCount)
     {
         cTextLineReader counter(file);
-        std::string_view line;
+        std::string record;
+        std::uint64_t lines = 0;
         unsigned n = 0;
-        while (counter.ReadLine(line))
+        while (ReadOBJRecord(counter, record, lines))
             ++n;
         *lineCount = n;
         std::rewind(file);
     }
     cTextLineReader reader(file);
-    std::string_view line;
-    unsigned number = 0;
-    while (reader.ReadLine(line))
-        handle(++number, DecodeLine(line));
+    std::string record;
+    std::uint64_t lines = 0;
+    for (std::uint64_t first = 1; ReadOBJRecord(reader, record, lines); first = lines + 1)
+    {
+        if (first == 1 && StartsAsUtf16(record.data(), record.size()))
+        {
+            std::fclose(file);
+            return cOBJFile::Utf16Text;
+        }
+        if (!handle(unsigned(first), DecodeLine(record)))
+            break;
+    }
     return std::fclose(file) == 0 ? cOBJFile::Success : cOBJFile::CannotClose;
 }
 
@@ -226,7 +236,7 @@ bool cOBJFile::ReadNormal(const wchar_t* rest)
     return ScanReals(rest, 3, n) == 3;
 }
 
-bool cOBJFile::ReadFace(const wchar_t* rest)
+int cOBJFile::ReadFace(const wchar_t* rest)
 {
     std::wstring_view line(rest);
     // The vertex and texture-coordinate numbers of each corner (0 where a corner has none).
@@ -238,7 +248,7 @@ bool cOBJFile::ReadFace(const wchar_t* rest)
         {
             std::wstring_view text = token;
             if (!ParseNumber(text, corner[0]))
-                return false;
+                return BadFace;
             continue;
         }
         for (int part = 0; part < 2; ++part)
@@ -252,8 +262,6 @@ bool cOBJFile::ReadFace(const wchar_t* rest)
             token.remove_prefix(slash + 1);
         }
     }
-    if (numbers.size() < 3)
-        return true;
     const std::uint32_t vertexCount = m_Mesh->GetVertexCount(), texCount = m_Mesh->GetTexCoordCount();
     std::vector<tVertex<float>*> vertices;
     std::vector<std::uint32_t> texCoords;
@@ -261,14 +269,15 @@ bool cOBJFile::ReadFace(const wchar_t* rest)
     for (const std::array<long long, 2>& corner : numbers)
     {
         const std::uint32_t index = ResolveIndex(corner[0], vertexCount);
-        // A face naming a vertex that does not exist is left out.
         if (index >= vertexCount)
-            return true;
+            return MissingVertex;
         tVertex<float>* v = m_Mesh->GetVertex(index);
         vertices.push_back(v);
         texCoords.push_back(ResolveIndex(corner[1], texCount));
         positions.emplace_back(v->x, v->y, v->z);
     }
+    if (numbers.size() < 3)
+        return Success;
     // Split as the plain reader splits it; a triangle over a vertex that cannot be placed is left out.
     auto placed = [](const tVertex<float>* v) {
         return std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z);
@@ -279,7 +288,7 @@ bool cOBJFile::ReadFace(const wchar_t* rest)
         if (placed(vertices[a]) && placed(vertices[b]) && placed(vertices[c]))
             m_Mesh->AddTexturedTriangle(vertices[a], vertices[b], vertices[c], texCoords[a], texCoords[b],
                                         texCoords[c]);
-    return true;
+    return Success;
 }
 
 bool cOBJFile::UseMaterial(const wchar_t* rest)
@@ -310,6 +319,7 @@ bool cOBJFile::ReadMaterialLibrary(const std::wstring& directory, const std::wst
                 textures.emplace_back(material, std::wstring(TrimSpaces(line)));
                 pending = false;
             }
+            return true;
         },
         nullptr);
     if (result != Success)
@@ -350,7 +360,7 @@ int cOBJFile::ReadLines(const wchar_t* path, IProcProgress* progress, int* error
             std::wstring_view line = StripComment(text);
             const std::wstring_view keyword = NextToken(line);
             if (keyword.empty())
-                return;
+                return true;
             const std::wstring rest(line);
             int bad = Success;
             if (EqualNoCase(keyword, L"v"))
@@ -360,7 +370,7 @@ int cOBJFile::ReadLines(const wchar_t* path, IProcProgress* progress, int* error
             else if (EqualNoCase(keyword, L"vn"))
                 bad = ReadNormal(rest.c_str()) ? Success : BadNormal;
             else if (EqualNoCase(keyword, L"f"))
-                bad = ReadFace(rest.c_str()) ? Success : BadFace;
+                bad = ReadFace(rest.c_str());
             else if (EqualNoCase(keyword, L"usemtl"))
                 UseMaterial(rest.c_str());
             else if (EqualNoCase(keyword, L"mtllib"))
@@ -376,11 +386,10 @@ int cOBJFile::ReadLines(const wchar_t* path, IProcProgress* progress, int* error
                 if (errorLine)
                     *errorLine = int(number);
             }
+            return bad != MissingVertex;
         },
         &lineCount);
-    if (result != Success)
-        return result;
-    return code;
+    return result != Success ? result : code;
 }
 
 std::wstring FindOBJMaterialLibrary(const wchar_t* path)
@@ -425,7 +434,8 @@ int cOBJFile::Load(const wchar_t* path, IProcProgress* progress, int* errorLine)
     m_Mesh->Reset();
     int result = ReadLines(path, progress, errorLine);
     // The faces over them were left out as they were read: only the vertices go.
-    if (result != CannotOpen && result != CannotClose && !KeepFiniteVertices(*m_Mesh))
+    if (result != CannotOpen && result != CannotClose && result != MissingVertex && result != Utf16Text &&
+        !KeepFiniteVertices(*m_Mesh))
         result = NothingFinite;
     m_Mesh->Refresh();
     return result;
@@ -441,12 +451,15 @@ bool ImportTexturedOBJFile(cTexturedMesh* mesh, const wchar_t* path, IProcProgre
     if (!mesh)
         return false;
     cOBJFile file(mesh);
-    const int result = file.Load(path, progress, nullptr);
-    const char* reason = result == cOBJFile::CannotOpen      ? "cannot be opened"
-                         : result == cOBJFile::CannotClose   ? "cannot be read to its end"
-                         : result == cOBJFile::NothingFinite ? NothingFiniteReason(*mesh)
-                                                             : nullptr;
-    if (reason && error)
+    int line = 0;
+    const int result = file.Load(path, progress, &line);
+    const std::string reason = result == cOBJFile::CannotOpen      ? "cannot be opened"
+                               : result == cOBJFile::CannotClose   ? "cannot be read to its end"
+                               : result == cOBJFile::NothingFinite ? NothingFiniteReason(*mesh)
+                               : result == cOBJFile::MissingVertex ? MissingVertexReason(unsigned(line))
+                               : result == cOBJFile::Utf16Text     ? kUtf16Reason
+                                                                   : "";
+    if (!reason.empty() && error)
         *error = reason;
-    return !reason;
+    return reason.empty();
 }

@@ -31,6 +31,10 @@ public:
     static constexpr int BadFace = 6;
     // Every vertex (or every face) of the file was over a NaN or infinite position.
     static constexpr int NothingFinite = 7;
+    // A face names a vertex that does not exist; the file is refused as peer readers refuse it.
+    static constexpr int MissingVertex = 8;
+    // The file is UTF-16 text.
+    static constexpr int Utf16Text = 9;
 
     explicit cOBJFile(cTexturedMesh* mesh) : m_Mesh(mesh) {}
 
@@ -38,6 +42,8 @@ public:
     // links. Answers the reading's result; errorLine gets the number of the last bad line.
     int Load(const wchar_t* path, IProcProgress* progress, int* errorLine);
     // Bad statements are skipped: the result is the code of the last one (CannotClose before any).
+    // A face naming a vertex that does not exist ends the reading with MissingVertex, and UTF-16
+    // text with Utf16Text, over any other code. A backslash that ends a line joins the next one.
     int ReadLines(const wchar_t* path, IProcProgress* progress, int* errorLine);
 
     // The textured form: the OBJ file, an MTL file beside it and one ".BMP" image per material
@@ -49,7 +55,8 @@ public:
     bool ReadVertex(const wchar_t* rest);
     bool ReadTexCoord(const wchar_t* rest);
     bool ReadNormal(const wchar_t* rest);
-    bool ReadFace(const wchar_t* rest);
+    // Success, BadFace, or MissingVertex (the face is then not added).
+    int ReadFace(const wchar_t* rest);
     bool UseMaterial(const wchar_t* rest);
     // Reads the library (the name resolved in the directory) and loads each material's texture.
     // False when the library cannot be read; the OBJ reading goes on without its materials.

@@ -630,8 +630,13 @@ bool ReadE57File(const wchar_t* path, double unitFactor, cVectorPointCloud* targ
                 SetError(error, std::string("the root has no \"") + name + "\": not an E57 file");
                 return false;
             }
+        // A file without a point is refused, as a mesh file without a triangle is.
+        const std::uint32_t countBefore = target->GetCount();
         if (!root.isDefined("/data3D"))
-            return true;
+        {
+            SetError(error, kNoPointsReason);
+            return false;
+        }
         const e57::Node data3DNode = root.get("/data3D");
         if (data3DNode.type() != e57::TypeVector)
         {
@@ -649,6 +654,11 @@ bool ReadE57File(const wchar_t* path, double unitFactor, cVectorPointCloud* targ
             ReadE57Scan(data3D.get(i), unitFactor, target, referencePoint, progress, recordBudget);
             reporter.SetPosition(100);
             reporter.NextStep();
+        }
+        if (target->GetCount() == countBefore)
+        {
+            SetError(error, kNoPointsReason);
+            return false;
         }
         return true;
     }

@@ -50,13 +50,16 @@ struct stE57PointFields
 // per-vertex colour drawing from the flag (cVectorPointCloudObject::UseCloudColours). Boxes are
 // invalidated; normals flag, placement and title are untouched.
 //
-// True when the file was read to its end, also when it has no "/data3D" or no scan. False (with the
-// reason in error, when given) when it cannot be opened, is no sound E57 file, lacks a root field,
+// True when the file was read to its end and gave at least one point. False (with the reason in
+// error, when given) when it holds no point (no "/data3D", no scan, or only empty scans: the reason
+// is then kNoPointsReason), when it cannot be opened, is no sound E57 file, lacks a root field,
 // has a "/data3D" that is not a vector, or the reading meets any error (bad checksum, broken
 // packets, a record count its section cannot hold, an element of the wrong type). Points appended
 // before a failure stay in target; the caller discards it.
 bool ReadE57File(const wchar_t* path, double unitFactor, cVectorPointCloud* target, tVector3f& referencePoint,
                  IProcProgress* progress, std::string* error = nullptr);
+
+inline constexpr const char* kNoPointsReason = "holds no points";
 
 // One scan (an element of "/data3D") into target, with positions times unitFactor; true when it
 // yielded at least one point. recordBudget: the records the rest of the file may still hold; the

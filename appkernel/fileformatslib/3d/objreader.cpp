@@ -81,6 +81,18 @@ void AppendFaceTriangles(const std::vector<std::uint32_t>& corners, const cMesh&
         out.push_back({{corners[t[0]], corners[t[1]], corners[t[2]]}});
 }
 
+// Behind a backslash that ends its line (LF or CR LF), which joins the next line to it; p itself
+// when there is none.
+const char* SkipContinuation(const char* p, const char* end)
+{
+    if (p >= end || *p != '\\')
+        return p;
+    const char* q = p + 1;
+    if (q < end && *q == '\r')
+        ++q;
+    return q < end && *q == '\n' ? q + 1 : p;
+}
+
 // One face record of the fast reader; false when it names a vertex that does not exist.
 bool ParseFaceCorners(const char* p, const char* end, std::uint32_t before, std::uint32_t vertexCount,
                       std::vector<std::uint32_t>& corners)
@@ -99,18 +111,34 @@ bool ParseFaceCorners(const char* p, const char* end, std::uint32_t before, std:
             const char* digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
             return !(digits < end && *digits >= '0' && *digits <= '9');
         }
-        if (value == 0)
-            return true;
         p = behind;
-        const std::int64_t index = ResolveCorner(value, before, vertexCount);
+        const std::int64_t index = value == 0 ? -1 : ResolveCorner(value, before, vertexCount);
         if (index < 0)
             return false;
         corners.push_back(static_cast<std::uint32_t>(index));
         if (p < end && *p == '/')
-            while (p < end && !IsBlank(*p) && !IsLineEnd(*p))
+            while (p < end && !IsBlank(*p) && !IsLineEnd(*p) && SkipContinuation(p, end) == p)
                 ++p;
-        if (p >= end || !IsBlank(*p))
+        if (p >= end || (!IsBlank(*p) && SkipContinuation(p, end) == p))
             return true;
+    }
+}
+
+// The line end that ends a record: a line end behind a backslash continues the record.
+const char* RecordEnd(const char* text, const char* p, const char* end)
+{
+    for (;;)
+    {
+        const void* found = p < end ? std::memchr(p, '\n', static_cast<size_t>(end - p)) : nullptr;
+        if (!found)
+            return end;
+        const char* newline = static_cast<const char*>(found);
+        const char* before = newline;
+        if (before > text && before[-1] == '\r')
+            --before;
+        if (before == text || before[-1] != '\\')
+            return newline;
+        p = newline + 1;
     }
 }
 
@@ -118,9 +146,15 @@ bool ParseFaceCorners(const char* p, const char* end, std::uint32_t before, std:
 
 const char* SkipSpaces(const char* p, const char* end)
 {
-    while (p < end && IsBlank(*p))
-        ++p;
-    return p;
+    for (;;)
+    {
+        while (p < end && IsBlank(*p))
+            ++p;
+        const char* joined = SkipContinuation(p, end);
+        if (joined == p)
+            return p;
+        p = joined;
+    }
 }
 
 const char* ParseFloatField(const char* p, const char* end, float& value)
@@ -183,6 +217,13 @@ std::string_view NextToken(std::string_view& line)
 
 bool LoadTextFile(const wchar_t* path, cReadBuffer& buffer) { return buffer.LoadFile(path); }
 
+bool StartsAsUtf16(const char* text, size_t size)
+{
+    if (size >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF')))
+        return true;
+    return size >= 2 && (text[0] == 0 || text[1] == 0);
+}
+
 void ScanOBJBuffer(const char* text, const char* end, cMesh& mesh, std::vector<stOBJFaceLine>& faces,
                    std::atomic<std::uint64_t>& lines, std::uint64_t newlineCount, IProcProgress& progress)
 {
@@ -209,8 +250,8 @@ void ScanOBJBuffer(const char* text, const char* end, cMesh& mesh, std::vector<s
                 p += 2;
             }
         }
-        const void* newline = p < end ? std::memchr(p, '\n', static_cast<size_t>(end - p)) : nullptr;
-        p = newline ? static_cast<const char*>(newline) + 1 : end;
+        const char* newline = RecordEnd(text, p, end);
+        p = newline < end ? newline + 1 : end;
         ++count;
         if (report && count % kScanReportInterval == 0 && newlineCount > 0)
             progress.SetPosition(
@@ -219,8 +260,8 @@ void ScanOBJBuffer(const char* text, const char* end, cMesh& mesh, std::vector<s
     lines.store(count);
 }
 
-void ParseOBJFaceRange(const std::vector<stOBJFaceLine>& faces, size_t first, size_t last, const char* end,
-                       const cMesh& mesh, std::vector<stTriangleIndices>& out)
+size_t ParseOBJFaceRange(const std::vector<stOBJFaceLine>& faces, size_t first, size_t last, const char* end,
+                         const cMesh& mesh, std::vector<stTriangleIndices>& out)
 {
     const std::uint32_t vertexCount = mesh.GetVertexCount();
     if (out.capacity() < 2 * (last - first))
@@ -231,9 +272,17 @@ void ParseOBJFaceRange(const std::vector<stOBJFaceLine>& faces, size_t first, si
         const stOBJFaceLine& face = faces[i];
         if (face.text >= end)
             continue;
-        if (ParseFaceCorners(face.text, end, face.verticesBefore, vertexCount, corners) && corners.size() >= 3)
+        if (!ParseFaceCorners(face.text, end, face.verticesBefore, vertexCount, corners))
+            return i;
+        if (corners.size() >= 3)
             AppendFaceTriangles(corners, mesh, out);
     }
+    return last;
+}
+
+std::string MissingVertexReason(std::uint64_t line)
+{
+    return "the face on line " + std::to_string(line) + " names a vertex that does not exist";
 }
 
 bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress, std::string* error)
@@ -248,6 +297,8 @@ bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress, std:
             return ReadOBJLines(mesh, path, reporter, error);
         const char* text = reinterpret_cast<const char*>(buffer.GetData());
         const char* end = text + buffer.GetSize();
+        if (StartsAsUtf16(text, buffer.GetSize()))
+            return Fail(error, kUtf16Reason);
         if (const void* zero = std::memchr(text, 0, buffer.GetSize()))
             end = static_cast<const char*>(zero);
 
@@ -261,12 +312,28 @@ bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress, std:
         const size_t n = faces.size();
         const std::uint32_t parts = ProcessorCount;
         std::vector<std::vector<stTriangleIndices>> slices(parts);
+        std::vector<size_t> missing(parts, n);
         ParallelForRanges(parts, parts, [&](std::uint32_t k, std::uint32_t, std::uint32_t) {
             const size_t first = static_cast<size_t>(std::uint64_t(k) * n / parts);
             const size_t last = k + 1 == parts ? n : static_cast<size_t>(std::uint64_t(k + 1) * n / parts);
             if (first < last)
-                ParseOBJFaceRange(faces, first, last, end, *mesh, slices[k]);
+            {
+                const size_t stop = ParseOBJFaceRange(faces, first, last, end, *mesh, slices[k]);
+                missing[k] = stop < last ? stop : n;
+            }
         });
+        // A face over a vertex that does not exist refuses the file, as peer readers refuse it.
+        const size_t firstMissing = *std::min_element(missing.begin(), missing.end());
+        if (firstMissing < n)
+        {
+            const std::uint64_t line = CountNewlines(text, faces[firstMissing].text) + 1;
+            const std::uint32_t vertexCount = mesh->GetVertexCount();
+            mesh->Clear();
+            if (error)
+                *error = MissingVertexReason(line) + " (the file holds " + std::to_string(vertexCount) +
+                         (vertexCount == 1 ? " vertex)" : " vertices)");
+            return false;
+        }
         faces = {};
 
         std::uint64_t total = mesh->GetTriangleCount();
@@ -290,11 +357,10 @@ bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress, std:
     }
 }
 
-bool ParseOBJFaceLine(std::string_view rest, cMesh& mesh)
+eOBJFaceRecord ParseOBJFaceLine(std::string_view rest, cMesh& mesh)
 {
     const std::uint32_t vertexCount = mesh.GetVertexCount();
     std::vector<std::uint32_t> corners;
-    bool valid = true;
     for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest))
     {
         // The vertex field; texture and normal fields are not used. An empty field counts as 0.
@@ -304,29 +370,44 @@ bool ParseOBJFaceLine(std::string_view rest, cMesh& mesh)
         std::int64_t value = 0;
         const auto result = std::from_chars(start, field.data() + field.size(), value, 10);
         if (result.ec == std::errc::invalid_argument && slash == std::string_view::npos)
-            return false;
+            return eOBJFaceRecord::Unreadable;
         if (result.ec == std::errc::result_out_of_range)
-        {
-            valid = false;
-            continue;
-        }
+            return eOBJFaceRecord::MissingVertex;
         if (result.ec != std::errc())
             value = 0;
-        // As in the fast reader, a corner 0 ends the face.
-        if (value == 0)
-            break;
-        const std::int64_t index = ResolveCorner(value, vertexCount, vertexCount);
+        const std::int64_t index = value == 0 ? -1 : ResolveCorner(value, vertexCount, vertexCount);
         if (index < 0)
-            valid = false;
-        else
-            corners.push_back(static_cast<std::uint32_t>(index));
+            return eOBJFaceRecord::MissingVertex;
+        corners.push_back(static_cast<std::uint32_t>(index));
     }
-    if (!valid || corners.size() < 3)
-        return true;
+    if (corners.size() < 3)
+        return eOBJFaceRecord::Read;
     std::vector<stTriangleIndices> triangles;
     AppendFaceTriangles(corners, mesh, triangles);
     for (const stTriangleIndices& t : triangles)
         mesh.AddTriangle(t.corners[0], t.corners[1], t.corners[2]);
+    return eOBJFaceRecord::Read;
+}
+
+bool ReadOBJRecord(cTextLineReader& reader, std::string& record, std::uint64_t& lines)
+{
+    record.clear();
+    std::string_view line;
+    if (!reader.ReadLine(line))
+        return false;
+    ++lines;
+    // A backslash that ends a line joins the next one; the record keeps the reader's line limit.
+    while (!line.empty() && line.back() == '\\')
+    {
+        line.remove_suffix(1);
+        if (record.size() < cTextLineReader::MaxLineLength)
+            record.append(line.substr(0, cTextLineReader::MaxLineLength - record.size())).push_back(' ');
+        if (!reader.ReadLine(line))
+            return true;
+        ++lines;
+    }
+    if (record.size() < cTextLineReader::MaxLineLength)
+        record.append(line.substr(0, cTextLineReader::MaxLineLength - record.size()));
     return true;
 }
 
@@ -361,12 +442,14 @@ bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress, std
     }
     const bool report = !IsNullReporter(progress);
     bool ok = true, outOfMemory = false;
+    std::uint64_t missingLine = 0;
     try
     {
         std::uint64_t count = 0;
+        std::string record;
         {
             cTextLineReader counter(file);
-            for (std::string_view line; counter.ReadLine(line);)
+            for (std::uint64_t lines = 0; ReadOBJRecord(counter, record, lines);)
                 ++count;
         }
         if (std::fseek(file, 0, SEEK_SET) != 0)
@@ -378,11 +461,19 @@ bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress, std
             progress.SetRange(0, static_cast<double>(count));
 
         cTextLineReader reader(file);
-        std::uint64_t number = 0;
-        for (std::string_view line; reader.ReadLine(line); ++number)
+        std::uint64_t number = 0, lines = 0;
+        for (std::uint64_t firstLine = 1; missingLine == 0 && ReadOBJRecord(reader, record, lines);
+             ++number, firstLine = lines + 1)
         {
             if (report && number % kLineReportInterval == 0)
                 progress.SetPosition(static_cast<double>(number));
+            std::string_view line = record;
+            if (number == 0 && StartsAsUtf16(line.data(), line.size()))
+            {
+                std::fclose(file);
+                mesh->Clear();
+                return Fail(error, kUtf16Reason);
+            }
             if (number == 0 && line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF")
                 line.remove_prefix(3);
             std::string_view rest = StripOBJComment(line);
@@ -390,8 +481,13 @@ bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress, std
             if (keyword.size() != 1)
                 continue;
             const char k = static_cast<char>(keyword[0] | 0x20);
-            if (k == 'f' && !ParseOBJFaceLine(rest, *mesh))
-                ok = false;
+            if (k == 'f')
+            {
+                const eOBJFaceRecord face = ParseOBJFaceLine(rest, *mesh);
+                ok = ok && face == eOBJFaceRecord::Read;
+                if (face == eOBJFaceRecord::MissingVertex)
+                    missingLine = firstLine;
+            }
             else if (k == 'v' && !ParseOBJVertexLine(rest, *mesh))
                 ok = false;
         }
@@ -403,6 +499,13 @@ bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress, std
     const bool readWhole = !outOfMemory && std::ferror(file) == 0;
     if (std::fclose(file) != 0 || !readWhole)
         return Fail(error, outOfMemory ? "not enough memory" : "cannot be read to its end");
+    if (missingLine != 0)
+    {
+        mesh->Clear();
+        if (error)
+            *error = MissingVertexReason(missingLine);
+        return false;
+    }
     const bool kept = KeepFiniteVertices(*mesh);
     mesh->FinishMesh(true);
     if (!kept)

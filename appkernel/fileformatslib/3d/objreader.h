@@ -6,13 +6,15 @@
 // where it covers the face, ear clipping where it does not (a concave face).
 //
 // Corners are "a", "a/b", "a/b/c" or "a//c"; only a is used. A negative a counts back from the last
-// vertex defined before the face (-1 is that vertex). A face naming a vertex that does not exist is
-// left out whole; a corner 0 ends the face (the corners before it still make their triangles), and
-// so does anything else that is not a number in the fast reader (the line reader then fails the
-// read). Faces whose corners repeat a vertex lose only their degenerate triangles.
+// vertex defined before the face (-1 is that vertex). A face naming a vertex that does not exist (a
+// corner 0 among them) refuses the whole file, naming the face's line, as peer readers refuse it.
+// Anything else that is not a number ends the face in the fast reader (the line reader then fails
+// the read). Faces whose corners repeat a vertex lose only their degenerate triangles.
 //
 // Keywords are "v" and "f" (either case) after any spaces or tabs, followed by a space or tab; a
-// UTF-8 byte-order mark at the start of the file is skipped. Numbers are read in the C locale.
+// backslash that ends a line (LF or CR LF) joins the next line to the record. A UTF-8 byte-order
+// mark at the start of the file is skipped; UTF-16 text is refused as such. Numbers are read in
+// the C locale.
 
 #include <atomic>
 #include <cstdint>
@@ -22,6 +24,7 @@
 
 class cMesh;
 class cReadBuffer;
+class cTextLineReader;
 class IProcProgress;
 
 // One triangle of the face parse: zero-based vertex indices, fan order (first, previous, current).
@@ -48,7 +51,8 @@ bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress, std:
 // The line reader: the file through the C runtime, line by line (lines beyond 4096 characters keep
 // their first 4096). False when the file cannot be opened, a vertex record has fewer than three
 // numbers (it is then not added, so later indices shift), a face corner is not a number, or the
-// close fails (the mesh is then not finished). Reading always goes on to the end of the file.
+// close fails (the mesh is then not finished); reading then goes on to the end of the file. False
+// too, at once and with the mesh emptied, for a face naming a vertex not read before it.
 bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress, std::string* error = nullptr);
 
 // The whole file into the buffer; false when it cannot be opened or read.
@@ -62,15 +66,36 @@ void ScanOBJBuffer(const char* text, const char* end, cMesh& mesh, std::vector<s
 
 // Parses the face lines [first, last) of the list into the triangles of each face (split as
 // SplitPolygonFace splits it) over the mesh's vertices, which it only reads (the text ends at end).
-// Faces naming a vertex beyond the mesh's count, or before the first, give nothing.
-void ParseOBJFaceRange(const std::vector<stOBJFaceLine>& faces, size_t first, size_t last, const char* end,
-                       const cMesh& mesh, std::vector<stTriangleIndices>& out);
+// Stops at the first face naming a vertex beyond the mesh's count, or before the first, and answers
+// its place in the list; last when every face names vertices that exist.
+size_t ParseOBJFaceRange(const std::vector<stOBJFaceLine>& faces, size_t first, size_t last, const char* end,
+                         const cMesh& mesh, std::vector<stTriangleIndices>& out);
+
+enum class eOBJFaceRecord
+{
+    Read,
+    Unreadable,   // a corner is not a number
+    MissingVertex // a corner names a vertex that does not exist
+};
 
 // The line reader's records: the rest of the line behind the keyword. The face adds its fan
-// directly to the mesh (relative indices count back from the mesh's current vertex count); false
-// when a corner is not a number. The vertex needs three numbers; false (nothing added) otherwise.
-bool ParseOBJFaceLine(std::string_view rest, cMesh& mesh);
+// directly to the mesh (relative indices count back from the mesh's current vertex count) when it
+// is Read. The vertex needs three numbers; false (nothing added) otherwise.
+eOBJFaceRecord ParseOBJFaceLine(std::string_view rest, cMesh& mesh);
 bool ParseOBJVertexLine(std::string_view rest, cMesh& mesh);
+
+// The next record of the reader: its line, and the lines a backslash at their end joins to it
+// (without the backslash, joined by a space; at most cTextLineReader::MaxLineLength characters in
+// all). Adds the lines read to `lines`; false at the end of the stream.
+bool ReadOBJRecord(cTextLineReader& reader, std::string& record, std::uint64_t& lines);
+
+// The reason a file is refused for a face naming a vertex that does not exist, on that line.
+std::string MissingVertexReason(std::uint64_t line);
+
+// True when the text starts as UTF-16 does: its byte-order mark, or a NUL in its first two bytes.
+bool StartsAsUtf16(const char* text, size_t size);
+// The reason a UTF-16 file is refused.
+inline constexpr const char* kUtf16Reason = "is UTF-16 text, not UTF-8 or ASCII";
 
 // Character routines over [p, end). Spaces and tabs are blanks; a line ends at CR or LF.
 const char* SkipSpaces(const char* p, const char* end);
