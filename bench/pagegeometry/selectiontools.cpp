@@ -130,20 +130,26 @@ stGridView& GridView(std::int32_t w, std::int32_t h)
     return *slot;
 }
 
-void BM_BrushStroke(benchmark::State& state)
+// The mouse positions of one stroke along a wave across the view: many close together, or few
+// far apart.
+std::vector<stScreenPoint> WaveStroke(std::int32_t w, std::int32_t h, int events)
 {
-    const std::int32_t w = std::int32_t(state.range(0)), h = std::int32_t(state.range(1));
-    stGridView& grid = GridView(w, h);
-    const stSelectionView where{tMatrix34d(), grid.view, grid.pixels};
-    bool select = true;
-    // The mouse positions of one stroke along a wave: many close together, or few far apart.
-    const int events = int(state.range(2));
     std::vector<stScreenPoint> stroke;
     for (int k = 0; k < events; ++k)
     {
         const double t = k / double(events);
         stroke.push_back({std::int32_t(w * (0.1 + 0.8 * t)), std::int32_t(h * (0.5 + 0.3 * std::sin(12 * t)))});
     }
+    return stroke;
+}
+
+void BM_BrushStroke(benchmark::State& state)
+{
+    const std::int32_t w = std::int32_t(state.range(0)), h = std::int32_t(state.range(1));
+    stGridView& grid = GridView(w, h);
+    const stSelectionView where{tMatrix34d(), grid.view, grid.pixels};
+    bool select = true;
+    const std::vector<stScreenPoint> stroke = WaveStroke(w, h, int(state.range(2)));
     for (auto _ : state)
     {
         cSelectionMask mask(w, h);
@@ -164,13 +170,7 @@ BENCHMARK(BM_BrushStroke)
 void BM_BrushStrokeMask(benchmark::State& state)
 {
     const std::int32_t w = 3840, h = 2160;
-    const int events = int(state.range(0));
-    std::vector<stScreenPoint> stroke;
-    for (int k = 0; k < events; ++k)
-    {
-        const double t = k / double(events);
-        stroke.push_back({std::int32_t(w * (0.1 + 0.8 * t)), std::int32_t(h * (0.5 + 0.3 * std::sin(12 * t)))});
-    }
+    const std::vector<stScreenPoint> stroke = WaveStroke(w, h, int(state.range(0)));
     for (auto _ : state)
     {
         cSelectionMask mask(w, h);
