@@ -1,6 +1,6 @@
 // The selection tools on scan-sized meshes: the wand and one Ctrl+drag step (withdraw and apply
-// again) over a 5 M-triangle region of a 10 M-triangle grid, a 1000-point brush stroke on full HD
-// and 4K views, a 500-point select-through lasso over 5 M vertices, and the click pick (a ray
+// again) over a 5 M-triangle region of a 10 M-triangle grid, a brush stroke of 1000 or of 20 mouse
+// positions (the disc swept between them) on full HD and 4K views, and its mask alone, a 500-point select-through lasso over 5 M vertices, and the click pick (a ray
 // against every triangle, no index) on 1 M, 10 M and 30 M triangles beside Open3D's ray casting
 // (Debian's /usr/bin/python3 with python3-open3d; its scene set-up and one cast reported apart).
 #include <benchmark/benchmark.h>
@@ -130,26 +130,55 @@ stGridView& GridView(std::int32_t w, std::int32_t h)
     return *slot;
 }
 
+// The mouse positions of one stroke along a wave across the view: many close together, or few
+// far apart.
+std::vector<stScreenPoint> WaveStroke(std::int32_t w, std::int32_t h, int events)
+{
+    std::vector<stScreenPoint> stroke;
+    for (int k = 0; k < events; ++k)
+    {
+        const double t = k / double(events);
+        stroke.push_back({std::int32_t(w * (0.1 + 0.8 * t)), std::int32_t(h * (0.5 + 0.3 * std::sin(12 * t)))});
+    }
+    return stroke;
+}
+
 void BM_BrushStroke(benchmark::State& state)
 {
     const std::int32_t w = std::int32_t(state.range(0)), h = std::int32_t(state.range(1));
     stGridView& grid = GridView(w, h);
     const stSelectionView where{tMatrix34d(), grid.view, grid.pixels};
     bool select = true;
+    const std::vector<stScreenPoint> stroke = WaveStroke(w, h, int(state.range(2)));
     for (auto _ : state)
     {
         cSelectionMask mask(w, h);
-        for (int k = 0; k < 1000; ++k)
-        {
-            const double t = k / 1000.0;
-            mask.PaintDisc({std::int32_t(w * (0.1 + 0.8 * t)), std::int32_t(h * (0.5 + 0.3 * std::sin(12 * t)))}, 50);
-        }
+        mask.PaintStroke(stroke, 50);
         benchmark::DoNotOptimize(SelectUnderMask(*grid.mesh, mask, select, where));
         select = !select;
     }
     state.counters["triangles"] = grid.mesh->GetTriangleCount();
 }
-BENCHMARK(BM_BrushStroke)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrushStroke)
+    ->Args({1920, 1080, 1000})
+    ->Args({1920, 1080, 20})
+    ->Args({3840, 2160, 1000})
+    ->Args({3840, 2160, 20})
+    ->Unit(benchmark::kMillisecond);
+
+// Painting the swept stroke alone, without the selection.
+void BM_BrushStrokeMask(benchmark::State& state)
+{
+    const std::int32_t w = 3840, h = 2160;
+    const std::vector<stScreenPoint> stroke = WaveStroke(w, h, int(state.range(0)));
+    for (auto _ : state)
+    {
+        cSelectionMask mask(w, h);
+        mask.PaintStroke(stroke, 50);
+        benchmark::DoNotOptimize(mask.Right());
+    }
+}
+BENCHMARK(BM_BrushStrokeMask)->Arg(1000)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_SelectThroughLasso(benchmark::State& state)
 {

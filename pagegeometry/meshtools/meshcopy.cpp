@@ -1,5 +1,7 @@
 #include "pagegeometry/meshtools/meshcopy.h"
 
+#include <cstdint>
+
 #include "appkernel/core/mesh/cmesh.h"
 #include "scene/cmeshobject.h"
 
@@ -31,5 +33,26 @@ bool CopyMeshGeometry(cMesh& source, cMesh& target, float workingScale)
         target.Scale(1.0f / workingScale);
     DeselectAllTriangles(target);
     target.DeselectAllVertices();
+    return true;
+}
+
+bool CopyMeshStates(const cMesh& source, cMesh& target)
+{
+    const unsigned vertices = source.GetVertexCount(), triangles = source.GetTriangleCount();
+    if (target.GetVertexCount() != vertices || target.GetTriangleCount() != triangles)
+        return false;
+    constexpr std::uint32_t kVertexStates = tVertex<float>::FlagSelected | tVertex<float>::FlagHidden;
+    for (unsigned i = 0; i < vertices; ++i)
+    {
+        tVertex<float>& v = *target.GetVertex(i);
+        v.flags = (v.flags & ~kVertexStates) | (source.GetVertex(i)->flags & kVertexStates);
+    }
+    constexpr auto kTriangleStates = std::uint8_t(cMeshTriangle::FlagSelected | cMeshTriangle::FlagHidden);
+    for (unsigned i = 0; i < triangles; ++i)
+    {
+        cMeshTriangle& t = *target.GetTriangle(i);
+        t.flags = std::uint8_t((t.flags & ~kTriangleStates) | (source.GetTriangle(i)->flags & kTriangleStates));
+    }
+    target.InvalidateBoundingBoxes();
     return true;
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "pagegeometry/selection/brushstroke.h"
 
 cSelectionMask::cSelectionMask(std::int32_t width, std::int32_t height)
     : m_nWidth(std::max(width, 0)), m_nHeight(std::max(height, 0)),
@@ -43,6 +46,83 @@ void cSelectionMask::PaintDisc(stScreenPoint centre, std::int32_t radius)
             ++dx;
         PaintSpan(std::int32_t(y), centre.x - dx, centre.x + dx);
     }
+}
+
+void cSelectionMask::PaintSegment(stScreenPoint a, stScreenPoint b, std::int32_t radius)
+{
+    if (radius < 0)
+        return;
+    if (a.x == b.x && a.y == b.y)
+        return PaintDisc(a, radius);
+    const double r = radius, dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    const std::int64_t y0 = std::max<std::int64_t>(std::int64_t(std::min(a.y, b.y)) - radius, 0);
+    const std::int64_t y1 = std::min<std::int64_t>(std::int64_t(std::max(a.y, b.y)) + radius, m_nHeight - 1);
+    const auto under = [&](std::int64_t x, std::int64_t y) {
+        return IsUnderBrushSegment({std::int32_t(x), std::int32_t(y)}, a, b, radius);
+    };
+    for (std::int64_t y = y0; y <= y1; ++y)
+    {
+        // The row crosses the capsule in one run (it is convex): the union of the end discs' runs
+        // and the band's, estimated in double and then settled pixel by pixel with the exact test.
+        double lo = kNone, hi = -kNone;
+        for (const stScreenPoint& end : {a, b})
+        {
+            const double rise = double(y) - end.y;
+            if (std::fabs(rise) <= r)
+            {
+                const double half = std::sqrt(r * r - rise * rise);
+                lo = std::min(lo, end.x - half);
+                hi = std::max(hi, end.x + half);
+            }
+        }
+        // The band beside the segment: within r of its line (|cross| <= r |d|) and between its
+        // ends (0 <= along <= |d|^2), each linear in x along the row.
+        const double rise = double(y) - a.y;
+        double from = -kNone, to = kNone;
+        const auto narrow = [&](double slope, double offset, double low, double high) {
+            // low <= offset + slope * u <= high, for u = x - a.x.
+            if (slope == 0)
+            {
+                if (offset < low || offset > high)
+                    from = kNone;
+                return;
+            }
+            const double u0 = (low - offset) / slope, u1 = (high - offset) / slope;
+            from = std::max(from, std::min(u0, u1));
+            to = std::min(to, std::max(u0, u1));
+        };
+        narrow(dy, -rise * dx, -r * length, r * length);
+        narrow(dx, rise * dy, 0.0, length * length);
+        if (from <= to)
+        {
+            lo = std::min(lo, a.x + from);
+            hi = std::max(hi, a.x + to);
+        }
+        if (!(lo <= hi))
+            continue;
+        std::int64_t x0 = std::max<std::int64_t>(std::int64_t(std::ceil(std::max(lo, -1.0))), -1);
+        std::int64_t x1 = std::min<std::int64_t>(std::int64_t(std::floor(std::min(hi, double(m_nWidth)))), m_nWidth);
+        while (x0 <= x1 && !under(x0, y))
+            ++x0;
+        while (x0 > 0 && x0 <= x1 && under(x0 - 1, y))
+            --x0;
+        while (x1 >= x0 && !under(x1, y))
+            --x1;
+        while (x1 >= x0 && x1 < m_nWidth - 1 && under(x1 + 1, y))
+            ++x1;
+        if (x0 <= x1)
+            PaintSpan(std::int32_t(y), x0, x1);
+    }
+}
+
+void cSelectionMask::PaintStroke(const std::vector<stScreenPoint>& points, std::int32_t radius)
+{
+    if (points.size() == 1)
+        PaintDisc(points[0], radius);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        PaintSegment(points[i - 1], points[i], radius);
 }
 
 void cSelectionMask::PaintPolygon(const std::vector<stScreenPoint>& points)

@@ -1,8 +1,9 @@
 #pragma once
 // The area a brush stroke or a lasso covers on the view, one byte per pixel (non-zero inside), of
 // the pick image's size. Pixel (x, y) stands for the point (x, y) of the view: a disc of radius r
-// around c holds the pixels within r of c, a polygon the pixels its even-odd fill covers (rows and
-// columns sampled at whole coordinates, a span's right end left out). Painting outside the image
+// around c holds the pixels within r of c, a segment's capsule the pixels within r of the segment
+// (brushstroke.h), a polygon the pixels its even-odd fill covers (rows and columns sampled at
+// whole coordinates, a span's right end left out). Painting outside the image
 // is clipped; the covered bounds let readers skip the rest of the image.
 
 #include <cstdint>
@@ -21,6 +22,11 @@ public:
     cSelectionMask(std::int32_t width, std::int32_t height);
 
     void PaintDisc(stScreenPoint centre, std::int32_t radius);
+    // The disc swept from a to b.
+    void PaintSegment(stScreenPoint a, stScreenPoint b, std::int32_t radius);
+    // A brush stroke through the mouse positions: the disc about a lone position, else the disc
+    // swept along each segment between successive positions.
+    void PaintStroke(const std::vector<stScreenPoint>& points, std::int32_t radius);
     // Even-odd fill of the closed polygon through the points (fewer than 3 paint nothing).
     void PaintPolygon(const std::vector<stScreenPoint>& points);
 

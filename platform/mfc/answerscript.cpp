@@ -41,25 +41,26 @@ std::string Describe(const stPrompt& prompt)
 
 } // namespace
 
-void cAnswerQueue::Push(stAnswer answer)
+void cAnswerQueue::Push(stAnswer answer, std::string label)
 {
     std::lock_guard lock(m_mutex);
-    m_answers.push_back(std::move(answer));
+    m_answers.push_back({std::move(answer), std::move(label)});
 }
 
 std::optional<stAnswer> cAnswerQueue::Answer(const stPrompt& prompt)
 {
     std::lock_guard lock(m_mutex);
-    if (prompt.kind == ePromptKind::Modeless && (m_answers.empty() || !m_answers.front().ForModeless()))
+    if (prompt.kind == ePromptKind::Modeless && (m_answers.empty() || !m_answers.front().answer.ForModeless()))
         return std::nullopt;
     m_shown.push_back(prompt);
     // Any other prompt passes over the presses waiting for a progress display.
     const bool modeless = prompt.kind == ePromptKind::Modeless;
-    const auto it = std::find_if(m_answers.begin(), m_answers.end(),
-                                 [modeless](const stAnswer& answer) { return answer.ForModeless() == modeless; });
+    const auto it = std::find_if(m_answers.begin(), m_answers.end(), [modeless](const stQueued& queued) {
+        return queued.answer.ForModeless() == modeless;
+    });
     if (it == m_answers.end())
         return std::nullopt;
-    stAnswer answer = std::move(*it);
+    stAnswer answer = std::move(it->answer);
     m_answers.erase(it);
     return answer;
 }
@@ -74,6 +75,15 @@ std::size_t cAnswerQueue::Remaining() const
 {
     std::lock_guard lock(m_mutex);
     return m_answers.size();
+}
+
+std::vector<std::string> cAnswerQueue::RemainingLabels() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> labels;
+    for (const stQueued& queued : m_answers)
+        labels.push_back(queued.label);
+    return labels;
 }
 
 cUnscriptedPrompt::cUnscriptedPrompt(const stPrompt& prompt) : std::runtime_error(Describe(prompt)), m_prompt(prompt) {}

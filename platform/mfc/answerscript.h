@@ -64,18 +64,27 @@ public:
 
 // The plain script: answers taken in order, and every prompt recorded as it is shown. A modeless
 // prompt takes only an answer meant for one, when it is next (else the job goes on without a
-// press); every other prompt passes over those answers.
+// press); every other prompt passes over those answers, so answers need not be taken in the
+// order they were pushed. Each answer may carry a label (where the script gave it) to name it
+// while it waits.
 class cAnswerQueue : public IAnswerScript
 {
 public:
-    void Push(stAnswer answer);
+    void Push(stAnswer answer, std::string label = {});
     std::optional<stAnswer> Answer(const stPrompt& prompt) override;
     std::vector<stPrompt> Shown() const;
     std::size_t Remaining() const;
+    // The labels of the answers no prompt has taken, in the order they were pushed.
+    std::vector<std::string> RemainingLabels() const;
 
 private:
+    struct stQueued
+    {
+        stAnswer answer;
+        std::string label;
+    };
     mutable std::mutex m_mutex;
-    std::deque<stAnswer> m_answers;
+    std::deque<stQueued> m_answers;
     std::vector<stPrompt> m_shown;
 };
 

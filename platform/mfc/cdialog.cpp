@@ -161,17 +161,27 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     m_modeless = true;
     if (!Build(parent))
         return FALSE;
+    m_pressOffered = false;
     OnInitDialog();
+    return TRUE;
+}
+
+void CDialog::OfferCancelPress()
+{
+    const CWnd* cancel = GetDlgItem(IDCANCEL);
+    if (m_pressOffered || !IsWindowVisible() || dynamic_cast<const CButton*>(cancel) == nullptr ||
+        !cancel->IsWindowVisible())
+        return;
+    m_pressOffered = true;
     stPrompt prompt;
     prompt.kind = ePromptKind::Modeless;
-    prompt.templateId = templateId;
+    prompt.templateId = m_templateId;
     CString caption;
     GetWindowText(caption);
     prompt.title = caption.GetString();
     if (const std::optional<stAnswer> press = OfferModelessPrompt(prompt))
         PostMessageLater(GetCurrentThreadId(), m_hWnd, static_cast<DWORD>(press->pressAfterMs), WM_COMMAND,
                          static_cast<WPARAM>(press->button), 0);
-    return TRUE;
 }
 
 BOOL CDialog::DestroyWindow()
@@ -191,6 +201,7 @@ void CDialog::OnShownChange()
         ReportProgressGone();
         return;
     }
+    OfferCancelPress();
     stProgressView view;
     CString caption;
     GetWindowText(caption);

@@ -11,9 +11,10 @@
 //
 // Create makes a modeless dialog: OnInitDialog runs, the dialog stays hidden until ShowWindow and
 // lives until DestroyWindow (PostNcDestroy is where a self-owned dialog deletes itself). A script
-// answer meant for a modeless prompt, next in the queue when the dialog is made, is the user's
-// press of its button once its delay has passed: a WM_COMMAND that the dialog's thread finds among
-// its messages and hands to IsDialogMessageW. While shown, a modeless dialog is a progress display
+// answer meant for a modeless prompt, next in the queue when the dialog first shows with its
+// Cancel button (IDCANCEL) shown, is the user's press of that button once its delay has passed: a
+// WM_COMMAND that the dialog's thread finds among its messages and hands to IsDialogMessageW. A
+// dialog that never shows a Cancel button leaves the answer to others. While shown, a modeless dialog is a progress display
 // to the progress watch (progresswatch.h): its caption and its shown static texts, reported as
 // they change, and its going when it is hidden or destroyed.
 #include "platform/mfc/answerscript.h"
@@ -76,12 +77,15 @@ private:
     std::vector<std::wstring> ShownTexts() const;
     // Tells the progress watch that the dialog shown to it has gone.
     void ReportProgressGone();
+    // Once per Create: when the dialog and its Cancel button both show, the script's press of it.
+    void OfferCancelPress();
 
     UINT m_templateId = 0;
     CWnd* m_owner = nullptr;
     bool m_modeless = false;
     // Reported to the progress watch as shown, and not yet as gone.
     bool m_progressShown = false;
+    bool m_pressOffered = false;
     bool m_ended = false;
     int m_result = 0;
     std::vector<std::unique_ptr<CWnd>> m_templateControls;

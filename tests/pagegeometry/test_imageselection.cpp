@@ -78,6 +78,56 @@ TEST(SelectionMask, PaintsDiscsAndEvenOddPolygonsClippedToTheImage)
     EXPECT_FALSE(clipped.IsSet(40, 0));
 }
 
+// A stroke is the disc swept along the path between its mouse positions: every pixel clearly
+// within the radius of the path is painted and none clearly beyond it, however far apart the
+// positions (fast strokes of one or two moves, a bent path, a lone dab, ends far off the image).
+TEST(SelectionMask, AStrokePaintsTheDiscSweptAlongItsPath)
+{
+    struct stCase
+    {
+        const char* what;
+        std::vector<stScreenPoint> path;
+        std::int32_t radius;
+    };
+    const stCase cases[] = {
+        {"one fast move", {{20, 30}, {180, 90}}, 20},
+        {"two moves", {{20, 30}, {100, 60}, {180, 90}}, 20},
+        {"bent path", {{30, 20}, {150, 20}, {60, 100}}, 12},
+        {"horizontal", {{10, 50}, {190, 50}}, 7},
+        {"vertical", {{100, 5}, {100, 115}}, 9},
+        {"steep", {{90, 0}, {97, 119}}, 3},
+        {"small brush, ten moves",
+         {{10, 10}, {30, 25}, {50, 30}, {70, 50}, {90, 52}, {110, 70}, {130, 71}, {150, 90}, {170, 95}, {190, 110}},
+         5},
+        {"a dab", {{60, 60}}, 15},
+        {"ends far off the image", {{-1000000, -999950}, {1000000, 1000050}}, 25},
+    };
+    for (const stCase& c : cases)
+    {
+        cSelectionMask mask(200, 120);
+        mask.PaintStroke(c.path, c.radius);
+        int painted = 0, wrong = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 200; ++x)
+            {
+                long double nearest = INFINITY;
+                for (std::size_t i = 0; i < c.path.size(); ++i)
+                {
+                    const stScreenPoint a = c.path[i == 0 ? 0 : i - 1], b = c.path[i];
+                    const long double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+                    long double t = length2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / length2 : 0;
+                    t = std::clamp<long double>(t, 0, 1);
+                    nearest = std::min(nearest, std::hypot(x - a.x - t * dx, y - a.y - t * dy));
+                }
+                const bool set = mask.IsSet(x, y);
+                painted += set;
+                wrong += (set && nearest > c.radius + 1e-6L) || (!set && nearest < c.radius - 1e-6L);
+            }
+        EXPECT_EQ(wrong, 0) << c.what;
+        EXPECT_GT(painted, 0) << c.what;
+    }
+}
+
 TEST(PointInPolygon, CountsCrossingsAndWindings)
 {
     tPolyline<tVertex<float>> square;

@@ -157,6 +157,42 @@ TEST_F(BrushFitPage, BrushedRingBecomesACircleInTheSketchOnOk)
     EXPECT_TRUE(m_Page->GetPrimitives().entities.empty());
 }
 
+// The brush sweeps between mouse events: one fast move from one end of a row of section points to
+// the other selects every point between, and a bent stroke of two moves every point along both
+// legs, none off its path.
+TEST_F(BrushFitPage, AFastStrokeSelectsThePointsItSweptBetweenEvents)
+{
+    EditSketch();
+    Open();
+    const long cx = 320, cy = 240;
+    const auto world = [&](long x, long y) {
+        tVector3d p;
+        m_View->GetTransformation().ScreenToWorld(x, y, p);
+        p.z = 0.0;
+        return p;
+    };
+    std::vector<tVector3d> row, column, aside;
+    for (int k = -10; k <= 10; ++k)
+    {
+        row.push_back(world(cx + 10 * k, cy));
+        column.push_back(world(cx + 100, cy + 10 * (k + 11)));
+        if (k < 9) // clear of the column
+            aside.push_back(world(cx + 10 * k, cy + 60));
+    }
+    AddSection(row);
+    AddSection(column);
+    AddSection(aside);
+    m_Page->SetBrushRadius(5);
+    tFloatSectionCollection selected;
+
+    m_Page->OnLButtonDown(cx - 100, cy, 0);
+    m_Page->OnMouseMove(cx + 100, cy, 0);
+    EXPECT_EQ(m_Page->CollectSelectedPoints(selected), 21u) << "the row, from a single move";
+    m_Page->OnMouseMove(cx + 100, cy + 210, 0);
+    EXPECT_EQ(m_Page->CollectSelectedPoints(selected), 42u) << "and the column, from the next";
+    m_Page->OnLButtonUp(cx + 100, cy + 210, 0);
+}
+
 TEST_F(BrushFitPage, UndoRestoresTheListBeforeTheLastFit)
 {
     AddSection(Ring(0.0, 0.0, 0.01, 60));

@@ -4,11 +4,13 @@
 
 #include "tests/zdforsw/addintest.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 
 #include "appkernel/core/system/processorcount.h"
+#include "pagegeometry/deviation/brightenchannel.h"
 #include "platform/host/application/cuserpreferences.h"
 #include "platform/host/events/hostevents.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
@@ -70,12 +72,12 @@ std::vector<std::array<std::uint8_t, 4>> Colours(cMeshObject* object)
     return colours;
 }
 
-// The scale's colour of the deviation at the compare's tolerance, brightened by 1.4.
+// The scale's colour of the deviation at the compare's tolerance, brightened as Compare does.
 tRGB Expected(float deviation)
 {
     std::uint8_t r = 0, g = 0, b = 0;
     theApp.m_ColourScheme.GetDeviationColour(deviation, kTolerance, 5 * kTolerance, r, g, b);
-    const auto brighten = [](std::uint8_t c) { return static_cast<std::uint8_t>(std::min(255.0, c * 1.4)); };
+    const auto brighten = [](std::uint8_t c) { return BrightenChannel(c, stCompareChunk::Brightness); };
     return {brighten(r), brighten(g), brighten(b)};
 }
 
@@ -188,20 +190,33 @@ TEST_F(InstantCompareTest, APartWithoutBodiesKeepsItsColoursAndAnAssemblyIsNotCo
     EXPECT_FALSE(controller->InstantCompare());
 }
 
-TEST(InstantCompareColourTest, TheGreyAndTheScaleAreBrightenedAndCappedAt255)
+TEST(InstantCompareColourTest, TheGreyAndEveryChannelValueAreBrightenedAsComparePageBrightensThem)
 {
     cInspectionColouring scale;
-    for (int i = 0; i < cInspectionColouring::kColourCount; ++i)
-        scale.SetColour(i, ColorRGBA(0.9f, 0.5f, 0.1f, 1.0f));
     std::uint8_t r = 0, g = 0, b = 0;
     InstantCompareColour(false, 0.0f, 0.001, scale, r, g, b);
     EXPECT_EQ((tRGB{r, g, b}), (tRGB{70, 70, 70}));
-    std::uint8_t sr = 0, sg = 0, sb = 0;
-    scale.GetDeviationColour(0.0f, 0.001, 0.005, sr, sg, sb);
-    InstantCompareColour(true, 0.0f, 0.001, scale, r, g, b);
-    EXPECT_EQ(r, 255); // 0.9 of 255 times 1.4 is past the cap
-    EXPECT_EQ(g, static_cast<std::uint8_t>(sg * 1.4));
-    EXPECT_EQ(b, static_cast<std::uint8_t>(sb * 1.4));
+    // The within-tolerance colour stepped through every channel value, each brightened as the
+    // Compare page's float brightening does (45 gives 63 there, not 62).
+    std::vector<bool> seen(256, false);
+    for (int c = 0; c < 256; ++c)
+    {
+        const float level = c / 255.0f;
+        scale.SetColour(3, ColorRGBA(level, level, 1.0f - level, 1.0f));
+        std::uint8_t sr = 0, sg = 0, sb = 0;
+        scale.GetDeviationColour(0.0f, 0.001, 0.005, sr, sg, sb);
+        seen[sr] = true;
+        InstantCompareColour(true, 0.0f, 0.001, scale, r, g, b);
+        EXPECT_EQ((tRGB{r, g, b}), (tRGB{BrightenChannel(sr, stCompareChunk::Brightness),
+                                         BrightenChannel(sg, stCompareChunk::Brightness),
+                                         BrightenChannel(sb, stCompareChunk::Brightness)}))
+            << "channel " << int(sr);
+        if (sr == 45)
+        {
+            EXPECT_EQ(r, 63);
+        }
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 256);
 }
 
 } // namespace

@@ -236,10 +236,11 @@ TEST_F(ProgressDialogTest, EscapeCancelsOnlyWhileTheJobIsCancellableAndStaysCanc
     m_Progress.End();
 }
 
-// A script's "progress-cancel" answer is the user's press of Cancel: only a progress display takes
-// it (a message box's answer before it stays), the press waits for its delay and for the button to
-// show, and a job whose dialog went takes no press meant for it.
-TEST_F(ProgressDialogTest, AScriptedCancelPressIsTakenByTheDialogAndWaitsForItsButton)
+// A script's "progress-cancel" answer is the user's press of Cancel: only a progress display that
+// shows its Cancel button takes it (a message box's answer before it stays, and so does the press
+// for a job whose Cancel never shows), the press waits for its delay, and a job whose dialog went
+// takes no press meant for it.
+TEST_F(ProgressDialogTest, AScriptedCancelPressIsTakenOnlyByADialogThatShowsItsCancelButton)
 {
     cAnswerQueue answers;
     stAnswer press;
@@ -255,17 +256,24 @@ TEST_F(ProgressDialogTest, AScriptedCancelPressIsTakenByTheDialogAndWaitsForItsB
     answers.Answer({});
     answers.Push(press);
 
-    m_Progress.Begin(true);
-    EXPECT_EQ(answers.Remaining(), 0u);
+    m_Progress.Begin(true); // a job that cannot be cancelled: its button stays hidden
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < 100)
-        m_Progress.Pump(); // the button is hidden: the press waits
+        m_Progress.Pump();
     EXPECT_FALSE(m_Progress.GetDialog()->IsCancelled());
+    m_Progress.End();
+    EXPECT_EQ(answers.Remaining(), 1u) << "a dialog without Cancel leaves the press";
+
+    m_Progress.Begin(true);
+    EXPECT_EQ(answers.Remaining(), 1u);
     m_Progress.SetCancellable(true, cProcProgressImpl::kCancellableMode);
+    EXPECT_EQ(answers.Remaining(), 0u) << "taken once the button shows";
+    const DWORD shown = GetTickCount();
     bool cancelled = false;
-    while (!cancelled && GetTickCount() - start < 2000)
+    while (!cancelled && GetTickCount() - shown < 2000)
         cancelled = m_Progress.IsCancelled();
     EXPECT_TRUE(cancelled);
+    EXPECT_GE(GetTickCount() - shown, 25u) << "pressed after its delay";
     m_Progress.End();
     SetAnswerScript(nullptr);
 }

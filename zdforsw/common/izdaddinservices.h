@@ -33,7 +33,7 @@ struct stClosedPages
 {
     // A page closed and dropped what was not confirmed with its OK.
     bool dropped = false;
-    // A page that edits in place closed, and what it did stays.
+    // A page that edits in place closed, and what it did stays (it did something).
     bool kept = false;
 };
 

@@ -171,11 +171,12 @@ public:
     // Fills the disc of the radius around the centre (its bounding square at centre - radius).
     static void DrawBrushCircle(Gdiplus::Graphics& graphics, POINT centre, std::int32_t radius,
                                 const Gdiplus::Brush& brush);
-    // While the brush is held: the stroke so far on the overlay, one disc per point in the select
-    // (or, unselecting, the unselect) colour; its bounds grown by radius + 1 become a dirty area.
+    // While the brush is held: the stroke so far on the overlay, the disc swept through its points,
+    // in the select (or, unselecting, the unselect) colour; its bounds grown by radius + 1 become a
+    // dirty area.
     void DrawBrushStroke(cOverlayGraphics& graphics);
-    // The stroke's discs in the colour, whatever the tool, with the same dirty area.
-    void DrawStrokeDiscs(cOverlayGraphics& graphics, COLORREF colour);
+    // The swept stroke in the colour, whatever the tool, with the same dirty area.
+    void DrawSweptStroke(cOverlayGraphics& graphics, COLORREF colour);
     const std::vector<POINT>& GetLassoPoints() const { return m_LassoPoints; }
     const std::vector<POINT>& GetBrushStrokePoints() const { return m_BrushStrokePoints; }
     POINT GetRubberBandStart() const { return m_StartPoint; }
@@ -243,6 +244,9 @@ public:
     // Whether what the page did stands when it closes without OK: a page that edits the scan in
     // place keeps it; the others drop what their OK did not confirm.
     virtual bool KeepsEditsWithoutOK() const { return false; }
+    // For a page that keeps its edits: whether it made any since it opened (a selection alone is
+    // none), so that a close can say they are kept only when there are some.
+    virtual bool MadeKeptEdits() const { return true; }
     // The host's undo (586), redo (587) and delete (16) commands while the page is active: true
     // when the page has done it, so that the host must not. A page with no step of its own to undo
     // or redo leaves the host's undo and redo to run.

@@ -361,10 +361,15 @@ stClosedPages CZDForSW::CancelActivePages()
             if (IPropertyManagerPage2* hostPage = page->GetHostPage())
             {
                 const bool keeps = page->KeepsEditsWithoutOK();
+                // Asked before the close, which ends what the page knows of its edits.
+                const bool kept = keeps && page->MadeKeptEdits();
                 // A page that answers the first close by dropping a lasso still being drawn closes
                 // on the second.
                 if (hostPage->Close(VARIANT_FALSE) == S_OK || hostPage->Close(VARIANT_FALSE) == S_OK)
-                    (keeps ? closed.kept : closed.dropped) = true;
+                {
+                    closed.kept = closed.kept || kept;
+                    closed.dropped = closed.dropped || !keeps;
+                }
             }
     return closed;
 }

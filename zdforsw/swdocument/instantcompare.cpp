@@ -4,14 +4,12 @@
 
 #include "appkernel/core/system/parallelfor.h"
 #include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/deviation/brightenchannel.h"
 #include "primitives/colour/cinspectioncolouring.h"
 
 namespace
 {
-std::uint8_t Brighten(std::uint8_t channel)
-{
-    return static_cast<std::uint8_t>(std::min(255.0, channel * kInstantCompareBrightness));
-}
+std::uint8_t Brighten(std::uint8_t channel) { return BrightenChannel(channel, kInstantCompareBrightness); }
 } // namespace
 
 void InstantCompareColour(bool hasSurface, float deviation, double tolerance, const cInspectionColouring& scale,

@@ -6,21 +6,24 @@
 // A point's deviation is minus its signed distance to the nearest CAD triangle (positive behind
 // the triangle's face normal). The search reaches 5 tolerances; the colour scale ends at 5
 // tolerances as well. A point with no CAD surface in reach is grey 50. Every channel is then
-// brightened by 1.4 and capped at 255, so the grey shows as 70.
+// brightened as the Compare page brightens it (1.4 in single precision, capped at 255), so the grey
+// shows as 70.
 
 #include <cstdint>
 #include <vector>
 
 #include "appkernel/core/records/tvertex.h"
+#include "pagegeometry/deviation/comparedeviation.h"
 #include "pagegeometry/deviation/cvertexcolourkeeper.h"
 #include "scene/iattachedproperty.h"
 
 class cInspectionColouring;
 class cPointEvaluator;
 
-constexpr double kInstantCompareReach = 5.0;      // search radius and colour range, in tolerances
-constexpr std::uint8_t kInstantCompareGrey = 50;  // no CAD surface in reach
-constexpr double kInstantCompareBrightness = 1.4; // on every channel
+// The Compare page's scale, so that both show a deviation in one colour.
+constexpr double kInstantCompareReach = stCompareChunk::RangeFactor;    // search radius and colour range, in tolerances
+constexpr std::uint8_t kInstantCompareGrey = stCompareChunk::NoHitGrey; // no CAD surface in reach
+constexpr float kInstantCompareBrightness = stCompareChunk::Brightness; // on every channel
 
 // The colour of a deviation on the scale, brightened; without a surface (hasSurface false), the
 // brightened grey.

@@ -103,13 +103,14 @@ bool cHostSession::Run(std::istream& script, std::string& error)
             return false;
         }
     }
-    // An answer no prompt took means the dialog it was meant for never opened.
-    const std::size_t unused = std::min(m_Answers.Remaining(), m_QueuedAnswers.size());
-    if (unused == 0)
+    // An answer no prompt took means the dialog it was meant for never opened. Prompts pass over
+    // the presses meant for progress displays, so the answers left are named as they are.
+    const std::vector<std::string> unused = m_Answers.RemainingLabels();
+    if (unused.empty())
         return true;
     error = "answers never used:";
-    for (std::size_t i = m_QueuedAnswers.size() - unused; i < m_QueuedAnswers.size(); ++i)
-        error += (i + unused == m_QueuedAnswers.size() ? " " : ", ") + m_QueuedAnswers[i];
+    for (std::size_t i = 0; i < unused.size(); ++i)
+        error += (i == 0 ? " " : ", ") + unused[i];
     return false;
 }
 

@@ -180,8 +180,6 @@ private:
     cReportingAnswers m_ReportingAnswers;
     // How many of the shell's requests were printed.
     std::size_t m_nShellOpens = 0;
-    // Each queued answer as "line N \"words\"", in the queue's order.
-    std::vector<std::string> m_QueuedAnswers;
     unsigned m_nLine = 0;
     // How many of the prompts shown the "prompts" action has printed.
     std::size_t m_PromptsPrinted = 0;

@@ -51,8 +51,7 @@ void cHostSession::QueueAnswer(stAnswer answer, const tWords& words)
     std::string text = "line " + std::to_string(m_nLine) + " \"";
     for (std::size_t i = 0; i < words.size(); ++i)
         text += (i ? " " : "") + words[i];
-    m_QueuedAnswers.push_back(text + "\"");
-    m_Answers.Push(std::move(answer));
+    m_Answers.Push(std::move(answer), text + "\"");
 }
 
 bool cHostSession::Answer(const tWords& w, std::string& error)

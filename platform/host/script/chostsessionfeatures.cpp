@@ -2,6 +2,7 @@
 // deleting, suppressing, hiding, editing features, rebuilds, and the tree printed.
 #include "platform/host/features/cfeature.h"
 #include "platform/host/features/cmacrofeaturedata.h"
+#include "platform/host/geometry/document/cpartgeometry.h"
 #include "platform/host/geometry/sketches/csketch.h"
 #include "platform/host/script/chostsession.h"
 #include "platform/host/script/scriptvalues.h"
@@ -196,7 +197,18 @@ bool cHostSession::Edit(const tWords& w, std::string& error)
     if (!feature)
         return false;
     if (!document->EditFeature(*feature))
+    {
+        // The host opens one sketch at a time: a sketch feature is refused while a sketch is open.
+        cPartGeometry* part = cPartGeometry::Of(*document);
+        const cSketch* open = part ? part->Sketches().Active() : nullptr;
+        const cSketch* edited = cSketch::FromInterface(feature->Specific());
+        if (open && edited == open)
+            return Fail(error, "the sketch " + w[1] + " is open already");
+        if (open && edited)
+            return Fail(error, "another sketch (" + WideToUtf8(open->Name()) +
+                                   ") is open: exit-sketch before editing " + w[1]);
         return Fail(error, "the feature " + w[1] + " cannot be edited");
+    }
     m_Out << "edited: " << w[1] << "\n";
     return true;
 }

@@ -12,7 +12,7 @@
 //       PX0 PY0 X0 Y0 PX1 PY1 X1 Y1
 //     AREA is in view pixels (continuous, y downwards):
 //       rect X0 Y0 X1 Y1              the rectangle, both bounds included
-//       stroke R X0 Y0 X1 Y1          the points within R of the segment
+//       stroke R X0 Y0 X1 Y1 ...      the points within R of the path through the points
 //       polygon X Y X Y X Y ...       the even-odd inside of the closed polygon
 #include <algorithm>
 #include <array>
@@ -152,13 +152,20 @@ int Count(int argc, char** argv)
     std::size_t wanted = kind == "rect" ? 4 : kind == "stroke" ? 5 : 0;
     if (kind == "polygon" && area.size() >= 6 && area.size() % 2 == 0)
         wanted = area.size();
+    if (kind == "stroke" && area.size() >= 5 && area.size() % 2 == 1)
+        wanted = area.size();
     if (wanted == 0 || area.size() != wanted)
-        return Fail("the area is rect X0 Y0 X1 Y1, stroke R X0 Y0 X1 Y1 or polygon X Y X Y X Y ...");
+        return Fail("the area is rect X0 Y0 X1 Y1, stroke R X0 Y0 X1 Y1 ... or polygon X Y X Y X Y ...");
     const auto inArea = [&](stPixel p) {
         if (kind == "rect")
             return p.x >= area[0] && p.x <= area[2] && p.y >= area[1] && p.y <= area[3];
         if (kind == "stroke")
-            return SegmentDistance(p, {area[1], area[2]}, {area[3], area[4]}) <= area[0];
+        {
+            for (std::size_t i = 3; i + 1 < area.size(); i += 2)
+                if (SegmentDistance(p, {area[i - 2], area[i - 1]}, {area[i], area[i + 1]}) <= area[0])
+                    return true;
+            return false;
+        }
         return InPolygon(p, area);
     };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "pagegeometry/selection/brushstroke.h"
 #include "pagegeometry/sketchfit/fittedentityends.h"
 #include "platform/host/geometry/interfaces/icurve.h"
 #include "platform/host/views/imodelview.h"
@@ -92,6 +93,14 @@ double CPMPBrushFitPage::MinimumRadius() const
 
 // ---- Section points ----
 
+stScreenPoint CPMPBrushFitPage::StrokeEnd(stScreenPoint otherwise) const
+{
+    if (m_BrushStrokePoints.empty())
+        return otherwise;
+    const POINT& end = m_BrushStrokePoints.back();
+    return {std::int32_t(end.x), std::int32_t(end.y)};
+}
+
 void CPMPBrushFitPage::BrushSelectPoints(long x, long y, std::int32_t radius, bool unselect)
 {
     CSwDocument* document = Document();
@@ -101,18 +110,17 @@ void CPMPBrushFitPage::BrushSelectPoints(long x, long y, std::int32_t radius, bo
     CDocView* view = ActiveDocView();
     if (!everyPoint && !view)
         return;
-    // Pixel distances in 64 bits: points far off screen are beyond the square root of 32 bits.
-    const std::int64_t limit = std::int64_t(radius) * radius;
+    const stScreenPoint to{std::int32_t(x), std::int32_t(y)};
+    const stScreenPoint from = StrokeEnd(to);
     ForEachShownSectionSketch(*document, [&](ZD_Sketch& sketch) {
         for (tSectionPolyline& polyline : sketch.GetPolylines())
             for (tVertex<float>& v : polyline.vertices)
             {
                 if (!everyPoint)
                 {
-                    std::int32_t px = 0, py = 0;
-                    view->GetTransformation().WorldToScreen(tVector3d(v.GetPosition()), px, py);
-                    const std::int64_t dx = std::int64_t(px) - x, dy = std::int64_t(py) - y;
-                    if (dx * dx + dy * dy > limit)
+                    stScreenPoint p;
+                    view->GetTransformation().WorldToScreen(tVector3d(v.GetPosition()), p.x, p.y);
+                    if (!IsUnderBrushSegment(p, from, to, radius))
                         continue;
                 }
                 if (unselect)

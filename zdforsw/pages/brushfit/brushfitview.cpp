@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <memory>
 
+#include "pagegeometry/selection/brushstroke.h"
 #include "render/glstateguards.h"
 #include "render/overlay/coverlaygraphics.h"
 #include "render/overlay/screenoverlays.h"
@@ -72,6 +73,8 @@ void CPMPBrushFitPage::OnMouseMove(long x, long y, long flags)
     m_CtrlHeld = (flags & kControl) != 0;
     if (m_bButtonHeld)
     {
+        // The brush sweeps from the stroke's last position to this one, so a fast move leaves no
+        // gaps; the position then ends the stroke.
         if (m_CtrlHeld)
         {
             m_BrushStrokePoints.push_back(Pixel(x, y));
@@ -87,6 +90,8 @@ void CPMPBrushFitPage::OnMouseMove(long x, long y, long flags)
             else
                 FilletMarkedEnds(-FLT_MAX, false);
         }
+        if (!m_CtrlHeld)
+            m_BrushStrokePoints.push_back(Pixel(x, y));
     }
     m_EventPosition = Pixel(x, y);
     RefreshView();
@@ -115,11 +120,17 @@ bool CPMPBrushFitPage::MarkEndsNearCursor(long x, long y, std::int32_t radius, b
     if (!view)
         return false;
     const cZDWTransformation& transformation = view->GetTransformation();
-    const double limit = double(radius) * radius;
-    // Pixel distances in 64 bits: ends far off screen are beyond the square root of 32 bits.
-    const auto near = [&](std::int32_t px, std::int32_t py, long cx, long cy) {
-        const std::int64_t dx = std::int64_t(px) - cx, dy = std::int64_t(py) - cy;
-        return static_cast<double>(dx * dx + dy * dy) < limit;
+    const stScreenPoint cursor{std::int32_t(x), std::int32_t(y)};
+    const auto onStroke = [&](stScreenPoint end) {
+        for (std::size_t i = 0; i < m_BrushStrokePoints.size(); ++i)
+        {
+            const POINT& b = m_BrushStrokePoints[i];
+            const POINT& a = m_BrushStrokePoints[i == 0 ? 0 : i - 1];
+            if (IsUnderBrushSegment(end, {std::int32_t(a.x), std::int32_t(a.y)}, {std::int32_t(b.x), std::int32_t(b.y)},
+                                    radius))
+                return true;
+        }
+        return false;
     };
     bool marked = false;
     for (cPrimitive& entity : m_Entities.Entities())
@@ -128,11 +139,9 @@ bool CPMPBrushFitPage::MarkEndsNearCursor(long x, long y, std::int32_t radius, b
             continue;
         for (const int key : {0, entity.type == cPrimitive::TypeLine ? 1 : 2})
         {
-            std::int32_t px = 0, py = 0;
-            transformation.WorldToScreen(m_LocalToWorld.TransformPoint(entity.vertex[key].GetPosition()), px, py);
-            const bool hit = fromStroke ? std::any_of(m_BrushStrokePoints.begin(), m_BrushStrokePoints.end(),
-                                                      [&](const POINT& p) { return near(px, py, p.x, p.y); })
-                                        : near(px, py, x, y);
+            stScreenPoint end;
+            transformation.WorldToScreen(m_LocalToWorld.TransformPoint(entity.vertex[key].GetPosition()), end.x, end.y);
+            const bool hit = fromStroke ? onStroke(end) : IsUnderBrushSegment(end, StrokeEnd(cursor), cursor, radius);
             if (hit)
             {
                 entity.flag[key] = 1;
@@ -242,5 +251,5 @@ void CPMPBrushFitPage::DrawBrush()
 void CPMPBrushFitPage::DrawScreenOverlay(cOverlayGraphics& graphics)
 {
     if (m_CtrlHeld)
-        DrawStrokeDiscs(graphics, m_EntityColour);
+        DrawSweptStroke(graphics, m_EntityColour);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "appkernel/core/math/tmatrix34d.h"
+#include "pagegeometry/selection/brushstroke.h"
 #include "pagegeometry/sketchfit/cfittedentitylist.h"
 #include "pagegeometry/sketchfit/sketchentityfits.h"
 #include "platform/host/documents/imodeldoc.h"
@@ -99,12 +100,15 @@ public:
     void OnLButtonDown(long x, long y, long flags);
     void OnLButtonUp(long x, long y, long flags);
     void OnMouseMove(long x, long y, long flags);
-    // Marks the entity ends within the radius of the cursor (or of any stroke point); true when it
-    // marked one.
+    // Marks the entity ends under the brush swept from the stroke's last position to the cursor
+    // (or, fromStroke, under the whole swept stroke); true when it marked one.
     bool MarkEndsNearCursor(long x, long y, std::int32_t radius, bool fromStroke);
+    // The stroke's last position; otherwise when no stroke is held.
+    stScreenPoint StrokeEnd(stScreenPoint otherwise) const;
 
     // ---- Fitting (pages/brushfit/brushfitfitting.cpp) ----
-    // Selects (or unselects) the shown section points under the brush; x = -1 means every point.
+    // Selects (or unselects) the shown section points under the brush swept from the stroke's last
+    // position to (x, y); x = -1 means every point.
     void BrushSelectPoints(long x, long y, std::int32_t radius, bool unselect);
     // The selected section points in the sketch frame, in millimetres; the number of points.
     std::uint64_t CollectSelectedPoints(tFloatSectionCollection& polylines);

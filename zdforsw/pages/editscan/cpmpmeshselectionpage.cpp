@@ -16,6 +16,7 @@
 #include "zdforsw/application/deviationreevaluation.h"
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/editscan/pointsinformation.h"
+#include "zdforsw/pages/selection/selectiontoolcontrols.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
@@ -287,6 +288,7 @@ void CPMPMeshSelectionPage::ListStoredStatuses(CSwDocument* controller)
 HRESULT CPMPMeshSelectionPage::AfterActivation()
 {
     m_bActive = true;
+    m_bScanChanged = false;
     m_iCutFeature.Release();
     LoadSelectionToolSettings();
     OnAfterActivation();
@@ -418,7 +420,10 @@ HRESULT CPMPMeshSelectionPage::OnGroupExpand(long id, VARIANT_BOOL expanded)
 HRESULT CPMPMeshSelectionPage::OnCheckboxCheck(long id, VARIANT_BOOL checked)
 {
     if (!OnSelectionCheckboxCheck(id, checked != VARIANT_FALSE) && id == kCheckAdaptiveDraw)
+    {
+        m_bScanChanged = true;
         ApplyAdaptiveDraw(checked != VARIANT_FALSE);
+    }
     return S_OK;
 }
 
@@ -441,7 +446,10 @@ HRESULT CPMPMeshSelectionPage::OnSliderPositionChanged(long id, double)
     if (OnSelectionSliderPosition(id))
         RedrawViews();
     else if (id == kSliderPointSize)
+    {
+        m_bScanChanged = true;
         ApplyPointSize();
+    }
     else if (id == kSliderTreeLevel)
         ShowTreeLevel();
     return E_NOTIMPL;
@@ -451,10 +459,11 @@ HRESULT CPMPMeshSelectionPage::OnSliderTrackingCompleted(long id, double)
 {
     if (OnSelectionSliderReleased(id))
         RedrawViews();
-    else if (id == kSliderPointSize)
-        ApplyPointSize();
-    else if (id == kSliderBrightness)
-        ApplyBrightness();
+    else if (id == kSliderPointSize || id == kSliderBrightness)
+    {
+        m_bScanChanged = true;
+        id == kSliderPointSize ? ApplyPointSize() : ApplyBrightness();
+    }
     return E_NOTIMPL;
 }
 
@@ -502,6 +511,9 @@ void CPMPMeshSelectionPage::IncreaseTreeResolution()
 
 HRESULT CPMPMeshSelectionPage::OnPopupMenuItem(long id)
 {
+    for (const selectiontools::stPopupItem& item : selectiontools::kPopupItems)
+        if (item.id == id)
+            m_bScanChanged = m_bScanChanged || ShowsOrHidesTriangles(item.button);
     return OnSelectionPopupMenuItem(id, m_iSldWorks, m_pAddin) ? S_OK : E_NOTIMPL;
 }
 

@@ -112,6 +112,7 @@ public:
     // Deletions, hiding, cuts and copies act on the scan at once; only the clipping box of a point
     // cloud waits for OK.
     bool KeepsEditsWithoutOK() const override { return true; }
+    bool MadeKeptEdits() const override { return m_bScanChanged; }
     bool NeedsViewUpdate() override { return true; }
     // While open, the mesh's box is part of what the views must enclose.
     void AddDrawExtent(tAlignedBBox<float>& box) override;
@@ -172,6 +173,9 @@ private:
     void BoxMouseMove(CSwDocument& controller, long x, long y);
 
     // Buttons.
+    // The selection tools' buttons that change which triangles show (the others change only the
+    // selection).
+    static bool ShowsOrHidesTriangles(long button);
     void CutOrCopy(CSwDocument& controller, bool cut);
     // The new mesh (visible selected triangles of the page's mesh) with its "Mesh" feature.
     CComPtr<IFeature> PublishSelection(CSwDocument& controller, cMeshObject*& created);
@@ -210,6 +214,8 @@ private:
     std::uint32_t m_nPickedId = 0;
     bool m_bBoxDragged = false;
     bool m_bActive = false;
+    // Since the page opened: something that stays with the scan (not the selection) was changed.
+    bool m_bScanChanged = false;
     std::unique_ptr<cMesh> m_pUndoMesh;
     // The feature whose triangles the undo copy still holds: made by the Cut that took the copy.
     CComPtr<IFeature> m_iCutFeature;

@@ -17,15 +17,13 @@
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/common/scanmeshedits.h"
 #include "zdforsw/pages/editscan/cpmpmeshselectionpage.h"
+#include "zdforsw/pages/selection/selectiontoolcontrols.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
 #include "zdforsw/swdocument/meshcontentchanged.h"
 
 namespace
 {
-// The selection group's hide-selected button.
-constexpr long kHideSelectedButton = 1007;
-
 // The same COM object behind both interfaces.
 bool SameFeature(IFeature* a, IFeature* b)
 {
@@ -37,13 +35,26 @@ bool SameFeature(IFeature* a, IFeature* b)
 }
 } // namespace
 
+bool CPMPMeshSelectionPage::ShowsOrHidesTriangles(long button)
+{
+    using namespace selectiontools;
+    return button == IsolateButton || button == HideSelectedButton || button == ShowHiddenButton ||
+           button == InvertHiddenButton;
+}
+
 HRESULT CPMPMeshSelectionPage::OnButtonPress(long id)
 {
     if (OnSelectionButtonPress(id, m_iSldWorks, m_pAddin))
+    {
+        m_bScanChanged = m_bScanChanged || ShowsOrHidesTriangles(id);
         return S_OK;
+    }
     CSwDocument* controller = GetController();
     if (!controller)
         return S_OK;
+    // Every page button but the box's reset and the cloud tree's refinement changes what the scan
+    // keeps.
+    m_bScanChanged = m_bScanChanged || (id != kButtonReset && id != kButtonIncreaseResolution);
     switch (id)
     {
     case kButtonIncreaseResolution:
@@ -122,6 +133,7 @@ bool CPMPMeshSelectionPage::DeleteSelected()
         return false;
     TakeUndoCopy(false);
     DeleteVisibleSelectedTriangles(*m_pTargetMesh->GetMesh());
+    m_bScanChanged = true;
     OnMeshTrianglesChanged();
     if (CSwDocument* controller = GetController())
     {
@@ -139,6 +151,7 @@ bool CPMPMeshSelectionPage::Undo()
     // page holds the scan.
     if (!m_pUndoMesh)
         return true;
+    m_bScanChanged = true;
     if (m_pTargetMesh)
     {
         delete m_pTargetMesh->SetData(m_pUndoMesh.release());
@@ -226,7 +239,7 @@ void CPMPMeshSelectionPage::Isolate(CSwDocument& controller)
         ExpandGroup(m_pGroupClippingBox, false);
         controller.GetScene().GetClippingBox().Disable();
         UpdateHostBox(controller, false);
-        OnSelectionButtonPress(kHideSelectedButton, m_iSldWorks, m_pAddin);
+        OnSelectionButtonPress(selectiontools::HideSelectedButton, m_iSldWorks, m_pAddin);
         m_bPickImageStale = true;
     }
     if (m_pPointCloud && m_pPointCloud->GetCloud())

@@ -149,6 +149,9 @@ void CPMPMeshSelectionPage::RestoreStatus()
 HRESULT CPMPMeshSelectionPage::OnComboboxSelectionChanged(long id, long)
 {
     if (id == kComboStatus)
+    {
+        m_bScanChanged = true;
         RestoreStatus();
+    }
     return S_OK;
 }

@@ -1,4 +1,5 @@
-// The Mesh Tools page's close: OK commits the preview into the scan or as a new "Mesh" feature;
+// The Mesh Tools page's close: OK commits the preview (what it hides and selects included) into
+// the scan or as a new "Mesh" feature;
 // every close drops the preview and gives the scan back its visibility and its own colours.
 #include "zdforsw/pages/meshtools/cpmpdecimatepage.h"
 
@@ -30,6 +31,8 @@ void CPMPDecimatePage::CommitAsNewObject(CSwDocument& controller)
     object->GetMesh()->Clear();
     if (!CopyMeshGeometry(*m_pPreview->GetMesh(), *object->GetMesh(), kCommitScale))
         return;
+    // The committed mesh hides and selects what the preview hid and selected.
+    CopyMeshStates(*m_pPreview->GetMesh(), *object->GetMesh());
     object->InvalidateStatus();
     if (!controller.AddNewSceneObject(object.get()))
         return;
@@ -44,6 +47,7 @@ void CPMPDecimatePage::CommitIntoScan()
     auto mesh = std::make_unique<cMesh>();
     if (!CopyMeshGeometry(*m_pPreview->GetMesh(), *mesh, kCommitScale))
         return;
+    CopyMeshStates(*m_pPreview->GetMesh(), *mesh);
     // The kept colours belong to the old vertices and go with them; the preview's (the scan's own,
     // where the operation kept its vertices) come in.
     GiveBackScanColours();

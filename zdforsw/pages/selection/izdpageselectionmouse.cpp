@@ -42,15 +42,14 @@ std::vector<stScreenPoint> ScreenPoints(const std::vector<POINT>& points)
     return out;
 }
 
-// The area of a brush stroke (discs of the radius about its points) or, for a radius below 1, of
-// the lasso polygon through them.
+// The area of a brush stroke (the disc of the radius swept through its points) or, for a radius
+// below 1, of the lasso polygon through them.
 cSelectionMask StrokeMask(std::int32_t width, std::int32_t height, const std::vector<POINT>& points,
                           std::int32_t radius)
 {
     cSelectionMask mask(width, height);
     if (radius >= 1)
-        for (const POINT& p : points)
-            mask.PaintDisc(ScreenPoint(p), radius);
+        mask.PaintStroke(ScreenPoints(points), radius);
     else
         mask.PaintPolygon(ScreenPoints(points));
     return mask;
@@ -97,6 +96,23 @@ HWND ActiveHostViewWindow(IZDAddinServices* addin)
     if (!view || !view->GetHostView() || FAILED(view->GetHostView()->GetViewHWnd(&window)))
         return nullptr;
     return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
+}
+
+// The band of the radius on either side of the segment from a to b: with the discs at its ends,
+// the disc swept along it.
+void FillSegmentBand(Gdiplus::Graphics& graphics, POINT a, POINT b, std::int32_t radius, const Gdiplus::Brush& brush)
+{
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, length = std::hypot(dx, dy);
+    if (length == 0)
+        return;
+    const double nx = -dy / length * radius, ny = dx / length * radius;
+    const Gdiplus::PointF corners[4] = {
+        {Gdiplus::REAL(a.x + nx), Gdiplus::REAL(a.y + ny)},
+        {Gdiplus::REAL(b.x + nx), Gdiplus::REAL(b.y + ny)},
+        {Gdiplus::REAL(b.x - nx), Gdiplus::REAL(b.y - ny)},
+        {Gdiplus::REAL(a.x - nx), Gdiplus::REAL(a.y - ny)},
+    };
+    graphics.FillPolygon(&brush, corners, 4);
 }
 
 } // namespace
@@ -346,18 +362,21 @@ void IZDPage::DrawBrushStroke(cOverlayGraphics& graphics)
 {
     if (m_nSelectionMode != SelectionBrush || !m_bButtonHeld)
         return;
-    DrawStrokeDiscs(graphics, m_bUnselect ? m_UnselectColour : m_SelectColour);
+    DrawSweptStroke(graphics, m_bUnselect ? m_UnselectColour : m_SelectColour);
 }
 
-void IZDPage::DrawStrokeDiscs(cOverlayGraphics& graphics, COLORREF colour)
+void IZDPage::DrawSweptStroke(cOverlayGraphics& graphics, COLORREF colour)
 {
     if (m_BrushStrokePoints.empty())
         return;
     const Gdiplus::SolidBrush brush(Gdiplus::Color(255, GetRValue(colour), GetGValue(colour), GetBValue(colour)));
     RECT bounds{m_BrushStrokePoints[0].x, m_BrushStrokePoints[0].y, m_BrushStrokePoints[0].x, m_BrushStrokePoints[0].y};
-    for (const POINT& p : m_BrushStrokePoints)
+    for (std::size_t i = 0; i < m_BrushStrokePoints.size(); ++i)
     {
+        const POINT& p = m_BrushStrokePoints[i];
         DrawBrushCircle(graphics, p, m_nBrushRadius, brush);
+        if (i > 0)
+            FillSegmentBand(graphics, m_BrushStrokePoints[i - 1], p, m_nBrushRadius, brush);
         bounds.left = std::min(bounds.left, p.x);
         bounds.top = std::min(bounds.top, p.y);
         bounds.right = std::max(bounds.right, p.x);
