@@ -6,9 +6,11 @@
 // once, at the start; then the six pose parameters are minimised on a worker thread while the
 // calling thread keeps the progress display alive and watches for cancel.
 //
-// Run answers whether the search scored a pose and converged without a cancel, and always hands
-// back the best pose it scored (identity when no pose could be scored), so an aligned scan is not
-// read as failed.
+// Run succeeds when, without a cancel, the best pose brings the points that take part closer to
+// the reference than they lie at the start: none of them beyond the search distance any more, and
+// a smaller sum of their squared distances. The minimiser lets its points go any distance, so under
+// a narrow search distance the few points kept can slide along the reference while the scan as a
+// whole moves off; a pose that fails the test is not handed back: the result is then the identity.
 // Run changes the scan's vertex flags: flag 4 ends on the points that took part.
 
 #include <atomic>
@@ -66,8 +68,9 @@ public:
     cBestFitToCAD(const cBestFitToCAD&) = delete;
     cBestFitToCAD& operator=(const cBestFitToCAD&) = delete;
 
-    // result receives the best pose found; with correspondences given and a success, one vertex
-    // per participating point at its moved position, the nearest reference point in its normal.
+    // result receives the best pose found on a success, else the identity; with correspondences
+    // given and a success, one vertex per participating point at its moved position, the nearest
+    // reference point in its normal.
     bool Run(tMatrix34d& result, int maxPoints, float searchDistance, float cellSize, int workerCount,
              IProcProgress& progress, cPointCloud* correspondences);
 
@@ -89,6 +92,20 @@ public:
     bool IsCancelRequested() const { return m_Cancel.load(); }
 
 private:
+    // How near the points that take part lie at a pose: how many within the search distance, and
+    // the sum of their squared distances, however far.
+    struct stCloseness
+    {
+        std::uint64_t within = 0;
+        double sumOfSquares = 0;
+        // No fewer points within, and nearer as a whole.
+        bool IsCloserThan(const stCloseness& other) const
+        {
+            return within >= other.within && sumOfSquares < other.sumOfSquares;
+        }
+    };
+    stCloseness MeasureCloseness(const tMatrix34d& pose, double searchDistance);
+
     struct stHit
     {
         const cMeshTriangle* triangle = nullptr;

@@ -1,6 +1,6 @@
 // Best fit of a scan to a reference mesh: a known pose is undone, evenly spread samples of a
-// near-round part align, small scans still align, a cancel keeps the best pose but reports no
-// success.
+// near-round part align, small scans still align, a cancel or a pose that brings the scan no
+// closer reports no success and hands back the identity.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -232,4 +232,34 @@ TEST(BestFitParameters, StartParametersAreTheIdentity)
     const tMatrix34d m = cBestFitToCAD::ParametersToMatrix(p);
     for (int i = 0; i < 12; ++i)
         EXPECT_NEAR(m.e[i], tMatrix34d().e[i], 1e-12);
+}
+
+// The answer is the truth about the pose: turned 20 degrees, the few points within 0.2 mm would
+// slide the scan further off, so the fit fails and hands back the identity; a fit that lands says
+// so, also when its last minimiser run did not converge (30 degrees at 0.5 mm).
+TEST_F(BestFitTest, SucceedsExactlyWhenThePoseBringsTheScanCloser)
+{
+    const struct
+    {
+        double degrees, searchDistance;
+        bool aligns;
+    } cases[] = {{20, 0.2, false}, {30, 0.5, true}, {20, 1.0, true}};
+    for (const auto& c : cases)
+    {
+        cMesh turned(*original);
+        tMatrix34d motion;
+        motion.RotateAxisAngle(c.degrees * std::numbers::pi / 180.0, tVector3d(1, 2, 3));
+        motion.SetTranslation(tVector3d(1, -0.6, 1.6));
+        turned.TransformVertices(motion);
+        cBestFitToCAD fit(&reference, {}, {&turned});
+        cProcProgressNull progress;
+        tMatrix34d pose;
+        const bool succeeded =
+            fit.Run(pose, 1000, float(c.searchDistance), cBestFitToCAD::DefaultCellSize, 4, progress, nullptr);
+        EXPECT_EQ(succeeded, c.aligns) << c.degrees << " degrees at " << c.searchDistance;
+        if (c.aligns)
+            EXPECT_LT(LargestResidual(turned, *original, pose), 0.05) << c.degrees << " degrees";
+        else
+            EXPECT_TRUE(pose.IsIdentity(0.0)) << c.degrees << " degrees";
+    }
 }
