@@ -121,9 +121,12 @@ int RunSimplify(int argc, char** argv)
     std::printf("largest distance: %.6f\n", largest);
     // The result is written all the same: it is as far as the engine goes while keeping its shape.
     if (simplified.GetTriangleCount() > target)
+    {
+        std::fflush(stdout);
         PrintFileError(in, "stopped short at " + std::to_string(simplified.GetTriangleCount()) + " triangles of the " +
                                std::to_string(target) + " asked after " + std::to_string(simplifier.GetPassCount()) +
                                " passes: the edges left would move a boundary, turn a triangle over or make a "
                                "sliver, or cost more than the last pass allows");
+    }
     return 0;
 }
