@@ -279,22 +279,21 @@ cBestFitToCAD::stCloseness cBestFitToCAD::MeasureCloseness(const tMatrix34d& pos
         stBestFitShare& share = m_Shares[k];
         for (std::size_t i = 0; i < share.points.size(); ++i)
         {
-            if (!TakesPart(*share.points[i]))
-                continue;
             const stHit hit =
                 FindNearest(pose.TransformPoint(share.points[i]->GetPosition()), FLT_MAX, &share.hints[i * trees]);
             if (!hit.triangle)
                 continue;
             const double d = std::fabs(hit.distance);
-            perShare[k].within += d <= searchDistance;
-            perShare[k].sumOfSquares += d * d;
+            perShare[k].sample.Count(d, searchDistance);
+            if (TakesPart(*share.points[i]))
+                perShare[k].kept.Count(d, searchDistance);
         }
     });
     stCloseness total;
     for (const stCloseness& share : perShare)
     {
-        total.within += share.within;
-        total.sumOfSquares += share.sumOfSquares;
+        total.kept.Add(share.kept);
+        total.sample.Add(share.sample);
     }
     return total;
 }

@@ -6,11 +6,15 @@
 // once, at the start; then the six pose parameters are minimised on a worker thread while the
 // calling thread keeps the progress display alive and watches for cancel.
 //
-// Run succeeds when, without a cancel, the best pose brings the points that take part closer to
-// the reference than they lie at the start: none of them beyond the search distance any more, and
-// a smaller sum of their squared distances. The minimiser lets its points go any distance, so under
-// a narrow search distance the few points kept can slide along the reference while the scan as a
-// whole moves off; a pose that fails the test is not handed back: the result is then the identity.
+// Run succeeds when, without a cancel, the best pose brings the scan closer to the reference than
+// it lies at the start: no fewer points within the search distance and a smaller sum of squared
+// distances, either over the points kept at the start (none of them pushed beyond the search
+// distance) or over the whole thinned sample. The minimiser lets its points go any distance, so
+// under a narrow search distance the few points kept can slide along the reference while the scan
+// as a whole moves off; the kept points answer for a refinement, where the sample is weighed down
+// by points the screening left out on purpose (over an open edge of the reference), and the sample
+// for a long way in, where kept points pass beyond the search distance on the way. A pose that
+// fails both is not handed back: the result is then the identity.
 // Run changes the scan's vertex flags: flag 4 ends on the points that took part.
 
 #include <atomic>
@@ -92,16 +96,35 @@ public:
     bool IsCancelRequested() const { return m_Cancel.load(); }
 
 private:
-    // How near the points that take part lie at a pose: how many within the search distance, and
-    // the sum of their squared distances, however far.
-    struct stCloseness
+    // How near points lie at a pose: how many within the search distance, and the sum of their
+    // squared distances, however far.
+    struct stNearness
     {
         std::uint64_t within = 0;
         double sumOfSquares = 0;
+        void Count(double distance, double searchDistance)
+        {
+            within += distance <= searchDistance;
+            sumOfSquares += distance * distance;
+        }
+        void Add(const stNearness& other)
+        {
+            within += other.within;
+            sumOfSquares += other.sumOfSquares;
+        }
         // No fewer points within, and nearer as a whole.
-        bool IsCloserThan(const stCloseness& other) const
+        bool IsCloserThan(const stNearness& other) const
         {
             return within >= other.within && sumOfSquares < other.sumOfSquares;
+        }
+    };
+    // The points kept at the start and the whole thinned sample.
+    struct stCloseness
+    {
+        stNearness kept, sample;
+        bool IsCloserThan(const stCloseness& other) const
+        {
+            return kept.IsCloserThan(other.kept) || sample.IsCloserThan(other.sample);
         }
     };
     stCloseness MeasureCloseness(const tMatrix34d& pose, double searchDistance);

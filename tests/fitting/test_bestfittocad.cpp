@@ -9,8 +9,10 @@
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/spatial/cvertexsamplingoctree.h"
+#include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "fitting/evaluation/cbestfittocad.h"
 #include "tests/support/meshbuilders.h"
+#include "tests/support/testdata.h"
 
 namespace
 {
@@ -234,32 +236,47 @@ TEST(BestFitParameters, StartParametersAreTheIdentity)
         EXPECT_NEAR(m.e[i], tMatrix34d().e[i], 1e-12);
 }
 
-// The answer is the truth about the pose: turned 20 degrees, the few points within 0.2 mm would
-// slide the scan further off, so the fit fails and hands back the identity; a fit that lands says
-// so, also when its last minimiser run did not converge (30 degrees at 0.5 mm).
-TEST_F(BestFitTest, SucceedsExactlyWhenThePoseBringsTheScanCloser)
+// The answer is the truth about the pose, on the bunny at 20 times its size (millimetres) turned
+// about (1, 2, 3) and shifted by (5, -3, 8): within 1 mm the few points kept would slide the scan
+// further off, so the fit fails and hands back the identity; a fit that lands says so, also when
+// its last minimiser run did not converge (25 degrees); from 40 degrees some kept points pass
+// beyond 5 mm on the way, and the scan as a whole still comes closer.
+TEST(BestFitAnswer, SucceedsExactlyWhenThePoseBringsTheScanCloser)
 {
+    cMesh reference;
+    cSTLFile stl;
+    ASSERT_TRUE(stl.ImportSTLFile(&reference, testdata::File("mesh/bunny.stl").wstring().c_str(), nullptr));
+    reference.Scale(20.0f);
+    reference.FinishMesh(true);
+    enum eAnswer
+    {
+        Fails,
+        Closer,
+        Lands
+    };
     const struct
     {
         double degrees, searchDistance;
-        bool aligns;
-    } cases[] = {{20, 0.2, false}, {30, 0.5, true}, {20, 1.0, true}};
+        eAnswer answer;
+    } cases[] = {{20, 1.0, Fails}, {20, 5.0, Lands}, {25, 5.0, Lands}, {40, 5.0, Closer}};
     for (const auto& c : cases)
     {
-        cMesh turned(*original);
+        cMesh turned(reference);
         tMatrix34d motion;
         motion.RotateAxisAngle(c.degrees * std::numbers::pi / 180.0, tVector3d(1, 2, 3));
-        motion.SetTranslation(tVector3d(1, -0.6, 1.6));
+        motion.SetTranslation(tVector3d(5, -3, 8));
         turned.TransformVertices(motion);
         cBestFitToCAD fit(&reference, {}, {&turned});
         cProcProgressNull progress;
         tMatrix34d pose;
-        const bool succeeded =
-            fit.Run(pose, 1000, float(c.searchDistance), cBestFitToCAD::DefaultCellSize, 4, progress, nullptr);
-        EXPECT_EQ(succeeded, c.aligns) << c.degrees << " degrees at " << c.searchDistance;
-        if (c.aligns)
-            EXPECT_LT(LargestResidual(turned, *original, pose), 0.05) << c.degrees << " degrees";
-        else
+        const bool succeeded = fit.Run(pose, cBestFitToCAD::DefaultMaxPoints, float(c.searchDistance),
+                                       cBestFitToCAD::DefaultCellSize, 4, progress, nullptr);
+        EXPECT_EQ(succeeded, c.answer != Fails) << c.degrees << " degrees at " << c.searchDistance;
+        const double start = LargestResidual(turned, reference, tMatrix34d());
+        const double after = LargestResidual(turned, reference, pose);
+        if (c.answer == Fails)
             EXPECT_TRUE(pose.IsIdentity(0.0)) << c.degrees << " degrees";
+        else
+            EXPECT_LT(after, c.answer == Lands ? 0.001 : 0.9 * start) << c.degrees << " degrees";
     }
 }
