@@ -6,10 +6,10 @@
 // (positions times the scale), collapses, and rebuilds the output mesh from the survivors (scaled
 // back). Vertices on open edges are never moved or removed, so boundaries keep their shape; an
 // edge is not collapsed when a surviving neighbour triangle would turn by more than about 78
-// degrees from its input normal or become a sliver. After 4000 passes (the threshold then about
-// 2.6e5 squared millimetres) the run stops with what it has, which may be more triangles than the
-// target, mostly where the checks above refuse the collapses left. The thresholds apply to the
-// scaled positions: they suit coordinates in millimetres (the pages pass 1000 for scenes in metres).
+// degrees from its input normal or become a sliver. After 1000 passes the run stops with what it
+// has, which may be more triangles than the target (GetPassCount tells a caller that it ended so).
+// The thresholds apply to the scaled positions: they suit coordinates in millimetres (the pages
+// pass 1000 for scenes in metres).
 //
 // One object per run or several runs in turn, called on one thread; no cancellation. The work is
 // spread over the parallel loops: the preparation range by range, the collapses of a round of a
@@ -59,7 +59,7 @@ public:
     // The number of passes the last CollapseToCount ran.
     int GetPassCount() const { return m_Passes; }
 
-    static constexpr int MaximumPasses = 4000;
+    static constexpr int MaximumPasses = 1000;
 
     // The number of vertices per region of the parallel collapses (at least 1). The result does
     // not depend on the number of workers, only on this size; the default suits large scans.

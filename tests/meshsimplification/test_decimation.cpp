@@ -443,7 +443,7 @@ TEST(Decimation, ReportsOneJobAndSimplifiesHiddenTriangles)
     EXPECT_EQ(progress.titles, (std::vector<std::wstring>{L"Preparing for simplification...", L"Simplifying ..."}));
 }
 
-// Edges that all cost more than the last pass's threshold are never collapsed: after the last pass
+// Edges that all cost more than the last pass's threshold are never collapsed: after 1000 passes
 // the run stops above its target with the mesh unchanged.
 TEST(Decimation, StopsAfterTheLastPassAboveTheTarget)
 {

@@ -1,8 +1,7 @@
 // zyldor simplify IN OUT --triangles N | --ratio R [--scale S]: the mesh simplification engine on the
 // imported scan, the result written to OUT by its extension, and a warning when it stopped short of
-// the target. The engine's thresholds suit
-// millimetres; --scale multiplies the file's coordinates into millimetres for the run (1000 for a
-// scan in metres) without changing the units written.
+// the target. The engine's thresholds suit millimetres; --scale multiplies the file's coordinates
+// into millimetres for the run (1000 for a scan in metres) without changing the units written.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -123,10 +122,12 @@ int RunSimplify(int argc, char** argv)
     if (simplified.GetTriangleCount() > target)
     {
         std::fflush(stdout);
+        const bool lastPass = simplifier.GetPassCount() >= cMeshSimplifier::MaximumPasses;
         PrintFileError(in, "stopped short at " + std::to_string(simplified.GetTriangleCount()) + " triangles of the " +
                                std::to_string(target) + " asked after " + std::to_string(simplifier.GetPassCount()) +
-                               " passes: the edges left would move a boundary, turn a triangle over or make a "
-                               "sliver, or cost more than the last pass allows");
+                               (lastPass ? " passes, the most the engine runs"
+                                         : " passes: the edges left would move a boundary, turn a triangle over or "
+                                           "make a sliver"));
     }
     return 0;
 }
