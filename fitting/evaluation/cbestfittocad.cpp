@@ -271,6 +271,33 @@ double cBestFitToCAD::Evaluate(const tMatrix34d& pose, bool collect)
     return anyCounted ? score : FLT_MAX;
 }
 
+cBestFitToCAD::stCloseness cBestFitToCAD::MeasureCloseness(const tMatrix34d& pose, double searchDistance)
+{
+    std::vector<stCloseness> perShare(m_Shares.size());
+    const std::size_t trees = m_ReferenceTrees.size();
+    ForEachShare([&](std::uint32_t k) {
+        stBestFitShare& share = m_Shares[k];
+        for (std::size_t i = 0; i < share.points.size(); ++i)
+        {
+            const stHit hit =
+                FindNearest(pose.TransformPoint(share.points[i]->GetPosition()), FLT_MAX, &share.hints[i * trees]);
+            if (!hit.triangle)
+                continue;
+            const double d = std::fabs(hit.distance);
+            perShare[k].sample.Count(d, searchDistance);
+            if (TakesPart(*share.points[i]))
+                perShare[k].kept.Count(d, searchDistance);
+        }
+    });
+    stCloseness total;
+    for (const stCloseness& share : perShare)
+    {
+        total.kept.Add(share.kept);
+        total.sample.Add(share.sample);
+    }
+    return total;
+}
+
 double cBestFitToCAD::ScorePose(const cDenseVector& parameters, void* object)
 {
     auto& self = *static_cast<cBestFitToCAD*>(object);
@@ -374,7 +401,6 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
         progress.SetRange(0, 100);
         progress.SetCancellable(true, 0);
     }
-    bool converged = false;
     RunWhileWaiting(
         [&] {
             // A simplex in six parameters can flatten out in a narrow valley (a near-round part
@@ -383,19 +409,25 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
             for (int run = 0; run < kMaxRuns && !m_Cancel.load(); ++run)
             {
                 const double before = m_BestScore;
-                converged = MinimizeStep(m_Parameters, &cBestFitToCAD::ScorePose, this, 1e-10, kMaxIterations,
-                                         double(m_StepSize), 0.0);
+                const bool converged = MinimizeStep(m_Parameters, &cBestFitToCAD::ScorePose, this, 1e-10,
+                                                    kMaxIterations, double(m_StepSize), 0.0);
                 if (!converged || !m_HasBest || m_BestScore >= before * (1.0 - kRestartGain))
                     break;
                 m_Parameters = m_BestParameters;
             }
         },
         progress, m_Cancel, kTickMilliseconds);
-    const bool succeeded = converged && !m_Cancel.load() && m_HasBest;
+    result.SetIdentity();
+    bool succeeded = !m_Cancel.load() && m_HasBest;
+    if (succeeded)
+    {
+        const tMatrix34d best = ParametersToMatrix(m_BestParameters);
+        succeeded = MeasureCloseness(best, searchDistance).IsCloserThan(MeasureCloseness(result, searchDistance));
+        if (succeeded)
+            result = best;
+    }
     if (report)
         progress.End();
-
-    result = m_HasBest ? ParametersToMatrix(m_BestParameters) : tMatrix34d();
     if (succeeded && correspondences)
     {
         Evaluate(result, true);

@@ -6,9 +6,15 @@
 // once, at the start; then the six pose parameters are minimised on a worker thread while the
 // calling thread keeps the progress display alive and watches for cancel.
 //
-// Run answers whether the search scored a pose and converged without a cancel, and always hands
-// back the best pose it scored (identity when no pose could be scored), so an aligned scan is not
-// read as failed.
+// Run succeeds when, without a cancel, the best pose brings the scan closer to the reference than
+// it lies at the start: no fewer points within the search distance and a smaller sum of squared
+// distances, either over the points kept at the start (none of them pushed beyond the search
+// distance) or over the whole thinned sample. The minimiser lets its points go any distance, so
+// under a narrow search distance the few points kept can slide along the reference while the scan
+// as a whole moves off; the kept points answer for a refinement, where the sample is weighed down
+// by points the screening left out on purpose (over an open edge of the reference), and the sample
+// for a long way in, where kept points pass beyond the search distance on the way. A pose that
+// fails both is not handed back: the result is then the identity.
 // Run changes the scan's vertex flags: flag 4 ends on the points that took part.
 
 #include <atomic>
@@ -66,8 +72,9 @@ public:
     cBestFitToCAD(const cBestFitToCAD&) = delete;
     cBestFitToCAD& operator=(const cBestFitToCAD&) = delete;
 
-    // result receives the best pose found; with correspondences given and a success, one vertex
-    // per participating point at its moved position, the nearest reference point in its normal.
+    // result receives the best pose found on a success, else the identity; with correspondences
+    // given and a success, one vertex per participating point at its moved position, the nearest
+    // reference point in its normal.
     bool Run(tMatrix34d& result, int maxPoints, float searchDistance, float cellSize, int workerCount,
              IProcProgress& progress, cPointCloud* correspondences);
 
@@ -89,6 +96,39 @@ public:
     bool IsCancelRequested() const { return m_Cancel.load(); }
 
 private:
+    // How near points lie at a pose: how many within the search distance, and the sum of their
+    // squared distances, however far.
+    struct stNearness
+    {
+        std::uint64_t within = 0;
+        double sumOfSquares = 0;
+        void Count(double distance, double searchDistance)
+        {
+            within += distance <= searchDistance;
+            sumOfSquares += distance * distance;
+        }
+        void Add(const stNearness& other)
+        {
+            within += other.within;
+            sumOfSquares += other.sumOfSquares;
+        }
+        // No fewer points within, and nearer as a whole.
+        bool IsCloserThan(const stNearness& other) const
+        {
+            return within >= other.within && sumOfSquares < other.sumOfSquares;
+        }
+    };
+    // The points kept at the start and the whole thinned sample.
+    struct stCloseness
+    {
+        stNearness kept, sample;
+        bool IsCloserThan(const stCloseness& other) const
+        {
+            return kept.IsCloserThan(other.kept) || sample.IsCloserThan(other.sample);
+        }
+    };
+    stCloseness MeasureCloseness(const tMatrix34d& pose, double searchDistance);
+
     struct stHit
     {
         const cMeshTriangle* triangle = nullptr;

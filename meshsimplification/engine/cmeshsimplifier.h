@@ -7,8 +7,9 @@
 // back). Vertices on open edges are never moved or removed, so boundaries keep their shape; an
 // edge is not collapsed when a surviving neighbour triangle would turn by more than about 78
 // degrees from its input normal or become a sliver. After 1000 passes the run stops with what it
-// has, which may be more triangles than the target. The thresholds apply to the scaled positions:
-// they suit coordinates in millimetres (the pages pass 1000 for scenes in metres).
+// has, which may be more triangles than the target (GetPassCount tells a caller that it ended so).
+// The thresholds apply to the scaled positions: they suit coordinates in millimetres (the pages
+// pass 1000 for scenes in metres).
 //
 // One object per run or several runs in turn, called on one thread; no cancellation. The work is
 // spread over the parallel loops: the preparation range by range, the collapses of a round of a

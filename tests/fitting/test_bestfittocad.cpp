@@ -1,6 +1,6 @@
 // Best fit of a scan to a reference mesh: a known pose is undone, evenly spread samples of a
-// near-round part align, small scans still align, a cancel keeps the best pose but reports no
-// success.
+// near-round part align, small scans still align, a cancel or a pose that brings the scan no
+// closer reports no success and hands back the identity.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +9,10 @@
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/spatial/cvertexsamplingoctree.h"
+#include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "fitting/evaluation/cbestfittocad.h"
 #include "tests/support/meshbuilders.h"
+#include "tests/support/testdata.h"
 
 namespace
 {
@@ -232,4 +234,49 @@ TEST(BestFitParameters, StartParametersAreTheIdentity)
     const tMatrix34d m = cBestFitToCAD::ParametersToMatrix(p);
     for (int i = 0; i < 12; ++i)
         EXPECT_NEAR(m.e[i], tMatrix34d().e[i], 1e-12);
+}
+
+// The answer is the truth about the pose, on the bunny at 20 times its size (millimetres) turned
+// about (1, 2, 3) and shifted by (5, -3, 8): within 1 mm the few points kept would slide the scan
+// further off, so the fit fails and hands back the identity; a fit that lands says so, also when
+// its last minimiser run did not converge (25 degrees); from 40 degrees some kept points pass
+// beyond 5 mm on the way, and the scan as a whole still comes closer.
+TEST(BestFitAnswer, SucceedsExactlyWhenThePoseBringsTheScanCloser)
+{
+    cMesh reference;
+    cSTLFile stl;
+    ASSERT_TRUE(stl.ImportSTLFile(&reference, testdata::File("mesh/bunny.stl").wstring().c_str(), nullptr));
+    reference.Scale(20.0f);
+    reference.FinishMesh(true);
+    enum eAnswer
+    {
+        Fails,
+        Closer,
+        Lands
+    };
+    const struct
+    {
+        double degrees, searchDistance;
+        eAnswer answer;
+    } cases[] = {{20, 1.0, Fails}, {20, 5.0, Lands}, {25, 5.0, Lands}, {40, 5.0, Closer}};
+    for (const auto& c : cases)
+    {
+        cMesh turned(reference);
+        tMatrix34d motion;
+        motion.RotateAxisAngle(c.degrees * std::numbers::pi / 180.0, tVector3d(1, 2, 3));
+        motion.SetTranslation(tVector3d(5, -3, 8));
+        turned.TransformVertices(motion);
+        cBestFitToCAD fit(&reference, {}, {&turned});
+        cProcProgressNull progress;
+        tMatrix34d pose;
+        const bool succeeded = fit.Run(pose, cBestFitToCAD::DefaultMaxPoints, float(c.searchDistance),
+                                       cBestFitToCAD::DefaultCellSize, 4, progress, nullptr);
+        EXPECT_EQ(succeeded, c.answer != Fails) << c.degrees << " degrees at " << c.searchDistance;
+        const double start = LargestResidual(turned, reference, tMatrix34d());
+        const double after = LargestResidual(turned, reference, pose);
+        if (c.answer == Fails)
+            EXPECT_TRUE(pose.IsIdentity(0.0)) << c.degrees << " degrees";
+        else
+            EXPECT_LT(after, c.answer == Lands ? 0.001 : 0.9 * start) << c.degrees << " degrees";
+    }
 }

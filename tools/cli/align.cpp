@@ -1,6 +1,7 @@
-// zyldor align SCAN REFERENCE OUT: the best fit of the scan to the reference mesh, as the
-// interactive alignment's fine step runs it (3000 points, cell 0.0005), the scan written moved by
-// the pose, with the pose and the RMS of all scan vertices before and after.
+// zyldor align SCAN REFERENCE OUT [--search-distance D]: the best fit of the scan to the reference
+// mesh, as the interactive alignment's fine step runs it (3000 points, cell 0.0005), the scan
+// written moved by the pose when the fit brings it closer (else as it was), with the search
+// distance, the pose and the RMS of all scan vertices before and after.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,22 +19,33 @@
 
 namespace
 {
-// Points beyond this distance at the start pose take no part (file units; the page's default
-// search tolerance).
-constexpr float kSearchDistance = 5.0f;
+// Points beyond this distance at the start pose take no part (file units). Wider than the page's
+// 1 mm: a file has no page to widen it from after a failed fit.
+constexpr double kDefaultSearchDistance = 5.0;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: zyldor align SCAN REFERENCE OUT\n");
+    std::fprintf(stderr, "usage: zyldor align SCAN REFERENCE OUT [--search-distance D]\n");
     return 1;
 }
 } // namespace
 
 int RunAlign(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 5)
         return Usage();
     const std::string scanPath = argv[0], referencePath = argv[1], outPath = argv[2];
+    double searchDistance = kDefaultSearchDistance;
+    if (argc == 5)
+    {
+        if (std::string(argv[3]) != "--search-distance")
+            return Usage();
+        if (!ParseNumber(argv[4], searchDistance) || !(searchDistance > 0) || searchDistance > FLT_MAX)
+        {
+            std::fprintf(stderr, "zyldor: bad search-distance '%s'\n", argv[4]);
+            return 1;
+        }
+    }
     cModelFile scanModel, referenceModel;
     cMesh* scan = nullptr;
     cMesh* reference = nullptr;
@@ -53,8 +65,8 @@ int RunAlign(int argc, char** argv)
     tMatrix34d pose;
     const auto fitStart = std::chrono::steady_clock::now();
     const bool converged =
-        fit.Run(pose, cBestFitToCAD::DefaultMaxPoints, kSearchDistance, cBestFitToCAD::DefaultCellSize,
-                static_cast<int>(std::max(2u, ProcessorCount)), progress, nullptr);
+        fit.Run(pose, cBestFitToCAD::DefaultMaxPoints, static_cast<float>(searchDistance),
+                cBestFitToCAD::DefaultCellSize, static_cast<int>(std::max(2u, ProcessorCount)), progress, nullptr);
     fitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - fitStart).count();
     if (fit.GetBestScore() == FLT_MAX)
     {
@@ -77,6 +89,7 @@ int RunAlign(int argc, char** argv)
     std::printf("scan: %s\n", scanPath.c_str());
     std::printf("reference: %s\n", referencePath.c_str());
     std::printf("output: %s\n", outPath.c_str());
+    std::printf("search distance: %g\n", searchDistance);
     std::printf("points used: %u\n", fit.GetParticipantCount());
     std::printf("converged: %s\n", converged ? "yes" : "no");
     std::printf("translation: %.6f %.6f %.6f\n", t.x, t.y, t.z);

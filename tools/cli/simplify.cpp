@@ -1,7 +1,7 @@
 // zyldor simplify IN OUT --triangles N | --ratio R [--scale S]: the mesh simplification engine on the
-// imported scan, the result written to OUT by its extension. The engine's thresholds suit
-// millimetres; --scale multiplies the file's coordinates into millimetres for the run (1000 for a
-// scan in metres) without changing the units written.
+// imported scan, the result written to OUT by its extension, and a warning when it stopped short of
+// the target. The engine's thresholds suit millimetres; --scale multiplies the file's coordinates
+// into millimetres for the run (1000 for a scan in metres) without changing the units written.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -112,10 +112,22 @@ int RunSimplify(int argc, char** argv)
     }
     std::printf("input: %s\n", in.c_str());
     std::printf("input triangles: %u\n", count);
+    std::printf("target: %u\n", target);
     std::printf("output: %s\n", out.c_str());
     std::printf("triangles: %u\n", simplified.GetTriangleCount());
     std::printf("vertices: %u\n", simplified.GetVertexCount());
     std::printf("seconds: %.3f\n", simplifySeconds);
     std::printf("largest distance: %.6f\n", largest);
+    // The result is written all the same: it is as far as the engine goes while keeping its shape.
+    if (simplified.GetTriangleCount() > target)
+    {
+        std::fflush(stdout);
+        const bool lastPass = simplifier.GetPassCount() >= cMeshSimplifier::MaximumPasses;
+        PrintFileError(in, "stopped short at " + std::to_string(simplified.GetTriangleCount()) + " triangles of the " +
+                               std::to_string(target) + " asked after " + std::to_string(simplifier.GetPassCount()) +
+                               (lastPass ? " passes, the most the engine runs"
+                                         : " passes: the edges left would move a boundary, turn a triangle over or "
+                                           "make a sliver"));
+    }
     return 0;
 }

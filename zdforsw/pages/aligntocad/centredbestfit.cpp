@@ -39,26 +39,27 @@ eBestFitOutcome FitCentred(cMesh& reference, cPointCloud& points, float searchDi
 
     tMatrix34d centred;
     double score = DBL_MAX;
-    bool scored = false;
+    bool aligned = false;
     for (int pass = 0; pass < kMaxPasses; ++pass)
     {
         cBestFitToCAD fit(nullptr, {&tree.GetTree()}, {&points});
         tMatrix34d step;
-        fit.Run(step, cBestFitToCAD::DefaultMaxPoints, searchDistance, cBestFitToCAD::DefaultCellSize,
-                static_cast<int>(std::max<std::uint32_t>(2, ProcessorCount)), progress, nullptr);
+        const bool closer =
+            fit.Run(step, cBestFitToCAD::DefaultMaxPoints, searchDistance, cBestFitToCAD::DefaultCellSize,
+                    static_cast<int>(std::max<std::uint32_t>(2, ProcessorCount)), progress, nullptr);
         if (fit.IsCancelRequested())
             return eBestFitOutcome::Cancelled;
-        if (fit.GetBestScore() == FLT_MAX)
+        // A pass that brings the points no closer leaves them where the last one put them.
+        if (!closer)
             break;
-        scored = true;
-        if (step.IsIdentity(DBL_EPSILON) || fit.GetBestScore() >= score * kPassGain)
-            break;
-        score = fit.GetBestScore();
+        aligned = true;
         points.TransformVertices(step);
         centred = step * centred;
+        if (fit.GetBestScore() >= score * kPassGain)
+            break;
+        score = fit.GetBestScore();
     }
-    // A scan already in place scores best where it lies: it is aligned, and the result moves nothing.
-    if (!scored)
+    if (!aligned)
         return eBestFitOutcome::NoFit;
     result = fromCentre * centred * toCentre;
     return eBestFitOutcome::Aligned;

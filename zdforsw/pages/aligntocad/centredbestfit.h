@@ -4,7 +4,8 @@
 // (where every turn of far points couples with a long shift, which the fit follows slowly), in
 // passes that each start from the last one's pose while the score still drops. The points and the
 // reference are moved for the run (both are the caller's working copies); the result applies to
-// them as they were given; it is the identity for points that already lie best where they are.
+// them as they were given. Each pass's pose is taken only when it brings the points closer to the
+// reference (cBestFitToCAD::Run); a first pass that does not is no fit, and the result the identity.
 #include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/mesh/cmesh.h"
 
@@ -13,7 +14,8 @@ class IProcProgress;
 enum class eBestFitOutcome
 {
     Aligned,
-    // No pose could be scored: no point lies within the search distance of the reference.
+    // No pose brings the points closer to the reference than they lie (none within the search
+    // distance, or the fit would move them off).
     NoFit,
     Cancelled,
 };
