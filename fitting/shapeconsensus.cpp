@@ -576,6 +576,24 @@ eConsensusResult FindDominantCone(const cFitContainer& all, const stConsensusTol
     return FindDominant<tCone<double>, 3>(all, tolerance, ConeThrough, cone, region);
 }
 
+eConsensusResult FindDominantPlane(const cFitContainer& all, const stConsensusTolerance& tolerance, tVector3d& normal,
+                                   double& offset, cFitContainer& region)
+{
+    stPlane plane;
+    const eConsensusResult result = FindDominant<stPlane, 3>(all, tolerance, PlaneThrough, plane, region);
+    if (result == eConsensusResult::Found)
+    {
+        normal = plane.normal;
+        offset = plane.offset;
+    }
+    return result;
+}
+
+bool LiesOnPlane(const tVector3d& normal, double offset, const tFitPoint& point, const stConsensusTolerance& tolerance)
+{
+    return LiesOn(stPlane{normal, offset}, point, tolerance);
+}
+
 eConsensusResult FindDominantSphere(const cFitContainer& all, const stConsensusTolerance& tolerance,
                                     tSphere<double>& sphere, cFitContainer& region)
 {

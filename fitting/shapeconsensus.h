@@ -54,8 +54,12 @@ eConsensusResult FindDominantCone(const cFitContainer& all, const stConsensusTol
                                   cFitContainer& region);
 eConsensusResult FindDominantSphere(const cFitContainer& all, const stConsensusTolerance& tolerance,
                                     tSphere<double>& sphere, cFitContainer& region);
+// The plane n . p + d = 0 (n unit length).
+eConsensusResult FindDominantPlane(const cFitContainer& all, const stConsensusTolerance& tolerance, tVector3d& normal,
+                                   double& offset, cFitContainer& region);
 
-// Whether the point lies on the shape by the tolerance.
+// Whether the point lies on the shape by the tolerance (a plane as its normal and offset).
+bool LiesOnPlane(const tVector3d& normal, double offset, const tFitPoint& point, const stConsensusTolerance& tolerance);
 bool LiesOn(const tCylinder<double>& cylinder, const tFitPoint& point, const stConsensusTolerance& tolerance);
 bool LiesOn(const tCone<double>& cone, const tFitPoint& point, const stConsensusTolerance& tolerance);
 bool LiesOn(const tSphere<double>& sphere, const tFitPoint& point, const stConsensusTolerance& tolerance);
