@@ -8,6 +8,7 @@
 // and taken out with the points that lie on it (near it, their normal along its own), biggest
 // first; the first face of the kind asked for is the shape.
 #include <cstdint>
+#include <optional>
 
 #include "fitting/cfitcontainer.h"
 #include "fitting/tcone.h"
@@ -29,6 +30,15 @@ struct stConsensusTolerance
 // the noise of a scan's vertex normals but none of a face meeting the shape at an edge.
 stConsensusTolerance ConsensusToleranceOf(const cFitContainer& points);
 
+// The kinds of face a region is taken apart into, simplest first.
+enum class eConsensusKind
+{
+    Plane,
+    Sphere,
+    Cylinder,
+    Cone
+};
+
 // What a search for the dominant shape found.
 enum class eConsensusResult
 {
@@ -48,12 +58,17 @@ enum class eConsensusResult
 // must hold a fifth of the region and more points than are left on no face. `region` gets the
 // points on the shape (by `tolerance`) and those on no other face; it is unspecified when nothing
 // is found. The shape answered is for the caller to refine by its own fit.
+// Where no shape of the kind is found, `prevailing` (when given) gets the kind of the largest face
+// the region was taken apart into when that face is curved, of another kind and holds half of the
+// region (the points lie on a face of that kind), and nothing otherwise.
 eConsensusResult FindDominantCylinder(const cFitContainer& all, const stConsensusTolerance& tolerance,
-                                      tCylinder<double>& cylinder, cFitContainer& region);
+                                      tCylinder<double>& cylinder, cFitContainer& region,
+                                      std::optional<eConsensusKind>* prevailing = nullptr);
 eConsensusResult FindDominantCone(const cFitContainer& all, const stConsensusTolerance& tolerance, tCone<double>& cone,
-                                  cFitContainer& region);
+                                  cFitContainer& region, std::optional<eConsensusKind>* prevailing = nullptr);
 eConsensusResult FindDominantSphere(const cFitContainer& all, const stConsensusTolerance& tolerance,
-                                    tSphere<double>& sphere, cFitContainer& region);
+                                    tSphere<double>& sphere, cFitContainer& region,
+                                    std::optional<eConsensusKind>* prevailing = nullptr);
 // The plane n . p + d = 0 (n unit length).
 eConsensusResult FindDominantPlane(const cFitContainer& all, const stConsensusTolerance& tolerance, tVector3d& normal,
                                    double& offset, cFitContainer& region);

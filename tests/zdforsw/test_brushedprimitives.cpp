@@ -484,13 +484,7 @@ TEST(BrushedPrimitives, ADabTooSmallToFixItsShapeIsRefusedAsTooFewPoints)
     }
 }
 
-// Refused as no shape of the kind, or as the points of a cone: never fitted, never as too few.
-bool IsRefusedAsAnotherKind(eShapeFitFailure failure)
-{
-    return failure == eShapeFitFailure::NoDominantShape || failure == eShapeFitFailure::LooksLikeCone;
-}
-
-TEST(BrushedPrimitives, PointsThatAnotherKindExplainsAreRefusedAndThatKindFitsThem)
+TEST(BrushedPrimitives, PointsThatAnotherKindExplainsAreRefusedNamingItAndThatKindFitsThem)
 {
     // A sphere asked on the countersink's full ring, a cylinder on a band of a 35-degree cone.
     {
@@ -498,14 +492,14 @@ TEST(BrushedPrimitives, PointsThatAnotherKindExplainsAreRefusedAndThatKindFitsTh
         scan.Add(48, 12, CountersinkArc(0.0, 1.0));
         eShapeFitFailure failure = eShapeFitFailure::None;
         EXPECT_FALSE(FitSphereToSelection(scan.Selected(), kUnset, &failure));
-        EXPECT_TRUE(IsRefusedAsAnotherKind(failure)) << int(failure);
+        EXPECT_EQ(failure, eShapeFitFailure::LooksLikeCone);
     }
     {
         cBrushedScan scan;
         scan.Add(24, 12, ConeBand(35, 0.1, 0.4, 8, 14));
         eShapeFitFailure failure = eShapeFitFailure::None;
         EXPECT_FALSE(FitCylinderToSelection(scan.Selected(), kUnset, kUnset, 1.1, &failure));
-        EXPECT_TRUE(IsRefusedAsAnotherKind(failure)) << int(failure);
+        EXPECT_EQ(failure, eShapeFitFailure::LooksLikeCone);
         // The cone itself is fitted.
         const std::unique_ptr<ZD_Cone> cone = FitConeToSelection(scan.Selected(), kUnset, kUnset, 1.0, &failure);
         ASSERT_TRUE(cone) << "failure " << int(failure);

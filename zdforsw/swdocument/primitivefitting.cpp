@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "appkernel/core/interfaces/iprocprogress.h"
@@ -139,6 +140,22 @@ eShapeFitFailure FailureOf(eConsensusResult result)
                                                     : eShapeFitFailure::NoDominantShape;
 }
 
+// The refusal that names the kind of face the region's points lie on.
+eShapeFitFailure LooksLike(eConsensusKind kind)
+{
+    switch (kind)
+    {
+    case eConsensusKind::Sphere:
+        return eShapeFitFailure::LooksLikeSphere;
+    case eConsensusKind::Cylinder:
+        return eShapeFitFailure::LooksLikeCylinder;
+    case eConsensusKind::Cone:
+        return eShapeFitFailure::LooksLikeCone;
+    default:
+        return eShapeFitFailure::NoDominantShape;
+    }
+}
+
 // The progress of one fit: the share done, and whether the user has cancelled.
 class cFitProgress
 {
@@ -260,8 +277,14 @@ eShapeFitFailure FitDominantShape(const cFitContainer& all, TShape& shape, doubl
     const stConsensusTolerance tolerance = ConsensusToleranceOf(all);
     TShape model;
     cFitContainer region;
-    if (const eConsensusResult result = find(all, tolerance, model, region); result != eConsensusResult::Found)
-        return all.GetSize() < kFewestPointsForFaces ? eShapeFitFailure::TooFewPoints : FailureOf(result);
+    std::optional<eConsensusKind> prevailing;
+    if (const eConsensusResult result = find(all, tolerance, model, region, &prevailing);
+        result != eConsensusResult::Found)
+    {
+        if (all.GetSize() < kFewestPointsForFaces)
+            return eShapeFitFailure::TooFewPoints;
+        return prevailing ? LooksLike(*prevailing) : FailureOf(result);
+    }
     if (!progress.Reached(kFoundShare))
         return eShapeFitFailure::Cancelled;
     auto on = std::make_unique<cFitContainer>();
