@@ -1,5 +1,5 @@
 #pragma once
-// The dominant cylinder, cone or sphere of a brushed scan region. A brush across a face's edge
+// The dominant plane, cylinder, cone or sphere of a brushed scan region. A brush across a face's edge
 // also takes triangles of the faces beside it - a hole's wall seen edge-on under a countersink,
 // a boss's end plane, the dome on top of it - often more than the face's own, so that no
 // least-squares fit over all points, nor a rejection by its residuals, finds the face. A

@@ -47,6 +47,7 @@ enum class eShapeFitFailure
 // Reselects the mesh's vertices first: exactly the corners of the selected, visible triangles.
 // The points are those of the largest planar face of the selection, found by consensus as the
 // other shapes are (see shapeconsensus.h); none holding enough of it is a NoDominantShape failure.
+// A selection of too few oriented points to take apart into faces is all the plane's.
 // Free (constraint normal unset): the least-squares plane of those points, its normal never against
 // world +Z for a face whose vertex normals do not matter, refitted with its own normal and offset.
 // With a constraint normal: the free fit in the frame of the reference plane (through basePoint,
@@ -61,8 +62,9 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
 // shapeconsensus.h), a cone then refined by its points' normals as well (refineconebynormals.h),
 // and write why they failed to `failure` when it is given. A shape whose standard errors (see
 // shapeuncertainty.h) leave its radius or half angle, axis or placement unsure by more than a small
-// share of its size is refused as resting on too few points; so is one whose points another kind
-// fits far more closely. `progress`, when given, gets the share done and may cancel the fit.
+// share of its size is refused as resting on too few points (so is a selection too small to take
+// apart into faces that holds none of the kind); one whose points another kind fits far more
+// closely, or whose largest face is of another curved kind, is refused naming that kind. `progress`, when given, gets the share done and may cancel the fit.
 // Axis point and direction constraints are optional; the radius or angle is always fitted. Null
 // with fewer than 4 points or a failed fit.
 std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
