@@ -64,7 +64,8 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
 // shapeuncertainty.h) leave its radius or half angle, axis or placement unsure by more than a small
 // share of its size is refused as resting on too few points (so is a selection too small to take
 // apart into faces that holds none of the kind); one whose points another kind fits far more
-// closely, or whose largest face is of another curved kind, is refused naming that kind. `progress`, when given, gets the share done and may cancel the fit.
+// closely, or whose largest face is of another curved kind, is refused naming that kind.
+// `progress`, when given, gets the share done and may cancel the fit.
 // Axis point and direction constraints are optional; the radius or angle is always fitted. Null
 // with fewer than 4 points or a failed fit.
 std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
