@@ -353,14 +353,7 @@ std::optional<stCandidate<TShape>> BestSample(const std::vector<const tFitPoint*
     return candidate;
 }
 
-// The kinds of face, simplest first.
-enum class eKind
-{
-    Plane,
-    Sphere,
-    Cylinder,
-    Cone
-};
+using eKind = eConsensusKind;
 
 constexpr eKind KindOf(const stPlane*) { return eKind::Plane; }
 constexpr eKind KindOf(const tSphere<double>*) { return eKind::Sphere; }
@@ -465,9 +458,13 @@ stConsensusTolerance NoiseTolerance(const std::vector<const tFitPoint*>& points,
 // it must hold kLeastShare of the region and more points than are left on no face (points on no
 // face belong to a surface the shape is not). `regionPoints` gets the points of the shape and
 // those on no other face.
+// The least share of the region the largest face of another kind holds to prevail.
+constexpr double kPrevailingShare = 0.5;
+
 template <typename TShape, std::size_t SampleSize, typename TBuild>
 eConsensusResult FindDominant(const cFitContainer& all, const stConsensusTolerance& tolerance, TBuild build,
-                              TShape& result, cFitContainer& regionPoints)
+                              TShape& result, cFitContainer& regionPoints,
+                              std::optional<eConsensusKind>* prevailing = nullptr)
 {
     std::vector<const tFitPoint*> region;
     for (const tFitPoint& point : all.GetPoints())
@@ -519,7 +516,13 @@ eConsensusResult FindDominant(const cFitContainer& all, const stConsensusToleran
         others.push_back(std::move(*biggest));
     }
     if (!shape || double(shapeCount) < kLeastShare * scoredCount || left.size() >= shapeCount)
+    {
+        const auto largest = std::ranges::max_element(others, {}, &stFace::count);
+        if (prevailing && largest != others.end() && largest->kind != kind && largest->kind != eKind::Plane &&
+            double(largest->count) >= kPrevailingShare * scoredCount)
+            *prevailing = largest->kind;
         return eConsensusResult::NoDominantShape;
+    }
     result = *shape;
     // Where faces meet, a point lies on both: the shape keeps it.
     for (const tFitPoint* point : region)
@@ -565,19 +568,39 @@ bool LiesOn(const tSphere<double>& sphere, const tFitPoint& point, const stConse
 }
 
 eConsensusResult FindDominantCylinder(const cFitContainer& all, const stConsensusTolerance& tolerance,
-                                      tCylinder<double>& cylinder, cFitContainer& region)
+                                      tCylinder<double>& cylinder, cFitContainer& region,
+                                      std::optional<eConsensusKind>* prevailing)
 {
-    return FindDominant<tCylinder<double>, 2>(all, tolerance, CylinderThrough, cylinder, region);
+    return FindDominant<tCylinder<double>, 2>(all, tolerance, CylinderThrough, cylinder, region, prevailing);
 }
 
 eConsensusResult FindDominantCone(const cFitContainer& all, const stConsensusTolerance& tolerance, tCone<double>& cone,
-                                  cFitContainer& region)
+                                  cFitContainer& region, std::optional<eConsensusKind>* prevailing)
 {
-    return FindDominant<tCone<double>, 3>(all, tolerance, ConeThrough, cone, region);
+    return FindDominant<tCone<double>, 3>(all, tolerance, ConeThrough, cone, region, prevailing);
+}
+
+eConsensusResult FindDominantPlane(const cFitContainer& all, const stConsensusTolerance& tolerance, tVector3d& normal,
+                                   double& offset, cFitContainer& region)
+{
+    stPlane plane;
+    const eConsensusResult result = FindDominant<stPlane, 3>(all, tolerance, PlaneThrough, plane, region);
+    if (result == eConsensusResult::Found)
+    {
+        normal = plane.normal;
+        offset = plane.offset;
+    }
+    return result;
+}
+
+bool LiesOnPlane(const tVector3d& normal, double offset, const tFitPoint& point, const stConsensusTolerance& tolerance)
+{
+    return LiesOn(stPlane{normal, offset}, point, tolerance);
 }
 
 eConsensusResult FindDominantSphere(const cFitContainer& all, const stConsensusTolerance& tolerance,
-                                    tSphere<double>& sphere, cFitContainer& region)
+                                    tSphere<double>& sphere, cFitContainer& region,
+                                    std::optional<eConsensusKind>* prevailing)
 {
-    return FindDominant<tSphere<double>, 2>(all, tolerance, SphereThrough, sphere, region);
+    return FindDominant<tSphere<double>, 2>(all, tolerance, SphereThrough, sphere, region, prevailing);
 }

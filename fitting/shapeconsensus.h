@@ -1,5 +1,5 @@
 #pragma once
-// The dominant cylinder, cone or sphere of a brushed scan region. A brush across a face's edge
+// The dominant plane, cylinder, cone or sphere of a brushed scan region. A brush across a face's edge
 // also takes triangles of the faces beside it - a hole's wall seen edge-on under a countersink,
 // a boss's end plane, the dome on top of it - often more than the face's own, so that no
 // least-squares fit over all points, nor a rejection by its residuals, finds the face. A
@@ -8,6 +8,7 @@
 // and taken out with the points that lie on it (near it, their normal along its own), biggest
 // first; the first face of the kind asked for is the shape.
 #include <cstdint>
+#include <optional>
 
 #include "fitting/cfitcontainer.h"
 #include "fitting/tcone.h"
@@ -29,6 +30,15 @@ struct stConsensusTolerance
 // the noise of a scan's vertex normals but none of a face meeting the shape at an edge.
 stConsensusTolerance ConsensusToleranceOf(const cFitContainer& points);
 
+// The kinds of face a region is taken apart into, simplest first.
+enum class eConsensusKind
+{
+    Plane,
+    Sphere,
+    Cylinder,
+    Cone
+};
+
 // What a search for the dominant shape found.
 enum class eConsensusResult
 {
@@ -48,14 +58,23 @@ enum class eConsensusResult
 // must hold a fifth of the region and more points than are left on no face. `region` gets the
 // points on the shape (by `tolerance`) and those on no other face; it is unspecified when nothing
 // is found. The shape answered is for the caller to refine by its own fit.
+// Where no shape of the kind is found, `prevailing` (when given) gets the kind of the largest face
+// the region was taken apart into when that face is curved, of another kind and holds half of the
+// region (the points lie on a face of that kind), and nothing otherwise.
 eConsensusResult FindDominantCylinder(const cFitContainer& all, const stConsensusTolerance& tolerance,
-                                      tCylinder<double>& cylinder, cFitContainer& region);
+                                      tCylinder<double>& cylinder, cFitContainer& region,
+                                      std::optional<eConsensusKind>* prevailing = nullptr);
 eConsensusResult FindDominantCone(const cFitContainer& all, const stConsensusTolerance& tolerance, tCone<double>& cone,
-                                  cFitContainer& region);
+                                  cFitContainer& region, std::optional<eConsensusKind>* prevailing = nullptr);
 eConsensusResult FindDominantSphere(const cFitContainer& all, const stConsensusTolerance& tolerance,
-                                    tSphere<double>& sphere, cFitContainer& region);
+                                    tSphere<double>& sphere, cFitContainer& region,
+                                    std::optional<eConsensusKind>* prevailing = nullptr);
+// The plane n . p + d = 0 (n unit length).
+eConsensusResult FindDominantPlane(const cFitContainer& all, const stConsensusTolerance& tolerance, tVector3d& normal,
+                                   double& offset, cFitContainer& region);
 
-// Whether the point lies on the shape by the tolerance.
+// Whether the point lies on the shape by the tolerance (a plane as its normal and offset).
+bool LiesOnPlane(const tVector3d& normal, double offset, const tFitPoint& point, const stConsensusTolerance& tolerance);
 bool LiesOn(const tCylinder<double>& cylinder, const tFitPoint& point, const stConsensusTolerance& tolerance);
 bool LiesOn(const tCone<double>& cone, const tFitPoint& point, const stConsensusTolerance& tolerance);
 bool LiesOn(const tSphere<double>& sphere, const tFitPoint& point, const stConsensusTolerance& tolerance);

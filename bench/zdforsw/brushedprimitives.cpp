@@ -3,8 +3,8 @@
 // of the vertices' spacing, as a scan of 0.5 mm spacing has 0.025 mm): a third of the rows on the
 // shape the brush was meant for and two thirds on the face beside it, the case the consensus is for
 // (points gathered, the dominant shape found, fitted and refined). A region on which no shape of
-// the kind is dominant, two planes meeting at an edge, is refused. The "fitted" counter tells
-// whether the last fit made a shape.
+// the kind is dominant, two planes meeting at an edge, is refused, and gives the plane of its
+// larger face. The "fitted" counter tells whether the last fit made a shape.
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
@@ -120,4 +120,16 @@ void BM_RefuseCylinderOnAnEdge(benchmark::State& state)
     TimeFit(state, mesh, [](cMesh& m) { return FitCylinderToSelection(m, kUnset, kUnset, 1.1) != nullptr; });
 }
 BENCHMARK(BM_RefuseCylinderOnAnEdge)->Unit(benchmark::kMillisecond);
+
+void BM_FitPlaneOverAnEdge(benchmark::State& state)
+{
+    // The face brushed (a third of the rows) and the one below its edge, 40 mm wide.
+    cMesh mesh;
+    BuildRegion(
+        mesh, [](double s, double t) { return tVector3d(40 * s, 0, 20 * t); },
+        [](double s, double t) { return tVector3d(40 * s, 10 * t, 0); });
+    TimeFit(state, mesh, [](cMesh& m) { return FitPlaneToSelection(m, kUnset, tVector3d(0, 0, 0), 1.1) != nullptr; });
+}
+BENCHMARK(BM_FitPlaneOverAnEdge)->Unit(benchmark::kMillisecond);
+
 } // namespace

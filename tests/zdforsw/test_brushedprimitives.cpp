@@ -1,8 +1,9 @@
 // Extract Primitives on selections brushed across a face's edge: the selection holds the face and
 // as many points of the face beside it, or more (a countersink and the hole's wall below it, a
-// cylinder and its end plane, a dome and the flat around it). The fit finds the face the brush
-// was meant for, or refuses where the selection holds no such face. Scans in metres, with seeded
-// noise of 5 micrometres.
+// cylinder and its end plane, a dome and the flat around it), or only part of the face (a dab, an
+// arc of a cone). The fit finds the face the brush was meant for, or refuses where the selection
+// holds no such face, too little of it to fix it, or a face of another kind. Scans in metres, with
+// seeded noise of 5 micrometres.
 
 #include <gtest/gtest.h>
 
@@ -229,8 +230,9 @@ void ExpectTrueShape(cMesh& mesh, const stTruth& truth)
         break;
     }
     case stTruth::Cone: {
-        const std::unique_ptr<ZD_Cone> cone = FitConeToSelection(mesh, kUnset, kUnset, 1.0);
-        ASSERT_TRUE(cone);
+        eShapeFitFailure failure = eShapeFitFailure::None;
+        const std::unique_ptr<ZD_Cone> cone = FitConeToSelection(mesh, kUnset, kUnset, 1.0, &failure);
+        ASSERT_TRUE(cone) << "failure " << int(failure);
         const tCone<double>& fitted = cone->GetCone();
         EXPECT_NEAR(fitted.halfAngle / kDegree, truth.size, 0.2);
         EXPECT_LT(AxisAngle(fitted.direction, truth.axis), 0.5 * kDegree);
@@ -389,6 +391,171 @@ TEST(BrushedPrimitives, ASelectionWithoutADominantShapeSaysSoAndOneWithTooFewPoi
     eShapeFitFailure failure = eShapeFitFailure::None;
     EXPECT_FALSE(FitSphereToSelection(few.Selected(), kUnset, &failure));
     EXPECT_EQ(failure, eShapeFitFailure::TooFewPoints);
+}
+
+// A band of a cone of half angle `degrees` about the z axis, its apex at the origin, over the
+// arc [from, to] (in turns) and the distances [near, far] from the apex along the surface, in
+// millimetres.
+tSurface ConeBand(double degrees, double from, double to, double near, double far)
+{
+    return [=](double s, double t) {
+        const double a = 2 * kPi * (from + (to - from) * s), slant = near + (far - near) * t;
+        const double r = slant * std::sin(degrees * kDegree), z = slant * std::cos(degrees * kDegree);
+        return Mm(r * std::cos(a), r * std::sin(a), z);
+    };
+}
+
+// The countersink of the table above over an arc (in turns), and the plane around it there.
+tSurface CountersinkArc(double from, double to)
+{
+    return [=](double s, double t) {
+        const double a = 2 * kPi * (from + (to - from) * s), r = 5 + 4 * t;
+        return Mm(r * std::cos(a), r * std::sin(a), 21 + r);
+    };
+}
+
+tSurface RimArc(double from, double to)
+{
+    return [=](double s, double t) {
+        const double a = 2 * kPi * (from + (to - from) * s), r = 9 + 3 * t;
+        return Mm(r * std::cos(a), r * std::sin(a), kTop);
+    };
+}
+
+TEST(BrushedPrimitives, AConeOnPartOfItsCircumferenceIsFoundUprightBesideThePlaneAroundIt)
+{
+    struct stCase
+    {
+        const char* what;
+        double from, to;
+        unsigned across;
+    };
+    const stTruth countersink{stTruth::Cone, tVector3d(0, 0, 21), tVector3d(0, 0, 1), 45};
+    for (const stCase& c : {stCase{"the left half", 0.25, 0.75, 48}, stCase{"the upper half", 0.0, 0.5, 48}})
+    {
+        SCOPED_TRACE(c.what);
+        cBrushedScan scan;
+        scan.Add(c.across, 12, CountersinkArc(c.from, c.to)).Add(c.across, 8, RimArc(c.from, c.to));
+        ExpectTrueShape(scan.Selected(), countersink);
+    }
+    // A dab at the rim: upright within a degree, or refused.
+    cBrushedScan dab;
+    dab.Add(6, 6, CountersinkArc(0.0, 0.06)).Add(6, 4, RimArc(0.0, 0.06));
+    if (const std::unique_ptr<ZD_Cone> cone = FitConeToSelection(dab.Selected(), kUnset, kUnset, 1.0))
+    {
+        EXPECT_LT(AxisAngle(cone->GetCone().direction, tVector3d(0, 0, 1)), 1.0 * kDegree);
+        EXPECT_NEAR(cone->GetCone().halfAngle / kDegree, 45, 1.0);
+    }
+}
+
+TEST(BrushedPrimitives, ADabTooSmallToFixItsShapeIsRefusedAsTooFewPoints)
+{
+    // Patches of 6 x 6 cells about 0.4 mm wide, all on the shape: the dome of 20 mm, the boss's
+    // side of 12 mm and the countersink.
+    const tSurface dome = [](double s, double t) {
+        const double polar = 0.15 + 0.12 * s, a = 0.12 * t;
+        return Mm(kDomeRadius * std::sin(polar) * std::cos(a), kDomeRadius * std::sin(polar) * std::sin(a),
+                  kDomeCentreZ + kDomeRadius * std::cos(polar));
+    };
+    const tSurface boss = [](double s, double t) {
+        const double a = 0.2 * s;
+        return Mm(kBossRadius * std::cos(a), kBossRadius * std::sin(a), kTop + 2.4 * t);
+    };
+    {
+        cBrushedScan scan;
+        scan.Add(6, 6, dome);
+        eShapeFitFailure failure = eShapeFitFailure::None;
+        EXPECT_FALSE(FitSphereToSelection(scan.Selected(), kUnset, &failure));
+        EXPECT_EQ(failure, eShapeFitFailure::TooFewPoints);
+    }
+    {
+        cBrushedScan scan;
+        scan.Add(6, 6, boss);
+        eShapeFitFailure failure = eShapeFitFailure::None;
+        EXPECT_FALSE(FitCylinderToSelection(scan.Selected(), kUnset, kUnset, 1.1, &failure));
+        EXPECT_EQ(failure, eShapeFitFailure::TooFewPoints);
+    }
+    {
+        cBrushedScan scan;
+        scan.Add(6, 6, CountersinkArc(0.0, 0.04));
+        eShapeFitFailure failure = eShapeFitFailure::None;
+        EXPECT_FALSE(FitConeToSelection(scan.Selected(), kUnset, kUnset, 1.0, &failure));
+        EXPECT_EQ(failure, eShapeFitFailure::TooFewPoints);
+    }
+}
+
+TEST(BrushedPrimitives, PointsThatAnotherKindExplainsAreRefusedNamingItAndThatKindFitsThem)
+{
+    // A sphere asked on the countersink's full ring, a cylinder on a band of a 35-degree cone.
+    {
+        cBrushedScan scan;
+        scan.Add(48, 12, CountersinkArc(0.0, 1.0));
+        eShapeFitFailure failure = eShapeFitFailure::None;
+        EXPECT_FALSE(FitSphereToSelection(scan.Selected(), kUnset, &failure));
+        EXPECT_EQ(failure, eShapeFitFailure::LooksLikeCone);
+    }
+    {
+        cBrushedScan scan;
+        scan.Add(24, 12, ConeBand(35, 0.1, 0.4, 8, 14));
+        eShapeFitFailure failure = eShapeFitFailure::None;
+        EXPECT_FALSE(FitCylinderToSelection(scan.Selected(), kUnset, kUnset, 1.1, &failure));
+        EXPECT_EQ(failure, eShapeFitFailure::LooksLikeCone);
+        // The cone itself is fitted.
+        const std::unique_ptr<ZD_Cone> cone = FitConeToSelection(scan.Selected(), kUnset, kUnset, 1.0, &failure);
+        ASSERT_TRUE(cone) << "failure " << int(failure);
+        EXPECT_NEAR(cone->GetCone().halfAngle / kDegree, 35, 0.2);
+    }
+}
+
+TEST(BrushedPrimitives, ACylinderBesideAConeIsTheCylindersOwnOrNone)
+{
+    // A boss of 7 mm about (-11, 0) and, 4 mm from it, a 35-degree cone about (10, 0), each over
+    // the arc that faces the other, in shares of about a half and of a tenth for the boss.
+    const tSurface bossSide = [](double s, double t) {
+        const double a = -0.6 + 1.2 * s;
+        return Mm(-11 + 7 * std::cos(a), 7 * std::sin(a), 10 * t);
+    };
+    for (const unsigned bossRows : {12u, 2u})
+    {
+        SCOPED_TRACE(bossRows);
+        cBrushedScan scan;
+        scan.Add(24, bossRows, [&](double s, double t) { return bossSide(s, t * bossRows / 12.0); })
+            .Add(24, 12, [](double s, double t) {
+                const tVector3d p = ConeBand(35, 0.4, 0.6, 7, 14)(s, t);
+                return p + Mm(10, 0, -7 * std::cos(35 * kDegree));
+            });
+        const std::unique_ptr<ZD_Cylinder> cylinder = FitCylinderToSelection(scan.Selected(), kUnset, kUnset, 1.1);
+        if (!cylinder)
+            continue;
+        EXPECT_NEAR(cylinder->GetCylinder().radius * 1000, 7, 0.1);
+        EXPECT_LT(AxisAngle(cylinder->GetCylinder().direction, tVector3d(0, 0, 1)), 0.5 * kDegree);
+    }
+}
+
+TEST(BrushedPrimitives, APlaneBrushedOverAnEdgeIsTheLargerFacesAndNoPlaneIsRefused)
+{
+    // The top z = 0 over 20 mm and the side x = 20 mm below its edge, 18 or 10 rows of it beside
+    // the top's 24 x 24.
+    const tSurface top = [](double s, double t) { return Mm(20 * s, 20 * t, 0); };
+    for (const unsigned sideRows : {9u, 18u})
+    {
+        SCOPED_TRACE(sideRows);
+        cBrushedScan scan;
+        scan.Add(24, 24, top).Add(24, sideRows, [&](double s, double t) {
+            return Mm(20, 20 * s, -0.8 * sideRows * t);
+        });
+        const std::unique_ptr<ZD_Plane> plane = FitPlaneToSelection(scan.Selected(), kUnset, tVector3d(0, 0, 0), 1.1);
+        ASSERT_TRUE(plane);
+        EXPECT_LT(AxisAngle(plane->GetPlane().normal, tVector3d(0, 0, 1)), 0.5 * kDegree);
+    }
+    cBrushedScan hemisphere;
+    hemisphere.Add(24, 24, [](double s, double t) {
+        const double polar = std::acos(1 - t), a = 2 * kPi * s;
+        return Mm(5 * std::sin(polar) * std::cos(a), 5 * std::sin(polar) * std::sin(a), 5 * std::cos(polar));
+    });
+    eShapeFitFailure failure = eShapeFitFailure::None;
+    EXPECT_FALSE(FitPlaneToSelection(hemisphere.Selected(), kUnset, tVector3d(0, 0, 0), 1.1, &failure));
+    EXPECT_EQ(failure, eShapeFitFailure::NoDominantShape);
 }
 
 } // namespace

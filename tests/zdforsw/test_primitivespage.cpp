@@ -330,7 +330,9 @@ TEST_F(PrimitivesPageTest, ASecondPressOfTheCheckedButtonReturnsToSelecting)
     Press(Page::kPlaneButtonId + 1);
     ASSERT_TRUE(Named(L"26").IsChecked());
     EXPECT_EQ(m_Page->GetSelectionMode(), IZDPage::SelectionNone);
-    // Another button switches straight over: one button checked at a time.
+    // Another button switches straight over: one button checked at a time (the plane refused on
+    // the cylinder, which holds none).
+    Answer(IDOK);
     Press(Page::kPlaneButtonId);
     EXPECT_FALSE(Named(L"26").IsChecked());
     EXPECT_TRUE(Named(L"25").IsChecked());

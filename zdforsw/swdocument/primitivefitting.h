@@ -29,38 +29,56 @@ class cMeshObject;
 class cPlane;
 class IProcProgress;
 
-// Reselects the mesh's vertices first: exactly the corners of the selected, visible triangles.
-// Free (constraint normal unset): the least-squares plane, its normal never against world +Z
-// for a face whose vertex normals do not matter, refitted with its own normal and offset. With a
-// constraint normal: the free fit in the frame of the reference plane (through basePoint, Z along
-// the normal) decides; a patch within 45 degrees of the reference gives the best plane parallel to
-// it, any other the best plane perpendicular to it. A failed constrained fit places the free one.
-// Null with fewer than 3 points or a failed free fit.
-std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& constraintNormal,
-                                              const tVector3d& basePoint, double enlargement);
-
-// Why a cylinder, cone or sphere fit made no shape: too few points, or no single shape of the kind
-// holds enough of the selection (the brush took more of the faces around the shape than of it).
+// Why a fit made no shape: too few points, or points that do not fix the shape (a dab small
+// against it); no single shape of the kind holds enough of the selection (the brush took more of
+// the faces around the shape than of it); the points on the shape are explained far better by
+// another kind (named where one clearly wins); or the user cancelled the fit.
 enum class eShapeFitFailure
 {
     None,
     TooFewPoints,
-    NoDominantShape
+    NoDominantShape,
+    LooksLikeCylinder,
+    LooksLikeCone,
+    LooksLikeSphere,
+    Cancelled
 };
 
+// Reselects the mesh's vertices first: exactly the corners of the selected, visible triangles.
+// The points are those of the largest planar face of the selection, found by consensus as the
+// other shapes are (see shapeconsensus.h); none holding enough of it is a NoDominantShape failure.
+// A selection of too few oriented points to take apart into faces is all the plane's.
+// Free (constraint normal unset): the least-squares plane of those points, its normal never against
+// world +Z for a face whose vertex normals do not matter, refitted with its own normal and offset.
+// With a constraint normal: the free fit in the frame of the reference plane (through basePoint,
+// Z along the normal) decides; a patch within 45 degrees of the reference gives the best plane
+// parallel to it, any other the best plane perpendicular to it. A failed constrained fit places
+// the free one. Null with fewer than 3 points or a failed free fit.
+std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& constraintNormal,
+                                              const tVector3d& basePoint, double enlargement,
+                                              eShapeFitFailure* failure = nullptr);
+
 // The cylinder, cone and sphere fit the dominant shape of the kind in the selection (see
-// shapeconsensus.h) and write why they failed to `failure` when it is given.
+// shapeconsensus.h), a cone then refined by its points' normals as well (refineconebynormals.h),
+// and write why they failed to `failure` when it is given. A shape whose standard errors (see
+// shapeuncertainty.h) leave its radius or half angle, axis or placement unsure by more than a small
+// share of its size is refused as resting on too few points (so is a selection too small to take
+// apart into faces that holds none of the kind); one whose points another kind fits far more
+// closely, or whose largest face is of another curved kind, is refused naming that kind.
+// `progress`, when given, gets the share done and may cancel the fit.
 // Axis point and direction constraints are optional; the radius or angle is always fitted. Null
 // with fewer than 4 points or a failed fit.
 std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
-                                                    double enlargement, eShapeFitFailure* failure = nullptr);
+                                                    double enlargement, eShapeFitFailure* failure = nullptr,
+                                                    IProcProgress* progress = nullptr);
 std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
-                                            double enlargement, eShapeFitFailure* failure = nullptr);
+                                            double enlargement, eShapeFitFailure* failure = nullptr,
+                                            IProcProgress* progress = nullptr);
 
 // A free fit (the centre constraint is not used). Null with fewer than 4 points, a failed fit, or
 // a radius above 20 times the largest side of the points' box: a nearly flat patch is no sphere.
 std::unique_ptr<ZD_Sphere> FitSphereToSelection(cMesh& mesh, const tVector3d& centreConstraint,
-                                                eShapeFitFailure* failure = nullptr);
+                                                eShapeFitFailure* failure = nullptr, IProcProgress* progress = nullptr);
 
 // Without a start plane: the plane fitted to the selection (the rough start the user picks).
 // With one: the mirror plane of the scan searched from it, only along its normal when

@@ -43,6 +43,31 @@ constexpr float kMillimetresPerMetre = 1000.0f;
 constexpr std::chrono::minutes kEvaluatorWaitLimit{5};
 const tVector3d kUndefined(FLT_MAX, FLT_MAX, FLT_MAX);
 
+// Why no shape was fitted, as the user reads it, translated.
+const wchar_t* ShapeFitFailureMessage(eShapeFitFailure failure)
+{
+    switch (failure)
+    {
+    case eShapeFitFailure::NoDominantShape:
+        return Localise(L"No shape was fitted: no single shape of this kind holds enough of the selection. "
+                        L"Select more of the shape and less of what surrounds it.");
+    case eShapeFitFailure::LooksLikeCylinder:
+        return Localise(
+            L"No shape was fitted: the selected points lie on a cylinder rather than on a shape of this kind. "
+            L"Fit them as a cylinder, or select the shape you mean.");
+    case eShapeFitFailure::LooksLikeCone:
+        return Localise(L"No shape was fitted: the selected points lie on a cone rather than on a shape of this kind. "
+                        L"Fit them as a cone, or select the shape you mean.");
+    case eShapeFitFailure::LooksLikeSphere:
+        return Localise(
+            L"No shape was fitted: the selected points lie on a sphere rather than on a shape of this kind. "
+            L"Fit them as a sphere, or select the shape you mean.");
+    default:
+        return Localise(L"No shape was fitted: the selection holds too few usable points for this shape. "
+                        L"Select more of the scan where the shape lies.");
+    }
+}
+
 bool IsDefined(const tVector3d& v) { return v.x != FLT_MAX && !std::isnan(v.x); }
 
 // The part document an entity's component shows, or null for an entity of the top document.
@@ -106,6 +131,13 @@ bool CPMPPrimitivesPage::FitPrimitive()
     progress.SetTitle(L"%ls", Localise(kTitles[m_Kind - 1]));
     progress.SetMessage(0, L"%ls", Localise(L"Processing ..."));
     progress.SetStepCount(1);
+    // The shape fits report their share done and stop at Cancel; the symmetry plane's search
+    // sets up its own.
+    if (m_Kind != PrimitiveSymmetryPlane)
+    {
+        progress.SetRange(0, 100);
+        progress.SetCancellable(true, 0);
+    }
     cMesh& mesh = *object->GetMesh();
     DeleteResult();
     if (m_Kind != PrimitiveCone && m_Kind != PrimitiveSphere)
@@ -122,16 +154,16 @@ bool CPMPPrimitivesPage::FitPrimitive()
     switch (m_Kind)
     {
     case PrimitivePlane:
-        result = FitPlaneToSelection(mesh, direction, location, kEnlargement);
+        result = FitPlaneToSelection(mesh, direction, location, kEnlargement, &failure);
         break;
     case PrimitiveCylinder:
-        result = FitCylinderToSelection(mesh, location, direction, kEnlargement, &failure);
+        result = FitCylinderToSelection(mesh, location, direction, kEnlargement, &failure, &progress);
         break;
     case PrimitiveCone:
-        result = FitConeToSelection(mesh, location, direction, kConeEnlargement, &failure);
+        result = FitConeToSelection(mesh, location, direction, kConeEnlargement, &failure, &progress);
         break;
     case PrimitiveSphere:
-        result = FitSphereToSelection(mesh, kUndefined, &failure);
+        result = FitSphereToSelection(mesh, kUndefined, &failure, &progress);
         break;
     default:
         if (std::unique_ptr<ZD_Plane> plane =
@@ -153,14 +185,8 @@ bool CPMPPrimitivesPage::FitPrimitive()
     if (!found && m_Kind == PrimitiveSymmetryPlane)
         ShowAddinMessage(Localise(L"Select part of the mesh that defines roughly the starting symmetry plane."),
                          MB_OK | MB_ICONINFORMATION);
-    else if (!found && failure == eShapeFitFailure::NoDominantShape)
-        ShowAddinMessage(Localise(L"No shape was fitted: no single shape of this kind holds enough of the selection. "
-                                  L"Select more of the shape and less of what surrounds it."),
-                         MB_OK | MB_ICONINFORMATION);
-    else if (!found)
-        ShowAddinMessage(Localise(L"No shape was fitted: the selection holds too few usable points for this shape. "
-                                  L"Select more of the scan where the shape lies."),
-                         MB_OK | MB_ICONINFORMATION);
+    else if (!found && failure != eShapeFitFailure::Cancelled)
+        ShowAddinMessage(ShapeFitFailureMessage(failure), MB_OK | MB_ICONINFORMATION);
     UpdateConstraintWarning();
     ShowWidget(true);
     Redraw();

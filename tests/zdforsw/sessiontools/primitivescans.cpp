@@ -1,0 +1,205 @@
+// zdforsw_primitivescans: the generated scans the Extract Primitives sessions brush, as binary STL
+// in millimetres with seeded noise of 0.02 mm on every corner, made independently of the add-in.
+//
+//   zdforsw_primitivescans boss-beside-cone OUT.stl
+//     a boss of radius 7 mm about (-11, 0), 10 mm high with a flat top, standing 4 mm from a
+//     truncated cone about (10, 0) of half angle 35 degrees (radius 10 mm at its foot, a flat top
+//     at z = 8 mm), on the floor z = 0 over [-25, 25] x [-15, 15]; triangles of 0.3 to 0.6 mm.
+//
+//   zdforsw_primitivescans cylinder AROUND ROWS OUT.stl
+//     the side of a cylinder of radius 20 mm and length 100 mm along the y axis from the origin
+//     (seen from its side in a front view), AROUND cells round and ROWS along, two triangles a cell.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kNoise = 0.02;
+
+struct stPoint
+{
+    double x, y, z;
+};
+
+stPoint operator-(const stPoint& a, const stPoint& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+stPoint Cross(const stPoint& a, const stPoint& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Dot(const stPoint& a, const stPoint& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+class cScan
+{
+public:
+    // A grid of (across + 1) x (down + 1) corners of surface(s, t), s and t in [0, 1], two
+    // triangles a cell facing along outward(s, t), cells for which keep(s, t) at their middle is
+    // false left out.
+    void Add(unsigned across, unsigned down, const std::function<stPoint(double, double)>& surface,
+             const std::function<stPoint(double, double)>& outward,
+             const std::function<bool(double, double)>& keep = nullptr)
+    {
+        std::vector<stPoint> corners;
+        for (unsigned j = 0; j <= down; ++j)
+            for (unsigned i = 0; i <= across; ++i)
+            {
+                stPoint p = surface(double(i) / across, double(j) / down);
+                corners.push_back({p.x + m_Noise(m_Random), p.y + m_Noise(m_Random), p.z + m_Noise(m_Random)});
+            }
+        for (unsigned j = 0; j < down; ++j)
+            for (unsigned i = 0; i < across; ++i)
+            {
+                const double s = (i + 0.5) / across, t = (j + 0.5) / down;
+                if (keep && !keep(s, t))
+                    continue;
+                const unsigned a = j * (across + 1) + i, b = a + 1, c = a + across + 2, d = a + across + 1;
+                const stPoint out = outward(s, t);
+                Triangle(corners[a], corners[b], corners[c], out);
+                Triangle(corners[a], corners[c], corners[d], out);
+            }
+    }
+
+    bool Write(const char* path) const
+    {
+        std::ofstream file(path, std::ios::binary);
+        char header[80] = "zdforsw_primitivescans";
+        file.write(header, 80);
+        const std::uint32_t count = std::uint32_t(m_Triangles.size() / 9);
+        file.write(reinterpret_cast<const char*>(&count), 4);
+        for (std::size_t k = 0; k < m_Triangles.size(); k += 9)
+        {
+            const float record[12] = {0,
+                                      0,
+                                      0,
+                                      float(m_Triangles[k]),
+                                      float(m_Triangles[k + 1]),
+                                      float(m_Triangles[k + 2]),
+                                      float(m_Triangles[k + 3]),
+                                      float(m_Triangles[k + 4]),
+                                      float(m_Triangles[k + 5]),
+                                      float(m_Triangles[k + 6]),
+                                      float(m_Triangles[k + 7]),
+                                      float(m_Triangles[k + 8])};
+            file.write(reinterpret_cast<const char*>(record), sizeof record);
+            const std::uint16_t attributes = 0;
+            file.write(reinterpret_cast<const char*>(&attributes), 2);
+        }
+        std::printf("triangles: %u\n", count);
+        return bool(file);
+    }
+
+private:
+    void Triangle(const stPoint& a, const stPoint& b, const stPoint& c, const stPoint& outward)
+    {
+        const bool flip = Dot(Cross(b - a, c - a), outward) < 0;
+        for (const stPoint* p : {&a, flip ? &c : &b, flip ? &b : &c})
+            m_Triangles.insert(m_Triangles.end(), {p->x, p->y, p->z});
+    }
+
+    std::vector<double> m_Triangles;
+    std::mt19937_64 m_Random{125};
+    std::normal_distribution<double> m_Noise{0.0, kNoise};
+};
+
+// An upright disc's ring of radii [inner, outer] about (cx, cy) at height z, facing up.
+void AddDisc(cScan& scan, double cx, double cy, double inner, double outer, double z)
+{
+    const unsigned around = unsigned(std::ceil(2 * kPi * outer / 0.45)),
+                   rings = unsigned(std::ceil((outer - inner) / 0.45));
+    scan.Add(
+        around, rings,
+        [=](double s, double t) {
+            const double a = 2 * kPi * s, r = inner + (outer - inner) * t;
+            return stPoint{cx + r * std::cos(a), cy + r * std::sin(a), z};
+        },
+        [](double, double) {
+            return stPoint{0, 0, 1};
+        });
+}
+
+void BossBesideCone(cScan& scan)
+{
+    constexpr double bossX = -11, bossRadius = 7, bossHeight = 10;
+    constexpr double coneX = 10, footRadius = 10, coneHeight = 8, halfAngle = 35 * kPi / 180;
+    const double topRadius = footRadius - coneHeight * std::tan(halfAngle);
+    scan.Add(
+        unsigned(std::ceil(2 * kPi * bossRadius / 0.45)), unsigned(std::ceil(bossHeight / 0.45)),
+        [=](double s, double t) {
+            const double a = 2 * kPi * s;
+            return stPoint{bossX + bossRadius * std::cos(a), bossRadius * std::sin(a), bossHeight * t};
+        },
+        [](double s, double) {
+            return stPoint{std::cos(2 * kPi * s), std::sin(2 * kPi * s), 0};
+        });
+    AddDisc(scan, bossX, 0, 0.3, bossRadius, bossHeight);
+    const double slant = coneHeight / std::cos(halfAngle);
+    scan.Add(
+        unsigned(std::ceil(2 * kPi * footRadius / 0.45)), unsigned(std::ceil(slant / 0.45)),
+        [=](double s, double t) {
+            const double a = 2 * kPi * s, r = footRadius - (footRadius - topRadius) * t;
+            return stPoint{coneX + r * std::cos(a), r * std::sin(a), coneHeight * t};
+        },
+        [=](double s, double) {
+            const double a = 2 * kPi * s;
+            return stPoint{std::cos(halfAngle) * std::cos(a), std::cos(halfAngle) * std::sin(a), std::sin(halfAngle)};
+        });
+    AddDisc(scan, coneX, 0, 0.3, topRadius, coneHeight);
+    // The floor, its cells under the boss and the cone left out.
+    scan.Add(
+        110, 66,
+        [](double s, double t) {
+            return stPoint{-25 + 50 * s, -15 + 30 * t, 0};
+        },
+        [](double, double) {
+            return stPoint{0, 0, 1};
+        },
+        [=](double s, double t) {
+            const double x = -25 + 50 * s, y = -15 + 30 * t;
+            return std::hypot(x - bossX, y) > bossRadius && std::hypot(x - coneX, y) > footRadius;
+        });
+}
+
+void Cylinder(cScan& scan, unsigned around, unsigned rows)
+{
+    constexpr double radius = 20, height = 100;
+    scan.Add(
+        around, rows,
+        [=](double s, double t) {
+            const double a = 2 * kPi * s;
+            return stPoint{radius * std::cos(a), radius * std::sin(a), height * t};
+        },
+        [](double s, double) {
+            return stPoint{std::cos(2 * kPi * s), std::sin(2 * kPi * s), 0};
+        });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    cScan scan;
+    if (argc == 3 && std::strcmp(argv[1], "boss-beside-cone") == 0)
+        BossBesideCone(scan);
+    else if (argc == 5 && std::strcmp(argv[1], "cylinder") == 0 && std::stoul(argv[2]) > 2 && std::stoul(argv[3]) > 0)
+        Cylinder(scan, unsigned(std::stoul(argv[2])), unsigned(std::stoul(argv[3])));
+    else
+    {
+        std::fprintf(stderr, "usage: zdforsw_primitivescans boss-beside-cone OUT.stl | cylinder AROUND ROWS OUT.stl\n");
+        return 2;
+    }
+    if (!scan.Write(argv[argc - 1]))
+    {
+        std::fprintf(stderr, "%s could not be written\n", argv[argc - 1]);
+        return 1;
+    }
+    return 0;
+}
