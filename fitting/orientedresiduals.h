@@ -53,7 +53,7 @@ struct stCylinderParams
     {
         tVector3d direction = base.direction + side * p[2] + up * p[3];
         direction.Normalize();
-        return tCylinder<double>(base.axisPoint + side * p[0] + up * p[1], direction, base.radius + p[4], base.length);
+        return tCylinder<double>{base.axisPoint + side * p[0] + up * p[1], direction, base.radius + p[4], base.length};
     }
     double Distance(const tCylinder<double>& c, const tVector3d& x) const { return DistanceToCylinder(c, x); }
     tVector3d Normal(const tCylinder<double>& c, const tVector3d& x) const { return CylinderNormalAt(c, x); }
