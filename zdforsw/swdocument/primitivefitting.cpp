@@ -119,9 +119,10 @@ void RefitWithoutOutliers(const cFitContainer& all, TShape& shape, double& rms, 
 // region, points of no face taken out included, can pass within the tolerance, many times the
 // scan's noise, of as many points while lying on no face; a clean region's points all lie on the
 // consensus shape, so that it gets the same fit.) The region's points within the tolerance or
-// kOutlierFactor times the RMS of the fit are taken again, whatever their normals (a vertex on the
-// face's edge has a normal between the two faces'), and fitted again while they change and the
-// RMS falls. Then the outliers by the RMS are left out as before, and `refine` may take the fit
+// kOutlierFactor times the RMS of the fit whose normals agree with the fit's as the consensus asks
+// are taken again, and fitted again while they change and the RMS falls: a rough first fit (a
+// cone's arc leaves it loose) has a wide band, and by position alone the band takes in the
+// neighbouring face along the edge, whose points then pull the fit towards it. Then the outliers by the RMS are left out as before, and `refine` may take the fit
 // further by what else its points hold (the normals). A fit that has wandered off the points it
 // was given (fewer than kKeptShare of them still lie on it) makes no shape.
 constexpr double kKeptShare = 0.8;
@@ -300,7 +301,7 @@ eShapeFitFailure FitDominantShape(const cFitContainer& all, TShape& shape, doubl
     {
         stConsensusTolerance band;
         band.distance = std::max(tolerance.distance, kOutlierFactor * rms);
-        band.normalCosine = 0.0;
+        band.normalCosine = tolerance.normalCosine;
         auto next = std::make_unique<cFitContainer>();
         const std::uint64_t nextCount = CollectPointsOn(shape, region, band, *next);
         if (nextCount == count || nextCount < kMinimumShapePoints)
