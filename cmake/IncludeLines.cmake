@@ -23,3 +23,16 @@ function(fail_on_include_lines heading)
     message(FATAL_ERROR "${heading}:\n  ${listed}")
   endif()
 endfunction()
+
+# included_path(<out> <path> <line>): the file an #include line of `path` names, as a path under
+# SOURCE_DIR: a quoted name that starts with "./" or "../" is taken from the including file's
+# folder, any other as written (the project includes its headers from the top).
+function(included_path out path line)
+  string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" named "${line}")
+  if(named MATCHES "^\\.\\.?/")
+    cmake_path(GET path PARENT_PATH folder)
+    cmake_path(APPEND folder "${named}" OUTPUT_VARIABLE named)
+    cmake_path(NORMAL_PATH named)
+  endif()
+  set(${out} "${named}" PARENT_SCOPE)
+endfunction()

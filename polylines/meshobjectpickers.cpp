@@ -1,6 +1,6 @@
 #include "polylines/meshobjectpickers.h"
 
-#include "polylines/meshpicking.h"
+#include "polylines/pickmeshvertex.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "polylines/cmeshplanesection.h"
-#include "polylines/meshpicking.h"
+#include "polylines/pickmeshvertex.h"
 #include "tests/support/meshbuilders.h"
 
 namespace

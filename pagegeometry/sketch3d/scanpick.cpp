@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "appkernel/core/math/meshquerygeometry.h"
-#include "appkernel/core/spatial/meshpicking.h"
+#include "appkernel/core/spatial/picktriangle.h"
 #include "fitting/evaluation/cpointevaluator.h"
 
 namespace

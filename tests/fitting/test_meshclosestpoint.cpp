@@ -8,7 +8,7 @@
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/spatial/meshclosestpoint.h"
-#include "appkernel/core/spatial/meshpicking.h"
+#include "appkernel/core/spatial/picktriangle.h"
 #include "fitting/evaluation/closestpointonmeshes.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "tests/support/meshbuilders.h"

@@ -20,8 +20,8 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/dialogtranslation.h"
 #include "zdforsw/application/languagetable.h"
+#include "zdforsw/common/getmoduledirectory.h"
 #include "zdforsw/shell/czdforswmodule.h"
-#include "zdforsw/swdocument/hostdatahelpers.h"
 
 extern "C" HRESULT DllCanUnloadNow();
 extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out);

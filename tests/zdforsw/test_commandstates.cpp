@@ -11,9 +11,9 @@
 #include "platform/host/geometry/sketches/csketchmanager.h"
 #include "tests/streams/scenebuilders.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/getmoduledirectory.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/swdocument/cswdocument.h"
-#include "zdforsw/swdocument/hostdatahelpers.h"
 
 namespace
 {

@@ -139,7 +139,7 @@ TEST_P(EditModelDeviationColourTest, ColoursByTheDistanceBrightenedAndOnlyFacesN
     EXPECT_EQ(coloured.red, r);
     EXPECT_EQ(coloured.green, g);
     EXPECT_EQ(coloured.blue, b);
-    EXPECT_EQ(keptVertex.red, 7) << "a face with mark 8 is not coloured again";
+    EXPECT_EQ(keptVertex.red, 7) << "a face with kMarkDeviationCurrent is not coloured again";
     EXPECT_EQ(keptVertex.alpha, 99);
     for (const cSubDFace& face : Cage().GetFaces())
         EXPECT_TRUE(face.HasMark(8));

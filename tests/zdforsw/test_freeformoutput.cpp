@@ -18,8 +18,8 @@
 #include "scene/cmeshobject.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "tests/autofreeform/hemispherescan.h"
+#include "zdforsw/common/getmoduledirectory.h"
 #include "zdforsw/swdocument/autosurfacingrun.h"
-#include "zdforsw/swdocument/hostdatahelpers.h"
 
 namespace
 {

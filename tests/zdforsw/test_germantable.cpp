@@ -29,7 +29,7 @@
 #include "tests/support/scratchfolder.h"
 #include "tests/support/scratchregistry.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/swdocument/hostdatahelpers.h"
+#include "zdforsw/common/getmoduledirectory.h"
 
 extern "C" HRESULT DllRegisterServer();
 

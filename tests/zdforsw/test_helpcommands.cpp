@@ -14,9 +14,9 @@
 #include "tests/support/loopbackhttpserver.h"
 #include "tests/support/utf16lebytes.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/getmoduledirectory.h"
 #include "zdforsw/dialogs/caboutdialog.h"
 #include "zdforsw/shell/csettingsdocumentaccess.h"
-#include "zdforsw/swdocument/hostdatahelpers.h"
 
 #include <stdlib.h>
 

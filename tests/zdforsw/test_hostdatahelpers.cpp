@@ -8,6 +8,7 @@
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/math/cmathutility.h"
 #include "render/view/czdwtransformation.h"
+#include "zdforsw/common/getmoduledirectory.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 

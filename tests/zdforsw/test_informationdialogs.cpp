@@ -3,10 +3,10 @@
 #include "platform/mfc/answerscript.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/zdforsw/inspectingscript.h"
+#include "zdforsw/common/getmoduledirectory.h"
 #include "zdforsw/dialogs/caboutdialog.h"
 #include "zdforsw/dialogs/ccreditsdlg.h"
 #include "zdforsw/dialogs/crenamedlg.h"
-#include "zdforsw/swdocument/hostdatahelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -17,9 +17,9 @@
 #include "platform/mfc/messagebox.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "tests/streams/scenebuilders.h"
+#include "zdforsw/common/getmoduledirectory.h"
 #include "zdforsw/features/cmacrofeatures.h"
 #include "zdforsw/pages/editscan/cpmpmeshselectionpage.h"
-#include "zdforsw/swdocument/hostdatahelpers.h"
 
 namespace
 {

@@ -15,6 +15,7 @@
 #include "platform/win32/files.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "tests/streams/scenebuilders.h"
+#include "zdforsw/common/getmoduledirectory.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 

@@ -9,7 +9,7 @@
 #include "appkernel/core/mesh/cmeshtriangle.h"
 #include "platform/mfc/answerscript.h"
 #include "platform/mfc/commondialogs.h"
-#include "zdforsw/swdocument/hostdatahelpers.h"
+#include "zdforsw/common/getmoduledirectory.h"
 
 namespace
 {

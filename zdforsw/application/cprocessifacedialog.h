@@ -5,7 +5,7 @@
 // itself when its window is destroyed.
 #include "platform/mfc/cdialog.h"
 #include "platform/mfc/controls.h"
-#include "zdforsw/dialogs/dialogtemplates.h"
+#include "zdforsw/common/dialogtemplates.h"
 
 class CProcessIfaceDialog : public CDialog
 {

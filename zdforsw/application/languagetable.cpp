@@ -8,7 +8,7 @@
 #include "appservices/tsimplesingleton.h"
 #include "platform/win32/files.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/swdocument/hostdatahelpers.h"
+#include "zdforsw/common/getmoduledirectory.h"
 
 namespace
 {

@@ -21,6 +21,9 @@
 class CBitmapHandler;
 class CDocView;
 class CSwDocument;
+class IZDDocumentView;
+class IZDImportOptions;
+struct IModelView;
 class cGDIPImage;
 class cMeshObject;
 class cOverlayGraphics;
@@ -56,6 +59,11 @@ public:
     // Closes every open page as its Cancel would, so that what a save writes is what the user
     // confirmed (or, for a page that edits in place, what it did); says what became of their work.
     virtual stClosedPages CancelActivePages() = 0;
+    // A new view object for a model view of the controller's document, initialised on it and not
+    // yet subscribed; empty when it cannot be made.
+    virtual CComPtr<IZDDocumentView> CreateDocumentView(IModelView* hostView, CSwDocument* document) = 0;
+    // The questions a controller asks the user before it imports a scan.
+    virtual IZDImportOptions& GetImportOptions() = 0;
 
     // ---- The host's active document and its selection ----
     // The active host document and its controller; null when there is none.
@@ -109,21 +117,32 @@ public:
     virtual void SetMouseEventHandled(bool handled) = 0;
 
     // ---- The fan-out of view and mouse events to the pages, in listener order ----
-    // Every active page gets the event; the flag changes come before the walk.
+    // Every active page gets the event; the flag changes come before the walk. Each is named by
+    // its number in the view's mouse handler, and said here which of the host's mouse events it is.
+    // Left button double click (MouseLBtnDblClkNotify).
     virtual void FanOutMouseEvent1(long x, long y, long flags) = 0;
+    // Left button down (MouseLBtnDownNotify).
     virtual void FanOutMouseEvent2(long x, long y, long flags) = 0;
+    // Left button up (MouseLBtnUpNotify).
     virtual void FanOutMouseEvent3(long x, long y, long flags) = 0;
+    // Middle button double click (MouseMBtnDblClkNotify).
     virtual void FanOutMouseEvent4(long x, long y, long flags) = 0;
-    // Button pressed: held and consumed both set.
+    // Middle button down (MouseMBtnDownNotify): held and consumed both set.
     virtual void FanOutMouseEvent5(long x, long y, long flags) = 0;
-    // Button released: held and consumed cleared, and the active view refreshed.
+    // Middle button up (MouseMBtnUpNotify): held and consumed cleared, and the active view refreshed.
     virtual void FanOutMouseEvent6(long x, long y, long flags) = 0;
+    // Right button double click (MouseRBtnDblClkNotify).
     virtual void FanOutMouseEvent7(long x, long y, long flags) = 0;
+    // Right button down (MouseRBtnDownNotify).
     virtual void FanOutMouseEvent8(long x, long y, long flags) = 0;
+    // Right button up (MouseRBtnUpNotify).
     virtual void FanOutMouseEvent9(long x, long y, long flags) = 0;
-    // Without a held button, an event a page consumed has the host redraw the active document.
+    // Mouse move (MouseMoveNotify): without a held button, an event a page consumed has the host
+    // redraw the active document.
     virtual void FanOutMouseEvent10(long x, long y, long flags) = 0;
+    // Raw window message (MouseNotify).
     virtual void FanOutMouseEvent11(long message, WPARAM wParam, LPARAM lParam) = 0;
+    // Pick with its model point (MouseSelectNotify).
     virtual void FanOutMouseEvent12(long x, long y, double px, double py, double pz) = 0;
     // Stops at the first active page that answers true.
     virtual bool AnyPageNeedsViewUpdate() = 0;

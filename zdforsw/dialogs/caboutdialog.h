@@ -3,7 +3,7 @@
 // shows the credits. Those two texts are the caller's and are not translated; the dialog's own
 // caption and buttons are.
 #include "platform/mfc/cdialog.h"
-#include "zdforsw/dialogs/dialogtemplates.h"
+#include "zdforsw/common/dialogtemplates.h"
 
 class CAboutDialog : public CDialog
 {

@@ -6,8 +6,8 @@
 #include "render/chwmeshrenderer.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/dialogtranslation.h"
+#include "zdforsw/common/dialogtemplates.h"
 #include "zdforsw/dialogs/colourchooser.h"
-#include "zdforsw/dialogs/dialogtemplates.h"
 
 namespace
 {

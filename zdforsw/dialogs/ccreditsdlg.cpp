@@ -11,7 +11,7 @@
 #include "appservices/tsimplesingleton.h"
 #include "platform/mfc/ddx.h"
 #include "zdforsw/application/dialogtranslation.h"
-#include "zdforsw/swdocument/hostdatahelpers.h"
+#include "zdforsw/common/getmoduledirectory.h"
 
 std::wstring BuildCreditsText(const std::wstring& creditsFile)
 {

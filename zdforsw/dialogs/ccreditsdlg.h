@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/mfc/cdialog.h"
-#include "zdforsw/dialogs/dialogtemplates.h"
+#include "zdforsw/common/dialogtemplates.h"
 
 class CCreditsDlg : public CDialog
 {

@@ -6,7 +6,7 @@
 #include "platform/mfc/ddx.h"
 #include "platform/win32/shell.h"
 #include "zdforsw/application/dialogtranslation.h"
-#include "zdforsw/dialogs/dialogtemplates.h"
+#include "zdforsw/common/dialogtemplates.h"
 
 double UnitIndexToMetres(std::int32_t index)
 {

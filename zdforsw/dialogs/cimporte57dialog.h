@@ -4,7 +4,7 @@
 // when the caller asks for it. After IDOK the caller reads the chosen unit's index (-1 for none).
 #include "platform/mfc/cdialog.h"
 #include "platform/mfc/controls.h"
-#include "zdforsw/dialogs/dialogtemplates.h"
+#include "zdforsw/common/dialogtemplates.h"
 
 #include <cstdint>
 

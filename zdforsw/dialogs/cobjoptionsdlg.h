@@ -4,7 +4,7 @@
 // the scale (millimetres per file unit, from the chosen unit) and the switches.
 #include "platform/mfc/cdialog.h"
 #include "platform/mfc/controls.h"
-#include "zdforsw/dialogs/dialogtemplates.h"
+#include "zdforsw/common/dialogtemplates.h"
 
 #include <cstdint>
 

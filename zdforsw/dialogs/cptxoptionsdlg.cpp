@@ -5,7 +5,7 @@
 #include "appservices/tsimplesingleton.h"
 #include "platform/mfc/ddx.h"
 #include "zdforsw/application/dialogtranslation.h"
-#include "zdforsw/dialogs/dialogtemplates.h"
+#include "zdforsw/common/dialogtemplates.h"
 #include "zdforsw/dialogs/unitchoice.h"
 
 namespace

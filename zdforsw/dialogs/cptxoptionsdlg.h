@@ -6,7 +6,7 @@
 // file unit), the swap switch, the edge-length mode and length and the Z-to-Y switch.
 #include "platform/mfc/cdialog.h"
 #include "platform/mfc/controls.h"
-#include "zdforsw/dialogs/dialogtemplates.h"
+#include "zdforsw/common/dialogtemplates.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/mfc/cdialog.h"
-#include "zdforsw/dialogs/dialogtemplates.h"
+#include "zdforsw/common/dialogtemplates.h"
 
 class CRenameDlg : public CDialog
 {

@@ -7,8 +7,8 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/dialogtranslation.h"
 #include "zdforsw/application/languagetable.h"
+#include "zdforsw/common/dialogtemplates.h"
 #include "zdforsw/dialogs/colourchooser.h"
-#include "zdforsw/dialogs/dialogtemplates.h"
 #include "zdforsw/dialogs/isettingsdocumentaccess.h"
 
 #include <algorithm>

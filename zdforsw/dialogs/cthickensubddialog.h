@@ -9,7 +9,7 @@
 
 #include "platform/mfc/cdialog.h"
 #include "subd/model/stcsubdsurface.h"
-#include "zdforsw/dialogs/dialogtemplates.h"
+#include "zdforsw/common/dialogtemplates.h"
 
 class CSwDocument;
 

@@ -219,17 +219,29 @@ public:
     // The view's mouse events, numbered as the view's mouse handler numbers them: x, y (window
     // pixels, y downwards) and the button and key flags; 11 the raw window message; 12 a pick at
     // x, y with its model point.
+    // Left button double click (MouseLBtnDblClkNotify).
     virtual void OnMouseEvent1(long, long, long) {}
+    // Left button down (MouseLBtnDownNotify).
     virtual void OnMouseEvent2(long, long, long) {}
+    // Left button up (MouseLBtnUpNotify).
     virtual void OnMouseEvent3(long, long, long) {}
+    // Middle button double click (MouseMBtnDblClkNotify).
     virtual void OnMouseEvent4(long, long, long) {}
+    // Middle button down (MouseMBtnDownNotify).
     virtual void OnMouseEvent5(long, long, long) {}
+    // Middle button up (MouseMBtnUpNotify).
     virtual void OnMouseEvent6(long, long, long) {}
+    // Right button double click (MouseRBtnDblClkNotify).
     virtual void OnMouseEvent7(long, long, long) {}
+    // Right button down (MouseRBtnDownNotify).
     virtual void OnMouseEvent8(long, long, long) {}
+    // Right button up (MouseRBtnUpNotify).
     virtual void OnMouseEvent9(long, long, long) {}
+    // Mouse move (MouseMoveNotify).
     virtual void OnMouseEvent10(long, long, long) {}
+    // Raw window message (MouseNotify).
     virtual void OnMouseEvent11(long, WPARAM, LPARAM) {}
+    // Pick with its model point (MouseSelectNotify).
     virtual void OnMouseEvent12(long, long, double, double, double) {}
     // Every page, open or not, keeps the view's transformation.
     virtual void SetViewTransformation(const cZDWTransformation& view) { m_ViewTransformation = view; }

@@ -40,6 +40,7 @@
 #include "platform/win32/messages.h"
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/common/tzdcomclass.h"
+#include "zdforsw/dialogs/cimportoptionsdialogs.h"
 
 #include <array>
 #include <atomic>
@@ -95,6 +96,7 @@ public:
     END_SINK_MAP()
 
     // ---- Application events; each answers its result to the host ----
+    // The host's DestroyNotify (4) and IdleNotify (5), heard and left alone.
     HRESULT IgnoreAppEvent4() { return S_OK; }
     HRESULT IgnoreAppEvent5() { return S_OK; }
     // Each active page hears that the active document changed, or that a document closed (the
@@ -160,6 +162,8 @@ public:
     CSwDocument* FindDocumentOfModel(IDispatch* model) const;
     VARIANT_BOOL AttachDocument(IModelDoc2* model) override;
     VARIANT_BOOL DetachDocument(IModelDoc2* model) override;
+    CComPtr<IZDDocumentView> CreateDocumentView(IModelView* hostView, CSwDocument* document) override;
+    IZDImportOptions& GetImportOptions() override { return m_ImportOptions; }
     // Attaches every open document without a controller and lets the others attach new views;
     // E_FAIL, stopping there, when one is refused.
     HRESULT AttachAllDocuments();
@@ -318,6 +322,7 @@ private:
         std::shared_ptr<stHandedScene> scene;
     };
     std::map<IUnknown*, stHandedDocument> m_HandedOver;
+    cImportOptionsDialogs m_ImportOptions;
 };
 
 // The add-in object that the host knows by the ProgID "ZDForSW.SwAddin", queried for IZDForSW;

@@ -9,6 +9,7 @@
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostcomponents.h"
+#include "zdforsw/views/cdocview.h"
 
 namespace
 {
@@ -97,6 +98,16 @@ CSwDocument* CZDForSW::FindDocumentOfModel(IDispatch* model) const
 {
     CComQIPtr<IModelDoc2> document(model);
     return FindDocument(document);
+}
+
+CComPtr<IZDDocumentView> CZDForSW::CreateDocumentView(IModelView* hostView, CSwDocument* document)
+{
+    CComObject<CDocView>* created = nullptr;
+    if (FAILED(CComObject<CDocView>::CreateInstance(&created)))
+        return nullptr;
+    CComPtr<IZDDocumentView> view(created);
+    created->Init(this, hostView, document);
+    return view;
 }
 
 VARIANT_BOOL CZDForSW::AttachDocument(IModelDoc2* model)

@@ -10,6 +10,7 @@
 #include "platform/win32/shell.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/getmoduledirectory.h"
 #include "zdforsw/dialogs/caboutdialog.h"
 #include "zdforsw/dialogs/csettingsdialog.h"
 #include "zdforsw/shell/commandstate.h"

@@ -12,6 +12,7 @@
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/getmoduledirectory.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/shell/czdforsw.h"
 #include "zdforsw/swdocument/cswdocument.h"

@@ -12,7 +12,6 @@
 #include "zdforsw/swdocument/chostscenefeature.h"
 #include "zdforsw/swdocument/hostcomponents.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
-#include "zdforsw/views/cdocview.h"
 
 namespace
 {
@@ -43,7 +42,7 @@ CSwDocument::~CSwDocument()
     // Every detach path empties the view map first; should one not have, the views still let go
     // of their host views here rather than outlive the controller that they point to.
     for (auto& [hostView, entry] : m_OpenModelViews)
-        entry.view->Init(nullptr, nullptr, nullptr);
+        entry.view->LetGoOfDocument();
     m_OpenModelViews.clear();
 }
 
@@ -112,11 +111,9 @@ long CSwDocument::AttachActiveViews()
             break;
         if (!m_OpenModelViews.count(hostView))
         {
-            CComObject<CDocView>* created = nullptr;
-            if (FAILED(CComObject<CDocView>::CreateInstance(&created)))
+            const CComPtr<IZDDocumentView> view = m_pAddin ? m_pAddin->CreateDocumentView(hostView, this) : nullptr;
+            if (!view)
                 return 0;
-            CComPtr<CDocView> view(created);
-            view->Init(m_pAddin, hostView, this);
             result = view->AttachEventHandlers() ? 1 : 0;
             if (result == 0)
                 return 0;
@@ -137,10 +134,10 @@ bool CSwDocument::DetachViews(bool evenWhenUsed)
 {
     // Leaving the add-in's map may drop the last reference but ours.
     const CComPtr<ISwDocument> self(this);
-    std::vector<CComPtr<CDocView>> views;
+    std::vector<CComPtr<IZDDocumentView>> views;
     for (const auto& [hostView, entry] : m_OpenModelViews)
         views.push_back(entry.view);
-    for (const CComPtr<CDocView>& view : views)
+    for (const CComPtr<IZDDocumentView>& view : views)
         view->DetachEventHandlers();
     if (IsPart() && !evenWhenUsed && m_pAddin && m_pAddin->IsModelUsedByOtherDocument(m_iModel))
         return false;
@@ -186,7 +183,7 @@ CDocView* CSwDocument::GetActiveDocView() const
         return nullptr;
     CComQIPtr<IModelView> hostView(active);
     const auto found = hostView ? m_OpenModelViews.find(hostView) : m_OpenModelViews.end();
-    return found != m_OpenModelViews.end() ? found->second.view.p : nullptr;
+    return found != m_OpenModelViews.end() ? found->second.view->GetDocView() : nullptr;
 }
 
 template <typename Visit>

@@ -43,7 +43,8 @@
 #include "platform/host/views/imodelview.h"
 #include "sceneobjects/document/cscene.h"
 #include "zdforsw/common/tzdcomclass.h"
-#include "zdforsw/features/cfreeformrevisions.h"
+#include "zdforsw/swdocument/cfreeformrevisions.h"
+#include "zdforsw/swdocument/izddocumentview.h"
 #include "zdforsw/swdocument/stsceneobjectlocation.h"
 
 class CDocView;
@@ -117,9 +118,10 @@ public:
     END_SINK_MAP()
 
     // ---- Document events, in their slot order; each answers S_OK to the host ----
+    // A handler named by its event's number says which of the host's document events it is.
     virtual HRESULT OnPartDestroy();
-    virtual HRESULT OnPartEvent5() { return S_OK; }
-    virtual HRESULT OnPartItemEvent16(long, BSTR) { return S_OK; }
+    virtual HRESULT OnPartEvent5() { return S_OK; }                // NewSelectionNotify
+    virtual HRESULT OnPartItemEvent16(long, BSTR) { return S_OK; } // AddItemNotify
     // After a rebuild: the instant compare runs again while it is on.
     virtual HRESULT OnPartInstantCompare(IDispatch*);
     // Before the host deletes a feature: its object moves to the scene's kept list.
@@ -133,30 +135,30 @@ public:
     // A selected cross-section feature highlights its section while flag is non-zero; anything
     // else removes the highlight.
     virtual HRESULT OnPartSelection(short flag);
-    virtual HRESULT OnPartEvent24(IDispatch*) { return S_OK; }
-    virtual HRESULT OnPartEvent67(short) { return S_OK; }
-    virtual HRESULT OnPartEvent25(IDispatch*, IDispatch*) { return S_OK; }
-    virtual HRESULT OnPartEvent19() { return S_OK; }
+    virtual HRESULT OnPartEvent24(IDispatch*) { return S_OK; }             // ViewNewNotify2
+    virtual HRESULT OnPartEvent67(short) { return S_OK; }                  // FeatureTreeFilterNotify
+    virtual HRESULT OnPartEvent25(IDispatch*, IDispatch*) { return S_OK; } // DimensionChangeNotify
+    virtual HRESULT OnPartEvent19() { return S_OK; }                       // FileReloadNotify
     // Undo and redo: kept objects whose features are back return to the scene, objects whose
     // features are gone leave it.
     virtual HRESULT OnPartResyncFeatures();
     virtual HRESULT OnPartResyncFeatures2();
     virtual HRESULT OnPartUpdateBox();
-    virtual HRESULT OnPartEvent10() { return S_OK; }
-    virtual HRESULT OnPartEvent40(IDispatch*) { return S_OK; }
-    virtual HRESULT OnPartEvent61() { return S_OK; }
-    virtual HRESULT OnPartEvent60() { return S_OK; }
-    virtual HRESULT OnAssemblyItemEvent18(long entityType, BSTR itemName);
+    virtual HRESULT OnPartEvent10() { return S_OK; }                       // ConfigChangeNotify
+    virtual HRESULT OnPartEvent40(IDispatch*) { return S_OK; }             // FeatureEditPreNotify
+    virtual HRESULT OnPartEvent61() { return S_OK; }                       // ConfigurationListChangeNotify
+    virtual HRESULT OnPartEvent60() { return S_OK; }                       // SuppressionChangeNotify
+    virtual HRESULT OnAssemblyItemEvent18(long entityType, BSTR itemName); // DeleteItemNotify
     virtual HRESULT OnAssemblyDestroy();
-    virtual HRESULT OnAssemblyEvent5() { return S_OK; }
+    virtual HRESULT OnAssemblyEvent5() { return S_OK; } // NewSelectionNotify
     virtual HRESULT OnComponentStateChange2(IDispatch* componentModel, BSTR name, long oldState, long newState);
     virtual HRESULT OnComponentStateChange(IDispatch* componentModel, long oldState, long newState);
-    virtual HRESULT OnComponentEvent46(IDispatch* component);
-    virtual HRESULT OnComponentEvent47(IDispatch* component);
-    virtual HRESULT OnAssemblyEvent81(IDispatch* item);
-    virtual HRESULT OnAssemblyEvent21();
+    virtual HRESULT OnComponentEvent46(IDispatch* component); // ComponentVisibleChangeNotify
+    virtual HRESULT OnComponentEvent47(IDispatch* component); // ComponentDisplayChangeNotify
+    virtual HRESULT OnAssemblyEvent81(IDispatch* item);       // AssemblyAddItemNotify
+    virtual HRESULT OnAssemblyEvent21();                      // ComponentMoveNotify
     virtual HRESULT OnDrawingDestroy();
-    virtual HRESULT OnDrawingEvent5() { return S_OK; }
+    virtual HRESULT OnDrawingEvent5() { return S_OK; } // NewSelectionNotify
     // The whole scene into the part's storage stream "HalvenorDataFile". It is written in memory
     // first, so a failed write leaves the stored stream as it was; after a storage read that
     // failed, the user is asked before the unreadable stream is replaced.
@@ -168,8 +170,8 @@ public:
     // The backups beside the saved file, while the backup preference is on.
     virtual HRESULT OnPartFileSave(BSTR fileName);
     virtual HRESULT OnPartFileSaveAs(BSTR fileName);
-    virtual HRESULT OnPartEvent59(long) { return S_OK; }
-    virtual HRESULT OnPartEvent70() { return S_OK; }
+    virtual HRESULT OnPartEvent59(long) { return S_OK; } // ActiveDisplayStateChangeNotify
+    virtual HRESULT OnPartEvent70() { return S_OK; }     // CloseAfterSaveNotify
 
     // ---- Life cycle ----
     // Keeps the add-in and the model, takes the host application, the document kind, the graphics
@@ -391,7 +393,7 @@ private:
     struct stOpenView
     {
         CComPtr<IModelView> hostView;
-        CComPtr<CDocView> view;
+        CComPtr<IZDDocumentView> view;
     };
     // Visits the components below `component` depth first; visit answers whether to go below the
     // component it was given.

@@ -6,10 +6,10 @@
 #include "platform/mfc/messagebox.h"
 #include "platform/mfc/modulestate.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
+#include "zdforsw/common/getmoduledirectory.h"
 #include "zdforsw/common/supportaddress.h"
 #include "zdforsw/swdocument/autosurfacingrun.h"
 #include "zdforsw/swdocument/cswdocument.h"
-#include "zdforsw/swdocument/hostdatahelpers.h"
 
 ZD_SubDSurfaceObject* CSwDocument::RunAutoSurfacing(cMeshObject* scan, std::int32_t targetQuadCount,
                                                     std::int32_t quality, std::int32_t symmetry,

@@ -14,9 +14,10 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
-#include "zdforsw/dialogs/cobjoptionsdlg.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/swdocument/chostscenefeature.h"
 #include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/izdimportoptions.h"
 #include "zdforsw/swdocument/prepareimportedmesh.h"
 
 namespace
@@ -78,21 +79,20 @@ CSwDocument::stImportOutcome CSwDocument::ImportMeshFile(const std::wstring& pat
                                                          bool silent)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    COBJOptionsDlg dialog;
-    dialog.m_HostUnits = unitName.c_str();
-    dialog.m_MapZToY = GetRememberedMapZToY();
-    dialog.m_Centre = !silent && centrePreference > 0 ? 1 : 0;
+    stMeshImportOptions options;
+    options.mapZToY = GetRememberedMapZToY() != 0;
+    options.centre = !silent && centrePreference > 0;
     const bool isSTL = SameExtension(extension, L".STL");
     if (!(isSTL && silent))
     {
-        if (dialog.DoModal() != IDOK)
+        if (!m_pAddin || !m_pAddin->GetImportOptions().AskMeshImportOptions(unitName, options))
             return {true, false};
     }
-    SetRememberedMapZToY(dialog.m_MapZToY);
-    const bool centre = dialog.m_Centre != 0;
+    SetRememberedMapZToY(options.mapZToY ? 1 : 0);
+    const bool centre = options.centre;
     if (!silent)
         theApp.GetSettings()->SetInt(kPreferences, kCentrePreference, centre ? 1 : 0);
-    const float scale = static_cast<float>(dialog.m_Scale);
+    const float scale = static_cast<float>(options.scale);
 
     CWaitCursor wait;
     cZDWDialogProcessInterface progress(m_iSldWorks);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "appservices/localise.h"
+#include "zdforsw/common/getmoduledirectory.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 

@@ -15,10 +15,10 @@
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
-#include "zdforsw/dialogs/cimporte57dialog.h"
-#include "zdforsw/dialogs/cptxoptionsdlg.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/swdocument/chostscenefeature.h"
 #include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/swdocument/izdimportoptions.h"
 #include "zdforsw/swdocument/prepareimportedmesh.h"
 
 namespace
@@ -61,14 +61,9 @@ CSwDocument::stImportOutcome CSwDocument::ImportE57File(const std::wstring& path
         return {false, false};
     }
 
-    CImportE57Dialog dialog;
-    dialog.m_ScanCount.Format(L"%d", static_cast<int>(info.scans));
-    dialog.m_PointTotal = info.pointTotalText.c_str();
-    dialog.m_InitialUnits = CImportE57Dialog::kMetres;
-    dialog.m_ShowIndividual = false;
-    if (dialog.DoModal() != IDOK)
+    double toMetres = 1.0;
+    if (!m_pAddin || !m_pAddin->GetImportOptions().AskE57Units(info.scans, info.pointTotalText, toMetres))
         return {true, false};
-    const double toMetres = UnitIndexToMetres(dialog.m_ChosenUnits);
 
     auto object =
         std::make_unique<cVectorPointCloudObject>(ProcessorCount, static_cast<std::uint64_t>(theApp.GetPointsBudget()));
@@ -154,23 +149,21 @@ CSwDocument::stImportOutcome CSwDocument::ImportE57File(const std::wstring& path
 CSwDocument::stImportOutcome CSwDocument::ImportPTXFile(const std::wstring& path, std::int32_t centrePreference)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CPTXOptionsDlg dialog;
-    dialog.m_MapZToY = GetRememberedMapZToY();
-    if (dialog.DoModal() != IDOK)
+    stPTXImportOptions options;
+    options.mapZToY = GetRememberedMapZToY() != 0;
+    if (!m_pAddin || !m_pAddin->GetImportOptions().AskPTXImportOptions(options))
         return {true, false};
-    SetRememberedMapZToY(dialog.m_MapZToY);
+    SetRememberedMapZToY(options.mapZToY ? 1 : 0);
 
     CWaitCursor wait;
     cZDWDialogProcessInterface progress(m_iSldWorks);
     progress.Begin(true);
     progress.SetTitle(L"%ls", Localise(L"Importing PTX data ..."));
     auto object = std::make_unique<cMeshObject>(ProcessorCount);
-    const double maxEdgeLength =
-        dialog.m_EdgeLengthMode == CPTXOptionsDlg::kModeCustom ? dialog.m_CustomEdgeLength : -FLT_MAX;
     cMesh* mesh = object->GetMesh();
     std::string reason;
-    const bool read = ReadPTXFile(path.c_str(), dialog.m_Scale, kPTXViewAngleLimit, maxEdgeLength,
-                                  dialog.m_SwapRowsColumns != 0, 1, mesh, &progress, &reason);
+    const bool read = ReadPTXFile(path.c_str(), options.scale, kPTXViewAngleLimit, options.maxEdgeLength,
+                                  options.swapRowsColumns, 1, mesh, &progress, &reason);
     progress.End();
     if (!read)
     {

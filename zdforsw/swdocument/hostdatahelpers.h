@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers for the data the add-in exchanges with the host and its own files: the module's
-// folder and version, the VARIANT arrays of the host's array parameters (doubles, 32-bit integers,
+// version, the VARIANT arrays of the host's array parameters (doubles, 32-bit integers,
 // and integer pairs packed two to a double), host math points and transforms turned into the
 // system's types, and the scene-object identifier a macro feature carries.
 //
@@ -22,9 +22,6 @@
 
 class CSwDocument;
 
-// The folder of the add-in module with a trailing backslash; empty when the module's handle
-// cannot be had.
-std::wstring GetModuleDirectory();
 // Asks the host for a new document from its default part template (paper size 0, width and
 // height 0.0); the new part becomes the host's active document.
 void NewPartFromDefaultTemplate(ISldWorks* app);

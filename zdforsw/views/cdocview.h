@@ -1,5 +1,5 @@
 #pragma once
-// The view object: one per model view of a document, created by the document controller. It
+// The view object: one per model view of a document, created for the document controller. It
 // anchors the add-in inside one host view: it sinks the view's notifications, keeps the view's
 // transformation and viewport, draws the document's scan data and the active pages into the
 // host's own OpenGL frame in the host's three passes (cdocviewdrawing.cpp), keeps the last
@@ -18,6 +18,7 @@
 #include "render/cheadlessglrenderer.h"
 #include "render/view/czdwtransformation.h"
 #include "zdforsw/common/tzdcomclass.h"
+#include "zdforsw/swdocument/izddocumentview.h"
 #include "zdforsw/swdocument/stsceneobjectlocation.h"
 #include "zdforsw/views/cglbitmapcanvas.h"
 #include "zdforsw/views/viewdrawroutines.h"
@@ -28,7 +29,8 @@ class IZDAddinServices;
 class cGDIPImage;
 
 class CDocView : public tZDComClass<CDocView, IDocView, &CLSID_DocView, 107>,
-                 public IDispEventImpl<4, CDocView, &DIID_DModelViewEvents, &LIBID_SldWorks, 14, 0>
+                 public IDispEventImpl<4, CDocView, &DIID_DModelViewEvents, &LIBID_SldWorks, 14, 0>,
+                 public IZDDocumentView
 {
 public:
     using tViewSink = IDispEventImpl<4, CDocView, &DIID_DModelViewEvents, &LIBID_SldWorks, 14, 0>;
@@ -50,11 +52,16 @@ public:
 
     CDocView();
     ~CDocView() override;
+    // The COM count, as CComObject gives it, for both the COM interfaces and the controller's.
+    ULONG AddRef() override = 0;
+    ULONG Release() override = 0;
 
     // ---- Model-view notifications; each answers S_OK ----
     // The host view goes: the off-screen image is deleted and the view detaches.
     HRESULT OnDestroy(long destroyType);
+    // RepaintNotify (1, with the paint type), heard and left alone.
     HRESULT OnIgnoredEvent1(long) { return S_OK; }
+    // PerspectiveViewNotify (12) and UserClearSelectionsNotify (13), heard and left alone.
     HRESULT OnIgnoredEvent() { return S_OK; }
     // Opaque and dimmed meshes, clouds while the redraw is deferred, the pages' pass 0.
     HRESULT OnDrawScenePass();
@@ -76,11 +83,13 @@ public:
     // Subscribes to the host view, then creates the mouse-event object on the view's mouse and
     // attaches the renderer to the view's window. False, with nothing set up, when there is no
     // host view or it refuses the subscription of the view or of its mouse.
-    bool AttachEventHandlers();
+    bool AttachEventHandlers() override;
     // Unsubscribes first: when the host refuses, false and everything stays as it was, still
     // working. Otherwise the canvas, the renderer, the mouse-event object and the host view go and
     // the answer is the controller's removal of the view.
-    bool DetachEventHandlers();
+    bool DetachEventHandlers() override;
+    void LetGoOfDocument() override { Init(nullptr, nullptr, nullptr); }
+    CDocView* GetDocView() override { return this; }
 
     // ---- Off-screen rendering for picking ----
     // Starts rendering the view into GetImage() with its own context current: projection and

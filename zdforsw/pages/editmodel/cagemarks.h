@@ -1,7 +1,7 @@
 #pragma once
 // The selection test and the marks that the Edit Model page's snapping, deviation and symmetry
 // operations put on cage elements. Each operation sets the marks it reads at its start, except
-// mark 8 on faces, which stays while a face's live deviation colours are current.
+// kMarkDeviationCurrent on faces, which stays while a face's live deviation colours are current.
 #include <cstdint>
 
 #include "subd/model/stcsubdsurface.h"

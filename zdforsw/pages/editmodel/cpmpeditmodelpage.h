@@ -189,7 +189,7 @@ public:
     // the live deviation and the repair button; null means the page's own cage.
     void RebuildSurface(ST_CSubDSurface* surface, bool removeOrphans, bool computeRegions);
     // With "Real-time deviation" on and a search tree: colours the display grids of the faces
-    // without mark 8 by their distance to the reference meshes, then marks every face.
+    // without editmodel::kMarkDeviationCurrent by their distance to the reference meshes, then marks every face.
     void UpdateDeviation(ST_CSubDSurface* surface);
     // The reference meshes' search tree once its background build is done (waiting in 20 ms
     // polls while it runs); null without one.
@@ -393,10 +393,10 @@ public:
     // five passes so that the limit surface passes through the targets. False (nothing changed)
     // with snapping off or nothing selected.
     bool SnapSelectionToMesh();
-    // The same for the vertices a caller gave mark 2; the view ray is cast for them only with
+    // The same for the vertices a caller gave editmodel::kMarkMoved; the view ray is cast for them only with
     // useViewRay. False with snapping off or no vertex marked.
     bool SnapMarkedPointsToMesh(bool useViewRay);
-    // Every unfixed vertex with mark 1 of the surface (null: the page's) onto its closest scan
+    // Every unfixed vertex with editmodel::kMarkSnap of the surface (null: the page's) onto its closest scan
     // point, through the cage fit; no undo step, no redraw. Nothing without a search tree.
     void SnapToMesh(ST_CSubDSurface* surface);
     // "Snap To Mesh": the selected vertices and the corners of the selected edges and faces (all
@@ -549,14 +549,14 @@ protected:
     CComPtr<IPropertyManagerPageSelectionbox> m_selFeatureName;
 
     // ---- Snapping helpers ----
-    // Steps shared by the two snaps once the marks are set (2 moved, 4 neighbours): the targets
-    // on the scan, the held points (mark 32) when neighbours are not extended, and the five
+    // Steps shared by the two snaps once the marks are set (editmodel::kMarkMoved, editmodel::kMarkNeighbour): the targets
+    // on the scan, the held points (editmodel::kMarkHeld) when neighbours are not extended, and the five
     // correction passes.
     void SnapMarkedVertices(ST_CSubDSurface& surface, bool extendToNeighbours, bool useViewRay);
     // Whether moved points are held (neighbours keep their limit points) or their faces' corners
     // follow as neighbours.
     bool AreNeighboursExtended() const;
-    // "Snap To Mesh" on the vertices with mark 1 (editmodelsnaptomesh.cpp): one undo step, the
+    // "Snap To Mesh" on the vertices with editmodel::kMarkSnap (editmodelsnaptomesh.cpp): one undo step, the
     // snap, the rebuild of a symmetric cage, the live deviation, the widget and the redraw.
     void SnapMarkedInOneStep(ST_CSubDSurface& surface);
 

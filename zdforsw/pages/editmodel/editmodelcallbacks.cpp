@@ -7,6 +7,7 @@
 #include "platform/mfc/messagebox.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/dialogs/editdeviationcolours.h"
+#include "zdforsw/pages/editmodel/cagemarks.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/pages/editmodel/editmodelpreferences.h"
 #include "zdforsw/pages/editmodel/pagecontrolaccess.h"
@@ -38,14 +39,10 @@ constexpr long kItemChecked = 3;
 
 void WriteFreeform(const wchar_t* name, std::int32_t value) { theApp.GetSettings()->SetInt(kFreeformKey, name, value); }
 
-// Mark 8 of a face: its live deviation colours are current.
-constexpr std::uint32_t kFaceDeviationCurrent = 8;
-
 void MarkAllFacesForDeviation(ST_CSubDSurface* surface)
 {
     if (surface)
-        for (cSubDFace& face : surface->GetFaces())
-            face.ClearMark(kFaceDeviationCurrent);
+        MarkDeviationStale(*surface);
 }
 
 } // namespace

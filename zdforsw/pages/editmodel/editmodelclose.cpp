@@ -4,9 +4,9 @@
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "platform/mfc/messagebox.h"
-#include "zdforsw/features/cfreeformrevisions.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/pages/handlers/tpmphandler.h"
+#include "zdforsw/swdocument/cfreeformrevisions.h"
 #include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 

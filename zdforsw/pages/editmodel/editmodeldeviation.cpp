@@ -1,7 +1,7 @@
 // The Edit Model page's "Real-time deviation": the switch that shows the deviation controls with
 // the colour range under the inspection bar, and the colouring of the surface's display grids by
 // their distance to the reference meshes. Only faces whose colours are out of date (without
-// mark 8) are coloured again; the grids' vertices are dealt in turn over one list per worker.
+// kMarkDeviationCurrent) are coloured again; the grids' vertices are dealt in turn over one list per worker.
 #include <algorithm>
 
 #include "appkernel/core/spatial/cmeshsearchtree.h"

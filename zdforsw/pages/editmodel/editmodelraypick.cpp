@@ -8,7 +8,7 @@
 #include <cfloat>
 
 #include "appkernel/core/spatial/cmeshsearchtree.h"
-#include "appkernel/core/spatial/meshpicking.h"
+#include "appkernel/core/spatial/picktriangle.h"
 #include "scene/cdrawoptions.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"

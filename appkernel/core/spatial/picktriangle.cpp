@@ -1,4 +1,4 @@
-#include "appkernel/core/spatial/meshpicking.h"
+#include "appkernel/core/spatial/picktriangle.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "polylines/meshpicking.h"
+#include "polylines/pickmeshvertex.h"
 
 #include <cfloat>
 #include <cmath>

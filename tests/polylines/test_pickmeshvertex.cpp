@@ -4,7 +4,7 @@
 
 #include "appkernel/core/system/parallelfor.h"
 #include "meshfixtures.h"
-#include "polylines/meshpicking.h"
+#include "polylines/pickmeshvertex.h"
 
 namespace
 {

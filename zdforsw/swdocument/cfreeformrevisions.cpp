@@ -1,4 +1,4 @@
-#include "zdforsw/features/cfreeformrevisions.h"
+#include "zdforsw/swdocument/cfreeformrevisions.h"
 
 #include "platform/atl/atlbase.h"
 #include "subd/model/stcsubdsurface.h"

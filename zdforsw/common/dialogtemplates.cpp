@@ -1,4 +1,4 @@
-#include "zdforsw/dialogs/dialogtemplates.h"
+#include "zdforsw/common/dialogtemplates.h"
 
 #include "platform/mfc/resources.h"
 
