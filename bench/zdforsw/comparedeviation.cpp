@@ -122,7 +122,7 @@ void BM_CompareColouring(benchmark::State& state)
     {
         cCompareDeviations deviations;
         deviations.Search(1, ScanPoints(), evaluator, stCompareChunk::RangeFactor * tolerance, chunks, ProcessorCount);
-        in = deviations.Colour(tolerance, scale, colours);
+        in = deviations.Colour(tolerance, stCompareChunk::RangeFactor * tolerance, scale, colours);
         benchmark::DoNotOptimize(colours.data());
     }
     state.counters["in_tolerance_pct"] = colours.empty() ? 0.0 : double(in) * 100.0 / double(colours.size());
@@ -150,7 +150,7 @@ void BM_CompareRecolouring(benchmark::State& state)
     deviations.Search(1, ScanPoints(), evaluator, stCompareChunk::RangeFactor * 0.001, chunks, ProcessorCount);
     for (auto _ : state)
     {
-        deviations.Colour(0.0005, scale, colours);
+        deviations.Colour(0.0005, stCompareChunk::RangeFactor * 0.0005, scale, colours);
         benchmark::DoNotOptimize(colours.data());
     }
     state.counters["points"] = double(colours.size());
@@ -208,7 +208,7 @@ void BM_CompareWidening(benchmark::State& state)
         const auto between = std::chrono::steady_clock::now();
         deviations.Search(1, points, evaluator, stCompareChunk::RangeFactor * 0.07, chunks, ProcessorCount);
         const auto end = std::chrono::steady_clock::now();
-        in = deviations.Colour(0.07, scale, colours);
+        in = deviations.Colour(0.07, stCompareChunk::RangeFactor * 0.07, scale, colours);
         first = std::chrono::duration<double>(between - start).count();
         state.SetIterationTime(std::chrono::duration<double>(end - between).count());
     }

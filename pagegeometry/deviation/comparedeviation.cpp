@@ -6,8 +6,7 @@
 #include "appkernel/core/spatial/pointrunsearch.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "fitting/evaluation/cpointevaluator.h"
-#include "pagegeometry/deviation/brightenchannel.h"
-#include "primitives/colour/cinspectioncolouring.h"
+#include "primitives/colour/deviationcolour.h"
 
 void SearchCompareChunk(const stCompareChunk& chunk, const std::vector<tVector3f>& points,
                         std::vector<double>& deviations)
@@ -70,10 +69,10 @@ void cCompareDeviations::Search(std::uint64_t fingerprint, const std::vector<tVe
     m_bAnyNotFound = std::any_of(m_Deviations.begin(), m_Deviations.end(), [](double d) { return d == NotFound; });
 }
 
-std::uint64_t cCompareDeviations::Colour(double tolerance, const cInspectionColouring& scale,
+std::uint64_t cCompareDeviations::Colour(double tolerance, double range, const cInspectionColouring& scale,
                                          std::vector<stCompareColour>& colours) const
 {
-    const double range = stCompareChunk::RangeFactor * tolerance;
+    const stDeviationShading shading{&scale, tolerance, range, stCompareChunk::NoHitGrey, stCompareChunk::Brightness};
     const auto n = static_cast<std::uint32_t>(m_Deviations.size());
     colours.resize(n);
     const std::uint32_t parts = std::max(1u, std::min(n, GetParallelThreadCount()));
@@ -83,17 +82,10 @@ std::uint64_t cCompareDeviations::Colour(double tolerance, const cInspectionColo
         for (std::uint32_t i = begin; i < end; ++i)
         {
             const double d = m_Deviations[i];
-            std::uint8_t red = stCompareChunk::NoHitGrey, green = red, blue = red;
             // A search with the range as its radius finds the triangle only when strictly nearer.
-            if (std::fabs(d) < range)
-            {
-                scale.GetDeviationColour(static_cast<float>(d), tolerance, range, red, green, blue);
-                if (std::fabs(d) <= tolerance)
-                    ++in;
-            }
-            colours[i] = {BrightenChannel(red, stCompareChunk::Brightness),
-                          BrightenChannel(green, stCompareChunk::Brightness),
-                          BrightenChannel(blue, stCompareChunk::Brightness)};
+            const bool found = std::fabs(d) < range;
+            in += found && std::fabs(d) <= tolerance;
+            colours[i] = DeviationColour(shading, found, static_cast<float>(d));
         }
         counts[part] = in;
     });

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "appkernel/core/math/tvector3.h"
+#include "primitives/colour/deviationcolour.h"
 
 class cInspectionColouring;
 class cPointEvaluator;
@@ -50,12 +51,7 @@ struct stCompareChunk
     double searchRadius = 0;
 };
 
-struct stCompareColour
-{
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-};
+using stCompareColour = stDeviationColour;
 
 class cCompareDeviations
 {
@@ -73,10 +69,10 @@ public:
     // dealt into chunkCount chunks (at least one; chunks is refilled). The evaluator must be ready.
     void Search(std::uint64_t fingerprint, const std::vector<tVector3f>& points, const cPointEvaluator& evaluator,
                 double radius, std::vector<stCompareChunk>& chunks, unsigned chunkCount);
-    // The colour of every kept point at the tolerance, into colours (one a point); answers the
-    // number within the tolerance. The points must have been searched at a radius of at least 5
-    // tolerances.
-    std::uint64_t Colour(double tolerance, const cInspectionColouring& scale,
+    // The colour of every kept point at the tolerance and range (the page's search radius), into
+    // colours (one a point); answers the number within the tolerance. The points must have been
+    // searched at a radius of at least the range.
+    std::uint64_t Colour(double tolerance, double range, const cInspectionColouring& scale,
                          std::vector<stCompareColour>& colours) const;
 
 private:

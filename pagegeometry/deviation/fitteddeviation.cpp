@@ -9,8 +9,7 @@
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "fitting/evaluation/cpointevaluator.h"
-#include "pagegeometry/deviation/brightenchannel.h"
-#include "primitives/colour/cinspectioncolouring.h"
+#include "primitives/colour/deviationcolour.h"
 #include "primitives/shapes/zdsurface.h"
 
 namespace
@@ -54,21 +53,22 @@ double cReversedDeviationReference::Measure(const tVector3d& p, double searchDis
 void ColourDeviationChunk(stFittedDeviationJob& job, unsigned chunk)
 {
     DeviationChunk& c = job.chunks[chunk];
+    const stDeviationShading shading{job.colouring, job.tolerance, job.range, stFittedDeviationJob::UnmeasuredGrey,
+                                     job.brightness};
     for (tVertex<float>* v : c.vertices)
     {
         const tVector3d p(v->x, v->y, v->z);
         double d = job.reference->Measure(p, job.range);
-        std::uint8_t red = stFittedDeviationJob::UnmeasuredGrey, green = red, blue = red;
-        if (d != FLT_MAX)
+        const bool measured = d != FLT_MAX;
+        if (measured)
         {
             if (std::fabs(d) > job.range)
                 d = std::fabs(d);
-            job.colouring->GetDeviationColour(static_cast<float>(d), job.tolerance, job.range, red, green, blue);
             if (std::fabs(d) <= job.tolerance && (job.countAll || v->IsSelected()))
                 ++c.inTolerance;
         }
-        Paint(*v, BrightenChannel(red, job.brightness), BrightenChannel(green, job.brightness),
-              BrightenChannel(blue, job.brightness));
+        const stDeviationColour colour = DeviationColour(shading, measured, static_cast<float>(d));
+        Paint(*v, colour.red, colour.green, colour.blue);
     }
 }
 

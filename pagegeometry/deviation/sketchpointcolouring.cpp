@@ -5,8 +5,7 @@
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
 #include "fitting/evaluation/closestpointonmeshes.h"
-#include "pagegeometry/deviation/brightenchannel.h"
-#include "primitives/colour/cinspectioncolouring.h"
+#include "primitives/colour/deviationcolour.h"
 
 namespace
 {
@@ -37,8 +36,6 @@ private:
     stSketchColouringJob& m_Job;
     std::size_t m_Next = 0;
 };
-
-std::uint8_t Brighten(std::uint8_t channel) { return BrightenChannel(channel, stSketchColouringJob::Brightness); }
 } // namespace
 
 stSketchColouringJob MakeSketchColouringJob(std::vector<const cPointEvaluator*> evaluators, double tolerance,
@@ -67,16 +64,16 @@ void DealPrimitivePoints(cPrimitive& primitive, stSketchColouringJob& job)
 void ColourSketchPointsByDeviation(const stSketchColouringJob& job, unsigned bucket)
 {
     const double maximum = job.MaximumDistance();
+    const stDeviationShading shading{job.colouring, job.tolerance, maximum, stSketchColouringJob::NoHitGrey,
+                                     stSketchColouringJob::Brightness};
     for (tVertex<double>* point : job.buckets[bucket])
     {
         tVector3d nearest;
         const double d = FindClosestPointOnMeshes(point->GetPosition(), job.evaluators, maximum, nearest);
-        std::uint8_t red = stSketchColouringJob::NoHitGrey, green = red, blue = red;
-        if (d != FLT_MAX)
-            job.colouring->GetDeviationColour(static_cast<float>(d), job.tolerance, maximum, red, green, blue);
-        point->red = Brighten(red);
-        point->green = Brighten(green);
-        point->blue = Brighten(blue);
+        const stDeviationColour colour = DeviationColour(shading, d != FLT_MAX, static_cast<float>(d));
+        point->red = colour.red;
+        point->green = colour.green;
+        point->blue = colour.blue;
     }
 }
 

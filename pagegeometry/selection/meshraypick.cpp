@@ -1,21 +1,16 @@
 #include "pagegeometry/selection/meshraypick.h"
 
-#include <cfloat>
 #include <numbers>
 
 #include "appkernel/core/containers/trecordview.h"
 #include "appkernel/core/math/meshquerygeometry.h"
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/spatial/rayhitstriangle.h"
 
 namespace
 {
 
 constexpr double kCoordinateScale = 1000.0;
-
-bool AllOnOneSide(double a, double b, double c)
-{
-    return (a > 0.0 && b > 0.0 && c > 0.0) || (a <= 0.0 && b <= 0.0 && c <= 0.0);
-}
 
 } // namespace
 
@@ -47,17 +42,14 @@ cMeshTriangle* PickFrontTriangle(cMesh& mesh, const tMatrix34d& placement, const
         cMeshTriangle& t = triangles[i];
         if (t.IsHidden())
             continue;
-        tVector3d p[3], q[3];
+        tVector3d p[3];
         for (int k = 0; k < 3; ++k)
         {
             const tVector3f placed = placement.TransformPoint(t.corners[k]->GetPosition());
             p[k] = tVector3d(tVector3f(placed.x * 1000.0f, placed.y * 1000.0f, placed.z * 1000.0f));
-            q[k] = rayFrame.TransformPoint(p[k]);
         }
-        if (AllOnOneSide(q[0].x, q[1].x, q[2].x) || AllOnOneSide(q[0].y, q[1].y, q[2].y))
-            continue;
         double u = 0.0, v = 0.0;
-        if (!PointInTriangle2D(0.0, 0.0, q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, u, v, FLT_EPSILON))
+        if (!RayHitsTriangle(p, rayFrame, u, v))
             continue;
         const double uf = float(u), vf = float(v);
         const tVector3d hit(tVector3f(p[0] + (p[1] - p[0]) * uf + (p[2] - p[0]) * vf));

@@ -7,7 +7,7 @@
 
 #include "appkernel/core/spatial/c2dpolygonsearchtree.h"
 #include "polylines/polylineoperations.h"
-#include "primitives/colour/cinspectioncolouring.h"
+#include "primitives/colour/deviationcolour.h"
 #include "sketch/curves/st_icurve.h"
 #include "sketch/kernel/st_iedge.h"
 
@@ -59,16 +59,17 @@ void ST_ICurve::UpdateDeviationDisplay(const c2DPolygonSearchTree& tree, double 
         PutWord(v, matched ? static_cast<float>(distance) : FLT_MAX);
     }
     if (colouring)
+    {
+        const stDeviationShading shading{colouring, step, graded ? kRadiusSteps * step : step, kUnmatchedGrey};
         for (tVertex<double>& v : shape.vertices)
         {
             const float d = GetWord(v);
-            std::uint8_t red = kUnmatchedGrey, green = kUnmatchedGrey, blue = kUnmatchedGrey;
-            if (d != FLT_MAX || !graded)
-                colouring->GetDeviationColour(d, step, graded ? kRadiusSteps * step : step, red, green, blue);
-            v.red = red;
-            v.green = green;
-            v.blue = blue;
+            const stDeviationColour colour = DeviationColour(shading, d != FLT_MAX || !graded, d);
+            v.red = colour.red;
+            v.green = colour.green;
+            v.blue = colour.blue;
         }
+    }
     tPolyline<tVertex<float>> points;
     ToFloatVertices(points, shape.vertices);
     SetDisplayPolylines(tPolyline<tVertex<float>>(), points);

@@ -6,6 +6,7 @@
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/selection/meshraypick.h"
 #include "pagegeometry/sketch3d/scanpick.h"
 #include "tests/support/meshbuilders.h"
 
@@ -112,4 +113,27 @@ TEST(ScanPicking, TrianglesFacingAwayArePassedTriangleByTriangle)
     fromBelow.SetTranslation(tVector3d(400.0, 300.0, 0.0));
     const tMatrix34d pick = BuildScanPickTransform(fromBelow, tVector3d(0.05, 0.05, -0.5));
     EXPECT_EQ(PickOnScanMeshes(Targets({&grid}, false), pick, nullptr).x, FLT_MAX);
+}
+
+// The 3D sketch's pick and the selection's front triangle pick take the same triangle for the same
+// ray, rays through the grid's shared edges and corners included (the ray test decides the ties).
+TEST(ScanPicking, SketchAndSelectionPicksTakeTheSameTriangleOnEdgesAndCorners)
+{
+    stGridScan scan(0.002f);
+    const tMatrix34d identity;
+    int hits = 0;
+    for (int i = -2; i <= 22; ++i)
+        for (int j = -2; j <= 22; ++j)
+        {
+            const double x = 0.0025 * i, y = 0.0025 * j;
+            cMeshTriangle* sketch = nullptr;
+            PickOnScanMeshes(Targets({&scan}, false), PickAt(x, y), &sketch);
+            tMatrix34d frame = PickAt(x, y);
+            frame.SetTranslation(frame.GetTranslation() * 1000.0);
+            double bestDepth = -FLT_MAX;
+            const cMeshTriangle* selection = PickFrontTriangle(scan.mesh, identity, frame, bestDepth, {});
+            EXPECT_EQ(selection, sketch) << x << " " << y;
+            hits += sketch != nullptr;
+        }
+    EXPECT_GT(hits, 400);
 }

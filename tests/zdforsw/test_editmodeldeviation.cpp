@@ -8,7 +8,7 @@
 
 #include "appkernel/core/spatial/cmeshsearchtree.h"
 #include "appkernel/core/spatial/meshclosestpoint.h"
-#include "pagegeometry/deviation/brightenchannel.h"
+#include "primitives/colour/brightenchannel.h"
 #include "subd/scenesurface/zdsubdmesh.h"
 #include "zdforsw/application/czdforswapp.h"
 

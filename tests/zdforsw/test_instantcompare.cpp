@@ -8,13 +8,16 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "appkernel/core/system/processorcount.h"
-#include "pagegeometry/deviation/brightenchannel.h"
+#include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/deviation/fitteddeviation.h"
 #include "platform/host/application/cuserpreferences.h"
 #include "platform/host/events/hostevents.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
 #include "platform/host/geometry/interfaces/imodeler.h"
+#include "primitives/colour/brightenchannel.h"
 #include "primitives/shapes/zdsphere.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
@@ -220,3 +223,68 @@ TEST(InstantCompareColourTest, TheGreyAndEveryChannelValueAreBrightenedAsCompare
 }
 
 } // namespace
+
+// Compare's map, Edit Model's deviation (its fitted job at 1.4) and the instant compare colour the
+// same scan points against the same triangle in one colour, the misses in one grey included.
+TEST(DeviationColouringTest, CompareEditModelAndInstantCompareGiveOneColourForOneDeviation)
+{
+    cMeshObject reference(ProcessorCount);
+    cMesh& mesh = *reference.GetMesh();
+    mesh.AddVertex(-1.0f, -1.0f, 0.0f, false, 0.0f);
+    mesh.AddVertex(1.0f, -1.0f, 0.0f, false, 0.0f);
+    mesh.AddVertex(0.0f, 1.0f, 0.0f, false, 0.0f);
+    mesh.AddTriangle(0, 1, 2);
+    mesh.FinishMesh(true);
+    auto* evaluator =
+        dynamic_cast<cPointEvaluator*>(cPointEvaluator::GetOrAttach(reference, cPointEvaluator::GetPropertyName()));
+    ASSERT_NE(evaluator, nullptr);
+    evaluator->Evaluate(mesh, 0.0005f, false, 10);
+    evaluator->GetTree().SwapFlag(true);
+
+    constexpr double tolerance = 0.001, range = stCompareChunk::RangeFactor * tolerance;
+    std::vector<tVector3f> points;
+    std::vector<tVertex<float>> vertices;
+    for (double steps : {-7.0, -5.0, -4.99, -3.0, -1.2, -1.0, -0.4, 0.0, 0.3, 0.999, 1.0, 1.5, 2.5, 4.0, 4.99, 6.0})
+    {
+        const tVector3f p(0.01f * float(points.size() % 5), -0.2f, static_cast<float>(steps * tolerance));
+        points.push_back(p);
+        tVertex<float> v;
+        v.x = p.x;
+        v.y = p.y;
+        v.z = p.z;
+        vertices.push_back(v);
+    }
+    cCompareDeviations deviations;
+    std::vector<stCompareChunk> chunks;
+    deviations.Search(1, points, *evaluator, range, chunks, 2);
+    std::vector<stCompareColour> compare;
+    deviations.Colour(tolerance, range, theApp.m_ColourScheme, compare);
+
+    std::vector<tVertex<float>> editModel = vertices;
+    const cMeshDeviationReference scan(evaluator->GetTree());
+    const cReversedDeviationReference flipped(scan);
+    stFittedDeviationJob job;
+    job.reference = &flipped;
+    job.colouring = &theApp.m_ColourScheme;
+    job.brightness = 1.4f;
+    job.tolerance = tolerance;
+    job.range = range;
+    job.chunks.resize(1);
+    for (tVertex<float>& v : editModel)
+        job.chunks[0].vertices.push_back(&v);
+    ColourDeviationChunk(job, 0);
+
+    std::vector<tVertex<float>> instant = vertices;
+    ColourPointsByInstantCompare(*evaluator, theApp.m_ColourScheme, tolerance, instant, 2);
+
+    std::set<tRGB> distinct;
+    for (std::size_t i = 0; i < points.size(); ++i)
+    {
+        const tRGB expected{compare[i].red, compare[i].green, compare[i].blue};
+        EXPECT_EQ((tRGB{editModel[i].red, editModel[i].green, editModel[i].blue}), expected) << "point " << i;
+        EXPECT_EQ((tRGB{instant[i].red, instant[i].green, instant[i].blue}), expected) << "point " << i;
+        distinct.insert(expected);
+    }
+    EXPECT_TRUE(distinct.count(tRGB{70, 70, 70})) << "the misses beyond the range are grey";
+    EXPECT_GE(distinct.size(), 8u) << "the table spans the scale";
+}

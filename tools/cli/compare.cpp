@@ -11,6 +11,7 @@
 #include "appkernel/core/mesh/cmesh.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "primitives/colour/cinspectioncolouring.h"
+#include "primitives/colour/deviationcolour.h"
 #include "render/renderscenetopng.h"
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/command.h"
@@ -30,15 +31,14 @@ int Usage()
 void ColourByDeviation(cMesh& scan, const std::vector<float>& deviations, double tolerance, double max)
 {
     const cInspectionColouring colouring;
+    const stDeviationShading shading{&colouring, tolerance, max, 128};
     for (unsigned i = 0; i < scan.GetVertexCount(); ++i)
     {
         tVertex<float>& v = *scan.GetVertex(i);
-        if (deviations[i] == FLT_MAX)
-        {
-            v.red = v.green = v.blue = 128;
-            continue;
-        }
-        colouring.GetDeviationColour(deviations[i], tolerance, max, v.red, v.green, v.blue);
+        const stDeviationColour colour = DeviationColour(shading, deviations[i] != FLT_MAX, deviations[i]);
+        v.red = colour.red;
+        v.green = colour.green;
+        v.blue = colour.blue;
     }
 }
 } // namespace

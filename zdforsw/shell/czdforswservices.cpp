@@ -7,6 +7,7 @@
 #include "platform/host/geometry/interfaces/isketch.h"
 #include "platform/host/geometry/interfaces/isurface.h"
 #include "platform/host/selection/iselectionmgr.h"
+#include "primitives/colour/deviationcolour.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "sceneobjects/objects/zd_sketchobject.h"
@@ -553,17 +554,17 @@ void CZDForSW::FillDeviationColourBar()
     if (!pixels || width <= 0)
         return;
     const std::int32_t stride = m_pColourBar->GetStride();
+    const stDeviationShading shading{&theApp.m_ColourScheme, 0.3, 1.0};
     for (std::int32_t x = 0; x < width; ++x)
     {
         const float d = 1.0f - 2.0f * static_cast<float>(width - x) / static_cast<float>(width);
-        std::uint8_t red = 0, green = 0, blue = 0;
-        theApp.m_ColourScheme.GetDeviationColour(d, 0.3, 1.0, red, green, blue);
+        const stDeviationColour colour = DeviationColour(shading, true, d);
         for (std::int32_t y = 0; y < height; ++y)
         {
             std::uint8_t* p = pixels + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * 3;
-            p[0] = blue;
-            p[1] = green;
-            p[2] = red;
+            p[0] = colour.blue;
+            p[1] = colour.green;
+            p[2] = colour.red;
         }
     }
     m_pColourBar->UnlockBits();

@@ -4,23 +4,17 @@
 
 #include "appkernel/core/system/parallelfor.h"
 #include "fitting/evaluation/cpointevaluator.h"
-#include "pagegeometry/deviation/brightenchannel.h"
-#include "primitives/colour/cinspectioncolouring.h"
-
-namespace
-{
-std::uint8_t Brighten(std::uint8_t channel) { return BrightenChannel(channel, kInstantCompareBrightness); }
-} // namespace
+#include "primitives/colour/deviationcolour.h"
 
 void InstantCompareColour(bool hasSurface, float deviation, double tolerance, const cInspectionColouring& scale,
                           std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue)
 {
-    red = green = blue = kInstantCompareGrey;
-    if (hasSurface)
-        scale.GetDeviationColour(deviation, tolerance, kInstantCompareReach * tolerance, red, green, blue);
-    red = Brighten(red);
-    green = Brighten(green);
-    blue = Brighten(blue);
+    const stDeviationShading shading{&scale, tolerance, kInstantCompareReach * tolerance, kInstantCompareGrey,
+                                     kInstantCompareBrightness};
+    const stDeviationColour colour = DeviationColour(shading, hasSurface, deviation);
+    red = colour.red;
+    green = colour.green;
+    blue = colour.blue;
 }
 
 void ColourPointsByInstantCompare(const cPointEvaluator& evaluator, const cInspectionColouring& scale, double tolerance,

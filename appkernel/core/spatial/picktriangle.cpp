@@ -1,11 +1,10 @@
 #include "appkernel/core/spatial/picktriangle.h"
 
-#include <cfloat>
 #include <cmath>
 
-#include "appkernel/core/math/meshquerygeometry.h"
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/mesh/cmeshtriangle.h"
+#include "appkernel/core/spatial/rayhitstriangle.h"
 
 namespace
 {
@@ -34,25 +33,17 @@ bool FacesAway(const cMeshTriangle& t, const tMatrix34d& pick)
     return pick.At(2, 0) * t.normal.x + pick.At(2, 1) * t.normal.y + pick.At(2, 2) * t.normal.z < 0.0;
 }
 
-bool SameSide(double a, double b, double c)
-{
-    return (a > 0.0 && b > 0.0 && c > 0.0) || (a <= 0.0 && b <= 0.0 && c <= 0.0);
-}
 } // namespace
 
 bool PickTriangle(cMeshTriangle& t, const tMatrix34d& pick, double& bestDepth, tVertex<float>& hit)
 {
-    const tVector3d p0 = Scaled(t.corners[0]->GetPosition());
-    const tVector3d p1 = Scaled(t.corners[1]->GetPosition());
-    const tVector3d p2 = Scaled(t.corners[2]->GetPosition());
-    const tVector3d l0 = pick.TransformPoint(p0), l1 = pick.TransformPoint(p1), l2 = pick.TransformPoint(p2);
-    if (SameSide(l0.x, l1.x, l2.x) || SameSide(l0.y, l1.y, l2.y))
-        return false;
+    const tVector3d corners[3] = {Scaled(t.corners[0]->GetPosition()), Scaled(t.corners[1]->GetPosition()),
+                                  Scaled(t.corners[2]->GetPosition())};
     double u = 0.0, v = 0.0;
-    if (!PointInTriangle2D(0.0, 0.0, l0.x, l0.y, l1.x, l1.y, l2.x, l2.y, u, v, FLT_EPSILON))
+    if (!RayHitsTriangle(corners, pick, u, v))
         return false;
     const double uf = float(u), vf = float(v);
-    const tVector3f h(p0 + (p1 - p0) * uf + (p2 - p0) * vf);
+    const tVector3f h(corners[0] + (corners[1] - corners[0]) * uf + (corners[2] - corners[0]) * vf);
     const tVector3d hd(h);
     const double depth = pick.At(2, 0) * hd.x + pick.At(2, 1) * hd.y + pick.At(2, 2) * hd.z + pick.At(2, 3);
     if (!(depth > bestDepth))

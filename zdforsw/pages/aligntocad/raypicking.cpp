@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "appkernel/core/containers/trecordview.h"
-#include "appkernel/core/math/meshquerygeometry.h"
+#include "appkernel/core/spatial/rayhitstriangle.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
 
@@ -23,21 +23,14 @@ void PickMeshAlongRay(const cMesh& mesh, const tMatrix34d& placement, const stPi
             cMeshTriangle& t = triangles[i];
             if (scan && (t.IsHidden() || tVector3d(t.normal).Dot(ray.towardsViewer) < 0.0))
                 continue;
-            tVector3d p[3], q[3];
+            tVector3d p[3];
             for (int c = 0; c < 3; ++c)
             {
                 const tVector3d corner(t.corners[c]->GetPosition());
                 p[c] = (placed ? placement.TransformPoint(corner) : corner) * kMillimetresPerMetre;
-                q[c] = ray.rayMillimetres.TransformPoint(p[c]);
             }
-            const bool allRight = q[0].x > 0 && q[1].x > 0 && q[2].x > 0;
-            const bool noneRight = q[0].x <= 0 && q[1].x <= 0 && q[2].x <= 0;
-            const bool allUp = q[0].y > 0 && q[1].y > 0 && q[2].y > 0;
-            const bool noneUp = q[0].y <= 0 && q[1].y <= 0 && q[2].y <= 0;
-            if (allRight || noneRight || allUp || noneUp)
-                continue;
             double u = 0, v = 0;
-            if (!PointInTriangle2D(0, 0, q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, u, v, FLT_EPSILON))
+            if (!RayHitsTriangle(p, ray.rayMillimetres, u, v))
                 continue;
             const tVector3f hit(p[0] + (p[1] - p[0]) * u + (p[2] - p[0]) * v);
             const double depth = ray.rayMillimetres.TransformPoint(tVector3d(hit)).z;

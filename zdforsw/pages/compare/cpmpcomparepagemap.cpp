@@ -203,15 +203,16 @@ void CPMPComparePage::RunCompare(double tolerance)
         // A new tolerance re-colours from the deviations kept for the same points; only points no
         // triangle was found for yet are searched, and only for a wider radius.
         const stComparedPointsPrint print = FingerprintComparedPoints(m_CompareList);
-        const double radius = stCompareChunk::RangeFactor * tolerance;
-        if (m_Deviations.NeedsSearch(print.fingerprint, print.count, radius))
+        // The search radius and the colour range.
+        const double range = stCompareChunk::RangeFactor * tolerance;
+        if (m_Deviations.NeedsSearch(print.fingerprint, print.count, range))
         {
             const std::vector<tVector3f> points = CollectComparedPoints(m_CompareList, print.count);
-            m_Deviations.Search(print.fingerprint, points, *evaluator, radius, m_Chunks, ProcessorCount);
+            m_Deviations.Search(print.fingerprint, points, *evaluator, range, m_Chunks, ProcessorCount);
             m_Chunks.clear();
         }
         std::vector<stCompareColour> colours;
-        const std::uint64_t in = m_Deviations.Colour(tolerance, theApp.m_ColourScheme, colours);
+        const std::uint64_t in = m_Deviations.Colour(tolerance, range, theApp.m_ColourScheme, colours);
 
         // Back onto the scans: red, green and blue only, over their own colours kept aside.
         std::size_t next = 0;
