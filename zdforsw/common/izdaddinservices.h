@@ -20,7 +20,7 @@
 
 class CBitmapHandler;
 class CDocView;
-class CSwDocument;
+class IZDDocument;
 class cGDIPImage;
 class cMeshObject;
 class cOverlayGraphics;
@@ -42,7 +42,7 @@ class IZDAddinServices
 public:
     // ---- Document controllers, one per host document ----
     // The controller of the document; null for none or an empty model.
-    virtual CSwDocument* FindDocument(IModelDoc2* model) const = 0;
+    virtual IZDDocument* FindDocument(IModelDoc2* model) const = 0;
     // -1 when the document has a controller afterwards, 0 when it has none (no model, no active
     // host document, or the controller could not subscribe or attach its views).
     virtual VARIANT_BOOL AttachDocument(IModelDoc2* model) = 0;
@@ -60,7 +60,7 @@ public:
     // ---- The host's active document and its selection ----
     // The active host document and its controller; null when there is none.
     virtual CComPtr<IModelDoc2> GetActiveModel() const = 0;
-    virtual CSwDocument* GetActiveDocument() const = 0;
+    virtual IZDDocument* GetActiveDocument() const = 0;
     // True when the host is busy and commands are not offered: a sketch is being edited (unless
     // ignoreSketch) or a PropertyManager page is open.
     virtual bool GetCommandState(bool ignoreSketch) const = 0;

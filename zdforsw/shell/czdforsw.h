@@ -40,6 +40,7 @@
 #include "platform/win32/messages.h"
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/common/tzdcomclass.h"
+#include "zdforsw/swdocument/cswdocument.h"
 
 #include <array>
 #include <atomic>
@@ -50,7 +51,6 @@
 
 class CBitmapHandler;
 class CDocView;
-class CSwDocument;
 class ISceneObject;
 class ZD_SketchObject;
 class ZD_SubDSurfaceObject;
@@ -156,6 +156,7 @@ public:
     VARIANT_BOOL DetachEventHandlers();
 
     // ---- Document controllers, one per host document, keyed by the document's COM identity ----
+    // (The controllers themselves to the add-in's own code; the interface to what it hands them to.)
     CSwDocument* FindDocument(IModelDoc2* model) const override;
     CSwDocument* FindDocumentOfModel(IDispatch* model) const;
     VARIANT_BOOL AttachDocument(IModelDoc2* model) override;

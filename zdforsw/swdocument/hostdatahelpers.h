@@ -20,7 +20,7 @@
 #include "platform/host/features/ifeature.h"
 #include "platform/host/math/imathutility.h"
 
-class CSwDocument;
+class IZDDocument;
 
 // The folder of the add-in module with a trailing backslash; empty when the module's handle
 // cannot be had.
@@ -43,7 +43,7 @@ void AppendDoubleToSafeArray(std::uint8_t*& cursor, double value);
 
 // The host math point at (x, y, z), made by the document's math utility; empty when the document
 // has none or the host makes no point.
-CComPtr<IMathPoint> CreateHostMathPoint(double x, double y, double z, CSwDocument* document);
+CComPtr<IMathPoint> CreateHostMathPoint(double x, double y, double z, IZDDocument* document);
 // Elements 0, 1 and 2 of a math point's (or vector's) array data; false, leaving x, y and z as
 // they were, when there are fewer or no array utility.
 bool ReadHostMathPointXYZ(IDispatch* point, double& x, double& y, double& z, IArrayUtility* arrays);
