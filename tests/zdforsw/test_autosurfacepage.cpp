@@ -74,7 +74,7 @@ protected:
         ASSERT_NE(m_Page, nullptr);
         m_Host = static_cast<cPropertyManagerPage*>(m_Page->GetHostPage());
         ASSERT_NE(m_Host, nullptr);
-        m_Page->SetSurfacingRun([this](CSwDocument&, cMeshObject&, const stAutoSurfaceOptions& options,
+        m_Page->SetSurfacingRun([this](IZDDocument&, cMeshObject&, const stAutoSurfaceOptions& options,
                                        IProcProgress*) -> ZD_SubDSurfaceObject* {
             m_Runs.push_back(options);
             return m_Fails ? nullptr : MakeGridCage(options.symmetryCode != 0);

@@ -20,7 +20,7 @@
 
 class CBitmapHandler;
 class CDocView;
-class CSwDocument;
+class IZDDocument;
 class IZDDocumentView;
 class IZDImportOptions;
 struct IModelView;
@@ -45,7 +45,7 @@ class IZDAddinServices
 public:
     // ---- Document controllers, one per host document ----
     // The controller of the document; null for none or an empty model.
-    virtual CSwDocument* FindDocument(IModelDoc2* model) const = 0;
+    virtual IZDDocument* FindDocument(IModelDoc2* model) const = 0;
     // -1 when the document has a controller afterwards, 0 when it has none (no model, no active
     // host document, or the controller could not subscribe or attach its views).
     virtual VARIANT_BOOL AttachDocument(IModelDoc2* model) = 0;
@@ -61,14 +61,14 @@ public:
     virtual stClosedPages CancelActivePages() = 0;
     // A new view object for a model view of the controller's document, initialised on it and not
     // yet subscribed; empty when it cannot be made.
-    virtual CComPtr<IZDDocumentView> CreateDocumentView(IModelView* hostView, CSwDocument* document) = 0;
+    virtual CComPtr<IZDDocumentView> CreateDocumentView(IModelView* hostView, IZDDocument* document) = 0;
     // The questions a controller asks the user before it imports a scan.
     virtual IZDImportOptions& GetImportOptions() = 0;
 
     // ---- The host's active document and its selection ----
     // The active host document and its controller; null when there is none.
     virtual CComPtr<IModelDoc2> GetActiveModel() const = 0;
-    virtual CSwDocument* GetActiveDocument() const = 0;
+    virtual IZDDocument* GetActiveDocument() const = 0;
     // True when the host is busy and commands are not offered: a sketch is being edited (unless
     // ignoreSketch) or a PropertyManager page is open.
     virtual bool GetCommandState(bool ignoreSketch) const = 0;

@@ -8,7 +8,7 @@
 #include "appservices/tsimplesingleton.h"
 #include "platform/mfc/ddx.h"
 #include "zdforsw/application/dialogtranslation.h"
-#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/common/izddocument.h"
 
 namespace
 {
@@ -18,7 +18,7 @@ constexpr std::uint8_t kAlongNormals = 0;
 
 } // namespace
 
-CThickenSubDDialog::CThickenSubDDialog(CSwDocument* document, ST_CSubDSurface* surface, CWnd* parent)
+CThickenSubDDialog::CThickenSubDDialog(IZDDocument* document, ST_CSubDSurface* surface, CWnd* parent)
     : CDialog(kTemplate, parent), m_pDocument(document), m_pSurface(surface)
 {
     RegisterDialogTemplates();

@@ -11,7 +11,7 @@
 #include "subd/model/stcsubdsurface.h"
 #include "zdforsw/common/dialogtemplates.h"
 
-class CSwDocument;
+class IZDDocument;
 
 class CThickenSubDDialog : public CDialog
 {
@@ -23,7 +23,7 @@ public:
     static constexpr int kPreview = 1106;
 
     // document and surface: not owned, outlive the dialog.
-    CThickenSubDDialog(CSwDocument* document, ST_CSubDSurface* surface, CWnd* parent = nullptr);
+    CThickenSubDDialog(IZDDocument* document, ST_CSubDSurface* surface, CWnd* parent = nullptr);
 
     double m_Thickness = 0.0;
     std::int32_t m_Outward = 0;
@@ -36,7 +36,7 @@ protected:
 private:
     void Preview();
 
-    CSwDocument* m_pDocument;
+    IZDDocument* m_pDocument;
     ST_CSubDSurface* m_pSurface;
     std::unique_ptr<ST_CSubDSurface> m_pBackup;
     bool m_bChanged = false;

@@ -2,9 +2,9 @@
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/features/cmacrofeatures.h"
 #include "zdforsw/features/macrofeaturehost.h"
-#include "zdforsw/swdocument/cswdocument.h"
 
 namespace
 {

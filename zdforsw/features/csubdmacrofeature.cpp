@@ -7,10 +7,10 @@
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "zdforsw/application/czdwprocessinterface.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/features/cmacrofeatures.h"
 #include "zdforsw/features/macrofeaturehost.h"
 #include "zdforsw/swdocument/cfreeformrevisions.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/hostbsplinesurfaces.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
@@ -21,7 +21,7 @@ namespace
 constexpr long kSewingOption = 2;
 constexpr double kSewingTolerance = 1e-6;
 
-ZD_SubDSurfaceObject* FindFreeformObject(CSwDocument& document, const std::wstring& id)
+ZD_SubDSurfaceObject* FindFreeformObject(IZDDocument& document, const std::wstring& id)
 {
     cScene& scene = document.GetScene();
     if (auto* found = dynamic_cast<ZD_SubDSurfaceObject*>(scene.FindObjectByID(id, true)))
@@ -75,7 +75,7 @@ HRESULT CSubDMacroFeature::Regenerate(IDispatch* app, IDispatch* modelDoc, IDisp
     CComQIPtr<IMacroFeatureData> data(definition);
 
     IZDAddinServices* addin = application ? FindLoadedAddin(application) : nullptr;
-    CSwDocument* document = addin && model ? addin->FindDocument(model) : nullptr;
+    IZDDocument* document = addin && model ? addin->FindDocument(model) : nullptr;
     ZD_SubDSurfaceObject* object = document ? FindFreeformObject(*document, GetFeatureZdID(pFeature)) : nullptr;
     ZD_SubDSurface* surface = object ? object->GetData() : nullptr;
     if (!surface)

@@ -6,7 +6,7 @@
 #include "platform/host/application/isldworks.h"
 #include "platform/host/documents/imodeldoc.h"
 
-class CSwDocument;
+class IZDDocument;
 class IZDAddinServices;
 
 struct stMacroFeatureHost
@@ -14,7 +14,7 @@ struct stMacroFeatureHost
     CComPtr<ISldWorks> application;
     CComPtr<IModelDoc2> model;
     IZDAddinServices* addin = nullptr;
-    CSwDocument* document = nullptr;
+    IZDDocument* document = nullptr;
 };
 
 // S_OK with every field set when the model is a part with a controller. S_FALSE otherwise: for a

@@ -2,9 +2,9 @@
 
 #include "appservices/localisedformat.h"
 #include "platform/mfc/afxstr.h"
-#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/common/izddocument.h"
 
-std::wstring DeviationRangeText(CSwDocument* controller, double tolerance, double factor)
+std::wstring DeviationRangeText(IZDDocument* controller, double tolerance, double factor)
 {
     const double range = factor * (controller ? controller->GetLengthUnitConversionFactor(tolerance) : tolerance);
     const std::wstring unit = controller ? controller->GetLengthUnitString() : std::wstring(L"m");

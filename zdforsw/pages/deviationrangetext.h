@@ -5,8 +5,8 @@
 // English one's arguments.
 #include <string>
 
-class CSwDocument;
+class IZDDocument;
 
-std::wstring DeviationRangeText(CSwDocument* controller, double tolerance, double factor);
+std::wstring DeviationRangeText(IZDDocument* controller, double tolerance, double factor);
 // The share of points in tolerance under the bar: "In Tolerance: 12.345%".
 std::wstring InToleranceText(double percentage);

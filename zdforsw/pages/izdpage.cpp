@@ -8,10 +8,10 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/common/textarray.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/handlers/tpmphandler.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/updates/updateendpoints.h"
 #include "zdforsw/views/cdocview.h"
 
@@ -121,7 +121,7 @@ void IZDPage::RefreshView(int level)
         model->GraphicsRedraw2();
         return;
     }
-    CSwDocument* controller = m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
+    IZDDocument* controller = m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
     if (CDocView* view = controller ? controller->GetActiveDocView() : nullptr)
     {
         // Dirty first: the redraw below may run the view's passes at once.

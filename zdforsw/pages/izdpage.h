@@ -33,8 +33,8 @@
 #include "render/manipulator/czdwidget.h"
 #include "render/pick/pickcolour.h"
 #include "render/view/czdwtransformation.h"
+#include "zdforsw/common/stsceneobjectlocation.h"
 #include "zdforsw/pages/handlers/ipagecallbacks.h"
-#include "zdforsw/swdocument/stsceneobjectlocation.h"
 
 #include <string>
 #include <vector>

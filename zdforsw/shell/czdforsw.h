@@ -41,6 +41,7 @@
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/dialogs/cimportoptionsdialogs.h"
+#include "zdforsw/swdocument/cswdocument.h"
 
 #include <array>
 #include <atomic>
@@ -51,7 +52,6 @@
 
 class CBitmapHandler;
 class CDocView;
-class CSwDocument;
 class ISceneObject;
 class ZD_SketchObject;
 class ZD_SubDSurfaceObject;
@@ -158,11 +158,12 @@ public:
     VARIANT_BOOL DetachEventHandlers();
 
     // ---- Document controllers, one per host document, keyed by the document's COM identity ----
+    // (The controllers themselves to the add-in's own code; the interface to what it hands them to.)
     CSwDocument* FindDocument(IModelDoc2* model) const override;
     CSwDocument* FindDocumentOfModel(IDispatch* model) const;
     VARIANT_BOOL AttachDocument(IModelDoc2* model) override;
     VARIANT_BOOL DetachDocument(IModelDoc2* model) override;
-    CComPtr<IZDDocumentView> CreateDocumentView(IModelView* hostView, CSwDocument* document) override;
+    CComPtr<IZDDocumentView> CreateDocumentView(IModelView* hostView, IZDDocument* document) override;
     IZDImportOptions& GetImportOptions() override { return m_ImportOptions; }
     // Attaches every open document without a controller and lets the others attach new views;
     // E_FAIL, stopping there, when one is refused.

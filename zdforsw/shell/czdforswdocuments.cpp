@@ -100,7 +100,7 @@ CSwDocument* CZDForSW::FindDocumentOfModel(IDispatch* model) const
     return FindDocument(document);
 }
 
-CComPtr<IZDDocumentView> CZDForSW::CreateDocumentView(IModelView* hostView, CSwDocument* document)
+CComPtr<IZDDocumentView> CZDForSW::CreateDocumentView(IModelView* hostView, IZDDocument* document)
 {
     CComObject<CDocView>* created = nullptr;
     if (FAILED(CComObject<CDocView>::CreateInstance(&created)))

@@ -199,10 +199,14 @@ tMatrix34d CSwDocument::ComponentPlacement(IComponent2* component)
     return GetComponentPlacement(component, m_iArrayUtility);
 }
 
+CSwDocument* CSwDocument::FindController(IZDAddinServices* addin, IModelDoc2* model)
+{
+    return addin && model ? static_cast<CSwDocument*>(addin->FindDocument(model)) : nullptr;
+}
+
 CSwDocument* CSwDocument::ControllerOf(IComponent2* component)
 {
-    const CComPtr<IModelDoc2> model = GetComponentModel(component);
-    return model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
+    return FindController(m_pAddin, GetComponentModel(component));
 }
 
 void CSwDocument::GetDocumentScenes(std::vector<cScene*>& scenes)

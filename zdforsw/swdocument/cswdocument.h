@@ -8,7 +8,8 @@
 // The add-in object creates it (never through its class object), attaches it to its model and
 // keeps it in its document map with one reference; it leaves that map when its document is
 // destroyed and no other open document still shows its scan data. Everything runs on the host's
-// user-interface thread.
+// user-interface thread. What the pages, views, macro features and dialogs call is IZDDocument's
+// (zdforsw/common/izddocument.h), where those calls are described; they are marked override here.
 //
 // Where its code is (this folder):
 //   cswdocument.cpp                 attaching and detaching; look-ups, bounding box, units
@@ -42,10 +43,10 @@
 #include "platform/host/math/imathutility.h"
 #include "platform/host/views/imodelview.h"
 #include "sceneobjects/document/cscene.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/swdocument/cfreeformrevisions.h"
 #include "zdforsw/swdocument/izddocumentview.h"
-#include "zdforsw/swdocument/stsceneobjectlocation.h"
 
 class CDocView;
 class IZDAddinServices;
@@ -67,7 +68,8 @@ struct stHandedScene
 class CSwDocument : public tZDComClass<CSwDocument, ISwDocument, &CLSID_SwDocument, 106>,
                     public IDispEventImpl<1, CSwDocument, &DIID_DPartDocEvents, &LIBID_SldWorks, 14, 0>,
                     public IDispEventImpl<2, CSwDocument, &DIID_DAssemblyDocEvents, &LIBID_SldWorks, 14, 0>,
-                    public IDispEventImpl<3, CSwDocument, &DIID_DDrawingDocEvents, &LIBID_SldWorks, 14, 0>
+                    public IDispEventImpl<3, CSwDocument, &DIID_DDrawingDocEvents, &LIBID_SldWorks, 14, 0>,
+                    public IZDDocument
 {
 public:
     using tPartSink = IDispEventImpl<1, CSwDocument, &DIID_DPartDocEvents, &LIBID_SldWorks, 14, 0>;
@@ -183,8 +185,7 @@ public:
     // View objects for the model's views that have none: 0 when the host has no active document
     // or a view cannot be attached, else the last attachment's result (-1 when none was needed).
     long AttachActiveViews();
-    // Called by a view object as it detaches; a view that is not in the map is ignored. -1.
-    long RemoveDocView(IModelView* hostView);
+    long RemoveDocView(IModelView* hostView) override;
     // Detaches the view objects; then, unless the document is a part that another open document
     // still uses (answer false, everything kept) or evenWhenUsed, unsubscribes, resets and leaves
     // the add-in's document map (answer true). False, after the views, for an unknown kind.
@@ -194,74 +195,58 @@ public:
     // Forgets the loaded scene: the scene-loaded and stored-scene-unreadable flags, the
     // highlighted section, every page's document state, the scene and the component cache.
     void Reset();
+    // The controller of the model among the add-in's documents (every IZDDocument the add-in
+    // hands out is one); null without add-in, model or controller.
+    static CSwDocument* FindController(IZDAddinServices* addin, IModelDoc2* model);
 
     // ---- Queries ----
-    cScene& GetScene() { return m_Scene; }
-    // The freeform cages kept for the host's undo and redo of Edit Model's OK.
-    cFreeformRevisions& GetFreeformRevisions() { return m_FreeformRevisions; }
-    IModelDoc2* GetModel() const { return m_iModel; }
-    IZDAddinServices* GetAddin() const { return m_pAddin; }
+    cScene& GetScene() override { return m_Scene; }
+    cFreeformRevisions& GetFreeformRevisions() override { return m_FreeformRevisions; }
+    IModelDoc2* GetModel() const override { return m_iModel; }
+    IZDAddinServices* GetAddin() const override { return m_pAddin; }
     long GetDocumentKind() const { return m_lDocumentKind; }
     bool IsPart() const { return m_lDocumentKind == swDocPART; }
     bool IsAssembly() const { return m_lDocumentKind == swDocASSEMBLY; }
     bool IsDrawing() const { return m_lDocumentKind == swDocDRAWING; }
-    IMathUtility* GetMathUtility() const { return m_iMathUtility; }
-    IArrayUtility* GetArrayUtility() const { return m_iArrayUtility; }
+    IMathUtility* GetMathUtility() const override { return m_iMathUtility; }
+    IArrayUtility* GetArrayUtility() const override { return m_iArrayUtility; }
     std::size_t GetDocViewCount() const { return m_OpenModelViews.size(); }
-    // The view object of the model's active view; null when there is none.
-    CDocView* GetActiveDocView() const;
-    // Brings the display levels of the document's point clouds up to date: the largest level
-    // index, -1 when the document has no point cloud.
-    long UpdatePointCloudOctrees();
+    CDocView* GetActiveDocView() const override;
+    long UpdatePointCloudOctrees() override;
     bool IsSceneLoaded() const { return m_bSceneLoaded != 0; }
     // Keeps the storage reader from reading (an assembly whose parts have read theirs).
     void SetSceneLoaded() { m_bSceneLoaded = 1; }
-    bool IsImportInProgress() const { return m_bImportInProgress != 0; }
+    bool IsImportInProgress() const override { return m_bImportInProgress != 0; }
     void SetImportInProgress(bool on) { m_bImportInProgress = on ? 1 : 0; }
-    ISceneObject* GetHighlightedSection() const { return m_pHighlightedSection; }
-    void ClearHighlightedSection() { m_pHighlightedSection = nullptr; }
-    bool IsInstantCompareOn() const { return m_bInstantCompare != 0; }
+    ISceneObject* GetHighlightedSection() const override { return m_pHighlightedSection; }
+    void ClearHighlightedSection() override { m_pHighlightedSection = nullptr; }
+    bool IsInstantCompareOn() const override { return m_bInstantCompare != 0; }
     // Half-width of the instant compare's in-tolerance band, in metres.
     double GetInstantCompareTolerance() const { return m_dInstantCompareTolerance; }
-    void SetInstantCompareTolerance(double metres) { m_dInstantCompareTolerance = metres; }
+    void SetInstantCompareTolerance(double metres) override { m_dInstantCompareTolerance = metres; }
 
     // This document's scene, then for an assembly the scene of every component part that has a
     // controller (hidden ones too, once per use).
     void GetDocumentScenes(std::vector<cScene*>& scenes);
-    // This document's objects at the identity, then for an assembly the objects of every shown
-    // component at that component's placement (once per use); a hidden component and everything
-    // below it contribute nothing.
-    void GetAllSceneObjects(std::vector<stSceneObjectLocation>& out);
-    // The objects of GetAllSceneObjects that the views draw: those whose feature the user has
-    // hidden or suppressed are left out, as the host leaves out such a feature's bodies.
-    void GetShownSceneObjects(std::vector<stSceneObjectLocation>& out);
+    void GetAllSceneObjects(std::vector<stSceneObjectLocation>& out) override;
+    void GetShownSceneObjects(std::vector<stSceneObjectLocation>& out) override;
     // False for an object whose host feature is hidden or suppressed.
     bool IsShownByItsFeature(ISceneObject* object);
-    // The object of one of the system's macro features, searched in the document scenes in order;
-    // null for an empty feature or none.
-    ISceneObject* FindSceneObjectForFeature(IFeature* feature);
-    // The host feature linked to the object in the first document scene whose feature table has
-    // it; empty when none does.
-    void FindFeatureForSceneObject(CComPtr<IFeature>& feature, ISceneObject* object);
-    // The box of the shown scan data (what the views draw, a hidden or suppressed feature's object
-    // left out); each component part's box enters as the cube around the sphere that encloses it at
-    // the component's placement, so any rotation stays inside. Hidden components count.
-    void GetBoundingBox(tAlignedBBox<float>& box);
+    ISceneObject* FindSceneObjectForFeature(IFeature* feature) override;
+    void FindFeatureForSceneObject(CComPtr<IFeature>& feature, ISceneObject* object) override;
+    void GetBoundingBox(tAlignedBBox<float>& box) override;
     // Gives the host the box of what the document draws, so that its extent and zoom-to-fit hold it.
     HRESULT HandBoundingBoxToHost();
-    // Hands the box to the host's graphics extent (an empty box clears it).
-    void UpdateHostGraphicsBox(const tAlignedBBox<float>& box);
-    void RedrawModelViews();
+    void UpdateHostGraphicsBox(const tAlignedBBox<float>& box) override;
+    void RedrawModelViews() override;
     // Makes the component parts of an assembly load their scan data (storage, then backups), for
     // every part whose scene is not loaded yet, all the way down.
     void AttachComponents(IComponent2* component);
     // Flags this document, and each component part holding one of the objects, as modified.
     void MarkModifiedForObjects(const std::set<ISceneObject*>& objects);
-    // Metres to the document's length unit and back, and the unit's name; the value unchanged
-    // (empty text) without a model or unit.
-    double GetLengthUnitConversionFactor(double value);
-    double GetLengthConversionFactor(double value);
-    std::wstring GetLengthUnitString();
+    double GetLengthUnitConversionFactor(double value) override;
+    double GetLengthConversionFactor(double value) override;
+    std::wstring GetLengthUnitString() override;
 
     // ---- Document data ----
     // Backup files beside a part: <folder><prefix>_<object title>.hvn per mesh, point cloud and
@@ -338,18 +323,12 @@ public:
     void SetInstantCompare(bool on);
 
     // ---- Macro features ----
-    // The feature that stands for a mesh, a point cloud, a cross-section or a freeform object in
-    // the feature tree; empty when none was made. The caller enters it in the scene's feature table.
-    CComPtr<IFeature> CreateMeshMacroFeature(ISceneObject* object, const std::wstring& name);
-    CComPtr<IFeature> CreatePointCloudMacroFeature(ISceneObject* object);
-    CComPtr<IFeature> CreateCrossSectionMacroFeature(ISceneObject* object);
-    CComPtr<IFeature> CreateSubDMacroFeature(ISceneObject* object);
-    // A new scan object into the scene with the scene's draw options for its kind; false (the
-    // object still the caller's) when the scene refuses it.
-    bool AddNewSceneObject(ISceneObject* object);
-    // Enters the object's feature in the scene's feature table; an empty feature gives an entry
-    // that stands for none.
-    void SetSceneObjectFeature(ISceneObject* object, IFeature* feature);
+    CComPtr<IFeature> CreateMeshMacroFeature(ISceneObject* object, const std::wstring& name) override;
+    CComPtr<IFeature> CreatePointCloudMacroFeature(ISceneObject* object) override;
+    CComPtr<IFeature> CreateCrossSectionMacroFeature(ISceneObject* object) override;
+    CComPtr<IFeature> CreateSubDMacroFeature(ISceneObject* object) override;
+    bool AddNewSceneObject(ISceneObject* object) override;
+    void SetSceneObjectFeature(ISceneObject* object, IFeature* feature) override;
 
     // ---- Meshes from host geometry (each a new mesh object with a macro feature "Mesh") ----
     // The displayed facets of a selected mesh body, welded at 0.0001 mm (graphics body) or with
@@ -379,15 +358,10 @@ public:
     // feature, the view zoomed to fit: false (the scene as it was) when the template cannot be read
     // or no feature was made.
     bool LoadTemplate(const std::wstring& path);
-    // A new freeform object into the scene with the scene's draw options and its "Quad Surface"
-    // feature entered in the feature table: the feature, or empty when the scene refused the
-    // object or the host made no feature (the object is then out of the scene, still the caller's).
-    CComPtr<IFeature> AddFreeformObject(ZD_SubDSurfaceObject* object);
-    // The automatic freeform of the scan with the page's values (see RunAutoFreeform): a new
-    // freeform object that is not in the scene and belongs to the caller, or null. A failed run
-    // shows the support message with the diagnostic line; without a scan nothing is shown.
+    CComPtr<IFeature> AddFreeformObject(ZD_SubDSurfaceObject* object) override;
     ZD_SubDSurfaceObject* RunAutoSurfacing(cMeshObject* scan, std::int32_t targetQuadCount, std::int32_t quality,
-                                           std::int32_t symmetry, std::uint8_t optionFlag, IProcProgress* progress);
+                                           std::int32_t symmetry, std::uint8_t optionFlag,
+                                           IProcProgress* progress) override;
 
 private:
     struct stOpenView

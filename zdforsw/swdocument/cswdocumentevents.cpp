@@ -221,7 +221,7 @@ HRESULT CSwDocument::LoadComponentDocument(IDispatch* object, long state)
         return S_OK;
     if (!m_pAddin->FindDocument(model))
         m_pAddin->AttachDocument(model);
-    if (CSwDocument* part = m_pAddin->FindDocument(model))
+    if (CSwDocument* part = FindController(m_pAddin, model))
         part->LoadStorageAndBackup();
     return S_OK;
 }

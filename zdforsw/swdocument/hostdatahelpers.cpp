@@ -7,8 +7,8 @@
 #include "platform/com/variant.h"
 #include "platform/mfc/modulestate.h"
 #include "platform/win32/module.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/swdocument/chostscenefeature.h"
-#include "zdforsw/swdocument/cswdocument.h"
 
 namespace
 {
@@ -80,7 +80,7 @@ void AppendDoubleToSafeArray(std::uint8_t*& cursor, double value)
     cursor += sizeof(double);
 }
 
-CComPtr<IMathPoint> CreateHostMathPoint(double x, double y, double z, CSwDocument* document)
+CComPtr<IMathPoint> CreateHostMathPoint(double x, double y, double z, IZDDocument* document)
 {
     CComPtr<IMathPoint> point;
     IMathUtility* utility = document ? document->GetMathUtility() : nullptr;

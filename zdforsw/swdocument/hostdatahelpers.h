@@ -20,7 +20,7 @@
 #include "platform/host/features/ifeature.h"
 #include "platform/host/math/imathutility.h"
 
-class CSwDocument;
+class IZDDocument;
 
 // Asks the host for a new document from its default part template (paper size 0, width and
 // height 0.0); the new part becomes the host's active document.
@@ -40,7 +40,7 @@ void AppendDoubleToSafeArray(std::uint8_t*& cursor, double value);
 
 // The host math point at (x, y, z), made by the document's math utility; empty when the document
 // has none or the host makes no point.
-CComPtr<IMathPoint> CreateHostMathPoint(double x, double y, double z, CSwDocument* document);
+CComPtr<IMathPoint> CreateHostMathPoint(double x, double y, double z, IZDDocument* document);
 // Elements 0, 1 and 2 of a math point's (or vector's) array data; false, leaving x, y and z as
 // they were, when there are fewer or no array utility.
 bool ReadHostMathPointXYZ(IDispatch* point, double& x, double& y, double& z, IArrayUtility* arrays);

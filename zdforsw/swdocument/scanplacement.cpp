@@ -5,9 +5,9 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/deviationreevaluation.h"
-#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/common/izddocument.h"
 
-void TransformScan(ISceneObject& scan, const tMatrix34d& transformation, CSwDocument* document)
+void TransformScan(ISceneObject& scan, const tMatrix34d& transformation, IZDDocument* document)
 {
     scan.Transform(&transformation);
     if (auto* mesh = dynamic_cast<cMeshObject*>(&scan))
@@ -21,7 +21,7 @@ void TransformScan(ISceneObject& scan, const tMatrix34d& transformation, CSwDocu
         UpdateDocumentScanBox(*document);
 }
 
-void UpdateDocumentScanBox(CSwDocument& document)
+void UpdateDocumentScanBox(IZDDocument& document)
 {
     tAlignedBBox<float> box;
     document.GetBoundingBox(box);

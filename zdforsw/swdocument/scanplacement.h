@@ -7,7 +7,7 @@
 #include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/mesh/cmesh.h"
 
-class CSwDocument;
+class IZDDocument;
 class ISceneObject;
 class cMeshObject;
 
@@ -16,10 +16,10 @@ class cMeshObject;
 // display status is rebuilt and an attached point evaluator gets its tree rebuilt in the
 // background for the new positions. Then the document's scan box goes to the host and the host
 // redraws. Without a document only the scan moves.
-void TransformScan(ISceneObject& scan, const tMatrix34d& transformation, CSwDocument* document);
+void TransformScan(ISceneObject& scan, const tMatrix34d& transformation, IZDDocument* document);
 
 // The document's scan box to the host, then the host's graphics redrawn.
-void UpdateDocumentScanBox(CSwDocument& document);
+void UpdateDocumentScanBox(IZDDocument& document);
 
 // The mesh object's payload becomes `mesh` and the old one is deleted. Whatever held on to the old
 // mesh goes with it: a point evaluator (its tree points at the old triangles) is stopped and

@@ -2,7 +2,7 @@
 
 #include "platform/host/features/ifeature.h"
 #include "zdforsw/common/izdaddinservices.h"
-#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/swdocument/hostcomponents.h"
 
 namespace
@@ -51,7 +51,7 @@ CComPtr<IPartDoc> GetPrimitiveTargetDocument(CComPtr<IModelDoc2> model, tMatrix3
     if (!target)
         return {};
     IZDAddinServices* addin = FindLoadedAddin(GetSldWorks(nullptr));
-    CSwDocument* controller = addin ? addin->FindDocument(model) : nullptr;
+    IZDDocument* controller = addin ? addin->FindDocument(model) : nullptr;
     if (controller)
         FindComponentOfDocument(GetRootComponent(model), target, placement, componentName,
                                 controller->GetArrayUtility());

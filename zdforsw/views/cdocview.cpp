@@ -7,8 +7,8 @@
 
 #include "zdforsw/common/eventsinkversion.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/image/cgdipimage.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 #include "zdforsw/views/cmousehandler.h"
 
@@ -43,7 +43,7 @@ CDocView::~CDocView()
     delete m_pImage;
 }
 
-void CDocView::Init(IZDAddinServices* addin, IModelView* hostView, CSwDocument* document)
+void CDocView::Init(IZDAddinServices* addin, IModelView* hostView, IZDDocument* document)
 {
     m_pAddin = addin;
     m_pDocument = document;

@@ -17,14 +17,14 @@
 #include "platform/host/views/imodelview.h"
 #include "render/cheadlessglrenderer.h"
 #include "render/view/czdwtransformation.h"
+#include "zdforsw/common/stsceneobjectlocation.h"
 #include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/swdocument/izddocumentview.h"
-#include "zdforsw/swdocument/stsceneobjectlocation.h"
 #include "zdforsw/views/cglbitmapcanvas.h"
 #include "zdforsw/views/viewdrawroutines.h"
 
 class CMouseHandler;
-class CSwDocument;
+class IZDDocument;
 class IZDAddinServices;
 class cGDIPImage;
 
@@ -79,7 +79,7 @@ public:
     // ---- Life cycle ----
     // Keeps the add-in, the host view (one reference, the controller's map entry) and the
     // controller, and reads the view's transformation (identity when the host gives none).
-    void Init(IZDAddinServices* addin, IModelView* hostView, CSwDocument* document);
+    void Init(IZDAddinServices* addin, IModelView* hostView, IZDDocument* document);
     // Subscribes to the host view, then creates the mouse-event object on the view's mouse and
     // attaches the renderer to the view's window. False, with nothing set up, when there is no
     // host view or it refuses the subscription of the view or of its mouse.
@@ -146,7 +146,7 @@ public:
 
     IModelView* GetHostView() const { return m_iModelView; }
     IZDAddinServices* GetAddin() const { return m_pAddin; }
-    CSwDocument* GetDocument() const { return m_pDocument; }
+    IZDDocument* GetDocument() const { return m_pDocument; }
     CMouseHandler* GetMouseHandler() const { return m_pMouseHandler; }
     const cZDWTransformation& GetTransformation() const { return m_Transformation; }
     cGLRenderer& GetRenderer() { return m_Renderer; }
@@ -173,7 +173,7 @@ private:
     void DrawPagesOverlay();
 
     IZDAddinServices* m_pAddin = nullptr;
-    CSwDocument* m_pDocument = nullptr;
+    IZDDocument* m_pDocument = nullptr;
     CComPtr<IDispatch> m_iMouse;
     CMouseHandler* m_pMouseHandler = nullptr;
     bool m_bDirty = false;

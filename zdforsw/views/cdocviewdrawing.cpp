@@ -21,7 +21,7 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/crefreshscreenthread.h"
 #include "zdforsw/common/izdaddinservices.h"
-#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/views/cdocview.h"
 #include "zdforsw/views/cglclipboxstate.h"
 #include "zdforsw/views/coarsemeshdrawing.h"
@@ -54,7 +54,7 @@ void ResolveGLOnce()
 bool UseHardwareRendering() { return theApp.m_HardwareRendering; }
 
 // The scene objects whose features the host has selected.
-std::set<ISceneObject*> SelectedObjects(CSwDocument& document)
+std::set<ISceneObject*> SelectedObjects(IZDDocument& document)
 {
     std::set<ISceneObject*> selected;
     CComPtr<IDispatch> manager;

@@ -6,7 +6,7 @@
 #include "pagegeometry/selection/meshraypick.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/common/izdaddinservices.h"
-#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/views/cdocview.h"
 #include "zdforsw/views/cglclipboxstate.h"
 

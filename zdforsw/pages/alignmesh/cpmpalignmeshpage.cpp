@@ -19,8 +19,8 @@
 #include "zdforsw/common/addinmessages.h"
 #include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/common/textarray.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/scanplacement.h"
 #include "zdforsw/views/cdocview.h"
 
@@ -270,7 +270,7 @@ stAlignReference CPMPAlignMeshPage::GetSelectedReference(int box)
     if (!model)
         return {};
     const CComPtr<IDispatch> entity = FindBoxEntity(model, m_iBoxes[box]);
-    CSwDocument* document = m_pAddin->FindDocument(model);
+    IZDDocument* document = m_pAddin->FindDocument(model);
     return ReadAlignReference(entity, document ? document->GetMathUtility() : nullptr);
 }
 
@@ -411,7 +411,7 @@ void CPMPAlignMeshPage::AlignToViewport()
 {
     Reset(false);
     CComPtr<IModelDoc2> model = m_pAddin ? m_pAddin->GetActiveModel() : nullptr;
-    CSwDocument* document = model ? m_pAddin->FindDocument(model) : nullptr;
+    IZDDocument* document = model ? m_pAddin->FindDocument(model) : nullptr;
     CDocView* view = document ? document->GetActiveDocView() : nullptr;
     if (!view)
         return;
@@ -451,7 +451,7 @@ void CPMPAlignMeshPage::Draw(int pass, const cZDWTransformation& view)
 HRESULT CPMPAlignMeshPage::Commit()
 {
     CComPtr<IModelDoc2> model = m_pAddin ? m_pAddin->GetActiveModel() : nullptr;
-    CSwDocument* document = model ? m_pAddin->FindDocument(model) : nullptr;
+    IZDDocument* document = model ? m_pAddin->FindDocument(model) : nullptr;
     ISceneObject* scan =
         m_pTargetMesh ? static_cast<ISceneObject*>(m_pTargetMesh) : static_cast<ISceneObject*>(m_pPointCloud);
     if (!scan || m_PageTransformation.IsIdentity(DBL_EPSILON))

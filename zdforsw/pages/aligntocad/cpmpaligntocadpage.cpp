@@ -12,8 +12,8 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/scanplacement.h"
 
@@ -353,7 +353,7 @@ HRESULT CPMPAlignToCADPage::OnButtonPress(long id)
 
 void CPMPAlignToCADPage::ApplyTypedOffsets()
 {
-    CSwDocument* document = ActiveController();
+    IZDDocument* document = ActiveController();
     if (!document || !document->GetActiveDocView())
         return;
     ISceneObject* scans[2] = {m_pTargetMesh, m_pPointCloud};
@@ -393,7 +393,7 @@ void CPMPAlignToCADPage::TakeFineAlignTolerance()
 
 // ---- The scan and the document ----
 
-void CPMPAlignToCADPage::MoveScan(const tMatrix34d& t, CSwDocument* document)
+void CPMPAlignToCADPage::MoveScan(const tMatrix34d& t, IZDDocument* document)
 {
     ISceneObject* scan = m_pTargetMesh ? static_cast<ISceneObject*>(m_pTargetMesh) : m_pPointCloud;
     if (!scan)
@@ -402,14 +402,14 @@ void CPMPAlignToCADPage::MoveScan(const tMatrix34d& t, CSwDocument* document)
     m_Pose = t * m_Pose;
 }
 
-CSwDocument* CPMPAlignToCADPage::ActiveController() const
+IZDDocument* CPMPAlignToCADPage::ActiveController() const
 {
     return m_pAddin ? m_pAddin->FindDocument(m_pAddin->GetActiveModel()) : nullptr;
 }
 
 CDocView* CPMPAlignToCADPage::ActiveDocView() const
 {
-    CSwDocument* document = ActiveController();
+    IZDDocument* document = ActiveController();
     return document ? document->GetActiveDocView() : nullptr;
 }
 
@@ -421,7 +421,7 @@ void CPMPAlignToCADPage::RedrawActiveDocument() const
 
 void CPMPAlignToCADPage::RefreshAfterPlacement()
 {
-    if (CSwDocument* document = ActiveController())
+    if (IZDDocument* document = ActiveController())
     {
         UpdateDocumentScanBox(*document);
         ShowWidget(true);

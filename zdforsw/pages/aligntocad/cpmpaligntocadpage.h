@@ -34,7 +34,7 @@
 #include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
 
-class CSwDocument;
+class IZDDocument;
 
 // One picked point, in model units; isRefPoint 1 on the CAD side (a body of the part or another
 // shown mesh), 0 on the page's scan.
@@ -218,11 +218,11 @@ private:
     };
 
     void AddControls();
-    CSwDocument* ActiveController() const;
+    IZDDocument* ActiveController() const;
     CDocView* ActiveDocView() const;
     void RedrawActiveDocument() const;
     // The scan moved by T: through the document, with the pose since activation kept up to date.
-    void MoveScan(const tMatrix34d& t, CSwDocument* document);
+    void MoveScan(const tMatrix34d& t, IZDDocument* document);
     // Puts the mesh of the snapshot back into the scan, then the document's box and the views.
     void RestoreMesh(const stSnapshot& snapshot);
     void RestoreCloudPlacement(const stSnapshot& snapshot);

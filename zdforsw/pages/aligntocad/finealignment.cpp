@@ -9,9 +9,9 @@
 #include "platform/mfc/messagebox.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/aligntocad/centredbestfit.h"
 #include "zdforsw/pages/aligntocad/workingcopy.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
 
@@ -79,7 +79,7 @@ void ReportFailure()
 
 std::unique_ptr<cMesh> CPMPAlignToCADPage::BuildReferenceMesh(bool includeOtherMeshes) const
 {
-    CSwDocument* document = ActiveController();
+    IZDDocument* document = ActiveController();
     if (!document)
         return nullptr;
     auto ref = std::make_unique<cMesh>();

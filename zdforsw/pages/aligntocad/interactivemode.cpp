@@ -7,8 +7,8 @@
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/alignmesh/alignmeshreference.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace
@@ -43,7 +43,7 @@ void CPMPAlignToCADPage::ShowWidget(bool resetHandle)
 void CPMPAlignToCADPage::UpdateReference()
 {
     CComQIPtr<IPropertyManagerPageSelectionbox> box{m_Controls[kReference]};
-    CSwDocument* document = ActiveController();
+    IZDDocument* document = ActiveController();
     const CComPtr<IDispatch> entity = FindBoxEntity(m_pAddin ? m_pAddin->GetActiveModel().p : nullptr, box.p);
     const stAlignReference reference = ReadAlignReference(entity, document ? document->GetMathUtility() : nullptr);
     const bool axis = reference.kind == eAlignReferenceKind::Axis;

@@ -9,7 +9,6 @@
 #include "render/overlay/axistripod.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/common/izdaddinservices.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace

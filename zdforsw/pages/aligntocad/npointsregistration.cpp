@@ -12,8 +12,8 @@
 #include "render/overlay/windowglyphs.h"
 #include "render/scene/glshapes.h"
 #include "scene/cmeshobject.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/aligntocad/raypicking.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
 #include "zdforsw/views/cdocview.h"
@@ -83,7 +83,7 @@ stPickHit CPMPAlignToCADPage::PickAlongRay(const tMatrix34d& rayFrame, bool skip
     cMesh* scan = m_pTargetMesh ? m_pTargetMesh->GetMesh() : nullptr;
     if (!skipScan && scan)
         PickMeshAlongRay(*scan, identity, ray, true, true, best);
-    CSwDocument* document = ActiveController();
+    IZDDocument* document = ActiveController();
     if (!skipReference && document)
     {
         if (CComQIPtr<IPartDoc> part{document->GetModel()})

@@ -6,7 +6,7 @@
 #include "platform/host/documents/imodeldoc.h"
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
-#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
 #include "zdforsw/views/cdocview.h"
@@ -40,7 +40,7 @@ tVector3d CPMPAlignToCADPage::GetScanCentre() const
 tVector3d CPMPAlignToCADPage::GetReferenceCentre() const
 {
     tAlignedBBox<double> box;
-    CSwDocument* document = ActiveController();
+    IZDDocument* document = ActiveController();
     if (CComQIPtr<IPartDoc> part{document ? document->GetModel() : nullptr})
     {
         CComVariant bodies;
@@ -58,7 +58,7 @@ tVector3d CPMPAlignToCADPage::GetReferenceCentre() const
 
 void CPMPAlignToCADPage::MoveToModel()
 {
-    CSwDocument* document = ActiveController();
+    IZDDocument* document = ActiveController();
     if (!document || !document->GetActiveDocView() || !m_pTargetMesh)
         return;
     SaveUndo(kUndoMesh);
@@ -72,7 +72,7 @@ void CPMPAlignToCADPage::MoveToModel()
 
 void CPMPAlignToCADPage::AlignAsViewport()
 {
-    CSwDocument* document = ActiveController();
+    IZDDocument* document = ActiveController();
     CDocView* view = document ? document->GetActiveDocView() : nullptr;
     ISceneObject* scan = m_pTargetMesh ? static_cast<ISceneObject*>(m_pTargetMesh) : m_pPointCloud;
     if (!view || !scan)
@@ -100,7 +100,7 @@ void CPMPAlignToCADPage::AlignAsViewport()
 
 void CPMPAlignToCADPage::FitHostView() const
 {
-    if (CSwDocument* document = ActiveController())
+    if (IZDDocument* document = ActiveController())
         if (IModelDoc2* model = document->GetModel())
             model->ViewZoomtofit2();
 }

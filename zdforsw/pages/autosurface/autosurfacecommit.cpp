@@ -5,13 +5,13 @@
 #include "platform/mfc/messagebox.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/autosurface/cpmpautosurfacepage.h"
-#include "zdforsw/swdocument/cswdocument.h"
 
 bool CPMPAutoSurfacePage::CommitPreviewSurface(ZD_SubDSurfaceObject* surface, bool redraw)
 {
     const CComPtr<IModelDoc2> model = ActiveModel();
-    CSwDocument* controller = model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
+    IZDDocument* controller = model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
     if (!surface || !controller)
         return false;
     surface->GetSurface()->SetMeshQuality(static_cast<std::uint32_t>(theApp.m_SubDMeshQuality));

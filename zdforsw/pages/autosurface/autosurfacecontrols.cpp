@@ -5,7 +5,6 @@
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/inspectionbar.h"
 #include "zdforsw/pages/pagestrings.h"
-#include "zdforsw/swdocument/cswdocument.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/autosurface/cpmpautosurfacepage.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
 #include "zdforsw/swdocument/hostbsplinesurfaces.h"
 
@@ -54,7 +54,7 @@ stAutoSurfaceOptions CPMPAutoSurfacePage::ReadOptions(cMeshObject& scan) const
 void CPMPAutoSurfacePage::RunPreview()
 {
     const CComPtr<IModelDoc2> model = ActiveModel();
-    CSwDocument* controller = model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
+    IZDDocument* controller = model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
     cMeshObject* scan = GetTargetMesh();
     if (!controller || !scan)
         return;

@@ -13,9 +13,9 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/deviationreevaluation.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/autosurface/autosurfacedeviation.h"
 #include "zdforsw/pages/handlers/tpmphandler.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
 #include "zdforsw/views/coarsemeshdrawing.h"
 
@@ -26,7 +26,7 @@ constexpr float kBodyWeldTolerance = 0.001f;
 constexpr float kMillimetresPerMetre = 1000.0f;
 constexpr std::chrono::seconds kWorkerStopLimit{30};
 
-ZD_SubDSurfaceObject* RunDocumentSurfacing(CSwDocument& document, cMeshObject& scan,
+ZD_SubDSurfaceObject* RunDocumentSurfacing(IZDDocument& document, cMeshObject& scan,
                                            const stAutoSurfaceOptions& options, IProcProgress* progress)
 {
     return document.RunAutoSurfacing(&scan, options.targetQuadCount, options.featureDetails, options.symmetryCode,
@@ -67,7 +67,7 @@ CComPtr<IModelDoc2> CPMPAutoSurfacePage::ActiveModel() const
     return CComQIPtr<IModelDoc2>(active);
 }
 
-CSwDocument* CPMPAutoSurfacePage::ActiveController() const
+IZDDocument* CPMPAutoSurfacePage::ActiveController() const
 {
     const CComPtr<IModelDoc2> model = ActiveModel();
     return model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
@@ -83,7 +83,7 @@ void CPMPAutoSurfacePage::BuildBodyMesh()
 {
     m_pBodyMesh = std::make_unique<cMeshObject>(std::max<std::uint32_t>(2, ProcessorCount));
     m_pTargetMesh = m_pBodyMesh.get();
-    if (CSwDocument* controller = ActiveController())
+    if (IZDDocument* controller = ActiveController())
         controller->GetScene().ApplySceneDrawOptions(m_pBodyMesh.get());
     cMesh& mesh = *m_pBodyMesh->GetMesh();
     mesh.BeginVertexMerging();

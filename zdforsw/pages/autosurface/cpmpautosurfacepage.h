@@ -33,7 +33,7 @@
 #include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
 
-class CSwDocument;
+class IZDDocument;
 class IProcProgress;
 
 // The choices of one surfacing run, read from the page's controls when the run starts.
@@ -48,7 +48,7 @@ struct stAutoSurfaceOptions
 // The document's surfacing of the scan with the options: a new surface object that is not in the
 // scene and belongs to the caller, or null after the failure was reported to the user.
 using tAutoSurfacingRun =
-    std::function<ZD_SubDSurfaceObject*(CSwDocument&, cMeshObject&, const stAutoSurfaceOptions&, IProcProgress*)>;
+    std::function<ZD_SubDSurfaceObject*(IZDDocument&, cMeshObject&, const stAutoSurfaceOptions&, IProcProgress*)>;
 
 class CPMPAutoSurfacePage
     : public tZDComClass<CPMPAutoSurfacePage, IPMPAutoSurfacePage, &CLSID_PMPAutoSurfacePage, 113>,
@@ -153,7 +153,7 @@ private:
     HRESULT Apply();
     HRESULT EditColours();
     CComPtr<IModelDoc2> ActiveModel() const;
-    CSwDocument* ActiveController() const;
+    IZDDocument* ActiveController() const;
     void Redraw() const;
 
     std::vector<DeviationChunk> m_deviationWorkers;

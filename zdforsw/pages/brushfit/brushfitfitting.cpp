@@ -14,7 +14,7 @@
 #include "scene/csceneobjectiterator.h"
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "sketch/sketches/zd_sketch.h"
-#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/views/cdocview.h"
 
@@ -24,7 +24,7 @@ constexpr double kToMillimetres = 1000.0;
 
 // The shown section sketches of the scene, in scene order.
 template <typename Visit>
-void ForEachShownSectionSketch(CSwDocument& document, Visit visit)
+void ForEachShownSectionSketch(IZDDocument& document, Visit visit)
 {
     std::unique_ptr<cSceneObjectIterator> it(document.GetScene().CreateIterator());
     for (it->First(); !it->IsDone(); it->Next())
@@ -38,7 +38,7 @@ void ForEachShownSectionSketch(CSwDocument& document, Visit visit)
 
 // The shown sketches of every scene object of the document, its components' included.
 template <typename Visit>
-void ForEachShownSketch(CSwDocument& document, Visit visit)
+void ForEachShownSketch(IZDDocument& document, Visit visit)
 {
     std::vector<stSceneObjectLocation> objects;
     document.GetAllSceneObjects(objects);
@@ -59,7 +59,7 @@ CComVariant PointVariant(const tVector3d& p)
 
 CDocView* CPMPBrushFitPage::ActiveDocView() const
 {
-    CSwDocument* document = Document();
+    IZDDocument* document = Document();
     return document ? document->GetActiveDocView() : nullptr;
 }
 
@@ -103,7 +103,7 @@ stScreenPoint CPMPBrushFitPage::StrokeEnd(stScreenPoint otherwise) const
 
 void CPMPBrushFitPage::BrushSelectPoints(long x, long y, std::int32_t radius, bool unselect)
 {
-    CSwDocument* document = Document();
+    IZDDocument* document = Document();
     if (!document)
         return;
     const bool everyPoint = x == -1;
@@ -134,7 +134,7 @@ void CPMPBrushFitPage::BrushSelectPoints(long x, long y, std::int32_t radius, bo
 std::uint64_t CPMPBrushFitPage::CollectSelectedPoints(tFloatSectionCollection& polylines)
 {
     polylines.Clear();
-    CSwDocument* document = Document();
+    IZDDocument* document = Document();
     if (!document)
         return 0;
     std::uint64_t count = 0;
@@ -156,7 +156,7 @@ std::uint64_t CPMPBrushFitPage::CollectSelectedPoints(tFloatSectionCollection& p
 
 const std::vector<tVector3d>* CPMPBrushFitPage::SectionPoints()
 {
-    CSwDocument* document = Document();
+    IZDDocument* document = Document();
     if (!document)
         return nullptr;
     m_SectionPoints.clear();

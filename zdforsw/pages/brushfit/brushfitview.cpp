@@ -19,8 +19,8 @@
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/sketch3d/sketchoverlaydraw.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace
@@ -162,7 +162,7 @@ void CPMPBrushFitPage::Draw(int pass, const cZDWTransformation& view)
     if (pass != 2)
         return;
     if (m_bButtonHeld)
-        if (CSwDocument* document = Document())
+        if (IZDDocument* document = Document())
         {
             std::unique_ptr<cSceneObjectIterator> it(document->GetScene().CreateIterator());
             for (it->First(); !it->IsDone(); it->Next())

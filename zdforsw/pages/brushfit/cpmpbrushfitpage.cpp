@@ -14,12 +14,12 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/common/textarray.h"
 #include "zdforsw/pages/activesketch.h"
 #include "zdforsw/pages/brushfit/fittedentitycommit.h"
 #include "zdforsw/pages/handlers/tpmphandler.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 
 namespace
@@ -270,7 +270,7 @@ void CPMPBrushFitPage::LayoutFitButtons()
 
 // ---- Activation and closing ----
 
-CSwDocument* CPMPBrushFitPage::Document() const
+IZDDocument* CPMPBrushFitPage::Document() const
 {
     return m_pAddin && m_ActiveDoc ? m_pAddin->FindDocument(m_ActiveDoc) : nullptr;
 }
@@ -371,7 +371,7 @@ HRESULT CPMPBrushFitPage::AfterActivation()
     LoadSelectionToolSettings();
     ReadPreferences();
     UpdateControlStates();
-    CSwDocument* document = Document();
+    IZDDocument* document = Document();
     m_EntityColour = document ? document->GetScene().GetFit2DEntitiesColour() : 0xFF0000;
     ShowBrushSize();
     m_Entities.SetSectionPointSource([this] { return SectionPoints(); });
@@ -402,7 +402,7 @@ void CPMPBrushFitPage::DisplayActivationWire()
 
 void CPMPBrushFitPage::RecordVisibleBodiesAndMeshes()
 {
-    CSwDocument* document = Document();
+    IZDDocument* document = Document();
     if (!document)
         return;
     ShowRecordedBodies();
@@ -428,7 +428,7 @@ void CPMPBrushFitPage::ShowRecordedBodies()
 
 void CPMPBrushFitPage::ShowRecordedMeshes()
 {
-    CSwDocument* document = Document();
+    IZDDocument* document = Document();
     if (!document || m_RecordedMeshes.empty())
         return;
     std::vector<stSceneObjectLocation> objects;

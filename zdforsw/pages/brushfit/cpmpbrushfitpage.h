@@ -26,7 +26,7 @@
 #include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
 
-class CSwDocument;
+class IZDDocument;
 class CDocView;
 
 class CPMPBrushFitPage : public tZDComClass<CPMPBrushFitPage, IPMPBrushFitPage, &CLSID_PMPBrushFitPage, 154>,
@@ -148,7 +148,7 @@ public:
     POINT GetEventPosition() const { return m_EventPosition; }
 
 private:
-    CSwDocument* Document() const;
+    IZDDocument* Document() const;
     CDocView* ActiveDocView() const;
     void TakeHostObjects();
     void ReleaseHostObjects();

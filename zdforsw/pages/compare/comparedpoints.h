@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "appkernel/core/math/tvector3.h"
-#include "zdforsw/swdocument/stsceneobjectlocation.h"
+#include "zdforsw/common/stsceneobjectlocation.h"
 
 struct stComparedPointsPrint
 {

@@ -13,10 +13,10 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/dialogs/editdeviationcolours.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostcomponents.h"
 
 namespace
@@ -137,7 +137,7 @@ CComPtr<IModelDoc2> CPMPComparePage::GetActiveModel() const
     return model;
 }
 
-CSwDocument* CPMPComparePage::GetController(IModelDoc2* model) const
+IZDDocument* CPMPComparePage::GetController(IModelDoc2* model) const
 {
     return model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
 }
@@ -159,7 +159,7 @@ void CPMPComparePage::Redraw(IModelDoc2* model, bool preferView) const
     model->GraphicsRedraw2();
 }
 
-void CPMPComparePage::RefreshRangeLabel(CSwDocument* controller)
+void CPMPComparePage::RefreshRangeLabel(IZDDocument* controller)
 {
     if (m_iRangeLabel)
         m_iRangeLabel->put_Caption(
@@ -197,7 +197,7 @@ void CPMPComparePage::EnableAnalysisControls(bool enable)
 HRESULT CPMPComparePage::AfterActivation()
 {
     CComPtr<IModelDoc2> model = GetActiveModel();
-    CSwDocument* controller = GetController(model);
+    IZDDocument* controller = GetController(model);
     m_iModel = model;
     m_bActive = true;
     m_bComputed = false;
@@ -289,7 +289,7 @@ HRESULT CPMPComparePage::OnHelp(VARIANT_BOOL* handled) { return OpenOnlineHelp(L
 
 HRESULT CPMPComparePage::OnClose(long)
 {
-    CSwDocument* controller = GetController(m_iModel);
+    IZDDocument* controller = GetController(m_iModel);
     m_bActive = false;
     m_bComputed = false;
     ShowBodies(true);
@@ -302,7 +302,7 @@ HRESULT CPMPComparePage::AfterClose()
 {
     // The page's own document gets its bodies and colours back, also when another is active now.
     const CComPtr<IModelDoc2> model = m_iModel;
-    CSwDocument* controller = GetController(model);
+    IZDDocument* controller = GetController(model);
     ShowBodies(true);
     m_ComparedBodies.clear();
     RestoreScans(controller);

@@ -31,7 +31,7 @@
 #include "zdforsw/pages/izdpage.h"
 
 class cMesh;
-class CSwDocument;
+class IZDDocument;
 struct IArrayUtility;
 
 class CPMPComparePage : public tZDComClass<CPMPComparePage, IPMPComparePage, &CLSID_PMPComparePage, 140>, public IZDPage
@@ -67,7 +67,7 @@ public:
     // Every listed scan drawn by the scene again, in its own colours and colour mode, with vertex
     // colours off unless the document's instant compare is on (no controller counts as off); the
     // list is emptied.
-    void RestoreScans(CSwDocument* controller);
+    void RestoreScans(IZDDocument* controller);
 
     // ---- The deviation map ----
     // The bodies of the active document (a part's own, or the part components' of an assembly,
@@ -125,10 +125,10 @@ private:
     };
 
     CComPtr<IModelDoc2> GetActiveModel() const;
-    CSwDocument* GetController(IModelDoc2* model) const;
+    IZDDocument* GetController(IModelDoc2* model) const;
     // "Min: -0.250mm / Max: 0.250mm" for the tolerance in the document's unit (metres without a
     // controller).
-    void RefreshRangeLabel(CSwDocument* controller);
+    void RefreshRangeLabel(IZDDocument* controller);
     // The add-in's colour-scale image as the bar, or the fixed ramp when it cannot be written.
     void RefreshBar();
     void EnableAnalysisControls(bool enable);

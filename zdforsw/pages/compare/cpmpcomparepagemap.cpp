@@ -14,10 +14,10 @@
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/compare/comparedpoints.h"
 #include "zdforsw/pages/compare/cpmpcomparepage.h"
 #include "zdforsw/pages/deviationrangetext.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
 #include "zdforsw/swdocument/hostcomponents.h"
@@ -78,7 +78,7 @@ void CPMPComparePage::BuildReferenceMesh()
         CComPtr<IDispatch> target;
         assembly->GetEditTarget(&target);
         CComQIPtr<IPartDoc> editTarget(target);
-        if (CSwDocument* controller = GetController(model))
+        if (IZDDocument* controller = GetController(model))
             AddComponentBodies(GetRootComponent(model), mesh, m_ComparedBodies, controller->GetArrayUtility(),
                                editTarget);
     }
@@ -129,7 +129,7 @@ void CPMPComparePage::KeepOwnColours(ISceneObject* object)
         kept->GetKeeper().Keep(*mesh->GetMesh());
 }
 
-void CPMPComparePage::RestoreScans(CSwDocument* controller)
+void CPMPComparePage::RestoreScans(IZDDocument* controller)
 {
     const bool instantCompare = controller && controller->IsInstantCompareOn();
     for (const stSceneObjectLocation& entry : m_CompareList)

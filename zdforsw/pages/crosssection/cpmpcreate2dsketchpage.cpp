@@ -12,10 +12,10 @@
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/common/textarray.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace
@@ -449,7 +449,7 @@ CComPtr<IModelDoc2> CPMPCreate2DSketchPage::GetActiveModel() const
     return model;
 }
 
-CSwDocument* CPMPCreate2DSketchPage::GetActiveController() const
+IZDDocument* CPMPCreate2DSketchPage::GetActiveController() const
 {
     CComPtr<IModelDoc2> model = GetActiveModel();
     return model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
@@ -457,7 +457,7 @@ CSwDocument* CPMPCreate2DSketchPage::GetActiveController() const
 
 CDocView* CPMPCreate2DSketchPage::GetActiveView() const
 {
-    CSwDocument* controller = GetActiveController();
+    IZDDocument* controller = GetActiveController();
     return controller ? controller->GetActiveDocView() : nullptr;
 }
 

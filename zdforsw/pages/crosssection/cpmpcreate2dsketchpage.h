@@ -19,7 +19,7 @@
 #include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
 
-class CSwDocument;
+class IZDDocument;
 
 class CPMPCreate2DSketchPage
     : public tZDComClass<CPMPCreate2DSketchPage, IPMPCreate2DSketchPage, &CLSID_PMPCreate2DSketchPage, 150>,
@@ -128,7 +128,7 @@ private:
     // The shown scan of the active document.
     stSectionScan GetShownScan() const;
     CComPtr<IModelDoc2> GetActiveModel() const;
-    CSwDocument* GetActiveController() const;
+    IZDDocument* GetActiveController() const;
     CDocView* GetActiveView() const;
     void RedrawActiveDocument() const;
     // The drag steps of a plane and of an axis reference; d is the signed world length.
@@ -136,8 +136,8 @@ private:
     void DragAxis(const tVector3d& from, const tVector3d& to, double sign);
 
     // The commit of OK.
-    void CreateSingleSection(CSwDocument& controller, IModelDoc2* model, bool createPlane);
-    void CreateMultipleSections(CSwDocument& controller, IModelDoc2* model);
+    void CreateSingleSection(IZDDocument& controller, IModelDoc2* model, bool createPlane);
+    void CreateMultipleSections(IZDDocument& controller, IModelDoc2* model);
 
     std::uint8_t m_bActive = 0;
     std::uint8_t m_bSingleSection = 1;

@@ -9,8 +9,8 @@
 #include "polylines/polylineoperations.h"
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/crosssection/cpmpcreate2dsketchpage.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostentityselection.h"
 #include "zdforsw/swdocument/hostreferenceplanes.h"
 #include "zdforsw/swdocument/targetlookup.h"
@@ -56,7 +56,7 @@ void ReportPlaneFailure()
 }
 
 // A section sketch of the polylines in the frame, with its feature, into the document.
-void AddSectionSketch(CSwDocument& controller, const tMatrix34d& frame, const tCrossSectionPolylines& polylines)
+void AddSectionSketch(IZDDocument& controller, const tMatrix34d& frame, const tCrossSectionPolylines& polylines)
 {
     auto object = std::make_unique<ZD_SketchObject>();
     ZD_Sketch* sketch = object->GetSketch();
@@ -93,7 +93,7 @@ cPlane PlaneAroundBox(const tMatrix34d& frame, const tAlignedBBox<float>& box)
 HRESULT CPMPCreate2DSketchPage::OnClose(long reason)
 {
     CComPtr<IModelDoc2> model = GetActiveModel();
-    CSwDocument* controller = model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
+    IZDDocument* controller = model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
     if (reason != swPropertyManagerPageClose_Okay || !controller)
         return S_OK;
     const bool createPlane = m_Reference.sketchLine || IsChecked(m_iOnSlicingPlane);
@@ -109,7 +109,7 @@ HRESULT CPMPCreate2DSketchPage::OnClose(long reason)
     return S_OK;
 }
 
-void CPMPCreate2DSketchPage::CreateSingleSection(CSwDocument& controller, IModelDoc2* model, bool createPlane)
+void CPMPCreate2DSketchPage::CreateSingleSection(IZDDocument& controller, IModelDoc2* model, bool createPlane)
 {
     const tMatrix34d& base = m_Results.baseFrame;
     bool planeMade = true;
@@ -136,7 +136,7 @@ void CPMPCreate2DSketchPage::CreateSingleSection(CSwDocument& controller, IModel
         ReportPlaneFailure();
 }
 
-void CPMPCreate2DSketchPage::CreateMultipleSections(CSwDocument& controller, IModelDoc2* model)
+void CPMPCreate2DSketchPage::CreateMultipleSections(IZDDocument& controller, IModelDoc2* model)
 {
     tAlignedBBox<float> box;
     for (const tCrossSectionPolylines& group : m_Results.sectionGroups)

@@ -8,10 +8,10 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/editmodel/editmodelpreferences.h"
 #include "zdforsw/pages/editmodel/pagecontrolaccess.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace
@@ -91,7 +91,7 @@ CComPtr<IModelDoc2> CPMPEditModelPage::GetActiveModelDocument() const
     return CComQIPtr<IModelDoc2>(active);
 }
 
-CSwDocument* CPMPEditModelPage::FindActiveDocument() const
+IZDDocument* CPMPEditModelPage::FindActiveDocument() const
 {
     const CComPtr<IModelDoc2> model = GetActiveModelDocument();
     return model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
@@ -124,7 +124,7 @@ HRESULT CPMPEditModelPage::AfterActivation()
     m_History.ClearUndo();
     m_History.KeepOpenedState(GetSurface());
 
-    CSwDocument* document = FindActiveDocument();
+    IZDDocument* document = FindActiveDocument();
     CDocView* view = document ? document->GetActiveDocView() : nullptr;
     if (document)
     {

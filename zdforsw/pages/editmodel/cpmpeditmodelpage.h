@@ -54,7 +54,7 @@
 
 class cDrawOptions;
 class cMeshSearchTree;
-class CSwDocument;
+class IZDDocument;
 
 class CPMPEditModelPage : public tZDComClass<CPMPEditModelPage, IPMPEditModelPage, &CLSID_PMPEditModelPage, 136>,
                           public IZDPage
@@ -429,7 +429,7 @@ protected:
     void RebuildForHost(ST_CSubDSurface& surface);
     // AfterClose's commit of a confirmed new surface into the active document's scene.
     void CommitNewSurface();
-    CSwDocument* FindActiveDocument() const;
+    IZDDocument* FindActiveDocument() const;
     CComPtr<IModelDoc2> GetActiveModelDocument() const;
     // Undo or redo on the page's cage, then the cage rebuilt, the flags, the widget and the view;
     // false, with nothing changed, when that side of the history is empty.

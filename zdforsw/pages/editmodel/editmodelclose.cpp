@@ -4,10 +4,10 @@
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "platform/mfc/messagebox.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/pages/handlers/tpmphandler.h"
 #include "zdforsw/swdocument/cfreeformrevisions.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 
 namespace
@@ -44,7 +44,7 @@ HRESULT CPMPEditModelPage::OnClose(long reason)
             else
             {
                 // The host's undo of the redefinition shows the cage as the page opened it.
-                if (CSwDocument* document = FindActiveDocument())
+                if (IZDDocument* document = FindActiveDocument())
                     SetFreeformRevision(m_pFeatureData,
                                         document->GetFreeformRevisions().Commit(GetFeatureZdID(m_iTargetFeature),
                                                                                 FreeformRevisionOf(m_pFeatureData),
@@ -104,7 +104,7 @@ HRESULT CPMPEditModelPage::AfterClose()
 
 void CPMPEditModelPage::CommitNewSurface()
 {
-    CSwDocument* document = FindActiveDocument();
+    IZDDocument* document = FindActiveDocument();
     if (!document)
         return;
     if (!document->AddFreeformObject(m_pFreeform.get()))

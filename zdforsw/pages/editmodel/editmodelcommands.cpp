@@ -5,9 +5,9 @@
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "platform/mfc/messagebox.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/dialogs/cthickensubddialog.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
-#include "zdforsw/swdocument/cswdocument.h"
 
 namespace
 {
@@ -239,7 +239,7 @@ void CPMPEditModelPage::OnRepairExtraordinaries()
 
 void CPMPEditModelPage::OnThicken()
 {
-    CSwDocument* document = FindActiveDocument();
+    IZDDocument* document = FindActiveDocument();
     ST_CSubDSurface* surface = GetSurface();
     if (!document || !GetSubDObject() || !surface || surface->GetFaces().GetCount() == 0)
         return;

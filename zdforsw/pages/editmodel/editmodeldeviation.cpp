@@ -42,7 +42,7 @@ void CPMPEditModelPage::ShowRealTimeDeviation(bool on, bool force)
 
 void CPMPEditModelPage::UpdateInspectionRangeLabel()
 {
-    CSwDocument* document = FindActiveDocument();
+    IZDDocument* document = FindActiveDocument();
     const std::wstring text =
         document ? DeviationRangeText(document, m_compareTolerance, m_dInspectionRangeFactor) : std::wstring();
     if (m_labelInspectionRange)

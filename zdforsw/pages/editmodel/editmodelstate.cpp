@@ -6,10 +6,10 @@
 
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/common/textarray.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/pages/editmodel/pagecontrolaccess.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/placedbox.h"
 
 namespace
@@ -173,7 +173,7 @@ void CPMPEditModelPage::InitSymmetryControls()
 
 void CPMPEditModelPage::UpdateGraphicsBox()
 {
-    CSwDocument* document = FindActiveDocument();
+    IZDDocument* document = FindActiveDocument();
     if (!document)
         return;
     tAlignedBBox<float> box;

@@ -5,10 +5,10 @@
 
 #include "appservices/cregistrysettings.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/pages/editmodel/editmodelpreferences.h"
 #include "zdforsw/pages/editmodel/pagecontrolaccess.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace
@@ -80,7 +80,7 @@ stSelectedPoints GatherSelectedPoints(const ST_CSubDSurface& surface)
 
 CDocView* CPMPEditModelPage::FindActiveDocView() const
 {
-    CSwDocument* document = FindActiveDocument();
+    IZDDocument* document = FindActiveDocument();
     return document ? document->GetActiveDocView() : nullptr;
 }
 

@@ -15,9 +15,9 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/deviationreevaluation.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/editscan/pointsinformation.h"
 #include "zdforsw/pages/selection/selectiontoolcontrols.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace
@@ -191,7 +191,7 @@ CComPtr<IModelDoc2> CPMPMeshSelectionPage::GetActiveModel() const
     return model;
 }
 
-CSwDocument* CPMPMeshSelectionPage::GetController() const
+IZDDocument* CPMPMeshSelectionPage::GetController() const
 {
     const CComPtr<IModelDoc2> model = GetActiveModel();
     return model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
@@ -220,7 +220,7 @@ void CPMPMeshSelectionPage::RedrawViews() const
         model->GraphicsRedraw2();
 }
 
-void CPMPMeshSelectionPage::UpdateHostBox(CSwDocument& controller, bool withMesh) const
+void CPMPMeshSelectionPage::UpdateHostBox(IZDDocument& controller, bool withMesh) const
 {
     tAlignedBBox<float> box;
     controller.GetBoundingBox(box);
@@ -253,7 +253,7 @@ void CPMPMeshSelectionPage::ClosePage()
         m_iHostPage->Close(VARIANT_FALSE);
 }
 
-void CPMPMeshSelectionPage::FitClippingBox(CSwDocument& controller)
+void CPMPMeshSelectionPage::FitClippingBox(IZDDocument& controller)
 {
     tAlignedBBox<float> box;
     if (m_pTargetMesh && m_pTargetMesh->GetMesh())
@@ -264,7 +264,7 @@ void CPMPMeshSelectionPage::FitClippingBox(CSwDocument& controller)
     UpdateHostBox(controller, false);
 }
 
-void CPMPMeshSelectionPage::ListStoredStatuses(CSwDocument* controller)
+void CPMPMeshSelectionPage::ListStoredStatuses(IZDDocument* controller)
 {
     m_StoredStatuses.clear();
     if (!m_pComboStatus)
@@ -292,7 +292,7 @@ HRESULT CPMPMeshSelectionPage::AfterActivation()
     m_iCutFeature.Release();
     LoadSelectionToolSettings();
     OnAfterActivation();
-    CSwDocument* controller = GetController();
+    IZDDocument* controller = GetController();
     m_nPickedId = 0;
     // The view's image may hold another page's picture or a mesh changed since the last opening.
     m_bPickImageStale = true;
@@ -337,7 +337,7 @@ HRESULT CPMPMeshSelectionPage::OnClose(long reason)
     // Escape and the unspecified reason keep the page; the refusal leaves no error information.
     if (reason == 0 || reason == 5)
         return 1;
-    CSwDocument* controller = GetController();
+    IZDDocument* controller = GetController();
     if (reason == 1 && controller && controller->GetScene().GetClippingBox().IsActive() && m_pPointCloud &&
         m_pPointCloud->GetCloud())
         ClipPointCloud(false);
@@ -355,7 +355,7 @@ HRESULT CPMPMeshSelectionPage::AfterClose()
 {
     TakeUndoCopy(true);
     m_iCutFeature.Release();
-    if (CSwDocument* controller = GetController())
+    if (IZDDocument* controller = GetController())
     {
         controller->GetScene().GetClippingBox().Disable();
         UpdateHostBox(*controller, false);
@@ -384,7 +384,7 @@ HRESULT CPMPMeshSelectionPage::OnGroupExpand(long id, VARIANT_BOOL expanded)
 {
     if (expanded == VARIANT_FALSE)
         return kNotImplemented;
-    CSwDocument* controller = GetController();
+    IZDDocument* controller = GetController();
     if (id == kGroupSelection)
     {
         ExpandGroup(m_pGroupClippingBox, false);
@@ -538,7 +538,7 @@ void CPMPMeshSelectionPage::SyncPointCloudControls()
 
 void CPMPMeshSelectionPage::FillPointsInformation()
 {
-    CSwDocument* controller = GetController();
+    IZDDocument* controller = GetController();
     if (!m_pPointCloud || !controller || !m_pPointCloud->GetCloud())
         return;
     m_ResolutionTexts.clear();

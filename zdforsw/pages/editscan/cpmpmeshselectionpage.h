@@ -35,7 +35,7 @@ class cMesh;
 class cMeshStatusObject;
 class cVectorPointCloud;
 class cVectorPointCloudObject;
-class CSwDocument;
+class IZDDocument;
 
 class CPMPMeshSelectionPage
     : public tZDComClass<CPMPMeshSelectionPage, IPMPMeshSelectionPage, &CLSID_PMPMeshSelectionPage, 144>,
@@ -154,34 +154,34 @@ public:
 
 private:
     CComPtr<IModelDoc2> GetActiveModel() const;
-    CSwDocument* GetController() const;
+    IZDDocument* GetController() const;
     // The two redraw requests of the host document: the model and its views.
     void RedrawDocument() const;
     void RedrawViews() const;
     // The document's scan box handed to the host, united with the mesh's box when asked.
-    void UpdateHostBox(CSwDocument& controller, bool withMesh) const;
+    void UpdateHostBox(IZDDocument& controller, bool withMesh) const;
     // After triangles were removed or the mesh replaced: the picks into the old records go and the
     // object's derived data is rebuilt.
     void OnMeshTrianglesChanged();
     void ExpandGroup(IPropertyManagerPageGroup* group, bool expanded) const;
     void ShowGroup(IPropertyManagerPageGroup* group, bool shown) const;
     // The box around the page's object, active; an empty object leaves it inactive.
-    void FitClippingBox(CSwDocument& controller);
-    void ListStoredStatuses(CSwDocument* controller);
+    void FitClippingBox(IZDDocument& controller);
+    void ListStoredStatuses(IZDDocument* controller);
 
     // Mouse while the clipping box is active.
-    void BoxMouseMove(CSwDocument& controller, long x, long y);
+    void BoxMouseMove(IZDDocument& controller, long x, long y);
 
     // Buttons.
     // The selection tools' buttons that change which triangles show (the others change only the
     // selection).
     static bool ShowsOrHidesTriangles(long button);
-    void CutOrCopy(CSwDocument& controller, bool cut);
+    void CutOrCopy(IZDDocument& controller, bool cut);
     // The new mesh (visible selected triangles of the page's mesh) with its "Mesh" feature.
-    CComPtr<IFeature> PublishSelection(CSwDocument& controller, cMeshObject*& created);
-    void Isolate(CSwDocument& controller);
-    void DeleteNonVisible(CSwDocument& controller);
-    void CreateNew(CSwDocument& controller);
+    CComPtr<IFeature> PublishSelection(IZDDocument& controller, cMeshObject*& created);
+    void Isolate(IZDDocument& controller);
+    void DeleteNonVisible(IZDDocument& controller);
+    void CreateNew(IZDDocument& controller);
     long SliderPosition(IPropertyManagerPageSlider* slider) const;
     void ApplyPointSize();
     void ApplyBrightness();
@@ -190,12 +190,12 @@ private:
     // (otherwise the user is told and the box ticked again).
     void ApplyAdaptiveDraw(bool adaptive);
     // Button 31: a new cloud of the tree level slider 29 shows, in place of the page's cloud.
-    void CreateFromResolution(CSwDocument& controller);
+    void CreateFromResolution(IZDDocument& controller);
     // An empty cloud object with the source's placement and normal flag.
     static std::unique_ptr<cVectorPointCloudObject> NewCloudFrom(const cVectorPointCloud& source);
     // A new cloud of the page's (points filled) takes the source's display settings, its tree
     // and "Point Cloud" feature; the source is hidden and the page closes on the new cloud.
-    void PublishCloud(CSwDocument& controller, std::unique_ptr<cVectorPointCloudObject> object);
+    void PublishCloud(IZDDocument& controller, std::unique_ptr<cVectorPointCloudObject> object);
     // One more tree level, then the point information again.
     void IncreaseTreeResolution();
     // Hides the cloud's points outside the box (keepInside) or flags them removed.

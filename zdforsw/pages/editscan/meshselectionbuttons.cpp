@@ -15,10 +15,10 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/addinmessages.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/common/scanmeshedits.h"
 #include "zdforsw/pages/editscan/cpmpmeshselectionpage.h"
 #include "zdforsw/pages/selection/selectiontoolcontrols.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
 #include "zdforsw/swdocument/meshcontentchanged.h"
 
@@ -49,7 +49,7 @@ HRESULT CPMPMeshSelectionPage::OnButtonPress(long id)
         m_bScanChanged = m_bScanChanged || ShowsOrHidesTriangles(id);
         return S_OK;
     }
-    CSwDocument* controller = GetController();
+    IZDDocument* controller = GetController();
     if (!controller)
         return S_OK;
     // Every page button but the box's reset and the cloud tree's refinement changes what the scan
@@ -121,7 +121,7 @@ void CPMPMeshSelectionPage::OnMeshTrianglesChanged()
         m_pTargetMesh->GetMesh()->InvalidateBoundingBoxes();
         OnMeshContentReplaced(*m_pTargetMesh);
         // Stored statuses name triangles by position, which the removal moved.
-        if (CSwDocument* controller = GetController())
+        if (IZDDocument* controller = GetController())
             MarkStatusesStale(controller->GetScene().GetContainer().GetList(), *m_pTargetMesh->GetGUID());
     }
     m_bPickImageStale = true;
@@ -135,7 +135,7 @@ bool CPMPMeshSelectionPage::DeleteSelected()
     DeleteVisibleSelectedTriangles(*m_pTargetMesh->GetMesh());
     m_bScanChanged = true;
     OnMeshTrianglesChanged();
-    if (CSwDocument* controller = GetController())
+    if (IZDDocument* controller = GetController())
     {
         RedrawDocument();
         UpdateHostBox(*controller, true);
@@ -163,7 +163,7 @@ bool CPMPMeshSelectionPage::Undo()
     }
     m_pUndoMesh.reset();
     m_StatusesCurrentInUndoCopy.clear();
-    if (CSwDocument* controller = GetController())
+    if (IZDDocument* controller = GetController())
     {
         // The feature of the Cut whose triangles just came back goes, and its object with it: only
         // when it is the document's last step is that step undone; otherwise it is deleted by name.
@@ -191,7 +191,7 @@ bool CPMPMeshSelectionPage::Undo()
     return true;
 }
 
-CComPtr<IFeature> CPMPMeshSelectionPage::PublishSelection(CSwDocument& controller, cMeshObject*& created)
+CComPtr<IFeature> CPMPMeshSelectionPage::PublishSelection(IZDDocument& controller, cMeshObject*& created)
 {
     created = nullptr;
     auto object = std::make_unique<cMeshObject>(ProcessorCount);
@@ -213,7 +213,7 @@ void CPMPMeshSelectionPage::ClearHostSelection() const
         model->ClearSelection2(VARIANT_TRUE);
 }
 
-void CPMPMeshSelectionPage::CutOrCopy(CSwDocument& controller, bool cut)
+void CPMPMeshSelectionPage::CutOrCopy(IZDDocument& controller, bool cut)
 {
     if (!m_pTargetMesh || !m_pTargetMesh->GetMesh() || !m_pTargetMesh->HasSelection())
         return;
@@ -228,7 +228,7 @@ void CPMPMeshSelectionPage::CutOrCopy(CSwDocument& controller, bool cut)
         RedrawViews();
 }
 
-void CPMPMeshSelectionPage::Isolate(CSwDocument& controller)
+void CPMPMeshSelectionPage::Isolate(IZDDocument& controller)
 {
     const cScene::stClippingBox& box = controller.GetScene().GetClippingBox();
     if (m_pTargetMesh && m_pTargetMesh->GetMesh())
@@ -251,7 +251,7 @@ void CPMPMeshSelectionPage::Isolate(CSwDocument& controller)
 
 void CPMPMeshSelectionPage::ClipPointCloud(bool removeOutside)
 {
-    CSwDocument* controller = GetController();
+    IZDDocument* controller = GetController();
     if (!controller)
         return;
     m_pPointCloud->InvalidateStatistics();
@@ -261,7 +261,7 @@ void CPMPMeshSelectionPage::ClipPointCloud(bool removeOutside)
     m_pPointCloud->GetCloud()->InvalidateGLBuffers();
 }
 
-void CPMPMeshSelectionPage::DeleteNonVisible(CSwDocument& controller)
+void CPMPMeshSelectionPage::DeleteNonVisible(IZDDocument& controller)
 {
     if (m_pTargetMesh && m_pTargetMesh->GetMesh())
     {
@@ -286,7 +286,7 @@ void CPMPMeshSelectionPage::DeleteNonVisible(CSwDocument& controller)
     }
 }
 
-void CPMPMeshSelectionPage::CreateNew(CSwDocument& controller)
+void CPMPMeshSelectionPage::CreateNew(IZDDocument& controller)
 {
     cScene& scene = controller.GetScene();
     if (m_pTargetMesh && m_pTargetMesh->GetMesh())

@@ -10,8 +10,8 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/addinmessages.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/editscan/cpmpmeshselectionpage.h"
-#include "zdforsw/swdocument/cswdocument.h"
 
 void CPMPMeshSelectionPage::ApplyAdaptiveDraw(bool adaptive)
 {
@@ -38,7 +38,7 @@ void CPMPMeshSelectionPage::ApplyAdaptiveDraw(bool adaptive)
         m_pCheckAdaptiveDraw->put_Checked(VARIANT_TRUE);
 }
 
-void CPMPMeshSelectionPage::CreateFromResolution(CSwDocument& controller)
+void CPMPMeshSelectionPage::CreateFromResolution(IZDDocument& controller)
 {
     // The walk reads the tree, which a rebuild may hold.
     if (!m_pPointCloud || !m_pPointCloud->GetCloud() || !m_pPointCloud->IsTreeReady())
@@ -72,7 +72,7 @@ std::unique_ptr<cVectorPointCloudObject> CPMPMeshSelectionPage::NewCloudFrom(con
     return object;
 }
 
-void CPMPMeshSelectionPage::PublishCloud(CSwDocument& controller, std::unique_ptr<cVectorPointCloudObject> object)
+void CPMPMeshSelectionPage::PublishCloud(IZDDocument& controller, std::unique_ptr<cVectorPointCloudObject> object)
 {
     object->SetBrightness(m_pPointCloud->GetBrightness());
     object->SetColourMode(m_pPointCloud->GetColourMode());

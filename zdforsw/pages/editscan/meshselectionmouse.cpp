@@ -8,9 +8,9 @@
 #include "render/pick/triangleidimage.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/editscan/cpmpmeshselectionpage.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace
@@ -41,7 +41,7 @@ HWND ViewWindow(CDocView* view)
 
 void CPMPMeshSelectionPage::RefreshPickImage()
 {
-    CSwDocument* controller = GetController();
+    IZDDocument* controller = GetController();
     CDocView* view = controller ? controller->GetActiveDocView() : nullptr;
     // A view that holds no image yet (nothing has changed since the page opened) needs one too.
     if (!view || (!m_bPickImageStale && view->HasOffscreenImage()))
@@ -65,7 +65,7 @@ void CPMPMeshSelectionPage::RefreshPickImage()
 bool CPMPMeshSelectionPage::PickIdUnderCursor(long x, long y)
 {
     RefreshPickImage();
-    CSwDocument* controller = GetController();
+    IZDDocument* controller = GetController();
     CDocView* view = controller ? controller->GetActiveDocView() : nullptr;
     std::uint32_t id = 0;
     // A pick that fails names nothing rather than the triangle of an earlier click.
@@ -76,7 +76,7 @@ bool CPMPMeshSelectionPage::PickIdUnderCursor(long x, long y)
     return changed;
 }
 
-void CPMPMeshSelectionPage::BoxMouseMove(CSwDocument& controller, long x, long y)
+void CPMPMeshSelectionPage::BoxMouseMove(IZDDocument& controller, long x, long y)
 {
     cScene::stClippingBox& box = controller.GetScene().GetClippingBox();
     CDocView* view = controller.GetActiveDocView();
@@ -116,7 +116,7 @@ void CPMPMeshSelectionPage::OnMouseEvent10(long x, long y, long flags)
         m_LastMousePoint = cursor;
         return;
     }
-    CSwDocument* controller = GetController();
+    IZDDocument* controller = GetController();
     if (controller && controller->GetScene().GetClippingBox().IsActive())
     {
         BoxMouseMove(*controller, x, y);
@@ -136,7 +136,7 @@ void CPMPMeshSelectionPage::OnMouseEvent2(long x, long y, long flags)
     if (!GetActiveModel())
         return;
     m_ptLastDrag = POINT{LONG(x), LONG(y)};
-    CSwDocument* controller = GetController();
+    IZDDocument* controller = GetController();
     if (controller && controller->GetScene().GetClippingBox().IsActive())
     {
         m_bButtonHeld = true;
@@ -151,7 +151,7 @@ void CPMPMeshSelectionPage::OnMouseEvent3(long x, long y, long flags)
 {
     if (!GetActiveModel())
         return;
-    CSwDocument* controller = GetController();
+    IZDDocument* controller = GetController();
     if (controller && controller->GetScene().GetClippingBox().IsActive())
     {
         m_bButtonHeld = false;
@@ -194,7 +194,7 @@ void CPMPMeshSelectionPage::OnMouseEvent1(long x, long y, long)
 {
     if (!GetActiveModel())
         return;
-    CSwDocument* controller = GetController();
+    IZDDocument* controller = GetController();
     if (controller && controller->GetScene().GetClippingBox().IsActive())
         return;
     if (SelectionLButtonDblClk(x, y, controller ? controller->GetActiveDocView() : nullptr))
@@ -205,7 +205,7 @@ void CPMPMeshSelectionPage::Draw(int pass, const cZDWTransformation& view)
 {
     if (!m_bActive || pass != 2)
         return;
-    CSwDocument* controller = GetController();
+    IZDDocument* controller = GetController();
     if (controller && controller->GetScene().GetClippingBox().IsActive())
         DrawMeshSelectionBoxGL(controller->GetScene().GetClippingBox(), view, false);
     else

@@ -10,9 +10,9 @@
 #include "scene/cmeshobject.h"
 #include "scene/cmeshstatusobject.h"
 #include "zdforsw/common/addinmessages.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/dialogs/crenamedlg.h"
 #include "zdforsw/pages/editscan/cpmpmeshselectionpage.h"
-#include "zdforsw/swdocument/cswdocument.h"
 
 namespace
 {
@@ -49,7 +49,7 @@ void CPMPMeshSelectionPage::SaveStatus()
     dialog.m_Name = Localise(L"<<name>>");
     if (dialog.DoModal() != IDOK)
         return;
-    CSwDocument* controller = GetController();
+    IZDDocument* controller = GetController();
     if (!controller)
         return;
     auto status = std::make_unique<cMeshStatusObject>();
@@ -98,7 +98,7 @@ void CPMPMeshSelectionPage::DeleteStatus()
             return;
     }
     // The status belongs to the scene that lists it: without that scene it stays as it is.
-    CSwDocument* controller = GetController();
+    IZDDocument* controller = GetController();
     if (!controller || !controller->GetScene().DeleteObject(status))
         return;
     short left = 0;
@@ -137,7 +137,7 @@ void CPMPMeshSelectionPage::RestoreStatus()
     m_pTargetMesh->InvalidateStatus();
     mesh.InvalidateBoundingBoxes();
     m_bPickImageStale = true;
-    if (CSwDocument* controller = GetController())
+    if (IZDDocument* controller = GetController())
     {
         RedrawDocument();
         UpdateHostBox(*controller, false);

@@ -13,7 +13,7 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/addinmessages.h"
 #include "zdforsw/common/izdaddinservices.h"
-#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/swdocument/hostbsplinesurfaces.h"
 #include "zdforsw/views/cdocview.h"
 
@@ -68,7 +68,7 @@ CComPtr<IModelDoc2> CPMPFitSurfacePage::ActiveModel() const
     return CComQIPtr<IModelDoc2>(active);
 }
 
-CSwDocument* CPMPFitSurfacePage::ActiveController() const
+IZDDocument* CPMPFitSurfacePage::ActiveController() const
 {
     const CComPtr<IModelDoc2> model = ActiveModel();
     return model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
@@ -107,7 +107,7 @@ HRESULT CPMPFitSurfacePage::AfterActivation()
     m_PreviewRGBA = UnpackColour(kPreviewColour);
     m_PreviewColour = ColorToRGB(m_PreviewRGBA.r, m_PreviewRGBA.g, m_PreviewRGBA.b);
     LoadSelectionToolSettings();
-    CSwDocument* controller = ActiveController();
+    IZDDocument* controller = ActiveController();
     if (controller)
     {
         m_PreviewRGBA = *controller->GetScene().GetSurfaceDrawOptions()->GetFrontColor();

@@ -29,7 +29,7 @@
 #include "zdforsw/pages/izdpage.h"
 
 class CBSpliner;
-class CSwDocument;
+class IZDDocument;
 class IProcProgress;
 
 class CPMPFitSurfacePage : public tZDComClass<CPMPFitSurfacePage, IPMPFitSurfacePage, &CLSID_PMPFitSurfacePage, 142>,
@@ -162,7 +162,7 @@ private:
     // OK: a new body of the part holding the fit result's surface; false when the host made none.
     bool CreateSurfaceBody();
     CComPtr<IModelDoc2> ActiveModel() const;
-    CSwDocument* ActiveController() const;
+    IZDDocument* ActiveController() const;
     CComPtr<IModeler> Modeler() const;
     void Redraw() const;
 

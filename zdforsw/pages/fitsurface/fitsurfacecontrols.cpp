@@ -9,7 +9,6 @@
 #include "zdforsw/pages/fitsurface/cpmpfitsurfacepage.h"
 #include "zdforsw/pages/inspectionbar.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/swdocument/cswdocument.h"
 
 namespace
 {

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-class CSwDocument;
+class IZDDocument;
 
 class CPMPDecimatePage : public tZDComClass<CPMPDecimatePage, IPMPDecimatePage, &CLSID_PMPDecimatePage, 138>,
                          public IZDPage
@@ -127,18 +127,18 @@ private:
     // No preview: the scan is shown again.
     void ShowScanWithoutPreview();
     void RecolourOrRedraw();
-    void CommitAsNewObject(CSwDocument& controller);
+    void CommitAsNewObject(IZDDocument& controller);
     void CommitIntoScan();
     // The scan's own colours and colour drawing back over the deviation map, which is then out of
     // date; every operation starts with them, so that a preview never copies the map's colours.
     void GiveBackScanColours();
     void RestoreScan(bool visible);
-    void UpdateRangeLabel(CSwDocument* controller);
+    void UpdateRangeLabel(IZDDocument* controller);
     void RefreshInspectionBar(bool writeMask);
     void EnableDecimation();
 
     CComPtr<IModelDoc2> GetActiveModel() const;
-    CSwDocument* GetActiveController() const;
+    IZDDocument* GetActiveController() const;
     void RedrawActiveDocument() const;
     cMesh* GetScanMesh();
     std::uint32_t ScanTriangleCount();

@@ -9,10 +9,10 @@
 #include "platform/mfc/modulestate.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/dialogs/ccomparecolorsdialog.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/swdocument/cswdocument.h"
 
 namespace
 {
@@ -50,7 +50,7 @@ HRESULT CPMPDecimatePage::AfterActivation()
     m_bDeviationCurrent = false;
     m_bDeviationShown = false;
     SetChecked(m_pCheckDeviation, false);
-    CSwDocument* controller = GetActiveController();
+    IZDDocument* controller = GetActiveController();
     m_dTolerance = static_cast<float>(1e-05);
     m_dRangeFactor = kPreviewRangeFactor;
     SetValue(m_pNumberTolerance, m_dTolerance);
@@ -192,7 +192,7 @@ void CPMPDecimatePage::FitViewAroundPreview(IModelDoc2& model)
     // The unrolled mesh lies flat beside the cylinder, far outside the box the host knows: the box
     // takes the preview in and the view is fitted, so the user sees what OK would keep. Closing
     // the page gives the document's box back.
-    CSwDocument* controller = GetActiveController();
+    IZDDocument* controller = GetActiveController();
     cMesh* flat = m_pPreview ? m_pPreview->GetMesh() : nullptr;
     if (!flat || !controller)
         return;
@@ -283,7 +283,7 @@ HRESULT CPMPDecimatePage::OnHelp(VARIANT_BOOL* handled)
     return OpenOnlineHelp(kTopics[mode], handled);
 }
 
-void CPMPDecimatePage::UpdateRangeLabel(CSwDocument* controller)
+void CPMPDecimatePage::UpdateRangeLabel(IZDDocument* controller)
 {
     if (m_pLabelRange)
         m_pLabelRange->put_Caption(CComBSTR(DeviationRangeText(controller, m_dTolerance, m_dRangeFactor).c_str()));
@@ -297,7 +297,7 @@ CComPtr<IModelDoc2> CPMPDecimatePage::GetActiveModel() const
     return CComQIPtr<IModelDoc2>(active);
 }
 
-CSwDocument* CPMPDecimatePage::GetActiveController() const
+IZDDocument* CPMPDecimatePage::GetActiveController() const
 {
     const CComPtr<IModelDoc2> model = GetActiveModel();
     return model && GetAddin() ? GetAddin()->FindDocument(model) : nullptr;

@@ -8,7 +8,7 @@
 #include "pagegeometry/meshtools/meshcopy.h"
 #include "platform/mfc/messagebox.h"
 #include "zdforsw/common/addinmessages.h"
-#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/swdocument/scanplacement.h"
 
 namespace
@@ -25,7 +25,7 @@ bool IsChecked(IPropertyManagerPageCheckbox* box)
 
 } // namespace
 
-void CPMPDecimatePage::CommitAsNewObject(CSwDocument& controller)
+void CPMPDecimatePage::CommitAsNewObject(IZDDocument& controller)
 {
     auto object = std::make_unique<cMeshObject>(ProcessorCount);
     object->GetMesh()->Clear();
@@ -79,7 +79,7 @@ void CPMPDecimatePage::RestoreScan(bool visible)
 HRESULT CPMPDecimatePage::OnClose(long reason)
 {
     const CComPtr<IModelDoc2> model = GetActiveModel();
-    CSwDocument* controller = GetActiveController();
+    IZDDocument* controller = GetActiveController();
     bool keepScanVisible = true;
     if (reason == 1 && GetScanMesh())
     {

@@ -10,7 +10,7 @@
 #include "sceneobjects/document/cscene.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/izdaddinservices.h"
-#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace
@@ -53,7 +53,7 @@ CComPtr<IModelDoc2> CPMPPrimitivesPage::ActiveModel() const
     return CComQIPtr<IModelDoc2>(active);
 }
 
-CSwDocument* CPMPPrimitivesPage::ActiveController() const
+IZDDocument* CPMPPrimitivesPage::ActiveController() const
 {
     const CComPtr<IModelDoc2> model = ActiveModel();
     return model && m_pAddin ? m_pAddin->FindDocument(model) : nullptr;
@@ -61,7 +61,7 @@ CSwDocument* CPMPPrimitivesPage::ActiveController() const
 
 CDocView* CPMPPrimitivesPage::ActiveView() const
 {
-    CSwDocument* controller = ActiveController();
+    IZDDocument* controller = ActiveController();
     return controller ? controller->GetActiveDocView() : nullptr;
 }
 
@@ -116,7 +116,7 @@ HRESULT CPMPPrimitivesPage::AfterActivation()
         m_iSldWorks->GetSelectionFilters(&m_SavedSelectionFilters);
         m_iSldWorks->SetSelectionFilters(m_SavedSelectionFilters, VARIANT_FALSE);
     }
-    CSwDocument* controller = ActiveController();
+    IZDDocument* controller = ActiveController();
 
     m_Tolerance = kDefaultTolerance;
     m_RangeFactor = kRangeFactor;

@@ -39,7 +39,7 @@
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/swdocument/hostreferenceplanes.h"
 
-class CSwDocument;
+class IZDDocument;
 class ZD_Plane;
 
 class CPMPPrimitivesPage : public tZDComClass<CPMPPrimitivesPage, IPMPPrimitivesPage, &CLSID_PMPPrimitivesPage, 148>,
@@ -201,7 +201,7 @@ private:
     void ReportCreationFailure() const;
 
     CComPtr<IModelDoc2> ActiveModel() const;
-    CSwDocument* ActiveController() const;
+    IZDDocument* ActiveController() const;
     CDocView* ActiveView() const;
     // The add-in is handling a view drag: only the last mouse pixel is kept, nothing redraws.
     bool IsRedrawDeferred() const;

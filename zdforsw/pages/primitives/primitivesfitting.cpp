@@ -25,7 +25,6 @@
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/pages/autosurface/autosurfacedeviation.h"
 #include "zdforsw/pages/primitives/cpmpprimitivespage.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
 #include "zdforsw/swdocument/primitivefitting.h"
 #include "zdforsw/swdocument/primitivesurfaces.h"

@@ -20,7 +20,6 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/pages/primitives/cpmpprimitivespage.h"
 #include "zdforsw/pages/selection/lockedpickimage.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace

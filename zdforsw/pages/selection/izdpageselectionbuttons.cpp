@@ -7,9 +7,9 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/pages/selection/selectiontoolcontrols.h"
-#include "zdforsw/swdocument/cswdocument.h"
 
 using namespace selectiontools;
 
@@ -111,7 +111,7 @@ bool IZDPage::OnSelectionButtonPress(long id, ISldWorks* app, IZDAddinServices* 
     if (app)
         app->get_ActiveDoc(&active);
     CComQIPtr<IModelDoc2> model{active};
-    CSwDocument* document = addin && model ? addin->FindDocument(model) : nullptr;
+    IZDDocument* document = addin && model ? addin->FindDocument(model) : nullptr;
     if (visibilityChanged && document)
     {
         model->GraphicsRedraw2();

@@ -17,10 +17,10 @@
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/common/addinmessages.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/pages/selection/lockedpickimage.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace
@@ -90,7 +90,7 @@ bool FitsThePickImage(const cMesh& mesh)
 // The host view's window of the active document, which takes the mouse while a tool drags.
 HWND ActiveHostViewWindow(IZDAddinServices* addin)
 {
-    CSwDocument* document = addin ? addin->GetActiveDocument() : nullptr;
+    IZDDocument* document = addin ? addin->GetActiveDocument() : nullptr;
     CDocView* view = document ? document->GetActiveDocView() : nullptr;
     long long window = 0;
     if (!view || !view->GetHostView() || FAILED(view->GetHostView()->GetViewHWnd(&window)))

@@ -11,7 +11,6 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/pages/selection/selectiontoolcontrols.h"
-#include "zdforsw/swdocument/cswdocument.h"
 
 using namespace selectiontools;
 

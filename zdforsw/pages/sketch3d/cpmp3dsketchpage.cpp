@@ -14,6 +14,7 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/deviationreevaluation.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/dialogs/ccomparecolorsdialog.h"
 #include "zdforsw/pages/activesketch.h"
 #include "zdforsw/pages/colourbarfile.h"
@@ -21,7 +22,6 @@
 #include "zdforsw/pages/sketch3d/hostcurvetessellator.h"
 #include "zdforsw/pages/sketch3d/hostsketchcommit.h"
 #include "zdforsw/pages/sketch3d/hostsketchsnappoints.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/swdocument/hostdatahelpers.h"
 
 namespace
@@ -240,7 +240,7 @@ void CPMP3DSketchPage::ReleaseHostObjects()
 
 void CPMP3DSketchPage::RestartEvaluators()
 {
-    CSwDocument* document = Document();
+    IZDDocument* document = Document();
     if (!document)
         return;
     std::vector<stSceneObjectLocation> objects;
@@ -288,7 +288,7 @@ HRESULT CPMP3DSketchPage::AfterActivation()
     UpdateToolButtons();
     SwitchHeldStateOff();
 
-    CSwDocument* document = Document();
+    IZDDocument* document = Document();
     m_Style.normal = document ? document->GetScene().GetFit2DEntitiesColour() : kSketchDefaultColour;
     m_Style.selection = kSketchSelectionColour;
     BuildSketchFrame();

@@ -31,7 +31,7 @@
 #include "zdforsw/pages/sketch3d/isketchscancontext.h"
 #include "zdforsw/pages/sketch3d/sketchoverlaydraw.h"
 
-class CSwDocument;
+class IZDDocument;
 
 class CPMP3DSketchPage : public tZDComClass<CPMP3DSketchPage, IPMP3DSketchPage, &CLSID_PMP3DSketchPage, 152>,
                          public IZDPage,
@@ -128,7 +128,7 @@ private:
     void UpdatePickImage() override { RenderPickImage(); }
 
     // The held document's controller, looked up each time: a document that went has none.
-    CSwDocument* Document() const;
+    IZDDocument* Document() const;
     CDocView* ActiveDocView() const;
     void SetMode(std::int32_t mode);
     void UpdateToolButtons();

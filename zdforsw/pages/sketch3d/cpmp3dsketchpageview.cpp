@@ -11,10 +11,10 @@
 #include "render/pick/pickpixels.h"
 #include "scene/isceneobject.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/selection/lockedpickimage.h"
 #include "zdforsw/pages/sketch3d/scanmeshesinuse.h"
-#include "zdforsw/swdocument/cswdocument.h"
 #include "zdforsw/views/cdocview.h"
 
 namespace
@@ -61,14 +61,14 @@ void CPMP3DSketchPage::Draw(int pass, const cZDWTransformation& view)
         DrawSketchMarker(snap, m_Style.large, marker);
 }
 
-CSwDocument* CPMP3DSketchPage::Document() const
+IZDDocument* CPMP3DSketchPage::Document() const
 {
     return m_iModel && m_pAddin ? m_pAddin->FindDocument(m_iModel) : nullptr;
 }
 
 CDocView* CPMP3DSketchPage::ActiveDocView() const
 {
-    CSwDocument* document = Document();
+    IZDDocument* document = Document();
     return document ? document->GetActiveDocView() : nullptr;
 }
 
@@ -159,7 +159,7 @@ tVertex<float> CPMP3DSketchPage::PickPointOnScan(std::int32_t x, std::int32_t y)
 
 bool CPMP3DSketchPage::FindClosestScanPoint(const tVector3d& p, tVector3d& closest)
 {
-    CSwDocument* document = Document();
+    IZDDocument* document = Document();
     return document && ::FindClosestScanPoint(CollectScanMeshesInUse(*document, m_nIgnoreTransparent != 0), p, closest);
 }
 

@@ -5,12 +5,12 @@
 #include "scene/cdrawoptions.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
 #include "zdforsw/pages/sketch3d/scanmeshesinuse.h"
-#include "zdforsw/swdocument/cswdocument.h"
 
-cSketchDeviationDisplay::cSketchDeviationDisplay(std::function<CSwDocument*()> document, std::function<void()> redraw)
+cSketchDeviationDisplay::cSketchDeviationDisplay(std::function<IZDDocument*()> document, std::function<void()> redraw)
     : m_Document(std::move(document)), m_Redraw(std::move(redraw))
 {
 }
@@ -43,7 +43,7 @@ void cSketchDeviationDisplay::UpdateInspectionBar(bool on, bool force)
 
 std::wstring cSketchDeviationDisplay::RangeText() const
 {
-    CSwDocument* document = m_Document();
+    IZDDocument* document = m_Document();
     if (!document)
         return {};
     return DeviationRangeText(document, m_Tolerance, RangeFactor);
@@ -84,7 +84,7 @@ void cSketchDeviationDisplay::ApplyEditedColours(const std::array<COLORREF, 5>& 
         SetFromCOLORREF(colour, colours[static_cast<std::size_t>(i)]);
         scale.SetColour(i + 1, colour);
     }
-    if (CSwDocument* document = m_Document())
+    if (IZDDocument* document = m_Document())
         if (IZDAddinServices* addin = document->GetAddin())
             addin->FillDeviationColourBar();
     scale.PackColours();
@@ -96,7 +96,7 @@ void cSketchDeviationDisplay::ApplyEditedColours(const std::array<COLORREF, 5>& 
 
 void cSketchDeviationDisplay::Measure(std::vector<cPrimitive>& sketch, cPrimitive* entry)
 {
-    CSwDocument* document = m_Document();
+    IZDDocument* document = m_Document();
     if (!m_bOn || !document)
         return;
     const std::vector<stScanMeshInUse> meshes = CollectScanMeshesInUse(*document, m_bIgnoreTransparent);

@@ -19,7 +19,7 @@
 #include "platform/host/pages/ipagecontrols.h"
 #include "platform/mfc/controls.h"
 
-class CSwDocument;
+class IZDDocument;
 
 class cSketchDeviationDisplay
 {
@@ -38,7 +38,7 @@ public:
     };
 
     // document answers the active document's controller (or null); redraw repaints the view.
-    cSketchDeviationDisplay(std::function<CSwDocument*()> document, std::function<void()> redraw);
+    cSketchDeviationDisplay(std::function<IZDDocument*()> document, std::function<void()> redraw);
 
     void SetControls(stControls controls) { m_Controls = std::move(controls); }
     bool IsOn() const { return m_bOn; }
@@ -68,7 +68,7 @@ public:
     void Measure(std::vector<cPrimitive>& sketch, cPrimitive* entry);
 
 private:
-    std::function<CSwDocument*()> m_Document;
+    std::function<IZDDocument*()> m_Document;
     std::function<void()> m_Redraw;
     stControls m_Controls;
     bool m_bOn = false;

@@ -7,7 +7,7 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/deviationreevaluation.h"
-#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/common/izddocument.h"
 
 namespace
 {
@@ -17,7 +17,7 @@ cPointEvaluator* EvaluatorOf(cMeshObject& object)
 }
 } // namespace
 
-std::vector<stScanMeshInUse> CollectScanMeshesInUse(CSwDocument& document, bool ignoreTransparent)
+std::vector<stScanMeshInUse> CollectScanMeshesInUse(IZDDocument& document, bool ignoreTransparent)
 {
     std::vector<stSceneObjectLocation> objects;
     document.GetAllSceneObjects(objects);

@@ -9,7 +9,7 @@
 
 #include "pagegeometry/sketch3d/scanpick.h"
 
-class CSwDocument;
+class IZDDocument;
 class cMeshObject;
 class cZDWTransformation;
 
@@ -21,7 +21,7 @@ struct stScanMeshInUse
 };
 
 // On the user-interface thread.
-std::vector<stScanMeshInUse> CollectScanMeshesInUse(CSwDocument& document, bool ignoreTransparent);
+std::vector<stScanMeshInUse> CollectScanMeshesInUse(IZDDocument& document, bool ignoreTransparent);
 
 // The pick targets of the meshes: through the tree with an evaluator, else triangle by triangle.
 std::vector<stScanPickMesh> ScanPickTargets(const std::vector<stScanMeshInUse>& meshes);

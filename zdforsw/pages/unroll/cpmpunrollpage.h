@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-class CSwDocument;
+class IZDDocument;
 
 class CPMPUnrollPage : public tZDComClass<CPMPUnrollPage, IPMPUnrollPage, &CLSID_PMPUnrollPage, 345>, public IZDPage
 {
@@ -101,14 +101,14 @@ private:
     void DropPreview();
     void FinishRun();
     // Replaces the scan mesh by the preview's triangles, or adds them as a new mesh object.
-    void CommitAsNewObject(CSwDocument& controller);
+    void CommitAsNewObject(IZDDocument& controller);
     void CommitIntoScan();
 
     CComPtr<IModelDoc2> GetActiveModel() const;
-    CSwDocument* GetActiveController() const;
+    IZDDocument* GetActiveController() const;
     void RedrawActiveDocument() const;
     // The Min/Max label for the page's tolerance in the document's unit (metres without one).
-    void UpdateRangeLabel(CSwDocument* controller);
+    void UpdateRangeLabel(IZDDocument* controller);
     std::uint32_t ScanTriangleCount();
     std::uint32_t ReadUnsigned(IPropertyManagerPageNumberbox* box) const;
     void SetNumber(IPropertyManagerPageNumberbox* box, double value) const;

@@ -8,10 +8,10 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
 #include "zdforsw/pages/pagecontrolstate.h"
-#include "zdforsw/swdocument/cswdocument.h"
 
 namespace
 {
@@ -172,7 +172,7 @@ HRESULT CPMPUnrollPage::AfterActivation()
     m_bDeviationComputed = false;
     m_bDeviationShown = false;
     m_bKeepScanHidden = false;
-    CSwDocument* controller = GetActiveController();
+    IZDDocument* controller = GetActiveController();
     m_Tolerance = static_cast<float>(1e-05);
     SetNumber(m_iToleranceBox, m_Tolerance);
     const std::uint32_t n = ScanTriangleCount();
@@ -267,7 +267,7 @@ CComPtr<IModelDoc2> CPMPUnrollPage::GetActiveModel() const
     return CComPtr<IModelDoc2>(model.p);
 }
 
-CSwDocument* CPMPUnrollPage::GetActiveController() const
+IZDDocument* CPMPUnrollPage::GetActiveController() const
 {
     const CComPtr<IModelDoc2> model = GetActiveModel();
     return model && GetAddin() ? GetAddin()->FindDocument(model) : nullptr;
@@ -279,7 +279,7 @@ void CPMPUnrollPage::RedrawActiveDocument() const
         model->GraphicsRedraw2();
 }
 
-void CPMPUnrollPage::UpdateRangeLabel(CSwDocument* controller)
+void CPMPUnrollPage::UpdateRangeLabel(IZDDocument* controller)
 {
     SetCaption(m_iMinMax, DeviationRangeText(controller, m_Tolerance, kRangeFactor));
 }

@@ -8,8 +8,8 @@
 #include "render/scene/sceneobjectdraw.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/deviationrangetext.h"
-#include "zdforsw/swdocument/cswdocument.h"
 
 namespace
 {
@@ -64,7 +64,7 @@ HRESULT CPMPUnrollPage::ApplyTolerance()
     }
     if (!GetActiveModel())
         return E_NOTIMPL;
-    CSwDocument* controller = GetActiveController();
+    IZDDocument* controller = GetActiveController();
     m_Tolerance = static_cast<float>(value);
     if (CComQIPtr<IPropertyManagerPageControl> apply{m_iApply})
         apply->put_Enabled(VARIANT_FALSE);

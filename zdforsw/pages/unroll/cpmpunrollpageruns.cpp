@@ -11,7 +11,7 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
 #include "zdforsw/common/addinmessages.h"
-#include "zdforsw/swdocument/cswdocument.h"
+#include "zdforsw/common/izddocument.h"
 #include "zdforsw/swdocument/meshcontentchanged.h"
 
 HRESULT CPMPUnrollPage::OnPreview(VARIANT_BOOL*)
@@ -87,7 +87,7 @@ void CPMPUnrollPage::FinishRun()
         RedrawActiveDocument();
 }
 
-void CPMPUnrollPage::CommitAsNewObject(CSwDocument& controller)
+void CPMPUnrollPage::CommitAsNewObject(IZDDocument& controller)
 {
     auto object = std::make_unique<cMeshObject>(ProcessorCount);
     object->GetMesh()->Clear();
@@ -120,7 +120,7 @@ void CPMPUnrollPage::CommitIntoScan()
 
 HRESULT CPMPUnrollPage::OnClose(long reason)
 {
-    CSwDocument* controller = GetActiveController();
+    IZDDocument* controller = GetActiveController();
     if (reason == 1 && m_pPreview && controller && GetTargetMesh())
     {
         if (IsChecked(m_iSeparateFeature))
