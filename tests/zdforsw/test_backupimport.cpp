@@ -7,6 +7,7 @@
 
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
+#include "tests/support/testdata.h"
 
 namespace
 {
@@ -85,6 +86,34 @@ TEST_F(BackupImportTest, ADamagedFileImportsNothing)
     EXPECT_FALSE(Import(m_Folder.Path("missing.hvn")));
     EXPECT_EQ(m_Answers.Shown().back().text, L"missing.hvn cannot be imported: cannot open the file.");
     EXPECT_EQ(Scene().GetObjectCount(), 0u);
+    EXPECT_TRUE(FeatureNames().empty());
+}
+
+// The objects before the damage come in, and the user is told the file was damaged: the rest of
+// the file is not there.
+TEST_F(BackupImportTest, ADamagedFileBringsWhatCouldBeReadAndSaysSo)
+{
+    const std::filesystem::path cut = m_Folder.Path("cut.hvn");
+    std::filesystem::copy_file(testdata::File("hvn/document.hvn"), cut);
+    std::filesystem::resize_file(cut, 4800);
+    Answer(IDOK);
+    bool told = false;
+    EXPECT_TRUE(Controller()->ImportFile(cut.wstring(), false, false, &told));
+    EXPECT_TRUE(told);
+    EXPECT_EQ(m_Answers.Shown().back().text, L"cut.hvn is damaged (damaged scene: a record or the record table could "
+                                              L"not be read): what could be read of it was imported.");
+    EXPECT_FALSE(FeatureNames().empty());
+    EXPECT_EQ(Scene().GetObjectCount(), FeatureNames().size());
+}
+
+// As a point cloud file without a point: refused, and said why.
+TEST_F(BackupImportTest, AFileOfAnEmptyCloudIsRefusedAsHoldingNoPoints)
+{
+    Answer(IDOK);
+    bool told = false;
+    EXPECT_FALSE(Controller()->ImportFile(testdata::File("hvn/empty-cloud.hvn").wstring(), false, false, &told));
+    EXPECT_TRUE(told);
+    EXPECT_EQ(m_Answers.Shown().back().text, L"empty-cloud.hvn cannot be imported: holds no points.");
     EXPECT_TRUE(FeatureNames().empty());
 }
 

@@ -102,13 +102,16 @@ TEST_F(FileCommandTest, ImportBringsTheChosenFileIntoThePartAndReportsAFailure)
     std::ofstream(m_Folder.Path("broken.stl")) << "solid broken\nfacet normal 0 0 1\nouter loop\nvertex 0 0";
     AnswerFile(IDOK, PathOf("broken.stl"));
     m_Answers.Push(units);
-    Answer(IDOK); // why the file cannot be imported
+    Answer(IDOK); // why the file cannot be imported, and nothing more
+    EXPECT_EQ(m_Addin->OnImportMesh(), S_OK);
+    EXPECT_EQ(LastShownText().rfind(L"broken.stl cannot be imported: ", 0), 0u) << LastShownText();
+    EXPECT_EQ(m_Answers.Remaining(), 0u);
+    EXPECT_EQ(MacroFeatureCount(), 1u);
+
+    // A file the document gives no reason for gets Import's own message.
+    AnswerFile(IDOK, PathOf("scan.xyz"));
     Answer(IDOK);
     EXPECT_EQ(m_Addin->OnImportMesh(), S_OK);
-    const std::vector<stPrompt> prompts = m_Answers.Shown();
-    ASSERT_GE(prompts.size(), 2u);
-    const std::wstring& reason = prompts[prompts.size() - 2].text;
-    EXPECT_EQ(reason.rfind(L"broken.stl cannot be imported: ", 0), 0u) << reason;
     EXPECT_EQ(LastShownText(), L"Failed to import mesh.");
     EXPECT_EQ(MacroFeatureCount(), 1u);
 

@@ -174,7 +174,9 @@ HRESULT CZDForSW::OnImportMesh()
     dialog.m_ofn.nMaxFile = ownSize;
     if (answer != IDOK || path.empty() || !document)
         return S_OK;
-    if (!document->ImportFile(path, false, false))
+    // A refusal the document has explained needs no second message.
+    bool told = false;
+    if (!document->ImportFile(path, false, false, &told) && !told)
         ShowAddinMessage(Localise(L"Failed to import mesh."), MB_OK);
     return S_OK;
 }

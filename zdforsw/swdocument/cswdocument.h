@@ -296,7 +296,9 @@ public:
     // Reads a backup file into a scene (normally a new one): the scene reader's result, 3 for a
     // file that cannot be opened.
     // keepTitles: the meshes keep the titles stored with them (cXLPFile::SetKeepMeshTitles).
-    static std::uint32_t ReadBackupFile(const std::wstring& path, cScene& scene, bool keepTitles = false);
+    // emptyCloudsLeftOut, when given, takes the count of clouds without points the reader dropped.
+    static std::uint32_t ReadBackupFile(const std::wstring& path, cScene& scene, bool keepTitles = false,
+                                        std::uint32_t* emptyCloudsLeftOut = nullptr);
     // Reads the scene of a storage stream, from its start, into a scene (normally a new one): the
     // scene reader's result.
     static std::uint32_t ReadStorageStream(IStream* stream, cScene& scene);
@@ -346,8 +348,10 @@ public:
     // its units and options unless silent: false when there is no branch for the extension, the
     // file could not be read or no macro feature was made (the document is then as it was); true
     // when the import went through or the user cancelled an options dialog. fromHostOpen: from the
-    // host's own Open, so a point cloud's graphics buffer waits for its first drawing.
-    bool ImportFile(const std::wstring& path, bool silent, bool fromHostOpen);
+    // host's own Open, so a point cloud's graphics buffer waits for its first drawing. told, when
+    // given, says whether the user has been shown why the file was not imported (or only in part),
+    // so that the caller adds no message of its own.
+    bool ImportFile(const std::wstring& path, bool silent, bool fromHostOpen, bool* told = nullptr);
     // The mesh as a binary STL file in the document's length unit, hidden triangles too; false for
     // a path whose extension is not ".stl" or a file that could not be written, when failure (if
     // given) says why the file could not be written ("is a folder").
@@ -397,8 +401,11 @@ private:
     // The (localised) text in the host's message to the user; the button pressed.
     long ShowMessage(const std::wstring& text, long icon = 0, long buttons = 0);
     // Why an import made nothing, the file named: a reader's reason for refusing it, or a format
-    // with one "%ls" for the file name (a file read whole that held nothing to import).
-    void SayImportRefused(const std::wstring& path, const std::string& reason);
+    // with one "%ls" for the file name (a file read whole that held nothing to import). The
+    // refusal says nothing without a reason and answers whether it said it.
+    bool SayImportRefused(const std::wstring& path, const std::string& reason);
+    // A damaged file whose readable part was imported: the file and the reader's reason named.
+    void SayImportedInPart(const std::wstring& path, const std::string& reason);
     void SayNothingImported(const std::wstring& path, const wchar_t* format);
     // How an import branch ended: a branch that failed early or was cancelled leaves the host's
     // selection alone; one that ran to its end has it cleared.
@@ -406,13 +413,16 @@ private:
     {
         bool result;
         bool completed;
+        // The user was shown why the file was refused or read in part.
+        bool told = false;
     };
     stImportOutcome ImportMeshFile(const std::wstring& path, const std::wstring& extension,
                                    const std::wstring& unitName, std::int32_t centrePreference, bool silent);
     stImportOutcome ImportE57File(const std::wstring& path, bool silent, bool fromHostOpen);
     stImportOutcome ImportPTXFile(const std::wstring& path, std::int32_t centrePreference);
     // The meshes, cross-sections and freeform surfaces of a backup file as new objects, each with
-    // a new identifier and macro feature; true when at least one got its feature.
+    // a new identifier and macro feature; true when at least one got its feature. A damaged file's
+    // readable part is imported and the user told so; a file whose clouds hold no point is refused.
     stImportOutcome ImportBackupFile(const std::wstring& path);
     // Scene, macro feature named after the file, feature table, host extent, status and view;
     // false (the object taken out and destroyed) without a feature.

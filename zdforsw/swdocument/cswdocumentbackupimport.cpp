@@ -26,12 +26,13 @@ CSwDocument::stImportOutcome CSwDocument::ImportBackupFile(const std::wstring& p
     CWaitCursor wait;
     cScene file(theApp.GetSettings());
     std::uint32_t result;
+    std::uint32_t emptyClouds = 0;
     {
         cZDWDialogProcessInterface progress(m_iSldWorks);
         progress.Begin(true);
         progress.SetTitle(L"%ls", Localise(L"Loading ..."));
-        // Whatever the reader took in stands, even from a damaged file.
-        result = ReadBackupFile(path, file, true);
+        // Whatever the reader took in stands, even from a damaged file; the user is told it was.
+        result = ReadBackupFile(path, file, true, &emptyClouds);
         progress.End();
     }
 
@@ -91,10 +92,16 @@ CSwDocument::stImportOutcome CSwDocument::ImportBackupFile(const std::wstring& p
         represented = true;
     }
     ShowImportedScans();
-    if (!represented && result != cXLPFile::ResultOK && result != cXLPFile::ResultUnknownRecords)
+    const bool damaged = result != cXLPFile::ResultOK && result != cXLPFile::ResultUnknownRecords;
+    if (!represented && damaged)
+        return {false, false, SayImportRefused(path, DescribeSceneResult(result))};
+    // As a point cloud file without a point is refused.
+    if (!represented && emptyClouds > 0)
+        return {false, false, SayImportRefused(path, "holds no points")};
+    if (damaged)
     {
-        SayImportRefused(path, DescribeSceneResult(result));
-        return {false, false};
+        SayImportedInPart(path, DescribeSceneResult(result));
+        return {true, true, true};
     }
     return {represented, true};
 }

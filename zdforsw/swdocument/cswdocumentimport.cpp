@@ -46,7 +46,7 @@ bool SameExtension(const std::wstring& extension, const wchar_t* upper)
 
 } // namespace
 
-bool CSwDocument::ImportFile(const std::wstring& path, bool silent, bool fromHostOpen)
+bool CSwDocument::ImportFile(const std::wstring& path, bool silent, bool fromHostOpen, bool* told)
 {
     const std::wstring extension = ImportExtension(path);
     if (extension.empty())
@@ -71,6 +71,8 @@ bool CSwDocument::ImportFile(const std::wstring& path, bool silent, bool fromHos
         outcome = ImportBackupFile(path);
     if (outcome.completed && m_iModel)
         m_iModel->ClearSelection2(VARIANT_TRUE);
+    if (told)
+        *told = outcome.told;
     return outcome.result;
 }
 
@@ -118,11 +120,7 @@ CSwDocument::stImportOutcome CSwDocument::ImportMeshFile(const std::wstring& pat
         read = ImportOBJFile(mesh, path.c_str(), &progress, &reason);
     progress.End();
     if (!read)
-    {
-        if (!silent)
-            SayImportRefused(path, reason);
-        return {false, false};
-    }
+        return {false, false, !silent && SayImportRefused(path, reason)};
     // A file read whole may still hold nothing to work on: no feature is made for it.
     if (mesh->GetTriangleCount() == 0)
     {
@@ -154,14 +152,23 @@ bool CSwDocument::FinishImportedMesh(cMeshObject* object, const std::wstring& pa
     return true;
 }
 
-void CSwDocument::SayImportRefused(const std::wstring& path, const std::string& reason)
+bool CSwDocument::SayImportRefused(const std::wstring& path, const std::string& reason)
 {
     if (reason.empty())
-        return;
+        return false;
     CString text;
     text.Format(LocaliseFormat(L"%ls cannot be imported: %ls."), ImportedFileName(path).c_str(),
                 WideFromUtf8(reason.c_str()).c_str());
     ShowMessage(text.GetString(), swMbInformation, swMbOk);
+    return true;
+}
+
+void CSwDocument::SayImportedInPart(const std::wstring& path, const std::string& reason)
+{
+    CString text;
+    text.Format(LocaliseFormat(L"%ls is damaged (%ls): what could be read of it was imported."),
+                ImportedFileName(path).c_str(), WideFromUtf8(reason.c_str()).c_str());
+    ShowMessage(text.GetString(), swMbWarning, swMbOk);
 }
 
 void CSwDocument::SayNothingImported(const std::wstring& path, const wchar_t* format)

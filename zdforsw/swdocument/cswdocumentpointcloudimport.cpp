@@ -55,11 +55,7 @@ CSwDocument::stImportOutcome CSwDocument::ImportE57File(const std::wstring& path
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     const E57FileInfo info = E57Loader::Open(path.c_str());
     if (!info.ok)
-    {
-        if (!silent)
-            SayImportRefused(path, info.error);
-        return {false, false};
-    }
+        return {false, false, !silent && SayImportRefused(path, info.error)};
 
     double toMetres = 1.0;
     if (!m_pAddin || !m_pAddin->GetImportOptions().AskE57Units(info.scans, info.pointTotalText, toMetres))
@@ -138,12 +134,16 @@ CSwDocument::stImportOutcome CSwDocument::ImportE57File(const std::wstring& path
     }
     SetImportInProgress(false);
     ShowImportedScans();
+    bool told = false;
     if (!silent && !read)
-        SayImportRefused(path, reason);
+        told = SayImportRefused(path, reason);
     else if (!silent && nothingRead)
+    {
         SayNothingImported(path, L"%ls holds no points, so nothing was imported.");
+        told = true;
+    }
     // A cloud that could not be represented in the feature tree is no successful import.
-    return {read && represented, true};
+    return {read && represented, true, told};
 }
 
 CSwDocument::stImportOutcome CSwDocument::ImportPTXFile(const std::wstring& path, std::int32_t centrePreference)
@@ -166,10 +166,7 @@ CSwDocument::stImportOutcome CSwDocument::ImportPTXFile(const std::wstring& path
                                   options.swapRowsColumns, 1, mesh, &progress, &reason);
     progress.End();
     if (!read)
-    {
-        SayImportRefused(path, reason);
-        return {false, false};
-    }
+        return {false, false, SayImportRefused(path, reason)};
     if (mesh->GetTriangleCount() == 0)
     {
         SayNothingImported(path, L"%ls holds no triangles, so nothing was imported.");

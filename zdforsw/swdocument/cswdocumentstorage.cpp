@@ -362,13 +362,17 @@ std::uint32_t CSwDocument::ReadStorageStream(IStream* stream, cScene& scene)
     return ReadSceneFrom(file, scene);
 }
 
-std::uint32_t CSwDocument::ReadBackupFile(const std::wstring& path, cScene& scene, bool keepTitles)
+std::uint32_t CSwDocument::ReadBackupFile(const std::wstring& path, cScene& scene, bool keepTitles,
+                                          std::uint32_t* emptyCloudsLeftOut)
 {
     cSceneFile file(path.c_str(), false);
     if (!file.IsOpen())
         return cXLPFile::ResultNotOpen;
     file.SetKeepMeshTitles(keepTitles);
-    return ReadSceneFrom(file, scene);
+    const std::uint32_t result = ReadSceneFrom(file, scene);
+    if (emptyCloudsLeftOut)
+        *emptyCloudsLeftOut = file.GetEmptyCloudsLeftOut();
+    return result;
 }
 
 void CSwDocument::SyncObjectTitlesWithFeatures()
