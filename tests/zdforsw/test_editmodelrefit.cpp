@@ -89,7 +89,7 @@ protected:
     static double NamedDistance(const std::wstring& text)
     {
         const std::wstring start = kMessageStart;
-        const std::wstring end = L"millimeters away.";
+        const std::wstring end = L" millimeters away.";
         if (text.rfind(start, 0) != 0 || text.size() < start.size() + end.size() ||
             text.compare(text.size() - end.size(), end.size(), end) != 0)
             return -1.0;

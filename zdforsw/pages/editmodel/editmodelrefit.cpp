@@ -18,7 +18,7 @@ void CPMPEditModelPage::TellIfRefitStoppedShort(double farthest)
     // CString's formatting reads "%s" as wide text, as on Windows.
     CString text;
     text.Format(LocaliseFormat(L"The surface could not be brought onto all its target points: the farthest is still "
-                               L"%.4g%s away."),
+                               L"%.4g %s away."),
                 distance, unit.c_str());
     MessageBoxW(nullptr, text.GetString(), Localise(L"Edit Model"), MB_OK | MB_ICONWARNING);
 }
