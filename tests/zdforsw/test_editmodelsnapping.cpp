@@ -16,7 +16,8 @@ namespace
 
 using EditModelSnapTest = cEditModelScanTest;
 
-// The five correction passes bring a limit point within a few percent of its 0.5 m move.
+// The drag snap's five correction passes bring a limit point within a few percent of its 0.5 m move;
+// "Snap To Mesh" refits until its targets are reached.
 constexpr float kNear = 0.02f;
 
 // The moved corner (3, 0) lies beyond the plate's edge at x = 1.5: its view ray misses.
@@ -296,9 +297,9 @@ INSTANTIATE_TEST_SUITE_P(Edges, EditModelPlaceOnPlaneTest,
                          });
 
 // The bundled cage template (a 60 x 40 mm sheet, up to 4 mm off) over the bundled sample scan,
-// snapped as a whole: every limit point goes to the scan point closest to where it was (within
-// 0.1 mm after the five correction passes, 0.01 mm after a second "Snap To Mesh"), and the
-// surface between the limit points comes closer to the scan.
+// snapped as a whole: every limit point goes to the scan point closest to where it was (the refit
+// runs until it is there; checked to 0.1 mm, and to 0.01 mm after a second "Snap To Mesh"), and
+// the surface between the limit points comes closer to the scan.
 TEST_F(EditModelSnapTest, SnapToMeshPutsTheTemplateOnTheSampleScan)
 {
     stAnswer units;

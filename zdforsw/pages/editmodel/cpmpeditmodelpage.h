@@ -25,6 +25,7 @@
 //   editmodelduplicate.cpp   the selection duplicated at the start of a drag
 //   editmodeldragsnap.cpp    dragged points snapped onto the scan
 //   editmodelsnaptomesh.cpp  "Snap To Mesh", also after refining or smoothing
+//   editmodelrefit.cpp       the message when a refit of the cage stops short of its targets
 //   editmodelraypick.cpp     the ray pick through the reference meshes
 //   editmodelsearchtree.cpp  the closest-point search tree over the reference meshes, its worker
 //   editmodelalign.cpp       the align tool
@@ -397,8 +398,10 @@ public:
     // useViewRay. False with snapping off or no vertex marked.
     bool SnapMarkedPointsToMesh(bool useViewRay);
     // Every unfixed vertex with editmodel::kMarkSnap of the surface (null: the page's) onto its closest scan
-    // point, through the cage fit; no undo step, no redraw. Nothing without a search tree.
-    void SnapToMesh(ST_CSubDSurface* surface);
+    // point, through the cage fit; no undo step, no redraw. Nothing (0) without a search tree; else
+    // the farthest the fit left a vertex's limit point from its scan point, for
+    // TellIfRefitStoppedShort.
+    double SnapToMesh(ST_CSubDSurface* surface);
     // "Snap To Mesh": the selected vertices and the corners of the selected edges and faces (all
     // unfixed vertices when none), in one undo step.
     void OnSnapToMesh();
@@ -431,6 +434,12 @@ protected:
     void CommitNewSurface();
     IZDDocument* FindActiveDocument() const;
     CComPtr<IModelDoc2> GetActiveModelDocument() const;
+    // How close the tools' refits bring limit points to their targets, in metres.
+    static constexpr double kRefitTolerance = 1e-6;
+    // The farthest target a tool's refits left, beyond kRefitTolerance: one message saying how far,
+    // in the document's length unit (metres without a document). Nothing when every target was
+    // reached.
+    void TellIfRefitStoppedShort(double farthest);
     // Undo or redo on the page's cage, then the cage rebuilt, the flags, the widget and the view;
     // false, with nothing changed, when that side of the history is empty.
     bool StepHistory(bool (cEditHistory::*step)(ST_CSubDSurface*));

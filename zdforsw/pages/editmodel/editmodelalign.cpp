@@ -174,7 +174,8 @@ void CPMPEditModelPage::AlignSelection(long x, long y)
                                 targets[0].push_back(stFitTarget{corner, tVector3f(closest)});
                         }
         }
-    surface->FitToTargetPoints(targets, std::max<std::int32_t>(2, static_cast<std::int32_t>(ProcessorCount)), 1e-6);
+    const double farthest = surface->FitToTargetPoints(
+        targets, std::max<std::int32_t>(2, static_cast<std::int32_t>(ProcessorCount)), kRefitTolerance);
     if (symmetric)
         surface->RebuildMirroredHalf();
     const bool nowSymmetric = surface->HasSymmetryPlane();
@@ -184,4 +185,5 @@ void CPMPEditModelPage::AlignSelection(long x, long y)
     RefreshView(0);
     m_nToolMode = 1;
     UpdateToolButtons();
+    TellIfRefitStoppedShort(farthest);
 }

@@ -2,6 +2,8 @@
 // Resolution, Split, Smooth, Crease and Remove crease, Repair Extraordinaries, Thicken and the
 // visibility commands. Each records its undo step before the cage changes, so that one undo takes
 // the whole command back, and then brings the page up to date in a fixed order.
+#include <algorithm>
+
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "platform/mfc/messagebox.h"
@@ -113,15 +115,17 @@ void CPMPEditModelPage::OnIncreaseResolution()
         return;
     }
     RebuildSurface(surface, true, true);
+    double farthest = 0.0;
     if (IsSnapping())
     {
         for (cSubDVertex& vertex : surface->GetVertices())
             vertex.SetMark(kMarkSnap);
-        SnapToMesh(surface);
+        farthest = SnapToMesh(surface);
     }
     UpdateDeviation(surface);
     RefreshView(0);
     UpdateSelectionFlags();
+    TellIfRefitStoppedShort(farthest);
 }
 
 void CPMPEditModelPage::OnSplit()
@@ -143,8 +147,10 @@ void CPMPEditModelPage::OnSplit()
             end->ClearLimitCache();
     ResetHoverState();
     RebuildSurface(surface, surface->HasSymmetryPlane(), true);
+    // Held vertices and snapped ones are told about together, in one message.
+    double farthest = 0.0;
     if (m_bFixNeighbours > 0)
-        surface->FitToTargetPoints(held, static_cast<std::int32_t>(ProcessorCount), 1e-6);
+        farthest = surface->FitToTargetPoints(held, static_cast<std::int32_t>(ProcessorCount), kRefitTolerance);
     if (IsSnapping())
     {
         ClearVertexMarks(*surface, kMarkSnap);
@@ -161,7 +167,7 @@ void CPMPEditModelPage::OnSplit()
         for (cSubDVertex& vertex : surface->GetVertices())
             if (vertex.HasMark(kMarkAround))
                 vertex.SetMark(kMarkSnap);
-        SnapToMesh(surface);
+        farthest = std::max(farthest, SnapToMesh(surface));
         ClearVertexMarks(*surface, kMarkSnap | kMarkAround);
         UpdateDeviation(surface);
     }
@@ -169,6 +175,7 @@ void CPMPEditModelPage::OnSplit()
     UpdateSelectionFlags();
     ShowWidget(true);
     RefreshView(0);
+    TellIfRefitStoppedShort(farthest);
 }
 
 void CPMPEditModelPage::OnSmooth()
@@ -179,12 +186,14 @@ void CPMPEditModelPage::OnSmooth()
     SaveUndoState();
     if (!surface->Smooth(IsSnapping() ? 1.0 : 0.0, 1, 0, false))
         return;
+    double farthest = 0.0;
     if (IsSnapping())
-        SnapToMesh(surface);
+        farthest = SnapToMesh(surface);
     else
         RebuildSurface(surface, false, true);
     UpdateDeviation(surface);
     RefreshView(0);
+    TellIfRefitStoppedShort(farthest);
 }
 
 void CPMPEditModelPage::OnCrease() { ChangeCrease(true); }

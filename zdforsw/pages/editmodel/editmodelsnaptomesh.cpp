@@ -12,17 +12,12 @@
 
 using namespace editmodel;
 
-namespace
-{
-constexpr double kTargetFitTolerance = 1e-6;
-}
-
-void CPMPEditModelPage::SnapToMesh(ST_CSubDSurface* surface)
+double CPMPEditModelPage::SnapToMesh(ST_CSubDSurface* surface)
 {
     surface = surface ? surface : GetSurface();
     const cMeshSearchTree* tree = GetReadySearchTree();
     if (!surface || !tree)
-        return;
+        return 0.0;
     std::vector<std::vector<stFitTarget>> targets(std::max<std::uint32_t>(2, ProcessorCount));
     std::size_t next = 0;
     for (cSubDVertex& v : surface->GetVertices())
@@ -40,8 +35,10 @@ void CPMPEditModelPage::SnapToMesh(ST_CSubDSurface* surface)
                                        closest))
                 record.target = tVector3f(float(closest.x), float(closest.y), float(closest.z));
         }
-    surface->FitToTargetPoints(targets, static_cast<std::int32_t>(ProcessorCount), kTargetFitTolerance);
+    const double farthest =
+        surface->FitToTargetPoints(targets, static_cast<std::int32_t>(ProcessorCount), kRefitTolerance);
     MarkDeviationStale(*surface);
+    return farthest;
 }
 
 void CPMPEditModelPage::OnSnapToMesh()
@@ -100,10 +97,11 @@ void CPMPEditModelPage::SnapAllToMesh()
 void CPMPEditModelPage::SnapMarkedInOneStep(ST_CSubDSurface& surface)
 {
     SaveUndoState();
-    SnapToMesh(&surface);
+    const double farthest = SnapToMesh(&surface);
     if (surface.HasSymmetryPlane())
         RebuildSurface(&surface, true, true);
     UpdateDeviation(&surface);
     ShowWidget(true);
     RefreshView(0);
+    TellIfRefitStoppedShort(farthest);
 }
