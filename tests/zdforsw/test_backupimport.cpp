@@ -101,7 +101,7 @@ TEST_F(BackupImportTest, ADamagedFileBringsWhatCouldBeReadAndSaysSo)
     EXPECT_TRUE(Controller()->ImportFile(cut.wstring(), false, false, &told));
     EXPECT_TRUE(told);
     EXPECT_EQ(m_Answers.Shown().back().text, L"cut.hvn is damaged (damaged scene: a record or the record table could "
-                                              L"not be read): what could be read of it was imported.");
+                                             L"not be read): what could be read of it was imported.");
     EXPECT_FALSE(FeatureNames().empty());
     EXPECT_EQ(Scene().GetObjectCount(), FeatureNames().size());
 }
