@@ -77,8 +77,9 @@ void ProblemJacobianRow(double* out, const double* p, int i, void* context)
     static_cast<const TProblem*>(context)->JacobianRow(out, p, i);
 }
 
-bool Refine(const cFitContainer& points, const tCone<double>& start, double band, tCone<double>& cone, double& rms,
-            double margin)
+// The least-squares cone about `start` of the positions and, withNormals, the normals.
+bool Refine(const cFitContainer& points, const tCone<double>& start, double band, bool withNormals, tCone<double>& cone,
+            double& rms, double margin)
 {
     double size = 0;
     for (const tFitPoint& point : points.GetPoints())
@@ -86,7 +87,9 @@ bool Refine(const cFitContainer& points, const tCone<double>& start, double band
     size = points.GetSize() ? size / double(points.GetSize()) : 1.0;
     using tProblem = stOrientedProblem<stConeParams>;
     tProblem problem = MakeProblem(stConeParams(start), points, band, size);
-    if (problem.oriented.size() < kFewestOrientedPoints)
+    if (!withNormals)
+        problem.oriented.clear();
+    if ((withNormals ? problem.oriented.size() : problem.positions.size()) < kFewestOrientedPoints)
         return false;
     double params[6] = {};
     const int residuals = problem.ResidualCount();
@@ -111,7 +114,7 @@ bool FitConeByNormals(const cFitContainer& points, const std::function<tVector3d
 {
     tCone<double> start;
     const auto every = [](const tFitPoint&, const tVector3d&) { return true; };
-    return ConeOfNormals(points, outwardAt, every, start) && Refine(points, start, band, cone, rms, margin);
+    return ConeOfNormals(points, outwardAt, every, start) && Refine(points, start, band, true, cone, rms, margin);
 }
 
 bool RefineConeByNormals(const cFitContainer& points, tCone<double>& cone, double& rms, double band, double margin)
@@ -125,5 +128,11 @@ bool RefineConeByNormals(const cFitContainer& points, tCone<double>& cone, doubl
                std::fabs(n.Dot(m)) >= kNormalCosine;
     };
     tCone<double> start;
-    return ConeOfNormals(points, outwardAt, near, start) && Refine(points, start, band, cone, rms, margin);
+    return ConeOfNormals(points, outwardAt, near, start) && Refine(points, start, band, true, cone, rms, margin);
+}
+
+bool RefineConeByPositions(const cFitContainer& points, tCone<double>& cone, double& rms, double band, double margin)
+{
+    const tCone<double> start = cone;
+    return Refine(points, start, band, false, cone, rms, margin);
 }

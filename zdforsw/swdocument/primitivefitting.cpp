@@ -123,8 +123,9 @@ void RefitWithoutOutliers(const cFitContainer& all, TShape& shape, double& rms, 
 // are taken again, and fitted again while they change and the RMS falls: a rough first fit (a
 // cone's arc leaves it loose) has a wide band, and by position alone the band takes in the
 // neighbouring face along the edge, whose points then pull the fit towards it. Then the outliers by the RMS are left out as before, and `refine` may take the fit
-// further by what else its points hold (the normals). A fit that has wandered off the points it
-// was given (fewer than kKeptShare of them still lie on it) makes no shape.
+// further by what else its points hold (the normals) and by the region's other points near it; the
+// standard errors are those of the points on it as the consensus asks. A fit that has wandered off
+// the points it was given (fewer than kKeptShare of them still lie on it) makes no shape.
 constexpr double kKeptShare = 0.8;
 // A selection of fewer points than this (a dab) is too small to be taken apart into faces: where
 // no face of the kind holds it, it holds too few points for the shape.
@@ -190,6 +191,15 @@ double MeanDistanceFrom(const cFitContainer& points, const tVector3d& from)
     for (const tFitPoint& point : points.GetPoints())
         sum += (point.position - from).Length();
     return points.GetSize() ? sum / double(points.GetSize()) : 0.0;
+}
+
+// The RMS distance of the points from the cone's surface.
+double DeviationOf(const cFitContainer& points, const tCone<double>& cone)
+{
+    double sum = 0;
+    for (const tFitPoint& point : points.GetPoints())
+        sum += DistanceToCone(cone, point.position) * DistanceToCone(cone, point.position);
+    return points.GetSize() ? std::sqrt(sum / double(points.GetSize())) : 0.0;
 }
 
 bool IsFixed(const stShapeUncertainty& u, double size, double placementSize, double sizeLimit)
@@ -320,7 +330,7 @@ eShapeFitFailure FitDominantShape(const cFitContainer& all, TShape& shape, doubl
     RefitWithoutOutliers(*on, shape, rms, fit, distance);
     if (!progress.Reached(kPassesShare))
         return eShapeFitFailure::Cancelled;
-    refine(*on, shape, rms);
+    refine(region, *on, shape, rms);
     if (!progress.Reached(kRefinedShare))
         return eShapeFitFailure::Cancelled;
     if (double(CountPointsOn(shape, region, tolerance)) < kKeptShare * double(consensusCount))
@@ -336,7 +346,7 @@ eShapeFitFailure FitDominantShape(const cFitContainer& all, TShape& shape, doubl
 }
 
 // The cylinder and sphere fits stand as the fit leaves them.
-constexpr auto kNoRefinement = [](const cFitContainer&, auto&, double&) {};
+constexpr auto kNoRefinement = [](const cFitContainer&, const cFitContainer&, auto&, double&) {};
 
 // Stores the failure where the caller asked for it; answers whether there was none.
 bool Succeeded(eShapeFitFailure result, eShapeFitFailure* failure)
@@ -467,7 +477,7 @@ std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d
     const auto fit = [&](const cFitContainer& points, tCylinder<double>& out, double& outRms) {
         return FitCylinderWithHints(points, pointHint, axisHint, FLT_MAX, out, outRms, enlargement);
     };
-    const auto refine = [&](const cFitContainer& points, tCylinder<double>& out, double& outRms) {
+    const auto refine = [&](const cFitContainer&, const cFitContainer& points, tCylinder<double>& out, double& outRms) {
         if (IsUndefinedPoint(pointHint) && IsUndefinedPoint(axisHint))
             RefineCylinderByNormals(points, out, outRms, enlargement);
     };
@@ -519,8 +529,15 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
         return fitted;
     };
     // The positions of an arc leave its axis and apex loose; its normals hold them. The refinement
-    // stands where it fits the positions nearly as closely.
-    const auto refine = [&](const cFitContainer& points, tCone<double>& out, double& outRms) {
+    // stands where it fits the positions nearly as closely. The normals' test leaves out the arc's
+    // edges (their vertex normals lean towards the face beyond), which hold the axis most, and the
+    // fits by the distance along the radius narrow the cone: on a dab at a countersink's rim the
+    // axis came out tilted by degrees. So the region's points within kOutlierFactor times the RMS
+    // distance, whatever their normals, are fitted by their distances from the surface, again
+    // while they change; where the band takes in no other point the fit stands (on a narrow strip
+    // the normals hold what the positions leave loose).
+    const auto refine = [&](const cFitContainer& region, const cFitContainer& points, tCone<double>& out,
+                            double& outRms) {
         if (!IsUndefinedPoint(pointHint) || !IsUndefinedPoint(axisHint))
             return;
         tCone<double> refined = out;
@@ -530,6 +547,21 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
         {
             out = refined;
             outRms = refinedRms;
+        }
+        const cFitContainer* fitted = &points;
+        std::unique_ptr<cFitContainer> near;
+        for (int pass = 0; pass < kOutlierPasses; ++pass)
+        {
+            const double band = kOutlierFactor * DeviationOf(*fitted, out);
+            auto next = std::make_unique<cFitContainer>();
+            for (const tFitPoint& point : region.GetPoints())
+                if (std::fabs(DistanceToCone(out, point.position)) <= band)
+                    next->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
+                                   point.normal.z);
+            if (next->GetSize() == fitted->GetSize() || !RefineConeByPositions(*next, out, outRms, band, enlargement))
+                return;
+            near = std::move(next);
+            fitted = near.get();
         }
     };
     const auto kinds = [&](const cFitContainer& points, double fittedRms) {

@@ -59,12 +59,13 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
                                               eShapeFitFailure* failure = nullptr);
 
 // The cylinder, cone and sphere fit the dominant shape of the kind in the selection (see
-// shapeconsensus.h), a cone then refined by its points' normals as well (refineconebynormals.h),
-// and write why they failed to `failure` when it is given. A shape whose standard errors (see
-// shapeuncertainty.h) leave its radius or half angle, axis or placement unsure by more than a small
-// share of its size is refused as resting on too few points (so is a selection too small to take
-// apart into faces that holds none of the kind); one whose points another kind fits far more
-// closely, or whose largest face is of another curved kind, is refused naming that kind.
+// shapeconsensus.h), a cone then refined by its points' normals as well (refineconebynormals.h)
+// and by the distances from it of the region's points near it, those along the arc's edges
+// included, and write why they failed to `failure` when it is given. A shape whose standard
+// errors (see shapeuncertainty.h) leave its radius or half angle, axis or placement unsure by more
+// than a small share of its size is refused as resting on too few points (so is a selection too
+// small to take apart into faces that holds none of the kind); one whose points another kind fits
+// far more closely, or whose largest face is of another curved kind, is refused naming that kind.
 // `progress`, when given, gets the share done and may cancel the fit.
 // Axis point and direction constraints are optional; the radius or angle is always fitted. Null
 // with fewer than 4 points or a failed fit.
