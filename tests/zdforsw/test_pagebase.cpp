@@ -111,7 +111,7 @@ TEST_F(PageFanOutTest, InactivePagesHearOnlyTheViewTransformationAndTheDocumentR
     view.Set(tMatrix34d(), 3.0);
     m_Addin->SetPagesViewTransformation(view);
     m_Addin->DrawActivePages(1, view);
-    m_Addin->ResetAllPagesForDocument();
+    m_Addin->ResetPagesOfDocument(nullptr);
     EXPECT_EQ(m_Journal, (std::vector<std::string>{"first: down 10 20 8", "last: down 10 20 8", "first: transformation",
                                                    "asleep: transformation", "last: transformation", "first: draw 1",
                                                    "last: draw 1", "first: reset", "asleep: reset", "last: reset"}));

@@ -108,7 +108,7 @@ TEST_F(ScreenRefreshTest, OnlyActivePagesGetEventsButAllGetTransformationAndRese
     m_Addin->FanOutMouseEvent12(4, 5, 0.0, 0.0, 9.0);
     m_Addin->DrawActivePages(1, cZDWTransformation());
     m_Addin->SetPagesViewTransformation(cZDWTransformation());
-    m_Addin->ResetAllPagesForDocument();
+    m_Addin->ResetPagesOfDocument(nullptr);
     EXPECT_EQ(m_Journal, (std::vector<std::string>{"open mouse12 4 9", "open draw1", "open transformation",
                                                    "closed transformation", "open reset", "closed reset"}));
 }

@@ -54,8 +54,10 @@ public:
     // Whether another document with a controller shows the model: a drawing view of it, or a
     // component of it in an assembly's tree.
     virtual bool IsModelUsedByOtherDocument(IModelDoc2* model) const = 0;
-    // Every page forgets the document it worked on (a controller cleared its scene).
-    virtual void ResetAllPagesForDocument() = 0;
+    // The controller of the model is clearing its scene: every page that may hold its objects
+    // forgets them (IZDPage::MayHoldObjectsOf; every page for no model); a page at work on another
+    // part keeps its work.
+    virtual void ResetPagesOfDocument(IModelDoc2* model) = 0;
     // Closes every open page as its Cancel would, so that what a save writes is what the user
     // confirmed (or, for a page that edits in place, what it did); says what became of their work.
     virtual stClosedPages CancelActivePages() = 0;

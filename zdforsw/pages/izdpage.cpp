@@ -12,6 +12,7 @@
 #include "zdforsw/common/textarray.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/handlers/tpmphandler.h"
+#include "zdforsw/swdocument/hostcomponents.h"
 #include "zdforsw/updates/updateendpoints.h"
 #include "zdforsw/views/cdocview.h"
 
@@ -25,6 +26,7 @@ IZDPage::~IZDPage() { AttachHandler(nullptr, nullptr); }
 
 void IZDPage::ReleasePage()
 {
+    m_iOpenedOn.Release();
     if (m_iHostPage)
         m_iHostPage->Close(VARIANT_FALSE);
     m_iHostPage.Release();
@@ -176,8 +178,16 @@ HRESULT IZDPage::OpenOnlineHelp(const std::wstring& topic, VARIANT_BOOL* handled
     return S_OK;
 }
 
+bool IZDPage::MayHoldObjectsOf(IModelDoc2* model) const
+{
+    long type = 0;
+    return !model || !m_iOpenedOn || IsSameHostObject(m_iOpenedOn, model) || FAILED(m_iOpenedOn->GetType(&type)) ||
+           type != swDocPART;
+}
+
 bool IZDPage::Open()
 {
+    m_iOpenedOn = m_pAddin ? m_pAddin->GetActiveModel() : nullptr;
     // The host answers 0 when it shows the page, 1 when it refuses.
     long refused = 1;
     return m_iHostPage && SUCCEEDED(m_iHostPage->Show2(0, &refused)) && refused == 0;

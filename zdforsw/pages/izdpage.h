@@ -26,6 +26,7 @@
 #include "platform/atl/atlbase.h"
 #include "platform/gdiplus/gdiplusgraphics.h"
 #include "platform/host/application/isldworks.h"
+#include "platform/host/documents/imodeldoc.h"
 #include "platform/host/features/ifeature.h"
 #include "platform/host/pages/ipagecontrols.h"
 #include "platform/host/pages/ipropertymanagerpage.h"
@@ -273,6 +274,10 @@ public:
     // The document the page worked on was cleared: the page forgets it, its target (mesh or point
     // cloud, both gone with the scene), the wand seed and its references.
     virtual void ResetDocument();
+    // Whether the page's state may point into the model's scene (any scene for no model): true
+    // unless the page was last opened on another part (an assembly's page holds its components' objects, which are their
+    // parts').
+    bool MayHoldObjectsOf(IModelDoc2* model) const;
     // The scene object an edit opens the page on, with its feature and the name it shows; a mesh
     // object becomes the target mesh, a point-cloud object the point cloud, anything else neither.
     // The meshes given as references are those the page may snap to, each with its placement.
@@ -374,6 +379,8 @@ protected:
     IUnknown* m_pHandler = nullptr;
     cPageHandlerBinding* m_pHandlerBinding = nullptr;
     CComPtr<IPropertyManagerPage2> m_iHostPage;
+    // The active document when the page was last opened.
+    CComPtr<IModelDoc2> m_iOpenedOn;
     cMeshObject* m_pTargetMesh = nullptr;
     ISceneObject* m_pTargetObject = nullptr;
     CComPtr<IFeature> m_iTargetFeature;

@@ -175,7 +175,7 @@ public:
     static bool IsModelShownInDrawing(IModelDoc2* model, IDrawingDoc* drawing);
     static bool IsModelInComponentTree(IComponent2* component, IModelDoc2* model);
     std::size_t GetDocumentCount() const { return m_Documents.size(); }
-    void ResetAllPagesForDocument() override;
+    void ResetPagesOfDocument(IModelDoc2* model) override;
 
     // ---- Command states and services shared by the command and enable callbacks ----
     CComPtr<IModelDoc2> GetActiveModel() const override;

@@ -215,10 +215,10 @@ bool CZDForSW::IsModelInComponentTree(IComponent2* component, IModelDoc2* model)
     return false;
 }
 
-void CZDForSW::ResetAllPagesForDocument()
+void CZDForSW::ResetPagesOfDocument(IModelDoc2* model)
 {
     for (IZDPage* page : m_MouseListeners)
-        if (page)
+        if (page && page->MayHoldObjectsOf(model))
             page->ResetDocument();
 }
 

@@ -166,7 +166,7 @@ void CSwDocument::Reset()
     m_ObjectBackups.clear();
     m_pHighlightedSection = nullptr;
     if (m_pAddin)
-        m_pAddin->ResetAllPagesForDocument();
+        m_pAddin->ResetPagesOfDocument(m_iModel);
     // A deviation worker may still hold a mesh of this scene (a page that closes starts one): it
     // ends before the scene's objects go.
     WaitForDeviationWorkers();
