@@ -3,6 +3,7 @@
 // scans and bodies given back when the page closes.
 
 #include "tests/zdforsw/addintest.h"
+#include "tests/zdforsw/evaluatedtriangle.h"
 
 #include <array>
 #include <charconv>
@@ -575,17 +576,8 @@ INSTANTIATE_TEST_SUITE_P(CompareAgainstHostCylinders, CylinderShareTest,
 TEST(CompareDeviation, TwoAndSixteenChunksGiveTheSameColours)
 {
     cMeshObject reference(ProcessorCount);
-    cMesh& mesh = *reference.GetMesh();
-    mesh.AddVertex(-1.0f, -1.0f, 0.0f, false, 0.0f);
-    mesh.AddVertex(1.0f, -1.0f, 0.0f, false, 0.0f);
-    mesh.AddVertex(0.0f, 1.0f, 0.0f, false, 0.0f);
-    mesh.AddTriangle(0, 1, 2);
-    mesh.FinishMesh(true);
-    auto* evaluator =
-        dynamic_cast<cPointEvaluator*>(cPointEvaluator::GetOrAttach(reference, cPointEvaluator::GetPropertyName()));
+    cPointEvaluator* evaluator = EvaluateOneTriangle(reference);
     ASSERT_NE(evaluator, nullptr);
-    evaluator->Evaluate(mesh, 0.0005f, false, 10);
-    evaluator->GetTree().SwapFlag(true);
 
     std::vector<tVector3f> points;
     for (int i = 0; i < 3000; ++i)

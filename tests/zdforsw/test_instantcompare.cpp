@@ -3,6 +3,7 @@
 // ends.
 
 #include "tests/zdforsw/addintest.h"
+#include "tests/zdforsw/evaluatedtriangle.h"
 
 #include <algorithm>
 #include <array>
@@ -229,17 +230,8 @@ TEST(InstantCompareColourTest, TheGreyAndEveryChannelValueAreBrightenedAsCompare
 TEST(DeviationColouringTest, CompareEditModelAndInstantCompareGiveOneColourForOneDeviation)
 {
     cMeshObject reference(ProcessorCount);
-    cMesh& mesh = *reference.GetMesh();
-    mesh.AddVertex(-1.0f, -1.0f, 0.0f, false, 0.0f);
-    mesh.AddVertex(1.0f, -1.0f, 0.0f, false, 0.0f);
-    mesh.AddVertex(0.0f, 1.0f, 0.0f, false, 0.0f);
-    mesh.AddTriangle(0, 1, 2);
-    mesh.FinishMesh(true);
-    auto* evaluator =
-        dynamic_cast<cPointEvaluator*>(cPointEvaluator::GetOrAttach(reference, cPointEvaluator::GetPropertyName()));
+    cPointEvaluator* evaluator = EvaluateOneTriangle(reference);
     ASSERT_NE(evaluator, nullptr);
-    evaluator->Evaluate(mesh, 0.0005f, false, 10);
-    evaluator->GetTree().SwapFlag(true);
 
     constexpr double tolerance = 0.001, range = stCompareChunk::RangeFactor * tolerance;
     std::vector<tVector3f> points;

@@ -552,13 +552,12 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
         std::unique_ptr<cFitContainer> near;
         for (int pass = 0; pass < kOutlierPasses; ++pass)
         {
-            const double band = kOutlierFactor * DeviationOf(*fitted, out);
+            // A normal cosine of 0 takes every normal.
+            const stConsensusTolerance band{kOutlierFactor * DeviationOf(*fitted, out), 0.0};
             auto next = std::make_unique<cFitContainer>();
-            for (const tFitPoint& point : region.GetPoints())
-                if (std::fabs(DistanceToCone(out, point.position)) <= band)
-                    next->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
-                                   point.normal.z);
-            if (next->GetSize() == fitted->GetSize() || !RefineConeByPositions(*next, out, outRms, band, enlargement))
+            CollectPointsOn(out, region, band, *next);
+            if (next->GetSize() == fitted->GetSize() ||
+                !RefineConeByPositions(*next, out, outRms, band.distance, enlargement))
                 return;
             near = std::move(next);
             fitted = near.get();
