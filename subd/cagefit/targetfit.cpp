@@ -74,10 +74,7 @@ void MoveByGaps(const tTargets& targets, double tolerance)
             }
         }
 }
-} // namespace
 
-namespace
-{
 // Passes until the largest gap is within reach (moving only the vertices beyond it), the gaps
 // stop shrinking or the cap is met; the largest gap of the last pass.
 double PassUntilWithin(const tTargets& targets, double reach, int firstPass)
