@@ -162,7 +162,7 @@ inline std::vector<cSubDVertex*> BuildCageOn(ST_CSubDSurface& cage, const cKnown
 
 struct stFitMeasure
 {
-    // Of the display mesh's vertices to the true surface.
+    // Of the patch samples to the true surface.
     double rms = 0.0;
     double largest = 0.0;
     // RMS over the interior cage vertices of each one's distance from the mean of its edge
