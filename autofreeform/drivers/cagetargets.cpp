@@ -142,7 +142,8 @@ void FitInstantMeshesCageToScan(const stAutoFreeformJob& job)
         targets[0].push_back(record);
     }
     ProgressOrNull(job.progress).SetMessage(0, L"%ls", Localise(L"Finalizing..."));
-    cage.FitToTargetPoints(targets, std::int32_t(ProcessorCount), FitTolerance);
+    // The remesher's vertices lie on the scan already: the five passes and no more.
+    cage.FitToScanPoints(targets, std::int32_t(ProcessorCount), FitTolerance, DBL_MAX);
 }
 
 void FitQuadCageToScan(const stAutoFreeformJob& job, std::uint32_t symmetry)
@@ -175,5 +176,5 @@ void FitQuadCageToScan(const stAutoFreeformJob& job, std::uint32_t symmetry)
     targets[0].reserve(cage.GetVertices().GetCount());
     for (const std::vector<stFitTarget>& list : lists)
         targets[0].insert(targets[0].end(), list.begin(), list.end());
-    cage.FitToTargetPoints(targets, std::int32_t(n), FitTolerance);
+    cage.FitToScanPoints(targets, std::int32_t(n), FitTolerance, DBL_MAX);
 }

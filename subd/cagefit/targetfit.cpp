@@ -1,9 +1,11 @@
 // Fitting the cage to target points: passes that each move every targeted vertex by the gap
-// between its target and its current limit point, run until every gap is within the tolerance
-// (or the gaps stop shrinking).
-// A pass closes only part of a gap (an interior vertex's own weight in its limit point is below
-// one), so a fixed count would leave the surface off its targets. Then the mirrored half is put
-// back in step with the primary half and the cage rebuilt.
+// between its target and its current limit point. Exact targets (a point the user placed, a limit
+// point to hold) get passes until every gap is within the tolerance (or the gaps stop shrinking):
+// a pass closes only part of a gap (an interior vertex's own weight in its limit point is below
+// one), so a fixed count would leave the surface off its targets. Targets from a scan get five
+// passes, which follow the scan's shape but not its noise, and more only for the targets still
+// beyond the caller's reach. Then the mirrored half is put back in step with the primary half and
+// the cage rebuilt.
 
 #include <algorithm>
 #include <cfloat>
@@ -19,7 +21,12 @@ constexpr int PassCap = 200;
 // Passes without a smaller largest gap after which the fit ends: the positions are then at the
 // resolution of their floats (a tolerance below it, as with a cage in millimetres, is never met).
 constexpr int StallPasses = 4;
+// A smooth offset is closed within a pass or two; a zigzag from vertex to vertex (the noise) keeps
+// (8/9)^5, about half, after five.
+constexpr int ScanPasses = 5;
 constexpr std::uint32_t TwinMark = 1;
+
+using tTargets = std::vector<std::vector<stFitTarget>>;
 
 bool HasTarget(const stFitTarget& record)
 {
@@ -32,43 +39,83 @@ tVector3f Gap(const stFitTarget& record)
     const tVector3f limit = record.vertex->m_limitPoint.GetPosition();
     return tVector3f(record.target.x - limit.x, record.target.y - limit.y, record.target.z - limit.z);
 }
-} // namespace
 
-double ST_CSubDSurface::FitToTargetPoints(const std::vector<std::vector<stFitTarget>>& targets, std::int32_t threads,
-                                          double tolerance)
+// The first pass builds each vertex's ring; the later ones reuse it.
+void UpdateLimitPoints(const tTargets& targets, bool first)
+{
+    for (const std::vector<stFitTarget>& group : targets)
+        for (const stFitTarget& record : group)
+            if (record.vertex)
+                first ? record.vertex->UpdateLimitPoint() : record.vertex->UpdateLimitPointOnRing();
+}
+
+double LargestGap(const tTargets& targets)
+{
+    double largest = 0.0;
+    for (const std::vector<stFitTarget>& group : targets)
+        for (const stFitTarget& record : group)
+            if (record.vertex && HasTarget(record))
+                largest = std::max(largest, tVector3d(Gap(record)).Length());
+    return largest;
+}
+
+void MoveByGaps(const tTargets& targets, double tolerance)
+{
+    for (const std::vector<stFitTarget>& group : targets)
+        for (const stFitTarget& record : group)
+        {
+            if (!record.vertex || !HasTarget(record))
+                continue;
+            const tVector3f delta = Gap(record);
+            if (tVector3d(delta).Length() > tolerance)
+            {
+                const tVector3f p = record.vertex->m_point.GetPosition();
+                record.vertex->m_point.SetPosition(tVector3f(p.x + delta.x, p.y + delta.y, p.z + delta.z));
+            }
+        }
+}
+
+// Passes until the largest gap is within reach (moving only the vertices beyond it), the gaps
+// stop shrinking or the cap is met; the largest gap of the last pass.
+double PassUntilWithin(const tTargets& targets, double reach, int firstPass)
 {
     double largest = 0.0;
     double smallest = DBL_MAX;
     int stalled = 0;
-    for (int pass = 0;; ++pass)
+    for (int pass = firstPass;; ++pass)
     {
-        for (const std::vector<stFitTarget>& group : targets)
-            for (const stFitTarget& record : group)
-                if (record.vertex)
-                    pass == 0 ? record.vertex->UpdateLimitPoint() : record.vertex->UpdateLimitPointOnRing();
-        largest = 0.0;
-        for (const std::vector<stFitTarget>& group : targets)
-            for (const stFitTarget& record : group)
-                if (record.vertex && HasTarget(record))
-                    largest = std::max(largest, tVector3d(Gap(record)).Length());
+        UpdateLimitPoints(targets, pass == 0);
+        largest = LargestGap(targets);
         stalled = largest < smallest ? 0 : stalled + 1;
         smallest = std::min(smallest, largest);
-        if (!(largest > tolerance) || pass + 1 >= PassCap || stalled >= StallPasses)
-            break;
-        for (const std::vector<stFitTarget>& group : targets)
-            for (const stFitTarget& record : group)
-            {
-                if (!record.vertex || !HasTarget(record))
-                    continue;
-                const tVector3f delta = Gap(record);
-                if (tVector3d(delta).Length() > tolerance)
-                {
-                    const tVector3f p = record.vertex->m_point.GetPosition();
-                    record.vertex->m_point.SetPosition(tVector3f(p.x + delta.x, p.y + delta.y, p.z + delta.z));
-                }
-            }
+        if (!(largest > reach) || pass + 1 >= PassCap || stalled >= StallPasses)
+            return largest;
+        MoveByGaps(targets, reach);
     }
+}
+} // namespace
 
+double ST_CSubDSurface::FitToTargetPoints(const tTargets& targets, std::int32_t threads, double tolerance)
+{
+    const double largest = PassUntilWithin(targets, tolerance, 0);
+    FinishTargetFit(targets, threads);
+    return largest;
+}
+
+double ST_CSubDSurface::FitToScanPoints(const tTargets& targets, std::int32_t threads, double tolerance, double reach)
+{
+    for (int pass = 0; pass < ScanPasses; ++pass)
+    {
+        UpdateLimitPoints(targets, pass == 0);
+        MoveByGaps(targets, tolerance);
+    }
+    const double largest = PassUntilWithin(targets, std::max(reach, tolerance), ScanPasses);
+    FinishTargetFit(targets, threads);
+    return largest;
+}
+
+void ST_CSubDSurface::FinishTargetFit(const tTargets& targets, std::int32_t threads)
+{
     const bool symmetric = HasSymmetryPlane();
     for (const std::vector<stFitTarget>& group : targets)
     {
@@ -82,7 +129,6 @@ double ST_CSubDSurface::FitToTargetPoints(const std::vector<std::vector<stFitTar
         m_closedState = -1;
         Rebuild(threads > 0 ? std::uint32_t(threads) : 1u, true, false);
     }
-    return largest;
 }
 
 void ST_CSubDSurface::RestoreMirrorOf(cSubDVertex& v)

@@ -326,6 +326,15 @@ public:
     // stopped short of it.
     double FitToTargetPoints(const std::vector<std::vector<stFitTarget>>& targets, std::int32_t threads,
                              double tolerance);
+    // The fit for targets taken from a scan: five of the same passes, then further passes only
+    // for the targets still beyond reach (each moving just those vertices), then the same mirror
+    // and rebuild. Scan points carry the scan's noise, which a fit run to the tolerance follows
+    // (the surface overshoots between the vertices); five passes close the gaps the surface's shape
+    // makes and leave about half of a vertex-to-vertex zigzag, which averages the noise, while a
+    // cage far from its scan is still brought within reach of it. Returns the largest gap between
+    // a limit point and its target.
+    double FitToScanPoints(const std::vector<std::vector<stFitTarget>>& targets, std::int32_t threads, double tolerance,
+                           double reach);
 
     // Local face repairs. AddFaceFromEdgeLoop closes a loop of four edges with a face running
     // against the face on its first edge (null when no face can be made). CanFillQuadHole tells
@@ -494,6 +503,8 @@ protected:
     // The last fit pass for a primary vertex: an on-plane vertex back onto the plane, else its
     // twin onto its mirror image (after meeting it half way when the twin carries mark bit 1).
     void RestoreMirrorOf(cSubDVertex& v);
+    // The end of both fits: the mirrored half put back in step and a rebuild after each group.
+    void FinishTargetFit(const std::vector<std::vector<stFitTarget>>& targets, std::int32_t threads);
     // A reset patch at the tail of the patch list, recorded in the seed; null without memory.
     cSubDPatch* TakePatch(cSubDFace* seed, std::uint32_t corner);
 

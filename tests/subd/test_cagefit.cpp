@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -133,3 +135,47 @@ TEST(CageFit, LastPassRestoresTheMirrorHalf)
     EXPECT_TRUE(twin->HasLimitCache()) << "the moved twin was rebuilt as well";
 }
 } // namespace
+
+// The scan fit on a 4 x 4 grid of 20 mm quads in metres: a vertex whose target lies 10 mm off is
+// brought within reach of it (five passes alone leave more), and targets that zigzag by a tenth of
+// a millimetre from vertex to vertex, the scan's noise, are followed only in part.
+TEST(CageFit, ScanFitReachesFarTargetsAndFollowsNoiseInPart)
+{
+    struct stCase
+    {
+        const char* name;
+        double lift;
+        double zigzag;
+        double reach;
+        double most;
+        double least;
+    };
+    const stCase cases[] = {
+        {"far, within reach", 0.01, 0.0, 5e-5, 5e-5, 0.0},
+        {"far, five passes only", 0.01, 0.0, DBL_MAX, 1.0, 5e-5},
+        {"noise", 0.0, 1e-4, 5e-5, 5e-5, 1e-5},
+    };
+    for (const stCase& c : cases)
+    {
+        cTestSubDSurface s;
+        std::vector<cSubDVertex*> v = BuildGrid(s, 4, 4);
+        for (cSubDVertex* p : v)
+            p->m_point.SetPosition(p->m_point.GetPosition() * 0.02f);
+        s.Update(1, false, false, false);
+        std::vector<stFitTarget> group;
+        for (int j = 0; j <= 4; ++j)
+            for (int i = 0; i <= 4; ++i)
+            {
+                cSubDVertex* p = v[j * 5 + i];
+                const double dz = (i == 2 && j == 2 ? c.lift : 0.0) + ((i + j) % 2 ? c.zigzag : -c.zigzag);
+                group.push_back({p, p->m_limitPoint.GetPosition() + tVector3f(0.0f, 0.0f, float(dz)), 0});
+            }
+        const double reported = s.FitToScanPoints({group}, 1, 1e-6, c.reach);
+        double largest = 0.0;
+        for (const stFitTarget& t : group)
+            largest = std::max(largest, tVector3d(t.vertex->m_limitPoint.GetPosition() - t.target).Length());
+        EXPECT_NEAR(reported, largest, 1e-7) << c.name << ": the gap reported is the rebuilt one";
+        EXPECT_LE(largest, c.most) << c.name;
+        EXPECT_GT(largest, c.least) << c.name;
+    }
+}

@@ -29,6 +29,8 @@ struct stRefitCase
     const char* name;
     eTool tool;
     bool box;
+    // The refit's gap is beyond the page's tolerance.
+    bool told;
 };
 
 const wchar_t kMessageStart[] = L"The surface could not be brought onto all its target points: the farthest is still ";
@@ -99,7 +101,8 @@ protected:
 };
 
 // A refit that stops short says so in one message (Split refits twice: the held neighbours, which
-// the box reaches, then the snap); one that reaches its targets says nothing.
+// the box reaches, then the snap of a few vertices, which the box brings within the page's
+// tolerance); one that reaches its targets, or comes within that tolerance, says nothing.
 TEST_P(EditModelRefitTest, AStoppedRefitIsToldOnceAndAReachedOneNotAtAll)
 {
     const stRefitCase& c = GetParam();
@@ -110,23 +113,23 @@ TEST_P(EditModelRefitTest, AStoppedRefitIsToldOnceAndAReachedOneNotAtAll)
     const std::size_t before = m_Answers.Shown().size();
     Run(c.tool);
     const std::vector<stPrompt> shown = m_Answers.Shown();
-    ASSERT_EQ(shown.size() - before, c.box ? 1u : 0u);
-    if (!c.box)
+    ASSERT_EQ(shown.size() - before, c.told ? 1u : 0u);
+    if (!c.told)
         return;
     const stPrompt& message = shown.back();
     EXPECT_EQ(message.kind, ePromptKind::MessageBox);
     EXPECT_EQ(message.title, L"Edit Model");
     EXPECT_EQ(message.style, MB_OK | MB_ICONWARNING);
-    EXPECT_GT(NamedDistance(message.text), 1e-3) << "beyond the refit's 1e-6 m: " << message.text;
+    EXPECT_GT(NamedDistance(message.text), 0.05) << "beyond the page's tolerance: " << message.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, EditModelRefitTest,
-                         ::testing::Values(stRefitCase{"SnapBox", eTool::SnapToMesh, true},
-                                           stRefitCase{"SnapGrid", eTool::SnapToMesh, false},
-                                           stRefitCase{"SplitBox", eTool::SplitHoldingNeighbours, true},
-                                           stRefitCase{"SplitGrid", eTool::SplitHoldingNeighbours, false},
-                                           stRefitCase{"AlignBox", eTool::AlignHorizontally, true},
-                                           stRefitCase{"AlignGrid", eTool::AlignHorizontally, false}),
+                         ::testing::Values(stRefitCase{"SnapBox", eTool::SnapToMesh, true, true},
+                                           stRefitCase{"SnapGrid", eTool::SnapToMesh, false, false},
+                                           stRefitCase{"SplitBox", eTool::SplitHoldingNeighbours, true, false},
+                                           stRefitCase{"SplitGrid", eTool::SplitHoldingNeighbours, false, false},
+                                           stRefitCase{"AlignBox", eTool::AlignHorizontally, true, true},
+                                           stRefitCase{"AlignGrid", eTool::AlignHorizontally, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The distance named is the farthest any snapped limit point is left from its scan point, in the

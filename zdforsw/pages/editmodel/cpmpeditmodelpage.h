@@ -436,9 +436,9 @@ protected:
     CComPtr<IModelDoc2> GetActiveModelDocument() const;
     // How close the tools' refits bring limit points to their targets, in metres.
     static constexpr double kRefitTolerance = 1e-6;
-    // The farthest target a tool's refits left, beyond kRefitTolerance: one message saying how far,
-    // in the document's length unit (metres without a document). Nothing when every target was
-    // reached.
+    // The farthest target a tool's refits left, beyond the page's tolerance: one message saying how
+    // far, in the document's length unit (metres without a document). Nothing when every target is
+    // within it.
     void TellIfRefitStoppedShort(double farthest);
     // Undo or redo on the page's cage, then the cage rebuilt, the flags, the widget and the view;
     // false, with nothing changed, when that side of the history is empty.

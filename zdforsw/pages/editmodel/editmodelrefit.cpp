@@ -1,6 +1,8 @@
 // A refit of the cage that stopped short of its targets, told to the user: the align tool, Split
 // with "Don't move neighbours" and "Snap To Mesh" leave the cage where the refit ended, so the
 // user learns how far it is off.
+#include <algorithm>
+
 #include "appservices/localise.h"
 #include "appservices/localisedformat.h"
 #include "platform/mfc/afxstr.h"
@@ -10,7 +12,9 @@
 
 void CPMPEditModelPage::TellIfRefitStoppedShort(double farthest)
 {
-    if (!(farthest > kRefitTolerance))
+    // A gap within the page's tolerance is not one the user can see (the deviation shows it as on
+    // the scan): an exact fit's last bounce of a micrometre, or a snap's averaged noise.
+    if (!(farthest > std::max(kRefitTolerance, m_compareTolerance)))
         return;
     IZDDocument* document = FindActiveDocument();
     const double distance = document ? document->GetLengthUnitConversionFactor(farthest) : farthest;

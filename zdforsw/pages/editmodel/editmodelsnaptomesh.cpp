@@ -1,5 +1,6 @@
 // "Snap To Mesh": marked cage vertices go onto their closest points on the reference meshes, and
-// the cage is fitted so that its limit surface passes through them. Also the last step of the
+// the cage is fitted towards them: the scan's shape followed, its noise averaged, every limit
+// point brought within the page's tolerance. Also the last step of the
 // commands that refine or smooth the cage while snapping is on.
 #include <algorithm>
 #include <cfloat>
@@ -35,8 +36,8 @@ double CPMPEditModelPage::SnapToMesh(ST_CSubDSurface* surface)
                                        closest))
                 record.target = tVector3f(float(closest.x), float(closest.y), float(closest.z));
         }
-    const double farthest =
-        surface->FitToTargetPoints(targets, static_cast<std::int32_t>(ProcessorCount), kRefitTolerance);
+    const double farthest = surface->FitToScanPoints(targets, static_cast<std::int32_t>(ProcessorCount),
+                                                     kRefitTolerance, m_compareTolerance);
     MarkDeviationStale(*surface);
     return farthest;
 }
