@@ -107,7 +107,9 @@ double ScreenDistance(const cZDWTransformation& view, const Points& points, long
 
 // Of the edges whose wide pick lines show within their half width of the pointer, the id of the
 // one nearest to it: a line drawn later (or nearer the viewer) covers part of the one beside it,
-// and the pixel alone would give the covering edge. The edge under the pointer wins a tie.
+// and a sheet bulging towards the viewer covers the inner half of its boundary edge's line, so the
+// pixel alone would give the covering edge or face. The element under the pointer wins a tie; a
+// face under the pointer stays picked unless an edge lies within the half width.
 std::uint32_t NearestEdgeId(const stPickPixels& pixels, ST_CSubDSurface& surface, const cZDWTransformation& view,
                             long x, long y, std::uint32_t underPointer)
 {
@@ -118,13 +120,14 @@ std::uint32_t NearestEdgeId(const stPickPixels& pixels, ST_CSubDSurface& surface
             if (std::uint32_t id = 0;
                 ReadPickId(pixels, px, py, id) && IsEdgeId(id) && std::find(ids.begin(), ids.end(), id) == ids.end())
                 ids.push_back(id);
-    if (ids.size() < 2)
+    const bool onEdge = IsEdgeId(underPointer);
+    if (ids.size() < (onEdge ? 2u : 1u))
         return underPointer;
     const std::uint32_t count = surface.GetEdges().GetCount();
     std::uint32_t best = underPointer;
-    double bestDistance = DBL_MAX;
+    double bestDistance = onEdge ? DBL_MAX : double(reach);
     const auto consider = [&](std::uint32_t id, double distance) {
-        if (distance < bestDistance || (distance == bestDistance && id == underPointer))
+        if (distance < bestDistance || (distance == bestDistance && (id == underPointer || !onEdge)))
         {
             best = id;
             bestDistance = distance;
@@ -207,7 +210,8 @@ bool CPMPEditModelPage::ReadPickId(long x, long y)
     if (const cLockedPickImage locked(image); locked.IsLocked())
     {
         ::ReadPickId(locked.Pixels(), std::int32_t(x), std::int32_t(y), id);
-        if (ST_CSubDSurface* surface = GetSurface(); surface && IsEdgeId(id))
+        if (ST_CSubDSurface* surface = GetSurface();
+            surface && (IsEdgeId(id) || (IsFaceId(std::int32_t(id)) && HoversEdges(m_nSelectionType))))
             id = NearestEdgeId(locked.Pixels(), *surface, view->GetTransformation(), x, y, id);
     }
 
