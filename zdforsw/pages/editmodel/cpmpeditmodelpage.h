@@ -479,6 +479,9 @@ protected:
     std::unique_ptr<stRectangleCornerPicks> m_pRectPicks;
     ST_ISubDElement* m_pSnapVertex = nullptr;
     std::int32_t m_nSnapVertexKind = -1;
+    // The edges clicked into the selection, in the order clicked, so that a delete dissolves them
+    // in that order; only compared with the cage's edges, and forgotten with the selection.
+    std::vector<const cSubDEdge*> m_EdgePickOrder;
     bool m_bAlignHorizontal = true;
     cEditHistory m_History;
     CComPtr<IMacroFeatureData> m_pFeatureData;

@@ -334,6 +334,8 @@ bool CPMPEditModelPage::SelectHoveredElement(bool shift, bool ctrl)
         else if (HoversEdges(m_nSelectionType))
         {
             edge->SetState(std::uint32_t(m_nHoverState));
+            std::erase(m_EdgePickOrder, edge);
+            m_EdgePickOrder.push_back(edge);
             selected = true;
         }
     }

@@ -69,6 +69,7 @@ bool CPMPEditModelPage::ClearSelection()
         any = any || IsSelected(face);
         face.ResetState();
     }
+    m_EdgePickOrder.clear();
     DeactivateWidget();
     return any;
 }
