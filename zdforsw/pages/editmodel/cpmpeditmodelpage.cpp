@@ -177,7 +177,7 @@ HRESULT CPMPEditModelPage::AfterActivation()
     SetChecked(m_checkRealTimeDeviation, false);
     ShowRealTimeDeviation(false, true);
 
-    m_nToolMode = 1;
+    m_nToolMode = eEditModelTool::Select;
     UpdateToolButtons();
     m_Widget.SetShown(IsWidgetWanted());
     ShowWidget(true);

@@ -51,6 +51,7 @@
 #include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/editmodel/cedithistory.h"
 #include "zdforsw/pages/editmodel/quadfacepicks.h"
+#include "zdforsw/pages/editmodel/tools/editmodeltoolid.h"
 #include "zdforsw/pages/izdpage.h"
 
 class cDrawOptions;
@@ -371,7 +372,7 @@ public:
 
     bool IsSymmetryOn() const { return m_bSymmetry; }
     bool IsModified() const { return m_bModified; }
-    std::int32_t GetToolMode() const { return m_nToolMode; }
+    eEditModelTool GetToolMode() const { return m_nToolMode; }
     bool HasSelectedVertex() const { return m_bVertexSelected; }
     bool HasSelectedEdge() const { return m_bEdgeSelected; }
     bool HasSelectedFace() const { return m_bFaceSelected; }
@@ -504,7 +505,7 @@ protected:
     bool m_bSymmetry = false;
     bool m_bModified = false;
     std::int32_t m_nQuadFaceMode = 0;
-    std::int32_t m_nToolMode = 1;
+    eEditModelTool m_nToolMode = eEditModelTool::Select;
     bool m_bVertexSelected = false;
     bool m_bEdgeSelected = false;
     bool m_bFaceSelected = false;

@@ -183,7 +183,7 @@ void CPMPEditModelPage::AlignSelection(long x, long y)
     ClearSelection();
     UpdateSelectionFlags();
     RefreshView(0);
-    m_nToolMode = 1;
+    m_nToolMode = eEditModelTool::Select;
     UpdateToolButtons();
     TellIfRefitStoppedShort(farthest);
 }

@@ -49,32 +49,32 @@ void MarkAllFacesForDeviation(ST_CSubDSurface* surface)
 
 HRESULT CPMPEditModelPage::OnButtonPress(long id)
 {
-    const auto chooseTool = [&](std::int32_t mode) {
+    const auto chooseTool = [&](eEditModelTool mode) {
         m_nToolMode = mode;
         UpdateToolButtons();
     };
     switch (id)
     {
     case kSelectManipulate:
-        chooseTool(1);
+        chooseTool(eEditModelTool::Select);
         break;
     case kAddQuadFace:
-        chooseTool(2);
+        chooseTool(eEditModelTool::AddFace);
         break;
     case kExtrapolate:
-        m_nToolMode = 3;
+        m_nToolMode = eEditModelTool::Extrapolate;
         ClearSelection();
         UpdateToolButtons();
         break;
     case kBrushSmooth:
-        chooseTool(4);
+        chooseTool(eEditModelTool::BrushSmooth);
         break;
     case kAlign:
         if (!m_bEdgeSelected)
             MessageBoxW(nullptr, Localise(L"Preselect edges or edges chain that need to be aligned first."),
                         Localise(L"Align"), MB_OK);
         else
-            m_nToolMode = 5;
+            m_nToolMode = eEditModelTool::Align;
         UpdateToolButtons();
         break;
     case kSnappingMode:

@@ -265,7 +265,7 @@ void CPMPEditModelPage::DrawEditingAids(const cZDWTransformation& view, const cD
         const tVertex<float>& p = m_nSnapVertexKind == 1 ? weld->m_point : weld->GetReferencePosition();
         DrawScreenCircle(ScreenPoint(view, p), m_nHandleSize + 4, kCircleGrey, 3.0f, 0);
     }
-    if (m_nToolMode == 5)
+    if (m_nToolMode == eEditModelTool::Align)
     {
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);

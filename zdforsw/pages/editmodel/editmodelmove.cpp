@@ -19,10 +19,6 @@ namespace
 
 constexpr long kShiftKey = 4;
 constexpr long kCtrlKey = 8;
-constexpr std::int32_t kSelectTool = 1;
-constexpr std::int32_t kAddFaceTool = 2;
-constexpr std::int32_t kExtrapolateTool = 3;
-constexpr std::int32_t kAlignTool = 5;
 // A press moved this many pixels or fewer in both directions is still a click.
 constexpr long kClickTolerance = 4;
 constexpr std::uint32_t kBothLayers = ST_ISubDElement::StateSelected | ST_ISubDElement::StateSecondSelection;
@@ -42,12 +38,12 @@ void CPMPEditModelPage::OnMouseMove(long x, long y, long flags)
 {
     switch (m_nToolMode)
     {
-    case kSelectTool:
-    case kExtrapolateTool:
+    case eEditModelTool::Select:
+    case eEditModelTool::Extrapolate:
         if (m_bButtonHeld)
             DragWithButtonHeld(x, y, flags);
         break;
-    case kAddFaceTool:
+    case eEditModelTool::AddFace:
         if (m_nQuadFaceMode == 0 && m_pCornerPicks && m_pCornerPicks->count > 0)
         {
             m_pCornerPicks->points[m_pCornerPicks->count] = WorldPoint(m_ViewTransformation, {LONG(x), LONG(y)});
@@ -59,7 +55,7 @@ void CPMPEditModelPage::OnMouseMove(long x, long y, long flags)
             RefreshView(2);
         }
         break;
-    case kAlignTool:
+    case eEditModelTool::Align:
         m_ptLastMouse = {LONG(x), LONG(y)};
         RefreshView(2);
         break;
@@ -93,7 +89,7 @@ void CPMPEditModelPage::KeepDropTargetHover()
     cSubDEdge* hovered = m_pHoverElement ? m_pHoverElement->AsEdge() : nullptr;
     cSubDEdge* dragged = m_pDraggedEdge ? m_pDraggedEdge->AsEdge() : nullptr;
     bool keep = hovered && hovered->IsBoundary();
-    if (m_nToolMode == kExtrapolateTool)
+    if (m_nToolMode == eEditModelTool::Extrapolate)
         keep = keep && !(dragged && hovered->SharedFace(*dragged));
     else
         keep = keep && dragged;
@@ -120,7 +116,7 @@ void CPMPEditModelPage::DrawRubberBandTo(long x, long y)
 
 void CPMPEditModelPage::DragWithButtonHeld(long x, long y, long flags)
 {
-    const bool extrapolate = m_nToolMode == kExtrapolateTool;
+    const bool extrapolate = m_nToolMode == eEditModelTool::Extrapolate;
     // The rubber band follows the pointer even where there is no window to draw it in.
     if (!extrapolate && m_StartPoint.x != -1)
     {
@@ -209,7 +205,7 @@ void CPMPEditModelPage::DragWithButtonHeld(long x, long y, long flags)
 
 void CPMPEditModelPage::StartElementDrag(const tVector3f& d, bool shift, bool ctrl, bool alt)
 {
-    const bool extrapolate = m_nToolMode == kExtrapolateTool;
+    const bool extrapolate = m_nToolMode == eEditModelTool::Extrapolate;
     m_bMovedBeyondClick = 1;
     // Dragging a vertex drags it alone, an already selected edge or face the whole selection;
     // Shift adds to the selection.

@@ -19,10 +19,6 @@ namespace
 
 constexpr long kShiftKey = 4;
 constexpr long kCtrlKey = 8;
-constexpr std::int32_t kSelectTool = 1;
-constexpr std::int32_t kAddFaceTool = 2;
-constexpr std::int32_t kExtrapolateTool = 3;
-constexpr std::int32_t kAlignTool = 5;
 constexpr std::uint32_t kBothLayers = ST_ISubDElement::StateSelected | ST_ISubDElement::StateSecondSelection;
 // The new face's own vertices; with reuse off the tolerance only names the cage's usual one.
 constexpr float kVertexTolerance = 0.0001f;
@@ -96,8 +92,8 @@ void CPMPEditModelPage::OnLButtonDown(long x, long y, long flags)
     // A Ctrl- or Shift-press adds to the selection or takes from it, also where the manipulator
     // covers the element; with Alt it still grabs the manipulator, to duplicate. The element is
     // found before the button counts as held, which keeps the pick image as it is.
-    const bool selects =
-        m_nToolMode == kSelectTool && (flags & (kShiftKey | kCtrlKey)) != 0 && GetAsyncKeyState(VK_MENU) >= 0;
+    const bool selects = m_nToolMode == eEditModelTool::Select && (flags & (kShiftKey | kCtrlKey)) != 0 &&
+                         GetAsyncKeyState(VK_MENU) >= 0;
     if (selects)
         ResolveUnderWidget(x, y);
     m_bButtonHeld = true;
@@ -112,7 +108,7 @@ void CPMPEditModelPage::OnLButtonDown(long x, long y, long flags)
     };
     switch (m_nToolMode)
     {
-    case kSelectTool:
+    case eEditModelTool::Select:
         if (!selects)
             beginWidgetDrag();
         if (!m_pHoverElement && !m_Widget.IsDragging())
@@ -121,17 +117,17 @@ void CPMPEditModelPage::OnLButtonDown(long x, long y, long flags)
             m_StartPoint = m_CurrentPoint = POINT{-1, -1};
         m_bMovedBeyondClick = 0;
         break;
-    case kAddFaceTool:
+    case eEditModelTool::AddFace:
         if (m_nQuadFaceMode == 0)
             PickQuadCorner(x, y);
         else
             PickRectangleCorner(x, y);
         break;
-    case kExtrapolateTool:
+    case eEditModelTool::Extrapolate:
         m_bMovedBeyondClick = 0;
         beginWidgetDrag();
         break;
-    case kAlignTool:
+    case eEditModelTool::Align:
         m_bMovedBeyondClick = 0;
         AlignSelection(x, y);
         break;
@@ -175,7 +171,7 @@ void CPMPEditModelPage::PickQuadCorner(long x, long y)
             AddQuadFace(*surface, p, reverse ? std::to_array({0, 3, 2, 1}) : std::to_array({0, 1, 2, 3}));
         }
         m_pCornerPicks.reset();
-        m_nToolMode = kSelectTool;
+        m_nToolMode = eEditModelTool::Select;
         UpdateToolButtons();
         RebuildSurface(nullptr, false, true);
         UpdateDeviation(nullptr);
@@ -234,7 +230,7 @@ void CPMPEditModelPage::PickRectangleCorner(long x, long y)
     RebuildSurface(nullptr, false, true);
     UpdateDeviation(nullptr);
     RefreshView(0);
-    m_nToolMode = kSelectTool;
+    m_nToolMode = eEditModelTool::Select;
     UpdateToolButtons();
 }
 
@@ -261,7 +257,7 @@ void CPMPEditModelPage::OnLButtonDblClk(long, long, long)
 {
     m_bDoubleClicked = 1;
     ST_CSubDSurface* surface = GetSurface();
-    if (m_nToolMode != kSelectTool || !m_pHoverElement || !surface)
+    if (m_nToolMode != eEditModelTool::Select || !m_pHoverElement || !surface)
         return;
     if (cSubDEdge* edge = m_pHoverElement->AsEdge())
     {

@@ -14,8 +14,6 @@ namespace
 
 constexpr long kShiftKey = 4;
 constexpr long kCtrlKey = 8;
-constexpr std::int32_t kSelectTool = 1;
-constexpr std::int32_t kExtrapolateTool = 3;
 constexpr std::uint32_t kControlLayer = ST_ISubDElement::StateSelected;
 constexpr std::uint32_t kSurfaceLayer = ST_ISubDElement::StateSecondSelection;
 constexpr std::uint32_t kBothLayers = kControlLayer | kSurfaceLayer;
@@ -82,7 +80,8 @@ void CPMPEditModelPage::OnLButtonUp(long, long, long flags)
             redraw = 0;
         fullRefresh = true;
     }
-    else if ((m_nToolMode == kSelectTool || m_nToolMode == kExtrapolateTool) && !m_bDragging && !m_bDoubleClicked)
+    else if ((m_nToolMode == eEditModelTool::Select || m_nToolMode == eEditModelTool::Extrapolate) && !m_bDragging &&
+             !m_bDoubleClicked)
     {
         if (!shift && !ctrl && !m_bSelectedDuringPress)
             selectionChanged(ClearSelection());
@@ -115,7 +114,7 @@ void CPMPEditModelPage::OnLButtonUp(long, long, long flags)
     m_pDraggedEdge = nullptr;
     m_StartPoint = m_CurrentPoint = POINT{-1, -1};
     UpdateSelectionFlags();
-    if (m_nToolMode == kExtrapolateTool)
+    if (m_nToolMode == eEditModelTool::Extrapolate)
         DeactivateWidget();
     else
         ShowWidget(true);
@@ -150,7 +149,7 @@ void CPMPEditModelPage::EndDrag(ST_CSubDSurface& surface)
                     edge.SetState(kBothLayers);
         }
     }
-    else if (m_nToolMode != kExtrapolateTool && WeldDraggedVertex())
+    else if (m_nToolMode != eEditModelTool::Extrapolate && WeldDraggedVertex())
         RebuildSurface(&surface, false, true);
 
     bool snapped = false;
@@ -158,7 +157,7 @@ void CPMPEditModelPage::EndDrag(ST_CSubDSurface& surface)
     {
         // The extrapolation never snaps.
         const std::int32_t snapMode = m_nSnapMode;
-        if (m_nToolMode == kExtrapolateTool)
+        if (m_nToolMode == eEditModelTool::Extrapolate)
             m_nSnapMode = 0;
         snapped = SnapSelectionToMesh();
         m_nSnapMode = snapMode;
