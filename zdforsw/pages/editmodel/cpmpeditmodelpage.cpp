@@ -150,10 +150,10 @@ HRESULT CPMPEditModelPage::AfterActivation()
     SetChecked(m_checkControlNet, false);
     m_nSelectionType = ReadInt(kFreeformKey, L"SelectionType", 0);
     SetSelection(m_comboSelectWhat, m_nSelectionType);
-    m_nQuadFaceMode = 0;
+    m_AddFaceTool.SetRectangular(false);
     SetChecked(m_optAdd4SidedFace, true);
     SetChecked(m_optAddRectangularFace, false);
-    m_bAlignHorizontal = true;
+    m_AlignTool.SetHorizontal(true);
     SetChecked(m_optHorizontally, true);
     SetChecked(m_optVertically, false);
     UpdateRepairButton();
@@ -177,8 +177,7 @@ HRESULT CPMPEditModelPage::AfterActivation()
     SetChecked(m_checkRealTimeDeviation, false);
     ShowRealTimeDeviation(false, true);
 
-    m_nToolMode = eEditModelTool::Select;
-    UpdateToolButtons();
+    ChooseTool(eEditModelTool::Select);
     m_Widget.SetShown(IsWidgetWanted());
     ShowWidget(true);
     RefreshView(0);

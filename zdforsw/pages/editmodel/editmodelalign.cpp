@@ -114,7 +114,7 @@ void CPMPEditModelPage::AlignSelection(long x, long y)
     m_ViewTransformation.GetMatrix(screen);
     screen.Invert();
     screen.RotateAroundAxisX(std::numbers::pi);
-    tVector3d normal = m_bAlignHorizontal ? screen.GetAxisY() : screen.GetAxisX();
+    tVector3d normal = m_AlignTool.IsHorizontal() ? screen.GetAxisY() : screen.GetAxisX();
     tVector3d point;
     cSubDVertex* hovered = m_pHoverElement ? m_pHoverElement->AsVertex() : nullptr;
     if (hovered)
@@ -183,7 +183,6 @@ void CPMPEditModelPage::AlignSelection(long x, long y)
     ClearSelection();
     UpdateSelectionFlags();
     RefreshView(0);
-    m_nToolMode = eEditModelTool::Select;
-    UpdateToolButtons();
+    ChooseTool(eEditModelTool::Select);
     TellIfRefitStoppedShort(farthest);
 }

@@ -2,8 +2,8 @@
 // or "Extrapolate boundaries" they draw the rubber band or drag the selection: a drag starts once
 // the pointer is more than 4 pixels from the press over a hovered element (or at the first
 // widget step), records one undo step, duplicates the selection when asked, and then moves it on
-// every step. In the face tools the next corner follows the pointer; with the button up the
-// hovered element and widget handle follow it.
+// every step. The chosen tool takes each move first (the face tools' next corner follows the
+// pointer); with the button up the hovered element and widget handle follow it.
 #include <cstdlib>
 
 #include "platform/wgl/wingdi.h"
@@ -36,32 +36,7 @@ tVector3f WorldPoint(const cZDWTransformation& view, POINT pixel)
 
 void CPMPEditModelPage::OnMouseMove(long x, long y, long flags)
 {
-    switch (m_nToolMode)
-    {
-    case eEditModelTool::Select:
-    case eEditModelTool::Extrapolate:
-        if (m_bButtonHeld)
-            DragWithButtonHeld(x, y, flags);
-        break;
-    case eEditModelTool::AddFace:
-        if (m_nQuadFaceMode == 0 && m_pCornerPicks && m_pCornerPicks->count > 0)
-        {
-            m_pCornerPicks->points[m_pCornerPicks->count] = WorldPoint(m_ViewTransformation, {LONG(x), LONG(y)});
-            RefreshView(2);
-        }
-        else if (m_nQuadFaceMode != 0 && m_pRectPicks && m_pRectPicks->count > 0)
-        {
-            m_pRectPicks->corners[m_pRectPicks->count - 1] = POINT{LONG(x), LONG(y)};
-            RefreshView(2);
-        }
-        break;
-    case eEditModelTool::Align:
-        m_ptLastMouse = {LONG(x), LONG(y)};
-        RefreshView(2);
-        break;
-    default:
-        break;
-    }
+    m_pTool->Move(x, y, flags);
     if (!m_bButtonHeld)
         UpdateHover(x, y);
 }
@@ -89,7 +64,7 @@ void CPMPEditModelPage::KeepDropTargetHover()
     cSubDEdge* hovered = m_pHoverElement ? m_pHoverElement->AsEdge() : nullptr;
     cSubDEdge* dragged = m_pDraggedEdge ? m_pDraggedEdge->AsEdge() : nullptr;
     bool keep = hovered && hovered->IsBoundary();
-    if (m_nToolMode == eEditModelTool::Extrapolate)
+    if (IsExtrapolating())
         keep = keep && !(dragged && hovered->SharedFace(*dragged));
     else
         keep = keep && dragged;
@@ -116,7 +91,7 @@ void CPMPEditModelPage::DrawRubberBandTo(long x, long y)
 
 void CPMPEditModelPage::DragWithButtonHeld(long x, long y, long flags)
 {
-    const bool extrapolate = m_nToolMode == eEditModelTool::Extrapolate;
+    const bool extrapolate = IsExtrapolating();
     // The rubber band follows the pointer even where there is no window to draw it in.
     if (!extrapolate && m_StartPoint.x != -1)
     {
@@ -205,7 +180,7 @@ void CPMPEditModelPage::DragWithButtonHeld(long x, long y, long flags)
 
 void CPMPEditModelPage::StartElementDrag(const tVector3f& d, bool shift, bool ctrl, bool alt)
 {
-    const bool extrapolate = m_nToolMode == eEditModelTool::Extrapolate;
+    const bool extrapolate = IsExtrapolating();
     m_bMovedBeyondClick = 1;
     // Dragging a vertex drags it alone, an already selected edge or face the whole selection;
     // Shift adds to the selection.

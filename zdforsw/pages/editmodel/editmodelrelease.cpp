@@ -48,8 +48,6 @@ void CPMPEditModelPage::OnLButtonUp(long, long, long flags)
     m_hCaptureWnd = nullptr;
     if (!GetActiveModelDocument())
         return;
-    const bool shift = (flags & kShiftKey) != 0;
-    const bool ctrl = (flags & kCtrlKey) != 0;
     std::int32_t redraw = -1;
     bool fullRefresh = false;
     bool lightRefresh = false;
@@ -80,25 +78,8 @@ void CPMPEditModelPage::OnLButtonUp(long, long, long flags)
             redraw = 0;
         fullRefresh = true;
     }
-    else if ((m_nToolMode == eEditModelTool::Select || m_nToolMode == eEditModelTool::Extrapolate) && !m_bDragging &&
-             !m_bDoubleClicked)
-    {
-        if (!shift && !ctrl && !m_bSelectedDuringPress)
-            selectionChanged(ClearSelection());
-        if (m_StartPoint.x != -1 && std::abs(m_StartPoint.x - m_CurrentPoint.x) > kRubberBandMinimum &&
-            std::abs(m_StartPoint.y - m_CurrentPoint.y) > kRubberBandMinimum)
-            selectionChanged(SelectInRectangle(shift));
-        else if (!shift && !ctrl)
-            selectionChanged(SelectHoveredElement(shift, ctrl));
-        else if (m_pHoverElement && m_pHoverElement->HasState(std::uint32_t(m_nHoverState)))
-        {
-            m_pHoverElement->ResetState();
-            ResetHoverState();
-            selectionChanged(true);
-        }
-        else
-            selectionChanged(SelectHoveredElement(shift, ctrl));
-    }
+    else
+        selectionChanged(m_pTool->Release(flags));
 
     if (fullRefresh)
         UpdateGraphicsBox();
@@ -114,13 +95,38 @@ void CPMPEditModelPage::OnLButtonUp(long, long, long flags)
     m_pDraggedEdge = nullptr;
     m_StartPoint = m_CurrentPoint = POINT{-1, -1};
     UpdateSelectionFlags();
-    if (m_nToolMode == eEditModelTool::Extrapolate)
+    if (IsExtrapolating())
         DeactivateWidget();
     else
         ShowWidget(true);
     if (redraw >= 0)
         RefreshView(redraw);
     m_bDoubleClicked = 0;
+}
+
+bool CPMPEditModelPage::SelectByClickOrBox(long flags)
+{
+    if (m_bDragging || m_bDoubleClicked)
+        return false;
+    const bool shift = (flags & kShiftKey) != 0;
+    const bool ctrl = (flags & kCtrlKey) != 0;
+    bool changed = false;
+    if (!shift && !ctrl && !m_bSelectedDuringPress)
+        changed = ClearSelection();
+    if (m_StartPoint.x != -1 && std::abs(m_StartPoint.x - m_CurrentPoint.x) > kRubberBandMinimum &&
+        std::abs(m_StartPoint.y - m_CurrentPoint.y) > kRubberBandMinimum)
+        changed = SelectInRectangle(shift) || changed;
+    else if (!shift && !ctrl)
+        changed = SelectHoveredElement(shift, ctrl) || changed;
+    else if (m_pHoverElement && m_pHoverElement->HasState(std::uint32_t(m_nHoverState)))
+    {
+        m_pHoverElement->ResetState();
+        ResetHoverState();
+        changed = true;
+    }
+    else
+        changed = SelectHoveredElement(shift, ctrl) || changed;
+    return changed;
 }
 
 void CPMPEditModelPage::EndDrag(ST_CSubDSurface& surface)
@@ -149,7 +155,7 @@ void CPMPEditModelPage::EndDrag(ST_CSubDSurface& surface)
                     edge.SetState(kBothLayers);
         }
     }
-    else if (m_nToolMode != eEditModelTool::Extrapolate && WeldDraggedVertex())
+    else if (!IsExtrapolating() && WeldDraggedVertex())
         RebuildSurface(&surface, false, true);
 
     bool snapped = false;
@@ -157,7 +163,7 @@ void CPMPEditModelPage::EndDrag(ST_CSubDSurface& surface)
     {
         // The extrapolation never snaps.
         const std::int32_t snapMode = m_nSnapMode;
-        if (m_nToolMode == eEditModelTool::Extrapolate)
+        if (IsExtrapolating())
             m_nSnapMode = 0;
         snapped = SnapSelectionToMesh();
         m_nSnapMode = snapMode;

@@ -99,15 +99,15 @@ void CPMPEditModelPage::UpdateToolButtons()
     for (const stTool& tool : tools)
         if (tool.button)
         {
-            tool.button->put_Checked(m_nToolMode == tool.mode ? VARIANT_TRUE : VARIANT_FALSE);
+            tool.button->put_Checked(GetToolMode() == tool.mode ? VARIANT_TRUE : VARIANT_FALSE);
             UpdateToggleButtonImage(tool.button, tool.unchecked, tool.checked);
         }
-    SetControlVisible(m_optAdd4SidedFace, m_nToolMode == eEditModelTool::AddFace);
-    SetControlVisible(m_optAddRectangularFace, m_nToolMode == eEditModelTool::AddFace);
-    SetControlVisible(m_optHorizontally, m_nToolMode == eEditModelTool::Align);
-    SetControlVisible(m_optVertically, m_nToolMode == eEditModelTool::Align);
-    SetControlVisible(m_labelBrushSize, m_nToolMode == eEditModelTool::BrushSmooth);
-    SetControlVisible(m_sliderBrushSize, m_nToolMode == eEditModelTool::BrushSmooth);
+    SetControlVisible(m_optAdd4SidedFace, GetToolMode() == eEditModelTool::AddFace);
+    SetControlVisible(m_optAddRectangularFace, GetToolMode() == eEditModelTool::AddFace);
+    SetControlVisible(m_optHorizontally, GetToolMode() == eEditModelTool::Align);
+    SetControlVisible(m_optVertically, GetToolMode() == eEditModelTool::Align);
+    SetControlVisible(m_labelBrushSize, GetToolMode() == eEditModelTool::BrushSmooth);
+    SetControlVisible(m_sliderBrushSize, GetToolMode() == eEditModelTool::BrushSmooth);
     ResetTool();
 }
 
@@ -120,8 +120,32 @@ void CPMPEditModelPage::ResetTool()
 
 void CPMPEditModelPage::FreeToolRecords()
 {
-    m_pCornerPicks.reset();
-    m_pRectPicks.reset();
+    for (cEditModelTool* tool : std::initializer_list<cEditModelTool*>{
+             &m_SelectTool, &m_AddFaceTool, &m_ExtrapolateTool, &m_BrushSmoothTool, &m_AlignTool})
+        tool->Cancel();
+}
+
+void CPMPEditModelPage::ChooseTool(eEditModelTool tool)
+{
+    switch (tool)
+    {
+    case eEditModelTool::Select:
+        m_pTool = &m_SelectTool;
+        break;
+    case eEditModelTool::AddFace:
+        m_pTool = &m_AddFaceTool;
+        break;
+    case eEditModelTool::Extrapolate:
+        m_pTool = &m_ExtrapolateTool;
+        break;
+    case eEditModelTool::BrushSmooth:
+        m_pTool = &m_BrushSmoothTool;
+        break;
+    case eEditModelTool::Align:
+        m_pTool = &m_AlignTool;
+        break;
+    }
+    UpdateToolButtons();
 }
 
 void CPMPEditModelPage::UpdateSnapControls()
