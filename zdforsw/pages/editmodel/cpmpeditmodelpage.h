@@ -430,8 +430,18 @@ public:
     void OnPlaceOnSymmetryPlane();
 
 protected:
-    // Lays out the shortcut menu, the six group boxes and the thirty-nine controls once.
+    // Lays out the shortcut menu, the six group boxes and the thirty-nine controls once, group by
+    // group (editmodelcontrols.cpp).
     void AddControls();
+    void AddManipulateControls(IPropertyManagerPageGroup* group);
+    void AddSnappingControls(IPropertyManagerPageGroup* group);
+    void AddDisplayControls(IPropertyManagerPageGroup* group);
+    void AddSymmetryControls(IPropertyManagerPageGroup* group);
+    void AddToolsControls(IPropertyManagerPageGroup* group);
+    void AddFeatureNameControls(IPropertyManagerPageGroup* group);
+    // Makes a group's controls in their order, each bound and set up right after it is made.
+    struct stControlSpec;
+    void AddGroupControls(IPropertyManagerPageGroup* group, const stControlSpec* controls, std::size_t count);
     void ArrangeManipulateButtons();
     void ArrangeToolButtons();
     // Reads the page's preferences into their members and controls (AfterActivation's step).
