@@ -107,19 +107,19 @@ void CPMPEditModelPage::ShowReferenceMeshes(bool shown)
 HRESULT CPMPEditModelPage::AfterActivation()
 {
     m_bActive = true;
-    m_bDragging = m_bSelectedDuringPress = m_bMovedBeyondClick = m_bDoubleClicked = m_bVertexDuplicated = 0;
-    m_pDraggedEdge = nullptr;
+    m_Drag.dragging = m_Drag.selectedDuringPress = m_Drag.movedBeyondClick = m_Drag.doubleClicked =
+        m_Drag.vertexDuplicated = 0;
+    m_Drag.draggedEdge = nullptr;
     m_pHoverElement = nullptr;
     m_nHoverState = 0;
     m_nPickId = -1;
-    m_pSnapVertex = nullptr;
-    m_nSnapVertexKind = -1;
+    m_Drag.weldVertex = nullptr;
+    m_Drag.weldVertexKind = -1;
     m_bModified = false;
     UpdateSelectionFlags();
     ShowReferenceMeshes(false);
     RebuildSearchTree();
     m_bCloseRefused = false;
-    m_ptLastPick = {-1, -1};
     // Whatever the undo limit drops later, Cancel gives back this cage.
     m_History.ClearUndo();
     m_History.KeepOpenedState(GetSurface());

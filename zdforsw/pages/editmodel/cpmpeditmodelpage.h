@@ -56,6 +56,7 @@
 #include "zdforsw/pages/editmodel/tools/aligntool.h"
 #include "zdforsw/pages/editmodel/tools/brushsmoothtool.h"
 #include "zdforsw/pages/editmodel/tools/extrapolatetool.h"
+#include "zdforsw/pages/editmodel/tools/selectiondrag.h"
 #include "zdforsw/pages/editmodel/tools/selecttool.h"
 #include "zdforsw/pages/izdpage.h"
 
@@ -260,8 +261,8 @@ public:
     bool IsPickHit() const { return m_bPickHit != 0; }
     bool IsNearDupHandle() const { return m_bNearDupHandle; }
     // A drag of cage elements is under way (set by the move handler, ended by the release).
-    bool IsDragging() const { return m_bDragging != 0; }
-    void SetDragging(bool dragging) { m_bDragging = dragging ? 1 : 0; }
+    bool IsDragging() const { return m_Drag.dragging != 0; }
+    void SetDragging(bool dragging) { m_Drag.dragging = dragging ? 1 : 0; }
 
     // ---- The mouse in the view: press, pointer move, drag, release (editmodelpress.cpp,
     // editmodelmove.cpp, editmodeldrag.cpp, editmodelrelease.cpp, editmodelduplicate.cpp) ----
@@ -276,7 +277,7 @@ public:
     // a new click (no move beyond it yet); the manipulator's drag begun where it is grabbed; the
     // rubber band started at the pixel unless an element is hovered or the manipulator grabbed.
     void BeginPress(long flags);
-    void StartClick() { m_bMovedBeyondClick = 0; }
+    void StartClick() { m_Drag.movedBeyondClick = 0; }
     void BeginWidgetDrag(long x, long y);
     void BeginRubberBand(long x, long y);
     // The release of a press that did not drag (no double-click either): the click or the rubber
@@ -343,8 +344,8 @@ public:
     bool DuplicateSelection(const tVector3f& displacement, POINT lastPixel, bool fromWidget, bool ctrl, bool shift);
     const stQuadCornerPoints* GetCornerPicks() const { return m_AddFaceTool.GetCornerPicks(); }
     const stRectangleCornerPicks* GetRectPicks() const { return m_AddFaceTool.GetRectPicks(); }
-    const std::vector<cSubDVertex*>& GetSnapCandidates() const { return m_SnapCandidates; }
-    bool IsVertexDuplicated() const { return m_bVertexDuplicated != 0; }
+    const std::vector<cSubDVertex*>& GetSnapCandidates() const { return m_Drag.weldCandidates; }
+    bool IsVertexDuplicated() const { return m_Drag.vertexDuplicated != 0; }
 
     // The view object of the host's active model view; null without one.
     CDocView* FindActiveDocView() const;
@@ -482,21 +483,12 @@ protected:
     // target object.
     std::unique_ptr<ZD_SubDSurfaceObject> m_pFreeform;
     bool m_bCloseRefused = false;
-    std::int32_t m_bSelectedDuringPress = 0;
-    std::int32_t m_bMovedBeyondClick = 0;
-    std::int32_t m_bDoubleClicked = 0;
-    std::int32_t m_bVertexDuplicated = 0;
-    std::int32_t m_bDragging = 0;
-    POINT m_ptLastPick{-1, -1};
-    ST_ISubDElement* m_pDraggedEdge = nullptr;
     ST_ISubDElement* m_pHoverElement = nullptr;
     std::int32_t m_nHoverState = 0;
     bool m_bNearDupHandle = false;
     std::int32_t m_nPickId = -1;
     std::int32_t m_bPickHit = 0;
     std::int32_t m_nHandleSize = 6;
-    ST_ISubDElement* m_pSnapVertex = nullptr;
-    std::int32_t m_nSnapVertexKind = -1;
     // The edges clicked into the selection, in the order clicked, so that a delete dissolves them
     // in that order; only compared with the cage's edges, and forgotten with the selection.
     std::vector<const cSubDEdge*> m_EdgePickOrder;
@@ -527,6 +519,8 @@ protected:
     cBrushSmoothTool m_BrushSmoothTool{*this};
     cAlignTool m_AlignTool{*this};
     cEditModelTool* m_pTool = &m_SelectTool;
+    // The drag of the selection the select and the extrapolate tools share.
+    stSelectionDrag m_Drag;
     bool m_bVertexSelected = false;
     bool m_bEdgeSelected = false;
     bool m_bFaceSelected = false;
@@ -602,9 +596,6 @@ protected:
     // The plane of the last align press.
     cPlane m_AlignPlane;
 
-    // The mouse in the view: the pixel of the press, then of the previous drag step; the view
-    // window holding the capture since the press; the weld candidates of the current drag.
-    POINT m_ptPrevMouse{-1, -1};
+    // The view window holding the mouse capture since the press.
     HWND m_hCaptureWnd = nullptr;
-    std::vector<cSubDVertex*> m_SnapCandidates;
 };

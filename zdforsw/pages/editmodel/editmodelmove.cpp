@@ -62,7 +62,7 @@ void CPMPEditModelPage::UpdateHover(long x, long y)
 void CPMPEditModelPage::KeepDropTargetHover()
 {
     cSubDEdge* hovered = m_pHoverElement ? m_pHoverElement->AsEdge() : nullptr;
-    cSubDEdge* dragged = m_pDraggedEdge ? m_pDraggedEdge->AsEdge() : nullptr;
+    cSubDEdge* dragged = m_Drag.draggedEdge ? m_Drag.draggedEdge->AsEdge() : nullptr;
     bool keep = hovered && hovered->IsBoundary();
     if (IsExtrapolating())
         keep = keep && !(dragged && hovered->SharedFace(*dragged));
@@ -102,7 +102,7 @@ void CPMPEditModelPage::DragWithButtonHeld(long x, long y, long flags)
     const bool ctrl = (flags & kCtrlKey) != 0;
     const bool alt = IsKeyDown(VK_MENU);
     const POINT pixel{LONG(x), LONG(y)};
-    tVector3f d = WorldPoint(m_ViewTransformation, pixel) - WorldPoint(m_ViewTransformation, m_ptPrevMouse);
+    tVector3f d = WorldPoint(m_ViewTransformation, pixel) - WorldPoint(m_ViewTransformation, m_Drag.previousPixel);
     // A ring turns by the angle swept, not by the length moved.
     if (!extrapolate && m_Widget.IsDragging() && !m_Widget.IsAxisHandleActive(false) && !m_Widget.IsScaleHandleActive())
         d.Normalize();
@@ -115,20 +115,20 @@ void CPMPEditModelPage::DragWithButtonHeld(long x, long y, long flags)
     };
     if (m_Widget.IsDragging() && m_Widget.ComputeDrag(d, tVector3f(float(x), float(y), 0.0f), m_ViewTransformation))
     {
-        if (!m_bDragging)
+        if (!m_Drag.dragging)
         {
             SaveUndoState();
             ResetHoverState();
-            m_bDragging = 1;
+            m_Drag.dragging = 1;
             const bool translates = m_Widget.IsAxisHandleActive(false);
             if (extrapolate && translates)
             {
                 if (SelectLoopsOfSelectedEdges())
-                    m_bSelectedDuringPress = 1;
-                DuplicateSelection(widgetTranslation(), m_ptPrevMouse, true, true, IsKeyDown(VK_SHIFT));
+                    m_Drag.selectedDuringPress = 1;
+                DuplicateSelection(widgetTranslation(), m_Drag.previousPixel, true, true, IsKeyDown(VK_SHIFT));
             }
             else if (!extrapolate && alt && translates)
-                DuplicateSelection(widgetTranslation(), m_ptPrevMouse, true, IsKeyDown(VK_CONTROL),
+                DuplicateSelection(widgetTranslation(), m_Drag.previousPixel, true, IsKeyDown(VK_CONTROL),
                                    IsKeyDown(VK_SHIFT));
         }
         widgetDrag = true;
@@ -136,15 +136,16 @@ void CPMPEditModelPage::DragWithButtonHeld(long x, long y, long flags)
 
     if (!m_pHoverElement || widgetDrag)
     {
-        if (m_bDragging && ReadPickId(x, y))
+        if (m_Drag.dragging && ReadPickId(x, y))
         {
             ResolvePickedElement(x, y);
             KeepDropTargetHover();
         }
     }
-    else if (!m_bDragging)
+    else if (!m_Drag.dragging)
     {
-        if (std::abs(x - m_ptPrevMouse.x) <= kClickTolerance && std::abs(y - m_ptPrevMouse.y) <= kClickTolerance)
+        if (std::abs(x - m_Drag.previousPixel.x) <= kClickTolerance &&
+            std::abs(y - m_Drag.previousPixel.y) <= kClickTolerance)
             return;
         StartElementDrag(d, shift, ctrl, alt);
     }
@@ -157,7 +158,7 @@ void CPMPEditModelPage::DragWithButtonHeld(long x, long y, long flags)
             RefreshView(2);
     }
 
-    if (!m_bDragging)
+    if (!m_Drag.dragging)
         return;
     // Extrapolated rows follow the pointer freely, whatever "Don't move neighbours" says.
     const std::int32_t fixNeighbours = m_bFixNeighbours;
@@ -174,14 +175,14 @@ void CPMPEditModelPage::DragWithButtonHeld(long x, long y, long flags)
     ShowWidget(false);
     RefreshView(0);
     if (widgetDrag)
-        m_Widget.BeginDrag(m_ptPrevMouse.x, m_ptPrevMouse.y, m_ViewTransformation);
-    m_ptPrevMouse = pixel;
+        m_Widget.BeginDrag(m_Drag.previousPixel.x, m_Drag.previousPixel.y, m_ViewTransformation);
+    m_Drag.previousPixel = pixel;
 }
 
 void CPMPEditModelPage::StartElementDrag(const tVector3f& d, bool shift, bool ctrl, bool alt)
 {
     const bool extrapolate = IsExtrapolating();
-    m_bMovedBeyondClick = 1;
+    m_Drag.movedBeyondClick = 1;
     // Dragging a vertex drags it alone, an already selected edge or face the whole selection;
     // Shift adds to the selection.
     if (!shift && (m_pHoverElement->AsVertex() || !m_pHoverElement->HasState(std::uint32_t(m_nHoverState))))
@@ -195,7 +196,7 @@ void CPMPEditModelPage::StartElementDrag(const tVector3f& d, bool shift, bool ct
         {
             surface->SelectEdgeLoop(edge, std::uint32_t(m_nHoverState), 0, true);
             ShowWidget(true);
-            m_bSelectedDuringPress = 1;
+            m_Drag.selectedDuringPress = 1;
         }
         duplicate = true;
     }
@@ -203,9 +204,9 @@ void CPMPEditModelPage::StartElementDrag(const tVector3f& d, bool shift, bool ct
         SelectHoveredElement(shift, ctrl);
     SaveUndoState();
     ResetHoverState();
-    m_bDragging = 1;
+    m_Drag.dragging = 1;
     if (duplicate)
-        DuplicateSelection(d, m_ptPrevMouse, false, extrapolate || IsKeyDown(VK_CONTROL), IsKeyDown(VK_SHIFT));
+        DuplicateSelection(d, m_Drag.previousPixel, false, extrapolate || IsKeyDown(VK_CONTROL), IsKeyDown(VK_SHIFT));
     else
         PrepareSlideDirections();
     CollectSnapCandidates();

@@ -169,7 +169,7 @@ void CPMPEditModelPage::RenderPickImage(bool withWidget)
     if (!view)
         return;
     ST_CSubDSurface* surface = GetSurface();
-    if (surface && (!m_bButtonHeld || m_bDragging))
+    if (surface && (!m_bButtonHeld || m_Drag.dragging))
     {
         // A view that cannot render yet (no viewport before its first paint) is tried again on
         // the next move.
@@ -181,7 +181,7 @@ void CPMPEditModelPage::RenderPickImage(bool withWidget)
         // A cage whose ids would run into the next range is left out rather than mis-picked.
         if (FitsPickRanges(*surface, controlNet))
         {
-            const bool skipSelected = m_bDragging != 0;
+            const bool skipSelected = m_Drag.dragging != 0;
             DrawSubDFacePickGL(*surface, kFacePickBase, skipSelected);
             DrawSubDEdgeVertexPickGL(*surface, controlNet, true, kVertexPickBase, kEdgePickBase, skipSelected,
                                      float(view->GetTransformation().PixelsToWorldLength(kPickCubePixels)));
@@ -279,7 +279,7 @@ void CPMPEditModelPage::ResolvePickedElement(long x, long y)
     }
     else if (id >= kVertexPickBase && id < kEdgePickBase)
     {
-        if (m_bDragging || !HoversVertices(m_nSelectionType))
+        if (m_Drag.dragging || !HoversVertices(m_nSelectionType))
             return;
         const std::int64_t i = indexInLayer(kVertexPickBase, surface->GetVertices().GetCount());
         hover(i < 0 ? nullptr : ElementAt(surface->GetVertices(), std::uint32_t(i)),
@@ -287,7 +287,7 @@ void CPMPEditModelPage::ResolvePickedElement(long x, long y)
     }
     else if (IsFaceId(m_nPickId))
     {
-        if (m_bDragging || !HoversFaces(m_nSelectionType))
+        if (m_Drag.dragging || !HoversFaces(m_nSelectionType))
             return;
         hover(FaceOfPickIndex(*surface, id - kFacePickBase), kSurfaceLayer);
     }
@@ -350,8 +350,8 @@ bool CPMPEditModelPage::SelectHoveredElement(bool shift, bool ctrl)
 
 void CPMPEditModelPage::ResetHoverState()
 {
-    m_pSnapVertex = nullptr;
-    m_nSnapVertexKind = -1;
+    m_Drag.weldVertex = nullptr;
+    m_Drag.weldVertexKind = -1;
     m_pHoverElement = nullptr;
     m_nHoverState = 0;
     m_nPickId = -1;

@@ -29,7 +29,7 @@ HWND ActiveViewWindow(IModelDoc2* model)
 
 void CPMPEditModelPage::OnLButtonDown(long x, long y, long flags)
 {
-    m_ptPrevMouse = {LONG(x), LONG(y)};
+    m_Drag.previousPixel = {LONG(x), LONG(y)};
     m_pTool->Press(x, y, flags);
 }
 
@@ -59,7 +59,7 @@ void CPMPEditModelPage::BeginRubberBand(long x, long y)
 
 void CPMPEditModelPage::OnLButtonDblClk(long, long, long)
 {
-    m_bDoubleClicked = 1;
+    m_Drag.doubleClicked = 1;
     ST_CSubDSurface* surface = GetSurface();
     if (GetToolMode() != eEditModelTool::Select || !m_pHoverElement || !surface)
         return;
@@ -67,7 +67,7 @@ void CPMPEditModelPage::OnLButtonDblClk(long, long, long)
     {
         surface->SelectEdgeLoop(edge, std::uint32_t(m_nHoverState), 0, true);
         ShowWidget(true);
-        m_bSelectedDuringPress = 1;
+        m_Drag.selectedDuringPress = 1;
         RefreshView(0);
     }
     else if (cSubDFace* hovered = m_pHoverElement->AsFace())
