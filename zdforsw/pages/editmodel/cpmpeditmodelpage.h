@@ -382,7 +382,7 @@ public:
     // pressed point (or the hovered vertex) across the screen, with snapping onto the scan's
     // section by that plane; the align plane is replaced even when nothing is selected.
     void AlignSelection(long x, long y);
-    const cPlane& GetAlignPlane() const { return m_AlignPlane; }
+    const cPlane& GetAlignPlane() const { return m_AlignTool.Plane(); }
     // The thickness Thicken offers next, in metres, kept for the whole session.
     static double GetRememberedThickness();
 
@@ -593,8 +593,6 @@ protected:
 
     // Crease (on) and Remove crease (off).
     void ChangeCrease(bool on);
-    // The plane of the last align press.
-    cPlane m_AlignPlane;
 
     // The view window holding the mouse capture since the press.
     HWND m_hCaptureWnd = nullptr;

@@ -2,6 +2,7 @@
 // The align tool: a dashed guide line across the view through the pointer, at one screen height
 // ("Horizontally") or one screen x ("Vertically"); a press lines the selected points up on the
 // plane through it (CPMPEditModelPage::AlignSelection) and hands back to the select tool.
+#include "appkernel/core/math/cplane.h"
 #include "platform/win32/messages.h"
 
 #include "zdforsw/pages/editmodel/tools/editmodeltool.h"
@@ -19,9 +20,13 @@ public:
 
     bool IsHorizontal() const { return m_bHorizontal; }
     void SetHorizontal(bool horizontal) { m_bHorizontal = horizontal; }
+    // The plane of the last press, which the alignment sets.
+    cPlane& Plane() { return m_Plane; }
+    const cPlane& Plane() const { return m_Plane; }
 
 private:
     bool m_bHorizontal = true;
+    cPlane m_Plane;
     // The last pointer pixel, where the guide line runs.
     POINT m_ptLastMouse{-1, -1};
 };
