@@ -441,8 +441,8 @@ protected:
     void AddToolsControls(IPropertyManagerPageGroup* group);
     void AddFeatureNameControls(IPropertyManagerPageGroup* group);
     // Makes a group's controls in their order, each bound and set up right after it is made.
-    struct stControlSpec;
-    void AddGroupControls(IPropertyManagerPageGroup* group, const stControlSpec* controls, std::size_t count);
+    struct stGroupControl;
+    void AddGroupControls(IPropertyManagerPageGroup* group, const stGroupControl* controls, std::size_t count);
     void ArrangeManipulateButtons();
     void ArrangeToolButtons();
     // Reads the page's preferences into their members and controls (AfterActivation's step).

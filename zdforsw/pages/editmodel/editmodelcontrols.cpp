@@ -118,7 +118,7 @@ std::wstring WriteResource(CBitmapHandler* handler, std::uint32_t id)
 } // namespace
 
 // One control of a group: made with these host arguments, bound to its member, then set up.
-struct CPMPEditModelPage::stControlSpec
+struct CPMPEditModelPage::stGroupControl
 {
     using tBind = void (*)(CPMPEditModelPage&, IDispatch*);
     long id;
@@ -171,7 +171,7 @@ void CPMPEditModelPage::AddControls()
 
 void CPMPEditModelPage::AddManipulateControls(IPropertyManagerPageGroup* group)
 {
-    static const stControlSpec kControls[] = {
+    static const stGroupControl kControls[] = {
         {kSelectManipulate,
          swControlType_CheckableBitmapButton,
          L"",
@@ -356,7 +356,7 @@ void CPMPEditModelPage::AddManipulateControls(IPropertyManagerPageGroup* group)
 
 void CPMPEditModelPage::AddSnappingControls(IPropertyManagerPageGroup* group)
 {
-    static const stControlSpec kControls[] = {
+    static const stGroupControl kControls[] = {
         {kSnappingMode,
          swControlType_CheckableBitmapButton,
          L"",
@@ -385,7 +385,7 @@ void CPMPEditModelPage::AddSnappingControls(IPropertyManagerPageGroup* group)
 
 void CPMPEditModelPage::AddDisplayControls(IPropertyManagerPageGroup* group)
 {
-    static const stControlSpec kControls[] = {
+    static const stGroupControl kControls[] = {
         {kSurfaceSlider,
          swControlType_Slider,
          L"Surface Transparency",
@@ -472,7 +472,7 @@ void CPMPEditModelPage::AddDisplayControls(IPropertyManagerPageGroup* group)
 
 void CPMPEditModelPage::AddSymmetryControls(IPropertyManagerPageGroup* group)
 {
-    static const stControlSpec kControls[] = {
+    static const stGroupControl kControls[] = {
         {kSymmetryPlane, swControlType_Combobox, L"Symmetry Plane", L"Select one of the default system planes", 1, 3,
          ZD_BIND(m_comboSymmetryPlane), eSetup::Items, 0, 0, Items(kSymmetryPlanes)},
         {kPlaceOnSymmetryPlane,
@@ -492,7 +492,7 @@ void CPMPEditModelPage::AddSymmetryControls(IPropertyManagerPageGroup* group)
 
 void CPMPEditModelPage::AddToolsControls(IPropertyManagerPageGroup* group)
 {
-    static const stControlSpec kControls[] = {
+    static const stGroupControl kControls[] = {
         {kIncreaseResolution,
          swControlType_BitmapButton,
          L"",
@@ -588,7 +588,7 @@ void CPMPEditModelPage::AddToolsControls(IPropertyManagerPageGroup* group)
 
 void CPMPEditModelPage::AddFeatureNameControls(IPropertyManagerPageGroup* group)
 {
-    static const stControlSpec kControls[] = {
+    static const stGroupControl kControls[] = {
         {kFeatureNameBox,
          swControlType_Selectionbox,
          L"",
@@ -606,11 +606,11 @@ void CPMPEditModelPage::AddFeatureNameControls(IPropertyManagerPageGroup* group)
 
 #undef ZD_BIND
 
-void CPMPEditModelPage::AddGroupControls(IPropertyManagerPageGroup* group, const stControlSpec* controls,
+void CPMPEditModelPage::AddGroupControls(IPropertyManagerPageGroup* group, const stGroupControl* controls,
                                          std::size_t count)
 {
     CBitmapHandler* bitmaps = m_pAddin ? m_pAddin->GetBitmapHandler() : nullptr;
-    for (const stControlSpec& c : std::span(controls, count))
+    for (const stGroupControl& c : std::span(controls, count))
     {
         CComPtr<IDispatch> made;
         if (group)
