@@ -1,5 +1,6 @@
 // The Automatic Surface page's layout: two group boxes, sixteen controls and the inspection bar.
 #include "appservices/localise.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "zdforsw/common/textarray.h"
 #include "zdforsw/pages/autosurface/cpmpautosurfacepage.h"
 #include "zdforsw/pages/deviationrangetext.h"
@@ -171,5 +172,5 @@ void CPMPAutoSurfacePage::RefreshInspectionBar(bool writeMask)
 
 std::wstring CPMPAutoSurfacePage::FormatInspectionRange() const
 {
-    return DeviationRangeText(ActiveController(), m_zeroRangeTolerance, m_deviationRangeFactor);
+    return DeviationRangeText(ActiveController(), m_zeroRangeTolerance, kDeviationRangeFactor);
 }

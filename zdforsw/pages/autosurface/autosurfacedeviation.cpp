@@ -10,6 +10,7 @@
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
 #include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/mfc/modulestate.h"
 #include "zdforsw/application/czdforswapp.h"
@@ -75,7 +76,7 @@ void CPMPAutoSurfacePage::ComputeDeviation(double tolerance)
     if (!evaluator || !WaitForSearchTree(*evaluator, kEvaluatorWaitLimit))
         return;
     m_deviationWorkers = ColourByScanDeviation(m_deviationMesh, *evaluator, theApp.m_ColourScheme, tolerance,
-                                               m_deviationRangeFactor, std::max<std::uint32_t>(2, ProcessorCount));
+                                               kDeviationRangeFactor, std::max<std::uint32_t>(2, ProcessorCount));
     m_bDeviationValid = true;
 }
 

@@ -146,7 +146,6 @@ HRESULT CPMPAutoSurfacePage::AfterActivation()
             control->put_Enabled(selection ? VARIANT_TRUE : VARIANT_FALSE);
     }
     m_zeroRangeTolerance = kDefaultZeroRangeTolerance;
-    m_deviationRangeFactor = kDeviationRangeFactor;
     if (m_numZeroRangeTolerance)
         m_numZeroRangeTolerance->put_Value(m_zeroRangeTolerance);
     if (m_comboTargetQuads)

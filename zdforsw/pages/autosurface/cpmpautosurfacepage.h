@@ -75,7 +75,6 @@ public:
         kEditColoursButtonId = 25,
     };
     static constexpr double kDefaultZeroRangeTolerance = 5e-05;
-    static constexpr double kDeviationRangeFactor = 5.0;
     // The smallest zero range: a zero or negative band would leave the colour scale without a
     // range and the closest-point search without a distance.
     static constexpr double kMinimumZeroRangeTolerance = 1e-07;
@@ -164,7 +163,6 @@ private:
     bool m_bDeviationValid = false;
     bool m_bShowDeviation = false;
     double m_zeroRangeTolerance = kDefaultZeroRangeTolerance;
-    double m_deviationRangeFactor = kDeviationRangeFactor;
     std::wstring m_inspectionBarMask;
     std::vector<CComPtr<IBody2>> m_sourceBodies;
     std::unique_ptr<cMeshObject> m_pBodyMesh;

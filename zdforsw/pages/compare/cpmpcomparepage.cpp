@@ -6,6 +6,7 @@
 
 #include "appservices/cregistrysettings.h"
 #include "appservices/localise.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "platform/host/views/imodelview.h"
 #include "render/chwmeshrenderer.h"
 #include "scene/cmeshobject.h"
@@ -163,7 +164,7 @@ void CPMPComparePage::RefreshRangeLabel(IZDDocument* controller)
 {
     if (m_iRangeLabel)
         m_iRangeLabel->put_Caption(
-            CComBSTR(DeviationRangeText(controller, m_dTolerance, stCompareChunk::RangeFactor).c_str()));
+            CComBSTR(DeviationRangeText(controller, m_dTolerance, kDeviationRangeFactor).c_str()));
 }
 
 void CPMPComparePage::RefreshBar()

@@ -6,6 +6,7 @@
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "render/chwmeshrenderer.h"
 #include "render/getorcreateproperty.h"
 #include "render/glmatrixscope.h"
@@ -204,7 +205,7 @@ void CPMPComparePage::RunCompare(double tolerance)
         // triangle was found for yet are searched, and only for a wider radius.
         const stComparedPointsPrint print = FingerprintComparedPoints(m_CompareList);
         // The search radius and the colour range.
-        const double range = stCompareChunk::RangeFactor * tolerance;
+        const double range = kDeviationRangeFactor * tolerance;
         if (m_Deviations.NeedsSearch(print.fingerprint, print.count, range))
         {
             const std::vector<tVector3f> points = CollectComparedPoints(m_CompareList, print.count);

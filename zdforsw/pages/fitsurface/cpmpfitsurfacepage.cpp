@@ -116,7 +116,6 @@ HRESULT CPMPFitSurfacePage::AfterActivation()
             model->ClearSelection2(VARIANT_TRUE);
     }
     m_ZeroRangeTolerance = kDefaultZeroRangeTolerance;
-    m_RangeFactor = kRangeFactor;
     if (m_iZeroRange)
         m_iZeroRange->put_Value(m_ZeroRangeTolerance);
     if (m_iCountU)

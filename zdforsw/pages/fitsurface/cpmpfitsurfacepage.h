@@ -65,7 +65,6 @@ public:
     static constexpr std::uint32_t kDefaultCount = 5;
     static constexpr std::int32_t kDefaultExpand = 10;
     static constexpr double kDefaultTargetTolerance = 0.0001;
-    static constexpr double kRangeFactor = 5.0;
     // The zero range as single precision, as every stored tolerance is.
     static constexpr double kDefaultZeroRangeTolerance = static_cast<float>(5e-05);
     // The smallest zero range "Apply" takes: a zero band leaves the colour scale without a range.
@@ -171,7 +170,6 @@ private:
     bool m_bDeviationShown = false;
     bool m_bBoundaries = false;
     double m_ZeroRangeTolerance = kDefaultZeroRangeTolerance;
-    double m_RangeFactor = kRangeFactor;
     ColorRGBA m_PreviewRGBA;
     std::uint32_t m_PreviewColour = kPreviewColour;
     std::unique_ptr<ZD_Patch> m_pFitResult;

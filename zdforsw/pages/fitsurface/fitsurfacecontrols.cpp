@@ -2,6 +2,7 @@
 // controls: Preview, "Find best U and V", Apply, the deviation switch and the colour editor.
 #include "appservices/cregistrysettings.h"
 #include "appservices/localise.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/textarray.h"
 #include "zdforsw/dialogs/editdeviationcolours.h"
@@ -128,7 +129,7 @@ void CPMPFitSurfacePage::UpdateScaleText()
 {
     if (m_iScaleLabel)
         m_iScaleLabel->put_Caption(
-            CComBSTR(DeviationRangeText(ActiveController(), m_ZeroRangeTolerance, m_RangeFactor).c_str()));
+            CComBSTR(DeviationRangeText(ActiveController(), m_ZeroRangeTolerance, kDeviationRangeFactor).c_str()));
 }
 
 fitsurface::stFitSurfaceSettings CPMPFitSurfacePage::ReadSettings() const

@@ -1,6 +1,7 @@
 // The Fit Surface page's deviation map: the scan's selected vertices coloured by their distance
 // to the preview mesh, the switch that shows it, and the analysis controls that go with it.
 #include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/fitsurface/cpmpfitsurfacepage.h"
@@ -21,8 +22,8 @@ std::uint32_t CPMPFitSurfacePage::ComputeDeviation(double tolerance)
     evaluator.Evaluate(m_PreviewMesh, kEvaluatorCellSize, false, kEvaluatorDepth);
     const cMeshDeviationReference reference(evaluator);
     const stDeviationSummary summary =
-        ComputeFittedDeviation(*scan->GetMesh(), reference, tolerance, m_RangeFactor, eDeviationVertices::SelectedOnly,
-                               theApp.m_ColourScheme, m_DeviationChunks);
+        ComputeFittedDeviation(*scan->GetMesh(), reference, tolerance, kDeviationRangeFactor,
+                               eDeviationVertices::SelectedOnly, theApp.m_ColourScheme, m_DeviationChunks);
     if (m_iDeviationLabel)
         m_iDeviationLabel->put_Caption(CComBSTR(FormatDeviationSummary(summary.percentage).c_str()));
     m_bDeviationUpToDate = true;

@@ -152,7 +152,6 @@ private:
     bool m_bDeviationCurrent = false;
     bool m_bDeviationShown = false;
     double m_dTolerance = static_cast<float>(5e-05);
-    double m_dRangeFactor = 5.0;
     CComPtr<IPropertyManagerPageGroup> m_pGroupPolygonReduction, m_pGroupReduceNoise, m_pGroupUnroll, m_pGroupScale,
         m_pGroupAnalysis, m_pGroupOptions;
     CComPtr<IPropertyManagerPageLabel> m_pLabelStartCount, m_pLabelNewCount;

@@ -3,6 +3,7 @@
 
 #include "appservices/localise.h"
 #include "appservices/localisecounts.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "pagegeometry/meshtools/decimatemesh.h"
 #include "pagegeometry/meshtools/previewdeviation.h"
 #include "platform/host/selection/iselectionmgr.h"
@@ -52,7 +53,6 @@ HRESULT CPMPDecimatePage::AfterActivation()
     SetChecked(m_pCheckDeviation, false);
     IZDDocument* controller = GetActiveController();
     m_dTolerance = static_cast<float>(1e-05);
-    m_dRangeFactor = kPreviewRangeFactor;
     SetValue(m_pNumberTolerance, m_dTolerance);
     const std::uint32_t n = ScanTriangleCount();
     DropPreview();
@@ -286,7 +286,8 @@ HRESULT CPMPDecimatePage::OnHelp(VARIANT_BOOL* handled)
 void CPMPDecimatePage::UpdateRangeLabel(IZDDocument* controller)
 {
     if (m_pLabelRange)
-        m_pLabelRange->put_Caption(CComBSTR(DeviationRangeText(controller, m_dTolerance, m_dRangeFactor).c_str()));
+        m_pLabelRange->put_Caption(
+            CComBSTR(DeviationRangeText(controller, m_dTolerance, kDeviationRangeFactor).c_str()));
 }
 
 CComPtr<IModelDoc2> CPMPDecimatePage::GetActiveModel() const

@@ -119,7 +119,6 @@ HRESULT CPMPPrimitivesPage::AfterActivation()
     IZDDocument* controller = ActiveController();
 
     m_Tolerance = kDefaultTolerance;
-    m_RangeFactor = kRangeFactor;
     double stored = 0;
     if (theApp.GetSettings()->GetDouble(kPreferences, kTolerancePreference, stored) && stored >= kMinimumTolerance)
         m_Tolerance = stored;

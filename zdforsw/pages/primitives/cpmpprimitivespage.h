@@ -85,7 +85,6 @@ public:
     static constexpr long kPageOptions = 2; // Cancel alone: the page has no OK button
     // The single-precision 5e-05 widened, as the preference has always stored it.
     static constexpr double kDefaultTolerance = static_cast<float>(5e-05);
-    static constexpr double kRangeFactor = 5.0;
     // The smallest tolerance: at zero the colour scale has no band and its blend divides by zero.
     static constexpr double kMinimumTolerance = 1e-07;
     static constexpr std::uint32_t kWarningColour = 0x80FFFF;
@@ -216,7 +215,6 @@ private:
     std::int32_t m_Kind = PrimitiveNone;
     std::int32_t m_DragStrength = kDefaultDragStrength;
     double m_Tolerance = kDefaultTolerance;
-    double m_RangeFactor = kRangeFactor;
     bool m_bDeviationShown = false;
     bool m_bDeviationUpToDate = false;
     bool m_bConstrained = false;

@@ -2,6 +2,7 @@
 // symmetry plane's fine adjustment and the creation options, the deviation analysis; and the rules
 // that show and enable them for the current kind.
 #include "appservices/localise.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "primitives/shapes/zdplane.h"
 #include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/common/izdaddinservices.h"
@@ -200,7 +201,7 @@ void CPMPPrimitivesPage::UpdateRangeCaption()
 {
     if (m_iRangeLabel)
         m_iRangeLabel->put_Caption(
-            CComBSTR(DeviationRangeText(ActiveController(), m_Tolerance, m_RangeFactor).c_str()));
+            CComBSTR(DeviationRangeText(ActiveController(), m_Tolerance, kDeviationRangeFactor).c_str()));
 }
 
 void CPMPPrimitivesPage::SetPrimitiveKind(std::int32_t kind)

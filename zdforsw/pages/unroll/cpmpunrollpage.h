@@ -33,7 +33,6 @@ public:
                           kIdBoundary = 30;
     static constexpr long kPageOptions = 259;
     static constexpr long kGroupOptions = 12;
-    static constexpr double kRangeFactor = 5.0;
     // Replaces a negative tolerance.
     static constexpr double kSmallestTolerance = 1e-07;
     // Positions of the runs (decimation, smoothing) are in millimetres.

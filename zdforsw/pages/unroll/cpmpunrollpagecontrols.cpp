@@ -4,6 +4,7 @@
 
 #include "appservices/localise.h"
 #include "appservices/localisecounts.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "pagegeometry/meshtools/decimatemesh.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/common/cbitmaphandler.h"
@@ -281,7 +282,7 @@ void CPMPUnrollPage::RedrawActiveDocument() const
 
 void CPMPUnrollPage::UpdateRangeLabel(IZDDocument* controller)
 {
-    SetCaption(m_iMinMax, DeviationRangeText(controller, m_Tolerance, kRangeFactor));
+    SetCaption(m_iMinMax, DeviationRangeText(controller, m_Tolerance, kDeviationRangeFactor));
 }
 
 std::uint32_t CPMPUnrollPage::ScanTriangleCount()
