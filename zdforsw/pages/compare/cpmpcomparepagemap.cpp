@@ -184,8 +184,9 @@ void CPMPComparePage::RunCompare(double tolerance)
             ResetToObjectColour(entry.object);
         }
         // Without a body there is no share in tolerance: the page says why instead.
-        if (m_iResultLabel)
-            m_iResultLabel->put_Caption(CComBSTR(Localise(L"Nothing to compare against: there is no visible body.")));
+        if (m_Display.inTolerance)
+            m_Display.inTolerance->put_Caption(
+                CComBSTR(Localise(L"Nothing to compare against: there is no visible body.")));
     }
     else
     {
@@ -244,8 +245,8 @@ void CPMPComparePage::RunCompare(double tolerance)
         // No compared point gives no share at all rather than a division by zero.
         const std::wstring text =
             colours.empty() ? std::wstring(L"-") : InToleranceText(double(in) * 100.0 / double(colours.size()));
-        if (m_iResultLabel)
-            m_iResultLabel->put_Caption(CComBSTR(text.c_str()));
+        if (m_Display.inTolerance)
+            m_Display.inTolerance->put_Caption(CComBSTR(text.c_str()));
     }
 
     m_bComputed = true;

@@ -24,8 +24,8 @@ std::uint32_t CPMPFitSurfacePage::ComputeDeviation(double tolerance)
     const stDeviationSummary summary =
         ComputeFittedDeviation(*scan->GetMesh(), reference, tolerance, kDeviationRangeFactor,
                                eDeviationVertices::SelectedOnly, theApp.m_ColourScheme, m_DeviationChunks);
-    if (m_iDeviationLabel)
-        m_iDeviationLabel->put_Caption(CComBSTR(FormatDeviationSummary(summary.percentage).c_str()));
+    if (m_Display.inTolerance)
+        m_Display.inTolerance->put_Caption(CComBSTR(FormatDeviationSummary(summary.percentage).c_str()));
     m_bDeviationUpToDate = true;
     scan->InvalidateStatus();
     scan->HasSelection();
@@ -65,10 +65,10 @@ void CPMPFitSurfacePage::ShowDeviationControls(bool on)
         if (shown)
             generic->put_Visible(state);
     };
-    set(m_iToleranceLabel, true, false);
-    set(m_iZeroRange, true, false);
-    set(m_iInspectionBar, false, true);
-    set(m_iDeviationLabel, false, true);
-    set(m_iScaleLabel, true, true);
-    set(m_iEditColours, true, true);
+    set(m_Display.toleranceLabel, true, false);
+    set(m_Display.tolerance, true, false);
+    set(m_Display.bar, false, true);
+    set(m_Display.inTolerance, false, true);
+    set(m_Display.range, true, true);
+    set(m_Display.editColours, true, true);
 }

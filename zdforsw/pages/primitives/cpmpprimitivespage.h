@@ -36,6 +36,7 @@
 #include "platform/host/geometry/interfaces/ibody2.h"
 #include "primitives/shapes/zdsurface.h"
 #include "zdforsw/common/tzdcomclass.h"
+#include "zdforsw/pages/deviationdisplay.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/swdocument/hostreferenceplanes.h"
 
@@ -184,8 +185,6 @@ private:
     void AddControls();
     void AddPrimitiveControls(IPropertyManagerPageGroup* group);
     void AddAnalysisControls(IPropertyManagerPageGroup* group);
-    void RefreshInspectionBar(bool writeMask);
-    void UpdateRangeCaption();
     void ApplyControlStates(const stPrimitiveControlStates& states);
     HRESULT Apply();
     void EditColours();
@@ -230,19 +229,17 @@ private:
     std::uint32_t m_LastPickColour = 0;
     std::vector<DeviationChunk> m_DeviationChunks;
     CComVariant m_SavedSelectionFilters;
-    std::wstring m_InspectionBarMask;
 
     CComPtr<IPropertyManagerPageGroup> m_iGroupSelection, m_iGroupPrimitives, m_iGroupAnalysis;
     CComPtr<IPropertyManagerPageBitmapButton> m_iKindButtons[5];
     CComPtr<IPropertyManagerPageLabel> m_iFineAdjustLabel, m_iDragStrengthLabel, m_iRotationLabel, m_iOffsetLabel;
     CComPtr<IPropertyManagerPageSlider> m_iDragStrength;
     CComPtr<IPropertyManagerPageNumberbox> m_iRotation[3], m_iOffset;
-    CComPtr<IPropertyManagerPageButton> m_iRebuild, m_iCreate, m_iApply, m_iEditColours;
+    CComPtr<IPropertyManagerPageButton> m_iRebuild, m_iCreate;
     CComPtr<IPropertyManagerPageLabel> m_iWarning, m_iConstrainLabel, m_iCreateCaption;
     CComPtr<IPropertyManagerPageSelectionbox> m_iConstrainBox;
     CComPtr<IPropertyManagerPageCheckbox> m_iCoincident, m_iGroupInFolder, m_iDeviation;
     CComPtr<IPropertyManagerPageOption> m_iReferenceOnly, m_iSurface, m_iSolid;
-    CComPtr<IPropertyManagerPageLabel> m_iToleranceLabel, m_iSummaryLabel, m_iRangeLabel;
-    CComPtr<IPropertyManagerPageNumberbox> m_iTolerance;
-    CComPtr<IPropertyManagerPageBitmap> m_iInspectionBar;
+    // The tolerance, Apply, the summary, the bar with its range and Edit colours.
+    cDeviationDisplay m_Display;
 };

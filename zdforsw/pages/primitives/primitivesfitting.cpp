@@ -401,7 +401,7 @@ void CPMPPrimitivesPage::ComputeDeviation(double tolerance)
         summary = ComputeFittedDeviation(scan, reference, tolerance, kDeviationRangeFactor, eDeviationVertices::All,
                                          theApp.m_ColourScheme, m_DeviationChunks);
     }
-    if (m_iSummaryLabel)
-        m_iSummaryLabel->put_Caption(CComBSTR(FormatDeviationSummary(summary.percentage).c_str()));
+    if (m_Display.inTolerance)
+        m_Display.inTolerance->put_Caption(CComBSTR(FormatDeviationSummary(summary.percentage).c_str()));
     m_bDeviationUpToDate = true;
 }
