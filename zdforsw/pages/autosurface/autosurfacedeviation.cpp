@@ -117,9 +117,9 @@ void CPMPAutoSurfacePage::EnableDeviationControls(bool enable)
         if (shown)
             generic->put_Visible(on);
     };
-    set(m_labelTolerance, true, false);
-    set(m_numZeroRangeTolerance, true, false);
-    set(m_bitmapInspectionBar, false, true);
-    set(m_labelInspectionRange, true, true);
-    set(m_btnEditColours, true, true);
+    set(m_display.toleranceLabel, true, false);
+    set(m_display.tolerance, true, false);
+    set(m_display.bar, false, true);
+    set(m_display.range, true, true);
+    set(m_display.editColours, true, true);
 }
