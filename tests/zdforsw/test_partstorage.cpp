@@ -463,6 +463,77 @@ TEST_F(PartStorageTest, ADeletedScansBackupStaysUntilThePartSavedWithoutItCloses
     EXPECT_EQ(BackupFilesIn(m_Folder.Path("")), std::set<std::string>{"part_Other.hvn"});
 }
 
+// Files beside the part under its backup names that are not its backups stay through saves and
+// the close: a user's own scene (another object's id), one that also holds the part's scan, an
+// empty scene, a file that is no scene, a damaged copy of the part's backup. A copy of the part's
+// backup goes, as a renamed scan's earlier file and a deleted scan's file do, also one that was
+// judged the user's but was replaced by such a copy since.
+TEST_F(PartStorageTest, OnlyFilesHoldingNothingButThePartsObjectsAreClearedAsItsBackups)
+{
+    AddMesh(L"tetra");
+    AddMesh(L"continued");
+    SaveAs(PartPath());
+    const auto writeScene = [](const fs::path& path, std::vector<ISceneObject*> objects) {
+        cScene scene(nullptr);
+        for (ISceneObject* object : objects)
+            ASSERT_TRUE(scene.AddObject(object));
+        cSceneFile file(path.wstring().c_str(), true);
+        ASSERT_EQ(file.WriteScene(&scene, 1, 1, 1, 0, 0), cXLPFile::ResultOK) << path;
+    };
+    const auto bytesOf = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    writeScene(m_Folder.Path("part_mine.hvn"), {MakeGridMesh(4, L"mine")});
+    cMeshObject* sameAsTetra = MakeGridMesh(3, L"tetra");
+    sameAsTetra->SetGUID(*Scene().GetContainer().GetList().front()->GetGUID());
+    ASSERT_EQ(Titles().front(), L"tetra");
+    writeScene(m_Folder.Path("part_mixed.hvn"), {sameAsTetra, MakeGridMesh(2, L"mine")});
+    writeScene(m_Folder.Path("part_empty.hvn"), {});
+    std::ofstream(m_Folder.Path("part_text.hvn")) << "not a scene";
+    const std::string tetra = bytesOf(BackupPath("tetra"));
+    std::ofstream(m_Folder.Path("part_cut.hvn"), std::ios::binary) << tetra.substr(0, tetra.size() - 8);
+    fs::copy_file(BackupPath("tetra"), BackupPath("Copy"));
+    std::map<fs::path, std::string> users;
+    for (const char* name : {"part_mine.hvn", "part_mixed.hvn", "part_empty.hvn", "part_text.hvn", "part_cut.hvn"})
+        users[m_Folder.Path(name)] = bytesOf(m_Folder.Path(name));
+    const auto usersUntouched = [&] {
+        for (const auto& [path, bytes] : users)
+            EXPECT_TRUE(bytesOf(path) == bytes) << path << " changed or gone";
+    };
+    const auto filesWith = [](std::set<std::string> names) {
+        names.insert({"part_mine.hvn", "part_mixed.hvn", "part_empty.hvn", "part_text.hvn", "part_cut.hvn"});
+        return names;
+    };
+
+    Save();
+    EXPECT_EQ(BackupFilesIn(m_Folder.Path("")), filesWith({"part_tetra.hvn", "part_continued.hvn"}));
+    usersUntouched();
+
+    // Judged the user's, then replaced by a copy of the part's backup.
+    users.erase(m_Folder.Path("part_empty.hvn"));
+    fs::copy_file(BackupPath("tetra"), m_Folder.Path("part_empty.hvn"), fs::copy_options::overwrite_existing);
+    ASSERT_EQ(CComPtr<IFeature>(m_Part->Features().Find(L"tetra"))->put_Name(CComBSTR(L"Scan")), S_OK);
+    ASSERT_TRUE(m_Part->SelectByName(L"continued", L"", false, 0));
+    VARIANT_BOOL deleted = VARIANT_FALSE;
+    ASSERT_EQ(m_Part->DeleteSelection(VARIANT_FALSE, &deleted), S_OK);
+    ASSERT_EQ(deleted, VARIANT_TRUE);
+    Save();
+    std::set<std::string> expected = filesWith({"part_Scan.hvn", "part_continued.hvn"});
+    expected.erase("part_empty.hvn");
+    EXPECT_EQ(BackupFilesIn(m_Folder.Path("")), expected);
+    usersUntouched();
+
+    CloseAndReopen();
+    expected.erase("part_continued.hvn");
+    EXPECT_EQ(BackupFilesIn(m_Folder.Path("")), expected);
+    Save();
+    m_App->Close(*m_Part);
+    m_Part = nullptr;
+    EXPECT_EQ(BackupFilesIn(m_Folder.Path("")), expected);
+    usersUntouched();
+}
+
 // A Save As leaves the first part's backups to it, under whatever name the scan takes next.
 TEST_F(PartStorageTest, ABackupOfThePartSavedFromStaysAfterARename)
 {

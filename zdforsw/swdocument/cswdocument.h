@@ -26,6 +26,7 @@
 //   cswdocumentinstantcompare.cpp   the instant compare of the shown scans with the part's bodies
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -262,14 +263,17 @@ public:
     // cross-section changed, the file of all of them. A file is replaced only once it was written
     // whole; the first failure is reported.
     void SaveBackup(const std::wstring& partPath);
-    // After the part file was written: the backups beside it of this part's names (see
-    // UniqueBackupFileName) that it does not name are removed, whether a rename, a deletion, a
-    // killed save or anything else left them, except those Undo may still need (the files of
-    // deleted objects the scene keeps, and the earlier file of an object whose new one could not
-    // be written). What the saved part names is remembered for the close.
+    // After the part file was written: the backups of this part beside it that it does not name
+    // are removed, whether a rename, a deletion, a killed save or anything else left them, except
+    // those Undo may still need (the files of deleted objects the scene keeps, and the earlier file
+    // of an object whose new one could not be written). A file is this part's backup when it has
+    // one of this part's names (see UniqueBackupFileName) and holds nothing but objects this part
+    // has or had (by id): a file that cannot be read whole, or that holds any other object (a
+    // user's own scene saved under such a name), stays. What the saved part names is remembered
+    // for the close.
     void ClearUnnamedBackups(const std::wstring& partPath);
     // At the close of a part saved since it was opened: the backups kept for Undo that the saved
-    // part does not name go too.
+    // part does not name go too, by the same rule.
     void ClearBackupsKeptForUndo();
     // The backup file each object of the scene is kept in, where not known yet: the one of its
     // title (after a read of the part, whose objects have their features' names).
@@ -384,6 +388,21 @@ private:
         CComPtr<IModelView> hostView;
         CComPtr<IZDDocumentView> view;
     };
+    // What a file beside the part under one of its backup names held when it was last read: its
+    // size and time written, and the ids of its objects (none when it could not be read whole, or
+    // held nothing this part could have written).
+    struct stBackupCandidate
+    {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+        std::vector<std::wstring> ids;
+    };
+    // Removes the files of this part's backup names beside it that are none of kept (names
+    // compared without letter case) and hold only objects this part has or had.
+    void RemoveOwnBackupsOtherThan(const std::wstring& commonStart, const std::vector<std::wstring>& kept);
+    // The ids of the scene's objects, those it keeps for Undo and those it kept in backups.
+    std::set<std::wstring> KnownObjectIds();
+
     // Visits the components below `component` depth first; visit answers whether to go below the
     // component it was given.
     template <typename Visit>
@@ -466,6 +485,8 @@ private:
     // and the backup file names that part names (empty start: not saved since it was opened).
     std::wstring m_SavedBackupStart;
     std::vector<std::wstring> m_SavedBackupNames;
+    // By path: the files RemoveOwnBackupsOtherThan read, read again only once they change.
+    std::map<std::wstring, stBackupCandidate> m_BackupCandidates;
     std::vector<stSceneObjectLocation> m_ComponentObjects;
     std::uint8_t m_bImportInProgress = 0;
     CComPtr<IModelDoc2> m_iModel;

@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -163,16 +164,16 @@ bool BackupFileMissing(const std::wstring& commonStart, const std::wstring& titl
     });
 }
 
-// Removes the files beside the part that are named as this part's backups of an object (not the
+// The files beside the part that are named as this part's backups of an object (not the
 // cross-section file, nor another part's: see IsOwnBackupName) and are none of kept, the names
 // compared without letter case, as a system that ignores it sees them.
-void RemoveBackupsOtherThan(const std::wstring& commonStart, const std::vector<std::wstring>& kept)
+std::vector<std::wstring> UnnamedBackupFiles(const std::wstring& commonStart, const std::vector<std::wstring>& kept)
 {
     const std::filesystem::path start(NativePath(commonStart.c_str()));
     const std::string ownStart = start.filename().string();
     const std::filesystem::path folder = start.has_parent_path() ? start.parent_path() : std::filesystem::path(".");
     const std::wstring sections = CSwDocument::CrossSectionsBackupFileName(commonStart);
-    std::vector<std::filesystem::path> unnamed;
+    std::vector<std::wstring> unnamed;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
     {
@@ -184,13 +185,24 @@ void RemoveBackupsOtherThan(const std::wstring& commonStart, const std::vector<s
         if (SameLetters(path, sections) ||
             std::any_of(kept.begin(), kept.end(), [&path](const std::wstring& k) { return SameLetters(path, k); }))
             continue;
-        unnamed.push_back(entry->path());
+        unnamed.push_back(path);
     }
-    for (const std::filesystem::path& path : unnamed)
-    {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
+    return unnamed;
+}
+
+// The ids of the objects of a backup file read whole; none when anything in it was left unread
+// (damage, records of kinds this version does not read, a cloud without points) or it holds
+// nothing, as no backup this part writes can be.
+std::vector<std::wstring> ObjectIdsOfFile(const std::wstring& path)
+{
+    cScene scene(theApp.GetSettings());
+    std::uint32_t emptyClouds = 0;
+    if (CSwDocument::ReadBackupFile(path, scene, false, &emptyClouds) != cXLPFile::ResultOK || emptyClouds > 0)
+        return {};
+    std::vector<std::wstring> ids;
+    for (ISceneObject* object : scene.GetContainer().GetList())
+        ids.push_back(object->GetGUID() ? cScene::GuidToString(*object->GetGUID()) : L"");
+    return ids;
 }
 
 } // namespace
@@ -542,7 +554,7 @@ void CSwDocument::ClearUnnamedBackups(const std::wstring& partPath)
             AddBackupNames(kept, commonStart, object->GetTitle());
             keepKnownFile(*object);
         }
-    RemoveBackupsOtherThan(commonStart, kept);
+    RemoveOwnBackupsOtherThan(commonStart, kept);
     m_SavedBackupStart = commonStart;
     m_SavedBackupNames = std::move(named);
 }
@@ -551,9 +563,48 @@ void CSwDocument::ClearBackupsKeptForUndo()
 {
     if (m_SavedBackupStart.empty())
         return;
-    RemoveBackupsOtherThan(m_SavedBackupStart, m_SavedBackupNames);
+    RemoveOwnBackupsOtherThan(m_SavedBackupStart, m_SavedBackupNames);
     m_SavedBackupStart.clear();
     m_SavedBackupNames.clear();
+}
+
+void CSwDocument::RemoveOwnBackupsOtherThan(const std::wstring& commonStart, const std::vector<std::wstring>& kept)
+{
+    const std::set<std::wstring> known = KnownObjectIds();
+    for (const std::wstring& path : UnnamedBackupFiles(commonStart, kept))
+    {
+        const std::filesystem::path native(NativePath(path.c_str()));
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(native, error);
+        const std::filesystem::file_time_type written =
+            error ? std::filesystem::file_time_type() : std::filesystem::last_write_time(native, error);
+        if (error)
+            continue;
+        // A user's scene kept under such a name is read once, not at every save.
+        stBackupCandidate& candidate = m_BackupCandidates[path];
+        if (candidate.ids.empty() || candidate.size != size || candidate.written != written)
+            candidate = {size, written, ObjectIdsOfFile(path)};
+        const std::vector<std::wstring>& ids = candidate.ids;
+        if (ids.empty() ||
+            !std::all_of(ids.begin(), ids.end(), [&known](const std::wstring& id) { return known.contains(id); }))
+            continue;
+        m_BackupCandidates.erase(path);
+        std::filesystem::remove(native, error);
+    }
+}
+
+std::set<std::wstring> CSwDocument::KnownObjectIds()
+{
+    std::set<std::wstring> ids;
+    for (const auto& [id, file] : m_ObjectBackups)
+        ids.insert(id);
+    const auto add = [&ids](ISceneObject* object) {
+        if (object->GetGUID())
+            ids.insert(cScene::GuidToString(*object->GetGUID()));
+    };
+    std::for_each(m_Scene.GetContainer().GetList().begin(), m_Scene.GetContainer().GetList().end(), add);
+    std::for_each(m_Scene.GetKeptList().begin(), m_Scene.GetKeptList().end(), add);
+    return ids;
 }
 
 bool CSwDocument::LoadBackup(const std::wstring& partPath)
