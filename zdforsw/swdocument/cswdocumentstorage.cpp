@@ -581,8 +581,9 @@ void CSwDocument::RemoveOwnBackupsOtherThan(const std::wstring& commonStart, con
         if (error)
             continue;
         // A user's scene kept under such a name is read once, not at every save.
-        stBackupCandidate& candidate = m_BackupCandidates[path];
-        if (candidate.ids.empty() || candidate.size != size || candidate.written != written)
+        const auto [found, added] = m_BackupCandidates.try_emplace(path);
+        stBackupCandidate& candidate = found->second;
+        if (added || candidate.size != size || candidate.written != written)
             candidate = {size, written, ObjectIdsOfFile(path)};
         const std::vector<std::wstring>& ids = candidate.ids;
         if (ids.empty() ||
