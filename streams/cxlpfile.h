@@ -107,8 +107,9 @@ public:
     // could not be read (scene untouched) or a record failed (the others are in the scene); 6 a
     // newer format; 7 not a scene stream; 9 records of kinds this reader does not know skipped.
     // The four values are set once the header is accepted. A point cloud whose record holds no
-    // point, and that is not linked to the scan file its points come from, is left out of the scene
-    // (nothing in it to work on) and counted by GetEmptyCloudsLeftOut.
+    // point, and that is not linked to a scan file its points come from (a link naming no file
+    // counts as none), is left out of the scene (nothing in it to work on) and counted by
+    // GetEmptyCloudsLeftOut.
     std::uint32_t ReadScene(cBase3DScene* scene, std::uint8_t& units, std::uint8_t& vmajor, std::uint8_t& vminor,
                             std::uint8_t& vbuild);
 

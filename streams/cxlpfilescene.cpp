@@ -332,7 +332,8 @@ std::uint32_t cXLPFile::ReadRecord(cBase3DScene* scene, const stTableEntry& entr
         if (ReadWritePointCloud(object.get(), &id, &parent, false) != ResultOK)
             return ResultReadFailed;
         const cPointCloudSourceProperty* source = cPointCloudSourceProperty::Find(*object, false);
-        if (object->GetCloud()->GetCount() == 0 && !(source && source->m_Linked))
+        // A linked cloud keeps its points in its scan file: one that names no file has none anywhere.
+        if (object->GetCloud()->GetCount() == 0 && !(source && source->m_Linked && !source->m_Path.empty()))
         {
             ++m_EmptyCloudsLeftOut;
             return ResultOK;

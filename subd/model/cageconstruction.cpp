@@ -301,12 +301,17 @@ cSubDVertex* ST_CSubDSurface::SplitVertex(cSubDVertex* v, cSubDEdge* edgeA, cSub
     cSubDVertex* b = edgeB->GetOtherVertex(v);
 
     // Walks a fan from an edge through its first face, stepping by the given offset in each face,
-    // to the edge that has no further face; null when the walk does not end within the valence.
+    // to the edge that has no further face; null when the walk does not end within the valence,
+    // comes back to a face it passed (a tangled cage: the face would be taken apart twice) or
+    // meets a face without all its edges.
     const auto walkFan = [v](cSubDEdge* start, int offset, std::vector<cSubDFace*>& faces) -> cSubDEdge* {
         cSubDFace* f = start->m_face[0];
         int position = start->m_faceSlot[0];
         for (std::uint32_t guard = 0; guard <= v->GetEdgeCount(); ++guard)
         {
+            if (std::find(faces.begin(), faces.end(), f) != faces.end() ||
+                std::find(std::begin(f->m_edges), std::end(f->m_edges), nullptr) != std::end(f->m_edges))
+                return nullptr;
             faces.push_back(f);
             cSubDEdge* next = f->m_edges[(position + offset) & 3];
             cSubDFace* other = next->GetOtherFace(f);

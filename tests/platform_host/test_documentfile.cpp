@@ -1,9 +1,11 @@
 #include "hosttest.h"
 
 #include "platform/host/documents/cdocumentfile.h"
+#include "platform/host/events/hostevents.h"
 #include "platform/host/math/cmathutility.h"
 #include "tests/support/scratchfolder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <zlib.h>
 
@@ -172,10 +174,14 @@ TEST_F(DocumentSaveTest, APartReopensWithItsTreeStreamsAndKeptBlocks)
 TEST_F(DocumentSaveTest, AFailedSaveLeavesTheOldFileAndAWrongExtensionIsRefused)
 {
     cModelDoc* part = NewPart();
+    auto seen = std::make_shared<std::vector<DISPID>>();
+    AdviseRecorder(part->AsModelDoc(), DIID_DPartDocEvents, seen);
     std::string error;
     EXPECT_FALSE(part->SaveTo(PathOf("bracket.SLDASM"), true, error));
     EXPECT_FALSE(part->SaveTo(PathOf("missing/folder/bracket.SLDPRT"), true, error));
     EXPECT_TRUE(part->Path().empty());
+    // The file that was not written is never said to be saved.
+    EXPECT_EQ(std::count(seen->begin(), seen->end(), DocEvent::FileSavePostNotify), 0);
     long errors = 0;
     VARIANT_BOOL saved = VARIANT_TRUE;
     part->Save3(0, &errors, nullptr, &saved);

@@ -15,7 +15,7 @@ namespace
 
 using EventTest = cHostTest;
 
-TEST_F(EventTest, SavingFiresStorageBeforeTheFileIsWrittenAndReopeningFiresTheLoadEvents)
+TEST_F(EventTest, SavingFiresStorageBeforeTheFileIsWrittenThenThePostEventAndReopeningFiresTheLoadEvents)
 {
     cModelDoc* part = NewPart();
     const std::wstring path = PathOf("plate.SLDPRT");
@@ -23,7 +23,10 @@ TEST_F(EventTest, SavingFiresStorageBeforeTheFileIsWrittenAndReopeningFiresTheLo
     cRecordingSink* sink = nullptr;
     AdviseRecorder(part->AsModelDoc(), DIID_DPartDocEvents, seen, &sink);
     bool fileExistedAtStorage = true;
+    bool fileExistedAtPost = false;
     sink->m_Action = [&](DISPID dispid, const DISPPARAMS&) {
+        if (dispid == DocEvent::FileSavePostNotify)
+            fileExistedAtPost = std::filesystem::exists(path);
         if (dispid != DocEvent::SaveToStorageNotify)
             return;
         fileExistedAtStorage = std::filesystem::exists(path);
@@ -37,7 +40,9 @@ TEST_F(EventTest, SavingFiresStorageBeforeTheFileIsWrittenAndReopeningFiresTheLo
     std::string error;
     ASSERT_TRUE(part->SaveTo(path, true, error)) << error;
     EXPECT_FALSE(fileExistedAtStorage);
-    EXPECT_EQ(*seen, (std::vector<DISPID>{DocEvent::FileSaveAsNotify, DocEvent::SaveToStorageNotify}));
+    EXPECT_TRUE(fileExistedAtPost);
+    EXPECT_EQ(*seen, (std::vector<DISPID>{DocEvent::FileSaveAsNotify, DocEvent::SaveToStorageNotify,
+                                          DocEvent::FileSavePostNotify}));
     m_App->Close(*part);
 
     auto application = std::make_shared<std::vector<DISPID>>();

@@ -461,28 +461,44 @@ TEST(SceneStream, PointCloudRecordLayoutAndEmptyCloud)
 }
 
 // A cloud whose record holds no point is nothing to work on: reading leaves it out and counts it,
-// the objects beside it read as ever, and a linked cloud (its points in its scan file) stays.
-TEST(SceneStream, CloudsWithoutPointsAreLeftOutUnlessLinked)
+// the objects beside it read as ever, and a linked cloud (its points in its scan file) stays; a
+// cloud marked linked that names no scan file has its points nowhere and is left out too.
+TEST(SceneStream, CloudsWithoutPointsAreLeftOutUnlessLinkedToAFile)
 {
-    cBase3DScene scene(nullptr);
-    scene.AddObject(MakeCloud(0, false, false));
-    scene.AddObject(MakeGridMesh(3, L"Grid"));
-    cVectorPointCloudObject* linked = MakeCloud(0, false, false);
-    linked->SetTitle(L"Linked scan");
-    cPointCloudSourceProperty::Find(*linked, true)->m_Linked = 1;
-    scene.AddObject(linked);
-    const std::vector<std::uint8_t> bytes = WriteToBytes(scene);
+    const struct
+    {
+        std::uint32_t linked;
+        const wchar_t* path;
+        bool kept;
+    } cases[] = {
+        {0, L"", false}, {0, L"C:\\scans\\hall.e57", false}, {1, L"", false}, {1, L"C:\\scans\\hall.e57", true}};
+    for (const auto& c : cases)
+    {
+        cBase3DScene scene(nullptr);
+        scene.AddObject(MakeGridMesh(3, L"Grid"));
+        cVectorPointCloudObject* cloud = MakeCloud(0, false, false);
+        cloud->SetTitle(L"Scan");
+        cPointCloudSourceProperty* source = cPointCloudSourceProperty::Find(*cloud, true);
+        source->m_Linked = c.linked;
+        source->m_Path = c.path;
+        scene.AddObject(cloud);
+        const std::vector<std::uint8_t> bytes = WriteToBytes(scene);
 
-    cMemoryBinStream storage(bytes);
-    cXLPFile file(&storage);
-    cBase3DScene read(nullptr);
-    std::uint8_t units = 1, vmajor = 1, vminor = 0, vbuild = 0;
-    ASSERT_EQ(file.ReadScene(&read, units, vmajor, vminor, vbuild), cXLPFile::ResultOK);
-    EXPECT_EQ(file.GetEmptyCloudsLeftOut(), 1u);
-    EXPECT_EQ(ObjectsOf<cMeshObject>(read).size(), 1u);
-    const auto clouds = ObjectsOf<cVectorPointCloudObject>(read);
-    ASSERT_EQ(clouds.size(), 1u);
-    EXPECT_EQ(cPointCloudSourceProperty::Find(*clouds[0], false)->m_Linked, 1u);
+        cMemoryBinStream storage(bytes);
+        cXLPFile file(&storage);
+        cBase3DScene read(nullptr);
+        std::uint8_t units = 1, vmajor = 1, vminor = 0, vbuild = 0;
+        const std::string name = "linked " + std::to_string(c.linked) + (*c.path ? " with a path" : " without a path");
+        ASSERT_EQ(file.ReadScene(&read, units, vmajor, vminor, vbuild), cXLPFile::ResultOK) << name;
+        EXPECT_EQ(file.GetEmptyCloudsLeftOut(), c.kept ? 0u : 1u) << name;
+        EXPECT_EQ(ObjectsOf<cMeshObject>(read).size(), 1u) << name;
+        const auto clouds = ObjectsOf<cVectorPointCloudObject>(read);
+        ASSERT_EQ(clouds.size(), c.kept ? 1u : 0u) << name;
+        if (c.kept)
+        {
+            EXPECT_EQ(cPointCloudSourceProperty::Find(*clouds[0], false)->m_Path, c.path) << name;
+        }
+    }
 }
 
 namespace

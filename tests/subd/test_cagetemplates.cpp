@@ -170,6 +170,16 @@ TEST(CageTemplate, NotchTriangleIsClosedByWeldingItsOpenSide)
     EXPECT_FALSE(centre->IsBoundaryVertex());
 }
 
+// A damaged OBJ cage whose faces round a pinched vertex lead its fan walk back to a face it passed:
+// the split is refused rather than taking that face apart twice, and the file, left without a
+// usable quad, is no template. The cage left behind is sound.
+TEST(CageTemplate, TangledFanAtAPinchedVertexIsRefusedWhole)
+{
+    cTestSubDSurface s;
+    EXPECT_FALSE(s.LoadCageTemplate(std::filesystem::path(ZYLDOR_TEST_DATA "/templates/tangled-fan.obj").wstring()));
+    EXPECT_EQ(CheckCage(s, {.orphansAreErrors = false}), "");
+}
+
 TEST(CageTemplate, ExtensionsChooseTheKindWithoutRegardToCase)
 {
     struct stCase

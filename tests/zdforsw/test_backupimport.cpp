@@ -106,15 +106,20 @@ TEST_F(BackupImportTest, ADamagedFileBringsWhatCouldBeReadAndSaysSo)
     EXPECT_EQ(Scene().GetObjectCount(), FeatureNames().size());
 }
 
-// As a point cloud file without a point: refused, and said why.
+// As a point cloud file without a point: refused, and said why; a cloud marked linked to a scan
+// file that names none has no points anywhere either.
 TEST_F(BackupImportTest, AFileOfAnEmptyCloudIsRefusedAsHoldingNoPoints)
 {
-    Answer(IDOK);
-    bool told = false;
-    EXPECT_FALSE(Controller()->ImportFile(testdata::File("hvn/empty-cloud.hvn").wstring(), false, false, &told));
-    EXPECT_TRUE(told);
-    EXPECT_EQ(m_Answers.Shown().back().text, L"empty-cloud.hvn cannot be imported: holds no points.");
-    EXPECT_TRUE(FeatureNames().empty());
+    for (const char* name : {"empty-cloud.hvn", "linked-without-path.hvn"})
+    {
+        const std::filesystem::path file = testdata::File(std::string("hvn/") + name);
+        Answer(IDOK);
+        bool told = false;
+        EXPECT_FALSE(Controller()->ImportFile(file.wstring(), false, false, &told));
+        EXPECT_TRUE(told);
+        EXPECT_EQ(m_Answers.Shown().back().text, file.filename().wstring() + L" cannot be imported: holds no points.");
+        EXPECT_TRUE(FeatureNames().empty());
+    }
 }
 
 } // namespace

@@ -136,7 +136,7 @@ TEST_F(EventSinkTest, EverySinkMapCoversItsEventsWithTheDeclaredArity)
 {
     ExpectMapCovers<CZDForSW>(0, DIID_DSldWorksEvents, {20, 4, 11, 28, 17, 12, 5, 21, 22, 31});
     ExpectMapCovers<CSwDocument>(1, DIID_DPartDocEvents, {10, 24, 36, 67, 25, 19, 41, 18, 17, 64, 58, 62, 40,
-                                                          2,  5,  16, 30, 8,  9,  6,  7,  59, 70, 61, 60});
+                                                          2,  5,  16, 30, 8,  9,  6,  7,  71, 59, 70, 61, 60});
     ExpectMapCovers<CSwDocument>(2, DIID_DAssemblyDocEvents, {18, 2, 5, 25, 22, 46, 47, 8, 81, 21});
     ExpectMapCovers<CSwDocument>(3, DIID_DDrawingDocEvents, {2, 5});
     ExpectMapCovers<CDocView>(4, DIID_DModelViewEvents, {6, 12, 13, 11, 2, 1, 8, 4, 5});

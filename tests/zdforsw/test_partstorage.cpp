@@ -121,16 +121,21 @@ TEST_F(PartStorageTest, ASaveRewritesOnlyTheBackupsOfChangedObjects)
         return document.CreateCrossSectionMacroFeature(object);
     });
     SaveAs(PartPath());
+    // A file a save leaves alone keeps this text.
+    const auto untouched = [](const fs::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {}) == "untouched";
+    };
     for (const fs::path& path : {BackupPath("ScanA"), BackupPath("ScanB"), SectionsBackupPath()})
-        ASSERT_TRUE(fs::remove(path)) << path;
+        std::ofstream(path) << "untouched";
 
     // An edit of one mesh fires its scene event, which marks it for the next backup.
     ISceneObject* edited = *std::next(Scene().GetContainer().GetList().begin());
     edited->SetVisible(false);
     Save();
-    EXPECT_FALSE(fs::exists(BackupPath("ScanA")));
-    EXPECT_TRUE(fs::exists(BackupPath("ScanB")));
-    EXPECT_FALSE(fs::exists(SectionsBackupPath()));
+    EXPECT_TRUE(untouched(BackupPath("ScanA")));
+    EXPECT_FALSE(untouched(BackupPath("ScanB")));
+    EXPECT_TRUE(untouched(SectionsBackupPath()));
 
     // One changed section rewrites the shared file with both sections in it.
     Scene().GetContainer().GetList().back()->SetVisible(false);
@@ -303,6 +308,230 @@ TEST_F(PartStorageTest, ARenameAndASaveLeaveNoTemporaryNorBackupUnderTheEarlierN
     std::vector<std::wstring> titles = Titles();
     std::sort(titles.begin(), titles.end());
     EXPECT_EQ(titles, (std::vector<std::wstring>{L"Scan", L"Scan2"})) << "both back from their backups";
+}
+
+// The .hvn files in a folder.
+std::set<std::string> BackupFilesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == ".hvn")
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A save after a rename stopped after each of its steps, as a kill there leaves the folder: the
+// part on disk finds every scan it names in a backup under that name, also with its stream lost,
+// and the next save of that part leaves no backup it does not name.
+TEST_F(PartStorageTest, ASaveStoppedAtAnyStepAfterARenameLeavesABackupUnderEveryNameThePartUses)
+{
+    AddMesh(L"grid");
+    AddMesh(L"Other");
+    SaveAs(PartPath());
+    ASSERT_EQ(CComPtr<IFeature>(m_Part->Features().Find(L"grid"))->put_Name(CComBSTR(L"Scan")), S_OK);
+
+    // The part file and its backups copied into a folder of their own (the add-in's handler of an
+    // event has run when the test's sink, advised after it, copies).
+    std::vector<fs::path> stops;
+    const auto stop = [&](const fs::path& from) {
+        const fs::path to = m_Folder.Path("stop-" + std::to_string(stops.size()));
+        fs::create_directory(to);
+        for (const fs::directory_entry& entry : fs::directory_iterator(from))
+            if (entry.is_regular_file() && (entry.path().extension() == ".hvn" || entry.path() == PartPath()))
+                fs::copy_file(entry.path(), to / entry.path().filename());
+        stops.push_back(to);
+    };
+    cRecordingSink* sink = nullptr;
+    AdviseRecorder(m_Part->AsModelDoc(), DIID_DPartDocEvents, std::make_shared<std::vector<DISPID>>(), &sink);
+    sink->m_Action = [&](DISPID dispid, const DISPPARAMS&) {
+        if (dispid == DocEvent::FileSaveNotify || dispid == DocEvent::SaveToStorageNotify)
+            stop(m_Folder.Path(""));
+    };
+    Save();
+    sink->m_Action = nullptr;
+    // Stopped once the part file was written, before its end was handled: the backups of the step
+    // before beside the new part file. Then the save run to its end.
+    stop(stops.back());
+    fs::copy_file(PartPath(), stops.back() / "part.SLDPRT", fs::copy_options::overwrite_existing);
+    stop(m_Folder.Path(""));
+    m_App->Close(*m_Part);
+    m_Part = nullptr;
+
+    const std::vector<std::wstring> before = {L"Other", L"grid"}, after = {L"Other", L"Scan"};
+    const std::vector<const std::vector<std::wstring>*> named = {&before, &before, &after, &after};
+    ASSERT_EQ(stops.size(), named.size());
+    for (std::size_t i = 0; i < stops.size(); ++i)
+    {
+        const auto sorted = [](std::vector<std::wstring> titles) {
+            std::sort(titles.begin(), titles.end());
+            return titles;
+        };
+        std::set<std::string> files;
+        for (const std::wstring& title : *named[i])
+            files.insert("part_" + std::string(title.begin(), title.end()) + ".hvn");
+        // With its stream lost, in a copy, every scan comes back from its backup.
+        const fs::path lost = stops[i] / "lost";
+        fs::create_directory(lost);
+        for (const fs::directory_entry& entry : fs::directory_iterator(stops[i]))
+            if (entry.is_regular_file())
+                fs::copy_file(entry.path(), lost / entry.path().filename());
+        std::string error;
+        std::optional<stDocumentContent> content = ReadDocumentFile((lost / "part.SLDPRT").string(), error);
+        ASSERT_TRUE(content) << error;
+        content->streams.clear();
+        ASSERT_TRUE(WriteDocumentFile((lost / "part.SLDPRT").string(), *content, error)) << error;
+        m_Part = m_App->Open((lost / "part.SLDPRT").wstring(), error);
+        ASSERT_NE(m_Part, nullptr) << error;
+        EXPECT_EQ(sorted(Titles()), *named[i]) << "stop " << i << ", the stream lost";
+        m_App->Close(*m_Part);
+
+        // Opened and saved again: exactly the backups it names stay.
+        m_Part = m_App->Open((stops[i] / "part.SLDPRT").wstring(), error);
+        ASSERT_NE(m_Part, nullptr) << error;
+        EXPECT_EQ(sorted(Titles()), *named[i]) << "stop " << i;
+        Save();
+        EXPECT_EQ(BackupFilesIn(stops[i]), files) << "stop " << i;
+        m_App->Close(*m_Part);
+        m_Part = nullptr;
+    }
+}
+
+// Backups of this part's names that no saved part names (a backup renamed by hand, a name the part
+// gave up) go at the next save, and a backup the part names but lacks is written again; another
+// part's backups, the cross-section file and other files stay.
+TEST_F(PartStorageTest, ASaveClearsTheBackupsThePartDoesNotNameAndWritesThoseItLacks)
+{
+    AddMesh(L"tetra");
+    AddWithFeature(sceneobjectstest::MakeSectionSketch(L"S1"), [](CSwDocument& document, ISceneObject* object) {
+        return document.CreateCrossSectionMacroFeature(object);
+    });
+    SaveAs(PartPath());
+    fs::rename(BackupPath("tetra"), BackupPath("Scan"));
+    const std::vector<fs::path> others = {m_Folder.Path("part_a_tetra.hvn"), m_Folder.Path("part_tetra.txt"),
+                                          m_Folder.Path("parts_tetra.hvn")};
+    for (const fs::path& path : others)
+        std::ofstream(path) << "not a backup of this part";
+    CloseAndReopen();
+    Save();
+    EXPECT_EQ(BackupFilesIn(m_Folder.Path("")), (std::set<std::string>{"part_tetra.hvn", "part_~cross-sections.hvn",
+                                                                       "part_a_tetra.hvn", "parts_tetra.hvn"}));
+    for (const fs::path& path : others)
+        EXPECT_TRUE(fs::exists(path)) << path;
+    ASSERT_EQ(CComPtr<IFeature>(m_Part->Features().Find(L"tetra"))->put_Name(CComBSTR(L"Other")), S_OK);
+    Save();
+    EXPECT_TRUE(fs::exists(BackupPath("Other")));
+    EXPECT_FALSE(fs::exists(BackupPath("tetra")));
+    RewriteStoredStreams({});
+    CloseAndReopen();
+    EXPECT_EQ(Titles().size(), 2u) << "the scan and the section back from their backups";
+}
+
+// A deleted scan's backup stays while Undo may bring the scan back, through saves; the close of a
+// part saved without it removes it, and the close of one whose file still names it keeps it.
+TEST_F(PartStorageTest, ADeletedScansBackupStaysUntilThePartSavedWithoutItCloses)
+{
+    AddMesh(L"continued");
+    AddMesh(L"Other");
+    SaveAs(PartPath());
+    const auto remove = [this](const wchar_t* name) {
+        ASSERT_TRUE(m_Part->SelectByName(name, L"", false, 0));
+        VARIANT_BOOL deleted = VARIANT_FALSE;
+        ASSERT_EQ(m_Part->DeleteSelection(VARIANT_FALSE, &deleted), S_OK);
+        ASSERT_EQ(deleted, VARIANT_TRUE);
+    };
+    remove(L"continued");
+    Save();
+    EXPECT_TRUE(fs::exists(BackupPath("continued")));
+    ASSERT_FALSE(m_Part->UndoStep().empty());
+    ASSERT_EQ(Titles().size(), 2u);
+    Save();
+    RewriteStoredStreams({});
+    CloseAndReopen();
+    EXPECT_EQ(Titles().size(), 2u) << "the scan Undo gave back has its backup";
+
+    remove(L"continued");
+    m_App->Close(*m_Part);
+    EXPECT_TRUE(fs::exists(BackupPath("continued"))) << "the part on disk still names it";
+    std::string error;
+    m_Part = m_App->Open(PartPath().wstring(), error);
+    ASSERT_NE(m_Part, nullptr) << error;
+    remove(L"continued");
+    Save();
+    EXPECT_TRUE(fs::exists(BackupPath("continued")));
+    m_App->Close(*m_Part);
+    m_Part = nullptr;
+    EXPECT_EQ(BackupFilesIn(m_Folder.Path("")), std::set<std::string>{"part_Other.hvn"});
+}
+
+// Files beside the part under its backup names that are not its backups stay through saves and
+// the close: a user's own scene (another object's id), one that also holds the part's scan, an
+// empty scene, a file that is no scene, a damaged copy of the part's backup. A copy of the part's
+// backup goes, as a renamed scan's earlier file and a deleted scan's file do, also one that was
+// judged the user's but was replaced by such a copy since.
+TEST_F(PartStorageTest, OnlyFilesHoldingNothingButThePartsObjectsAreClearedAsItsBackups)
+{
+    AddMesh(L"tetra");
+    AddMesh(L"continued");
+    SaveAs(PartPath());
+    const auto writeScene = [](const fs::path& path, std::vector<ISceneObject*> objects) {
+        cScene scene(nullptr);
+        for (ISceneObject* object : objects)
+            ASSERT_TRUE(scene.AddObject(object));
+        cSceneFile file(path.wstring().c_str(), true);
+        ASSERT_EQ(file.WriteScene(&scene, 1, 1, 1, 0, 0), cXLPFile::ResultOK) << path;
+    };
+    const auto bytesOf = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    writeScene(m_Folder.Path("part_mine.hvn"), {MakeGridMesh(4, L"mine")});
+    cMeshObject* sameAsTetra = MakeGridMesh(3, L"tetra");
+    sameAsTetra->SetGUID(*Scene().GetContainer().GetList().front()->GetGUID());
+    ASSERT_EQ(Titles().front(), L"tetra");
+    writeScene(m_Folder.Path("part_mixed.hvn"), {sameAsTetra, MakeGridMesh(2, L"mine")});
+    writeScene(m_Folder.Path("part_empty.hvn"), {});
+    std::ofstream(m_Folder.Path("part_text.hvn")) << "not a scene";
+    const std::string tetra = bytesOf(BackupPath("tetra"));
+    std::ofstream(m_Folder.Path("part_cut.hvn"), std::ios::binary) << tetra.substr(0, tetra.size() - 8);
+    fs::copy_file(BackupPath("tetra"), BackupPath("Copy"));
+    std::map<fs::path, std::string> users;
+    for (const char* name : {"part_mine.hvn", "part_mixed.hvn", "part_empty.hvn", "part_text.hvn", "part_cut.hvn"})
+        users[m_Folder.Path(name)] = bytesOf(m_Folder.Path(name));
+    const auto usersUntouched = [&] {
+        for (const auto& [path, bytes] : users)
+            EXPECT_TRUE(bytesOf(path) == bytes) << path << " changed or gone";
+    };
+    const auto filesWith = [](std::set<std::string> names) {
+        names.insert({"part_mine.hvn", "part_mixed.hvn", "part_empty.hvn", "part_text.hvn", "part_cut.hvn"});
+        return names;
+    };
+
+    Save();
+    EXPECT_EQ(BackupFilesIn(m_Folder.Path("")), filesWith({"part_tetra.hvn", "part_continued.hvn"}));
+    usersUntouched();
+
+    // Judged the user's, then replaced by a copy of the part's backup.
+    users.erase(m_Folder.Path("part_empty.hvn"));
+    fs::copy_file(BackupPath("tetra"), m_Folder.Path("part_empty.hvn"), fs::copy_options::overwrite_existing);
+    ASSERT_EQ(CComPtr<IFeature>(m_Part->Features().Find(L"tetra"))->put_Name(CComBSTR(L"Scan")), S_OK);
+    ASSERT_TRUE(m_Part->SelectByName(L"continued", L"", false, 0));
+    VARIANT_BOOL deleted = VARIANT_FALSE;
+    ASSERT_EQ(m_Part->DeleteSelection(VARIANT_FALSE, &deleted), S_OK);
+    ASSERT_EQ(deleted, VARIANT_TRUE);
+    Save();
+    std::set<std::string> expected = filesWith({"part_Scan.hvn", "part_continued.hvn"});
+    expected.erase("part_empty.hvn");
+    EXPECT_EQ(BackupFilesIn(m_Folder.Path("")), expected);
+    usersUntouched();
+
+    CloseAndReopen();
+    expected.erase("part_continued.hvn");
+    EXPECT_EQ(BackupFilesIn(m_Folder.Path("")), expected);
+    Save();
+    m_App->Close(*m_Part);
+    m_Part = nullptr;
+    EXPECT_EQ(BackupFilesIn(m_Folder.Path("")), expected);
+    usersUntouched();
 }
 
 // A Save As leaves the first part's backups to it, under whatever name the scan takes next.

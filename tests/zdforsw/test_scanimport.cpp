@@ -398,6 +398,7 @@ TEST_F(ScanImportTest, ADamagedFileFailsAndLeavesTheDocumentAsItWas)
     CopyTruncated(DataFile("e57/bunnyDouble.e57"), PathOf("cut.e57"), 0.6);
     std::filesystem::copy_file(DataFile("e57/bad-crc.e57"), PathOf("bad-crc.e57"));
     std::filesystem::copy_file(DataFile("e57/scale-overflow.e57"), PathOf("scale-overflow.e57"));
+    std::filesystem::copy_file(DataFile("e57/xml-control-byte.e57"), PathOf("xml-control-byte.e57"));
     // A backup whose scene header is not one.
     std::filesystem::copy_file(DataFile("hvn/document.hvn"), PathOf("header.hvn"));
     std::fstream(std::filesystem::path(PathOf("header.hvn")), std::ios::in | std::ios::out | std::ios::binary)
@@ -408,15 +409,19 @@ TEST_F(ScanImportTest, ADamagedFileFailsAndLeavesTheDocumentAsItWas)
         int dialog;            // 0 none, 1 units, 2 PTX options
         const wchar_t* reason; // how the message ends, where the reader's words are known here
     };
-    const stCase cases[] = {{"cut.stl", 1, nullptr},
-                            {"cut.ply", 1, nullptr},
-                            {"cut.ptx", 2, nullptr},
-                            {"cut.e57", 0, nullptr},
-                            {"bad-crc.e57", 0, L"page 0 (physical offset 0) has a bad CRC-32C checksum."},
-                            {"scale-overflow.e57", 0,
-                             L"element /data3D/0/points/prototype/cartesianZ: scale must keep the scaled minimum and "
-                             L"maximum finite."},
-                            {"header.hvn", 0, L"not a scene file."}};
+    const stCase cases[] = {
+        {"cut.stl", 1, nullptr},
+        {"cut.ply", 1, nullptr},
+        {"cut.ptx", 2, nullptr},
+        {"cut.e57", 0, nullptr},
+        {"bad-crc.e57", 0,
+         L"cannot be imported: checksum mismatch, file is corrupted: page 0 (physical offset 0) has "
+         L"a bad CRC-32C checksum."},
+        {"xml-control-byte.e57", 0, L"value \"\\x7f\" is not a 64-bit integer."},
+        {"scale-overflow.e57", 0,
+         L"element /data3D/0/points/prototype/cartesianZ: scale must keep the scaled minimum and "
+         L"maximum finite."},
+        {"header.hvn", 0, L"not a scene file."}};
     for (const stCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -437,6 +442,9 @@ TEST_F(ScanImportTest, ADamagedFileFailsAndLeavesTheDocumentAsItWas)
         {
             EXPECT_TRUE(said.ends_with(c.reason)) << said;
         }
+        // The file named once, by its name: the reader's reason does not repeat its path.
+        const std::wstring name(c.name, c.name + std::strlen(c.name));
+        EXPECT_EQ(said.find(name, name.size()), std::wstring::npos) << said;
         EXPECT_EQ(Objects().size(), 1u);
         EXPECT_EQ(MacroFeatures().size(), 1u);
         EXPECT_EQ(m_Part->Selection().Items().size(), 1u); // the user's selection too

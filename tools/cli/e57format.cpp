@@ -14,7 +14,7 @@ bool ImportE57(cModelFile& model, const std::wstring& path, IProcProgress* progr
     const E57FileInfo info = E57Loader::Open(path.c_str());
     if (!info.ok)
     {
-        error = "Failed to open E57 file. (" + info.error + ")";
+        error = info.error;
         return false;
     }
     auto cloud = std::make_unique<cVectorPointCloud>();

@@ -164,6 +164,9 @@ void CSwDocument::Reset()
     m_bStoredSceneDamaged = 0;
     m_FeaturesOfDamagedStream.clear();
     m_ObjectBackups.clear();
+    m_SavedBackupStart.clear();
+    m_SavedBackupNames.clear();
+    m_BackupCandidates.clear();
     m_pHighlightedSection = nullptr;
     if (m_pAddin)
         m_pAddin->ResetPagesOfDocument(m_iModel);

@@ -26,6 +26,7 @@
 //   cswdocumentinstantcompare.cpp   the instant compare of the shown scans with the part's bodies
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -115,6 +116,7 @@ public:
     SINK_ENTRY_EX(2, DIID_DAssemblyDocEvents, 8, &CSwDocument::LoadFromPartStorage)
     SINK_ENTRY_EX(1, DIID_DPartDocEvents, 6, &CSwDocument::OnPartFileSave)
     SINK_ENTRY_EX(1, DIID_DPartDocEvents, 7, &CSwDocument::OnPartFileSaveAs)
+    SINK_ENTRY_EX(1, DIID_DPartDocEvents, 71, &CSwDocument::OnPartFileSavePost)
     SINK_ENTRY_EX(1, DIID_DPartDocEvents, 59, &CSwDocument::OnPartEvent59)
     SINK_ENTRY_EX(1, DIID_DPartDocEvents, 70, &CSwDocument::OnPartEvent70)
     END_SINK_MAP()
@@ -172,6 +174,8 @@ public:
     // The backups beside the saved file, while the backup preference is on.
     virtual HRESULT OnPartFileSave(BSTR fileName);
     virtual HRESULT OnPartFileSaveAs(BSTR fileName);
+    // Once the part file is written: the backups beside it that it no longer names go.
+    virtual HRESULT OnPartFileSavePost(BSTR fileName);
     virtual HRESULT OnPartEvent59(long) { return S_OK; } // ActiveDisplayStateChangeNotify
     virtual HRESULT OnPartEvent70() { return S_OK; }     // CloseAfterSaveNotify
 
@@ -251,18 +255,29 @@ public:
     // ---- Document data ----
     // Backup files beside a part: <folder><prefix>_<object title>.hvn per mesh, point cloud and
     // freeform surface, and <folder><prefix>_cross_sections.hvn for every cross-section.
+    // Runs before the part file is written, and removes nothing but the temporaries that killed
+    // saves left of any file of the part (under whatever name it had): until the part file is
+    // written whole, the part on disk names the backups it was saved with, which must stay.
     // Writes the files of the objects changed since their last backup (the backup-pending mark,
-    // cleared only once its file is written) and, when any cross-section changed, the file of all
-    // of them. A file is replaced only once it was written whole; the first failure is reported.
-    // The temporaries that killed saves left of any file of the part are removed, under whatever
-    // name it had, and a renamed object's backup under its earlier name once its new one is written.
+    // cleared only once its file is written), of those whose file is missing, and, when any
+    // cross-section changed, the file of all of them. A file is replaced only once it was written
+    // whole; the first failure is reported.
     void SaveBackup(const std::wstring& partPath);
+    // After the part file was written: the backups of this part beside it that it does not name
+    // are removed, whether a rename, a deletion, a killed save or anything else left them, except
+    // those Undo may still need (the files of deleted objects the scene keeps, and the earlier file
+    // of an object whose new one could not be written). A file is this part's backup when it has
+    // one of this part's names (see UniqueBackupFileName) and holds nothing but objects this part
+    // has or had (by id): a file that cannot be read whole, or that holds any other object (a
+    // user's own scene saved under such a name), stays. What the saved part names is remembered
+    // for the close.
+    void ClearUnnamedBackups(const std::wstring& partPath);
+    // At the close of a part saved since it was opened: the backups kept for Undo that the saved
+    // part does not name go too, by the same rule.
+    void ClearBackupsKeptForUndo();
     // The backup file each object of the scene is kept in, where not known yet: the one of its
     // title (after a read of the part, whose objects have their features' names).
     void NoteObjectBackups(const std::wstring& commonStart);
-    // After the object's backup was written to path: that is its file now, and the file it was
-    // kept in before (under a name the part no longer holds) is removed.
-    void ReplaceObjectBackup(ISceneObject& object, const std::wstring& path, const std::wstring& commonStart);
     // Reads the backup files of the features whose objects the scene lacks, then the
     // cross-section file when any was missing, taking over only objects the scene does not hold;
     // true when a file was read. A part that was never saved (empty path) has none.
@@ -373,6 +388,21 @@ private:
         CComPtr<IModelView> hostView;
         CComPtr<IZDDocumentView> view;
     };
+    // What a file beside the part under one of its backup names held when it was last read: its
+    // size and time written, and the ids of its objects (none when it could not be read whole, or
+    // held nothing this part could have written).
+    struct stBackupCandidate
+    {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+        std::vector<std::wstring> ids;
+    };
+    // Removes the files of this part's backup names beside it that are none of kept (names
+    // compared without letter case) and hold only objects this part has or had.
+    void RemoveOwnBackupsOtherThan(const std::wstring& commonStart, const std::vector<std::wstring>& kept);
+    // The ids of the scene's objects, those it keeps for Undo and those it kept in backups.
+    std::set<std::wstring> KnownObjectIds();
+
     // Visits the components below `component` depth first; visit answers whether to go below the
     // component it was given.
     template <typename Visit>
@@ -449,8 +479,14 @@ private:
     // The storage stream could not be read: SayDamagedStream is still to say so, of these features.
     std::uint8_t m_bStoredSceneDamaged = 0;
     std::vector<std::wstring> m_FeaturesOfDamagedStream;
-    // By object id: the backup file the object is kept in (NoteObjectBackups, ReplaceObjectBackup).
+    // By object id: the backup file the object is kept in (NoteObjectBackups, SaveBackup).
     std::map<std::wstring, std::wstring> m_ObjectBackups;
+    // Of the last save of this attachment whose part file was written: the backups' common start
+    // and the backup file names that part names (empty start: not saved since it was opened).
+    std::wstring m_SavedBackupStart;
+    std::vector<std::wstring> m_SavedBackupNames;
+    // By path: the files RemoveOwnBackupsOtherThan read, read again only once they change.
+    std::map<std::wstring, stBackupCandidate> m_BackupCandidates;
     std::vector<stSceneObjectLocation> m_ComponentObjects;
     std::uint8_t m_bImportInProgress = 0;
     CComPtr<IModelDoc2> m_iModel;

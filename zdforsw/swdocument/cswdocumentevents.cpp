@@ -29,6 +29,8 @@ constexpr long kComponentResolvedLightweight = 3;
 
 HRESULT CSwDocument::OnPartDestroy()
 {
+    if (theApp.m_SaveExternalFiles)
+        ClearBackupsKeptForUndo();
     DetachViews();
     return S_OK;
 }
@@ -178,6 +180,13 @@ HRESULT CSwDocument::OnPartFileSave(BSTR fileName)
                              L"the part."));
     if (theApp.m_SaveExternalFiles)
         SaveBackup(fileName ? fileName : L"");
+    return S_OK;
+}
+
+HRESULT CSwDocument::OnPartFileSavePost(BSTR fileName)
+{
+    if (theApp.m_SaveExternalFiles)
+        ClearUnnamedBackups(fileName ? fileName : L"");
     return S_OK;
 }
 

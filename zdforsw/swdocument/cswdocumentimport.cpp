@@ -8,6 +8,7 @@
 #include "appkernel/fileformatslib/3d/cplyfile.h"
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
+#include "appkernel/fileformatslib/3d/readerreasons.h"
 #include "appservices/localise.h"
 #include "appservices/localisedformat.h"
 #include "platform/mfc/modulestate.h"
@@ -158,7 +159,7 @@ bool CSwDocument::SayImportRefused(const std::wstring& path, const std::string& 
         return false;
     CString text;
     text.Format(LocaliseFormat(L"%ls cannot be imported: %ls."), ImportedFileName(path).c_str(),
-                WideFromUtf8(reason.c_str()).c_str());
+                WideFromUtf8(PrintableReason(reason).c_str()).c_str());
     ShowMessage(text.GetString(), swMbInformation, swMbOk);
     return true;
 }
@@ -167,7 +168,7 @@ void CSwDocument::SayImportedInPart(const std::wstring& path, const std::string&
 {
     CString text;
     text.Format(LocaliseFormat(L"%ls is damaged (%ls): what could be read of it was imported."),
-                ImportedFileName(path).c_str(), WideFromUtf8(reason.c_str()).c_str());
+                ImportedFileName(path).c_str(), WideFromUtf8(PrintableReason(reason).c_str()).c_str());
     ShowMessage(text.GetString(), swMbWarning, swMbOk);
 }
 

@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -143,6 +144,65 @@ std::wstring LegacyObjectBackupFileName(const std::wstring& commonStart, const s
     if (SameLetters(name, CSwDocument::BackupFileName(commonStart, kCrossSectionsTitle)))
         name = CSwDocument::BackupFileName(commonStart, title + L"(1)");
     return name;
+}
+
+// The files an object of this title may be kept in: its own, and the one an earlier version
+// wrote (LoadBackup reads that when its own is missing).
+void AddBackupNames(std::vector<std::wstring>& names, const std::wstring& commonStart, const std::wstring& title)
+{
+    names.push_back(CSwDocument::UniqueBackupFileName(commonStart, title));
+    names.push_back(LegacyObjectBackupFileName(commonStart, title));
+}
+
+bool BackupFileMissing(const std::wstring& commonStart, const std::wstring& title)
+{
+    std::vector<std::wstring> names;
+    AddBackupNames(names, commonStart, title);
+    std::error_code ignored;
+    return std::none_of(names.begin(), names.end(), [&ignored](const std::wstring& name) {
+        return std::filesystem::is_regular_file(NativePath(name.c_str()), ignored);
+    });
+}
+
+// The files beside the part that are named as this part's backups of an object (not the
+// cross-section file, nor another part's: see IsOwnBackupName) and are none of kept, the names
+// compared without letter case, as a system that ignores it sees them.
+std::vector<std::wstring> UnnamedBackupFiles(const std::wstring& commonStart, const std::vector<std::wstring>& kept)
+{
+    const std::filesystem::path start(NativePath(commonStart.c_str()));
+    const std::string ownStart = start.filename().string();
+    const std::filesystem::path folder = start.has_parent_path() ? start.parent_path() : std::filesystem::path(".");
+    const std::wstring sections = CSwDocument::CrossSectionsBackupFileName(commonStart);
+    std::vector<std::wstring> unnamed;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+    {
+        const std::string name = entry->path().filename().string();
+        std::error_code ignored;
+        if (!IsOwnBackupName(ownStart, name) || !entry->is_regular_file(ignored))
+            continue;
+        const std::wstring path = commonStart + WideFromUtf8(name.c_str() + ownStart.size());
+        if (SameLetters(path, sections) ||
+            std::any_of(kept.begin(), kept.end(), [&path](const std::wstring& k) { return SameLetters(path, k); }))
+            continue;
+        unnamed.push_back(path);
+    }
+    return unnamed;
+}
+
+// The ids of the objects of a backup file read whole; none when anything in it was left unread
+// (damage, records of kinds this version does not read, a cloud without points) or it holds
+// nothing, as no backup this part writes can be.
+std::vector<std::wstring> ObjectIdsOfFile(const std::wstring& path)
+{
+    cScene scene(theApp.GetSettings());
+    std::uint32_t emptyClouds = 0;
+    if (CSwDocument::ReadBackupFile(path, scene, false, &emptyClouds) != cXLPFile::ResultOK || emptyClouds > 0)
+        return {};
+    std::vector<std::wstring> ids;
+    for (ISceneObject* object : scene.GetContainer().GetList())
+        ids.push_back(object->GetGUID() ? cScene::GuidToString(*object->GetGUID()) : L"");
+    return ids;
 }
 
 } // namespace
@@ -418,7 +478,8 @@ void CSwDocument::SaveBackup(const std::wstring& partPath)
             sections.push_back(object);
             sectionsChanged = sectionsChanged || object->HasFlag40();
         }
-        else if (!object->HasFlag40())
+        else if (!object->HasFlag40() &&
+                 !(HasOwnBackupFile(*object) && BackupFileMissing(commonStart, object->GetTitle())))
             continue;
         else if (dynamic_cast<cMeshObject*>(object))
             meshes.push_back(object);
@@ -444,8 +505,9 @@ void CSwDocument::SaveBackup(const std::wstring& partPath)
         for (ISceneObject* object : *list)
         {
             const std::wstring path = UniqueBackupFileName(commonStart, object->GetTitle());
-            if (write(path, {object}))
-                ReplaceObjectBackup(*object, path, commonStart);
+            // The file it was kept in before stays until the part that names this one is written.
+            if (write(path, {object}) && object->GetGUID())
+                m_ObjectBackups[cScene::GuidToString(*object->GetGUID())] = path;
         }
     if (sectionsChanged)
         write(CrossSectionsBackupFileName(commonStart), sections);
@@ -461,23 +523,89 @@ void CSwDocument::NoteObjectBackups(const std::wstring& commonStart)
                                         UniqueBackupFileName(commonStart, object->GetTitle()));
 }
 
-void CSwDocument::ReplaceObjectBackup(ISceneObject& object, const std::wstring& path, const std::wstring& commonStart)
+void CSwDocument::ClearUnnamedBackups(const std::wstring& partPath)
 {
-    if (!object.GetGUID())
+    if (partPath.empty())
         return;
-    std::wstring& known = m_ObjectBackups[cScene::GuidToString(*object.GetGUID())];
-    const std::wstring earlier = std::exchange(known, path);
-    // Only a file of this part (no "_" after commonStart: not the first part's after a Save As)
-    // that no object of the part is kept in now, the names compared without letter case as a
-    // system that ignores it sees them: a rename in letter case alone keeps the file just written.
-    if (earlier.empty() || !earlier.starts_with(commonStart) ||
-        earlier.find(L'_', commonStart.size()) != std::wstring::npos)
-        return;
-    for (ISceneObject* other : m_Scene.GetContainer().GetList())
-        if (HasOwnBackupFile(*other) && SameLetters(earlier, UniqueBackupFileName(commonStart, other->GetTitle())))
+    std::wstring folder, prefix;
+    SplitPartPath(folder, partPath, prefix);
+    const std::wstring commonStart = folder + prefix + L"_";
+
+    std::vector<std::wstring> named;
+    for (ISceneObject* object : m_Scene.GetContainer().GetList())
+        if (HasOwnBackupFile(*object))
+            AddBackupNames(named, commonStart, object->GetTitle());
+    std::vector<std::wstring> kept = named;
+    const auto keepKnownFile = [&](ISceneObject& object) {
+        if (!object.GetGUID())
             return;
-    std::error_code ignored;
-    std::filesystem::remove(NativePath(earlier.c_str()), ignored);
+        const auto known = m_ObjectBackups.find(cScene::GuidToString(*object.GetGUID()));
+        if (known != m_ObjectBackups.end())
+            kept.push_back(known->second);
+    };
+    // A backup that could not be written leaves its object's earlier file the only copy beside
+    // the part; Undo may bring a deleted object back, and its file with it.
+    for (ISceneObject* object : m_Scene.GetContainer().GetList())
+        if (HasOwnBackupFile(*object) && object->HasFlag40())
+            keepKnownFile(*object);
+    for (ISceneObject* object : m_Scene.GetKeptList())
+        if (HasOwnBackupFile(*object))
+        {
+            AddBackupNames(kept, commonStart, object->GetTitle());
+            keepKnownFile(*object);
+        }
+    RemoveOwnBackupsOtherThan(commonStart, kept);
+    m_SavedBackupStart = commonStart;
+    m_SavedBackupNames = std::move(named);
+}
+
+void CSwDocument::ClearBackupsKeptForUndo()
+{
+    if (m_SavedBackupStart.empty())
+        return;
+    RemoveOwnBackupsOtherThan(m_SavedBackupStart, m_SavedBackupNames);
+    m_SavedBackupStart.clear();
+    m_SavedBackupNames.clear();
+}
+
+void CSwDocument::RemoveOwnBackupsOtherThan(const std::wstring& commonStart, const std::vector<std::wstring>& kept)
+{
+    const std::set<std::wstring> known = KnownObjectIds();
+    for (const std::wstring& path : UnnamedBackupFiles(commonStart, kept))
+    {
+        const std::filesystem::path native(NativePath(path.c_str()));
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(native, error);
+        const std::filesystem::file_time_type written =
+            error ? std::filesystem::file_time_type() : std::filesystem::last_write_time(native, error);
+        if (error)
+            continue;
+        // A user's scene kept under such a name is read once, not at every save.
+        const auto [found, added] = m_BackupCandidates.try_emplace(path);
+        stBackupCandidate& candidate = found->second;
+        if (added || candidate.size != size || candidate.written != written)
+            candidate = {size, written, ObjectIdsOfFile(path)};
+        const std::vector<std::wstring>& ids = candidate.ids;
+        if (ids.empty() ||
+            !std::all_of(ids.begin(), ids.end(), [&known](const std::wstring& id) { return known.contains(id); }))
+            continue;
+        m_BackupCandidates.erase(path);
+        std::filesystem::remove(native, error);
+    }
+}
+
+std::set<std::wstring> CSwDocument::KnownObjectIds()
+{
+    std::set<std::wstring> ids;
+    for (const auto& [id, file] : m_ObjectBackups)
+        ids.insert(id);
+    const auto add = [&ids](ISceneObject* object) {
+        if (object->GetGUID())
+            ids.insert(cScene::GuidToString(*object->GetGUID()));
+    };
+    std::for_each(m_Scene.GetContainer().GetList().begin(), m_Scene.GetContainer().GetList().end(), add);
+    std::for_each(m_Scene.GetKeptList().begin(), m_Scene.GetKeptList().end(), add);
+    return ids;
 }
 
 bool CSwDocument::LoadBackup(const std::wstring& partPath)

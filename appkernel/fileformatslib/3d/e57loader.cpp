@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "appkernel/fileformatslib/3d/filepath.h"
+#include "appkernel/fileformatslib/3d/readerreasons.h"
 #include "platform/e57/e57exception.h"
 #include "platform/e57/e57simplereader.h"
 
@@ -23,9 +24,10 @@ std::wstring FormatCountWithSpaces(std::uint64_t count)
 E57FileInfo E57Loader::Open(const wchar_t* path)
 {
     E57FileInfo info;
+    const std::string native = NativePath(path);
     try
     {
-        e57::Reader reader(NativePath(path));
+        e57::Reader reader(native);
         if (!reader.IsOpen())
         {
             info.error = "cannot be opened";
@@ -74,11 +76,11 @@ E57FileInfo E57Loader::Open(const wchar_t* path)
     }
     catch (const e57::E57Exception& e)
     {
-        info.error = e.what();
+        info.error = E57FailureReason(e, native);
     }
     catch (const std::exception& e)
     {
-        info.error = e.what();
+        info.error = PrintableReason(e.what());
     }
     return info;
 }

@@ -20,6 +20,7 @@
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
 #include "appkernel/fileformatslib/3d/filepath.h"
+#include "appkernel/fileformatslib/3d/readerreasons.h"
 #include "appservices/localisecounts.h"
 
 namespace
@@ -664,7 +665,7 @@ bool ReadE57File(const wchar_t* path, double unitFactor, cVectorPointCloud* targ
     }
     catch (const e57::E57Exception& e)
     {
-        SetError(error, e.what());
+        SetError(error, E57FailureReason(e, native));
     }
     catch (const std::bad_alloc&)
     {
@@ -672,7 +673,7 @@ bool ReadE57File(const wchar_t* path, double unitFactor, cVectorPointCloud* targ
     }
     catch (const std::exception& e)
     {
-        SetError(error, e.what());
+        SetError(error, PrintableReason(e.what()));
     }
     return false;
 }

@@ -603,6 +603,7 @@ bool cModelDoc::SaveTo(const std::wstring& path, bool saveAs, std::string& error
     if (saveAs)
         m_Title = native.filename().wstring();
     m_Modified = false;
+    Fire(DocEvent::FileSavePostNotify, {EventText(path)});
     return true;
 }
 

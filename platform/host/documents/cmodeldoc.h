@@ -11,7 +11,8 @@
 //   feature renamed    RenameItemNotify(swNotifyFeature, old, new)
 //   selection changed  NewSelectionNotify, SelectionChangeNotify(any selected)
 //   rebuild            RegenNotify, each macro feature's Regenerate in tree order, RegenPostNotify2
-//   save               FileSaveNotify or FileSaveAsNotify(path), SaveToStorageNotify, the file written
+//   save               FileSaveNotify or FileSaveAsNotify(path), SaveToStorageNotify, the file written,
+//                      then (only once it was) FileSavePostNotify(path)
 //   undo, redo         the step's changes taken back or done again (a feature removed as
 //                      deleted, put back as added, renamed), then UndoPostNotify or RedoPostNotify
 //   close              the views' DestroyNotify2(0), DestroyNotify

@@ -58,7 +58,8 @@ void DocumentEvents(cInterfaceDescription& events)
         .Function(BodyVisibleChangeNotify, L"BodyVisibleChangeNotify", {})
         .Function(UndoPostNotify, L"UndoPostNotify", {})
         .Function(FeatureTreeFilterNotify, L"FeatureTreeFilterNotify", {kShort(L"flag")})
-        .Function(CloseAfterSaveNotify, L"CloseAfterSaveNotify", {});
+        .Function(CloseAfterSaveNotify, L"CloseAfterSaveNotify", {})
+        .Function(FileSavePostNotify, L"FileSavePostNotify", {kText(L"fileName")});
 }
 
 std::shared_ptr<cInterfaceDescription> PartEvents()

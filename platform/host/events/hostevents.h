@@ -68,6 +68,7 @@ constexpr DISPID BodyVisibleChangeNotify = 62;
 constexpr DISPID UndoPostNotify = 64;
 constexpr DISPID FeatureTreeFilterNotify = 67; // (flag: short)
 constexpr DISPID CloseAfterSaveNotify = 70;
+constexpr DISPID FileSavePostNotify = 71;    // (fileName), after the file was written
 constexpr DISPID AssemblyAddItemNotify = 81; // assembly (item)
 } // namespace DocEvent
 
