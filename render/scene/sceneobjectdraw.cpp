@@ -17,29 +17,6 @@ namespace
 {
 
 constexpr float kDefaultMeshPointSize = 1.5f;
-// A mesh's triangles are pushed back by this many times their depth change across a pixel: what
-// is drawn on a scan with a flat depth (a sketch's point markers, a few pixels nearer than they
-// lie) stays in front of the surface under it however steeply the surface is seen, while
-// anything a few pixels in front of the scan still hides it.
-constexpr float kSlopePushBack = 3.0f;
-
-// The push back of kSlopePushBack, away from the viewer whichever way the view's depth test runs.
-class cSlopePushBack
-{
-public:
-    cSlopePushBack() : m_Values(Direction() * kSlopePushBack, Direction()) {}
-
-private:
-    static float Direction()
-    {
-        GLint test = GL_LESS;
-        glGetIntegerv(GL_DEPTH_FUNC, &test);
-        return test == GL_GREATER || test == GL_GEQUAL ? -1.0f : 1.0f;
-    }
-    cGLEnableState m_Enabled{GL_POLYGON_OFFSET_FILL, true};
-    cGLPolygonOffsetState m_Values;
-};
-
 struct stColourBytes
 {
     GLubyte r, g, b;
@@ -264,7 +241,6 @@ void DrawMeshObjectGL(cMeshObject& object, bool useHardware, float alpha, const 
             DrawMeshPoints(object, renderer, offset);
         return;
     }
-    const cSlopePushBack pushBack;
     if (vertexColours)
     {
         DrawMeshWithVertexColors(*mesh, renderer, 0.0f);

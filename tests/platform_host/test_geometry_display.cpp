@@ -1,21 +1,27 @@
 // The host's own drawing of the model in its views: bodies, temporary bodies, selection, assembly
-// components at their placements, zoom to fit over what the model shows, and the named views' sides.
+// components at their placements, zoom to fit over what the model shows, the named views' sides,
+// and sketch points on a face seen nearly edge-on.
 #include "platform/host/features/cfeature.h"
 #include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/geometry/bodies/cface.h"
 #include "platform/host/geometry/display/hostcolours.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
+#include "platform/host/geometry/interfaces/isketch.h"
 #include "platform/host/views/cviewimage.h"
 #include "platform/wgl/headlesssurface.h"
 #include "platform/win32/textconvert.h"
+#include "tests/platform_host/hostarrays.h"
 #include "tests/platform_host/hosttest.h"
 
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Trsf.hxx>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <numbers>
 
 namespace
 {
@@ -183,6 +189,42 @@ TEST_F(ModelDisplayTest, EachNamedViewLooksFromItsOwnSide)
                                    << " " << seen[0] << " " << seen[1] << " " << seen[2];
         EXPECT_FALSE(reddish(Pixel(*m_Part, kWidth - x, kHeight - y))) << WideToUtf8(side.name);
     }
+}
+
+// A 3D sketch's dot at a point of a face seen 5 degrees off edge-on shows whole (the face rises
+// by over ten pixels of depth across the dot), and one fifty pixels behind that face (a host face is pushed back by its
+// own depth slope, here eleven pixels, for its edges) not at all.
+TEST_F(ModelDisplayTest, ASketchPointOnAFaceSeenNearlyEdgeOnShowsItsWholeDotAndOneBehindItNone)
+{
+    CComPtr<IDispatch> managerObject;
+    m_Part->get_SketchManager(&managerObject);
+    const CComPtr<ISketchManager> manager = Query<ISketchManager>(managerObject);
+    ASSERT_TRUE(manager);
+    ASSERT_EQ(manager->Insert3DSketch(VARIANT_TRUE), S_OK);
+    CComPtr<ISketchPoint> onFace, behind;
+    ASSERT_EQ(manager->CreatePoint(0, 0, 0, &onFace), S_OK);
+    ASSERT_EQ(manager->CreatePoint(0.005, 0, -0.03, &behind), S_OK);
+    m_Part->View().ZoomToFit({-0.012, -0.012, -0.012, 0.012, 0.012, 0.012});
+    ASSERT_LT(0.03 / m_Part->View().Scale(), 60.0) << "the second point is about fifty pixels behind the face";
+    ASSERT_GT(0.03 / m_Part->View().Scale(), 45.0) << "the second point is about fifty pixels behind the face";
+    constexpr std::uint8_t kSketch[3] = {13, 38, 217};
+    const auto sketchPixels = [&] {
+        long count = 0;
+        std::string error;
+        EXPECT_TRUE(CountViewPixels(m_Part->View(), kSketch, 12, count, error)) << error;
+        return count;
+    };
+    const long bothDots = sketchPixels();
+    ASSERT_GT(bothDots, 0);
+
+    // The face z = 0 of a slab behind it, turned about x until its normal is 85 degrees off the
+    // view's direction: the origin stays on it, the second point lies behind it.
+    gp_Trsf turn;
+    turn.SetRotation(gp::OX(), 85 * std::numbers::pi / 180);
+    const CComPtr<cBody> slab = Box(-0.01, -0.1, -0.01, 0.01, 0.1, 0);
+    const CComPtr<cBody> turned = MakeHostObject<cBody>(BRepBuilderAPI_Transform(slab->Shape(), turn, true).Shape());
+    cPartGeometry::Of(*m_Part)->AddBody(turned.p);
+    EXPECT_EQ(2 * sketchPixels(), bothDots);
 }
 
 } // namespace

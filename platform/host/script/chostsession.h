@@ -16,8 +16,10 @@
 #include "platform/host/script/creportinganswers.h"
 #include "platform/mfc/answerscript.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <istream>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <span>
@@ -130,6 +132,10 @@ private:
     bool WriteImage(const tWords& w, std::string& error);
     bool ViewPixel(const tWords& w, std::string& error);
     bool ViewCount(const tWords& w, std::string& error);
+    // "view-keep NAME" keeps the repainted frame under a name; "view-differ NAME" repaints and
+    // prints how many pixels differ from it.
+    bool ViewKeep(const tWords& w, std::string& error);
+    bool ViewDiffer(const tWords& w, std::string& error);
     bool ViewPoint(const tWords& w, std::string& error);
     // "graphics extent: x0 y0 z0 x1 y1 z1", the box an add-in gave the active document's graphics.
     bool GraphicsExtent(const tWords& w, std::string& error);
@@ -173,8 +179,16 @@ private:
     std::wstring PathOf(const std::string& word) const;
     cModelDoc* Active(std::string& error) const;
 
+    // A frame kept by view-keep: its size and RGBA pixels.
+    struct stKeptFrame
+    {
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;
+    };
+
     std::ostream& m_Out;
     std::filesystem::path m_Folder;
+    std::map<std::string, stKeptFrame> m_KeptFrames;
     CComPtr<cSldWorks> m_Application;
     cAnswerQueue m_Answers;
     cReportingAnswers m_ReportingAnswers;

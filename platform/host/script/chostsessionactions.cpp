@@ -57,6 +57,8 @@ std::span<const cHostSession::stAction> cHostSession::Actions()
         stAction{"write-image", "write-image PATH", &tSession::WriteImage},
         stAction{"view-pixel", "view-pixel X Y", &tSession::ViewPixel},
         stAction{"view-count", "view-count R G B", &tSession::ViewCount},
+        stAction{"view-keep", "view-keep NAME", &tSession::ViewKeep},
+        stAction{"view-differ", "view-differ NAME", &tSession::ViewDiffer},
         stAction{"view-point", "view-point X Y", &tSession::ViewPoint},
         stAction{"graphics-extent", "graphics-extent", &tSession::GraphicsExtent},
         stAction{"mouse",

@@ -96,6 +96,38 @@ bool cHostSession::ViewCount(const tWords& w, std::string& error)
     return true;
 }
 
+bool cHostSession::ViewKeep(const tWords& w, std::string& error)
+{
+    if (w.size() != 2)
+        return WrongArguments(error, w[0]);
+    cModelDoc* document = Active(error);
+    stKeptFrame frame;
+    if (!document || !ReadViewFrame(document->View(), frame.rgba, frame.width, frame.height, error))
+        return false;
+    m_Out << "kept: " << w[1] << " " << frame.width << "x" << frame.height << "\n";
+    m_KeptFrames[w[1]] = std::move(frame);
+    return true;
+}
+
+bool cHostSession::ViewDiffer(const tWords& w, std::string& error)
+{
+    if (w.size() != 2)
+        return WrongArguments(error, w[0]);
+    const auto kept = m_KeptFrames.find(w[1]);
+    if (kept == m_KeptFrames.end())
+        return Fail(error, "no frame kept as " + w[1]);
+    cModelDoc* document = Active(error);
+    stKeptFrame frame;
+    if (!document || !ReadViewFrame(document->View(), frame.rgba, frame.width, frame.height, error))
+        return false;
+    if (frame.width != kept->second.width || frame.height != kept->second.height)
+        return Fail(error, "the view's size is not that of the frame kept as " + w[1]);
+    // As view-count: lines and points come out of the rasteriser a few levels off their colour.
+    constexpr int kTolerance = 12;
+    m_Out << "differing: " << w[1] << " " << DifferingPixels(frame.rgba, kept->second.rgba, kTolerance) << "\n";
+    return true;
+}
+
 bool cHostSession::ViewPoint(const tWords& w, std::string& error)
 {
     if (w.size() != 3)

@@ -165,12 +165,15 @@ void cModelView::Repaint()
     CComPtr<IModelView> keep(this);
     ++m_Repaints;
     const bool framed = BeginFrame();
-    if (framed)
-        if (iModelDisplay* display = m_Document->Application() ? m_Document->Application()->ModelDisplay() : nullptr)
-            display->Draw(*m_Document);
+    iModelDisplay* display = framed && m_Document->Application() ? m_Document->Application()->ModelDisplay() : nullptr;
+    if (display)
+        display->Draw(*m_Document);
     m_Events.Fire(DIID_DModelViewEvents, ViewEvent::RepaintNotify, {EventLong(0)});
     m_Events.Fire(DIID_DModelViewEvents, ViewEvent::PickDrawNotify);
     m_Events.Fire(DIID_DModelViewEvents, ViewEvent::BufferSwapNotify);
+    // Sketches and markers after the add-ins' main drawing (their scans), before their overlays.
+    if (display && m_Document)
+        display->DrawOnSurfaces(*m_Document);
     m_Events.Fire(DIID_DModelViewEvents, ViewEvent::OverlayDrawNotify);
     if (framed)
         EndFrame();

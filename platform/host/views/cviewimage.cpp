@@ -78,6 +78,20 @@ bool ReadViewPixel(cModelView& view, int x, int y, std::uint8_t rgb[3], std::str
     return true;
 }
 
+bool ReadViewFrame(cModelView& view, std::vector<std::uint8_t>& rgba, int& width, int& height, std::string& error)
+{
+    return DrawnFrame(view, rgba, width, height, error);
+}
+
+long DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance)
+{
+    long count = 0;
+    for (std::size_t at = 0; at + 3 < a.size() && at + 3 < b.size(); at += 4)
+        count += std::abs(a[at] - b[at]) > tolerance || std::abs(a[at + 1] - b[at + 1]) > tolerance ||
+                 std::abs(a[at + 2] - b[at + 2]) > tolerance;
+    return count;
+}
+
 bool CountViewPixels(cModelView& view, const std::uint8_t rgb[3], int tolerance, long& count, std::string& error)
 {
     count = 0;

@@ -11,9 +11,13 @@ class iModelDisplay
 {
 public:
     virtual ~iModelDisplay() = default;
-    // Draws what the document shows into the current OpenGL frame, whose model-view maps model
-    // points (metres) to the view; the OpenGL state is left as it was found.
+    // Draws the bodies the document shows into the current OpenGL frame, whose model-view maps
+    // model points (metres) to the view; the OpenGL state is left as it was found.
     virtual void Draw(cModelDoc& document) = 0;
+    // Draws what lies on the surfaces the document shows (sketches, axes, points, reference
+    // planes) into the same frame, after the add-ins have drawn theirs (their scans among them),
+    // so that it is tested against all of it.
+    virtual void DrawOnSurfaces(cModelDoc& document) = 0;
     // The box (min x, y, z, max x, y, z, metres) of what the document shows; nothing when it
     // shows nothing.
     virtual std::optional<std::array<double, 6>> Box(cModelDoc& document) = 0;

@@ -7,6 +7,7 @@
 #include "platform/host/geometry/bodies/cface.h"
 #include "platform/host/geometry/display/cdepthpullscope.h"
 #include "platform/host/geometry/display/hostcolours.h"
+#include "platform/host/geometry/display/markervisibility.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
 #include "platform/host/views/glmathtransform.h"
 
@@ -37,11 +38,12 @@ constexpr double kCurveChord = 1e-5;
 constexpr double kPlaneMargin = 0.6;
 constexpr double kEmptyPlaneHalfSide = 0.05;
 constexpr float kPointSize = 5.0f;
-// Sketches, points and axes are drawn nearer than they lie: above the noise of a scan they were
-// drawn on, below anything clearly in front. The pull is kOnTopPixels for the noise and, as a
-// surface tilted to the view rises in depth across what is drawn on it, half the drawn width
-// times kSlopeAllowance (surfaces up to about 63 degrees off the view): a point marker's flat
-// depth then stays in front of the whole surface under it, not only of its centre.
+// Sketches, points and axes are drawn after the add-ins' scans and nearer than they lie: above
+// the noise of a scan they were drawn on, below anything clearly in front. The pull is
+// kOnTopPixels for the noise and, as a surface tilted to the view rises in depth across what is
+// drawn on it, half the drawn width times kSlopeAllowance: a line of a pixel stays whole on a
+// surface up to about 80 degrees off the view. Markers show whole or not at all, by their point
+// (markervisibility.h).
 constexpr double kOnTopPixels = 2.0;
 constexpr double kSlopeAllowance = 2.0;
 constexpr float kLineWidth = 1.0f;
@@ -164,6 +166,22 @@ std::vector<float> CurvePolyline(const Handle(Geom_Curve) & curve)
     return line;
 }
 
+// Point markers whole where their points show, over whatever is drawn there. The points are
+// taken nearer than the lines through them, which would hide them otherwise.
+void DrawMarkers(const std::vector<float>& points)
+{
+    std::vector<float> visible;
+    {
+        const cDepthPullScope onTop(OnTopPull(kLineWidth) + kOnTopPixels);
+        visible = VisibleMarkerPoints(points);
+    }
+    if (visible.empty())
+        return;
+    glDisable(GL_DEPTH_TEST);
+    DrawPolyline(visible, GL_POINTS);
+    glEnable(GL_DEPTH_TEST);
+}
+
 void DrawSketch(const cSketch& sketch, bool highlighted, const stHighlights& highlights)
 {
     {
@@ -183,9 +201,7 @@ void DrawSketch(const cSketch& sketch, bool highlighted, const stHighlights& hig
     }
     glPointSize(kPointSize);
     Colour(highlighted ? hostcolours::Selection : hostcolours::Sketch);
-    const cDepthPullScope onTop(OnTopPull(kPointSize));
-    if (!dots.empty())
-        DrawPolyline(dots, GL_POINTS);
+    DrawMarkers(dots);
 }
 
 void AddToBox(Bnd_Box& box, const gp_Pnt& p) { box.Add(p); }
@@ -291,17 +307,43 @@ void AddDocumentBox(cModelDoc& document, const stMathTransform& placement, Bnd_B
             AddDocumentBox(*component->Model(), component->Placement().Then(placement), box, depth + 1);
 }
 
-void DrawDocument(cModelDoc& document, bool highlighted, const stHighlights& highlights, int depth)
+using tDocumentPass = void (*)(cModelDoc&, bool, const stHighlights&, int);
+
+void DrawComponents(cModelDoc& document, bool highlighted, const stHighlights& highlights, int depth,
+                    tDocumentPass pass)
 {
-    cPartGeometry* part = cPartGeometry::Of(document);
+    if (depth >= kMaxAssemblyDepth)
+        return;
+    for (const CComPtr<cComponent>& component : document.RootComponent().Children())
+    {
+        cModelDoc* model = component->Model();
+        if (component->Hidden() || component->Suppressed() || !model || model->Closed())
+            continue;
+        glPushMatrix();
+        MultiplyGLMatrix(component->Placement());
+        pass(*model, highlighted || highlights.Has(component.p), HighlightsOf(*model), depth + 1);
+        glPopMatrix();
+    }
+}
+
+// The bodies a document shows, and those of its shown components at their placements.
+void DrawBodiesOf(cModelDoc& document, bool highlighted, const stHighlights& highlights, int depth)
+{
     std::vector<CComPtr<cBody>> kept;
     const std::vector<cBody*> temporary = ShownTemporaryBodies(document, kept);
-    if (part)
+    if (cPartGeometry* part = cPartGeometry::Of(document))
         for (cBody* body : ShownBodies(*part, document))
             DrawBody(*body, hostcolours::Body, highlighted || highlights.Has(body), highlights);
     for (cBody* body : temporary)
         DrawBody(*body, FromColorRef(body->DisplayColour()), highlighted, highlights);
-    if (part)
+    DrawComponents(document, highlighted, highlights, depth, &DrawBodiesOf);
+}
+
+// What lies on the surfaces a document shows (sketches, axes, points, reference planes), and
+// that of its shown components.
+void DrawOnSurfacesOf(cModelDoc& document, bool highlighted, const stHighlights& highlights, int depth)
+{
+    if (cPartGeometry::Of(document))
     {
         Bnd_Box modelBox;
         AddDocumentBox(document, stMathTransform{}, modelBox, kMaxAssemblyDepth);
@@ -326,9 +368,8 @@ void DrawDocument(cModelDoc& document, bool highlighted, const stHighlights& hig
             {
                 glPointSize(kMarkerSize);
                 Colour(lit || highlights.Has(point) ? hostcolours::Selection : hostcolours::Point);
-                const cDepthPullScope onTop(OnTopPull(kMarkerSize));
                 const gp_Pnt& p = point->Point();
-                DrawPolyline({float(p.X()), float(p.Y()), float(p.Z())}, GL_POINTS);
+                DrawMarkers({float(p.X()), float(p.Y()), float(p.Z())});
             }
             else if (const cRefPlane* plane = cRefPlane::FromInterface(specific); plane && !StandardPlane(*feature))
             {
@@ -350,23 +391,10 @@ void DrawDocument(cModelDoc& document, bool highlighted, const stHighlights& hig
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    if (depth >= kMaxAssemblyDepth)
-        return;
-    for (const CComPtr<cComponent>& component : document.RootComponent().Children())
-    {
-        cModelDoc* model = component->Model();
-        if (component->Hidden() || component->Suppressed() || !model || model->Closed())
-            continue;
-        glPushMatrix();
-        MultiplyGLMatrix(component->Placement());
-        DrawDocument(*model, highlighted || highlights.Has(component.p), HighlightsOf(*model), depth + 1);
-        glPopMatrix();
-    }
+    DrawComponents(document, highlighted, highlights, depth, &DrawOnSurfacesOf);
 }
 
-} // namespace
-
-void cModelDisplay::Draw(cModelDoc& document)
+void DrawPass(cModelDoc& document, tDocumentPass pass)
 {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
@@ -397,11 +425,17 @@ void cModelDisplay::Draw(cModelDoc& document)
     glDepthFunc(GL_LEQUAL);
     glLineWidth(kLineWidth);
     glEnableClientState(GL_VERTEX_ARRAY);
-    DrawDocument(document, false, HighlightsOf(document), 0);
+    pass(document, false, HighlightsOf(document), 0);
     glPopMatrix();
     glPopClientAttrib();
     glPopAttrib();
 }
+
+} // namespace
+
+void cModelDisplay::Draw(cModelDoc& document) { DrawPass(document, &DrawBodiesOf); }
+
+void cModelDisplay::DrawOnSurfaces(cModelDoc& document) { DrawPass(document, &DrawOnSurfacesOf); }
 
 std::optional<std::array<double, 6>> cModelDisplay::Box(cModelDoc& document)
 {
