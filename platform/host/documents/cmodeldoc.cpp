@@ -195,6 +195,9 @@ void cModelDoc::SetFeatureSuppressed(cFeature& feature, bool suppressed)
     m_Modified = true;
     if (!suppressed)
         RegenerateFeature(feature);
+    // As with hiding: the add-ins hand the extent of what they show again.
+    if (!m_Closed)
+        Fire(DocEvent::BodyVisibleChangeNotify);
 }
 
 void cModelDoc::RecordContentChange(cFeature& feature, std::vector<std::uint8_t> before)
