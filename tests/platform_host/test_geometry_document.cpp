@@ -347,6 +347,96 @@ TEST_F(PartGeometryTest, UndoInAnOpenSketchTakesBackItsLastEntityAndItsCloseMake
     EXPECT_EQ(segments(), 2u);
 }
 
+// A road of user actions with changes made inside open sketches and open sketches deleted,
+// undone to the start and redone to the end, each step alone and whole. The changes made while a
+// sketch was open stay steps of their own, below the sketch's; deleting an open sketch closes it,
+// and the deletion's undo gives it back with every entity, the edit's too.
+TEST_F(PartGeometryTest, StepsInsideAnOpenSketchAndItsDeletionAreUndoneAndRedoneAlone)
+{
+    using tChanges = std::vector<std::wstring>;
+    cModelDoc* part = NewPart();
+    cPartGeometry* geometry = cPartGeometry::Of(*part);
+    cSketchManager& sketches = geometry->Sketches();
+    const auto act = [&](const std::function<void()>& action) {
+        m_App->BeginUserAction();
+        action();
+    };
+    const auto tree = [&] {
+        tChanges names;
+        for (std::size_t i = 4; i < part->Features().Count(); ++i)
+        {
+            const cFeature& feature = *part->Features().At(i);
+            const cSketch* sketch = geometry->SketchOf(feature.Name());
+            names.push_back(feature.Name() + (feature.Hidden() ? L" (hidden)" : L"") +
+                            (sketch ? L" " + std::to_wstring(sketch->Segments().size()) : L""));
+        }
+        return names;
+    };
+    const auto line = [&](double x) { sketches.CreateLine(x, 0, 0, x, 0.01, 0, nullptr); };
+    std::string error;
+    act([&] { part->AddFeature(L"RefPlane", L"Plane"); });
+    act([&] { ASSERT_TRUE(geometry->OpenSketch(L"Front Plane", error)) << error; });
+    act([&] { line(0); });
+    act([&] { part->RenameFeature(*part->Features().Find(L"Plane1"), L"Datum"); });
+    act([&] { line(0.01); });
+    act([&] { part->SetFeatureHidden(*part->Features().Find(L"Datum"), true); });
+    act([&] { sketches.InsertSketch(VARIANT_TRUE); });
+    act([&] { ASSERT_TRUE(geometry->OpenSketch(L"Top Plane", error)) << error; });
+    act([&] { line(0.03); });
+    act([&] { part->DeleteFeature(*part->Features().Find(L"Sketch2")); });
+    EXPECT_EQ(sketches.Active(), nullptr) << "the deletion closed the sketch";
+    act([&] { ASSERT_TRUE(part->EditFeature(*part->Features().Find(L"Sketch1"))); });
+    act([&] { line(0.02); });
+    act([&] { part->DeleteFeature(*part->Features().Find(L"Sketch1")); });
+    EXPECT_EQ(sketches.Active(), nullptr);
+
+    struct stStep
+    {
+        tChanges changes; // the undo's; the redo's are the same in reverse
+        tChanges before;  // the tree the undo leaves
+    };
+    const tChanges end{L"Datum (hidden)"};
+    const stStep steps[] = {
+        {{L"delete Sketch1"}, {L"Datum (hidden)", L"Sketch1 3"}},
+        {{L"edit Sketch1"}, {L"Datum (hidden)", L"Sketch1 2"}},
+        {{L"delete Sketch2"}, {L"Datum (hidden)", L"Sketch1 2", L"Sketch2 1"}},
+        {{L"insert Sketch2"}, {L"Datum (hidden)", L"Sketch1 2"}},
+        {{L"insert Sketch1"}, {L"Datum (hidden)"}},
+        {{L"hide Datum"}, {L"Datum"}},
+        {{L"rename Plane1 to Datum"}, {L"Plane1"}},
+        {{L"insert Plane1"}, {}},
+    };
+    EXPECT_EQ(tree(), end);
+    for (const stStep& step : steps)
+    {
+        EXPECT_EQ(part->UndoStep(), step.changes) << "undo of " << WideToUtf8(step.changes.front());
+        EXPECT_EQ(tree(), step.before) << "undo of " << WideToUtf8(step.changes.front());
+    }
+    EXPECT_TRUE(part->UndoStep().empty());
+    for (std::size_t i = std::size(steps); i-- > 0;)
+    {
+        tChanges changes = steps[i].changes;
+        std::reverse(changes.begin(), changes.end());
+        EXPECT_EQ(part->RedoStep(), changes) << "redo of " << WideToUtf8(changes.front());
+        EXPECT_EQ(tree(), i > 0 ? steps[i - 1].before : end) << "redo of " << WideToUtf8(changes.front());
+    }
+    EXPECT_TRUE(part->RedoStep().empty());
+
+    // Undo inside an open sketch takes back the newest change, a rename as well as an entity,
+    // and the sketch's close still makes one step of its opening and the entities left.
+    act([&] { ASSERT_TRUE(geometry->OpenSketch(L"Right Plane", error)) << error; });
+    act([&] { line(0); });
+    act([&] { part->RenameFeature(*part->Features().Find(L"Datum"), L"Base"); });
+    act([&] { line(0.01); });
+    EXPECT_EQ(part->UndoStep(), tChanges{L"edit Sketch1"});
+    EXPECT_EQ(part->UndoStep(), tChanges{L"rename Datum to Base"});
+    act([&] { sketches.InsertSketch(VARIANT_TRUE); });
+    EXPECT_EQ(tree(), (tChanges{L"Datum (hidden)", L"Sketch1 1"})) << "the deleted sketch's name is free again";
+    EXPECT_EQ(part->UndoStep(), tChanges{L"insert Sketch1"});
+    EXPECT_EQ(part->UndoStep(), tChanges{L"delete Sketch1"});
+    EXPECT_EQ(tree(), (tChanges{L"Datum (hidden)", L"Sketch1 3"}));
+}
+
 TEST_F(PartGeometryTest, ASketchOpensOnTheSelectedPlaneAndBecomesAFeature)
 {
     cModelDoc* part = NewPart();

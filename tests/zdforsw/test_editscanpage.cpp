@@ -177,6 +177,39 @@ TEST_F(EditScanPage, DeleteSelectedKeepsHiddenTrianglesAndOneUndoBringsThemBack)
     EXPECT_EQ(m_Page->GetUndoMesh(), nullptr);
 }
 
+// The host keeps no step for deleted triangles: OK after a deletion asks first, No keeps the page
+// with its undo, and a page whose deletions were all undone closes without a word.
+TEST_F(EditScanPage, OkAfterADeletionSaysThereIsNoUndoAndNoKeepsThePage)
+{
+    cMeshObject* scan = OpenOnGrid(11);
+    const unsigned count = scan->GetMesh()->GetTriangleCount();
+    SelectTriangles(*scan->GetMesh(), 0, 20);
+    Press(tPage::kButtonDeleteSelected);
+    Answer(IDNO);
+    EXPECT_FALSE(Close(1));
+    ASSERT_TRUE(m_Host->IsShown());
+    ASSERT_EQ(m_Answers.Shown().size(), 1u);
+    EXPECT_NE(m_Answers.Shown().back().text.find(L"There is no undo for this operation."), std::wstring::npos);
+    EXPECT_TRUE(m_Page->Undo());
+    EXPECT_EQ(scan->GetMesh()->GetTriangleCount(), count);
+    EXPECT_TRUE(Close(1)) << "nothing deleted is kept: no question";
+    EXPECT_EQ(m_Answers.Shown().size(), 1u);
+
+    // Two deletions, one undone: one is kept, and Yes keeps it.
+    Open(scan);
+    for (const unsigned selected : {20u, 10u})
+    {
+        SelectTriangles(*scan->GetMesh(), 0, selected);
+        scan->InvalidateStatus();
+        ASSERT_TRUE(m_Page->DeleteSelected());
+    }
+    EXPECT_TRUE(m_Page->Undo());
+    Answer(IDYES);
+    EXPECT_TRUE(Close(1));
+    EXPECT_EQ(m_Answers.Shown().size(), 2u);
+    EXPECT_EQ(scan->GetMesh()->GetTriangleCount(), count - 20);
+}
+
 TEST_F(EditScanPage, CutCreatesAMeshOfTheVisibleSelectionAndUndoRemovesExactlyIt)
 {
     cMeshObject* scan = OpenOnGrid(6);

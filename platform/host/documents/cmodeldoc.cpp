@@ -142,6 +142,13 @@ void cModelDoc::DeleteFeature(cFeature& feature)
     if (feature.Document() != this)
         return;
     CComPtr<cFeature> keep(&feature);
+    if (!m_Replaying && m_Geometry && m_Geometry->CloseSketchOf(feature))
+    {
+        // Deleting the sketch being drawn closes it, so that the deletion takes it whole.
+        m_History.EndStep();
+        if (feature.Document() != this) // its close took it away (an empty 3D sketch)
+            return;
+    }
     const std::wstring name = feature.Name();
     Fire(DocEvent::DeleteItemPreNotify, {EventLong(swNotifyFeature), EventText(name)});
     if (feature.Document() != this) // a sink deleted it meanwhile
@@ -188,6 +195,9 @@ void cModelDoc::SetFeatureSuppressed(cFeature& feature, bool suppressed)
     m_Modified = true;
     if (!suppressed)
         RegenerateFeature(feature);
+    // As with hiding: the add-ins hand the extent of what they show again.
+    if (!m_Closed)
+        Fire(DocEvent::BodyVisibleChangeNotify);
 }
 
 void cModelDoc::RecordContentChange(cFeature& feature, std::vector<std::uint8_t> before)
@@ -208,16 +218,17 @@ void cModelDoc::SketchOpened(bool isNew)
 {
     // A new sketch's insertion is the newest step: it stays while the sketch is open.
     m_SketchSteps = m_History.UndoCount() - (isNew && m_History.UndoCount() > 0 ? 1 : 0);
+    m_SketchOpening = m_Application->UserAction();
     m_History.SetFloor(m_History.UndoCount());
     m_History.ClearRedo();
 }
 
-void cModelDoc::SketchClosed()
+void cModelDoc::SketchClosed(const cFeature* feature)
 {
     if (!m_History.Floor())
         return;
     m_History.SetFloor(std::nullopt);
-    m_History.Merge(m_SketchSteps, m_Application->UserAction());
+    m_History.Merge(m_SketchSteps, feature, m_SketchOpening, m_Application->UserAction());
 }
 
 void cModelDoc::Reinsert(cFeature& feature, std::size_t position)

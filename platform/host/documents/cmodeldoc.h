@@ -64,6 +64,8 @@ public:
     cFeature* AddFeature(const std::wstring& typeName, const std::wstring& baseName, const std::wstring& name = {});
     // Empty when renamed, else why it was refused.
     std::wstring RenameFeature(cFeature& feature, const std::wstring& name);
+    // The open sketch's feature is closed first: the deletion is then a step of its own, whose
+    // undo gives the sketch back with all it holds.
     void DeleteFeature(cFeature& feature);
     // Hides or shows a feature (a step to undo when its state changes).
     void SetFeatureHidden(cFeature& feature, bool hidden);
@@ -78,9 +80,10 @@ public:
     void RecordRedefinition(cFeature& feature, stMacroDefinition before, stMacroDefinition after);
     // A sketch opens for drawing (new: just inserted) and closes. While it is open, Undo takes
     // back its entities but not its opening; its close makes one step of the opening (or the
-    // edit), the entities and the close.
+    // edit), the entities and the close, of what was done to its feature. Other changes made while
+    // it was open stay steps of their own.
     void SketchOpened(bool isNew);
-    void SketchClosed();
+    void SketchClosed(const cFeature* feature);
     // The Edit menu's Undo and Redo of the host's own steps: what was undone or redone, change by
     // change, in the order applied; empty when there was nothing.
     std::vector<std::wstring> UndoStep();
@@ -223,8 +226,9 @@ private:
     std::map<std::wstring, tByteBlock> m_KeptGeometryBlocks;
     std::optional<std::array<double, 6>> m_Extent;
     cTreeHistory m_History;
-    bool m_Replaying = false;      // undoing or redoing: the changes made are no new step
-    std::size_t m_SketchSteps = 0; // the first step of the open sketch's edit
+    bool m_Replaying = false;          // undoing or redoing: the changes made are no new step
+    std::size_t m_SketchSteps = 0;     // the first step of the open sketch's edit
+    std::uint64_t m_SketchOpening = 0; // the user action that opened it
     CComPtr<IDispatch> m_Configuration;
     CComPtr<cComponent> m_EditedComponent;
     CComPtr<cFeature> m_FeatureUnderEdit;

@@ -42,31 +42,51 @@ void cTreeHistory::Record(stTreeChange change, std::uint64_t action)
 {
     m_Redo.clear();
     // Outside a known action, naming or hiding a feature just inserted still belongs to its insertion.
-    const bool joins =
-        !m_Undo.empty() && (action != 0 ? action == m_LastAction
-                                        : change.kind != stTreeChange::eKind::Insert &&
-                                              Holds(m_Undo.back(), stTreeChange::eKind::Insert, change.feature));
+    const bool joins = !m_Undo.empty() && !m_StepEnded &&
+                       (action != 0 ? action == m_LastAction
+                                    : change.kind != stTreeChange::eKind::Insert &&
+                                          Holds(m_Undo.back(), stTreeChange::eKind::Insert, change.feature));
     if (!joins)
         m_Undo.emplace_back();
+    change.action = action;
     Add(m_Undo.back(), std::move(change));
     if (m_Undo.back().empty())
         m_Undo.pop_back();
     m_LastAction = action;
+    m_StepEnded = false;
 }
 
-void cTreeHistory::Merge(std::size_t first, std::uint64_t action)
+void cTreeHistory::Merge(std::size_t first, const cFeature* feature, std::uint64_t opening, std::uint64_t closing)
 {
+    const auto joins = [&](const stTreeChange& change, const tTreeStep& merged) {
+        if (change.action != 0 && (change.action == opening || change.action == closing))
+            return true;
+        return change.feature == feature &&
+               (change.kind == stTreeChange::eKind::Insert || change.kind == stTreeChange::eKind::Content ||
+                Holds(merged, stTreeChange::eKind::Insert, feature));
+    };
     m_Redo.clear();
     if (first >= m_Undo.size())
         return;
     tTreeStep merged;
+    std::vector<tTreeStep> others;
     for (auto step = m_Undo.begin() + static_cast<std::ptrdiff_t>(first); step != m_Undo.end(); ++step)
+    {
+        tTreeStep rest;
         for (stTreeChange& change : *step)
-            Add(merged, std::move(change));
+            if (joins(change, merged))
+                Add(merged, std::move(change));
+            else
+                rest.push_back(std::move(change));
+        if (!rest.empty())
+            others.push_back(std::move(rest));
+    }
     m_Undo.resize(first);
+    std::move(others.begin(), others.end(), std::back_inserter(m_Undo));
     if (!merged.empty())
         m_Undo.push_back(std::move(merged));
-    m_LastAction = action;
+    m_LastAction = closing;
+    m_StepEnded = false;
 }
 
 tTreeStep* cTreeHistory::Undo()
@@ -94,6 +114,7 @@ void cTreeHistory::Clear()
     m_Undo.clear();
     m_Redo.clear();
     m_LastAction = 0;
+    m_StepEnded = false;
     m_Floor.reset();
 }
 

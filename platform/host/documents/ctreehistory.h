@@ -33,6 +33,7 @@ struct stTreeChange
     std::vector<std::uint8_t> before; // Content: the feature's content before the change
     std::vector<std::uint8_t> after;  // Content: as the change left it (taken when it is undone)
     std::optional<stMacroDefinition> oldDefinition, newDefinition; // Redefinition
+    std::uint64_t action = 0;                                      // the user action that made it
 
     static stTreeChange Inserted(cFeature& feature) { return Of(eKind::Insert, feature); }
     static stTreeChange Deleted(cFeature& feature, std::size_t position)
@@ -94,9 +95,14 @@ public:
     // While a floor is set, Undo takes back no step at or below it (those before an open sketch).
     void SetFloor(std::optional<std::size_t> floor) { m_Floor = floor; }
     const std::optional<std::size_t>& Floor() const { return m_Floor; }
-    // The steps from `first` on become one, as the newest step, joined by later changes of
-    // `action` (a sketch's opening, its entities and its close as one edit).
-    void Merge(std::size_t first, std::uint64_t action);
+    // The steps from `first` on become one, the newest, joined by later changes of `closing` (a
+    // sketch's opening, its entities and its close as one edit): the insertion and content
+    // changes of `feature`, every change of a feature inserted there and every change made in the
+    // `opening` or `closing` action. The other changes (other user actions while the sketch was
+    // open) stay steps of their own, in their order.
+    void Merge(std::size_t first, const cFeature* feature, std::uint64_t opening, std::uint64_t closing);
+    // The next change starts a step of its own, whatever its action.
+    void EndStep() { m_StepEnded = true; }
     // The newest step moves to the redo side; the caller undoes its changes in reverse order and
     // may note in them what the redo needs (an inserted feature's place). Null when there is none.
     tTreeStep* Undo();
@@ -109,6 +115,7 @@ private:
     std::vector<tTreeStep> m_Undo; // oldest first
     std::vector<tTreeStep> m_Redo; // undone last at the back
     std::uint64_t m_LastAction = 0;
+    bool m_StepEnded = false;
     std::optional<std::size_t> m_Floor;
 };
 

@@ -41,6 +41,8 @@ public:
     // Opens a sketch feature's sketch again for drawing; false for another feature, or while a
     // sketch is open.
     virtual bool EditSketch(const cFeature& feature) = 0;
+    // Closes the open sketch when it is the feature's; true when it did.
+    virtual bool CloseSketchOf(const cFeature& feature) = 0;
     // A feature's content that undo and redo give back (a sketch's entities, as its block of the
     // file holds them), and its restoring; empty and false for a feature without one.
     virtual std::vector<std::uint8_t> ContentOf(const cFeature& feature) const = 0;

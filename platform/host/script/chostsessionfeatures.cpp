@@ -155,6 +155,9 @@ bool cHostSession::Delete(const tWords& w, std::string& error)
     const CComPtr<cFeature> feature = FeatureNamed(w[1], document, error);
     if (!feature)
         return false;
+    const cPartGeometry* part = cPartGeometry::Of(*document);
+    if (part && part->Sketches().Active() && cSketch::FromInterface(feature->Specific()) == part->Sketches().Active())
+        m_Out << "sketch closed: " << w[1] << "\n";
     document->DeleteFeature(*feature);
     m_Out << "deleted: " << w[1] << "\n";
     return true;

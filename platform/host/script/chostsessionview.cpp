@@ -150,8 +150,12 @@ bool cHostSession::GraphicsExtent(const tWords& w, std::string& error)
     cModelDoc* document = Active(error);
     if (!document)
         return false;
+    // None is an answer too: nothing the add-ins show (all hidden or suppressed).
     if (!document->GraphicsExtent())
-        return Fail(error, "the document has no graphics extent");
+    {
+        m_Out << "graphics extent: none\n";
+        return true;
+    }
     m_Out << "graphics extent:";
     for (const double value : *document->GraphicsExtent())
         m_Out << " " << value;

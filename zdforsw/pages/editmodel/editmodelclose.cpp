@@ -48,7 +48,7 @@ HRESULT CPMPEditModelPage::OnClose(long reason)
                     SetFreeformRevision(m_pFeatureData,
                                         document->GetFreeformRevisions().Commit(GetFeatureZdID(m_iTargetFeature),
                                                                                 FreeformRevisionOf(m_pFeatureData),
-                                                                                m_History.TakeOpenedState()));
+                                                                                m_History.TakeOpenedState(), *surface));
                 VARIANT_BOOL redefined = VARIANT_FALSE;
                 m_iTargetFeature->ModifyDefinition(m_pFeatureData, GetActiveModelDocument(), nullptr, &redefined);
             }

@@ -7,6 +7,7 @@
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "appservices/localise.h"
+#include "platform/mfc/messagebox.h"
 #include "render/chwmeshrenderer.h"
 #include "scene/cmeshobject.h"
 #include "scene/cmeshstatusobject.h"
@@ -14,6 +15,7 @@
 #include "scene/scanedits.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/application/deviationreevaluation.h"
+#include "zdforsw/common/addinmessages.h"
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/common/izddocument.h"
 #include "zdforsw/pages/editscan/pointsinformation.h"
@@ -289,6 +291,7 @@ HRESULT CPMPMeshSelectionPage::AfterActivation()
 {
     m_bActive = true;
     m_bScanChanged = false;
+    m_nDeletionsKept = 0;
     m_iCutFeature.Release();
     LoadSelectionToolSettings();
     OnAfterActivation();
@@ -336,6 +339,13 @@ HRESULT CPMPMeshSelectionPage::OnClose(long reason)
 {
     // Escape and the unspecified reason keep the page; the refusal leaves no error information.
     if (reason == 0 || reason == 5)
+        return 1;
+    // The host's Undo cannot give deleted triangles back: OK says so first, and No keeps the page
+    // (and its undo of the last deletion).
+    if (reason == 1 && m_bActive && m_nDeletionsKept > 0 && m_LassoPoints.empty() &&
+        ShowAddinMessage(Localise(L"The deleted triangles will be removed from the scan.\nThere is no undo for this "
+                                  L"operation.\nDo you want to continue?"),
+                         MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
     IZDDocument* controller = GetController();
     if (reason == 1 && controller && controller->GetScene().GetClippingBox().IsActive() && m_pPointCloud &&

@@ -216,6 +216,9 @@ private:
     bool m_bActive = false;
     // Since the page opened: something that stays with the scan (not the selection) was changed.
     bool m_bScanChanged = false;
+    // Deletions of triangles since the activation that no undo took back: the host keeps no step
+    // for them, so OK asks before it keeps them.
+    int m_nDeletionsKept = 0;
     std::unique_ptr<cMesh> m_pUndoMesh;
     // The feature whose triangles the undo copy still holds: made by the Cut that took the copy.
     CComPtr<IFeature> m_iCutFeature;

@@ -134,6 +134,7 @@ bool CPMPMeshSelectionPage::DeleteSelected()
     TakeUndoCopy(false);
     DeleteVisibleSelectedTriangles(*m_pTargetMesh->GetMesh());
     m_bScanChanged = true;
+    ++m_nDeletionsKept;
     OnMeshTrianglesChanged();
     if (IZDDocument* controller = GetController())
     {
@@ -155,6 +156,7 @@ bool CPMPMeshSelectionPage::Undo()
     if (m_pTargetMesh)
     {
         delete m_pTargetMesh->SetData(m_pUndoMesh.release());
+        --m_nDeletionsKept;
         OnMeshTrianglesChanged();
         for (cMeshStatusObject* status : m_StoredStatuses)
             if (std::any_of(m_StatusesCurrentInUndoCopy.begin(), m_StatusesCurrentInUndoCopy.end(),

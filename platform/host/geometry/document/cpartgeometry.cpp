@@ -444,6 +444,12 @@ bool cPartGeometry::EditSketch(const cFeature& feature)
     return true;
 }
 
+bool cPartGeometry::CloseSketchOf(const cFeature& feature)
+{
+    const cSketch* open = m_Sketches->Active();
+    return open && cSketch::FromInterface(feature.Specific()) == open && m_Sketches->CloseActive();
+}
+
 cFeature* cPartGeometry::FeatureOf(const cSketch& sketch) const
 {
     for (const CComPtr<cFeature>& feature : m_Document.Features().All())
@@ -541,7 +547,7 @@ void cPartGeometry::SketchOpened(const CComPtr<cSketch>& sketch)
 
 void cPartGeometry::SketchClosed(const CComPtr<cSketch>& sketch)
 {
-    m_Document.SketchClosed();
+    m_Document.SketchClosed(FeatureOf(*sketch));
     if (!sketch->Is3DSketch() || !sketch->Points().empty() || !sketch->Segments().empty())
         return;
     // An empty 3D sketch is nothing the user made: it leaves the tree however it ended.

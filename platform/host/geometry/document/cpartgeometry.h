@@ -48,7 +48,7 @@ public:
     // The plane or axis behind a feature of that name, or null.
     cRefPlane* Plane(const std::wstring& featureName) const;
     cRefAxis* Axis(const std::wstring& featureName) const;
-    cSketchManager& Sketches() { return *m_Sketches; }
+    cSketchManager& Sketches() const { return *m_Sketches; }
     // The sketch behind a sketch feature of that name, or null.
     cSketch* SketchOf(const std::wstring& featureName) const;
     // Opens a 2D sketch on the plane of that feature; false with the reason.
@@ -72,6 +72,7 @@ public:
     CComPtr<IDispatch> InsertRevolve(bool solid, double angle) override;
     CComPtr<IDispatch> FindEntity(const std::wstring& name, const std::wstring& type, long& selectType) override;
     bool EditSketch(const cFeature& feature) override;
+    bool CloseSketchOf(const cFeature& feature) override;
     std::vector<std::uint8_t> ContentOf(const cFeature& feature) const override;
     bool RestoreContent(const cFeature& feature, const std::vector<std::uint8_t>& content) override;
     void Save(std::map<std::wstring, tByteBlock>& blocks) const override;

@@ -68,9 +68,10 @@ public:
     HRESULT get_AddToDB(VARIANT_BOOL* on) override;
     HRESULT put_AddToDB(VARIANT_BOOL on) override;
 
-private:
     // Closes the active sketch, if any; true when there was one.
     bool CloseActive();
+
+private:
     // Makes a new sketch the active one, named by the source (or the counter), and reports it.
     void OpenNew(const std::wstring& baseName, int& counter, const gp_Ax3& frame, bool is3D);
     HRESULT AddLine(eSketchSegmentKind kind, const gp_Pnt& a, const gp_Pnt& b, ISketchSegment** line);

@@ -1,0 +1,16 @@
+# The scan whose deletion was undone on the page keeps every triangle; the one kept by Yes lost some.
+execute_process(COMMAND ${ZYLDOR} info editscan-ok-before.stl editscan-ok-kept.stl editscan-ok-deleted.stl
+                OUTPUT_VARIABLE info RESULT_VARIABLE failed)
+string(REGEX MATCHALL "\ntriangles: [0-9]+" counts "${info}")
+list(LENGTH counts found)
+if(failed OR NOT found EQUAL 3)
+  message(FATAL_ERROR "zyldor info gave no three triangle counts:\n${info}")
+endif()
+string(REGEX REPLACE "\ntriangles: " "" counts "${counts}")
+list(GET counts 0 before)
+list(GET counts 1 kept)
+list(GET counts 2 deleted)
+if(NOT kept EQUAL before OR NOT deleted LESS before OR deleted EQUAL 0)
+  message(FATAL_ERROR "${before} triangles: ${kept} after the undone deletion, ${deleted} after the kept one")
+endif()
+message("${before} triangles: ${kept} after the undone deletion, ${deleted} after the kept one")
