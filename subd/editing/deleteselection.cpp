@@ -45,8 +45,22 @@ bool ST_CSubDSurface::HasSelection() const
     return false;
 }
 
-std::uint32_t ST_CSubDSurface::DeleteSelection()
+std::uint32_t ST_CSubDSurface::DeleteSelection(const std::vector<const cSubDEdge*>& pickedEdges)
 {
+    // The picks that are still selected edges of this cage, each as its twin on the primary half,
+    // which alone survives the removal of the mirrored half; a pick is only compared, never
+    // followed, until it is found in the cage.
+    std::vector<cSubDEdge*> picked;
+    for (const cSubDEdge* pick : pickedEdges)
+        for (cSubDEdge& e : m_edges)
+            if (&e == pick && e.HasState(SelectionBits))
+            {
+                cSubDEdge* primary = e.IsMirrored() && e.GetTwin() ? e.GetTwin()->AsEdge() : &e;
+                if (primary && std::find(picked.begin(), picked.end(), primary) == picked.end())
+                    picked.push_back(primary);
+                break;
+            }
+
     MoveSelectionToTwins(m_vertices, false);
     MoveSelectionToTwins(m_edges, false);
     MoveSelectionToTwins(m_faces, false);
@@ -76,17 +90,25 @@ std::uint32_t ST_CSubDSurface::DeleteSelection()
         return 0;
     }
 
-    // The dissolved edges are taken in the cage's order, as deleting them one after the other
-    // would: a face already merged over an earlier edge is gone, so an edge on it only deletes
-    // the faces beside it, and no two merged faces cover the same ground.
+    // The dissolved edges are taken in the order picked, then in the cage's order, as deleting
+    // them one after the other would: a face already merged over an earlier edge is gone, so an
+    // edge on it only deletes the faces beside it, and no two merged faces cover the same ground.
+    std::vector<const cSubDEdge*> dissolveOrder;
+    for (const cSubDEdge* e : picked)
+        if (e->HasMark(MarkDelete))
+            dissolveOrder.push_back(e);
+    for (const cSubDEdge& e : m_edges)
+        if (e.HasMark(MarkDelete) && std::find(picked.begin(), picked.end(), &e) == picked.end())
+            dissolveOrder.push_back(&e);
     std::vector<stMergePair> pairs;
     std::vector<const cSubDFace*> merged;
     const auto isMerged = [&merged](const cSubDFace* f) {
         return std::find(merged.begin(), merged.end(), f) != merged.end();
     };
-    for (const cSubDEdge& e : m_edges)
+    for (const cSubDEdge* edge : dissolveOrder)
     {
-        if (!e.HasMark(MarkDelete) || !e.m_face[0] || !e.m_face[1])
+        const cSubDEdge& e = *edge;
+        if (!e.m_face[0] || !e.m_face[1])
             continue;
         const cSubDFace* f0 = e.m_face[0];
         const cSubDFace* f1 = e.m_face[1];

@@ -411,7 +411,10 @@ public:
     // Deletes the selected faces, the faces round selected vertices and beside selected edges; a
     // selected edge between two faces whose opposite edges are unselected is dissolved into one
     // face over those opposite edges. Elements left unused go. 1 when faces were deleted, else 0.
-    std::uint32_t DeleteSelection();
+    // The edges are dissolved in the order the user picked them (pickedEdges, of which only
+    // selected edges of this cage count), then the rest in the cage's order, as deleting them one
+    // after the other would.
+    std::uint32_t DeleteSelection(const std::vector<const cSubDEdge*>& pickedEdges = {});
     // Deletes the faces round every vertex whose faces do not form one fan; leaves nothing
     // selected.
     void RemoveNonManifoldVertices();

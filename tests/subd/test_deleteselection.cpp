@@ -108,28 +108,52 @@ std::vector<std::array<tVector3f, 4>> FaceCorners(const ST_CSubDSurface& s)
 }
 } // namespace
 
-TEST(DeleteSelection, TwoEdgesAtAVertexDeletedTogetherGiveWhatDeletingThemInTurnGives)
+TEST(DeleteSelection, TwoEdgesAtAVertexDeletedTogetherGiveWhatDeletingThemInTurnInThePickedOrderGives)
 {
     // On a 3 x 2 grid the edge x = 1 of the first row and the edge y = 1 of the first column
     // share the vertex (1, 1): each dissolved alone would merge the corner face with another
-    // one, and both merged faces would cover it.
-    cTestSubDSurface together;
-    const std::vector<cSubDVertex*> v = BuildGrid(together, 3, 2);
-    SelectEdge(v, 1, 5);
-    SelectEdge(v, 4, 5);
-    EXPECT_EQ(together.DeleteSelection(), 1u);
-    EXPECT_EQ(CheckCage(together), "");
+    // one, and both merged faces would cover it. Which merge wins is the pick order's; without
+    // one, the cage's order (x = 1 first on this grid).
+    using tEdge = std::array<int, 2>;
+    constexpr tEdge kRowEdge{1, 5}, kColumnEdge{4, 5};
+    struct stCase
+    {
+        const char* name;
+        std::vector<tEdge> picked;
+        std::array<tEdge, 2> inTurn;
+    };
+    const stCase cases[] = {
+        {"no pick order", {}, {kRowEdge, kColumnEdge}},
+        {"row edge picked first", {kRowEdge, kColumnEdge}, {kRowEdge, kColumnEdge}},
+        {"column edge picked first", {kColumnEdge, kRowEdge}, {kColumnEdge, kRowEdge}},
+        {"only the column edge's pick known", {kColumnEdge}, {kColumnEdge, kRowEdge}},
+    };
+    std::vector<std::vector<std::array<tVector3f, 4>>> results;
+    for (const stCase& c : cases)
+    {
+        cTestSubDSurface together;
+        const std::vector<cSubDVertex*> v = BuildGrid(together, 3, 2);
+        SelectEdge(v, kRowEdge[0], kRowEdge[1]);
+        SelectEdge(v, kColumnEdge[0], kColumnEdge[1]);
+        std::vector<const cSubDEdge*> picked;
+        for (const tEdge& e : c.picked)
+            picked.push_back(v[e[0]]->FindEdgeTo(v[e[1]]));
+        EXPECT_EQ(together.DeleteSelection(picked), 1u) << c.name;
+        EXPECT_EQ(CheckCage(together), "") << c.name;
 
-    cTestSubDSurface inTurn;
-    const std::vector<cSubDVertex*> w = BuildGrid(inTurn, 3, 2);
-    SelectEdge(w, 1, 5);
-    inTurn.DeleteSelection();
-    SelectEdge(w, 4, 5);
-    inTurn.DeleteSelection();
-
-    EXPECT_EQ(Count(together), Count(inTurn));
-    EXPECT_EQ(Count(together).faces, 4u) << "the first row merged, the corner of the second column gone";
-    EXPECT_EQ(FaceCorners(together), FaceCorners(inTurn));
+        cTestSubDSurface inTurn;
+        const std::vector<cSubDVertex*> w = BuildGrid(inTurn, 3, 2);
+        for (const tEdge& e : c.inTurn)
+        {
+            SelectEdge(w, e[0], e[1]);
+            inTurn.DeleteSelection();
+        }
+        EXPECT_EQ(Count(together), Count(inTurn)) << c.name;
+        EXPECT_EQ(Count(together).faces, 4u) << c.name << ": one pair merged, the face beside the other edge gone";
+        EXPECT_EQ(FaceCorners(together), FaceCorners(inTurn)) << c.name;
+        results.push_back(FaceCorners(together));
+    }
+    EXPECT_NE(results[1], results[2]) << "the two pick orders give the two different L shapes";
 }
 
 TEST(DeleteSelection, EdgeLoopRoundATorusJoinsTheRowsBesideIt)

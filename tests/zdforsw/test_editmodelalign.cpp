@@ -38,7 +38,7 @@ protected:
         }
         Page()->UpdateSelectionFlags();
         Page()->OnButtonPress(CPMPEditModelPage::kAlign);
-        ASSERT_EQ(Page()->GetToolMode(), 5);
+        ASSERT_EQ(Page()->GetToolMode(), eEditModelTool::Align);
     }
     void TearDown() override
     {
@@ -83,7 +83,7 @@ TEST_F(EditModelAlignTest, BringsTheSelectionToThePressedScreenHeightOrScreenX)
             EXPECT_NEAR(Limit(i).x, expected.x, 1e-3f) << horizontal << " " << i;
             EXPECT_NEAR(Limit(i).y, expected.y, 1e-3f) << horizontal << " " << i;
         }
-        EXPECT_EQ(Page()->GetToolMode(), 1);
+        EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::Select);
         EXPECT_FALSE(Page()->HasSelectedEdge());
         EXPECT_EQ(Page()->GetHistory().GetUndoCount(), 1u);
         Page()->OnUndo();
@@ -107,7 +107,7 @@ TEST_F(EditModelAlignTest, WithNothingSelectedOnlyTheAlignPlaneMoves)
     EXPECT_NEAR(std::fabs(Page()->GetAlignPlane().normal.y), 1.0, 1e-12);
     EXPECT_EQ(Limit(14), corner);
     EXPECT_EQ(Page()->GetHistory().GetUndoCount(), 0u);
-    EXPECT_EQ(Page()->GetToolMode(), 5);
+    EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::Align);
 }
 
 // With snapping each point goes to the nearest point of the scan's section by the plane y = 5,

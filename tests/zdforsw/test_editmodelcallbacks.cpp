@@ -329,7 +329,7 @@ TEST_F(EditModelControlsTest, AlignWithoutASelectedEdgeKeepsTheTool)
     ST_CSubDSurface& cage = GiveCage();
     Answer(IDOK);
     Press(L"34");
-    EXPECT_EQ(Page()->GetToolMode(), 1);
+    EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::Select);
     ASSERT_FALSE(m_Answers.Shown().empty());
     EXPECT_EQ(m_Answers.Shown().back().text, L"Preselect edges or edges chain that need to be aligned first.");
     EXPECT_EQ(m_Answers.Shown().back().title, L"Align");
@@ -338,7 +338,7 @@ TEST_F(EditModelControlsTest, AlignWithoutASelectedEdgeKeepsTheTool)
     cage.GetEdges().begin()->SetState(ST_ISubDElement::StateSecondSelection);
     Page()->UpdateSelectionFlags();
     Press(L"34");
-    EXPECT_EQ(Page()->GetToolMode(), 5);
+    EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::Align);
     EXPECT_TRUE(Control(L"11").IsVisible()) << "the direction options show with the tool";
     EXPECT_FALSE(Control(L"9").IsVisible());
     CloseCancel();

@@ -89,12 +89,12 @@ TEST_F(EditModelMouseTest, FourCornerToolCollectsThreeCornersAndFacesTheViewerEi
             Click(square[reversed ? 3 - i : i]);
             ASSERT_NE(Page()->GetCornerPicks(), nullptr);
             EXPECT_EQ(Page()->GetCornerPicks()->count, i + 1);
-            EXPECT_EQ(Page()->GetToolMode(), 2);
+            EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::AddFace);
             EXPECT_EQ(FaceCount(), faces);
         }
         Click(square[reversed ? 0 : 3]);
         EXPECT_EQ(FaceCount(), faces + 1) << reversed;
-        EXPECT_EQ(Page()->GetToolMode(), 1);
+        EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::Select);
         EXPECT_EQ(Page()->GetCornerPicks(), nullptr);
         const double now = FacingOfCorners(LastFace());
         EXPECT_NE(now, 0.0);
@@ -118,7 +118,7 @@ TEST_F(EditModelMouseTest, QuadsWithoutAreaAreRefusedAndBothToolsFaceTheSameWay)
     for (const POINT p : {corners[0], corners[1], corners[2], corners[2]})
         Click(p);
     EXPECT_EQ(FaceCount(), faces);
-    EXPECT_EQ(Page()->GetToolMode(), 2);
+    EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::AddFace);
     ASSERT_NE(Page()->GetCornerPicks(), nullptr);
     EXPECT_EQ(Page()->GetCornerPicks()->count, 3);
     Click(corners[3]);
@@ -132,14 +132,14 @@ TEST_F(EditModelMouseTest, QuadsWithoutAreaAreRefusedAndBothToolsFaceTheSameWay)
     EXPECT_EQ(Page()->GetRectPicks()->count, 2);
     Click(a);
     EXPECT_EQ(FaceCount(), faces + 1);
-    EXPECT_EQ(Page()->GetToolMode(), 2);
+    EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::AddFace);
 
     // The opposite corner follows the pointer; the next press makes the face there.
     MoveTo(b);
     EXPECT_EQ(Page()->GetRectPicks()->corners[1].x, b.x);
     Click(b);
     EXPECT_EQ(FaceCount(), faces + 2);
-    EXPECT_EQ(Page()->GetToolMode(), 1);
+    EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::Select);
     EXPECT_EQ(Page()->GetRectPicks(), nullptr);
     for (const cSubDVertex* corner : LastFace().GetCorners())
     {

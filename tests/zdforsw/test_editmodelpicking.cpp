@@ -80,6 +80,49 @@ TEST_F(EditModelViewTest, DuringADragOnlyEdgesHover)
     Page()->SetDragging(false);
 }
 
+// A boundary edge is picked from either side of it, whether the sheet lies flat or bulges towards
+// the viewer; a bulging sheet covers the inner half of the edge's wide pick line with its faces.
+TEST_F(EditModelViewTest, BoundaryEdgeHoversFromInsideAndOutsideOfAFlatOrBulgingSheet)
+{
+    struct stSide
+    {
+        const char* name;
+        int a, b;   // the edge's grid points
+        int dx, dy; // the screen step towards the inside
+    };
+    // y runs up the screen: the bottom edge's inside is up (negative screen y).
+    const stSide sides[] = {
+        {"bottom", 1, 2, 0, -1}, {"top", 13, 14, 0, 1}, {"left", 4, 8, 1, 0}, {"right", 7, 11, -1, 0}};
+    int misses = 0, cases = 0;
+    for (const float bulge : {0.0f, 0.5f, 1.0f})
+    {
+        for (const int inner : {5, 6, 9, 10})
+            m_Points[std::size_t(inner)]->m_point.z = bulge;
+        Cage().Update(2, true, true, true);
+        Page()->SetPickImageStale(true);
+        for (const stSide& side : sides)
+        {
+            cSubDEdge* edge = m_Points[std::size_t(side.a)]->FindEdgeTo(m_Points[std::size_t(side.b)]);
+            ASSERT_NE(edge, nullptr);
+            ASSERT_TRUE(edge->IsBoundary());
+            const POINT on = EdgePixel(*edge);
+            for (const int offset : {-6, -3, 3, 6})
+            {
+                MoveTo({on.x + side.dx * offset, on.y + side.dy * offset});
+                ++cases;
+                if (Page()->GetHoverElement() != edge)
+                {
+                    ++misses;
+                    ADD_FAILURE() << side.name << " edge, bulge " << bulge << ", " << offset << " px "
+                                  << (offset > 0 ? "inside" : "outside");
+                }
+            }
+            MoveTo({2, 2});
+        }
+    }
+    EXPECT_EQ(misses, 0) << "of " << cases;
+}
+
 TEST_F(EditModelViewTest, BoundarySelectionTakesTheWholeChainOrNothing)
 {
     SetSelectionType(5);

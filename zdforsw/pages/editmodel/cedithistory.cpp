@@ -80,6 +80,10 @@ void cEditHistory::SetLimit(int limit) { m_nLimit = limit < 0 ? 0 : static_cast<
 
 void cEditHistory::KeepOpenedState(ST_CSubDSurface* surface) { m_opened = surface ? Snapshot(*surface) : nullptr; }
 
+void cEditHistory::ForgetOpenedState() { m_opened.reset(); }
+
+std::unique_ptr<ST_CSubDSurface> cEditHistory::TakeOpenedState() { return std::move(m_opened); }
+
 bool cEditHistory::RestoreOpenedState(ST_CSubDSurface* surface)
 {
     if (!m_opened || !surface)

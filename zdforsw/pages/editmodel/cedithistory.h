@@ -50,9 +50,11 @@ public:
     bool HasOpenedState() const { return m_opened != nullptr; }
     // The kept cage copied back into the surface, its mirrored half rebuilt; false without one.
     bool RestoreOpenedState(ST_CSubDSurface* surface);
-    void ForgetOpenedState() { m_opened.reset(); }
+    // These two are defined where the cage's class is complete, so that this header stands on
+    // its own.
+    void ForgetOpenedState();
     // The kept cage handed over (null without one); the history forgets it.
-    std::unique_ptr<ST_CSubDSurface> TakeOpenedState() { return std::move(m_opened); }
+    std::unique_ptr<ST_CSubDSurface> TakeOpenedState();
 
 private:
     using tSnapshot = std::unique_ptr<ST_CSubDSurface>;

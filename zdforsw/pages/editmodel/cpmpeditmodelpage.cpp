@@ -107,19 +107,19 @@ void CPMPEditModelPage::ShowReferenceMeshes(bool shown)
 HRESULT CPMPEditModelPage::AfterActivation()
 {
     m_bActive = true;
-    m_bDragging = m_bSelectedDuringPress = m_bMovedBeyondClick = m_bDoubleClicked = m_bVertexDuplicated = 0;
-    m_pDraggedEdge = nullptr;
+    m_Drag.dragging = m_Drag.selectedDuringPress = m_Drag.movedBeyondClick = m_Drag.doubleClicked =
+        m_Drag.vertexDuplicated = 0;
+    m_Drag.draggedEdge = nullptr;
     m_pHoverElement = nullptr;
     m_nHoverState = 0;
     m_nPickId = -1;
-    m_pSnapVertex = nullptr;
-    m_nSnapVertexKind = -1;
+    m_Drag.weldVertex = nullptr;
+    m_Drag.weldVertexKind = -1;
     m_bModified = false;
     UpdateSelectionFlags();
     ShowReferenceMeshes(false);
     RebuildSearchTree();
     m_bCloseRefused = false;
-    m_ptLastPick = {-1, -1};
     // Whatever the undo limit drops later, Cancel gives back this cage.
     m_History.ClearUndo();
     m_History.KeepOpenedState(GetSurface());
@@ -150,10 +150,10 @@ HRESULT CPMPEditModelPage::AfterActivation()
     SetChecked(m_checkControlNet, false);
     m_nSelectionType = ReadInt(kFreeformKey, L"SelectionType", 0);
     SetSelection(m_comboSelectWhat, m_nSelectionType);
-    m_nQuadFaceMode = 0;
+    m_AddFaceTool.SetRectangular(false);
     SetChecked(m_optAdd4SidedFace, true);
     SetChecked(m_optAddRectangularFace, false);
-    m_bAlignHorizontal = true;
+    m_AlignTool.SetHorizontal(true);
     SetChecked(m_optHorizontally, true);
     SetChecked(m_optVertically, false);
     UpdateRepairButton();
@@ -177,8 +177,7 @@ HRESULT CPMPEditModelPage::AfterActivation()
     SetChecked(m_checkRealTimeDeviation, false);
     ShowRealTimeDeviation(false, true);
 
-    m_nToolMode = 1;
-    UpdateToolButtons();
+    ChooseTool(eEditModelTool::Select);
     m_Widget.SetShown(IsWidgetWanted());
     ShowWidget(true);
     RefreshView(0);

@@ -18,7 +18,9 @@
 //   editmodelhistory.cpp     undo and redo through the cage snapshots
 //   editmodelclose.cpp       closing: the new surface committed or the edited feature redefined
 //   editmodelpicking.cpp     the cage element under the pointer (pick image), hover, click select
-//   editmodelpress.cpp       left-button press and double-click; the add-face tools' corners
+//   tools/                   the tools behind the tool buttons, one object each: what the press,
+//                            the moves and the release do, what they draw, and their cancel
+//   editmodelpress.cpp       left-button press and double-click; the press's shared parts
 //   editmodelmove.cpp        pointer moves: hover, rubber band, the start of a drag
 //   editmodeldrag.cpp        drag steps: the selection moved, slid, turned or scaled
 //   editmodelrelease.cpp     left-button release: the end of a drag, welds, selection
@@ -50,7 +52,12 @@
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/editmodel/cedithistory.h"
-#include "zdforsw/pages/editmodel/quadfacepicks.h"
+#include "zdforsw/pages/editmodel/tools/addfacetool.h"
+#include "zdforsw/pages/editmodel/tools/aligntool.h"
+#include "zdforsw/pages/editmodel/tools/brushsmoothtool.h"
+#include "zdforsw/pages/editmodel/tools/extrapolatetool.h"
+#include "zdforsw/pages/editmodel/tools/selectiondrag.h"
+#include "zdforsw/pages/editmodel/tools/selecttool.h"
 #include "zdforsw/pages/izdpage.h"
 
 class cDrawOptions;
@@ -254,8 +261,8 @@ public:
     bool IsPickHit() const { return m_bPickHit != 0; }
     bool IsNearDupHandle() const { return m_bNearDupHandle; }
     // A drag of cage elements is under way (set by the move handler, ended by the release).
-    bool IsDragging() const { return m_bDragging != 0; }
-    void SetDragging(bool dragging) { m_bDragging = dragging ? 1 : 0; }
+    bool IsDragging() const { return m_Drag.dragging != 0; }
+    void SetDragging(bool dragging) { m_Drag.dragging = dragging ? 1 : 0; }
 
     // ---- The mouse in the view: press, pointer move, drag, release (editmodelpress.cpp,
     // editmodelmove.cpp, editmodeldrag.cpp, editmodelrelease.cpp, editmodelduplicate.cpp) ----
@@ -263,14 +270,24 @@ public:
     void OnMouseEvent2(long x, long y, long flags) override { OnLButtonDown(x, y, flags); }
     void OnMouseEvent3(long x, long y, long flags) override { OnLButtonUp(x, y, flags); }
     void OnMouseEvent10(long x, long y, long flags) override { OnMouseMove(x, y, flags); }
-    // Captures the mouse to the view and starts what the tool does: a manipulator drag or a rubber
-    // band, a corner of a new face, a manipulator drag of the extrapolation, or the alignment.
+    // The chosen tool's press (tools/): a manipulator drag or a rubber band, a corner of a new
+    // face, a manipulator drag of the extrapolation, or the alignment.
     void OnLButtonDown(long x, long y, long flags);
-    // The four-corner and the rectangle tool's press. A face whose corners coincide or that has
-    // no area is refused and the tool stays.
-    void PickQuadCorner(long x, long y);
-    void PickRectangleCorner(long x, long y);
-    // Selects the hovered edge's loop or the hovered face's region (tool 1 only); the release
+    // The parts of a press the tools share: the button held and the mouse captured to the view;
+    // a new click (no move beyond it yet); the manipulator's drag begun where it is grabbed; the
+    // rubber band started at the pixel unless an element is hovered or the manipulator grabbed.
+    void BeginPress(long flags);
+    void StartClick() { m_Drag.movedBeyondClick = 0; }
+    void BeginWidgetDrag(long x, long y);
+    void BeginRubberBand(long x, long y);
+    // The release of a press that did not drag (no double-click either): the click or the rubber
+    // band selects; whether the selection changed.
+    bool SelectByClickOrBox(long flags);
+    // The chosen tool, its button checked and its options shown; the tools' picks start again.
+    void ChooseTool(eEditModelTool tool);
+    eEditModelTool GetToolMode() const { return m_pTool->Id(); }
+    bool IsExtrapolating() const { return GetToolMode() == eEditModelTool::Extrapolate; }
+    // Selects the hovered edge's loop or the hovered face's region (select tool only); the release
     // after it selects nothing more.
     void OnLButtonDblClk(long x, long y, long flags);
     // Ends a drag (edge or vertex weld, snap or symmetry re-projection) or selects by click or
@@ -291,9 +308,6 @@ public:
     void StartElementDrag(const tVector3f& displacement, bool shift, bool ctrl, bool alt);
     void KeepDropTargetHover();
     bool SelectLoopsOfSelectedEdges();
-    // The reference meshes' point seen at the pixel along the viewing direction, its normal the
-    // hit triangle's; x FLT_MAX when nothing is hit or there is no view.
-    tVertex<float> PickPointOnMesh(long x, long y);
     // The front-most hit of the frame's Z axis through the reference meshes (frame: world to the
     // ray's frame). Hidden triangles, triangles facing away and, with "Ignore transparent meshes",
     // transparent meshes take no hit. Invalid (x FLT_MAX) without a hit; triangle may be null.
@@ -328,10 +342,13 @@ public:
     // At a drag start: new faces along the selected boundary edges, faces or single boundary
     // vertex, the new elements selected in place of the old. Always true.
     bool DuplicateSelection(const tVector3f& displacement, POINT lastPixel, bool fromWidget, bool ctrl, bool shift);
-    const stQuadCornerPoints* GetCornerPicks() const { return m_pCornerPicks.get(); }
-    const stRectangleCornerPicks* GetRectPicks() const { return m_pRectPicks.get(); }
-    const std::vector<cSubDVertex*>& GetSnapCandidates() const { return m_SnapCandidates; }
-    bool IsVertexDuplicated() const { return m_bVertexDuplicated != 0; }
+    const stQuadCornerPoints* GetCornerPicks() const { return m_AddFaceTool.GetCornerPicks(); }
+    const stRectangleCornerPicks* GetRectPicks() const { return m_AddFaceTool.GetRectPicks(); }
+    const std::vector<cSubDVertex*>& GetSnapCandidates() const { return m_Drag.weldCandidates; }
+    bool IsVertexDuplicated() const { return m_Drag.vertexDuplicated != 0; }
+
+    // The view object of the host's active model view; null without one.
+    CDocView* FindActiveDocView() const;
 
     // ---- Drawing (editmodeldraw.cpp) ----
     // Pass 0 after the scans: the opaque surface and the meshes pushed back; pass 1: see-through
@@ -365,13 +382,12 @@ public:
     // pressed point (or the hovered vertex) across the screen, with snapping onto the scan's
     // section by that plane; the align plane is replaced even when nothing is selected.
     void AlignSelection(long x, long y);
-    const cPlane& GetAlignPlane() const { return m_AlignPlane; }
+    const cPlane& GetAlignPlane() const { return m_AlignTool.Plane(); }
     // The thickness Thicken offers next, in metres, kept for the whole session.
     static double GetRememberedThickness();
 
     bool IsSymmetryOn() const { return m_bSymmetry; }
     bool IsModified() const { return m_bModified; }
-    std::int32_t GetToolMode() const { return m_nToolMode; }
     bool HasSelectedVertex() const { return m_bVertexSelected; }
     bool HasSelectedEdge() const { return m_bEdgeSelected; }
     bool HasSelectedFace() const { return m_bFaceSelected; }
@@ -415,8 +431,18 @@ public:
     void OnPlaceOnSymmetryPlane();
 
 protected:
-    // Lays out the shortcut menu, the six group boxes and the thirty-nine controls once.
+    // Lays out the shortcut menu, the six group boxes and the thirty-nine controls once, group by
+    // group (editmodelcontrols.cpp).
     void AddControls();
+    void AddManipulateControls(IPropertyManagerPageGroup* group);
+    void AddSnappingControls(IPropertyManagerPageGroup* group);
+    void AddDisplayControls(IPropertyManagerPageGroup* group);
+    void AddSymmetryControls(IPropertyManagerPageGroup* group);
+    void AddToolsControls(IPropertyManagerPageGroup* group);
+    void AddFeatureNameControls(IPropertyManagerPageGroup* group);
+    // Makes a group's controls in their order, each bound and set up right after it is made.
+    struct stGroupControl;
+    void AddGroupControls(IPropertyManagerPageGroup* group, const stGroupControl* controls, std::size_t count);
     void ArrangeManipulateButtons();
     void ArrangeToolButtons();
     // Reads the page's preferences into their members and controls (AfterActivation's step).
@@ -450,8 +476,6 @@ protected:
     void SetSnapMode(std::int32_t mode);
     // "Edit colours ...": after OK the inspection bar and the live deviation take the new scale.
     void OnEditColours();
-    // The view object of the host's active model view; null without one.
-    CDocView* FindActiveDocView() const;
     // Pass 2 of Draw, with the surface's draw options.
     void DrawEditingAids(const cZDWTransformation& view, const cDrawOptions& options);
 
@@ -459,27 +483,15 @@ protected:
     // target object.
     std::unique_ptr<ZD_SubDSurfaceObject> m_pFreeform;
     bool m_bCloseRefused = false;
-    std::int32_t m_bSelectedDuringPress = 0;
-    std::int32_t m_bMovedBeyondClick = 0;
-    std::int32_t m_bDoubleClicked = 0;
-    std::int32_t m_bVertexDuplicated = 0;
-    std::int32_t m_bDragging = 0;
-    POINT m_ptLastPick{-1, -1};
-    ST_ISubDElement* m_pDraggedEdge = nullptr;
     ST_ISubDElement* m_pHoverElement = nullptr;
     std::int32_t m_nHoverState = 0;
     bool m_bNearDupHandle = false;
     std::int32_t m_nPickId = -1;
     std::int32_t m_bPickHit = 0;
     std::int32_t m_nHandleSize = 6;
-    // The last pointer pixel, for the align tool's guide line.
-    POINT m_ptLastMouse{-1, -1};
-    // The corners picked by the two add-face tools so far; null while none.
-    std::unique_ptr<stQuadCornerPoints> m_pCornerPicks;
-    std::unique_ptr<stRectangleCornerPicks> m_pRectPicks;
-    ST_ISubDElement* m_pSnapVertex = nullptr;
-    std::int32_t m_nSnapVertexKind = -1;
-    bool m_bAlignHorizontal = true;
+    // The edges clicked into the selection, in the order clicked, so that a delete dissolves them
+    // in that order; only compared with the cage's edges, and forgotten with the selection.
+    std::vector<const cSubDEdge*> m_EdgePickOrder;
     cEditHistory m_History;
     CComPtr<IMacroFeatureData> m_pFeatureData;
     std::wstring m_inspectionBarMask;
@@ -500,8 +512,15 @@ protected:
     std::int32_t m_bIgnoreTransparent = 1;
     bool m_bSymmetry = false;
     bool m_bModified = false;
-    std::int32_t m_nQuadFaceMode = 0;
-    std::int32_t m_nToolMode = 1;
+    // The tools, each with what it collects between presses, and the one chosen.
+    cSelectTool m_SelectTool{*this};
+    cAddFaceTool m_AddFaceTool{*this};
+    cExtrapolateTool m_ExtrapolateTool{*this};
+    cBrushSmoothTool m_BrushSmoothTool{*this};
+    cAlignTool m_AlignTool{*this};
+    cEditModelTool* m_pTool = &m_SelectTool;
+    // The drag of the selection the select and the extrapolate tools share.
+    stSelectionDrag m_Drag;
     bool m_bVertexSelected = false;
     bool m_bEdgeSelected = false;
     bool m_bFaceSelected = false;
@@ -574,12 +593,7 @@ protected:
 
     // Crease (on) and Remove crease (off).
     void ChangeCrease(bool on);
-    // The plane of the last align press.
-    cPlane m_AlignPlane;
 
-    // The mouse in the view: the pixel of the press, then of the previous drag step; the view
-    // window holding the capture since the press; the weld candidates of the current drag.
-    POINT m_ptPrevMouse{-1, -1};
+    // The view window holding the mouse capture since the press.
     HWND m_hCaptureWnd = nullptr;
-    std::vector<cSubDVertex*> m_SnapCandidates;
 };

@@ -114,7 +114,7 @@ void CPMPEditModelPage::AlignSelection(long x, long y)
     m_ViewTransformation.GetMatrix(screen);
     screen.Invert();
     screen.RotateAroundAxisX(std::numbers::pi);
-    tVector3d normal = m_bAlignHorizontal ? screen.GetAxisY() : screen.GetAxisX();
+    tVector3d normal = m_AlignTool.IsHorizontal() ? screen.GetAxisY() : screen.GetAxisX();
     tVector3d point;
     cSubDVertex* hovered = m_pHoverElement ? m_pHoverElement->AsVertex() : nullptr;
     if (hovered)
@@ -122,7 +122,8 @@ void CPMPEditModelPage::AlignSelection(long x, long y)
                                              : hovered->GetReferencePosition().GetPosition());
     else
         m_ViewTransformation.ScreenToWorld(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), point);
-    m_AlignPlane.Set(point, normal, GetLeastAlignedAxisVector(normal), 1.0, 1.0);
+    cPlane& plane = m_AlignTool.Plane();
+    plane.Set(point, normal, GetLeastAlignedAxisVector(normal), 1.0, 1.0);
 
     MarkPointsToAlign(*surface);
     const bool symmetric = surface->HasSymmetryPlane();
@@ -140,12 +141,12 @@ void CPMPEditModelPage::AlignSelection(long x, long y)
             if (useSections)
             {
                 sections = std::make_unique<stAlignSections>();
-                CutSections(*sections, m_ReferenceMeshes, m_bIgnoreTransparent >= 1, m_AlignPlane);
+                CutSections(*sections, m_ReferenceMeshes, m_bIgnoreTransparent >= 1, plane);
             }
         }
         const tVector3f limit = vertex.GetReferencePosition().GetPosition();
         double projected[3];
-        m_AlignPlane.ProjectPoint(&limit.x, projected);
+        plane.ProjectPoint(&limit.x, projected);
         tVector3d target(projected[0], projected[1], projected[2]);
         if (sections)
             target = sections->Snap(target);
@@ -183,7 +184,6 @@ void CPMPEditModelPage::AlignSelection(long x, long y)
     ClearSelection();
     UpdateSelectionFlags();
     RefreshView(0);
-    m_nToolMode = 1;
-    UpdateToolButtons();
+    ChooseTool(eEditModelTool::Select);
     TellIfRefitStoppedShort(farthest);
 }

@@ -49,33 +49,31 @@ void MarkAllFacesForDeviation(ST_CSubDSurface* surface)
 
 HRESULT CPMPEditModelPage::OnButtonPress(long id)
 {
-    const auto chooseTool = [&](std::int32_t mode) {
-        m_nToolMode = mode;
-        UpdateToolButtons();
-    };
     switch (id)
     {
     case kSelectManipulate:
-        chooseTool(1);
+        ChooseTool(eEditModelTool::Select);
         break;
     case kAddQuadFace:
-        chooseTool(2);
+        ChooseTool(eEditModelTool::AddFace);
         break;
     case kExtrapolate:
-        m_nToolMode = 3;
+        // The extrapolation starts from a selection of its own.
         ClearSelection();
-        UpdateToolButtons();
+        ChooseTool(eEditModelTool::Extrapolate);
         break;
     case kBrushSmooth:
-        chooseTool(4);
+        ChooseTool(eEditModelTool::BrushSmooth);
         break;
     case kAlign:
-        if (!m_bEdgeSelected)
+        if (m_bEdgeSelected)
+            ChooseTool(eEditModelTool::Align);
+        else
+        {
             MessageBoxW(nullptr, Localise(L"Preselect edges or edges chain that need to be aligned first."),
                         Localise(L"Align"), MB_OK);
-        else
-            m_nToolMode = 5;
-        UpdateToolButtons();
+            UpdateToolButtons();
+        }
         break;
     case kSnappingMode:
         SetSnapMode(IsChecked(m_btnSnappingMode.p) ? 1 : 0);
@@ -185,12 +183,12 @@ HRESULT CPMPEditModelPage::OnOptionCheck(long id)
     {
     case kAdd4SidedFace:
     case kAddRectangularFace:
-        m_nQuadFaceMode = id == kAdd4SidedFace ? 0 : 1;
+        m_AddFaceTool.SetRectangular(id == kAddRectangularFace);
         ResetTool();
         break;
     case kHorizontally:
     case kVertically:
-        m_bAlignHorizontal = id == kHorizontally;
+        m_AlignTool.SetHorizontal(id == kHorizontally);
         break;
     default:
         break;

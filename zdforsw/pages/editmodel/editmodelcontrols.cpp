@@ -1,6 +1,8 @@
-// The Edit Model page's layout: its shortcut menu, group boxes and controls, each control set up
-// right after it is made, and the two rows of bitmap buttons placed when the page opens.
+// The Edit Model page's layout: its shortcut menu, group boxes and controls, a table of controls
+// per group, each control set up right after it is made, and the two rows of bitmap buttons placed
+// when the page opens.
 #include <iterator>
+#include <span>
 
 #include "appservices/localise.h"
 #include "zdforsw/common/cbitmaphandler.h"
@@ -115,6 +117,23 @@ std::wstring WriteResource(CBitmapHandler* handler, std::uint32_t id)
 
 } // namespace
 
+// One control of a group: made with these host arguments, bound to its member, then set up.
+struct CPMPEditModelPage::stGroupControl
+{
+    using tBind = void (*)(CPMPEditModelPage&, IDispatch*);
+    long id;
+    short type;
+    const wchar_t* caption;
+    const wchar_t* tip;
+    short align;
+    long options;
+    tBind bind;
+    eSetup setup;
+    long a;
+    long b;
+    stItems items;
+};
+
 void CPMPEditModelPage::AddControls()
 {
     IPropertyManagerPage2* page = GetHostPage();
@@ -131,27 +150,29 @@ void CPMPEditModelPage::AddControls()
     };
     for (const eGroup g : {kManipulate, kTools, kSymmetry, kSnapping, kDisplay})
         addGroup(g);
+    AddManipulateControls(groups[kManipulate]);
+    AddSnappingControls(groups[kSnapping]);
+    AddDisplayControls(groups[kDisplay]);
+    AddSymmetryControls(groups[kSymmetry]);
+    AddToolsControls(groups[kTools]);
+    // The feature-name group comes last, just before its one control.
+    addGroup(kFeatureName);
+    AddFeatureNameControls(groups[kFeatureName]);
+    m_groupManipulate = groups[kManipulate];
+    m_groupTools = groups[kTools];
+    m_groupSymmetry = groups[kSymmetry];
+    m_groupSnapping = groups[kSnapping];
+    m_groupDisplay = groups[kDisplay];
+    m_groupFeatureName = groups[kFeatureName];
+}
 
-    using tBind = void (*)(CPMPEditModelPage&, IDispatch*);
+// Binds the control made to its member; the macro is the binding's one spelling.
 #define ZD_BIND(member) [](CPMPEditModelPage& p, IDispatch* c) { QueryInto(c, p.member); }
-    struct stControl
-    {
-        eGroup group;
-        long id;
-        short type;
-        const wchar_t* caption;
-        const wchar_t* tip;
-        short align;
-        long options;
-        tBind bind;
-        eSetup setup;
-        long a;
-        long b;
-        stItems items;
-    };
-    static const stControl kControls[] = {
-        {kManipulate,
-         kSelectManipulate,
+
+void CPMPEditModelPage::AddManipulateControls(IPropertyManagerPageGroup* group)
+{
+    static const stGroupControl kControls[] = {
+        {kSelectManipulate,
          swControlType_CheckableBitmapButton,
          L"",
          L"Select and manipulate",
@@ -162,8 +183,7 @@ void CPMPEditModelPage::AddControls()
          273,
          0,
          {}},
-        {kManipulate,
-         kAddQuadFace,
+        {kAddQuadFace,
          swControlType_CheckableBitmapButton,
          L"",
          L"Add new quad face",
@@ -174,8 +194,7 @@ void CPMPEditModelPage::AddControls()
          275,
          0,
          {}},
-        {kManipulate,
-         kExtrapolate,
+        {kExtrapolate,
          swControlType_CheckableBitmapButton,
          L"",
          L"Extrapolate boundaries",
@@ -186,8 +205,7 @@ void CPMPEditModelPage::AddControls()
          285,
          0,
          {}},
-        {kManipulate,
-         kBrushSmooth,
+        {kBrushSmooth,
          swControlType_CheckableBitmapButton,
          L"",
          L"Brush Smooth",
@@ -198,8 +216,7 @@ void CPMPEditModelPage::AddControls()
          287,
          0,
          {}},
-        {kManipulate,
-         kAlign,
+        {kAlign,
          swControlType_CheckableBitmapButton,
          L"",
          L"Align horizontally or vertically",
@@ -210,8 +227,7 @@ void CPMPEditModelPage::AddControls()
          289,
          0,
          {}},
-        {kManipulate,
-         kAdd4SidedFace,
+        {kAdd4SidedFace,
          swControlType_Option,
          L"Add 4 sided face",
          L"Creates quad face by picking four corner points",
@@ -222,8 +238,7 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kManipulate,
-         kAddRectangularFace,
+        {kAddRectangularFace,
          swControlType_Option,
          L"Add rectangular face",
          L"Creates quad face by picking only two corner points",
@@ -234,8 +249,7 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kManipulate,
-         kBrushSizeLabel,
+        {kBrushSizeLabel,
          swControlType_Label,
          L"Brush Size",
          L"",
@@ -246,8 +260,7 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kManipulate,
-         kBrushSize,
+        {kBrushSize,
          swControlType_Slider,
          L"Brush Size",
          L"",
@@ -258,8 +271,7 @@ void CPMPEditModelPage::AddControls()
          0,
          150,
          {}},
-        {kManipulate,
-         kHorizontally,
+        {kHorizontally,
          swControlType_Option,
          L"Horizontally",
          L"Aligns selected edges horizontally on the screen",
@@ -270,8 +282,7 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kManipulate,
-         kVertically,
+        {kVertically,
          swControlType_Option,
          L"Vertically",
          L"Aligns selected edges vertically on the screen",
@@ -282,11 +293,9 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kManipulate, kSelectWhat, swControlType_Combobox, L"Selection Mode",
-         L"Select which elements to be able to manipulate", 2, 3, ZD_BIND(m_comboSelectWhat), eSetup::LabelAndItems,
-         306, 307, Items(kSelectionModes)},
-        {kManipulate,
-         kDragStrength,
+        {kSelectWhat, swControlType_Combobox, L"Selection Mode", L"Select which elements to be able to manipulate", 2,
+         3, ZD_BIND(m_comboSelectWhat), eSetup::LabelAndItems, 306, 307, Items(kSelectionModes)},
+        {kDragStrength,
          swControlType_Slider,
          L"Drag Strength",
          L"Drag Strength when moving surface element",
@@ -297,8 +306,7 @@ void CPMPEditModelPage::AddControls()
          304,
          305,
          {}},
-        {kManipulate,
-         kControlNet,
+        {kControlNet,
          swControlType_Checkbox,
          L"Control Net",
          L"Show the control cage of the surface",
@@ -309,8 +317,7 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kManipulate,
-         kFixNeighbours,
+        {kFixNeighbours,
          swControlType_Checkbox,
          L"Don't move neighbours",
          L"Fix the surrounding points of the point being manipulated, so they don't move if we move the point",
@@ -321,8 +328,7 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kManipulate,
-         kShowDupHandle,
+        {kShowDupHandle,
          swControlType_Checkbox,
          L"Show DUPLICATE handle",
          L"Show a guide handle for duplicating an edge",
@@ -333,8 +339,7 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kManipulate,
-         kIgnoreTransparent,
+        {kIgnoreTransparent,
          swControlType_Checkbox,
          L"Ignore transparent meshes",
          L"Don't snap to the meshes which are transparent",
@@ -345,8 +350,14 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kSnapping,
-         kSnappingMode,
+    };
+    AddGroupControls(group, kControls, std::size(kControls));
+}
+
+void CPMPEditModelPage::AddSnappingControls(IPropertyManagerPageGroup* group)
+{
+    static const stGroupControl kControls[] = {
+        {kSnappingMode,
          swControlType_CheckableBitmapButton,
          L"",
          L"Snapping Mode",
@@ -357,8 +368,7 @@ void CPMPEditModelPage::AddControls()
          313,
          0,
          {}},
-        {kSnapping,
-         kSnappingType,
+        {kSnappingType,
          swControlType_Combobox,
          L"Snapping Type",
          L"Define the way points will be projected to the reference meshes",
@@ -369,8 +379,14 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kDisplay,
-         kSurfaceSlider,
+    };
+    AddGroupControls(group, kControls, std::size(kControls));
+}
+
+void CPMPEditModelPage::AddDisplayControls(IPropertyManagerPageGroup* group)
+{
+    static const stGroupControl kControls[] = {
+        {kSurfaceSlider,
          swControlType_Slider,
          L"Surface Transparency",
          L"Adjust the transparency of the quad surface",
@@ -381,11 +397,10 @@ void CPMPEditModelPage::AddControls()
          308,
          309,
          {}},
-        {kDisplay, kMeshDisplayType, swControlType_Combobox, L"Mesh Display Type",
+        {kMeshDisplayType, swControlType_Combobox, L"Mesh Display Type",
          L"Select how to display the reference meshes on the screen", 2, 3, ZD_BIND(m_comboMeshDisplayType),
          eSetup::LabelAndItems, 310, 311, Items(kMeshDisplayTypes)},
-        {kDisplay,
-         kMeshSlider,
+        {kMeshSlider,
          swControlType_Slider,
          L"Display Mesh option",
          L"Drag to adjust the selected display option",
@@ -396,23 +411,7 @@ void CPMPEditModelPage::AddControls()
          0,
          100,
          {}},
-        {kSymmetry, kSymmetryPlane, swControlType_Combobox, L"Symmetry Plane",
-         L"Select one of the default system planes", 1, 3, ZD_BIND(m_comboSymmetryPlane), eSetup::Items, 0, 0,
-         Items(kSymmetryPlanes)},
-        {kSymmetry,
-         kPlaceOnSymmetryPlane,
-         swControlType_Button,
-         L"Place on symmetry plane",
-         L"Sets the selected edges to be fixed on the symmetry plane.",
-         2,
-         3,
-         ZD_BIND(m_btnPlaceOnSymmetryPlane),
-         eSetup::None,
-         0,
-         0,
-         {}},
-        {kDisplay,
-         kRealTimeDeviation,
+        {kRealTimeDeviation,
          swControlType_Checkbox,
          L"Real-time deviation",
          L"A coloured deviation of the resulted surface from the reference mesh",
@@ -423,8 +422,7 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kDisplay,
-         kZeroRangeTolerance,
+        {kZeroRangeTolerance,
          swControlType_Numberbox,
          L"Zero range tolerance",
          L"All distances within this value will be coloured in green.",
@@ -435,8 +433,7 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kDisplay,
-         kInspectionBar,
+        {kInspectionBar,
          swControlType_Bitmap,
          L"Inspection bar",
          L"Colour map",
@@ -447,8 +444,7 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kDisplay,
-         kInspectionRange,
+        {kInspectionRange,
          swControlType_Label,
          L"",
          L"",
@@ -459,8 +455,7 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kDisplay,
-         kEditColours,
+        {kEditColours,
          swControlType_Button,
          L"Edit colours ...",
          L"Customise the colours representing the deviations",
@@ -471,8 +466,34 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kTools,
-         kIncreaseResolution,
+    };
+    AddGroupControls(group, kControls, std::size(kControls));
+}
+
+void CPMPEditModelPage::AddSymmetryControls(IPropertyManagerPageGroup* group)
+{
+    static const stGroupControl kControls[] = {
+        {kSymmetryPlane, swControlType_Combobox, L"Symmetry Plane", L"Select one of the default system planes", 1, 3,
+         ZD_BIND(m_comboSymmetryPlane), eSetup::Items, 0, 0, Items(kSymmetryPlanes)},
+        {kPlaceOnSymmetryPlane,
+         swControlType_Button,
+         L"Place on symmetry plane",
+         L"Sets the selected edges to be fixed on the symmetry plane.",
+         2,
+         3,
+         ZD_BIND(m_btnPlaceOnSymmetryPlane),
+         eSetup::None,
+         0,
+         0,
+         {}},
+    };
+    AddGroupControls(group, kControls, std::size(kControls));
+}
+
+void CPMPEditModelPage::AddToolsControls(IPropertyManagerPageGroup* group)
+{
+    static const stGroupControl kControls[] = {
+        {kIncreaseResolution,
          swControlType_BitmapButton,
          L"",
          L"Increase Resolution",
@@ -483,8 +504,7 @@ void CPMPEditModelPage::AddControls()
          283,
          0,
          {}},
-        {kTools,
-         kSplit,
+        {kSplit,
          swControlType_BitmapButton,
          L"",
          L"Split first selected edge",
@@ -495,8 +515,7 @@ void CPMPEditModelPage::AddControls()
          299,
          0,
          {}},
-        {kTools,
-         kSmooth,
+        {kSmooth,
          swControlType_BitmapButton,
          L"",
          L"Smooth the whole surface or selected points",
@@ -507,8 +526,7 @@ void CPMPEditModelPage::AddControls()
          293,
          0,
          {}},
-        {kTools,
-         kSnapToMesh,
+        {kSnapToMesh,
          swControlType_BitmapButton,
          L"",
          L"Snap To Mesh",
@@ -519,8 +537,7 @@ void CPMPEditModelPage::AddControls()
          314,
          0,
          {}},
-        {kTools,
-         kBridgeEdges,
+        {kBridgeEdges,
          swControlType_BitmapButton,
          L"",
          L"Bridge selected edges",
@@ -531,8 +548,7 @@ void CPMPEditModelPage::AddControls()
          316,
          0,
          {}},
-        {kTools,
-         kCrease,
+        {kCrease,
          swControlType_BitmapButton,
          L"",
          L"Crease selected points or edges",
@@ -543,8 +559,7 @@ void CPMPEditModelPage::AddControls()
          295,
          0,
          {}},
-        {kTools,
-         kRemoveCrease,
+        {kRemoveCrease,
          swControlType_BitmapButton,
          L"",
          L"Remove the crease property from the selected elements",
@@ -555,20 +570,8 @@ void CPMPEditModelPage::AddControls()
          297,
          0,
          {}},
-        {kTools,
-         kThicken,
-         swControlType_BitmapButton,
-         L"",
-         L"Thicken",
-         1,
-         3,
-         ZD_BIND(m_btnThicken),
-         eSetup::Image,
-         301,
-         0,
-         {}},
-        {kTools,
-         kRepairExtraordinaries,
+        {kThicken, swControlType_BitmapButton, L"", L"Thicken", 1, 3, ZD_BIND(m_btnThicken), eSetup::Image, 301, 0, {}},
+        {kRepairExtraordinaries,
          swControlType_Button,
          L"Repair Extraordinaries",
          L"Repairs the boundary extraordinary points to achieve smooth continuity",
@@ -579,8 +582,14 @@ void CPMPEditModelPage::AddControls()
          0,
          0,
          {}},
-        {kFeatureName,
-         kFeatureNameBox,
+    };
+    AddGroupControls(group, kControls, std::size(kControls));
+}
+
+void CPMPEditModelPage::AddFeatureNameControls(IPropertyManagerPageGroup* group)
+{
+    static const stGroupControl kControls[] = {
+        {kFeatureNameBox,
          swControlType_Selectionbox,
          L"",
          L"Feature name",
@@ -592,18 +601,21 @@ void CPMPEditModelPage::AddControls()
          0,
          {}},
     };
+    AddGroupControls(group, kControls, std::size(kControls));
+}
+
 #undef ZD_BIND
 
+void CPMPEditModelPage::AddGroupControls(IPropertyManagerPageGroup* group, const stGroupControl* controls,
+                                         std::size_t count)
+{
     CBitmapHandler* bitmaps = m_pAddin ? m_pAddin->GetBitmapHandler() : nullptr;
-    for (const stControl& c : kControls)
+    for (const stGroupControl& c : std::span(controls, count))
     {
-        // The feature-name group comes last, just before its one control.
-        if (c.group == kFeatureName && !groups[kFeatureName])
-            addGroup(kFeatureName);
         CComPtr<IDispatch> made;
-        if (groups[c.group])
-            groups[c.group]->AddControl2(c.id, c.type, CComBSTR(*c.caption ? Localise(c.caption) : L""), c.align,
-                                         c.options, CComBSTR(*c.tip ? Localise(c.tip) : L""), &made);
+        if (group)
+            group->AddControl2(c.id, c.type, CComBSTR(*c.caption ? Localise(c.caption) : L""), c.align, c.options,
+                               CComBSTR(*c.tip ? Localise(c.tip) : L""), &made);
         c.bind(*this, made);
         if (!made)
             continue;
@@ -675,12 +687,6 @@ void CPMPEditModelPage::AddControls()
             break;
         }
     }
-    m_groupManipulate = groups[kManipulate];
-    m_groupTools = groups[kTools];
-    m_groupSymmetry = groups[kSymmetry];
-    m_groupSnapping = groups[kSnapping];
-    m_groupDisplay = groups[kDisplay];
-    m_groupFeatureName = groups[kFeatureName];
 }
 
 void CPMPEditModelPage::SetInspectionBarImage()

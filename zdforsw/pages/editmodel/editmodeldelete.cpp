@@ -9,7 +9,8 @@ bool CPMPEditModelPage::DeleteSelected()
     if (!surface || !surface->HasSelection())
         return true;
     SaveUndoState();
-    surface->DeleteSelection();
+    surface->DeleteSelection(m_EdgePickOrder);
+    m_EdgePickOrder.clear();
     // A merged face can leave a vertex on two separate fans, whose patches follow the order of
     // its edges: the cage takes the edges a reopen gives it, and is rebuilt whole, so that the
     // surface confirmed is the one the part gives back after a reopen and a rebuild.

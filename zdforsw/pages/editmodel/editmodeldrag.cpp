@@ -149,7 +149,7 @@ void CPMPEditModelPage::MoveSelection(const tVector3f& displacement, long x, lon
             ++selectedVertices;
     bool single = selectedVertices == 1;
 
-    m_pDraggedEdge = nullptr;
+    m_Drag.draggedEdge = nullptr;
     std::uint32_t selectedEdges = 0;
     MarkMovingVertices(*surface);
     for (cSubDVertex& vertex : surface->GetVertices())
@@ -158,11 +158,11 @@ void CPMPEditModelPage::MoveSelection(const tVector3f& displacement, long x, lon
         if (edge.HasState(kBothLayers))
         {
             single = false;
-            m_pDraggedEdge = &edge;
+            m_Drag.draggedEdge = &edge;
             ++selectedEdges;
         }
     if (selectedEdges != 1)
-        m_pDraggedEdge = nullptr;
+        m_Drag.draggedEdge = nullptr;
     for (const cSubDFace& face : surface->GetFaces())
         if (face.HasState(kSurfaceLayer))
             single = false;
@@ -194,7 +194,7 @@ void CPMPEditModelPage::MoveSelection(const tVector3f& displacement, long x, lon
             nearestDistance = dx * dx + dy * dy;
             nearest = &v;
         }
-        if (holdNeighbours || m_bVertexDuplicated)
+        if (holdNeighbours || m_Drag.vertexDuplicated)
             for (cSubDEdge* edge : v.GetEdges())
                 for (cSubDFace* face : edge->m_face)
                     if (face)
@@ -225,7 +225,7 @@ void CPMPEditModelPage::MoveSelection(const tVector3f& displacement, long x, lon
         movedStep = step;
     }
     // A single surface point is pinned where the pointer takes it.
-    if (!extrusion && single && !m_bVertexDuplicated && !net && moved)
+    if (!extrusion && single && !m_Drag.vertexDuplicated && !net && moved)
     {
         Pin(pinned, *moved, LimitPosition(*moved) + movedStep);
         moved->ClearMark(kMoving);
@@ -301,7 +301,7 @@ void CPMPEditModelPage::PrepareSlideDirections()
 
 void CPMPEditModelPage::CollectSnapCandidates()
 {
-    m_SnapCandidates.clear();
+    m_Drag.weldCandidates.clear();
     ST_CSubDSurface* surface = GetSurface();
     if (!surface)
         return;
@@ -323,20 +323,20 @@ void CPMPEditModelPage::CollectSnapCandidates()
                     end->SetMark(kNearMoving);
     for (cSubDVertex& vertex : surface->GetVertices())
         if (!vertex.HasMark(kNearMoving) && vertex.IsBoundaryVertex() && vertex.IsVisible())
-            m_SnapCandidates.push_back(&vertex);
+            m_Drag.weldCandidates.push_back(&vertex);
 }
 
 void CPMPEditModelPage::FindSnapVertex()
 {
-    m_pSnapVertex = nullptr;
+    m_Drag.weldVertex = nullptr;
     ST_CSubDSurface* surface = GetSurface();
-    if (m_SnapCandidates.empty() || !surface)
+    if (m_Drag.weldCandidates.empty() || !surface)
         return;
     std::vector<POINT> dragged;
     const auto add = [&](const cSubDVertex& v, std::uint32_t state) {
         const bool control = (state & kControlLayer) != 0;
         dragged.push_back(ToScreen(control ? ControlPosition(v) : LimitPosition(v)));
-        m_nSnapVertexKind = control ? 1 : 2;
+        m_Drag.weldVertexKind = control ? 1 : 2;
     };
     for (const cSubDVertex& vertex : surface->GetVertices())
         if (vertex.HasState(kBothLayers))
@@ -346,13 +346,13 @@ void CPMPEditModelPage::FindSnapVertex()
             for (const cSubDVertex* end : edge.m_vertex)
                 if (end)
                     add(*end, edge.m_state);
-    for (cSubDVertex* candidate : m_SnapCandidates)
+    for (cSubDVertex* candidate : m_Drag.weldCandidates)
     {
-        const POINT c = ToScreen(m_nSnapVertexKind == 1 ? ControlPosition(*candidate) : LimitPosition(*candidate));
+        const POINT c = ToScreen(m_Drag.weldVertexKind == 1 ? ControlPosition(*candidate) : LimitPosition(*candidate));
         for (const POINT p : dragged)
             if (WithinWeldReach(p, c))
             {
-                m_pSnapVertex = candidate;
+                m_Drag.weldVertex = candidate;
                 return;
             }
     }

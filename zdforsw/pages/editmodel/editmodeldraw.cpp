@@ -31,7 +31,6 @@ constexpr std::int32_t kDupHandleRimPixels = 2;
 constexpr float kHoveredEdgeWidth = 7.0f;
 constexpr float kMeshPointSize = 3.5f;
 constexpr std::uint32_t kDrawAsPoints = 2;
-constexpr std::uint16_t kDashed = 0xF0F0;
 
 bool IsSelected(const ST_ISubDElement& element)
 {
@@ -205,13 +204,8 @@ void CPMPEditModelPage::DrawEditingAids(const cZDWTransformation& view, const cD
     const auto pixels = [&](std::int32_t n) { return view.PixelsToWorldLength(n); };
     const float handleLength = float(pixels(m_nHandleSize));
 
-    if (m_pCornerPicks)
-    {
-        const stNewFacePoints corners = m_pCornerPicks->ToDrawn();
-        DrawNewFacePolygonGL(&corners, frontRGB, handleLength);
-    }
-    if (m_pRectPicks)
-        DrawScreenRectangleFaceGL(m_pRectPicks->ToRect(), frontRGB, handleLength, view);
+    // The tool's aids go under the hover marks, as a face's corners always have.
+    m_pTool->Draw(view, frontRGB, handleLength);
 
     cSubDVertex* hoveredVertex = m_pHoverElement ? m_pHoverElement->AsVertex() : nullptr;
     cSubDEdge* hoveredEdge = m_pHoverElement ? m_pHoverElement->AsEdge() : nullptr;
@@ -247,7 +241,7 @@ void CPMPEditModelPage::DrawEditingAids(const cZDWTransformation& view, const cD
                     glVertex3f(v.x, v.y, v.z);
                 glEnd();
             }
-            if (IsShowDupHandle() && hoveredEdge->IsBoundary() && !hoveredEdge->IsMirrored() && !m_bDragging)
+            if (IsShowDupHandle() && hoveredEdge->IsBoundary() && !hoveredEdge->IsMirrored() && !m_Drag.dragging)
             {
                 const tVector3f handle = GetPolylineMidpoint(hoveredEdge->m_displayPolyline);
                 if (handle.x != FLT_MAX)
@@ -260,23 +254,13 @@ void CPMPEditModelPage::DrawEditingAids(const cZDWTransformation& view, const cD
             }
         }
     }
-    if (cSubDVertex* weld = m_pSnapVertex ? m_pSnapVertex->AsVertex() : nullptr; weld && !(hoveredEdge && m_bDragging))
+    if (cSubDVertex* weld = m_Drag.weldVertex ? m_Drag.weldVertex->AsVertex() : nullptr;
+        weld && !(hoveredEdge && m_Drag.dragging))
     {
-        const tVertex<float>& p = m_nSnapVertexKind == 1 ? weld->m_point : weld->GetReferencePosition();
+        const tVertex<float>& p = m_Drag.weldVertexKind == 1 ? weld->m_point : weld->GetReferencePosition();
         DrawScreenCircle(ScreenPoint(view, p), m_nHandleSize + 4, kCircleGrey, 3.0f, 0);
     }
-    if (m_nToolMode == 5)
-    {
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        const cGLEnableState depth(GL_DEPTH_TEST, false);
-        const cGLEnableState lighting(GL_LIGHTING, true);
-        if (m_bAlignHorizontal)
-            DrawScreenLineGL(0, m_ptLastMouse.y, viewport[2], m_ptLastMouse.y, kBlack, 2.0f, kDashed);
-        else
-            DrawScreenLineGL(m_ptLastMouse.x, 0, m_ptLastMouse.x, viewport[3], kBlack, 2.0f, kDashed);
-    }
-    if (m_Widget.IsActive() && (!m_bDragging || m_Widget.IsDragging()))
+    if (m_Widget.IsActive() && (!m_Drag.dragging || m_Widget.IsDragging()))
     {
         const cGLEnableState depth(GL_DEPTH_TEST, false);
         const cGLEnableState lighting(GL_LIGHTING, false);

@@ -101,6 +101,6 @@ bool CPMPEditModelPage::DuplicateSelection(const tVector3f& displacement, POINT,
             created->m_point.SetPosition(source->GetReferencePosition().GetPosition());
         source->ClearState(kBothLayers);
     }
-    m_bVertexDuplicated = 1;
+    m_Drag.vertexDuplicated = 1;
     return true;
 }

@@ -28,6 +28,8 @@ bool CPMPEditModelPage::StepHistory(bool (cEditHistory::*step)(ST_CSubDSurface*)
     ST_CSubDSurface* surface = GetSurface();
     if (!surface || !(m_History.*step)(surface))
         return false;
+    // The snapshot brings other edges in place of the picked ones.
+    m_EdgePickOrder.clear();
     RebuildSurface(surface, true, true);
     UpdateSelectionFlags();
     UpdateRepairButton();

@@ -2,8 +2,8 @@
 // or "Extrapolate boundaries" they draw the rubber band or drag the selection: a drag starts once
 // the pointer is more than 4 pixels from the press over a hovered element (or at the first
 // widget step), records one undo step, duplicates the selection when asked, and then moves it on
-// every step. In the face tools the next corner follows the pointer; with the button up the
-// hovered element and widget handle follow it.
+// every step. The chosen tool takes each move first (the face tools' next corner follows the
+// pointer); with the button up the hovered element and widget handle follow it.
 #include <cstdlib>
 
 #include "platform/wgl/wingdi.h"
@@ -19,10 +19,6 @@ namespace
 
 constexpr long kShiftKey = 4;
 constexpr long kCtrlKey = 8;
-constexpr std::int32_t kSelectTool = 1;
-constexpr std::int32_t kAddFaceTool = 2;
-constexpr std::int32_t kExtrapolateTool = 3;
-constexpr std::int32_t kAlignTool = 5;
 // A press moved this many pixels or fewer in both directions is still a click.
 constexpr long kClickTolerance = 4;
 constexpr std::uint32_t kBothLayers = ST_ISubDElement::StateSelected | ST_ISubDElement::StateSecondSelection;
@@ -40,32 +36,7 @@ tVector3f WorldPoint(const cZDWTransformation& view, POINT pixel)
 
 void CPMPEditModelPage::OnMouseMove(long x, long y, long flags)
 {
-    switch (m_nToolMode)
-    {
-    case kSelectTool:
-    case kExtrapolateTool:
-        if (m_bButtonHeld)
-            DragWithButtonHeld(x, y, flags);
-        break;
-    case kAddFaceTool:
-        if (m_nQuadFaceMode == 0 && m_pCornerPicks && m_pCornerPicks->count > 0)
-        {
-            m_pCornerPicks->points[m_pCornerPicks->count] = WorldPoint(m_ViewTransformation, {LONG(x), LONG(y)});
-            RefreshView(2);
-        }
-        else if (m_nQuadFaceMode != 0 && m_pRectPicks && m_pRectPicks->count > 0)
-        {
-            m_pRectPicks->corners[m_pRectPicks->count - 1] = POINT{LONG(x), LONG(y)};
-            RefreshView(2);
-        }
-        break;
-    case kAlignTool:
-        m_ptLastMouse = {LONG(x), LONG(y)};
-        RefreshView(2);
-        break;
-    default:
-        break;
-    }
+    m_pTool->Move(x, y, flags);
     if (!m_bButtonHeld)
         UpdateHover(x, y);
 }
@@ -91,9 +62,9 @@ void CPMPEditModelPage::UpdateHover(long x, long y)
 void CPMPEditModelPage::KeepDropTargetHover()
 {
     cSubDEdge* hovered = m_pHoverElement ? m_pHoverElement->AsEdge() : nullptr;
-    cSubDEdge* dragged = m_pDraggedEdge ? m_pDraggedEdge->AsEdge() : nullptr;
+    cSubDEdge* dragged = m_Drag.draggedEdge ? m_Drag.draggedEdge->AsEdge() : nullptr;
     bool keep = hovered && hovered->IsBoundary();
-    if (m_nToolMode == kExtrapolateTool)
+    if (IsExtrapolating())
         keep = keep && !(dragged && hovered->SharedFace(*dragged));
     else
         keep = keep && dragged;
@@ -120,7 +91,7 @@ void CPMPEditModelPage::DrawRubberBandTo(long x, long y)
 
 void CPMPEditModelPage::DragWithButtonHeld(long x, long y, long flags)
 {
-    const bool extrapolate = m_nToolMode == kExtrapolateTool;
+    const bool extrapolate = IsExtrapolating();
     // The rubber band follows the pointer even where there is no window to draw it in.
     if (!extrapolate && m_StartPoint.x != -1)
     {
@@ -131,7 +102,7 @@ void CPMPEditModelPage::DragWithButtonHeld(long x, long y, long flags)
     const bool ctrl = (flags & kCtrlKey) != 0;
     const bool alt = IsKeyDown(VK_MENU);
     const POINT pixel{LONG(x), LONG(y)};
-    tVector3f d = WorldPoint(m_ViewTransformation, pixel) - WorldPoint(m_ViewTransformation, m_ptPrevMouse);
+    tVector3f d = WorldPoint(m_ViewTransformation, pixel) - WorldPoint(m_ViewTransformation, m_Drag.previousPixel);
     // A ring turns by the angle swept, not by the length moved.
     if (!extrapolate && m_Widget.IsDragging() && !m_Widget.IsAxisHandleActive(false) && !m_Widget.IsScaleHandleActive())
         d.Normalize();
@@ -144,20 +115,20 @@ void CPMPEditModelPage::DragWithButtonHeld(long x, long y, long flags)
     };
     if (m_Widget.IsDragging() && m_Widget.ComputeDrag(d, tVector3f(float(x), float(y), 0.0f), m_ViewTransformation))
     {
-        if (!m_bDragging)
+        if (!m_Drag.dragging)
         {
             SaveUndoState();
             ResetHoverState();
-            m_bDragging = 1;
+            m_Drag.dragging = 1;
             const bool translates = m_Widget.IsAxisHandleActive(false);
             if (extrapolate && translates)
             {
                 if (SelectLoopsOfSelectedEdges())
-                    m_bSelectedDuringPress = 1;
-                DuplicateSelection(widgetTranslation(), m_ptPrevMouse, true, true, IsKeyDown(VK_SHIFT));
+                    m_Drag.selectedDuringPress = 1;
+                DuplicateSelection(widgetTranslation(), m_Drag.previousPixel, true, true, IsKeyDown(VK_SHIFT));
             }
             else if (!extrapolate && alt && translates)
-                DuplicateSelection(widgetTranslation(), m_ptPrevMouse, true, IsKeyDown(VK_CONTROL),
+                DuplicateSelection(widgetTranslation(), m_Drag.previousPixel, true, IsKeyDown(VK_CONTROL),
                                    IsKeyDown(VK_SHIFT));
         }
         widgetDrag = true;
@@ -165,15 +136,16 @@ void CPMPEditModelPage::DragWithButtonHeld(long x, long y, long flags)
 
     if (!m_pHoverElement || widgetDrag)
     {
-        if (m_bDragging && ReadPickId(x, y))
+        if (m_Drag.dragging && ReadPickId(x, y))
         {
             ResolvePickedElement(x, y);
             KeepDropTargetHover();
         }
     }
-    else if (!m_bDragging)
+    else if (!m_Drag.dragging)
     {
-        if (std::abs(x - m_ptPrevMouse.x) <= kClickTolerance && std::abs(y - m_ptPrevMouse.y) <= kClickTolerance)
+        if (std::abs(x - m_Drag.previousPixel.x) <= kClickTolerance &&
+            std::abs(y - m_Drag.previousPixel.y) <= kClickTolerance)
             return;
         StartElementDrag(d, shift, ctrl, alt);
     }
@@ -186,7 +158,7 @@ void CPMPEditModelPage::DragWithButtonHeld(long x, long y, long flags)
             RefreshView(2);
     }
 
-    if (!m_bDragging)
+    if (!m_Drag.dragging)
         return;
     // Extrapolated rows follow the pointer freely, whatever "Don't move neighbours" says.
     const std::int32_t fixNeighbours = m_bFixNeighbours;
@@ -203,14 +175,14 @@ void CPMPEditModelPage::DragWithButtonHeld(long x, long y, long flags)
     ShowWidget(false);
     RefreshView(0);
     if (widgetDrag)
-        m_Widget.BeginDrag(m_ptPrevMouse.x, m_ptPrevMouse.y, m_ViewTransformation);
-    m_ptPrevMouse = pixel;
+        m_Widget.BeginDrag(m_Drag.previousPixel.x, m_Drag.previousPixel.y, m_ViewTransformation);
+    m_Drag.previousPixel = pixel;
 }
 
 void CPMPEditModelPage::StartElementDrag(const tVector3f& d, bool shift, bool ctrl, bool alt)
 {
-    const bool extrapolate = m_nToolMode == kExtrapolateTool;
-    m_bMovedBeyondClick = 1;
+    const bool extrapolate = IsExtrapolating();
+    m_Drag.movedBeyondClick = 1;
     // Dragging a vertex drags it alone, an already selected edge or face the whole selection;
     // Shift adds to the selection.
     if (!shift && (m_pHoverElement->AsVertex() || !m_pHoverElement->HasState(std::uint32_t(m_nHoverState))))
@@ -224,7 +196,7 @@ void CPMPEditModelPage::StartElementDrag(const tVector3f& d, bool shift, bool ct
         {
             surface->SelectEdgeLoop(edge, std::uint32_t(m_nHoverState), 0, true);
             ShowWidget(true);
-            m_bSelectedDuringPress = 1;
+            m_Drag.selectedDuringPress = 1;
         }
         duplicate = true;
     }
@@ -232,9 +204,9 @@ void CPMPEditModelPage::StartElementDrag(const tVector3f& d, bool shift, bool ct
         SelectHoveredElement(shift, ctrl);
     SaveUndoState();
     ResetHoverState();
-    m_bDragging = 1;
+    m_Drag.dragging = 1;
     if (duplicate)
-        DuplicateSelection(d, m_ptPrevMouse, false, extrapolate || IsKeyDown(VK_CONTROL), IsKeyDown(VK_SHIFT));
+        DuplicateSelection(d, m_Drag.previousPixel, false, extrapolate || IsKeyDown(VK_CONTROL), IsKeyDown(VK_SHIFT));
     else
         PrepareSlideDirections();
     CollectSnapCandidates();

@@ -107,7 +107,9 @@ double ScreenDistance(const cZDWTransformation& view, const Points& points, long
 
 // Of the edges whose wide pick lines show within their half width of the pointer, the id of the
 // one nearest to it: a line drawn later (or nearer the viewer) covers part of the one beside it,
-// and the pixel alone would give the covering edge. The edge under the pointer wins a tie.
+// and a sheet bulging towards the viewer covers the inner half of its boundary edge's line, so the
+// pixel alone would give the covering edge or face. The element under the pointer wins a tie; a
+// face under the pointer stays picked unless an edge lies within the half width.
 std::uint32_t NearestEdgeId(const stPickPixels& pixels, ST_CSubDSurface& surface, const cZDWTransformation& view,
                             long x, long y, std::uint32_t underPointer)
 {
@@ -118,13 +120,14 @@ std::uint32_t NearestEdgeId(const stPickPixels& pixels, ST_CSubDSurface& surface
             if (std::uint32_t id = 0;
                 ReadPickId(pixels, px, py, id) && IsEdgeId(id) && std::find(ids.begin(), ids.end(), id) == ids.end())
                 ids.push_back(id);
-    if (ids.size() < 2)
+    const bool onEdge = IsEdgeId(underPointer);
+    if (ids.size() < (onEdge ? 2u : 1u))
         return underPointer;
     const std::uint32_t count = surface.GetEdges().GetCount();
     std::uint32_t best = underPointer;
-    double bestDistance = DBL_MAX;
+    double bestDistance = onEdge ? DBL_MAX : double(reach);
     const auto consider = [&](std::uint32_t id, double distance) {
-        if (distance < bestDistance || (distance == bestDistance && id == underPointer))
+        if (distance < bestDistance || (distance == bestDistance && (id == underPointer || !onEdge)))
         {
             best = id;
             bestDistance = distance;
@@ -166,7 +169,7 @@ void CPMPEditModelPage::RenderPickImage(bool withWidget)
     if (!view)
         return;
     ST_CSubDSurface* surface = GetSurface();
-    if (surface && (!m_bButtonHeld || m_bDragging))
+    if (surface && (!m_bButtonHeld || m_Drag.dragging))
     {
         // A view that cannot render yet (no viewport before its first paint) is tried again on
         // the next move.
@@ -178,7 +181,7 @@ void CPMPEditModelPage::RenderPickImage(bool withWidget)
         // A cage whose ids would run into the next range is left out rather than mis-picked.
         if (FitsPickRanges(*surface, controlNet))
         {
-            const bool skipSelected = m_bDragging != 0;
+            const bool skipSelected = m_Drag.dragging != 0;
             DrawSubDFacePickGL(*surface, kFacePickBase, skipSelected);
             DrawSubDEdgeVertexPickGL(*surface, controlNet, true, kVertexPickBase, kEdgePickBase, skipSelected,
                                      float(view->GetTransformation().PixelsToWorldLength(kPickCubePixels)));
@@ -207,7 +210,8 @@ bool CPMPEditModelPage::ReadPickId(long x, long y)
     if (const cLockedPickImage locked(image); locked.IsLocked())
     {
         ::ReadPickId(locked.Pixels(), std::int32_t(x), std::int32_t(y), id);
-        if (ST_CSubDSurface* surface = GetSurface(); surface && IsEdgeId(id))
+        if (ST_CSubDSurface* surface = GetSurface();
+            surface && (IsEdgeId(id) || (IsFaceId(std::int32_t(id)) && HoversEdges(m_nSelectionType))))
             id = NearestEdgeId(locked.Pixels(), *surface, view->GetTransformation(), x, y, id);
     }
 
@@ -275,7 +279,7 @@ void CPMPEditModelPage::ResolvePickedElement(long x, long y)
     }
     else if (id >= kVertexPickBase && id < kEdgePickBase)
     {
-        if (m_bDragging || !HoversVertices(m_nSelectionType))
+        if (m_Drag.dragging || !HoversVertices(m_nSelectionType))
             return;
         const std::int64_t i = indexInLayer(kVertexPickBase, surface->GetVertices().GetCount());
         hover(i < 0 ? nullptr : ElementAt(surface->GetVertices(), std::uint32_t(i)),
@@ -283,7 +287,7 @@ void CPMPEditModelPage::ResolvePickedElement(long x, long y)
     }
     else if (IsFaceId(m_nPickId))
     {
-        if (m_bDragging || !HoversFaces(m_nSelectionType))
+        if (m_Drag.dragging || !HoversFaces(m_nSelectionType))
             return;
         hover(FaceOfPickIndex(*surface, id - kFacePickBase), kSurfaceLayer);
     }
@@ -330,6 +334,8 @@ bool CPMPEditModelPage::SelectHoveredElement(bool shift, bool ctrl)
         else if (HoversEdges(m_nSelectionType))
         {
             edge->SetState(std::uint32_t(m_nHoverState));
+            std::erase(m_EdgePickOrder, edge);
+            m_EdgePickOrder.push_back(edge);
             selected = true;
         }
     }
@@ -344,8 +350,8 @@ bool CPMPEditModelPage::SelectHoveredElement(bool shift, bool ctrl)
 
 void CPMPEditModelPage::ResetHoverState()
 {
-    m_pSnapVertex = nullptr;
-    m_nSnapVertexKind = -1;
+    m_Drag.weldVertex = nullptr;
+    m_Drag.weldVertexKind = -1;
     m_pHoverElement = nullptr;
     m_nHoverState = 0;
     m_nPickId = -1;

@@ -14,8 +14,6 @@ namespace
 
 constexpr long kShiftKey = 4;
 constexpr long kCtrlKey = 8;
-constexpr std::int32_t kSelectTool = 1;
-constexpr std::int32_t kExtrapolateTool = 3;
 constexpr std::uint32_t kControlLayer = ST_ISubDElement::StateSelected;
 constexpr std::uint32_t kSurfaceLayer = ST_ISubDElement::StateSecondSelection;
 constexpr std::uint32_t kBothLayers = kControlLayer | kSurfaceLayer;
@@ -42,7 +40,7 @@ std::uint32_t CountSelected(const List& elements, std::uint32_t count)
 void CPMPEditModelPage::OnLButtonUp(long, long, long flags)
 {
     m_bButtonHeld = false;
-    m_bVertexDuplicated = 0;
+    m_Drag.vertexDuplicated = 0;
     // The press's capture goes whatever follows, so that the host never keeps its mouse input
     // bound to the view.
     if (m_hCaptureWnd)
@@ -50,8 +48,6 @@ void CPMPEditModelPage::OnLButtonUp(long, long, long flags)
     m_hCaptureWnd = nullptr;
     if (!GetActiveModelDocument())
         return;
-    const bool shift = (flags & kShiftKey) != 0;
-    const bool ctrl = (flags & kCtrlKey) != 0;
     std::int32_t redraw = -1;
     bool fullRefresh = false;
     bool lightRefresh = false;
@@ -64,14 +60,14 @@ void CPMPEditModelPage::OnLButtonUp(long, long, long flags)
     };
 
     ST_CSubDSurface* surface = GetSurface();
-    if (m_bDragging && surface)
+    if (m_Drag.dragging && surface)
     {
         EndDrag(*surface);
         redraw = 0;
     }
-    m_SnapCandidates.clear();
+    m_Drag.weldCandidates.clear();
 
-    if (m_bMovedBeyondClick)
+    if (m_Drag.movedBeyondClick)
     {
         const std::uint32_t selected =
             surface ? CountSelected(surface->GetFaces(),
@@ -82,24 +78,8 @@ void CPMPEditModelPage::OnLButtonUp(long, long, long flags)
             redraw = 0;
         fullRefresh = true;
     }
-    else if ((m_nToolMode == kSelectTool || m_nToolMode == kExtrapolateTool) && !m_bDragging && !m_bDoubleClicked)
-    {
-        if (!shift && !ctrl && !m_bSelectedDuringPress)
-            selectionChanged(ClearSelection());
-        if (m_StartPoint.x != -1 && std::abs(m_StartPoint.x - m_CurrentPoint.x) > kRubberBandMinimum &&
-            std::abs(m_StartPoint.y - m_CurrentPoint.y) > kRubberBandMinimum)
-            selectionChanged(SelectInRectangle(shift));
-        else if (!shift && !ctrl)
-            selectionChanged(SelectHoveredElement(shift, ctrl));
-        else if (m_pHoverElement && m_pHoverElement->HasState(std::uint32_t(m_nHoverState)))
-        {
-            m_pHoverElement->ResetState();
-            ResetHoverState();
-            selectionChanged(true);
-        }
-        else
-            selectionChanged(SelectHoveredElement(shift, ctrl));
-    }
+    else
+        selectionChanged(m_pTool->Release(flags));
 
     if (fullRefresh)
         UpdateGraphicsBox();
@@ -109,24 +89,49 @@ void CPMPEditModelPage::OnLButtonUp(long, long, long flags)
         UpdateRepairButton();
     }
     EndWidgetDrag();
-    m_bDragging = 0;
-    m_bSelectedDuringPress = 0;
+    m_Drag.dragging = 0;
+    m_Drag.selectedDuringPress = 0;
     // The dragged edge may have gone with a weld; the next drag finds its own.
-    m_pDraggedEdge = nullptr;
+    m_Drag.draggedEdge = nullptr;
     m_StartPoint = m_CurrentPoint = POINT{-1, -1};
     UpdateSelectionFlags();
-    if (m_nToolMode == kExtrapolateTool)
+    if (IsExtrapolating())
         DeactivateWidget();
     else
         ShowWidget(true);
     if (redraw >= 0)
         RefreshView(redraw);
-    m_bDoubleClicked = 0;
+    m_Drag.doubleClicked = 0;
+}
+
+bool CPMPEditModelPage::SelectByClickOrBox(long flags)
+{
+    if (m_Drag.dragging || m_Drag.doubleClicked)
+        return false;
+    const bool shift = (flags & kShiftKey) != 0;
+    const bool ctrl = (flags & kCtrlKey) != 0;
+    bool changed = false;
+    if (!shift && !ctrl && !m_Drag.selectedDuringPress)
+        changed = ClearSelection();
+    if (m_StartPoint.x != -1 && std::abs(m_StartPoint.x - m_CurrentPoint.x) > kRubberBandMinimum &&
+        std::abs(m_StartPoint.y - m_CurrentPoint.y) > kRubberBandMinimum)
+        changed = SelectInRectangle(shift) || changed;
+    else if (!shift && !ctrl)
+        changed = SelectHoveredElement(shift, ctrl) || changed;
+    else if (m_pHoverElement && m_pHoverElement->HasState(std::uint32_t(m_nHoverState)))
+    {
+        m_pHoverElement->ResetState();
+        ResetHoverState();
+        changed = true;
+    }
+    else
+        changed = SelectHoveredElement(shift, ctrl) || changed;
+    return changed;
 }
 
 void CPMPEditModelPage::EndDrag(ST_CSubDSurface& surface)
 {
-    cSubDEdge* dragged = m_pDraggedEdge ? m_pDraggedEdge->AsEdge() : nullptr;
+    cSubDEdge* dragged = m_Drag.draggedEdge ? m_Drag.draggedEdge->AsEdge() : nullptr;
     cSubDEdge* target = m_pHoverElement ? m_pHoverElement->AsEdge() : nullptr;
     if (dragged && target)
     {
@@ -150,7 +155,7 @@ void CPMPEditModelPage::EndDrag(ST_CSubDSurface& surface)
                     edge.SetState(kBothLayers);
         }
     }
-    else if (m_nToolMode != kExtrapolateTool && WeldDraggedVertex())
+    else if (!IsExtrapolating() && WeldDraggedVertex())
         RebuildSurface(&surface, false, true);
 
     bool snapped = false;
@@ -158,7 +163,7 @@ void CPMPEditModelPage::EndDrag(ST_CSubDSurface& surface)
     {
         // The extrapolation never snaps.
         const std::int32_t snapMode = m_nSnapMode;
-        if (m_nToolMode == kExtrapolateTool)
+        if (IsExtrapolating())
             m_nSnapMode = 0;
         snapped = SnapSelectionToMesh();
         m_nSnapMode = snapMode;
@@ -222,13 +227,13 @@ bool CPMPEditModelPage::SelectInRectangle(bool remove)
 bool CPMPEditModelPage::WeldDraggedVertex()
 {
     ST_CSubDSurface* surface = GetSurface();
-    cSubDVertex* candidate = m_pSnapVertex ? m_pSnapVertex->AsVertex() : nullptr;
+    cSubDVertex* candidate = m_Drag.weldVertex ? m_Drag.weldVertex->AsVertex() : nullptr;
     if (!candidate || !surface)
         return false;
     const auto position = [](const cSubDVertex& v, bool control) {
         return control ? tVector3f(v.m_point.GetPosition()) : tVector3f(v.GetReferencePosition().GetPosition());
     };
-    const POINT target = ToScreen(position(*candidate, m_nSnapVertexKind == 1));
+    const POINT target = ToScreen(position(*candidate, m_Drag.weldVertexKind == 1));
     cSubDVertex* dragged = nullptr;
     for (cSubDVertex& vertex : surface->GetVertices())
         if (vertex.HasState(kBothLayers) &&

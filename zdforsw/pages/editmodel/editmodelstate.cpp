@@ -69,6 +69,7 @@ bool CPMPEditModelPage::ClearSelection()
         any = any || IsSelected(face);
         face.ResetState();
     }
+    m_EdgePickOrder.clear();
     DeactivateWidget();
     return any;
 }
@@ -85,28 +86,28 @@ void CPMPEditModelPage::UpdateToolButtons()
 {
     struct stTool
     {
-        std::int32_t mode;
+        eEditModelTool mode;
         IPropertyManagerPageBitmapButton* button;
         std::uint32_t unchecked;
         std::uint32_t checked;
     };
-    const stTool tools[] = {{1, m_btnSelectManipulate, 273, 272},
-                            {2, m_btnAddQuadFace, 275, 274},
-                            {3, m_btnExtrapolate, 285, 284},
-                            {4, m_btnBrushSmooth, 287, 286},
-                            {5, m_btnAlign, 289, 288}};
+    const stTool tools[] = {{eEditModelTool::Select, m_btnSelectManipulate, 273, 272},
+                            {eEditModelTool::AddFace, m_btnAddQuadFace, 275, 274},
+                            {eEditModelTool::Extrapolate, m_btnExtrapolate, 285, 284},
+                            {eEditModelTool::BrushSmooth, m_btnBrushSmooth, 287, 286},
+                            {eEditModelTool::Align, m_btnAlign, 289, 288}};
     for (const stTool& tool : tools)
         if (tool.button)
         {
-            tool.button->put_Checked(m_nToolMode == tool.mode ? VARIANT_TRUE : VARIANT_FALSE);
+            tool.button->put_Checked(GetToolMode() == tool.mode ? VARIANT_TRUE : VARIANT_FALSE);
             UpdateToggleButtonImage(tool.button, tool.unchecked, tool.checked);
         }
-    SetControlVisible(m_optAdd4SidedFace, m_nToolMode == 2);
-    SetControlVisible(m_optAddRectangularFace, m_nToolMode == 2);
-    SetControlVisible(m_optHorizontally, m_nToolMode == 5);
-    SetControlVisible(m_optVertically, m_nToolMode == 5);
-    SetControlVisible(m_labelBrushSize, m_nToolMode == 4);
-    SetControlVisible(m_sliderBrushSize, m_nToolMode == 4);
+    SetControlVisible(m_optAdd4SidedFace, GetToolMode() == eEditModelTool::AddFace);
+    SetControlVisible(m_optAddRectangularFace, GetToolMode() == eEditModelTool::AddFace);
+    SetControlVisible(m_optHorizontally, GetToolMode() == eEditModelTool::Align);
+    SetControlVisible(m_optVertically, GetToolMode() == eEditModelTool::Align);
+    SetControlVisible(m_labelBrushSize, GetToolMode() == eEditModelTool::BrushSmooth);
+    SetControlVisible(m_sliderBrushSize, GetToolMode() == eEditModelTool::BrushSmooth);
     ResetTool();
 }
 
@@ -119,8 +120,32 @@ void CPMPEditModelPage::ResetTool()
 
 void CPMPEditModelPage::FreeToolRecords()
 {
-    m_pCornerPicks.reset();
-    m_pRectPicks.reset();
+    for (cEditModelTool* tool : std::initializer_list<cEditModelTool*>{
+             &m_SelectTool, &m_AddFaceTool, &m_ExtrapolateTool, &m_BrushSmoothTool, &m_AlignTool})
+        tool->Cancel();
+}
+
+void CPMPEditModelPage::ChooseTool(eEditModelTool tool)
+{
+    switch (tool)
+    {
+    case eEditModelTool::Select:
+        m_pTool = &m_SelectTool;
+        break;
+    case eEditModelTool::AddFace:
+        m_pTool = &m_AddFaceTool;
+        break;
+    case eEditModelTool::Extrapolate:
+        m_pTool = &m_ExtrapolateTool;
+        break;
+    case eEditModelTool::BrushSmooth:
+        m_pTool = &m_BrushSmoothTool;
+        break;
+    case eEditModelTool::Align:
+        m_pTool = &m_AlignTool;
+        break;
+    }
+    UpdateToolButtons();
 }
 
 void CPMPEditModelPage::UpdateSnapControls()

@@ -1,0 +1,193 @@
+// Each Edit Model tool under the mouse, on the 3 x 3-face cage of the view fixture with snapping
+// off: its press, moves and release have the tool's effect on the cage (or its selection), and a
+// tool left half way (another tool chosen) gives back the cage exactly as it was and keeps none of
+// its picks.
+#include "tests/zdforsw/editmodelviewtest.h"
+
+#include <ostream>
+#include <vector>
+
+namespace
+{
+
+constexpr std::uint32_t kBothLayers = ST_ISubDElement::StateSelected | ST_ISubDElement::StateSecondSelection;
+
+// The cage as the user can see it: every control point and the number of faces.
+struct stCageState
+{
+    std::vector<tVector3f> points;
+    std::uint32_t faces = 0;
+    bool operator==(const stCageState&) const = default;
+};
+
+class EditModelToolTest;
+using tStep = void (*)(EditModelToolTest&);
+using tCheck = void (*)(EditModelToolTest&, const stCageState& before);
+
+struct stToolCase
+{
+    const char* name;
+    long button;
+    eEditModelTool chosen;
+    // Before the tool's button: what the tool works on.
+    tStep prepare;
+    // The tool's whole gesture, its effect and the tool chosen after it.
+    tStep act;
+    tCheck check;
+    eEditModelTool toolAfter;
+    // A gesture the tool is left in half way.
+    tStep partial;
+};
+
+void PrintTo(const stToolCase& c, std::ostream* os) { *os << c.name; }
+
+class EditModelToolTest : public EditModelViewTest, public testing::WithParamInterface<stToolCase>
+{
+public:
+    void SetPreferences() override { theApp.GetSettings()->SetInt(L"Preferences\\Freeform", L"Snap Mode", 0); }
+    using EditModelViewTest::Cage;
+    using EditModelViewTest::Page;
+
+    stCageState State() const
+    {
+        stCageState state;
+        for (const cSubDVertex& v : Cage().GetVertices())
+            state.points.push_back(tVector3f(v.m_point.GetPosition()));
+        state.faces = Cage().GetFaces().GetCount();
+        return state;
+    }
+    void Mouse(eMouseAction action, POINT p) { m_Part->View().Mouse(action, p.x, p.y); }
+    void Click(POINT p)
+    {
+        MoveTo(p);
+        Mouse(eMouseAction::LeftDown, p);
+        Mouse(eMouseAction::LeftUp, p);
+    }
+    void Drag(POINT a, POINT b)
+    {
+        MoveTo(a);
+        Mouse(eMouseAction::LeftDown, a);
+        for (int i = 1; i <= 4; ++i)
+            Mouse(eMouseAction::DragMove, {a.x + (b.x - a.x) * i / 4, a.y + (b.y - a.y) * i / 4});
+        Mouse(eMouseAction::LeftUp, b);
+    }
+    void Hover(POINT p) { MoveTo(p); }
+    POINT At(float x, float y) const { return PixelOf(tVertex<float>(x, y, 0.0f)); }
+    POINT LimitPixel(int i, int j) const { return PixelOf(Grid(i, j)->GetReferencePosition()); }
+    cSubDVertex* Grid(int i, int j) const { return m_Points[std::size_t(j * 4 + i)]; }
+    cSubDEdge* EdgeBetween(int i0, int j0, int i1, int j1) const { return Grid(i0, j0)->FindEdgeTo(Grid(i1, j1)); }
+    POINT PixelOfEdge(int i0, int j0, int i1, int j1) const { return EdgePixel(*EdgeBetween(i0, j0, i1, j1)); }
+    // Four corners in the empty view right of the cage.
+    static constexpr float kFace[4][2] = {{3.15f, 0.2f}, {3.4f, 0.2f}, {3.4f, 0.8f}, {3.15f, 0.8f}};
+};
+
+void Nothing(EditModelToolTest&) {}
+
+const stToolCase kCases[] = {
+    {"select: a drag moves the point under the pointer", CPMPEditModelPage::kSelectManipulate, eEditModelTool::Select,
+     [](EditModelToolTest& t) { t.Page()->GetWidget().SetShown(false); },
+     [](EditModelToolTest& t) {
+         const POINT p = t.LimitPixel(1, 1);
+         t.Drag(p, {p.x + 20, p.y});
+     },
+     [](EditModelToolTest& t, const stCageState& before) {
+         EXPECT_GT(t.Grid(1, 1)->GetReferencePosition().x, 1.1f);
+         EXPECT_NEAR(t.Grid(1, 1)->GetReferencePosition().y, 1.0f, 1e-4f);
+         EXPECT_EQ(t.State().faces, before.faces);
+     },
+     eEditModelTool::Select, [](EditModelToolTest& t) { t.Click(t.LimitPixel(1, 1)); }},
+    {"add face, four corners: the fourth press adds the face", CPMPEditModelPage::kAddQuadFace, eEditModelTool::AddFace,
+     Nothing,
+     [](EditModelToolTest& t) {
+         for (const auto& c : EditModelToolTest::kFace)
+             t.Click(t.At(c[0], c[1]));
+     },
+     [](EditModelToolTest& t, const stCageState& before) {
+         EXPECT_EQ(t.State().faces, before.faces + 1);
+         EXPECT_EQ(t.Page()->GetCornerPicks(), nullptr);
+     },
+     eEditModelTool::Select,
+     [](EditModelToolTest& t) {
+         for (int i = 0; i < 3; ++i)
+             t.Click(t.At(EditModelToolTest::kFace[i][0], EditModelToolTest::kFace[i][1]));
+         ASSERT_NE(t.Page()->GetCornerPicks(), nullptr);
+         t.Hover(t.At(3.2f, 0.7f));
+     }},
+    {"add face, rectangle: the second press adds the face", CPMPEditModelPage::kAddQuadFace, eEditModelTool::AddFace,
+     [](EditModelToolTest& t) { t.Page()->OnOptionCheck(CPMPEditModelPage::kAddRectangularFace); },
+     [](EditModelToolTest& t) {
+         t.Click(t.At(EditModelToolTest::kFace[0][0], EditModelToolTest::kFace[0][1]));
+         t.Click(t.At(EditModelToolTest::kFace[2][0], EditModelToolTest::kFace[2][1]));
+     },
+     [](EditModelToolTest& t, const stCageState& before) {
+         EXPECT_EQ(t.State().faces, before.faces + 1);
+         EXPECT_EQ(t.Page()->GetRectPicks(), nullptr);
+     },
+     eEditModelTool::Select,
+     [](EditModelToolTest& t) {
+         t.Click(t.At(EditModelToolTest::kFace[0][0], EditModelToolTest::kFace[0][1]));
+         ASSERT_NE(t.Page()->GetRectPicks(), nullptr);
+         t.Hover(t.At(3.3f, 0.6f));
+     }},
+    {"extrapolate: a click selects the boundary edge and the manipulator goes", CPMPEditModelPage::kExtrapolate,
+     eEditModelTool::Extrapolate, Nothing, [](EditModelToolTest& t) { t.Click(t.PixelOfEdge(1, 0, 2, 0)); },
+     [](EditModelToolTest& t, const stCageState& before) {
+         EXPECT_TRUE(t.EdgeBetween(1, 0, 2, 0)->HasState(kBothLayers));
+         EXPECT_FALSE(t.Page()->GetWidget().IsActive());
+         EXPECT_EQ(t.State(), before);
+     },
+     eEditModelTool::Extrapolate, [](EditModelToolTest& t) { t.Click(t.PixelOfEdge(1, 0, 2, 0)); }},
+    {"brush smooth: the mouse leaves the cage and its selection alone", CPMPEditModelPage::kBrushSmooth,
+     eEditModelTool::BrushSmooth, Nothing, [](EditModelToolTest& t) { t.Drag(t.LimitPixel(1, 1), t.LimitPixel(2, 2)); },
+     [](EditModelToolTest& t, const stCageState& before) {
+         EXPECT_EQ(t.State(), before);
+         t.Page()->UpdateSelectionFlags();
+         EXPECT_FALSE(t.Page()->HasSelectedVertex() || t.Page()->HasSelectedEdge() || t.Page()->HasSelectedFace());
+     },
+     eEditModelTool::BrushSmooth, [](EditModelToolTest& t) { t.Drag(t.LimitPixel(1, 1), t.LimitPixel(2, 2)); }},
+    {"align: a press lines the selected edge up at the pressed height", CPMPEditModelPage::kAlign,
+     eEditModelTool::Align, [](EditModelToolTest& t) { t.Click(t.PixelOfEdge(1, 3, 2, 3)); },
+     [](EditModelToolTest& t) {
+         t.Hover(t.At(1.5f, 2.5f));
+         t.Click(t.At(1.5f, 2.5f));
+     },
+     [](EditModelToolTest& t, const stCageState& before) {
+         const float height = float(t.Page()->GetAlignPlane().origin.y);
+         EXPECT_NEAR(height, 2.5f, 0.02f);
+         for (const int i : {1, 2})
+             EXPECT_NEAR(t.Grid(i, 3)->GetReferencePosition().y, height, 1e-3f) << i;
+         EXPECT_EQ(t.State().faces, before.faces);
+     },
+     eEditModelTool::Select, [](EditModelToolTest& t) { t.Hover(t.At(1.5f, 2.5f)); }},
+};
+
+TEST_P(EditModelToolTest, TheGestureHasTheToolsEffect)
+{
+    const stToolCase& c = GetParam();
+    c.prepare(*this);
+    Page()->OnButtonPress(c.button);
+    ASSERT_EQ(Page()->GetToolMode(), c.chosen);
+    const stCageState before = State();
+    c.act(*this);
+    c.check(*this, before);
+    EXPECT_EQ(Page()->GetToolMode(), c.toolAfter);
+}
+
+TEST_P(EditModelToolTest, LeftHalfWayTheCageIsAsItWasAndNoPicksStay)
+{
+    const stToolCase& c = GetParam();
+    c.prepare(*this);
+    Page()->OnButtonPress(c.button);
+    const stCageState before = State();
+    c.partial(*this);
+    Page()->OnButtonPress(CPMPEditModelPage::kSelectManipulate);
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(Page()->GetCornerPicks(), nullptr);
+    EXPECT_EQ(Page()->GetRectPicks(), nullptr);
+    EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::Select);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, EditModelToolTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<stToolCase>& info) { return std::to_string(info.index); });
+
+} // namespace

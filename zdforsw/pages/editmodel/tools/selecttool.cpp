@@ -1,0 +1,31 @@
+#include "zdforsw/pages/editmodel/tools/selecttool.h"
+
+#include "platform/win32/keyboard.h"
+#include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
+
+namespace
+{
+constexpr long kShiftKey = 4;
+constexpr long kCtrlKey = 8;
+} // namespace
+
+void cSelectTool::Press(long x, long y, long flags)
+{
+    // The element is found before the button counts as held, which keeps the pick image as it is;
+    // with Alt the press still grabs the manipulator, to duplicate.
+    const bool selects = (flags & (kShiftKey | kCtrlKey)) != 0 && GetAsyncKeyState(VK_MENU) >= 0;
+    if (selects)
+        m_page.ResolveUnderWidget(x, y);
+    m_page.BeginPress(flags);
+    if (!selects)
+        m_page.BeginWidgetDrag(x, y);
+    m_page.BeginRubberBand(x, y);
+}
+
+void cSelectTool::Move(long x, long y, long flags)
+{
+    if (m_page.IsSelectionButtonHeld())
+        m_page.DragWithButtonHeld(x, y, flags);
+}
+
+bool cSelectTool::Release(long flags) { return m_page.SelectByClickOrBox(flags); }

@@ -1,0 +1,18 @@
+#pragma once
+// "Select and manipulate": a press grabs the manipulator or starts a rubber band (a Ctrl- or
+// Shift-press adds to the selection or takes from it, also where the manipulator covers the
+// element), a move with the button held drags the selection, and a release that did not drag
+// selects what was clicked or boxed.
+#include "zdforsw/pages/editmodel/tools/editmodeltool.h"
+
+class cSelectTool : public cEditModelTool
+{
+public:
+    using cEditModelTool::cEditModelTool;
+    eEditModelTool Id() const override { return eEditModelTool::Select; }
+    void Press(long x, long y, long flags) override;
+    void Move(long x, long y, long flags) override;
+    bool Release(long flags) override;
+    void Draw(const cZDWTransformation&, COLORREF, float) const override {}
+    void Cancel() override {}
+};
