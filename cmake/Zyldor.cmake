@@ -216,3 +216,36 @@ function(zyldor_fuzzer name)
     set_tests_properties(${name}_corpus PROPERTIES LABELS fuzz)
   endif()
 endfunction()
+
+# zyldor_headers_alone(NAME FOLDER LIKE targets...)
+# An object library NAME with one source for each header under FOLDER (recursively), a line that
+# includes it and nothing else, compiled as the sources of the LIKE targets are (their include
+# folders, definitions and options): it fails to build when a header leans on what its includers
+# happened to include before it. It joins the target headers_alone, which the test
+# headers_compile_on_their_own builds.
+function(zyldor_headers_alone name folder)
+  cmake_parse_arguments(ARG "" "" "LIKE" ${ARGN})
+  file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  if(NOT headers)
+    return()
+  endif()
+  set(sources)
+  foreach(header IN LISTS headers)
+    set(source ${PROJECT_BINARY_DIR}/headers_alone/${header}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n")
+    list(APPEND sources ${source})
+  endforeach()
+  add_library(${name} OBJECT ${sources})
+  target_link_libraries(${name} PRIVATE zyldor_options)
+  # The folders of the packages as system folders, whose headers' warnings are theirs, as the
+  # targets' own builds have them. (The repository root is named here again: CMake drops
+  # zyldor_options' copy once the filtered list has held it.)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  foreach(like IN LISTS ARG_LIKE)
+    target_include_directories(${name} SYSTEM PRIVATE
+      "$<FILTER:$<TARGET_PROPERTY:${like},INCLUDE_DIRECTORIES>,EXCLUDE,^${PROJECT_SOURCE_DIR}$>")
+    target_compile_definitions(${name} PRIVATE $<TARGET_PROPERTY:${like},COMPILE_DEFINITIONS>)
+    target_compile_options(${name} PRIVATE $<TARGET_PROPERTY:${like},COMPILE_OPTIONS>)
+  endforeach()
+  add_dependencies(headers_alone ${name})
+endfunction()

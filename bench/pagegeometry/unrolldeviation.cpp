@@ -9,6 +9,7 @@
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "pagegeometry/deviation/fitteddeviation.h"
 #include "primitives/colour/cinspectioncolouring.h"
 #include "tests/support/meshbuilders.h"
@@ -17,7 +18,6 @@ namespace
 {
 
 constexpr double kTolerance = 1e-4;
-constexpr double kRangeFactor = 5.0;
 
 cMesh& Scan()
 {
@@ -71,8 +71,8 @@ void BM_UnrollDeviationMap(benchmark::State& state)
     std::vector<DeviationChunk> chunks;
     double percentage = 0;
     for (auto _ : state)
-        percentage = ComputeFittedDeviation(scan, reference, kTolerance, kRangeFactor, eDeviationVertices::AllCounted,
-                                            colouring, chunks)
+        percentage = ComputeFittedDeviation(scan, reference, kTolerance, kDeviationRangeFactor,
+                                            eDeviationVertices::AllCounted, colouring, chunks)
                          .percentage;
     state.counters["vertices"] = scan.GetVertexCount();
     state.counters["in tolerance %"] = percentage;

@@ -14,6 +14,7 @@
 #include "appkernel/core/mesh/cmesh.h"
 #include "appkernel/core/system/processorcount.h"
 #include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "primitives/colour/cinspectioncolouring.h"
 #include "tests/support/meshbuilders.h"
 #include "tests/support/open3dsigneddistance.h"
@@ -24,7 +25,6 @@ namespace
 constexpr double kRadius = 0.05;
 constexpr unsigned kPreviewVertices = 200000;
 constexpr double kZeroRange = 5e-05;
-constexpr double kRangeFactor = 5.0;
 
 // 1000 rings of 1000: 1,998,000 triangles, radius 50 mm.
 cMesh& ScanSphere()
@@ -78,7 +78,7 @@ void BM_AutoSurfaceDeviation(benchmark::State& state)
     for (auto _ : state)
     {
         const std::vector<DeviationChunk> lists =
-            ColourByScanDeviation(preview, evaluator, scale, kZeroRange, kRangeFactor, ProcessorCount);
+            ColourByScanDeviation(preview, evaluator, scale, kZeroRange, kDeviationRangeFactor, ProcessorCount);
         benchmark::DoNotOptimize(lists.data());
     }
     for (unsigned i = 0; i < preview.GetVertexCount(); ++i)

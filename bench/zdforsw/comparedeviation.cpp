@@ -28,6 +28,7 @@
 #include "bench/cylinderscan.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "pagegeometry/deviation/comparedeviation.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "platform/host/core/thostobject.h"
 #include "platform/host/geometry/modeller/cmodeler.h"
 #include "primitives/colour/cinspectioncolouring.h"
@@ -121,8 +122,8 @@ void BM_CompareColouring(benchmark::State& state)
     for (auto _ : state)
     {
         cCompareDeviations deviations;
-        deviations.Search(1, ScanPoints(), evaluator, stCompareChunk::RangeFactor * tolerance, chunks, ProcessorCount);
-        in = deviations.Colour(tolerance, stCompareChunk::RangeFactor * tolerance, scale, colours);
+        deviations.Search(1, ScanPoints(), evaluator, kDeviationRangeFactor * tolerance, chunks, ProcessorCount);
+        in = deviations.Colour(tolerance, kDeviationRangeFactor * tolerance, scale, colours);
         benchmark::DoNotOptimize(colours.data());
     }
     state.counters["in_tolerance_pct"] = colours.empty() ? 0.0 : double(in) * 100.0 / double(colours.size());
@@ -147,10 +148,10 @@ void BM_CompareRecolouring(benchmark::State& state)
     std::vector<stCompareChunk> chunks;
     std::vector<stCompareColour> colours;
     cCompareDeviations deviations;
-    deviations.Search(1, ScanPoints(), evaluator, stCompareChunk::RangeFactor * 0.001, chunks, ProcessorCount);
+    deviations.Search(1, ScanPoints(), evaluator, kDeviationRangeFactor * 0.001, chunks, ProcessorCount);
     for (auto _ : state)
     {
-        deviations.Colour(0.0005, stCompareChunk::RangeFactor * 0.0005, scale, colours);
+        deviations.Colour(0.0005, kDeviationRangeFactor * 0.0005, scale, colours);
         benchmark::DoNotOptimize(colours.data());
     }
     state.counters["points"] = double(colours.size());
@@ -204,11 +205,11 @@ void BM_CompareWidening(benchmark::State& state)
     {
         cCompareDeviations deviations;
         const auto start = std::chrono::steady_clock::now();
-        deviations.Search(1, points, evaluator, stCompareChunk::RangeFactor * 0.00005, chunks, ProcessorCount);
+        deviations.Search(1, points, evaluator, kDeviationRangeFactor * 0.00005, chunks, ProcessorCount);
         const auto between = std::chrono::steady_clock::now();
-        deviations.Search(1, points, evaluator, stCompareChunk::RangeFactor * 0.07, chunks, ProcessorCount);
+        deviations.Search(1, points, evaluator, kDeviationRangeFactor * 0.07, chunks, ProcessorCount);
         const auto end = std::chrono::steady_clock::now();
-        in = deviations.Colour(0.07, stCompareChunk::RangeFactor * 0.07, scale, colours);
+        in = deviations.Colour(0.07, kDeviationRangeFactor * 0.07, scale, colours);
         first = std::chrono::duration<double>(between - start).count();
         state.SetIterationTime(std::chrono::duration<double>(end - between).count());
     }

@@ -5,8 +5,8 @@
 //
 // A point's deviation is minus the signed distance the evaluator reports (the reference's faces
 // point against the host's corner order, so a point on the host's outer side comes out positive).
-// The search radius and the colour range are both 5 tolerances: a point with no triangle strictly
-// nearer is grey 50 and is not counted; otherwise it takes the deviation scale's colour of the
+// The search radius and the colour range are both kDeviationRangeFactor (5) tolerances: a point
+// with no triangle strictly nearer is grey 50 and is not counted; otherwise it takes the deviation scale's colour of the
 // deviation narrowed to float, and counts when |deviation| <= tolerance in double precision (so a
 // point exactly at the tolerance counts while its colour is already the first one outside).
 // Every channel is then brightened by 1.4 and limited to 255.
@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "appkernel/core/math/tvector3.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "primitives/colour/deviationcolour.h"
 
 class cInspectionColouring;
@@ -38,9 +39,6 @@ class cPointEvaluator;
 
 struct stCompareChunk
 {
-    // The search radius and the colour range in tolerances; the Compare page's Min/Max label
-    // shows the same range.
-    static constexpr double RangeFactor = 5.0;
     static constexpr std::uint8_t NoHitGrey = 50;
     static constexpr float Brightness = 1.4f;
     static constexpr std::size_t RunLength = 1024;

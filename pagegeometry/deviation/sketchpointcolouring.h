@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "pagegeometry/deviation/deviationrange.h"
 #include "pagegeometry/sketch/cprimitive.h"
 
 class cInspectionColouring;
@@ -18,7 +19,6 @@ class cPointEvaluator;
 
 struct stSketchColouringJob
 {
-    static constexpr double RangeFactor = 5.0;
     static constexpr float Brightness = 1.3f;
     static constexpr std::uint8_t NoHitGrey = 50;
 
@@ -28,7 +28,7 @@ struct stSketchColouringJob
     double tolerance = 5e-05;
     const cInspectionColouring* colouring = nullptr;
 
-    double MaximumDistance() const { return RangeFactor * tolerance; }
+    double MaximumDistance() const { return kDeviationRangeFactor * tolerance; }
 };
 
 // A job with ProcessorCount empty buckets.

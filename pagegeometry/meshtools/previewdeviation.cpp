@@ -27,6 +27,6 @@ stDeviationSummary ColourByPreviewDeviation(cMesh& scan, const cPointEvaluator& 
 {
     const cMeshDeviationReference preview(previewEvaluator);
     const cReversedDeviationReference reference(preview);
-    return ComputeFittedDeviation(scan, reference, tolerance, kPreviewRangeFactor, eDeviationVertices::AllCounted,
+    return ComputeFittedDeviation(scan, reference, tolerance, kDeviationRangeFactor, eDeviationVertices::AllCounted,
                                   colouring, chunks);
 }

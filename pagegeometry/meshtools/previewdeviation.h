@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "pagegeometry/deviation/deviationrange.h"
 #include "pagegeometry/deviation/fitteddeviation.h"
 
 class cInspectionColouring;
@@ -18,7 +19,6 @@ class cMesh;
 class cMeshObject;
 class cPointEvaluator;
 
-inline constexpr double kPreviewRangeFactor = 5.0;
 // A tolerance of 0 would find no distance at all (the search is strictly below 5 tolerances).
 inline constexpr double kSmallestTolerance = 1e-07;
 

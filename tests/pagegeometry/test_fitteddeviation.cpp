@@ -7,6 +7,7 @@
 #include "appkernel/core/system/processorcount.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "pagegeometry/deviation/cvertexcolourkeeper.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "pagegeometry/deviation/fitteddeviation.h"
 #include "primitives/colour/cinspectioncolouring.h"
 #include "primitives/shapes/zdsurface.h"
@@ -15,7 +16,6 @@
 namespace
 {
 constexpr double kTolerance = 1.0 / 1024; // exact in single precision, as the scan stores heights
-constexpr double kRangeFactor = 5.0;
 
 // A shape whose signed distance is the height above z = 0.
 class cHeightShape : public ZD_Surface
@@ -49,7 +49,7 @@ std::array<std::uint8_t, 3> ColourOf(const cMesh& mesh, unsigned i)
 std::array<std::uint8_t, 3> Expected(const cInspectionColouring& colouring, float d)
 {
     std::uint8_t r, g, b;
-    colouring.GetDeviationColour(d, kTolerance, kRangeFactor * kTolerance, r, g, b);
+    colouring.GetDeviationColour(d, kTolerance, kDeviationRangeFactor * kTolerance, r, g, b);
     const auto up = [](std::uint8_t c) { return std::uint8_t(std::min(255.0f, c * 1.5f)); };
     return {up(r), up(g), up(b)};
 }
@@ -93,7 +93,7 @@ TEST_F(FittedDeviation, ColoursAndCountsByTheRulesOfEachPage)
         const IDeviationReference& reference =
             which == eDeviationVertices::SelectedOnly ? static_cast<const IDeviationReference&>(mesh) : shape;
         const stDeviationSummary s =
-            ComputeFittedDeviation(scan, reference, kTolerance, kRangeFactor, which, m_Colouring, m_Chunks);
+            ComputeFittedDeviation(scan, reference, kTolerance, kDeviationRangeFactor, which, m_Colouring, m_Chunks);
         EXPECT_EQ(s.selected, 5u);
         EXPECT_EQ(s.inTolerance, 2u); // 0.0002 and the third
         EXPECT_DOUBLE_EQ(s.percentage, 40.0);
@@ -120,13 +120,13 @@ TEST_F(FittedDeviation, NoSelectionAndZeroToleranceGiveZeroPercent)
     const cMeshDeviationReference mesh(m_Evaluator);
     cMesh scan;
     BuildScan(scan, {0.0001, 0.0002});
-    EXPECT_EQ(
-        ComputeFittedDeviation(scan, mesh, kTolerance, kRangeFactor, eDeviationVertices::All, m_Colouring, m_Chunks)
-            .percentage,
-        0.0);
+    EXPECT_EQ(ComputeFittedDeviation(scan, mesh, kTolerance, kDeviationRangeFactor, eDeviationVertices::All,
+                                     m_Colouring, m_Chunks)
+                  .percentage,
+              0.0);
     scan.GetVertex(0)->Select();
-    const stDeviationSummary s =
-        ComputeFittedDeviation(scan, mesh, 0.0, kRangeFactor, eDeviationVertices::SelectedOnly, m_Colouring, m_Chunks);
+    const stDeviationSummary s = ComputeFittedDeviation(scan, mesh, 0.0, kDeviationRangeFactor,
+                                                        eDeviationVertices::SelectedOnly, m_Colouring, m_Chunks);
     EXPECT_EQ(s.inTolerance, 0u);
     EXPECT_EQ(ColourOf(scan, 0), (std::array<std::uint8_t, 3>{75, 75, 75}));
 }
@@ -139,7 +139,7 @@ TEST_F(FittedDeviation, AllCountedReversedMapCountsEveryVertexWithTheSignFlipped
     const cReversedDeviationReference reversed(mesh);
     cMesh scan;
     BuildScan(scan, {0.0002, -0.003, 0.02});
-    const stDeviationSummary s = ComputeFittedDeviation(scan, reversed, kTolerance, kRangeFactor,
+    const stDeviationSummary s = ComputeFittedDeviation(scan, reversed, kTolerance, kDeviationRangeFactor,
                                                         eDeviationVertices::AllCounted, m_Colouring, m_Chunks);
     EXPECT_EQ(s.selected, 3u);
     EXPECT_EQ(s.inTolerance, 1u);
@@ -161,7 +161,7 @@ TEST_F(FittedDeviation, MirroredReferenceMeasuresTheMirrorImage)
     BuildScan(scan, {0.008, 0.0075});
     for (unsigned i = 0; i < 2; ++i)
         scan.GetVertex(i)->Select();
-    const stDeviationSummary s = ComputeFittedDeviation(scan, mirrored, kTolerance, kRangeFactor,
+    const stDeviationSummary s = ComputeFittedDeviation(scan, mirrored, kTolerance, kDeviationRangeFactor,
                                                         eDeviationVertices::All, m_Colouring, m_Chunks);
     EXPECT_EQ(s.inTolerance, 2u);
     EXPECT_EQ(ColourOf(scan, 1), Expected(m_Colouring, 0.0005f));

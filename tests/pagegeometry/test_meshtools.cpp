@@ -450,13 +450,14 @@ TEST_F(MeshToolsDeviation, ColoursAndCountsAgainstThePreview)
     {
         const tVertex<float>& v = *m_Scan.GetVertex(i);
         bruteForce += std::fabs(double(v.z)) <= kTolerance;
-        const stClosestPoint hit = evaluator->FindClosest(tVector3f(v.x, v.y, v.z), kPreviewRangeFactor * kTolerance);
+        const stClosestPoint hit = evaluator->FindClosest(tVector3f(v.x, v.y, v.z), kDeviationRangeFactor * kTolerance);
         std::array<std::uint8_t, 3> expected{75, 75, 75};
-        if (hit.triangle && std::fabs(hit.distance) < kPreviewRangeFactor * kTolerance)
+        if (hit.triangle && std::fabs(hit.distance) < kDeviationRangeFactor * kTolerance)
         {
             EXPECT_NEAR(std::fabs(hit.distance), std::fabs(v.z), 1e-9);
             std::uint8_t r, g, b;
-            m_Colouring.GetDeviationColour(float(-hit.distance), kTolerance, kPreviewRangeFactor * kTolerance, r, g, b);
+            m_Colouring.GetDeviationColour(float(-hit.distance), kTolerance, kDeviationRangeFactor * kTolerance, r, g,
+                                           b);
             const auto up = [](std::uint8_t c) { return std::uint8_t(std::min(255.0f, c * 1.5f)); };
             expected = {up(r), up(g), up(b)};
         }

@@ -21,6 +21,7 @@
 #include "appservices/cregistrysettings.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "pagegeometry/deviation/comparedeviation.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
 #include "platform/host/pages/cpropertymanagerpage.h"
@@ -592,8 +593,7 @@ TEST(CompareDeviation, TwoAndSixteenChunksGiveTheSameColours)
         deviations.Search(1, points, *evaluator, 5 * 5e-5, chunks, count);
         ASSERT_EQ(chunks.size(), count);
         EXPECT_EQ(chunks[1].points.front(), stCompareChunk::RunLength) << "run k goes to chunk k mod N";
-        const std::uint64_t in =
-            deviations.Colour(5e-5, stCompareChunk::RangeFactor * 5e-5, theApp.m_ColourScheme, colours);
+        const std::uint64_t in = deviations.Colour(5e-5, kDeviationRangeFactor * 5e-5, theApp.m_ColourScheme, colours);
         std::vector<tRGB> rgb;
         for (const stCompareColour& c : colours)
             rgb.push_back({c.red, c.green, c.blue});

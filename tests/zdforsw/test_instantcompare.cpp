@@ -13,6 +13,7 @@
 
 #include "appkernel/core/system/processorcount.h"
 #include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "pagegeometry/deviation/fitteddeviation.h"
 #include "platform/host/application/cuserpreferences.h"
 #include "platform/host/events/hostevents.h"
@@ -233,7 +234,7 @@ TEST(DeviationColouringTest, CompareEditModelAndInstantCompareGiveOneColourForOn
     cPointEvaluator* evaluator = EvaluateOneTriangle(reference);
     ASSERT_NE(evaluator, nullptr);
 
-    constexpr double tolerance = 0.001, range = stCompareChunk::RangeFactor * tolerance;
+    constexpr double tolerance = 0.001, range = kDeviationRangeFactor * tolerance;
     std::vector<tVector3f> points;
     std::vector<tVertex<float>> vertices;
     for (double steps : {-7.0, -5.0, -4.99, -3.0, -1.2, -1.0, -0.4, 0.0, 0.3, 0.999, 1.0, 1.5, 2.5, 4.0, 4.99, 6.0})

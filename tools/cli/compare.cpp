@@ -1,6 +1,7 @@
-// zyldor compare SCAN REFERENCE [--png OUT] [--tolerance T]: the signed distance of every scan
-// vertex to the reference mesh through the reference's point evaluator, summarised, and with --png
-// the scan drawn in the deviation colour scale.
+// zyldor compare SCAN REFERENCE [--png OUT] [--obj OUT] [--tolerance T]: the signed distance of
+// every scan vertex to the reference mesh through the reference's point evaluator, summarised; with
+// --png the scan drawn in the deviation colour scale, with --obj the scan written as an OBJ whose
+// texture, a colour bar of that scale beside it, places each vertex's deviation.
 #include <cfloat>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/fileformatslib/3d/filepath.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "primitives/colour/cinspectioncolouring.h"
 #include "primitives/colour/deviationcolour.h"
@@ -22,7 +24,7 @@ constexpr double kDefaultTolerance = 0.1;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: zyldor compare SCAN REFERENCE [--png OUT] [--tolerance T]\n");
+    std::fprintf(stderr, "usage: zyldor compare SCAN REFERENCE [--png OUT] [--obj OUT] [--tolerance T]\n");
     return 1;
 }
 
@@ -41,6 +43,17 @@ void ColourByDeviation(cMesh& scan, const std::vector<float>& deviations, double
         v.blue = colour.blue;
     }
 }
+
+// The scan with each vertex's deviation (none: beyond the scale's end) as an OBJ, its ".mtl" and
+// its ".bmp" colour bar beside it.
+bool ExportDeviationTexture(cMesh& scan, const std::vector<float>& deviations, double tolerance, double max,
+                            const std::string& path)
+{
+    for (unsigned i = 0; i < scan.GetVertexCount(); ++i)
+        scan.GetVertex(i)->deviation = deviations[i];
+    const cInspectionColouring colouring;
+    return colouring.ExportDeviationOBJ(&scan, tolerance, max, WideFromUtf8(path.c_str()).c_str());
+}
 } // namespace
 
 int RunCompare(int argc, char** argv)
@@ -48,7 +61,7 @@ int RunCompare(int argc, char** argv)
     if (argc < 2)
         return Usage();
     const std::string scanPath = argv[0], referencePath = argv[1];
-    std::string png;
+    std::string png, obj;
     double tolerance = kDefaultTolerance;
     for (int i = 2; i < argc; ++i)
     {
@@ -58,6 +71,8 @@ int RunCompare(int argc, char** argv)
         const char* value = argv[++i];
         if (arg == "--png")
             png = value;
+        else if (arg == "--obj")
+            obj = value;
         else if (arg == "--tolerance")
         {
             if (!ParseNumber(value, tolerance) || tolerance < 0)
@@ -86,7 +101,7 @@ int RunCompare(int argc, char** argv)
     tree.get();
     std::vector<float> deviations;
     const stDeviationSummary summary =
-        MeasureDeviations(*scan, batch, evaluator, tolerance, png.empty() ? nullptr : &deviations);
+        MeasureDeviations(*scan, batch, evaluator, tolerance, png.empty() && obj.empty() ? nullptr : &deviations);
     const double deviationSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (summary.points == 0)
     {
@@ -102,10 +117,20 @@ int RunCompare(int argc, char** argv)
     std::printf("tolerance: %g\n", tolerance);
     std::printf("within tolerance: %.4f\n", summary.withinTolerance);
     std::printf("deviation seconds: %.3f\n", deviationSeconds);
+    // The colour scale spans the largest deviation; the scale keeps the tolerance below it.
+    const double scaleEnd = std::max(summary.largest, tolerance);
+    if (!obj.empty())
+    {
+        if (!ExportDeviationTexture(*scan, deviations, tolerance, scaleEnd, obj))
+        {
+            PrintFileError(obj, "the textured OBJ, its material or its colour bar cannot be written");
+            return 1;
+        }
+        std::printf("obj: %s\n", obj.c_str());
+    }
     if (!png.empty())
     {
-        // The colour scale spans the largest deviation; the scale keeps the tolerance below it.
-        ColourByDeviation(*scan, deviations, tolerance, std::max(summary.largest, tolerance));
+        ColourByDeviation(*scan, deviations, tolerance, scaleEnd);
         stMeshImageOptions options;
         options.vertexColours = true;
         std::string error;

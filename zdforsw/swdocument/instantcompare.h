@@ -15,13 +15,14 @@
 #include "appkernel/core/records/tvertex.h"
 #include "pagegeometry/deviation/comparedeviation.h"
 #include "pagegeometry/deviation/cvertexcolourkeeper.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "scene/iattachedproperty.h"
 
 class cInspectionColouring;
 class cPointEvaluator;
 
 // The Compare page's scale, so that both show a deviation in one colour.
-constexpr double kInstantCompareReach = stCompareChunk::RangeFactor;    // search radius and colour range, in tolerances
+constexpr double kInstantCompareReach = kDeviationRangeFactor;          // search radius and colour range, in tolerances
 constexpr std::uint8_t kInstantCompareGrey = stCompareChunk::NoHitGrey; // no CAD surface in reach
 constexpr float kInstantCompareBrightness = stCompareChunk::Brightness; // on every channel
 

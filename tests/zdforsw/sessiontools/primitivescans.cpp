@@ -7,8 +7,9 @@
 //     at z = 8 mm), on the floor z = 0 over [-25, 25] x [-15, 15]; triangles of 0.3 to 0.6 mm.
 //
 //   zdforsw_primitivescans cylinder AROUND ROWS OUT.stl
-//     the side of a cylinder of radius 20 mm and length 100 mm along the y axis from the origin
-//     (seen from its side in a front view), AROUND cells round and ROWS along, two triangles a cell.
+//     the side of a cylinder of radius 20 mm and length 100 mm along the z axis from the origin
+//     (seen end-on in a front view, which looks from +z), AROUND cells round and ROWS along, two
+//     triangles a cell.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

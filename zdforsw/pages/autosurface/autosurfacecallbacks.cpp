@@ -2,7 +2,6 @@
 // "Deviation" switch and the colour editor.
 #include "zdforsw/dialogs/editdeviationcolours.h"
 #include "zdforsw/pages/autosurface/cpmpautosurfacepage.h"
-#include "zdforsw/pages/inspectionbar.h"
 #include "zdforsw/pages/pagecontrolstate.h"
 
 namespace
@@ -57,34 +56,33 @@ HRESULT CPMPAutoSurfacePage::OnComboboxSelectionChanged(long id, long item)
 HRESULT CPMPAutoSurfacePage::OnTextboxChanged(long id, BSTR)
 {
     if (id == kZeroRangeNumberId)
-        SetControlEnabled(m_btnApply, true);
+        SetControlEnabled(m_display.apply, true);
     return E_NOTIMPL;
 }
 
 HRESULT CPMPAutoSurfacePage::OnNumberboxChanged(long id, double)
 {
     if (id == kZeroRangeNumberId)
-        SetControlEnabled(m_btnApply, true);
+        SetControlEnabled(m_display.apply, true);
     return E_NOTIMPL;
 }
 
 HRESULT CPMPAutoSurfacePage::Apply()
 {
     double value = m_zeroRangeTolerance;
-    if (m_numZeroRangeTolerance)
-        m_numZeroRangeTolerance->get_Value(&value);
+    if (m_display.tolerance)
+        m_display.tolerance->get_Value(&value);
     if (!(value >= kMinimumZeroRangeTolerance))
     {
         value = kMinimumZeroRangeTolerance;
-        if (m_numZeroRangeTolerance)
-            m_numZeroRangeTolerance->put_Value(value);
+        if (m_display.tolerance)
+            m_display.tolerance->put_Value(value);
     }
     if (!ActiveModel())
         return E_NOTIMPL;
     m_zeroRangeTolerance = value;
-    SetControlEnabled(m_btnApply, false);
-    if (m_labelInspectionRange)
-        m_labelInspectionRange->put_Caption(CComBSTR(FormatInspectionRange().c_str()));
+    SetControlEnabled(m_display.apply, false);
+    m_display.ShowRange(ActiveController(), m_zeroRangeTolerance);
     m_bDeviationValid = false;
     ShowDeviation(m_bShowDeviation, true);
     return S_OK;
@@ -94,9 +92,9 @@ HRESULT CPMPAutoSurfacePage::EditColours()
 {
     if (!EditDeviationColours(m_pAddin))
         return S_OK;
-    RefreshInspectionBar(false);
-    SetControlEnabled(m_bitmapInspectionBar, false);
-    SetControlEnabled(m_bitmapInspectionBar, true);
+    m_display.RefreshBar();
+    SetControlEnabled(m_display.bar, false);
+    SetControlEnabled(m_display.bar, true);
     Apply();
     return S_OK;
 }

@@ -2,8 +2,6 @@
 #include "appservices/localise.h"
 #include "zdforsw/common/textarray.h"
 #include "zdforsw/pages/autosurface/cpmpautosurfacepage.h"
-#include "zdforsw/pages/deviationrangetext.h"
-#include "zdforsw/pages/inspectionbar.h"
 #include "zdforsw/pages/pagestrings.h"
 
 namespace
@@ -13,7 +11,6 @@ constexpr long kVisibleEnabled = swControlOptions_Visible | swControlOptions_Ena
 constexpr long kVisibleOnly = swControlOptions_Visible;
 constexpr double kTargetQuadsMinimum = 20;
 constexpr double kNumberBoxMaximum = 100000000;
-constexpr double kZeroRangeIncrement = 1e-05;
 
 struct stControlSpec
 {
@@ -81,7 +78,7 @@ void CPMPAutoSurfacePage::AddControls()
     const std::wstring emptyComboTip = Text(ModuleString(kStringEmptyComboTip).c_str());
     const std::wstring labelTip = Text(L"Simple label prompt");
     constexpr short label = swControlType_Label, combo = swControlType_Combobox, number = swControlType_Numberbox;
-    constexpr short check = swControlType_Checkbox, button = swControlType_Button, bitmap = swControlType_Bitmap;
+    constexpr short check = swControlType_Checkbox, button = swControlType_Button;
     constexpr short left = swControlAlign_LeftEdge, indent = swControlAlign_Indent;
 
     m_labelFeatureDetails = AddControl<IPropertyManagerPageLabel>(
@@ -127,49 +124,13 @@ void CPMPAutoSurfacePage::AddControls()
         {kDeviationCheckId, check, Text(L"Deviation"),
          Text(L"A coloured deviation of the resulted surface from the reference mesh"), left, kVisibleEnabled},
         scratch);
-    m_labelTolerance = AddControl<IPropertyManagerPageLabel>(
-        analysis, {kToleranceLabelId, label, Text(L"Tolerance (+/-)"), L"", left, kVisibleOnly}, scratch);
-    m_numZeroRangeTolerance = AddControl<IPropertyManagerPageNumberbox>(
-        analysis,
-        {kZeroRangeNumberId, number, Text(L"Zero range tolerance"),
-         Text(L"All distances within this value will be coloured in green."), left, kVisibleOnly},
-        scratch);
-    if (m_numZeroRangeTolerance)
-    {
-        VARIANT_BOOL ignored = VARIANT_FALSE;
-        m_numZeroRangeTolerance->SetRange2(swNumberBox_Length, 0, kNumberBoxMaximum, VARIANT_TRUE, kZeroRangeIncrement,
-                                           kZeroRangeIncrement, kZeroRangeIncrement, &ignored);
-        m_numZeroRangeTolerance->put_Value(m_zeroRangeTolerance);
-    }
-    m_btnApply = AddControl<IPropertyManagerPageButton>(
-        analysis,
-        {kApplyButtonId, button, Text(L"Apply"),
-         Text(L"Recalculate the colour deviation map with the zero range value"), indent, kVisibleOnly},
-        scratch);
-    m_bitmapInspectionBar = AddControl<IPropertyManagerPageBitmap>(
-        analysis, {kInspectionBarId, bitmap, Text(L"Inspection bar"), Text(L"Colour map"), left, kVisibleOnly},
-        scratch);
-    if (m_bitmapInspectionBar)
-        RefreshInspectionBar(true);
-    m_labelInspectionRange = AddControl<IPropertyManagerPageLabel>(
-        analysis, {kInspectionRangeId, label, L"", L"", indent, kVisibleOnly}, scratch);
-    m_btnEditColours = AddControl<IPropertyManagerPageButton>(
-        analysis,
-        {kEditColoursButtonId, button, Text(L"Edit colours ..."),
-         Text(L"Customise the colours representing the deviations"), indent, kVisibleEnabled},
-        scratch);
-}
-
-void CPMPAutoSurfacePage::RefreshInspectionBar(bool writeMask)
-{
-    if (!m_bitmapInspectionBar)
-        return;
-    if (writeMask)
-        m_inspectionBarMask = WriteInspectionBarMask(m_pAddin);
-    ShowInspectionBar(m_pAddin, m_bitmapInspectionBar, m_inspectionBarMask);
-}
-
-std::wstring CPMPAutoSurfacePage::FormatInspectionRange() const
-{
-    return DeviationRangeText(ActiveController(), m_zeroRangeTolerance, m_deviationRangeFactor);
+    stDeviationDisplayLayout layout;
+    layout.toleranceLabelId = kToleranceLabelId;
+    layout.toleranceId = kZeroRangeNumberId;
+    layout.applyId = kApplyButtonId;
+    layout.barId = kInspectionBarId;
+    layout.rangeId = kInspectionRangeId;
+    layout.editColoursId = kEditColoursButtonId;
+    layout.options = kVisibleOnly;
+    m_display.AddControls(analysis, layout, m_pAddin, m_zeroRangeTolerance);
 }

@@ -10,6 +10,7 @@
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
 #include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/mfc/modulestate.h"
 #include "zdforsw/application/czdforswapp.h"
@@ -75,7 +76,7 @@ void CPMPAutoSurfacePage::ComputeDeviation(double tolerance)
     if (!evaluator || !WaitForSearchTree(*evaluator, kEvaluatorWaitLimit))
         return;
     m_deviationWorkers = ColourByScanDeviation(m_deviationMesh, *evaluator, theApp.m_ColourScheme, tolerance,
-                                               m_deviationRangeFactor, std::max<std::uint32_t>(2, ProcessorCount));
+                                               kDeviationRangeFactor, std::max<std::uint32_t>(2, ProcessorCount));
     m_bDeviationValid = true;
 }
 
@@ -116,9 +117,9 @@ void CPMPAutoSurfacePage::EnableDeviationControls(bool enable)
         if (shown)
             generic->put_Visible(on);
     };
-    set(m_labelTolerance, true, false);
-    set(m_numZeroRangeTolerance, true, false);
-    set(m_bitmapInspectionBar, false, true);
-    set(m_labelInspectionRange, true, true);
-    set(m_btnEditColours, true, true);
+    set(m_display.toleranceLabel, true, false);
+    set(m_display.tolerance, true, false);
+    set(m_display.bar, false, true);
+    set(m_display.range, true, true);
+    set(m_display.editColours, true, true);
 }

@@ -146,9 +146,8 @@ HRESULT CPMPAutoSurfacePage::AfterActivation()
             control->put_Enabled(selection ? VARIANT_TRUE : VARIANT_FALSE);
     }
     m_zeroRangeTolerance = kDefaultZeroRangeTolerance;
-    m_deviationRangeFactor = kDeviationRangeFactor;
-    if (m_numZeroRangeTolerance)
-        m_numZeroRangeTolerance->put_Value(m_zeroRangeTolerance);
+    if (m_display.tolerance)
+        m_display.tolerance->put_Value(m_zeroRangeTolerance);
     if (m_comboTargetQuads)
         m_comboTargetQuads->put_CurrentSelection(1);
     if (m_numTargetQuads)
@@ -161,9 +160,8 @@ HRESULT CPMPAutoSurfacePage::AfterActivation()
         m_comboFeatureDetails->put_CurrentSelection(1);
     if (m_comboSymmetry)
         m_comboSymmetry->put_CurrentSelection(0);
-    if (m_labelInspectionRange)
-        m_labelInspectionRange->put_Caption(CComBSTR(FormatInspectionRange().c_str()));
-    RefreshInspectionBar(false);
+    m_display.ShowRange(ActiveController(), m_zeroRangeTolerance);
+    m_display.RefreshBar();
     EnableDeviationControls(m_bShowDeviation);
     return S_OK;
 }

@@ -31,6 +31,7 @@
 #include "scene/cmeshobject.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "zdforsw/common/tzdcomclass.h"
+#include "zdforsw/pages/deviationdisplay.h"
 #include "zdforsw/pages/izdpage.h"
 
 class IZDDocument;
@@ -75,7 +76,6 @@ public:
         kEditColoursButtonId = 25,
     };
     static constexpr double kDefaultZeroRangeTolerance = 5e-05;
-    static constexpr double kDeviationRangeFactor = 5.0;
     // The smallest zero range: a zero or negative band would leave the colour scale without a
     // range and the closest-point search without a distance.
     static constexpr double kMinimumZeroRangeTolerance = 1e-07;
@@ -130,8 +130,6 @@ public:
     bool IsDeviationValid() const { return m_bDeviationValid; }
     bool IsDeviationShown() const { return m_bShowDeviation; }
     double GetZeroRangeTolerance() const { return m_zeroRangeTolerance; }
-    // The range label's text for the current tolerance in the document's length unit.
-    std::wstring FormatInspectionRange() const;
 
     // The remesher's symmetry code of the symmetry combo box's item (the order differs).
     static std::int32_t SymmetryCodeForItem(long item);
@@ -141,9 +139,6 @@ public:
 private:
     void Create();
     void AddControls();
-    // Writes the colour-scale picture (resource 210 when it cannot be written) and gives it to
-    // the inspection bar with the mask file; the mask is written only when asked.
-    void RefreshInspectionBar(bool writeMask);
     // Builds the page's temporary mesh from the source bodies and hides them.
     void BuildBodyMesh();
     // Shows the source bodies again and lets the temporary mesh go.
@@ -164,8 +159,6 @@ private:
     bool m_bDeviationValid = false;
     bool m_bShowDeviation = false;
     double m_zeroRangeTolerance = kDefaultZeroRangeTolerance;
-    double m_deviationRangeFactor = kDeviationRangeFactor;
-    std::wstring m_inspectionBarMask;
     std::vector<CComPtr<IBody2>> m_sourceBodies;
     std::unique_ptr<cMeshObject> m_pBodyMesh;
     tAutoSurfacingRun m_Run;
@@ -181,10 +174,6 @@ private:
     CComPtr<IPropertyManagerPageCombobox> m_comboSymmetry;
     CComPtr<IPropertyManagerPageCheckbox> m_checkSelectedOnly;
     CComPtr<IPropertyManagerPageCheckbox> m_checkDeviation;
-    CComPtr<IPropertyManagerPageLabel> m_labelTolerance;
-    CComPtr<IPropertyManagerPageNumberbox> m_numZeroRangeTolerance;
-    CComPtr<IPropertyManagerPageButton> m_btnApply;
-    CComPtr<IPropertyManagerPageBitmap> m_bitmapInspectionBar;
-    CComPtr<IPropertyManagerPageLabel> m_labelInspectionRange;
-    CComPtr<IPropertyManagerPageButton> m_btnEditColours;
+    // The zero range, Apply, the bar with its range and Edit colours.
+    cDeviationDisplay m_display;
 };

@@ -10,11 +10,11 @@
 #include "pagegeometry/selection/brushstroke.h"
 #include "pagegeometry/sketchfit/fittedentityends.h"
 #include "platform/host/geometry/interfaces/icurve.h"
-#include "platform/host/views/imodelview.h"
 #include "scene/csceneobjectiterator.h"
 #include "sceneobjects/objects/zd_sketchobject.h"
 #include "sketch/sketches/zd_sketch.h"
 #include "zdforsw/common/izddocument.h"
+#include "zdforsw/pages/graphicsupdatepause.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/views/cdocview.h"
 
@@ -64,16 +64,6 @@ CDocView* CPMPBrushFitPage::ActiveDocView() const
 }
 
 void CPMPBrushFitPage::RefreshView() { IZDPage::RefreshView(0); }
-
-void CPMPBrushFitPage::SuspendViewUpdates(bool suspend)
-{
-    if (!m_ActiveDoc)
-        return;
-    CComPtr<IDispatch> viewObject;
-    m_ActiveDoc->get_ActiveView(&viewObject);
-    if (CComQIPtr<IModelView> view(viewObject); view)
-        view->put_EnableGraphicsUpdate(suspend ? VARIANT_FALSE : VARIANT_TRUE);
-}
 
 double CPMPBrushFitPage::SnapAngle() const
 {
@@ -205,9 +195,10 @@ bool CPMPBrushFitPage::UndoLastFit()
 {
     if (!m_Entities.UndoLastFit())
         return false;
-    SuspendViewUpdates(true);
-    RebuildAllDisplayResults();
-    SuspendViewUpdates(false);
+    {
+        const cGraphicsUpdatePause pause(m_ActiveDoc);
+        RebuildAllDisplayResults();
+    }
     BrushSelectPoints(-1, -1, 0, true);
     RefreshView();
     return true;
@@ -303,7 +294,7 @@ void CPMPBrushFitPage::UpdateDisplayResults(const std::vector<std::size_t>& chan
 {
     if (changed.empty())
         return;
-    SuspendViewUpdates(true);
+    const cGraphicsUpdatePause pause(m_ActiveDoc);
     const std::vector<cPrimitive>& entities = m_Entities.Entities();
     for (std::size_t index : changed)
     {
@@ -313,7 +304,6 @@ void CPMPBrushFitPage::UpdateDisplayResults(const std::vector<std::size_t>& chan
             m_DisplayResults.resize(index + 1);
         m_DisplayResults[index] = BuildDisplayResult(entities[index]);
     }
-    SuspendViewUpdates(false);
 }
 
 void CPMPBrushFitPage::RebuildAllDisplayResults()

@@ -164,7 +164,6 @@ private:
     double MinimumRadius() const;
     // Shown section points in the sketch frame (metres), gathered when a fillet asks for them.
     const std::vector<tVector3d>* SectionPoints();
-    void SuspendViewUpdates(bool suspend);
 
     // Display results: one host temporary body per entity, index-aligned with the entities.
     CComPtr<IBody2> BuildDisplayResult(const cPrimitive& entity);

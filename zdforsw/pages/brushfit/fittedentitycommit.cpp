@@ -3,7 +3,7 @@
 #include <cfloat>
 
 #include "pagegeometry/sketchfit/fittedentityends.h"
-#include "platform/host/views/imodelview.h"
+#include "zdforsw/pages/graphicsupdatepause.h"
 #include "zdforsw/swdocument/sketchcoincidence.h"
 
 namespace
@@ -36,31 +36,6 @@ private:
     ISldWorks* m_Application;
     long m_Preference;
     VARIANT_BOOL m_Kept = VARIANT_TRUE;
-};
-
-// The active view's graphics updates off while the entities go in.
-class cViewUpdatesOff
-{
-public:
-    explicit cViewUpdatesOff(IModelDoc2* document)
-    {
-        CComPtr<IDispatch> viewObject;
-        if (document)
-            document->get_ActiveView(&viewObject);
-        m_View = CComQIPtr<IModelView>(viewObject);
-        if (m_View)
-            m_View->put_EnableGraphicsUpdate(VARIANT_FALSE);
-    }
-    ~cViewUpdatesOff()
-    {
-        if (m_View)
-            m_View->put_EnableGraphicsUpdate(VARIANT_TRUE);
-    }
-    cViewUpdatesOff(const cViewUpdatesOff&) = delete;
-    cViewUpdatesOff& operator=(const cViewUpdatesOff&) = delete;
-
-private:
-    CComPtr<IModelView> m_View;
 };
 
 void CreatePoint(ISketchManager& manager, const tVector3d& p)
@@ -144,7 +119,7 @@ bool CommitFittedEntities(const stFittedEntityCommit& target, std::vector<cPrimi
     {
         const cPreferenceOff inference(target.application, kSketchInferencePreference);
         const cPreferenceOff commit(target.application, kSketchCommitPreference);
-        const cViewUpdatesOff updates(target.document);
+        const cGraphicsUpdatePause pause(target.document);
         for (cPrimitive& entity : entities)
             CreateEntity(*target.manager, entity, target.createCentres);
         MergeCloseSketchPoints(target.document, kMergeTolerance);

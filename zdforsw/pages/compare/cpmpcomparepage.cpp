@@ -11,11 +11,9 @@
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/common/izddocument.h"
 #include "zdforsw/dialogs/editdeviationcolours.h"
-#include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
 #include "zdforsw/swdocument/hostcomponents.h"
 
@@ -24,20 +22,9 @@ namespace
 constexpr long kPageOptions = 8;
 constexpr long kGroupOptions = 12;
 constexpr long kControlOptions = 3;
-constexpr double kToleranceMaximum = 1e8;
-constexpr double kToleranceIncrement = 1e-5;
-constexpr unsigned long kFixedRampResource = 210;
-constexpr unsigned long kMaskResource = 211;
 constexpr const wchar_t* kPreferences = L"Preferences";
 constexpr const wchar_t* kToleranceValue = L"GlobalCompareTolerance";
 
-std::wstring BitmapOfResource(CBitmapHandler* handler, unsigned long resource)
-{
-    CComBSTR path;
-    if (!handler || FAILED(handler->CreateBitmapFileFromResource(resource, 1.0, &path)) || !path)
-        return {};
-    return std::wstring(path);
-}
 } // namespace
 
 CPMPComparePage::CPMPComparePage() = default;
@@ -64,45 +51,24 @@ void CPMPComparePage::AddControls()
     m_iHostPage->AddGroupBox(kGroupId, CComBSTR(Localise(L"Analysis")), kGroupOptions, &group);
     CComQIPtr<IPropertyManagerPageGroup> analysis(group);
     m_iGroup = analysis.p;
-    m_iToleranceLabel =
-        AddGroupControl<IPropertyManagerPageLabel>(m_iGroup, kToleranceLabelId, swControlType_Label, L"Tolerance (+/-)",
-                                                   swControlAlign_LeftEdge, kControlOptions, L"");
-    m_iToleranceBox = AddGroupControl<IPropertyManagerPageNumberbox>(
-        m_iGroup, kToleranceBoxId, swControlType_Numberbox, L"Zero range tolerance", swControlAlign_LeftEdge,
-        kControlOptions, L"All distances within this value will be coloured in green.");
-    m_iUpdateButton = AddGroupControl<IPropertyManagerPageButton>(
-        m_iGroup, kUpdateButtonId, swControlType_Button, L"Update", swControlAlign_Indent, kControlOptions,
-        L"Recalculate the colour deviation map with the zero range value");
-    m_iResultLabel = AddGroupControl<IPropertyManagerPageLabel>(m_iGroup, kLabelId, swControlType_Label, L"",
-                                                                swControlAlign_LeftEdge, kControlOptions, L"");
-    m_iBar = AddGroupControl<IPropertyManagerPageBitmap>(m_iGroup, kBarId, swControlType_Bitmap, L"Inspection bar",
-                                                         swControlAlign_LeftEdge, kControlOptions, L"Colour map");
-    m_iRangeLabel = AddGroupControl<IPropertyManagerPageLabel>(m_iGroup, kLabelId, swControlType_Label, L"",
-                                                               swControlAlign_Indent, kControlOptions, L"");
-    m_iColoursButton = AddGroupControl<IPropertyManagerPageButton>(
-        m_iGroup, kColoursButtonId, swControlType_Button, L"Edit colours ...", swControlAlign_Indent, kControlOptions,
-        L"Customise the colours representing the deviations");
-    if (m_iToleranceBox)
-    {
-        VARIANT_BOOL ignored = VARIANT_FALSE;
-        m_iToleranceBox->SetRange2(swNumberBox_Length, 0.0, kToleranceMaximum, VARIANT_TRUE, kToleranceIncrement,
-                                   kToleranceIncrement, kToleranceIncrement, &ignored);
-        m_iToleranceBox->put_Value(m_dTolerance);
-    }
-    m_MaskFile = BitmapOfResource(m_pAddin ? m_pAddin->GetBitmapHandler() : nullptr, kMaskResource);
-    RefreshBar();
+    stDeviationDisplayLayout layout;
+    layout.toleranceLabelId = kToleranceLabelId;
+    layout.toleranceId = kToleranceBoxId;
+    layout.applyId = kUpdateButtonId;
+    layout.applyCaption = L"Update";
+    layout.inToleranceId = kLabelId;
+    layout.barId = kBarId;
+    layout.rangeId = kLabelId;
+    layout.editColoursId = kColoursButtonId;
+    layout.options = kControlOptions;
+    layout.inToleranceOptions = kControlOptions;
+    m_Display.AddControls(m_iGroup, layout, m_pAddin, m_dTolerance);
 }
 
 void CPMPComparePage::ReleasePage()
 {
     m_iGroup.Release();
-    m_iToleranceLabel.Release();
-    m_iToleranceBox.Release();
-    m_iUpdateButton.Release();
-    m_iResultLabel.Release();
-    m_iBar.Release();
-    m_iRangeLabel.Release();
-    m_iColoursButton.Release();
+    m_Display.Release();
     m_iModel.Release();
     IZDPage::ReleasePage();
 }
@@ -159,39 +125,16 @@ void CPMPComparePage::Redraw(IModelDoc2* model, bool preferView) const
     model->GraphicsRedraw2();
 }
 
-void CPMPComparePage::RefreshRangeLabel(IZDDocument* controller)
-{
-    if (m_iRangeLabel)
-        m_iRangeLabel->put_Caption(
-            CComBSTR(DeviationRangeText(controller, m_dTolerance, stCompareChunk::RangeFactor).c_str()));
-}
-
-void CPMPComparePage::RefreshBar()
-{
-    CBitmapHandler* handler = m_pAddin ? m_pAddin->GetBitmapHandler() : nullptr;
-    if (!m_iBar || !handler)
-        return;
-    CComBSTR written;
-    std::wstring bar;
-    if (m_pAddin->GetColourBar() && SUCCEEDED(handler->CreateBitmapFileFromImage(m_pAddin->GetColourBar(), &written)) &&
-        written)
-        bar = written;
-    else
-        bar = BitmapOfResource(handler, kFixedRampResource);
-    VARIANT_BOOL ignored = VARIANT_FALSE;
-    m_iBar->SetBitmapByName(CComBSTR(bar.c_str()), CComBSTR(m_MaskFile.c_str()), &ignored);
-}
-
 void CPMPComparePage::EnableAnalysisControls(bool enable)
 {
-    SetControlEnabled(m_iToleranceLabel, enable);
-    SetControlEnabled(m_iToleranceBox, enable);
-    SetControlEnabled(m_iBar, enable);
-    SetControlEnabled(m_iResultLabel, enable);
-    SetControlEnabled(m_iRangeLabel, enable);
-    SetControlVisible(m_iBar, true);
-    SetControlVisible(m_iResultLabel, true);
-    SetControlVisible(m_iRangeLabel, true);
+    SetControlEnabled(m_Display.toleranceLabel, enable);
+    SetControlEnabled(m_Display.tolerance, enable);
+    SetControlEnabled(m_Display.bar, enable);
+    SetControlEnabled(m_Display.inTolerance, enable);
+    SetControlEnabled(m_Display.range, enable);
+    SetControlVisible(m_Display.bar, true);
+    SetControlVisible(m_Display.inTolerance, true);
+    SetControlVisible(m_Display.range, true);
 }
 
 HRESULT CPMPComparePage::AfterActivation()
@@ -206,13 +149,13 @@ HRESULT CPMPComparePage::AfterActivation()
     // A stored value that is no usable tolerance leaves the default.
     if (theApp.GetSettings()->GetDouble(kPreferences, kToleranceValue, stored) && std::isfinite(stored) && stored >= 0)
         m_dTolerance = stored;
-    if (m_iToleranceBox)
-        m_iToleranceBox->put_Value(m_dTolerance);
-    RefreshRangeLabel(controller);
-    RefreshBar();
+    if (m_Display.tolerance)
+        m_Display.tolerance->put_Value(m_dTolerance);
+    m_Display.ShowRange(controller, m_dTolerance);
+    m_Display.RefreshBar();
     // The share shown is always this document's: until a run gives one, there is none.
-    if (m_iResultLabel)
-        m_iResultLabel->put_Caption(CComBSTR(L""));
+    if (m_Display.inTolerance)
+        m_Display.inTolerance->put_Caption(CComBSTR(L""));
     BuildReferenceMesh();
     EnableAnalysisControls(true);
     RunCompare(m_dTolerance);
@@ -231,20 +174,20 @@ HRESULT CPMPComparePage::OnButtonPress(long id)
     if (id != kUpdateButtonId)
         return S_OK;
     double value = m_dTolerance;
-    if (m_iToleranceBox)
-        m_iToleranceBox->get_Value(&value);
+    if (m_Display.tolerance)
+        m_Display.tolerance->get_Value(&value);
     if (value < 0 || std::isnan(value))
     {
         value = kSmallestTolerance;
-        if (m_iToleranceBox)
-            m_iToleranceBox->put_Value(value);
+        if (m_Display.tolerance)
+            m_Display.tolerance->put_Value(value);
     }
     CComPtr<IModelDoc2> model = GetActiveModel();
     if (!model)
         return E_NOTIMPL;
     m_dTolerance = value;
     theApp.GetSettings()->SetDouble(kPreferences, kToleranceValue, m_dTolerance);
-    RefreshRangeLabel(GetController(model));
+    m_Display.ShowRange(GetController(model), m_dTolerance);
     m_bComputed = false;
     RunCompare(m_dTolerance);
     return S_OK;
@@ -254,16 +197,16 @@ void CPMPComparePage::EditColours()
 {
     if (!EditDeviationColours(m_pAddin))
         return;
-    RefreshBar();
-    SetControlEnabled(m_iBar, false);
-    SetControlEnabled(m_iBar, true);
+    m_Display.RefreshBar();
+    SetControlEnabled(m_Display.bar, false);
+    SetControlEnabled(m_Display.bar, true);
     OnButtonPress(kUpdateButtonId);
 }
 
 HRESULT CPMPComparePage::OnTextboxChanged(long id, BSTR)
 {
     if (id == kToleranceBoxId)
-        SetControlEnabled(m_iUpdateButton, true);
+        SetControlEnabled(m_Display.apply, true);
     return E_NOTIMPL;
 }
 

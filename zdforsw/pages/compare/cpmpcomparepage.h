@@ -28,6 +28,7 @@
 #include "platform/host/documents/imodeldoc.h"
 #include "platform/host/geometry/interfaces/ibody2.h"
 #include "zdforsw/common/tzdcomclass.h"
+#include "zdforsw/pages/deviationdisplay.h"
 #include "zdforsw/pages/izdpage.h"
 
 class cMesh;
@@ -126,11 +127,6 @@ private:
 
     CComPtr<IModelDoc2> GetActiveModel() const;
     IZDDocument* GetController(IModelDoc2* model) const;
-    // "Min: -0.250mm / Max: 0.250mm" for the tolerance in the document's unit (metres without a
-    // controller).
-    void RefreshRangeLabel(IZDDocument* controller);
-    // The add-in's colour-scale image as the bar, or the fixed ramp when it cannot be written.
-    void RefreshBar();
     void EnableAnalysisControls(bool enable);
     void EditColours();
     // A scan is reset to its object colour (a run without bodies).
@@ -139,7 +135,6 @@ private:
     static void KeepOwnColours(ISceneObject* object);
     void Redraw(IModelDoc2* model, bool preferView) const;
 
-    std::wstring m_MaskFile;
     std::vector<stCompareChunk> m_Chunks;
     // The deviations the runs on this reference found, for the next tolerance.
     cCompareDeviations m_Deviations;
@@ -147,13 +142,8 @@ private:
     bool m_bComputed = false;
     double m_dTolerance = kDefaultTolerance;
     CComPtr<IPropertyManagerPageGroup> m_iGroup;
-    CComPtr<IPropertyManagerPageLabel> m_iToleranceLabel;
-    CComPtr<IPropertyManagerPageNumberbox> m_iToleranceBox;
-    CComPtr<IPropertyManagerPageButton> m_iUpdateButton;
-    CComPtr<IPropertyManagerPageLabel> m_iResultLabel;
-    CComPtr<IPropertyManagerPageBitmap> m_iBar;
-    CComPtr<IPropertyManagerPageLabel> m_iRangeLabel;
-    CComPtr<IPropertyManagerPageButton> m_iColoursButton;
+    // The tolerance, Update, the result, the bar with its range and Edit colours.
+    cDeviationDisplay m_Display;
     std::unique_ptr<cMeshObject> m_pReferenceMesh;
     std::vector<CComPtr<IBody2>> m_ComparedBodies;
     // The document measured: the active one at activation.

@@ -6,6 +6,7 @@
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "render/chwmeshrenderer.h"
 #include "render/getorcreateproperty.h"
 #include "render/glmatrixscope.h"
@@ -183,8 +184,9 @@ void CPMPComparePage::RunCompare(double tolerance)
             ResetToObjectColour(entry.object);
         }
         // Without a body there is no share in tolerance: the page says why instead.
-        if (m_iResultLabel)
-            m_iResultLabel->put_Caption(CComBSTR(Localise(L"Nothing to compare against: there is no visible body.")));
+        if (m_Display.inTolerance)
+            m_Display.inTolerance->put_Caption(
+                CComBSTR(Localise(L"Nothing to compare against: there is no visible body.")));
     }
     else
     {
@@ -204,7 +206,7 @@ void CPMPComparePage::RunCompare(double tolerance)
         // triangle was found for yet are searched, and only for a wider radius.
         const stComparedPointsPrint print = FingerprintComparedPoints(m_CompareList);
         // The search radius and the colour range.
-        const double range = stCompareChunk::RangeFactor * tolerance;
+        const double range = kDeviationRangeFactor * tolerance;
         if (m_Deviations.NeedsSearch(print.fingerprint, print.count, range))
         {
             const std::vector<tVector3f> points = CollectComparedPoints(m_CompareList, print.count);
@@ -243,8 +245,8 @@ void CPMPComparePage::RunCompare(double tolerance)
         // No compared point gives no share at all rather than a division by zero.
         const std::wstring text =
             colours.empty() ? std::wstring(L"-") : InToleranceText(double(in) * 100.0 / double(colours.size()));
-        if (m_iResultLabel)
-            m_iResultLabel->put_Caption(CComBSTR(text.c_str()));
+        if (m_Display.inTolerance)
+            m_Display.inTolerance->put_Caption(CComBSTR(text.c_str()));
     }
 
     m_bComputed = true;

@@ -13,6 +13,8 @@
 #include <list>
 #include <memory>
 
+#include "subd/model/stcsubdsurface.h"
+
 class ST_CSubDSurface;
 
 class cEditHistory

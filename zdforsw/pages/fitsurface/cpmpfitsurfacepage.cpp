@@ -116,9 +116,8 @@ HRESULT CPMPFitSurfacePage::AfterActivation()
             model->ClearSelection2(VARIANT_TRUE);
     }
     m_ZeroRangeTolerance = kDefaultZeroRangeTolerance;
-    m_RangeFactor = kRangeFactor;
-    if (m_iZeroRange)
-        m_iZeroRange->put_Value(m_ZeroRangeTolerance);
+    if (m_Display.tolerance)
+        m_Display.tolerance->put_Value(m_ZeroRangeTolerance);
     if (m_iCountU)
         m_iCountU->put_Value(kDefaultCount);
     if (m_iCountV)
@@ -130,8 +129,8 @@ HRESULT CPMPFitSurfacePage::AfterActivation()
 
     FitSurface(false);
     if (controller)
-        UpdateScaleText();
-    RefreshInspectionBar();
+        m_Display.ShowRange(ActiveController(), m_ZeroRangeTolerance);
+    m_Display.RefreshBar();
     m_bDeviationShown = false;
     m_bDeviationUpToDate = false;
     SetDeviationShown(true, true);

@@ -26,6 +26,7 @@
 #include "platform/host/geometry/interfaces/imodeler.h"
 #include "subd/surfacefit/zdpatch.h"
 #include "zdforsw/common/tzdcomclass.h"
+#include "zdforsw/pages/deviationdisplay.h"
 #include "zdforsw/pages/izdpage.h"
 
 class CBSpliner;
@@ -65,7 +66,6 @@ public:
     static constexpr std::uint32_t kDefaultCount = 5;
     static constexpr std::int32_t kDefaultExpand = 10;
     static constexpr double kDefaultTargetTolerance = 0.0001;
-    static constexpr double kRangeFactor = 5.0;
     // The zero range as single precision, as every stored tolerance is.
     static constexpr double kDefaultZeroRangeTolerance = static_cast<float>(5e-05);
     // The smallest zero range "Apply" takes: a zero band leaves the colour scale without a range.
@@ -140,8 +140,6 @@ private:
     void Create();
     void AddControls();
     // The colour-bar picture (resource 210 when it cannot be written) with the mask file.
-    void RefreshInspectionBar();
-    void UpdateScaleText();
     HRESULT Apply();
     HRESULT EditColours();
     // The controls' values for a run.
@@ -171,22 +169,20 @@ private:
     bool m_bDeviationShown = false;
     bool m_bBoundaries = false;
     double m_ZeroRangeTolerance = kDefaultZeroRangeTolerance;
-    double m_RangeFactor = kRangeFactor;
     ColorRGBA m_PreviewRGBA;
     std::uint32_t m_PreviewColour = kPreviewColour;
     std::unique_ptr<ZD_Patch> m_pFitResult;
     cMesh m_PreviewMesh;
     std::vector<DeviationChunk> m_DeviationChunks;
     CComPtr<IBody2> m_iCreatedBody;
-    std::wstring m_InspectionBarMask;
     unsigned m_HostEvaluations = 0;
 
     CComPtr<IPropertyManagerPageGroup> m_iGroupDetection, m_iGroupProperties, m_iGroupAnalysis;
-    CComPtr<IPropertyManagerPageNumberbox> m_iCountU, m_iCountV, m_iExpand, m_iTargetTolerance, m_iZeroRange;
+    CComPtr<IPropertyManagerPageNumberbox> m_iCountU, m_iCountV, m_iExpand, m_iTargetTolerance;
     CComPtr<IPropertyManagerPageSlider> m_iSmoothness;
     CComPtr<IPropertyManagerPageCombobox> m_iOrientation;
     CComPtr<IPropertyManagerPageCheckbox> m_iUnselectOnClose, m_iDeviation;
-    CComPtr<IPropertyManagerPageButton> m_iFindBest, m_iApply, m_iEditColours;
-    CComPtr<IPropertyManagerPageLabel> m_iToleranceLabel, m_iDeviationLabel, m_iScaleLabel;
-    CComPtr<IPropertyManagerPageBitmap> m_iInspectionBar;
+    CComPtr<IPropertyManagerPageButton> m_iFindBest;
+    // The zero range, Apply, the summary, the bar with its range and Edit colours.
+    cDeviationDisplay m_Display;
 };

@@ -5,9 +5,7 @@
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/common/textarray.h"
 #include "zdforsw/dialogs/editdeviationcolours.h"
-#include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/fitsurface/cpmpfitsurfacepage.h"
-#include "zdforsw/pages/inspectionbar.h"
 #include "zdforsw/pages/pagecontrolstate.h"
 
 namespace
@@ -97,38 +95,17 @@ void CPMPFitSurfacePage::AddControls()
     m_iDeviation = AddGroupControl<IPropertyManagerPageCheckbox>(
         analysis, kDeviationCheckId, check, L"Deviation", kLeft, kVisibleEnabled,
         L"A coloured deviation of the resulted surface from the reference mesh");
-    m_iToleranceLabel = AddGroupControl<IPropertyManagerPageLabel>(analysis, kToleranceLabelId, label,
-                                                                   L"Tolerance (+/-)", kLeft, kVisibleOnly, L"");
-    m_iZeroRange = AddGroupControl<IPropertyManagerPageNumberbox>(
-        analysis, kZeroRangeId, number, L"Zero range tolerance", kLeft, kVisibleOnly,
-        L"All distances within this value will be coloured in green.");
-    SetNumberRange(m_iZeroRange, swNumberBox_Length, 0, kNumberBoxMaximum, kToleranceIncrement, m_ZeroRangeTolerance);
-    m_iApply =
-        AddGroupControl<IPropertyManagerPageButton>(analysis, kApplyButtonId, button, L"Apply", kIndent, kVisibleOnly,
-                                                    L"Recalculate the colour deviation map with the zero range value");
-    m_iDeviationLabel =
-        AddGroupControl<IPropertyManagerPageLabel>(analysis, kValueLabelId, label, L"", kLeft, kVisibleEnabled, L"");
-    m_iInspectionBar = AddGroupControl<IPropertyManagerPageBitmap>(
-        analysis, kInspectionBarId, swControlType_Bitmap, L"Inspection bar", kLeft, kVisibleOnly, L"Colour map");
-    if (m_iInspectionBar)
-    {
-        m_InspectionBarMask = WriteInspectionBarMask(m_pAddin);
-        RefreshInspectionBar();
-    }
-    m_iScaleLabel =
-        AddGroupControl<IPropertyManagerPageLabel>(analysis, kValueLabelId, label, L"", kIndent, kVisibleOnly, L"");
-    m_iEditColours = AddGroupControl<IPropertyManagerPageButton>(analysis, kEditColoursButtonId, button,
-                                                                 L"Edit colours ...", kIndent, kVisibleEnabled,
-                                                                 L"Customise the colours representing the deviations");
-}
-
-void CPMPFitSurfacePage::RefreshInspectionBar() { ShowInspectionBar(m_pAddin, m_iInspectionBar, m_InspectionBarMask); }
-
-void CPMPFitSurfacePage::UpdateScaleText()
-{
-    if (m_iScaleLabel)
-        m_iScaleLabel->put_Caption(
-            CComBSTR(DeviationRangeText(ActiveController(), m_ZeroRangeTolerance, m_RangeFactor).c_str()));
+    stDeviationDisplayLayout layout;
+    layout.toleranceLabelId = kToleranceLabelId;
+    layout.toleranceId = kZeroRangeId;
+    layout.applyId = kApplyButtonId;
+    layout.inToleranceId = kValueLabelId;
+    layout.barId = kInspectionBarId;
+    layout.rangeId = kValueLabelId;
+    layout.editColoursId = kEditColoursButtonId;
+    layout.options = kVisibleOnly;
+    layout.inToleranceOptions = kVisibleEnabled;
+    m_Display.AddControls(analysis, layout, m_pAddin, m_ZeroRangeTolerance);
 }
 
 fitsurface::stFitSurfaceSettings CPMPFitSurfacePage::ReadSettings() const
@@ -190,7 +167,7 @@ HRESULT CPMPFitSurfacePage::OnTextboxChanged(long id, BSTR text)
     if (OnSelectionTextboxChanged(id, text ? std::wstring(text) : std::wstring()))
         Redraw();
     else if (id == kZeroRangeId)
-        SetControlEnabled(m_iApply, true);
+        SetControlEnabled(m_Display.apply, true);
     return E_NOTIMPL;
 }
 
@@ -199,7 +176,7 @@ HRESULT CPMPFitSurfacePage::OnNumberboxChanged(long id, double value)
     if (OnSelectionNumberboxChanged(id, value))
         Redraw();
     else if (id == kZeroRangeId)
-        SetControlEnabled(m_iApply, true);
+        SetControlEnabled(m_Display.apply, true);
     return E_NOTIMPL;
 }
 
@@ -213,20 +190,20 @@ HRESULT CPMPFitSurfacePage::OnSliderTrackingCompleted(long id, double)
 HRESULT CPMPFitSurfacePage::Apply()
 {
     double value = m_ZeroRangeTolerance;
-    if (m_iZeroRange)
-        m_iZeroRange->get_Value(&value);
+    if (m_Display.tolerance)
+        m_Display.tolerance->get_Value(&value);
     // A zero or negative band would give the colour scale no range to blend over.
     if (!(value >= kMinimumZeroRangeTolerance))
     {
         value = kMinimumZeroRangeTolerance;
-        if (m_iZeroRange)
-            m_iZeroRange->put_Value(value);
+        if (m_Display.tolerance)
+            m_Display.tolerance->put_Value(value);
     }
     if (!ActiveModel())
         return E_NOTIMPL;
     m_ZeroRangeTolerance = static_cast<float>(value);
-    SetControlEnabled(m_iApply, false);
-    UpdateScaleText();
+    SetControlEnabled(m_Display.apply, false);
+    m_Display.ShowRange(ActiveController(), m_ZeroRangeTolerance);
     m_bDeviationUpToDate = false;
     SetDeviationShown(m_bDeviationShown, true);
     return S_OK;
@@ -236,8 +213,8 @@ HRESULT CPMPFitSurfacePage::EditColours()
 {
     if (!EditDeviationColours(m_pAddin))
         return S_OK;
-    RefreshInspectionBar();
-    SetControlEnabled(m_iInspectionBar, false);
-    SetControlEnabled(m_iInspectionBar, true);
+    m_Display.RefreshBar();
+    SetControlEnabled(m_Display.bar, false);
+    SetControlEnabled(m_Display.bar, true);
     return Apply();
 }

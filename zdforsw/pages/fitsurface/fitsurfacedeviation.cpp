@@ -1,6 +1,7 @@
 // The Fit Surface page's deviation map: the scan's selected vertices coloured by their distance
 // to the preview mesh, the switch that shows it, and the analysis controls that go with it.
 #include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdforswapp.h"
 #include "zdforsw/pages/fitsurface/cpmpfitsurfacepage.h"
@@ -21,10 +22,10 @@ std::uint32_t CPMPFitSurfacePage::ComputeDeviation(double tolerance)
     evaluator.Evaluate(m_PreviewMesh, kEvaluatorCellSize, false, kEvaluatorDepth);
     const cMeshDeviationReference reference(evaluator);
     const stDeviationSummary summary =
-        ComputeFittedDeviation(*scan->GetMesh(), reference, tolerance, m_RangeFactor, eDeviationVertices::SelectedOnly,
-                               theApp.m_ColourScheme, m_DeviationChunks);
-    if (m_iDeviationLabel)
-        m_iDeviationLabel->put_Caption(CComBSTR(FormatDeviationSummary(summary.percentage).c_str()));
+        ComputeFittedDeviation(*scan->GetMesh(), reference, tolerance, kDeviationRangeFactor,
+                               eDeviationVertices::SelectedOnly, theApp.m_ColourScheme, m_DeviationChunks);
+    if (m_Display.inTolerance)
+        m_Display.inTolerance->put_Caption(CComBSTR(FormatDeviationSummary(summary.percentage).c_str()));
     m_bDeviationUpToDate = true;
     scan->InvalidateStatus();
     scan->HasSelection();
@@ -64,10 +65,10 @@ void CPMPFitSurfacePage::ShowDeviationControls(bool on)
         if (shown)
             generic->put_Visible(state);
     };
-    set(m_iToleranceLabel, true, false);
-    set(m_iZeroRange, true, false);
-    set(m_iInspectionBar, false, true);
-    set(m_iDeviationLabel, false, true);
-    set(m_iScaleLabel, true, true);
-    set(m_iEditColours, true, true);
+    set(m_Display.toleranceLabel, true, false);
+    set(m_Display.tolerance, true, false);
+    set(m_Display.bar, false, true);
+    set(m_Display.inTolerance, false, true);
+    set(m_Display.range, true, true);
+    set(m_Display.editColours, true, true);
 }

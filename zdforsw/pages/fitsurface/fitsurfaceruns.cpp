@@ -129,9 +129,9 @@ void CPMPFitSurfacePage::FindBestUV()
         ClearPreviewMesh();
     }
     m_ZeroRangeTolerance = target;
-    if (m_iZeroRange)
-        m_iZeroRange->put_Value(m_ZeroRangeTolerance);
-    UpdateScaleText();
+    if (m_Display.tolerance)
+        m_Display.tolerance->put_Value(m_ZeroRangeTolerance);
+    m_Display.ShowRange(ActiveController(), m_ZeroRangeTolerance);
     if (m_bDeviationShown)
     {
         m_bDeviationUpToDate = false;

@@ -18,6 +18,7 @@
 #include "platform/host/documents/imodeldoc.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/common/tzdcomclass.h"
+#include "zdforsw/pages/deviationdisplay.h"
 #include "zdforsw/pages/izdpage.h"
 
 #include <cstdint>
@@ -133,8 +134,6 @@ private:
     // date; every operation starts with them, so that a preview never copies the map's colours.
     void GiveBackScanColours();
     void RestoreScan(bool visible);
-    void UpdateRangeLabel(IZDDocument* controller);
-    void RefreshInspectionBar(bool writeMask);
     void EnableDecimation();
 
     CComPtr<IModelDoc2> GetActiveModel() const;
@@ -145,14 +144,12 @@ private:
     double ReadNumber(IPropertyManagerPageNumberbox* box) const;
 
     std::wstring m_Title;
-    std::wstring m_strMaskImageFile;
     bool m_bScaleChanged = false;
     std::vector<DeviationChunk> m_DeviationBatches;
     bool m_bActive = false;
     bool m_bDeviationCurrent = false;
     bool m_bDeviationShown = false;
     double m_dTolerance = static_cast<float>(5e-05);
-    double m_dRangeFactor = 5.0;
     CComPtr<IPropertyManagerPageGroup> m_pGroupPolygonReduction, m_pGroupReduceNoise, m_pGroupUnroll, m_pGroupScale,
         m_pGroupAnalysis, m_pGroupOptions;
     CComPtr<IPropertyManagerPageLabel> m_pLabelStartCount, m_pLabelNewCount;
@@ -164,10 +161,8 @@ private:
     CComPtr<IPropertyManagerPageLabel> m_pLabelScale, m_pLabelScaleX, m_pLabelScaleY, m_pLabelScaleZ;
     CComPtr<IPropertyManagerPageNumberbox> m_pNumberScale, m_pNumberScaleX, m_pNumberScaleY, m_pNumberScaleZ;
     CComPtr<IPropertyManagerPageCheckbox> m_pCheckNonUniform, m_pCheckDeviation;
-    CComPtr<IPropertyManagerPageLabel> m_pLabelTolerance, m_pLabelRange, m_pLabelInTolerance;
-    CComPtr<IPropertyManagerPageNumberbox> m_pNumberTolerance;
-    CComPtr<IPropertyManagerPageButton> m_pButtonApply, m_pButtonEditColours;
-    CComPtr<IPropertyManagerPageBitmap> m_pBitmapInspectionBar;
+    // The tolerance, Apply, the share in tolerance, the bar with its range and Edit colours.
+    cDeviationDisplay m_Display;
     CComPtr<IPropertyManagerPageCheckbox> m_pCheckSeparateFeature;
     std::unique_ptr<cMeshObject> m_pPreview;
     std::int32_t m_nMode = ModeDecimate;

@@ -11,7 +11,6 @@
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/common/izddocument.h"
 #include "zdforsw/dialogs/ccomparecolorsdialog.h"
-#include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
 
 namespace
@@ -52,8 +51,7 @@ HRESULT CPMPDecimatePage::AfterActivation()
     SetChecked(m_pCheckDeviation, false);
     IZDDocument* controller = GetActiveController();
     m_dTolerance = static_cast<float>(1e-05);
-    m_dRangeFactor = kPreviewRangeFactor;
-    SetValue(m_pNumberTolerance, m_dTolerance);
+    SetValue(m_Display.tolerance, m_dTolerance);
     const std::uint32_t n = ScanTriangleCount();
     DropPreview();
 
@@ -63,9 +61,9 @@ HRESULT CPMPDecimatePage::AfterActivation()
     SetValue(m_pNumberTriangles, n / 2);
     SetValue(m_pNumberPercent, 50.0);
     EnableDecimation();
-    UpdateRangeLabel(controller);
-    SetCaption(m_pLabelInTolerance, L"");
-    RefreshInspectionBar(false);
+    m_Display.ShowRange(controller, m_dTolerance);
+    SetCaption(m_Display.inTolerance, L"");
+    m_Display.RefreshBar();
     ShowAnalysisControls(m_bDeviationShown);
 
     ShowGroup(m_pGroupPolygonReduction, m_nMode == ModeDecimate);
@@ -130,7 +128,7 @@ HRESULT CPMPDecimatePage::OnNumberboxChanged(long id, double)
     }
     case kIdTolerance:
         // The host reports edits of a number box here: a new tolerance waits for Apply.
-        SetControlEnabled(m_pButtonApply.p, true);
+        SetControlEnabled(m_Display.apply.p, true);
         break;
     default:
         break;
@@ -141,7 +139,7 @@ HRESULT CPMPDecimatePage::OnNumberboxChanged(long id, double)
 HRESULT CPMPDecimatePage::OnTextboxChanged(long id, BSTR)
 {
     if (id == kIdTolerance)
-        SetControlEnabled(m_pButtonApply.p, true);
+        SetControlEnabled(m_Display.apply.p, true);
     return E_NOTIMPL;
 }
 
@@ -238,15 +236,15 @@ HRESULT CPMPDecimatePage::OnPreview(VARIANT_BOOL*)
 HRESULT CPMPDecimatePage::ApplyTolerance()
 {
     // 0 counts as too small as well: a zero tolerance searches nothing and finds no vertex.
-    const double typed = ReadNumber(m_pNumberTolerance);
+    const double typed = ReadNumber(m_Display.tolerance);
     const double value = UsableTolerance(typed);
     if (value != typed)
-        SetValue(m_pNumberTolerance, value);
+        SetValue(m_Display.tolerance, value);
     if (!GetActiveModel())
         return E_NOTIMPL;
     m_dTolerance = static_cast<float>(value);
-    SetControlEnabled(m_pButtonApply.p, false);
-    UpdateRangeLabel(GetActiveController());
+    SetControlEnabled(m_Display.apply.p, false);
+    m_Display.ShowRange(GetActiveController(), m_dTolerance);
     m_bDeviationCurrent = false;
     SetDeviationShown(m_bDeviationShown, true);
     return S_OK;
@@ -268,9 +266,9 @@ HRESULT CPMPDecimatePage::EditColours()
     }
     if (GetAddin())
         GetAddin()->FillDeviationColourBar();
-    RefreshInspectionBar(false);
-    SetControlEnabled(m_pBitmapInspectionBar.p, false);
-    SetControlEnabled(m_pBitmapInspectionBar.p, true);
+    m_Display.RefreshBar();
+    SetControlEnabled(m_Display.bar.p, false);
+    SetControlEnabled(m_Display.bar.p, true);
     theApp.m_ColourScheme.SaveToSettings(*theApp.GetSettings());
     ApplyTolerance();
     return S_OK;
@@ -281,12 +279,6 @@ HRESULT CPMPDecimatePage::OnHelp(VARIANT_BOOL* handled)
     static constexpr const wchar_t* kTopics[] = {L"decimation", L"smooth", L"unrollmesh", L"scalemesh"};
     const std::int32_t mode = m_nMode >= ModeDecimate && m_nMode <= ModeScale ? m_nMode : ModeDecimate;
     return OpenOnlineHelp(kTopics[mode], handled);
-}
-
-void CPMPDecimatePage::UpdateRangeLabel(IZDDocument* controller)
-{
-    if (m_pLabelRange)
-        m_pLabelRange->put_Caption(CComBSTR(DeviationRangeText(controller, m_dTolerance, m_dRangeFactor).c_str()));
 }
 
 CComPtr<IModelDoc2> CPMPDecimatePage::GetActiveModel() const

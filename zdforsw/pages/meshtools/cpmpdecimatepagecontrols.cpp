@@ -6,7 +6,6 @@
 #include "pagegeometry/meshtools/scalemesh.h"
 #include "render/scene/sceneobjectdraw.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/common/textarray.h"
 #include "zdforsw/pages/pagecontrolstate.h"
@@ -16,7 +15,6 @@ namespace
 
 constexpr long kVisibleEnabled = 3, kVisibleOnly = 1;
 constexpr short kLeft = swControlAlign_LeftEdge, kIndent = swControlAlign_Indent;
-constexpr std::uint32_t kBarResource = 210, kBarMaskResource = 211;
 constexpr float kNavigationPointSize = 3.5f;
 
 void SetRange(IPropertyManagerPageNumberbox* box, long units, double minimum, double maximum, double step)
@@ -149,52 +147,21 @@ void CPMPDecimatePage::AddControls()
     m_pCheckDeviation = AddGroupControl<IPropertyManagerPageCheckbox>(
         analysis, kIdShowDeviation, swControlType_Checkbox, L"Deviation of original mesh", kLeft, kVisibleEnabled,
         L"A coloured deviation of original mesh to the new decimated mesh");
-    m_pLabelTolerance = AddGroupControl<IPropertyManagerPageLabel>(analysis, kIdToleranceLabel, swControlType_Label,
-                                                                   L"Tolerance (+/-)", kLeft, kVisibleOnly, L"");
-    m_pNumberTolerance = AddGroupControl<IPropertyManagerPageNumberbox>(
-        analysis, kIdTolerance, swControlType_Numberbox, L"Zero range tolerance", kLeft, kVisibleOnly,
-        L"All distances within this value will be coloured in green.");
-    SetRange(m_pNumberTolerance, swNumberBox_Length, 0.0, 1e8, 1e-05);
-    SetValue(m_pNumberTolerance, m_dTolerance);
-    m_pButtonApply = AddGroupControl<IPropertyManagerPageButton>(
-        analysis, kIdApply, swControlType_Button, L"Apply", kIndent, kVisibleOnly,
-        L"Recalculate the colour deviation map with the zero range value");
-    m_pLabelInTolerance = AddGroupControl<IPropertyManagerPageLabel>(analysis, kIdValueLabel, swControlType_Label, L"",
-                                                                     kLeft, kVisibleOnly, L"");
-    m_pBitmapInspectionBar = AddGroupControl<IPropertyManagerPageBitmap>(
-        analysis, kIdBar, swControlType_Bitmap, L"Inspection bar", kLeft, kVisibleOnly, L"Colour map");
-    RefreshInspectionBar(true);
-    m_pLabelRange = AddGroupControl<IPropertyManagerPageLabel>(analysis, kIdValueLabel, swControlType_Label, L"",
-                                                               kIndent, kVisibleOnly, L"");
-    m_pButtonEditColours = AddGroupControl<IPropertyManagerPageButton>(
-        analysis, kIdEditColours, swControlType_Button, L"Edit colours ...", kIndent, kVisibleEnabled,
-        L"Customise the colours representing the deviations");
+    stDeviationDisplayLayout layout;
+    layout.toleranceLabelId = kIdToleranceLabel;
+    layout.toleranceId = kIdTolerance;
+    layout.applyId = kIdApply;
+    layout.inToleranceId = kIdValueLabel;
+    layout.barId = kIdBar;
+    layout.rangeId = kIdValueLabel;
+    layout.editColoursId = kIdEditColours;
+    layout.options = kVisibleOnly;
+    layout.inToleranceOptions = kVisibleOnly;
+    m_Display.AddControls(analysis, layout, GetAddin(), m_dTolerance);
 
     m_pCheckSeparateFeature = AddGroupControl<IPropertyManagerPageCheckbox>(
         m_pGroupOptions, kIdSeparateFeature, swControlType_Checkbox, L"Create as separate feature", kLeft,
         kVisibleEnabled, L"The resulting mesh will be created as a separate entity in the features tree");
-}
-
-void CPMPDecimatePage::RefreshInspectionBar(bool writeMask)
-{
-    CBitmapHandler* handler = GetAddin() ? GetAddin()->GetBitmapHandler() : nullptr;
-    if (!handler || !m_pBitmapInspectionBar)
-        return;
-    CComBSTR image;
-    if (!GetAddin()->GetColourBar() || FAILED(handler->CreateBitmapFileFromImage(GetAddin()->GetColourBar(), &image)) ||
-        !image)
-    {
-        image.Empty();
-        handler->CreateBitmapFileFromResource(kBarResource, 1.0, &image);
-    }
-    if (writeMask)
-    {
-        CComBSTR mask;
-        handler->CreateBitmapFileFromResource(kBarMaskResource, 1.0, &mask);
-        m_strMaskImageFile = mask ? std::wstring(mask) : std::wstring();
-    }
-    VARIANT_BOOL ignored = VARIANT_FALSE;
-    m_pBitmapInspectionBar->SetBitmapByName(image, CComBSTR(m_strMaskImageFile.c_str()), &ignored);
 }
 
 void CPMPDecimatePage::ShowInMode(const std::wstring& title)
@@ -210,13 +177,11 @@ void CPMPDecimatePage::ReleasePage()
     const auto release = [](auto&... controls) { (controls.Release(), ...); };
     release(m_pGroupPolygonReduction, m_pGroupReduceNoise, m_pGroupUnroll, m_pGroupScale, m_pGroupAnalysis,
             m_pGroupOptions);
-    release(m_pLabelStartCount, m_pLabelNewCount, m_pLabelScale, m_pLabelScaleX, m_pLabelScaleY, m_pLabelScaleZ,
-            m_pLabelTolerance, m_pLabelRange, m_pLabelInTolerance);
-    release(m_pNumberTriangles, m_pNumberPercent, m_pNumberScale, m_pNumberScaleX, m_pNumberScaleY, m_pNumberScaleZ,
-            m_pNumberTolerance);
+    release(m_pLabelStartCount, m_pLabelNewCount, m_pLabelScale, m_pLabelScaleX, m_pLabelScaleY, m_pLabelScaleZ);
+    release(m_pNumberTriangles, m_pNumberPercent, m_pNumberScale, m_pNumberScaleX, m_pNumberScaleY, m_pNumberScaleZ);
     release(m_pCheckSelectionOnly, m_pCheckBoundary, m_pCheckNonUniform, m_pCheckDeviation, m_pCheckSeparateFeature);
-    release(m_pButtonDecimatePreview, m_pButtonApply, m_pButtonEditColours, m_pSliderIterations, m_pSelectCylinder,
-            m_pBitmapInspectionBar);
+    release(m_pButtonDecimatePreview, m_pSliderIterations, m_pSelectCylinder);
+    m_Display.Release();
     IZDPage::ReleasePage();
 }
 
@@ -228,16 +193,16 @@ void CPMPDecimatePage::ClosePage()
 
 void CPMPDecimatePage::ShowAnalysisControls(bool show)
 {
-    SetControlEnabled(m_pLabelTolerance.p, show);
-    SetControlEnabled(m_pNumberTolerance.p, show);
-    SetControlVisible(m_pBitmapInspectionBar.p, show);
-    for (IPropertyManagerPageLabel* label : {m_pLabelRange.p, m_pLabelInTolerance.p})
+    SetControlEnabled(m_Display.toleranceLabel.p, show);
+    SetControlEnabled(m_Display.tolerance.p, show);
+    SetControlVisible(m_Display.bar.p, show);
+    for (IPropertyManagerPageLabel* label : {m_Display.range.p, m_Display.inTolerance.p})
     {
         SetControlEnabled(label, show);
         SetControlVisible(label, show);
     }
-    SetControlEnabled(m_pButtonEditColours.p, show);
-    SetControlVisible(m_pButtonEditColours.p, show);
+    SetControlEnabled(m_Display.editColours.p, show);
+    SetControlVisible(m_Display.editColours.p, show);
 }
 
 void CPMPDecimatePage::SetNonUniformScale(bool nonUniform)

@@ -219,8 +219,8 @@ void CPMPDecimatePage::ComputeDeviationColours(double tolerance)
                                                                         theApp.m_ColourScheme, m_DeviationBatches);
             scan->InvalidateStatus();
             scan->HasSelection();
-            if (m_pLabelInTolerance)
-                m_pLabelInTolerance->put_Caption(CComBSTR(InToleranceText(summary.percentage).c_str()));
+            if (m_Display.inTolerance)
+                m_Display.inTolerance->put_Caption(CComBSTR(InToleranceText(summary.percentage).c_str()));
         }
     }
     m_bDeviationCurrent = true;

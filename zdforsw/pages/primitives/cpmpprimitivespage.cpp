@@ -119,14 +119,13 @@ HRESULT CPMPPrimitivesPage::AfterActivation()
     IZDDocument* controller = ActiveController();
 
     m_Tolerance = kDefaultTolerance;
-    m_RangeFactor = kRangeFactor;
     double stored = 0;
     if (theApp.GetSettings()->GetDouble(kPreferences, kTolerancePreference, stored) && stored >= kMinimumTolerance)
         m_Tolerance = stored;
-    if (m_iTolerance)
-        m_iTolerance->put_Value(m_Tolerance);
-    UpdateRangeCaption();
-    RefreshInspectionBar(false);
+    if (m_Display.tolerance)
+        m_Display.tolerance->put_Value(m_Tolerance);
+    m_Display.ShowRange(ActiveController(), m_Tolerance);
+    m_Display.RefreshBar();
     ShowDeviationControls(false);
 
     // From a kind of its own to 0, so that every control takes the kind-0 state.

@@ -36,6 +36,7 @@
 #include "platform/host/geometry/interfaces/ibody2.h"
 #include "primitives/shapes/zdsurface.h"
 #include "zdforsw/common/tzdcomclass.h"
+#include "zdforsw/pages/deviationdisplay.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/swdocument/hostreferenceplanes.h"
 
@@ -85,7 +86,6 @@ public:
     static constexpr long kPageOptions = 2; // Cancel alone: the page has no OK button
     // The single-precision 5e-05 widened, as the preference has always stored it.
     static constexpr double kDefaultTolerance = static_cast<float>(5e-05);
-    static constexpr double kRangeFactor = 5.0;
     // The smallest tolerance: at zero the colour scale has no band and its blend divides by zero.
     static constexpr double kMinimumTolerance = 1e-07;
     static constexpr std::uint32_t kWarningColour = 0x80FFFF;
@@ -185,8 +185,6 @@ private:
     void AddControls();
     void AddPrimitiveControls(IPropertyManagerPageGroup* group);
     void AddAnalysisControls(IPropertyManagerPageGroup* group);
-    void RefreshInspectionBar(bool writeMask);
-    void UpdateRangeCaption();
     void ApplyControlStates(const stPrimitiveControlStates& states);
     HRESULT Apply();
     void EditColours();
@@ -216,7 +214,6 @@ private:
     std::int32_t m_Kind = PrimitiveNone;
     std::int32_t m_DragStrength = kDefaultDragStrength;
     double m_Tolerance = kDefaultTolerance;
-    double m_RangeFactor = kRangeFactor;
     bool m_bDeviationShown = false;
     bool m_bDeviationUpToDate = false;
     bool m_bConstrained = false;
@@ -232,19 +229,17 @@ private:
     std::uint32_t m_LastPickColour = 0;
     std::vector<DeviationChunk> m_DeviationChunks;
     CComVariant m_SavedSelectionFilters;
-    std::wstring m_InspectionBarMask;
 
     CComPtr<IPropertyManagerPageGroup> m_iGroupSelection, m_iGroupPrimitives, m_iGroupAnalysis;
     CComPtr<IPropertyManagerPageBitmapButton> m_iKindButtons[5];
     CComPtr<IPropertyManagerPageLabel> m_iFineAdjustLabel, m_iDragStrengthLabel, m_iRotationLabel, m_iOffsetLabel;
     CComPtr<IPropertyManagerPageSlider> m_iDragStrength;
     CComPtr<IPropertyManagerPageNumberbox> m_iRotation[3], m_iOffset;
-    CComPtr<IPropertyManagerPageButton> m_iRebuild, m_iCreate, m_iApply, m_iEditColours;
+    CComPtr<IPropertyManagerPageButton> m_iRebuild, m_iCreate;
     CComPtr<IPropertyManagerPageLabel> m_iWarning, m_iConstrainLabel, m_iCreateCaption;
     CComPtr<IPropertyManagerPageSelectionbox> m_iConstrainBox;
     CComPtr<IPropertyManagerPageCheckbox> m_iCoincident, m_iGroupInFolder, m_iDeviation;
     CComPtr<IPropertyManagerPageOption> m_iReferenceOnly, m_iSurface, m_iSolid;
-    CComPtr<IPropertyManagerPageLabel> m_iToleranceLabel, m_iSummaryLabel, m_iRangeLabel;
-    CComPtr<IPropertyManagerPageNumberbox> m_iTolerance;
-    CComPtr<IPropertyManagerPageBitmap> m_iInspectionBar;
+    // The tolerance, Apply, the summary, the bar with its range and Edit colours.
+    cDeviationDisplay m_Display;
 };

@@ -66,20 +66,20 @@ HRESULT CPMPPrimitivesPage::OnButtonPress(long id)
 
 HRESULT CPMPPrimitivesPage::Apply()
 {
-    double value = ReadNumber(m_iTolerance);
+    double value = ReadNumber(m_Display.tolerance);
     // Zero would leave the colour scale without a band (a 0/0 blend); negatives mean nothing.
     if (!(value >= kMinimumTolerance))
     {
         value = kMinimumTolerance;
-        if (m_iTolerance)
-            m_iTolerance->put_Value(value);
+        if (m_Display.tolerance)
+            m_Display.tolerance->put_Value(value);
     }
     if (!ActiveModel())
         return E_NOTIMPL;
     m_Tolerance = static_cast<float>(value);
     theApp.GetSettings()->SetDouble(kPreferences, L"PrimitivesCompareTolerance", m_Tolerance);
-    SetEnabled(m_iApply, false);
-    UpdateRangeCaption();
+    SetEnabled(m_Display.apply, false);
+    m_Display.ShowRange(ActiveController(), m_Tolerance);
     m_bDeviationUpToDate = false;
     SetDeviationShown(m_bDeviationShown, true);
     return S_OK;
@@ -89,9 +89,9 @@ void CPMPPrimitivesPage::EditColours()
 {
     if (!EditDeviationColours(m_pAddin))
         return;
-    RefreshInspectionBar(false);
-    SetEnabled(m_iInspectionBar, false);
-    SetEnabled(m_iInspectionBar, true);
+    m_Display.RefreshBar();
+    SetEnabled(m_Display.bar, false);
+    SetEnabled(m_Display.bar, true);
     Apply();
 }
 
@@ -167,7 +167,7 @@ HRESULT CPMPPrimitivesPage::OnNumberboxChanged(long id, double value)
     if (id == kRotationXId || id == kRotationYId || id == kRotationZId || id == kOffsetId)
         ApplyFineAdjustment();
     else if (id == kToleranceBoxId)
-        SetEnabled(m_iApply, true);
+        SetEnabled(m_Display.apply, true);
     return E_NOTIMPL;
 }
 
@@ -176,7 +176,7 @@ HRESULT CPMPPrimitivesPage::OnTextboxChanged(long id, BSTR text)
     if (OnSelectionTextboxChanged(id, text ? std::wstring(text) : std::wstring()))
         Redraw();
     else if (id == kToleranceBoxId)
-        SetEnabled(m_iApply, true);
+        SetEnabled(m_Display.apply, true);
     return E_NOTIMPL;
 }
 

@@ -3,9 +3,7 @@
 // that show and enable them for the current kind.
 #include "appservices/localise.h"
 #include "primitives/shapes/zdplane.h"
-#include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/common/izdaddinservices.h"
-#include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/pagecontrolstate.h"
 #include "zdforsw/pages/primitives/cpmpprimitivespage.h"
 #include "zdforsw/swdocument/hostarrays.h"
@@ -20,8 +18,6 @@ constexpr long kGroupVisible = 4;
 constexpr long kGroupVisibleExpanded = 12;
 constexpr short kLeft = swControlAlign_LeftEdge;
 constexpr short kIndent = swControlAlign_Indent;
-constexpr std::uint32_t kInspectionBarFallback = 210;
-constexpr std::uint32_t kInspectionBarMask = 211;
 constexpr double kBoxMinimum = -100000;
 constexpr double kBoxMaximum = 100000000;
 constexpr double kTenthDegree = 0.0017453292519943296;
@@ -153,54 +149,17 @@ void CPMPPrimitivesPage::AddAnalysisControls(IPropertyManagerPageGroup* group)
     m_iDeviation = AddGroupControl<IPropertyManagerPageCheckbox>(
         group, kDeviationCheckId, swControlType_Checkbox, L"Deviation", kLeft, kVisibleEnabled,
         L"A coloured deviation of the resulted surface from the reference mesh");
-    m_iToleranceLabel = AddGroupControl<IPropertyManagerPageLabel>(group, kToleranceLabelId, swControlType_Label,
-                                                                   L"Tolerance (+/-)", kLeft, kVisible, L"");
-    m_iTolerance = AddGroupControl<IPropertyManagerPageNumberbox>(
-        group, kToleranceBoxId, swControlType_Numberbox, L"Zero range tolerance", kLeft, kVisible,
-        L"All distances within this value will be coloured in green.");
-    SetRange(m_iTolerance, swNumberBox_Length, 0, kLengthStep, m_Tolerance);
-    m_iApply =
-        AddGroupControl<IPropertyManagerPageButton>(group, kApplyId, swControlType_Button, L"Apply", kIndent, kVisible,
-                                                    L"Recalculate the colour deviation map with the zero range value");
-    m_iSummaryLabel = AddGroupControl<IPropertyManagerPageLabel>(group, kAnalysisLabelId, swControlType_Label, L"",
-                                                                 kLeft, kVisibleEnabled, L"");
-    m_iInspectionBar = AddGroupControl<IPropertyManagerPageBitmap>(group, kInspectionBarId, swControlType_Bitmap,
-                                                                   L"Inspection bar", kLeft, kVisible, L"Colour map");
-    RefreshInspectionBar(true);
-    m_iRangeLabel = AddGroupControl<IPropertyManagerPageLabel>(group, kAnalysisLabelId, swControlType_Label, L"",
-                                                               kIndent, kVisible, L"");
-    m_iEditColours = AddGroupControl<IPropertyManagerPageButton>(group, kEditColoursId, swControlType_Button,
-                                                                 L"Edit colours ...", kIndent, kVisibleEnabled,
-                                                                 L"Customise the colours representing the deviations");
-}
-
-void CPMPPrimitivesPage::RefreshInspectionBar(bool writeMask)
-{
-    CBitmapHandler* handler = m_pAddin ? m_pAddin->GetBitmapHandler() : nullptr;
-    if (!handler || !m_iInspectionBar)
-        return;
-    CComBSTR image;
-    if (!m_pAddin->GetColourBar() || FAILED(handler->CreateBitmapFileFromImage(m_pAddin->GetColourBar(), &image)) ||
-        !image)
-    {
-        image.Empty();
-        handler->CreateBitmapFileFromResource(kInspectionBarFallback, 1.0, &image);
-    }
-    if (writeMask)
-    {
-        CComBSTR mask;
-        handler->CreateBitmapFileFromResource(kInspectionBarMask, 1.0, &mask);
-        m_InspectionBarMask = mask ? std::wstring(mask) : std::wstring();
-    }
-    VARIANT_BOOL ignored = VARIANT_FALSE;
-    m_iInspectionBar->SetBitmapByName(image, CComBSTR(m_InspectionBarMask.c_str()), &ignored);
-}
-
-void CPMPPrimitivesPage::UpdateRangeCaption()
-{
-    if (m_iRangeLabel)
-        m_iRangeLabel->put_Caption(
-            CComBSTR(DeviationRangeText(ActiveController(), m_Tolerance, m_RangeFactor).c_str()));
+    stDeviationDisplayLayout layout;
+    layout.toleranceLabelId = kToleranceLabelId;
+    layout.toleranceId = kToleranceBoxId;
+    layout.applyId = kApplyId;
+    layout.inToleranceId = kAnalysisLabelId;
+    layout.barId = kInspectionBarId;
+    layout.rangeId = kAnalysisLabelId;
+    layout.editColoursId = kEditColoursId;
+    layout.options = kVisible;
+    layout.inToleranceOptions = kVisibleEnabled;
+    m_Display.AddControls(group, layout, m_pAddin, m_Tolerance);
 }
 
 void CPMPPrimitivesPage::SetPrimitiveKind(std::int32_t kind)
@@ -256,11 +215,11 @@ void CPMPPrimitivesPage::ApplyControlStates(const stPrimitiveControlStates& stat
 
 void CPMPPrimitivesPage::ShowDeviationControls(bool shown)
 {
-    SetControlEnabled(m_iToleranceLabel, shown);
-    SetControlEnabled(m_iTolerance, shown);
-    SetControlVisible(m_iSummaryLabel, shown);
-    SetControlVisible(m_iInspectionBar, shown);
-    for (IUnknown* control : {static_cast<IUnknown*>(m_iRangeLabel), static_cast<IUnknown*>(m_iEditColours)})
+    SetControlEnabled(m_Display.toleranceLabel, shown);
+    SetControlEnabled(m_Display.tolerance, shown);
+    SetControlVisible(m_Display.inTolerance, shown);
+    SetControlVisible(m_Display.bar, shown);
+    for (IUnknown* control : {static_cast<IUnknown*>(m_Display.range), static_cast<IUnknown*>(m_Display.editColours)})
     {
         SetControlEnabled(control, shown);
         SetControlVisible(control, shown);

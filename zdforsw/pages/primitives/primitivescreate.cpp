@@ -3,7 +3,6 @@
 // revolved surface or solid, optionally in a folder. Only a creation the host made takes the
 // result and the scan's selection away; a failure keeps both and says so.
 #include "appservices/localise.h"
-#include "platform/host/views/imodelview.h"
 #include "platform/mfc/messagebox.h"
 #include "primitives/shapes/zdcone.h"
 #include "primitives/shapes/zdcylinder.h"
@@ -12,36 +11,9 @@
 #include "scene/cmeshobject.h"
 #include "zdforsw/common/addinmessages.h"
 #include "zdforsw/common/izdaddinservices.h"
+#include "zdforsw/pages/graphicsupdatepause.h"
 #include "zdforsw/pages/primitives/cpmpprimitivespage.h"
 #include "zdforsw/swdocument/primitivereferencegeometry.h"
-
-namespace
-{
-// The view's drawing held while the host builds several features, one repaint at the end.
-class cGraphicsUpdatePause
-{
-public:
-    explicit cGraphicsUpdatePause(IModelDoc2* model)
-    {
-        CComPtr<IDispatch> view;
-        if (model)
-            model->get_ActiveView(&view);
-        m_iView = CComQIPtr<IModelView>(view);
-        if (m_iView)
-            m_iView->put_EnableGraphicsUpdate(VARIANT_FALSE);
-    }
-    ~cGraphicsUpdatePause()
-    {
-        if (m_iView)
-            m_iView->put_EnableGraphicsUpdate(VARIANT_TRUE);
-    }
-    cGraphicsUpdatePause(const cGraphicsUpdatePause&) = delete;
-    cGraphicsUpdatePause& operator=(const cGraphicsUpdatePause&) = delete;
-
-private:
-    CComPtr<IModelView> m_iView;
-};
-} // namespace
 
 bool CPMPPrimitivesPage::CreateShapeInHost(ZD_Surface& shape, bool surface, bool solid, bool group)
 {

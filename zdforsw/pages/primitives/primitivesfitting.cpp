@@ -7,6 +7,7 @@
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "pagegeometry/primitives/symmetryplaneadjustment.h"
 #include "platform/host/features/ifeature.h"
 #include "platform/host/geometry/interfaces/imodeler.h"
@@ -391,16 +392,16 @@ void CPMPPrimitivesPage::ComputeDeviation(double tolerance)
         if (!WaitForSearchTree(*evaluator, kEvaluatorWaitLimit))
             return;
         const cMeshDeviationReference reference(*evaluator, mirror);
-        summary = ComputeFittedDeviation(scan, reference, tolerance, m_RangeFactor, eDeviationVertices::All,
+        summary = ComputeFittedDeviation(scan, reference, tolerance, kDeviationRangeFactor, eDeviationVertices::All,
                                          theApp.m_ColourScheme, m_DeviationChunks);
     }
     else
     {
         const cShapeDeviationReference reference(*m_pResult);
-        summary = ComputeFittedDeviation(scan, reference, tolerance, m_RangeFactor, eDeviationVertices::All,
+        summary = ComputeFittedDeviation(scan, reference, tolerance, kDeviationRangeFactor, eDeviationVertices::All,
                                          theApp.m_ColourScheme, m_DeviationChunks);
     }
-    if (m_iSummaryLabel)
-        m_iSummaryLabel->put_Caption(CComBSTR(FormatDeviationSummary(summary.percentage).c_str()));
+    if (m_Display.inTolerance)
+        m_Display.inTolerance->put_Caption(CComBSTR(FormatDeviationSummary(summary.percentage).c_str()));
     m_bDeviationUpToDate = true;
 }

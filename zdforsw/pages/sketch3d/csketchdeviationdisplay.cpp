@@ -1,5 +1,6 @@
 #include "zdforsw/pages/sketch3d/csketchdeviationdisplay.h"
 
+#include "pagegeometry/deviation/deviationrange.h"
 #include "pagegeometry/deviation/sketchpointcolouring.h"
 #include "primitives/colour/cinspectioncolouring.h"
 #include "scene/cdrawoptions.h"
@@ -46,7 +47,7 @@ std::wstring cSketchDeviationDisplay::RangeText() const
     IZDDocument* document = m_Document();
     if (!document)
         return {};
-    return DeviationRangeText(document, m_Tolerance, RangeFactor);
+    return DeviationRangeText(document, m_Tolerance, kDeviationRangeFactor);
 }
 
 void cSketchDeviationDisplay::OnRealTimeSwitched(bool on, std::vector<cPrimitive>& sketch)

@@ -25,7 +25,6 @@ class cSketchDeviationDisplay
 {
 public:
     static constexpr double DefaultTolerance = 5e-05;
-    static constexpr double RangeFactor = 5.0;
     static constexpr const wchar_t* ToleranceKey = L"Preferences\\Freeform";
     static constexpr const wchar_t* ToleranceName = L"CompareTolerance";
 

@@ -1,21 +1,13 @@
 #include "zdforsw/pages/sketch3d/hostsketchcommit.h"
 
 #include "appservices/cregistrysettings.h"
-#include "platform/host/views/imodelview.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/pages/graphicsupdatepause.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/sketchcoincidence.h"
 
 namespace
 {
-void EnableViewUpdates(IModelDoc2& document, bool on)
-{
-    CComPtr<IDispatch> viewObject;
-    document.get_ActiveView(&viewObject);
-    if (CComQIPtr<IModelView> view(viewObject); view)
-        view->put_EnableGraphicsUpdate(on ? VARIANT_TRUE : VARIANT_FALSE);
-}
-
 // Each entry into the one open sketch, with inference off, then its close points tied.
 void CommitIntoOpenSketch(stHostSketchTarget& target, const std::vector<cPrimitive>& sketch,
                           std::vector<cPrimitive>& refused)
@@ -113,12 +105,13 @@ std::vector<cPrimitive> CommitSketchToHost(stHostSketchTarget& target, const std
     std::vector<cPrimitive> refused;
     if (!target.document || !target.manager)
         return refused;
-    EnableViewUpdates(*target.document, false);
-    if (individual == 0)
-        CommitIntoOpenSketch(target, sketch, refused);
-    else
-        CommitIntoOwnSketches(target, sketch, refused);
-    EnableViewUpdates(*target.document, true);
+    {
+        const cGraphicsUpdatePause pause(target.document);
+        if (individual == 0)
+            CommitIntoOpenSketch(target, sketch, refused);
+        else
+            CommitIntoOwnSketches(target, sketch, refused);
+    }
     target.document->GraphicsRedraw2();
     return refused;
 }

@@ -14,6 +14,7 @@
 #include "platform/host/documents/imodeldoc.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/common/tzdcomclass.h"
+#include "zdforsw/pages/deviationdisplay.h"
 #include "zdforsw/pages/izdpage.h"
 
 #include <cstdint>
@@ -33,7 +34,6 @@ public:
                           kIdBoundary = 30;
     static constexpr long kPageOptions = 259;
     static constexpr long kGroupOptions = 12;
-    static constexpr double kRangeFactor = 5.0;
     // Replaces a negative tolerance.
     static constexpr double kSmallestTolerance = 1e-07;
     // Positions of the runs (decimation, smoothing) are in millimetres.
@@ -107,28 +107,24 @@ private:
     CComPtr<IModelDoc2> GetActiveModel() const;
     IZDDocument* GetActiveController() const;
     void RedrawActiveDocument() const;
-    // The Min/Max label for the page's tolerance in the document's unit (metres without one).
-    void UpdateRangeLabel(IZDDocument* controller);
     std::uint32_t ScanTriangleCount();
     std::uint32_t ReadUnsigned(IPropertyManagerPageNumberbox* box) const;
     void SetNumber(IPropertyManagerPageNumberbox* box, double value) const;
     void SetCaption(IPropertyManagerPageLabel* label, const std::wstring& text) const;
     bool IsChecked(IPropertyManagerPageCheckbox* box) const;
 
-    std::wstring m_BarImageFile;
-    std::wstring m_BarMaskFile;
     std::vector<DeviationChunk> m_Batches;
     bool m_bActive = false;
     bool m_bDeviationComputed = false;
     bool m_bDeviationShown = false;
     double m_Tolerance = static_cast<float>(1e-05);
     CComPtr<IPropertyManagerPageGroup> m_iGroupOptions, m_iGroupReduction, m_iGroupAnalysis, m_iGroupNoise;
-    CComPtr<IPropertyManagerPageLabel> m_iCurrentCount, m_iNewCount, m_iToleranceLabel, m_iInTolerance, m_iMinMax;
-    CComPtr<IPropertyManagerPageNumberbox> m_iTarget, m_iPercentage, m_iToleranceBox;
+    CComPtr<IPropertyManagerPageLabel> m_iCurrentCount, m_iNewCount;
+    CComPtr<IPropertyManagerPageNumberbox> m_iTarget, m_iPercentage;
     CComPtr<IPropertyManagerPageCheckbox> m_iSelectionOnly, m_iBoundary, m_iShowDeviation, m_iSeparateFeature;
     CComPtr<IPropertyManagerPageSlider> m_iIterations;
-    CComPtr<IPropertyManagerPageButton> m_iApply;
-    CComPtr<IPropertyManagerPageBitmap> m_iBar;
+    // The tolerance, Apply, the share in tolerance, and the bar with its range.
+    cDeviationDisplay m_Display;
     std::unique_ptr<cMeshObject> m_pPreview;
     std::int32_t m_Mode = 0;
     // Set by the separate-feature commit until the next activation: the scan stays hidden.

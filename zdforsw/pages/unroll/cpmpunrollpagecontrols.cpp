@@ -6,10 +6,8 @@
 #include "appservices/localisecounts.h"
 #include "pagegeometry/meshtools/decimatemesh.h"
 #include "scene/cmeshobject.h"
-#include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/common/izddocument.h"
-#include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/handlers/cpmphandlers.h"
 #include "zdforsw/pages/pagecontrolstate.h"
 
@@ -19,7 +17,6 @@ namespace
 // Group ids; the class's kGroupOptions are the groups' option bits.
 constexpr long kGroupReduction = 1, kGroupNoise = 3, kGroupAnalysis = 2, kGroupOptionsId = 0;
 constexpr long kVisibleEnabled = 3, kVisibleOnly = 1;
-constexpr std::uint32_t kBarResource = 210, kBarMaskResource = 211;
 
 void SetRange(IPropertyManagerPageNumberbox* box, long units, double minimum, double maximum, double increment)
 {
@@ -102,33 +99,17 @@ void CPMPUnrollPage::AddControls()
     m_iShowDeviation = AddGroupControl<IPropertyManagerPageCheckbox>(
         analysis, kIdShowDeviation, swControlType_Checkbox, L"Deviation of original mesh", 1, kVisibleEnabled,
         L"A coloured deviation of original mesh to the new decimated mesh");
-    m_iToleranceLabel = AddGroupControl<IPropertyManagerPageLabel>(analysis, kIdToleranceLabel, swControlType_Label,
-                                                                   L"Tolerance (+/-)", 1, kVisibleOnly, L"");
-    m_iToleranceBox = AddGroupControl<IPropertyManagerPageNumberbox>(
-        analysis, kIdTolerance, swControlType_Numberbox, L"Zero range tolerance", 1, kVisibleOnly,
-        L"All distances within this value will be coloured in green.");
-    SetRange(m_iToleranceBox, swNumberBox_Length, 0, 100000000, 1e-05);
-    SetNumber(m_iToleranceBox, m_Tolerance);
-    m_iApply =
-        AddGroupControl<IPropertyManagerPageButton>(analysis, kIdApply, swControlType_Button, L"Apply", 2, kVisibleOnly,
-                                                    L"Recalculate the colour deviation map with the zero range value");
-    m_iInTolerance = AddGroupControl<IPropertyManagerPageLabel>(analysis, kIdValueLabel, swControlType_Label, L"", 1,
-                                                                kVisibleOnly, L"");
-    m_iBar = AddGroupControl<IPropertyManagerPageBitmap>(analysis, kIdBar, swControlType_Bitmap, L"Inspection bar", 1,
-                                                         kVisibleOnly, L"Colour map");
-    if (CBitmapHandler* handler = GetAddin() ? GetAddin()->GetBitmapHandler() : nullptr)
-    {
-        CComBSTR image, mask;
-        handler->CreateBitmapFileFromResource(kBarResource, 1.0, &image);
-        handler->CreateBitmapFileFromResource(kBarMaskResource, 1.0, &mask);
-        m_BarImageFile = image ? static_cast<const wchar_t*>(image) : L"";
-        m_BarMaskFile = mask ? static_cast<const wchar_t*>(mask) : L"";
-        VARIANT_BOOL ignored = VARIANT_FALSE;
-        if (m_iBar)
-            m_iBar->SetBitmapByName(CComBSTR(m_BarImageFile.c_str()), CComBSTR(m_BarMaskFile.c_str()), &ignored);
-    }
-    m_iMinMax = AddGroupControl<IPropertyManagerPageLabel>(analysis, kIdValueLabel, swControlType_Label, L"", 2,
-                                                           kVisibleOnly, L"");
+    stDeviationDisplayLayout layout;
+    layout.toleranceLabelId = kIdToleranceLabel;
+    layout.toleranceId = kIdTolerance;
+    layout.applyId = kIdApply;
+    layout.inToleranceId = kIdValueLabel;
+    layout.barId = kIdBar;
+    layout.rangeId = kIdValueLabel;
+    layout.options = kVisibleOnly;
+    layout.inToleranceOptions = kVisibleOnly;
+    layout.currentScale = false;
+    m_Display.AddControls(analysis, layout, GetAddin(), m_Tolerance);
 
     m_iSeparateFeature = AddGroupControl<IPropertyManagerPageCheckbox>(
         m_iGroupOptions, kIdSeparateFeature, swControlType_Checkbox, L"Create as separate feature", 1, kVisibleEnabled,
@@ -155,10 +136,10 @@ void CPMPUnrollPage::ClosePage()
 
 void CPMPUnrollPage::EnableAnalysisControls(bool on)
 {
-    SetControlEnabled(m_iToleranceLabel.p, on);
-    SetControlEnabled(m_iToleranceBox.p, on);
-    SetControlVisible(m_iBar.p, on);
-    for (IPropertyManagerPageLabel* label : {m_iMinMax.p, m_iInTolerance.p})
+    SetControlEnabled(m_Display.toleranceLabel.p, on);
+    SetControlEnabled(m_Display.tolerance.p, on);
+    SetControlVisible(m_Display.bar.p, on);
+    for (IPropertyManagerPageLabel* label : {m_Display.range.p, m_Display.inTolerance.p})
     {
         SetControlEnabled(label, on);
         SetControlVisible(label, on);
@@ -174,7 +155,7 @@ HRESULT CPMPUnrollPage::AfterActivation()
     m_bKeepScanHidden = false;
     IZDDocument* controller = GetActiveController();
     m_Tolerance = static_cast<float>(1e-05);
-    SetNumber(m_iToleranceBox, m_Tolerance);
+    SetNumber(m_Display.tolerance, m_Tolerance);
     const std::uint32_t n = ScanTriangleCount();
     DropPreview();
 
@@ -182,8 +163,8 @@ HRESULT CPMPUnrollPage::AfterActivation()
     SetCaption(m_iNewCount, Localise(L"New number of triangles: -"));
     SetNumber(m_iTarget, n / 2);
     SetNumber(m_iPercentage, 50);
-    UpdateRangeLabel(controller);
-    SetCaption(m_iInTolerance, L"");
+    m_Display.ShowRange(controller, m_Tolerance);
+    SetCaption(m_Display.inTolerance, L"");
     EnableAnalysisControls(m_bDeviationShown);
 
     const bool noise = m_Mode == 1;
@@ -241,7 +222,7 @@ HRESULT CPMPUnrollPage::OnNumberboxChanged(long id, double)
     else if (id == kIdTolerance)
     {
         // The host reports edits of a number box here: a new tolerance waits for Apply.
-        SetControlEnabled(m_iApply.p, true);
+        SetControlEnabled(m_Display.apply.p, true);
     }
     return E_NOTIMPL;
 }
@@ -249,7 +230,7 @@ HRESULT CPMPUnrollPage::OnNumberboxChanged(long id, double)
 HRESULT CPMPUnrollPage::OnTextboxChanged(long id, BSTR)
 {
     if (id == kIdTolerance)
-        SetControlEnabled(m_iApply.p, true);
+        SetControlEnabled(m_Display.apply.p, true);
     return E_NOTIMPL;
 }
 
@@ -277,11 +258,6 @@ void CPMPUnrollPage::RedrawActiveDocument() const
 {
     if (const CComPtr<IModelDoc2> model = GetActiveModel())
         model->GraphicsRedraw2();
-}
-
-void CPMPUnrollPage::UpdateRangeLabel(IZDDocument* controller)
-{
-    SetCaption(m_iMinMax, DeviationRangeText(controller, m_Tolerance, kRangeFactor));
 }
 
 std::uint32_t CPMPUnrollPage::ScanTriangleCount()

@@ -32,7 +32,7 @@ void CPMPUnrollPage::ComputeDeviation(double tolerance)
         m_ScanColours.Keep(mesh);
         const stDeviationSummary summary =
             ColourByPreviewDeviation(mesh, *evaluator, tolerance, theApp.m_ColourScheme, m_Batches);
-        SetCaption(m_iInTolerance, InToleranceText(summary.percentage));
+        SetCaption(m_Display.inTolerance, InToleranceText(summary.percentage));
         scan->InvalidateStatus();
     }
     m_bDeviationComputed = true;
@@ -55,20 +55,20 @@ void CPMPUnrollPage::ShowDeviation(bool show, bool force)
 HRESULT CPMPUnrollPage::ApplyTolerance()
 {
     double value = 0;
-    if (m_iToleranceBox)
-        m_iToleranceBox->get_Value(&value);
+    if (m_Display.tolerance)
+        m_Display.tolerance->get_Value(&value);
     if (value < 0)
     {
         value = kSmallestTolerance;
-        SetNumber(m_iToleranceBox, value);
+        SetNumber(m_Display.tolerance, value);
     }
     if (!GetActiveModel())
         return E_NOTIMPL;
     IZDDocument* controller = GetActiveController();
     m_Tolerance = static_cast<float>(value);
-    if (CComQIPtr<IPropertyManagerPageControl> apply{m_iApply})
+    if (CComQIPtr<IPropertyManagerPageControl> apply{m_Display.apply})
         apply->put_Enabled(VARIANT_FALSE);
-    UpdateRangeLabel(controller);
+    m_Display.ShowRange(controller, m_Tolerance);
     m_bDeviationComputed = false;
     ShowDeviation(m_bDeviationShown, true);
     return S_OK;
