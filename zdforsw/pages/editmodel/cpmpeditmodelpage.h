@@ -267,7 +267,8 @@ public:
 
     // ---- The mouse in the view: press, pointer move, drag, release (editmodelpress.cpp,
     // editmodelmove.cpp, editmodeldrag.cpp, editmodelrelease.cpp, editmodelduplicate.cpp) ----
-    void OnMouseEvent1(long x, long y, long flags) override { OnLButtonDblClk(x, y, flags); }
+    // The chosen tool's double-click; the release after it selects nothing more.
+    void OnMouseEvent1(long x, long y, long flags) override;
     void OnMouseEvent2(long x, long y, long flags) override { OnLButtonDown(x, y, flags); }
     void OnMouseEvent3(long x, long y, long flags) override { OnLButtonUp(x, y, flags); }
     void OnMouseEvent10(long x, long y, long flags) override { OnMouseMove(x, y, flags); }
@@ -279,6 +280,8 @@ public:
     // rubber band started at the pixel unless an element is hovered or the manipulator grabbed.
     void BeginPress(long flags);
     void StartClick() { m_Drag.movedBeyondClick = 0; }
+    // The press selected already: its release adds nothing.
+    void KeepPressSelection() { m_Drag.selectedDuringPress = 1; }
     void BeginWidgetDrag(long x, long y);
     void BeginRubberBand(long x, long y);
     // The release of a press that did not drag (no double-click either): the click or the rubber
@@ -288,9 +291,6 @@ public:
     void ChooseTool(eEditModelTool tool);
     eEditModelTool GetToolMode() const { return m_pTool->Id(); }
     bool IsExtrapolating() const { return GetToolMode() == eEditModelTool::Extrapolate; }
-    // Selects the hovered edge's loop or the hovered face's region (select tool only); the release
-    // after it selects nothing more.
-    void OnLButtonDblClk(long x, long y, long flags);
     // Ends a drag (edge or vertex weld, snap or symmetry re-projection) or selects by click or
     // rubber band; the capture is released whatever else happens.
     void OnLButtonUp(long x, long y, long flags);
