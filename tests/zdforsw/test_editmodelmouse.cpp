@@ -236,6 +236,19 @@ TEST_F(EditModelMouseTest, DoubleClickSelectsTheEdgeLoopOrTheRegionAndTheRelease
     Mouse(eMouseAction::LeftUp, face);
     for (const cSubDFace& f : Cage().GetFaces())
         EXPECT_EQ(f.m_state & kBothLayers, kBothLayers);
+
+    // Only the select tool selects by double-click; with another the release after it selects
+    // nothing either.
+    SetSelectionType(0);
+    Page()->ClearSelection();
+    Page()->ChooseTool(eEditModelTool::Extrapolate);
+    const POINT boundary = EdgePixel(*EdgeBetween(0, 1, 0, 2));
+    MoveTo(boundary);
+    ASSERT_NE(Page()->GetHoverElement(), nullptr);
+    Mouse(eMouseAction::LeftDoubleClick, boundary);
+    Mouse(eMouseAction::LeftUp, boundary);
+    for (const cSubDEdge& e : Cage().GetEdges())
+        EXPECT_FALSE(e.HasState(kBothLayers));
 }
 
 // ---- Dragging ----

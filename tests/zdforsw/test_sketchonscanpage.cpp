@@ -205,6 +205,58 @@ TEST_F(SketchOnScanPage, HelpTopicDependsOnWhetherA3DSketchIsOpen)
     }
 }
 
+// The analysis group as the page opens: the real-time switch, then the tolerance waiting disabled,
+// the bar with its picture and the range under it hidden, and "Edit colours ..." hidden by the
+// switch; turned on, all of them show and the tolerance can be edited.
+TEST_F(SketchOnScanPage, AnalysisGroupHoldsTheDeviationControlsInOrder)
+{
+    OpenThroughCommand();
+    const cPageGroup* analysis = nullptr;
+    for (const CComPtr<cPageGroup>& group : Shown()->Groups())
+        if (group->Caption() == L"Analysis")
+            analysis = group.p;
+    ASSERT_NE(analysis, nullptr);
+    struct stExpected
+    {
+        long id;
+        long type;
+        short align;
+        bool visible;
+        bool enabled;
+        const wchar_t* caption;
+    };
+    const stExpected expected[] = {
+        {CPMP3DSketchPage::kRealTimeId, swControlType_Checkbox, 1, true, true, L"Real-time deviation"},
+        {CPMP3DSketchPage::kToleranceId, swControlType_Numberbox, 2, true, false, L"Zero range tolerance"},
+        {CPMP3DSketchPage::kBarId, swControlType_Bitmap, 1, false, true, L"Inspection bar"},
+        {CPMP3DSketchPage::kRangeId, swControlType_Label, 2, false, true, L""},
+        {CPMP3DSketchPage::kEditColoursId, swControlType_Button, 2, false, true, L"Edit colours ..."},
+    };
+    ASSERT_EQ(analysis->Controls().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+    {
+        const cPageControl& control = *analysis->Controls()[i];
+        EXPECT_EQ(control.Id(), expected[i].id);
+        EXPECT_EQ(control.Type(), expected[i].type) << expected[i].id;
+        EXPECT_EQ(control.LeftAlign(), expected[i].align) << expected[i].id;
+        EXPECT_EQ(control.IsVisible(), expected[i].visible) << expected[i].id;
+        EXPECT_EQ(control.IsEnabled(), expected[i].enabled) << expected[i].id;
+        EXPECT_EQ(control.Caption(), expected[i].caption) << expected[i].id;
+    }
+    cPageControl* tolerance = ControlById(CPMP3DSketchPage::kToleranceId);
+    EXPECT_EQ(tolerance->Units(), swNumberBox_Length);
+    EXPECT_EQ(tolerance->Clamped(-1.0), 0.0);
+    EXPECT_EQ(tolerance->Clamped(2e8), 1e8);
+    EXPECT_FALSE(ControlById(CPMP3DSketchPage::kBarId)->Bitmaps().empty()) << "the bar shows the colour scale";
+
+    SetValue(L"Real-time deviation", L"on");
+    EXPECT_TRUE(tolerance->IsEnabled());
+    for (const long id : {CPMP3DSketchPage::kBarId, CPMP3DSketchPage::kRangeId, CPMP3DSketchPage::kEditColoursId})
+        EXPECT_TRUE(ControlById(id)->IsVisible()) << id;
+    EXPECT_NE(ControlById(CPMP3DSketchPage::kRangeId)->Caption().find(L"Min: "), std::wstring::npos);
+    EXPECT_TRUE(Close(swPropertyManagerPageClose_Cancel));
+}
+
 // "Create as individual sketches" is stored only by an OK, "Ignore transparent meshes" at once.
 TEST_F(SketchOnScanPage, OptionsAreStoredAsTheirOwnRulesSay)
 {

@@ -23,11 +23,13 @@ void cDeviationDisplay::AddControls(IPropertyManagerPageGroup* group, const stDe
     m_CurrentScale = layout.currentScale;
     if (!group)
         return;
-    toleranceLabel = IZDPage::AddGroupControl<IPropertyManagerPageLabel>(
-        group, layout.toleranceLabelId, swControlType_Label, L"Tolerance (+/-)", kLeft, layout.options, L"");
+    const long barOptions = layout.barOptions.value_or(layout.options);
+    if (layout.toleranceLabelId)
+        toleranceLabel = IZDPage::AddGroupControl<IPropertyManagerPageLabel>(
+            group, layout.toleranceLabelId, swControlType_Label, L"Tolerance (+/-)", kLeft, layout.options, L"");
     tolerance = IZDPage::AddGroupControl<IPropertyManagerPageNumberbox>(
-        group, layout.toleranceId, swControlType_Numberbox, L"Zero range tolerance", kLeft, layout.options,
-        L"All distances within this value will be coloured in green.");
+        group, layout.toleranceId, swControlType_Numberbox, L"Zero range tolerance", layout.toleranceAlign,
+        layout.options, L"All distances within this value will be coloured in green.");
     if (tolerance)
     {
         VARIANT_BOOL ignored = VARIANT_FALSE;
@@ -35,18 +37,19 @@ void cDeviationDisplay::AddControls(IPropertyManagerPageGroup* group, const stDe
                              kToleranceStep, &ignored);
         tolerance->put_Value(value);
     }
-    apply = IZDPage::AddGroupControl<IPropertyManagerPageButton>(
-        group, layout.applyId, swControlType_Button, layout.applyCaption, kIndent, layout.options,
-        L"Recalculate the colour deviation map with the zero range value");
+    if (layout.applyId)
+        apply = IZDPage::AddGroupControl<IPropertyManagerPageButton>(
+            group, layout.applyId, swControlType_Button, layout.applyCaption, kIndent, layout.options,
+            L"Recalculate the colour deviation map with the zero range value");
     if (layout.inToleranceId)
         inTolerance = IZDPage::AddGroupControl<IPropertyManagerPageLabel>(
             group, layout.inToleranceId, swControlType_Label, L"", kLeft, layout.inToleranceOptions, L"");
     bar = IZDPage::AddGroupControl<IPropertyManagerPageBitmap>(group, layout.barId, swControlType_Bitmap,
-                                                               L"Inspection bar", kLeft, layout.options, L"Colour map");
+                                                               L"Inspection bar", kLeft, barOptions, L"Colour map");
     m_Mask = WriteInspectionBarMask(addin);
     RefreshBar();
     range = IZDPage::AddGroupControl<IPropertyManagerPageLabel>(group, layout.rangeId, swControlType_Label, L"",
-                                                                kIndent, layout.options, L"");
+                                                                kIndent, barOptions, L"");
     if (layout.editColoursId)
         editColours = IZDPage::AddGroupControl<IPropertyManagerPageButton>(
             group, layout.editColoursId, swControlType_Button, L"Edit colours ...", kIndent, kVisibleEnabled,

@@ -6,6 +6,7 @@
 // tolerance widened by kDeviationRangeFactor, as the maps colour), and "Edit colours ...". A page
 // gives its controls' ids and options; a label or button whose id is 0 is left out. What the
 // controls do stays with the page, which reaches them through the members.
+#include <optional>
 #include <string>
 
 #include "platform/atl/atlbase.h"
@@ -25,9 +26,12 @@ struct stDeviationDisplayLayout
     long rangeId = 0;
     long editColoursId = 0; // 0: no "Edit colours ..."
     const wchar_t* applyCaption = L"Apply";
-    // The options of the tolerance, the button, the bar and the range; of the share's label.
+    short toleranceAlign = swControlAlign_LeftEdge;
+    // The options of the tolerance, the button, the bar and the range; of the share's label; of the
+    // bar and the range where they differ (shown only once a page's deviation is switched on).
     long options = swControlOptions_Visible;
     long inToleranceOptions = swControlOptions_Visible;
+    std::optional<long> barOptions;
     // The bar shows the application's current colour scale; false: always the fixed ramp picture.
     bool currentScale = true;
 };

@@ -166,13 +166,12 @@ HRESULT CPMPEditModelPage::AfterActivation()
 
     m_bRealTimeDeviation = false;
     m_compareTolerance = kDefaultCompareTolerance;
-    m_dInspectionRangeFactor = 5.0;
     double tolerance = kDefaultCompareTolerance;
     if (theApp.GetSettings()->GetDouble(kFreeformKey, L"CompareTolerance", tolerance))
         m_compareTolerance = tolerance;
-    if (m_numZeroRangeTolerance)
-        m_numZeroRangeTolerance->put_Value(m_compareTolerance);
-    SetInspectionBarImage();
+    if (m_display.tolerance)
+        m_display.tolerance->put_Value(m_compareTolerance);
+    m_display.RefreshBar();
     // Each opening starts without the deviation: its box says so, whatever the last opening left.
     SetChecked(m_checkRealTimeDeviation, false);
     ShowRealTimeDeviation(false, true);

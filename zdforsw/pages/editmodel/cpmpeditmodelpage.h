@@ -51,6 +51,7 @@
 #include "platform/host/features/ifeature.h"
 #include "sceneobjects/objects/zd_subdsurfaceobject.h"
 #include "zdforsw/common/tzdcomclass.h"
+#include "zdforsw/pages/deviationdisplay.h"
 #include "zdforsw/pages/editmodel/cedithistory.h"
 #include "zdforsw/pages/editmodel/tools/addfacetool.h"
 #include "zdforsw/pages/editmodel/tools/aligntool.h"
@@ -266,7 +267,8 @@ public:
 
     // ---- The mouse in the view: press, pointer move, drag, release (editmodelpress.cpp,
     // editmodelmove.cpp, editmodeldrag.cpp, editmodelrelease.cpp, editmodelduplicate.cpp) ----
-    void OnMouseEvent1(long x, long y, long flags) override { OnLButtonDblClk(x, y, flags); }
+    // The chosen tool's double-click; the release after it selects nothing more.
+    void OnMouseEvent1(long x, long y, long flags) override;
     void OnMouseEvent2(long x, long y, long flags) override { OnLButtonDown(x, y, flags); }
     void OnMouseEvent3(long x, long y, long flags) override { OnLButtonUp(x, y, flags); }
     void OnMouseEvent10(long x, long y, long flags) override { OnMouseMove(x, y, flags); }
@@ -278,6 +280,8 @@ public:
     // rubber band started at the pixel unless an element is hovered or the manipulator grabbed.
     void BeginPress(long flags);
     void StartClick() { m_Drag.movedBeyondClick = 0; }
+    // The press selected already: its release adds nothing.
+    void KeepPressSelection() { m_Drag.selectedDuringPress = 1; }
     void BeginWidgetDrag(long x, long y);
     void BeginRubberBand(long x, long y);
     // The release of a press that did not drag (no double-click either): the click or the rubber
@@ -287,9 +291,6 @@ public:
     void ChooseTool(eEditModelTool tool);
     eEditModelTool GetToolMode() const { return m_pTool->Id(); }
     bool IsExtrapolating() const { return GetToolMode() == eEditModelTool::Extrapolate; }
-    // Selects the hovered edge's loop or the hovered face's region (select tool only); the release
-    // after it selects nothing more.
-    void OnLButtonDblClk(long x, long y, long flags);
     // Ends a drag (edge or vertex weld, snap or symmetry re-projection) or selects by click or
     // rubber band; the capture is released whatever else happens.
     void OnLButtonUp(long x, long y, long flags);
@@ -447,8 +448,6 @@ protected:
     void ArrangeToolButtons();
     // Reads the page's preferences into their members and controls (AfterActivation's step).
     void LoadPreferences();
-    // The inspection bar's picture from the add-in's colour scale, or from its fallback resource.
-    void SetInspectionBarImage();
     // The page's hold on the search tree goes, after its background build was asked to stop and
     // its worker ended.
     void ReleaseSearchTree();
@@ -494,7 +493,6 @@ protected:
     std::vector<const cSubDEdge*> m_EdgePickOrder;
     cEditHistory m_History;
     CComPtr<IMacroFeatureData> m_pFeatureData;
-    std::wstring m_inspectionBarMask;
     bool m_bActive = false;
     std::unique_ptr<cMeshSearchTree> m_pSearchTree;
     std::int32_t m_nSelectionType = 0;
@@ -527,7 +525,6 @@ protected:
     bool m_bHiddenElements = false;
     bool m_bRealTimeDeviation = false;
     double m_compareTolerance = kDefaultCompareTolerance;
-    double m_dInspectionRangeFactor = 5.0;
     bool m_bCreateFeature = false;
 
     CComPtr<IPropertyManagerPageGroup> m_groupManipulate;
@@ -558,10 +555,8 @@ protected:
     CComPtr<IPropertyManagerPageCombobox> m_comboSymmetryPlane;
     CComPtr<IPropertyManagerPageButton> m_btnPlaceOnSymmetryPlane;
     CComPtr<IPropertyManagerPageCheckbox> m_checkRealTimeDeviation;
-    CComPtr<IPropertyManagerPageNumberbox> m_numZeroRangeTolerance;
-    CComPtr<IPropertyManagerPageLabel> m_labelInspectionRange;
-    CComPtr<IPropertyManagerPageBitmap> m_bitmapInspectionBar;
-    CComPtr<IPropertyManagerPageButton> m_btnEditColours;
+    // The zero-range tolerance, the inspection bar, its range and "Edit colours ...".
+    cDeviationDisplay m_display;
     CComPtr<IPropertyManagerPageSlider> m_sliderSurface;
     CComPtr<IPropertyManagerPageCombobox> m_comboMeshDisplayType;
     CComPtr<IPropertyManagerPageSlider> m_sliderMesh;

@@ -130,10 +130,10 @@ void CPMPEditModelPage::OnEditColours()
 {
     if (!EditDeviationColours(m_pAddin))
         return;
-    SetInspectionBarImage();
+    m_display.RefreshBar();
     // Disabled and enabled again so that the host repaints the picture.
-    SetControlEnabled(m_bitmapInspectionBar, false);
-    SetControlEnabled(m_bitmapInspectionBar, true);
+    SetControlEnabled(m_display.bar, false);
+    SetControlEnabled(m_display.bar, true);
     if (m_bRealTimeDeviation && GetSurface())
     {
         MarkAllFacesForDeviation(GetSurface());
@@ -241,13 +241,13 @@ HRESULT CPMPEditModelPage::OnNumberboxChanged(long id, double)
     if (m_bRealTimeDeviation)
         MarkAllFacesForDeviation(GetSurface());
     double value = m_compareTolerance;
-    if (m_numZeroRangeTolerance)
-        m_numZeroRangeTolerance->get_Value(&value);
+    if (m_display.tolerance)
+        m_display.tolerance->get_Value(&value);
     if (value < 0.0)
     {
         value = 0.0;
-        if (m_numZeroRangeTolerance)
-            m_numZeroRangeTolerance->put_Value(value);
+        if (m_display.tolerance)
+            m_display.tolerance->put_Value(value);
     }
     m_compareTolerance = value;
     theApp.GetSettings()->SetDouble(kFreeformKey, L"CompareTolerance", m_compareTolerance);

@@ -47,8 +47,6 @@ enum class eSetup
     LabelAndRange, // picture label a (colour) with mask b, then the range 0 to 100
     LabelAndItems, // picture label a with mask b, then the items
     Items,
-    ToleranceBox,
-    InspectionBar,
     FeatureFilter,
 };
 
@@ -422,52 +420,18 @@ void CPMPEditModelPage::AddDisplayControls(IPropertyManagerPageGroup* group)
          0,
          0,
          {}},
-        {kZeroRangeTolerance,
-         swControlType_Numberbox,
-         L"Zero range tolerance",
-         L"All distances within this value will be coloured in green.",
-         2,
-         1,
-         ZD_BIND(m_numZeroRangeTolerance),
-         eSetup::ToleranceBox,
-         0,
-         0,
-         {}},
-        {kInspectionBar,
-         swControlType_Bitmap,
-         L"Inspection bar",
-         L"Colour map",
-         1,
-         2,
-         ZD_BIND(m_bitmapInspectionBar),
-         eSetup::InspectionBar,
-         0,
-         0,
-         {}},
-        {kInspectionRange,
-         swControlType_Label,
-         L"",
-         L"",
-         2,
-         2,
-         ZD_BIND(m_labelInspectionRange),
-         eSetup::None,
-         0,
-         0,
-         {}},
-        {kEditColours,
-         swControlType_Button,
-         L"Edit colours ...",
-         L"Customise the colours representing the deviations",
-         2,
-         3,
-         ZD_BIND(m_btnEditColours),
-         eSetup::None,
-         0,
-         0,
-         {}},
     };
     AddGroupControls(group, kControls, std::size(kControls));
+    // The tolerance waits disabled, the bar and its range hidden, for the real-time deviation.
+    stDeviationDisplayLayout layout;
+    layout.toleranceId = kZeroRangeTolerance;
+    layout.barId = kInspectionBar;
+    layout.rangeId = kInspectionRange;
+    layout.editColoursId = kEditColours;
+    layout.toleranceAlign = swControlAlign_Indent;
+    layout.options = swControlOptions_Visible;
+    layout.barOptions = swControlOptions_Enabled;
+    m_display.AddControls(group, layout, m_pAddin, m_compareTolerance);
 }
 
 void CPMPEditModelPage::AddSymmetryControls(IPropertyManagerPageGroup* group)
@@ -665,18 +629,6 @@ void CPMPEditModelPage::AddGroupControls(IPropertyManagerPageGroup* group, const
         case eSetup::Items:
             items();
             break;
-        case eSetup::ToleranceBox:
-            if (m_numZeroRangeTolerance)
-            {
-                m_numZeroRangeTolerance->SetRange2(swNumberBox_Length, 0.0, 1e8, VARIANT_TRUE, 1e-5, 1e-5, 1e-5,
-                                                   &ignored);
-                m_numZeroRangeTolerance->put_Value(m_compareTolerance);
-            }
-            break;
-        case eSetup::InspectionBar:
-            m_inspectionBarMask = WriteResource(bitmaps, 211);
-            SetInspectionBarImage();
-            break;
         case eSetup::FeatureFilter:
             if (m_selFeatureName)
             {
@@ -687,22 +639,6 @@ void CPMPEditModelPage::AddGroupControls(IPropertyManagerPageGroup* group, const
             break;
         }
     }
-}
-
-void CPMPEditModelPage::SetInspectionBarImage()
-{
-    CBitmapHandler* bitmaps = m_pAddin ? m_pAddin->GetBitmapHandler() : nullptr;
-    if (!m_bitmapInspectionBar || !bitmaps)
-        return;
-    CComBSTR image;
-    if (FAILED(bitmaps->CreateBitmapFileFromImage(m_pAddin->GetColourBar(), &image)) || !image)
-    {
-        image.Empty();
-        bitmaps->CreateBitmapFileFromResource(210, 1.0, &image);
-    }
-    VARIANT_BOOL ignored = VARIANT_FALSE;
-    if (image)
-        m_bitmapInspectionBar->SetBitmapByName(image, CComBSTR(m_inspectionBarMask.c_str()), &ignored);
 }
 
 namespace

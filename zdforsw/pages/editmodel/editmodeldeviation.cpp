@@ -7,10 +7,10 @@
 #include "appkernel/core/spatial/cmeshsearchtree.h"
 #include "appkernel/core/system/parallelfor.h"
 #include "appkernel/core/system/processorcount.h"
+#include "pagegeometry/deviation/deviationrange.h"
 #include "pagegeometry/deviation/fitteddeviation.h"
 #include "subd/scenesurface/zdsubdmesh.h"
 #include "zdforsw/application/czdforswapp.h"
-#include "zdforsw/pages/deviationrangetext.h"
 #include "zdforsw/pages/editmodel/cagemarks.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/pages/pagecontrolstate.h"
@@ -32,21 +32,20 @@ void CPMPEditModelPage::ShowRealTimeDeviation(bool on, bool force)
         return;
     }
     m_bRealTimeDeviation = on;
-    SetControlEnabled(m_numZeroRangeTolerance, on);
-    SetControlVisible(m_bitmapInspectionBar, on);
-    SetControlVisible(m_labelInspectionRange, on);
-    SetControlVisible(m_btnEditColours, on);
+    SetControlEnabled(m_display.tolerance, on);
+    SetControlVisible(m_display.bar, on);
+    SetControlVisible(m_display.range, on);
+    SetControlVisible(m_display.editColours, on);
     if (on)
         UpdateInspectionRangeLabel();
 }
 
 void CPMPEditModelPage::UpdateInspectionRangeLabel()
 {
-    IZDDocument* document = FindActiveDocument();
-    const std::wstring text =
-        document ? DeviationRangeText(document, m_compareTolerance, m_dInspectionRangeFactor) : std::wstring();
-    if (m_labelInspectionRange)
-        m_labelInspectionRange->put_Caption(CComBSTR(text.c_str()));
+    if (IZDDocument* document = FindActiveDocument())
+        m_display.ShowRange(document, m_compareTolerance);
+    else if (m_display.range)
+        m_display.range->put_Caption(CComBSTR(L""));
 }
 
 void CPMPEditModelPage::UpdateDeviation(ST_CSubDSurface* surface)
@@ -65,7 +64,7 @@ void CPMPEditModelPage::UpdateDeviation(ST_CSubDSurface* surface)
     job.colouring = &theApp.m_ColourScheme;
     job.brightness = kDeviationBrightness;
     job.tolerance = m_compareTolerance;
-    job.range = m_dInspectionRangeFactor * m_compareTolerance;
+    job.range = kDeviationRangeFactor * m_compareTolerance;
     job.chunks.resize(std::max<std::uint32_t>(2, ProcessorCount));
     std::size_t next = 0;
     for (cSubDFace& face : surface->GetFaces())

@@ -1,6 +1,6 @@
 // The left-button press and double-click of the Edit Model page: the press hands over to the
-// chosen tool, which captures the mouse through the page and starts what it does. A double-click
-// selects an edge loop or a region of faces.
+// chosen tool, which captures the mouse through the page and starts what it does, as does a
+// double-click.
 #include "platform/host/views/imodelview.h"
 #include "platform/win32/capture.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
@@ -10,7 +10,6 @@ namespace
 {
 
 constexpr long kShiftKey = 4;
-constexpr std::uint32_t kBothLayers = ST_ISubDElement::StateSelected | ST_ISubDElement::StateSecondSelection;
 
 // The host view window of the active model document; null without one.
 HWND ActiveViewWindow(IModelDoc2* model)
@@ -57,26 +56,8 @@ void CPMPEditModelPage::BeginRubberBand(long x, long y)
     StartClick();
 }
 
-void CPMPEditModelPage::OnLButtonDblClk(long, long, long)
+void CPMPEditModelPage::OnMouseEvent1(long x, long y, long flags)
 {
     m_Drag.doubleClicked = 1;
-    ST_CSubDSurface* surface = GetSurface();
-    if (GetToolMode() != eEditModelTool::Select || !m_pHoverElement || !surface)
-        return;
-    if (cSubDEdge* edge = m_pHoverElement->AsEdge())
-    {
-        surface->SelectEdgeLoop(edge, std::uint32_t(m_nHoverState), 0, true);
-        ShowWidget(true);
-        m_Drag.selectedDuringPress = 1;
-        RefreshView(0);
-    }
-    else if (cSubDFace* hovered = m_pHoverElement->AsFace())
-    {
-        const std::int32_t region = hovered->m_region;
-        for (cSubDFace& face : surface->GetFaces())
-            if (face.m_region == region)
-                face.SetState(kBothLayers);
-        ShowWidget(true);
-        RefreshView(0);
-    }
+    m_pTool->DoubleClick(x, y, flags);
 }

@@ -17,7 +17,6 @@
 #include "zdforsw/common/izddocument.h"
 #include "zdforsw/dialogs/ccomparecolorsdialog.h"
 #include "zdforsw/pages/activesketch.h"
-#include "zdforsw/pages/colourbarfile.h"
 #include "zdforsw/pages/handlers/tpmphandler.h"
 #include "zdforsw/pages/sketch3d/hostcurvetessellator.h"
 #include "zdforsw/pages/sketch3d/hostsketchcommit.h"
@@ -28,13 +27,7 @@ namespace
 {
 constexpr long kGroupOptions = 12;
 constexpr long kEnabled = 3;
-constexpr long kShownDisabled = 1;
-constexpr long kShownOnly = 2;
 constexpr long kPromptColour = 0x80FFFF;
-constexpr double kToleranceMaximum = 1e8;
-constexpr double kToleranceIncrement = 1e-5;
-constexpr unsigned long kFixedRampResource = 210;
-constexpr unsigned long kMaskResource = 211;
 constexpr short kToolButtonStep = 24;
 constexpr const wchar_t* kPreferences = L"Preferences";
 constexpr const wchar_t* kIndividualValue = L"CreateAsIndividualSketchs";
@@ -133,25 +126,21 @@ void CPMP3DSketchPage::AddControls()
     m_iRealTimeBox = AddGroupControl<IPropertyManagerPageCheckbox>(
         analysis, kRealTimeId, swControlType_Checkbox, L"Real-time deviation", swControlAlign_LeftEdge, kEnabled,
         L"A coloured deviation of the resulted surface from the reference mesh");
+    // The tolerance waits disabled, the bar and its range hidden, for the real-time deviation.
+    stDeviationDisplayLayout layout;
+    layout.toleranceId = kToleranceId;
+    layout.barId = kBarId;
+    layout.rangeId = kRangeId;
+    layout.editColoursId = kEditColoursId;
+    layout.toleranceAlign = swControlAlign_Indent;
+    layout.options = swControlOptions_Visible;
+    layout.barOptions = swControlOptions_Enabled;
+    m_DeviationControls.AddControls(analysis, layout, m_pAddin, m_Deviation.GetTolerance());
     cSketchDeviationDisplay::stControls display;
-    display.tolerance = AddGroupControl<IPropertyManagerPageNumberbox>(
-        analysis, kToleranceId, swControlType_Numberbox, L"Zero range tolerance", swControlAlign_Indent, kShownDisabled,
-        L"All distances within this value will be coloured in green.");
-    if (display.tolerance)
-    {
-        VARIANT_BOOL ignored = VARIANT_FALSE;
-        display.tolerance->SetRange2(swNumberBox_Length, 0.0, kToleranceMaximum, VARIANT_TRUE, kToleranceIncrement,
-                                     kToleranceIncrement, kToleranceIncrement, &ignored);
-        display.tolerance->put_Value(m_Deviation.GetTolerance());
-    }
-    m_iBar = AddGroupControl<IPropertyManagerPageBitmap>(analysis, kBarId, swControlType_Bitmap, L"Inspection bar",
-                                                         swControlAlign_LeftEdge, kShownOnly, L"Colour map");
-    display.bar = CComQIPtr<IPropertyManagerPageControl>(m_iBar).p;
-    display.range = AddGroupControl<IPropertyManagerPageLabel>(analysis, kRangeId, swControlType_Label, L"",
-                                                               swControlAlign_Indent, kShownOnly, L"");
-    display.editColours = AddGroupControl<IPropertyManagerPageControl>(
-        analysis, kEditColoursId, swControlType_Button, L"Edit colours ...", swControlAlign_Indent, kEnabled,
-        L"Customise the colours representing the deviations");
+    display.tolerance = m_DeviationControls.tolerance;
+    display.bar = CComQIPtr<IPropertyManagerPageControl>(m_DeviationControls.bar).p;
+    display.range = m_DeviationControls.range;
+    display.editColours = CComQIPtr<IPropertyManagerPageControl>(m_DeviationControls.editColours).p;
     m_Deviation.SetControls(std::move(display));
 
     m_iIgnoreTransparentBox = AddGroupControl<IPropertyManagerPageCheckbox>(
@@ -168,8 +157,6 @@ void CPMP3DSketchPage::AddControls()
     AddPopupMenuItem(m_iHostPage, kMenuRemoveLast, Localise(L"Remove Last"));
     AddPopupMenuItem(m_iHostPage, kMenuFinish, Localise(L"Finish"));
 
-    m_MaskFile = BitmapResourceFile(m_pAddin, kMaskResource);
-    RefreshBar();
     // The buttons keep their places, so the row is laid out once rather than at every opening.
     LayOutToolButtons();
 }
@@ -195,19 +182,10 @@ void CPMP3DSketchPage::ReleasePage()
     m_iCreateSplineButton.Release();
     m_iCreatePointsButton.Release();
     m_iRealTimeBox.Release();
-    m_iBar.Release();
+    m_DeviationControls.Release();
     m_iIndividualBox.Release();
     m_iIgnoreTransparentBox.Release();
     IZDPage::ReleasePage();
-}
-
-void CPMP3DSketchPage::RefreshBar()
-{
-    if (!m_iBar)
-        return;
-    VARIANT_BOOL ignored = VARIANT_FALSE;
-    m_iBar->SetBitmapByName(CComBSTR(ColourBarFile(m_pAddin, kFixedRampResource).c_str()), CComBSTR(m_MaskFile.c_str()),
-                            &ignored);
 }
 
 // ---- Activation and closing ----
@@ -284,7 +262,7 @@ HRESULT CPMP3DSketchPage::AfterActivation()
     m_bConfirmed = false;
     LoadSelectionToolSettings();
     m_Editor.SetMode(cSketchOnScanEditor::ModeCreateSpline);
-    RefreshBar();
+    m_DeviationControls.RefreshBar();
     UpdateToolButtons();
     SwitchHeldStateOff();
 
@@ -456,9 +434,9 @@ void CPMP3DSketchPage::EditColours()
     for (int row = 0; row < CCompareColorsDialog::kRows; ++row)
         colours[static_cast<std::size_t>(row)] = dialog.m_Swatches[row].GetColor();
     m_Deviation.ApplyEditedColours(colours, m_Editor.GetSketch());
-    RefreshBar();
+    m_DeviationControls.RefreshBar();
     // Switched off and on so that the host draws the new bar.
-    if (CComQIPtr<IPropertyManagerPageControl> bar{m_iBar}; bar)
+    if (CComQIPtr<IPropertyManagerPageControl> bar{m_DeviationControls.bar}; bar)
     {
         bar->put_Enabled(VARIANT_FALSE);
         bar->put_Enabled(VARIANT_TRUE);

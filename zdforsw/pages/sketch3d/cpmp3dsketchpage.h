@@ -25,6 +25,7 @@
 #include "platform/host/geometry/interfaces/isketch.h"
 #include "platform/host/math/imathutility.h"
 #include "zdforsw/common/tzdcomclass.h"
+#include "zdforsw/pages/deviationdisplay.h"
 #include "zdforsw/pages/izdpage.h"
 #include "zdforsw/pages/sketch3d/csketchdeviationdisplay.h"
 #include "zdforsw/pages/sketch3d/csketchonscaneditor.h"
@@ -138,7 +139,6 @@ private:
     void RestartEvaluators();
     void BuildSketchFrame();
     void SwitchHeldStateOff();
-    void RefreshBar();
     void EditColours();
     // The commit of a confirmed close; true when every entity was made.
     bool CommitSketch();
@@ -147,6 +147,8 @@ private:
 
     cSketchOnScanEditor m_Editor{*this};
     cSketchDeviationDisplay m_Deviation;
+    // The controls of the deviation display in the analysis group.
+    cDeviationDisplay m_DeviationControls;
     bool m_bActive = false;
     bool m_bConfirmed = false;
     bool m_bKeepOpen = false;
@@ -156,7 +158,6 @@ private:
     std::int32_t m_nIgnoreTransparent = 1;
     tMatrix34d m_SketchFrame;
     stSketchDrawStyle m_Style;
-    std::wstring m_MaskFile;
     CComVariant m_HeldState;
 
     CComPtr<IModelDoc2> m_iModel;
@@ -173,7 +174,6 @@ private:
     CComPtr<IPropertyManagerPageBitmapButton> m_iCreateSplineButton;
     CComPtr<IPropertyManagerPageBitmapButton> m_iCreatePointsButton;
     CComPtr<IPropertyManagerPageCheckbox> m_iRealTimeBox;
-    CComPtr<IPropertyManagerPageBitmap> m_iBar;
     CComPtr<IPropertyManagerPageCheckbox> m_iIndividualBox;
     CComPtr<IPropertyManagerPageCheckbox> m_iIgnoreTransparentBox;
 };

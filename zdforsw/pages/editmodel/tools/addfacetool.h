@@ -18,6 +18,7 @@ public:
     void Press(long x, long y, long flags) override;
     void Move(long x, long y, long flags) override;
     bool Release(long) override { return false; }
+    void DoubleClick(long, long, long) override {}
     void Draw(const cZDWTransformation& view, COLORREF front, float handleLength) const override;
     // The corners picked so far go.
     void Cancel() override;

@@ -15,6 +15,7 @@ public:
     void Press(long x, long y, long flags) override;
     void Move(long x, long y, long flags) override;
     bool Release(long) override { return false; }
+    void DoubleClick(long, long, long) override {}
     void Draw(const cZDWTransformation& view, COLORREF front, float handleLength) const override;
     void Cancel() override {}
 

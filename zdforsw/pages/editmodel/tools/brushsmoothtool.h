@@ -10,6 +10,7 @@ public:
     void Press(long x, long y, long flags) override;
     void Move(long, long, long) override {}
     bool Release(long) override { return false; }
+    void DoubleClick(long, long, long) override {}
     void Draw(const cZDWTransformation&, COLORREF, float) const override {}
     void Cancel() override {}
 };

@@ -1,6 +1,6 @@
 #pragma once
 // One tool of the Edit Model page, chosen by its button: what the left button's press, the
-// pointer's moves and the release do while it is chosen, what it draws over the view, and its
+// pointer's moves, the release and a double-click do while it is chosen, what it draws over the view, and its
 // cancel, which forgets what it collected so far and leaves the cage as it is. The page keeps what
 // the tools share: the hover, the mouse capture, the drag of the selection and the manipulator.
 #include "platform/win32/colorref.h"
@@ -23,6 +23,8 @@ public:
     virtual void Move(long x, long y, long flags) = 0;
     // After the page ended a drag; whether the selection changed.
     virtual bool Release(long flags) = 0;
+    // The release after it selects nothing more, whatever the tool.
+    virtual void DoubleClick(long x, long y, long flags) = 0;
     // The tool's aids over the view, in the page's front colour and handle length.
     virtual void Draw(const cZDWTransformation& view, COLORREF front, float handleLength) const = 0;
     virtual void Cancel() = 0;

@@ -12,6 +12,7 @@ public:
     void Press(long x, long y, long flags) override;
     void Move(long x, long y, long flags) override;
     bool Release(long flags) override;
+    void DoubleClick(long, long, long) override {}
     void Draw(const cZDWTransformation&, COLORREF, float) const override {}
     void Cancel() override {}
 };

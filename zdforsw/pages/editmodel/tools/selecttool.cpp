@@ -7,6 +7,7 @@ namespace
 {
 constexpr long kShiftKey = 4;
 constexpr long kCtrlKey = 8;
+constexpr std::uint32_t kBothLayers = ST_ISubDElement::StateSelected | ST_ISubDElement::StateSecondSelection;
 } // namespace
 
 void cSelectTool::Press(long x, long y, long flags)
@@ -29,3 +30,27 @@ void cSelectTool::Move(long x, long y, long flags)
 }
 
 bool cSelectTool::Release(long flags) { return m_page.SelectByClickOrBox(flags); }
+
+void cSelectTool::DoubleClick(long, long, long)
+{
+    ST_ISubDElement* hovered = m_page.GetHoverElement();
+    ST_CSubDSurface* surface = m_page.GetSurface();
+    if (!hovered || !surface)
+        return;
+    if (cSubDEdge* edge = hovered->AsEdge())
+    {
+        surface->SelectEdgeLoop(edge, std::uint32_t(m_page.GetHoverState()), 0, true);
+        m_page.ShowWidget(true);
+        m_page.KeepPressSelection();
+        m_page.RefreshView(0);
+    }
+    else if (cSubDFace* face = hovered->AsFace())
+    {
+        const std::int32_t region = face->m_region;
+        for (cSubDFace& each : surface->GetFaces())
+            if (each.m_region == region)
+                each.SetState(kBothLayers);
+        m_page.ShowWidget(true);
+        m_page.RefreshView(0);
+    }
+}

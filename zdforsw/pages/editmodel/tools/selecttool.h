@@ -1,8 +1,8 @@
 #pragma once
 // "Select and manipulate": a press grabs the manipulator or starts a rubber band (a Ctrl- or
 // Shift-press adds to the selection or takes from it, also where the manipulator covers the
-// element), a move with the button held drags the selection, and a release that did not drag
-// selects what was clicked or boxed.
+// element), a move with the button held drags the selection, a release that did not drag
+// selects what was clicked or boxed, and a double-click selects an edge loop or a region of faces.
 #include "zdforsw/pages/editmodel/tools/editmodeltool.h"
 
 class cSelectTool : public cEditModelTool
@@ -13,6 +13,8 @@ public:
     void Press(long x, long y, long flags) override;
     void Move(long x, long y, long flags) override;
     bool Release(long flags) override;
+    // Selects the hovered edge's loop or the hovered face's region.
+    void DoubleClick(long x, long y, long flags) override;
     void Draw(const cZDWTransformation&, COLORREF, float) const override {}
     void Cancel() override {}
 };
