@@ -1,6 +1,6 @@
 # zyldor align on posed copies of the bunny at 20 times its size (POSEDCOPY makes them in WORK from
-# BUNNY): a copy turned 25 degrees lands exactly and says it converged; the 20-degree copy at a
-# search distance of 1 is not brought closer and is written where it was, with converged: no.
+# BUNNY): a copy turned 25 degrees lands exactly and says it is aligned; the 20-degree copy at a
+# search distance of 1 is brought closer without landing and says it stopped short.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 foreach(copy "reference;20" "turned25;20;25;1;2;3;5;-3;8" "turned20;20;20;1;2;3;5;-3;8")
@@ -19,10 +19,6 @@ function(align scan expected)
   endif()
   set(out "${out}" PARENT_SCOPE)
 endfunction()
-align(turned25 "search distance: 5\n.*converged: yes\n.*rms before: 5\\.[0-9]+\nrms after: 0\\.00000[0-9]\n")
-align(turned20 "search distance: 1\n.*converged: no\ntranslation: 0\\.000000 0\\.000000 0\\.000000\n.*rotation degrees: 0\\.000000\n"
+align(turned25 "search distance: 5\n.*result: aligned\n.*rms before: 5\\.[0-9]+\nrms after: 0\\.00000[0-9]\n")
+align(turned20 "search distance: 1\n.*result: stopped short\n.*rms before: 5\\.8[0-9]+\nrms after: [1-5]\\.[0-9]+\n"
       --search-distance 1)
-string(REGEX MATCH "rms before: ([^\n]*)\nrms after: ([^\n]*)" ignored "${out}")
-if(NOT CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
-  message(FATAL_ERROR "the scan that was not brought closer was written moved:\n${out}")
-endif()

@@ -19,9 +19,9 @@
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/system/processorcount.h"
 #include "bench/gridmesh.h"
+#include "fitting/evaluation/centredbestfit.h"
 #include "scene/cmeshobject.h"
 #include "tests/support/benchpeers.h"
-#include "zdforsw/pages/aligntocad/centredbestfit.h"
 #include "zdforsw/swdocument/scanplacement.h"
 
 namespace

@@ -273,29 +273,46 @@ double cBestFitToCAD::Evaluate(const tMatrix34d& pose, bool collect)
 
 cBestFitToCAD::stCloseness cBestFitToCAD::MeasureCloseness(const tMatrix34d& pose, double searchDistance)
 {
-    std::vector<stCloseness> perShare(m_Shares.size());
+    struct stSums
+    {
+        double sumOfSquares = 0;
+        std::uint64_t points = 0, within = 0;
+        std::vector<double> distances;
+    };
+    std::vector<stSums> perShare(m_Shares.size());
     const std::size_t trees = m_ReferenceTrees.size();
     ForEachShare([&](std::uint32_t k) {
         stBestFitShare& share = m_Shares[k];
+        stSums& sums = perShare[k];
         for (std::size_t i = 0; i < share.points.size(); ++i)
         {
-            const stHit hit =
-                FindNearest(pose.TransformPoint(share.points[i]->GetPosition()), FLT_MAX, &share.hints[i * trees]);
-            if (!hit.triangle)
-                continue;
-            const double d = std::fabs(hit.distance);
-            perShare[k].sample.Count(d, searchDistance);
-            if (TakesPart(*share.points[i]))
-                perShare[k].kept.Count(d, searchDistance);
+            const stHit hit = FindNearest(pose.TransformPoint(share.points[i]->GetPosition()), searchDistance,
+                                          &share.hints[i * trees]);
+            const double d = hit.triangle ? std::min(std::fabs(hit.distance), searchDistance) : searchDistance;
+            sums.sumOfSquares += d * d;
+            sums.within += hit.triangle != nullptr;
+            sums.distances.push_back(d);
+            ++sums.points;
         }
     });
-    stCloseness total;
-    for (const stCloseness& share : perShare)
+    stSums total;
+    for (const stSums& share : perShare)
     {
-        total.kept.Add(share.kept);
-        total.sample.Add(share.sample);
+        total.sumOfSquares += share.sumOfSquares;
+        total.points += share.points;
+        total.within += share.within;
+        total.distances.insert(total.distances.end(), share.distances.begin(), share.distances.end());
     }
-    return total;
+    stCloseness closeness;
+    if (total.points > 0)
+    {
+        closeness.meanSquare = total.sumOfSquares / double(total.points);
+        closeness.shareWithin = double(total.within) / double(total.points);
+        const auto middle = total.distances.begin() + std::ptrdiff_t(total.distances.size() / 2);
+        std::nth_element(total.distances.begin(), middle, total.distances.end());
+        closeness.medianDistance = *middle;
+    }
+    return closeness;
 }
 
 double cBestFitToCAD::ScorePose(const cDenseVector& parameters, void* object)
@@ -347,7 +364,8 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
             if (!TakesPart(*v))
                 continue;
             m_Shares[k].points.push_back(v);
-            m_Shares[k].searchDistance = searchDistance;
+            m_Shares[k].searchDistance =
+                m_TakePartDistance > 0 ? std::min(m_TakePartDistance, searchDistance) : searchDistance;
             k = (k + 1) % m_Shares.size();
         }
     double size = 0;
@@ -418,13 +436,18 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
         },
         progress, m_Cancel, kTickMilliseconds);
     result.SetIdentity();
+    m_ClosenessBefore = m_ClosenessAfter = MeasureCloseness(result, searchDistance);
     bool succeeded = !m_Cancel.load() && m_HasBest;
     if (succeeded)
     {
         const tMatrix34d best = ParametersToMatrix(m_BestParameters);
-        succeeded = MeasureCloseness(best, searchDistance).IsCloserThan(MeasureCloseness(result, searchDistance));
+        const stCloseness closeness = MeasureCloseness(best, searchDistance);
+        succeeded = closeness.meanSquare < m_ClosenessBefore.meanSquare;
         if (succeeded)
+        {
             result = best;
+            m_ClosenessAfter = closeness;
+        }
     }
     if (report)
         progress.End();

@@ -6,15 +6,12 @@
 // once, at the start; then the six pose parameters are minimised on a worker thread while the
 // calling thread keeps the progress display alive and watches for cancel.
 //
-// Run succeeds when, without a cancel, the best pose brings the scan closer to the reference than
-// it lies at the start: no fewer points within the search distance and a smaller sum of squared
-// distances, either over the points kept at the start (none of them pushed beyond the search
-// distance) or over the whole thinned sample. The minimiser lets its points go any distance, so
-// under a narrow search distance the few points kept can slide along the reference while the scan
-// as a whole moves off; the kept points answer for a refinement, where the sample is weighed down
-// by points the screening left out on purpose (over an open edge of the reference), and the sample
-// for a long way in, where kept points pass beyond the search distance on the way. A pose that
-// fails both is not handed back: the result is then the identity.
+// The closeness of the scan to the reference at a pose is the mean of min(d, D)^2 over the whole
+// thinned sample, d a point's distance from the reference and D the search distance: a point
+// beyond D (or an outlier) counts D^2 however far it lies, so that neither the few points kept at
+// the start nor the far ones decide alone. Run succeeds when, without a cancel, the best pose
+// brings the scan closer by that measure than it lies at the start; a pose that does not is not
+// handed back: the result is then the identity.
 // Run changes the scan's vertex flags: flag 4 ends on the points that took part.
 
 #include <atomic>
@@ -86,6 +83,21 @@ public:
     static tMatrix34d ParametersToMatrix(const cDenseVector& p);
 
     double GetBestScore() const { return m_BestScore; }
+    // How close the thinned sample lies to the reference: the mean of min(d, D)^2 over it, and the
+    // share of its points within D.
+    struct stCloseness
+    {
+        double meanSquare = 0;
+        double shareWithin = 0;
+        // The median of min(d, D).
+        double medianDistance = 0;
+    };
+    // Points take part when they lie within this distance at the start pose, if it is nearer than
+    // the search distance, which still bounds the closeness (0: the search distance).
+    void SetTakePartDistance(float distance) { m_TakePartDistance = distance; }
+    // At the start pose and at the pose handed back, as the last Run measured them.
+    const stCloseness& GetClosenessBefore() const { return m_ClosenessBefore; }
+    const stCloseness& GetClosenessAfter() const { return m_ClosenessAfter; }
     unsigned GetEvaluationCount() const { return m_Evaluations; }
     // Points that took part after the rejection at the start pose.
     unsigned GetParticipantCount() const;
@@ -96,37 +108,6 @@ public:
     bool IsCancelRequested() const { return m_Cancel.load(); }
 
 private:
-    // How near points lie at a pose: how many within the search distance, and the sum of their
-    // squared distances, however far.
-    struct stNearness
-    {
-        std::uint64_t within = 0;
-        double sumOfSquares = 0;
-        void Count(double distance, double searchDistance)
-        {
-            within += distance <= searchDistance;
-            sumOfSquares += distance * distance;
-        }
-        void Add(const stNearness& other)
-        {
-            within += other.within;
-            sumOfSquares += other.sumOfSquares;
-        }
-        // No fewer points within, and nearer as a whole.
-        bool IsCloserThan(const stNearness& other) const
-        {
-            return within >= other.within && sumOfSquares < other.sumOfSquares;
-        }
-    };
-    // The points kept at the start and the whole thinned sample.
-    struct stCloseness
-    {
-        stNearness kept, sample;
-        bool IsCloserThan(const stCloseness& other) const
-        {
-            return kept.IsCloserThan(other.kept) || sample.IsCloserThan(other.sample);
-        }
-    };
     stCloseness MeasureCloseness(const tMatrix34d& pose, double searchDistance);
 
     struct stHit
@@ -155,6 +136,7 @@ private:
     static double ScorePose(const cDenseVector& parameters, void* object);
 
     float m_StepSize = 0.0002f;
+    float m_TakePartDistance = 0;
     cDenseVector m_Parameters{6};
     cDenseVector m_BestParameters{6};
     bool m_HasBest = false;
@@ -180,4 +162,5 @@ private:
     std::unique_ptr<cPartWorkers> m_Workers;
     double m_BestScore = FLT_MAX;
     unsigned m_Evaluations = 0;
+    stCloseness m_ClosenessBefore, m_ClosenessAfter;
 };

@@ -213,7 +213,8 @@ TEST(BestFitPreparation, PointsWhoseClosestReferencePointIsOnAnOpenEdgeTakeNoPar
         cBestFitToCAD fit(&reference, {}, {&copy});
         cProcProgressNull progress;
         tMatrix34d pose;
-        EXPECT_TRUE(fit.Run(pose, 1000, 5.0f, cBestFitToCAD::DefaultCellSize, 4, progress, nullptr));
+        // The scan lies in place already: only who takes part matters here.
+        fit.Run(pose, 1000, 5.0f, cBestFitToCAD::DefaultCellSize, 4, progress, nullptr);
         return fit.GetParticipantCount();
     };
     const unsigned withCap = participants(capped), withHole = participants(open);
@@ -236,11 +237,11 @@ TEST(BestFitParameters, StartParametersAreTheIdentity)
         EXPECT_NEAR(m.e[i], tMatrix34d().e[i], 1e-12);
 }
 
-// The answer is the truth about the pose, on the bunny at 20 times its size (millimetres) turned
-// about (1, 2, 3) and shifted by (5, -3, 8): within 1 mm the few points kept would slide the scan
-// further off, so the fit fails and hands back the identity; a fit that lands says so, also when
-// its last minimiser run did not converge (25 degrees); from 40 degrees some kept points pass
-// beyond 5 mm on the way, and the scan as a whole still comes closer.
+// The answer, on the bunny at 20 times its size (millimetres) turned about (1, 2, 3) and shifted
+// by (5, -3, 8): a success hands back a pose closer by the closeness over the whole sample (the
+// mean of min(d, D)^2), a failure the identity; within 1 mm the few points kept move the scan a
+// little closer without landing it, within 5 mm it lands, also when the last minimiser run did not
+// converge (25 degrees); from 40 degrees a single run comes closer and stops short.
 TEST(BestFitAnswer, SucceedsExactlyWhenThePoseBringsTheScanCloser)
 {
     cMesh reference;
@@ -248,19 +249,14 @@ TEST(BestFitAnswer, SucceedsExactlyWhenThePoseBringsTheScanCloser)
     ASSERT_TRUE(stl.ImportSTLFile(&reference, testdata::File("mesh/bunny.stl").wstring().c_str(), nullptr));
     reference.Scale(20.0f);
     reference.FinishMesh(true);
-    enum eAnswer
-    {
-        Fails,
-        Closer,
-        Lands
-    };
     const struct
     {
         double degrees, searchDistance;
-        eAnswer answer;
-    } cases[] = {{20, 1.0, Fails}, {20, 5.0, Lands}, {25, 5.0, Lands}, {40, 5.0, Closer}};
+        bool lands;
+    } cases[] = {{20, 1.0, false}, {20, 5.0, true}, {25, 5.0, true}, {40, 5.0, false}};
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees at " << c.searchDistance);
         cMesh turned(reference);
         tMatrix34d motion;
         motion.RotateAxisAngle(c.degrees * std::numbers::pi / 180.0, tVector3d(1, 2, 3));
@@ -271,12 +267,16 @@ TEST(BestFitAnswer, SucceedsExactlyWhenThePoseBringsTheScanCloser)
         tMatrix34d pose;
         const bool succeeded = fit.Run(pose, cBestFitToCAD::DefaultMaxPoints, float(c.searchDistance),
                                        cBestFitToCAD::DefaultCellSize, 4, progress, nullptr);
-        EXPECT_EQ(succeeded, c.answer != Fails) << c.degrees << " degrees at " << c.searchDistance;
-        const double start = LargestResidual(turned, reference, tMatrix34d());
-        const double after = LargestResidual(turned, reference, pose);
-        if (c.answer == Fails)
-            EXPECT_TRUE(pose.IsIdentity(0.0)) << c.degrees << " degrees";
+        const double before = fit.GetClosenessBefore().meanSquare, after = fit.GetClosenessAfter().meanSquare;
+        EXPECT_GT(before, 0.0);
+        EXPECT_LE(before, c.searchDistance * c.searchDistance);
+        EXPECT_EQ(succeeded, after < before);
+        EXPECT_EQ(succeeded, !pose.IsIdentity(0.0));
+        EXPECT_TRUE(succeeded);
+        const double residual = LargestResidual(turned, reference, pose);
+        if (c.lands)
+            EXPECT_LT(residual, 0.001);
         else
-            EXPECT_LT(after, c.answer == Lands ? 0.001 : 0.9 * start) << c.degrees << " degrees";
+            EXPECT_GT(residual, 0.1);
     }
 }

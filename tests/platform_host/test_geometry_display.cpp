@@ -143,9 +143,22 @@ TEST_F(ModelDisplayTest, AnAssemblyShowsEachShownComponentAtItsPlacement)
     EXPECT_FALSE(Near(Pixel(*assembly, kWidth / 2 - offset, kHeight / 2), kBackground));
     EXPECT_FALSE(Near(Pixel(*assembly, kWidth / 2 + offset, kHeight / 2), kBackground));
     EXPECT_TRUE(Near(Pixel(*assembly, kWidth / 2, kHeight / 2), kBackground));
-    left->SetHidden(true);
-    EXPECT_TRUE(Near(Pixel(*assembly, kWidth / 2 - offset, kHeight / 2), kBackground));
+    // Hidden or suppressed through its feature in the tree, as a user does, the component is not drawn.
+    cFeature* feature = assembly->Features().Find(left->Name());
+    ASSERT_NE(feature, nullptr);
+    const auto leftShown = [&] { return !Near(Pixel(*assembly, kWidth / 2 - offset, kHeight / 2), kBackground); };
+    feature->put_Visible(swVisibilityStateHide);
+    EXPECT_TRUE(left->Hidden());
+    EXPECT_FALSE(leftShown());
     EXPECT_FALSE(Near(Pixel(*assembly, kWidth / 2 + offset, kHeight / 2), kBackground));
+    feature->put_Visible(swVisibilityStateShown);
+    EXPECT_TRUE(leftShown());
+    VARIANT_BOOL done = VARIANT_FALSE;
+    feature->SetSuppression2(swSuppressFeature, 0, VARIANT{}, &done);
+    EXPECT_TRUE(left->Suppressed());
+    EXPECT_FALSE(leftShown());
+    feature->SetSuppression2(swUnSuppressFeature, 0, VARIANT{}, &done);
+    EXPECT_TRUE(leftShown());
 }
 
 TEST_F(ModelDisplayTest, EachNamedViewLooksFromItsOwnSide)

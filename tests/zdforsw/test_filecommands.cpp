@@ -178,10 +178,12 @@ TEST_F(FileCommandTest, InfoGivesTheSizesOnlyTheDecimalsTheirCoordinatesHold)
     Answer(IDOK);
     EXPECT_EQ(m_Addin->OnMeshInfo(), S_OK);
     const std::wstring text = LastShownText();
-    // Floats near 20 mm step by 0.0000019 mm: five decimals of a millimetre hold, a sixth would not.
-    EXPECT_NE(text.find(L"DX: 10.00000 millimeters\nDY: 20.00000 millimeters\nDZ: 0.00000 millimeters\n"),
-              std::wstring::npos)
+    // Each axis by its own floats: near 10 mm they step by 0.00000095 mm (six decimals hold), near
+    // 20 mm by 0.0000019 mm (five hold, a sixth would not), and at 0 six are shown, the most.
+    EXPECT_NE(text.find(L"DX: 10.00000"), std::wstring::npos) << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(L" millimeters\nDY: 20.00000 millimeters\nDZ: 0.000000 millimeters\n"), std::wstring::npos)
         << std::string(text.begin(), text.end());
+    EXPECT_EQ(text.find(L"DX: 10.00000 millimeters"), std::wstring::npos) << "X keeps its sixth decimal";
 }
 
 TEST_F(FileCommandTest, CleanUpDeletesTheAddinFeaturesOnlyAfterYes)

@@ -1,7 +1,8 @@
 // zyldor align SCAN REFERENCE OUT [--search-distance D]: the best fit of the scan to the reference
-// mesh, as the interactive alignment's fine step runs it (3000 points, cell 0.0005), the scan
-// written moved by the pose when the fit brings it closer (else as it was), with the search
-// distance, the pose and the RMS of all scan vertices before and after.
+// mesh, as the interactive alignment's fine step runs it (passes about the scan's centre, 3000
+// points each), the scan written moved by the pose when the fit brings it closer (else as it was),
+// with the search distance, how the fit ended, its closeness, the pose and the RMS of all scan
+// vertices before and after.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,8 +12,8 @@
 
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/mesh/cmesh.h"
-#include "appkernel/core/system/parallelfor.h"
-#include "fitting/evaluation/cbestfittocad.h"
+#include "fitting/evaluation/centredbestfit.h"
+#include "fitting/evaluation/cpointevaluator.h"
 #include "tools/cli/cmodelfile.h"
 #include "tools/cli/command.h"
 #include "tools/cli/cterminalprogress.h"
@@ -22,6 +23,38 @@ namespace
 // Points beyond this distance at the start pose take no part (file units). Wider than the page's
 // 1 mm: a file has no page to widen it from after a failed fit.
 constexpr double kDefaultSearchDistance = 5.0;
+
+const char* ResultName(eBestFitOutcome outcome)
+{
+    switch (outcome)
+    {
+    case eBestFitOutcome::Aligned:
+        return "aligned";
+    case eBestFitOutcome::StoppedShort:
+        return "stopped short";
+    case eBestFitOutcome::NotImproved:
+        return "not improved";
+    case eBestFitOutcome::AlreadyAligned:
+        return "already aligned";
+    default:
+        return "no fit";
+    }
+}
+
+// The fit's points: the scan's placed vertices with their normals.
+cPointCloud FitPoints(cMesh& scan)
+{
+    cPointCloud points;
+    for (unsigned i = 0; i < scan.GetVertexCount(); ++i)
+    {
+        const tVertex<float>& v = *scan.GetVertex(i);
+        if (v.IsInvalid() || IsUndefinedFloat(v.x))
+            continue;
+        if (tVertex<float>* added = points.AddVertex(v.x, v.y, v.z, false, 0.0f))
+            added->SetNormal(v.GetNormal());
+    }
+    return points;
+}
 
 int Usage()
 {
@@ -60,17 +93,18 @@ int RunAlign(int argc, char** argv)
     double fitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const stDeviationSummary before = MeasureDeviations(*scan, evaluator, 0, nullptr);
 
-    cBestFitToCAD fit(nullptr, {&evaluator.GetTree()}, {scan});
+    // The fit moves its copies of the points and the reference, about the scan's centre.
+    cMesh referenceCopy(*reference);
+    cPointCloud points = FitPoints(*scan);
     cTerminalProgress progress;
     tMatrix34d pose;
     const auto fitStart = std::chrono::steady_clock::now();
-    const bool converged =
-        fit.Run(pose, cBestFitToCAD::DefaultMaxPoints, static_cast<float>(searchDistance),
-                cBestFitToCAD::DefaultCellSize, static_cast<int>(std::max(2u, ProcessorCount)), progress, nullptr);
+    const stCentredFitReport report =
+        FitCentred(referenceCopy, points, static_cast<float>(searchDistance), progress, pose);
     fitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - fitStart).count();
-    if (fit.GetBestScore() == FLT_MAX)
+    if (report.outcome == eBestFitOutcome::NoFit)
     {
-        PrintFileError(scanPath, "no scan point lies near the reference");
+        PrintFileError(scanPath, "no scan point lies within the search distance of the reference");
         return 1;
     }
     scan->TransformVertices(pose);
@@ -90,8 +124,13 @@ int RunAlign(int argc, char** argv)
     std::printf("reference: %s\n", referencePath.c_str());
     std::printf("output: %s\n", outPath.c_str());
     std::printf("search distance: %g\n", searchDistance);
-    std::printf("points used: %u\n", fit.GetParticipantCount());
-    std::printf("converged: %s\n", converged ? "yes" : "no");
+    std::printf("points used: %u\n", report.pointsUsed);
+    std::printf("result: %s\n", ResultName(report.outcome));
+    std::printf("passes: %d\n", report.passes);
+    std::printf("closeness before: %.6f\n", report.rmsBefore);
+    std::printf("closeness after: %.6f\n", report.rmsAfter);
+    std::printf("within search distance before: %.1f %%\n", 100 * report.withinBefore);
+    std::printf("within search distance after: %.1f %%\n", 100 * report.withinAfter);
     std::printf("translation: %.6f %.6f %.6f\n", t.x, t.y, t.z);
     std::printf("rotation axis: %.6f %.6f %.6f\n", axis.x, axis.y, axis.z);
     std::printf("rotation degrees: %.6f\n", angle * 180.0 / std::numbers::pi);

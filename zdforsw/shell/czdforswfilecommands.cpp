@@ -49,13 +49,14 @@ void SetStatus(long* status, long value)
         *status = value;
 }
 
-// The decimals a box's sizes carry: the step between floats at the largest coordinate, in the
-// document unit, is the finest a size can tell, so the last decimal shown is the finest one no
-// smaller than that step (a cloud 300 m from the origin still holds tenths of a millimetre).
-int BoxSizeDecimals(const tAlignedBBox<float>& box, double unitFactor)
+// The decimals a box's size along one axis carries: the step between floats at that axis's largest
+// coordinate, in the document unit, is the finest the size can tell, so the last decimal shown is
+// the finest one no smaller than that step. Each axis has its own: a cloud 5 km out in Z keeps its
+// X size to the micrometre.
+int AxisSizeDecimals(const tAlignedBBox<float>& box, int axis, double unitFactor)
 {
-    const float largest = std::max({std::fabs(box.min.x), std::fabs(box.min.y), std::fabs(box.min.z),
-                                    std::fabs(box.max.x), std::fabs(box.max.y), std::fabs(box.max.z)});
+    const float low[3] = {box.min.x, box.min.y, box.min.z}, high[3] = {box.max.x, box.max.y, box.max.z};
+    const float largest = std::max(std::fabs(low[axis]), std::fabs(high[axis]));
     const double step = (static_cast<double>(std::nextafter(largest, HUGE_VALF)) - largest) * std::fabs(unitFactor);
     if (!(step > 0.0) || !std::isfinite(step))
         return 6;
@@ -254,24 +255,25 @@ HRESULT CZDForSW::OnMeshInfo()
     {
         cMesh& mesh = *meshObject->GetMesh();
         const tAlignedBBox<float>& box = mesh.GetBoundingBox();
-        const int decimals = BoxSizeDecimals(box, document->GetLengthUnitConversionFactor(1.0));
+        const double factor = document->GetLengthUnitConversionFactor(1.0);
         text.Format(WithSizePrecision(LocaliseFormat(L"Mesh Information\n\nNumber of points: %s\nNumber of "
                                                      L"triangles: %s\n\nDimensions\n"
                                                      L"DX: %.6f %s\nDY: %.6f %s\nDZ: %.6f %s\n ")),
                     GroupedCount(mesh.GetVertexCount()).c_str(), GroupedCount(mesh.GetTriangleCount()).c_str(),
-                    decimals, size(box, 0), unit.c_str(), decimals, size(box, 1), unit.c_str(), decimals, size(box, 2),
-                    unit.c_str());
+                    AxisSizeDecimals(box, 0, factor), size(box, 0), unit.c_str(), AxisSizeDecimals(box, 1, factor),
+                    size(box, 1), unit.c_str(), AxisSizeDecimals(box, 2, factor), size(box, 2), unit.c_str());
     }
     else if (auto* cloudObject = static_cast<cVectorPointCloudObject*>(target->Query(cVectorPointCloudObject::ClassId)))
     {
         cVectorPointCloud& cloud = *cloudObject->GetCloud();
         const tAlignedBBox<float>& box = cloud.GetCachedBox();
-        const int decimals = BoxSizeDecimals(box, document->GetLengthUnitConversionFactor(1.0));
+        const double factor = document->GetLengthUnitConversionFactor(1.0);
         text.Format(WithSizePrecision(LocaliseFormat(L"Point Cloud Information\n\nNumber of points: "
                                                      L"%s\n\nDimensions\nDX: %.6f %s\nDY: "
                                                      L"%.6f %s\nDZ: %.6f %s\n ")),
-                    GroupedCount(cloud.GetCount()).c_str(), decimals, size(box, 0), unit.c_str(), decimals,
-                    size(box, 1), unit.c_str(), decimals, size(box, 2), unit.c_str());
+                    GroupedCount(cloud.GetCount()).c_str(), AxisSizeDecimals(box, 0, factor), size(box, 0),
+                    unit.c_str(), AxisSizeDecimals(box, 1, factor), size(box, 1), unit.c_str(),
+                    AxisSizeDecimals(box, 2, factor), size(box, 2), unit.c_str());
     }
     else
         return S_OK;

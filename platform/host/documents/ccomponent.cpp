@@ -3,9 +3,16 @@
 #include "platform/host/application/isldworks.h"
 #include "platform/host/core/variantarrays.h"
 #include "platform/host/documents/cmodeldoc.h"
+#include "platform/host/features/cfeature.h"
 #include "platform/host/math/cmathutility.h"
 
 cComponent::cComponent(std::wstring name, cModelDoc* model) : m_Name(std::move(name)), m_Model(model) {}
+
+cComponent* cComponent::Of(const cFeature& feature)
+{
+    // An assembly's document sets a feature's component only to one of its cComponents.
+    return static_cast<cComponent*>(static_cast<IComponent2*>(feature.Component()));
+}
 
 HRESULT cComponent::get_Name2(BSTR* retval)
 {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class cFeature;
 class cModelDoc;
 
 class cComponent final : public tHostObject<IComponent2>
@@ -16,6 +17,9 @@ class cComponent final : public tHostObject<IComponent2>
 public:
     // model null: the root component.
     cComponent(std::wstring name, cModelDoc* model);
+    // The component an assembly's feature stands for; null for any other feature. The feature's
+    // hidden and suppressed states are the component's.
+    static cComponent* Of(const cFeature& feature);
 
     const std::wstring& Name() const { return m_Name; }
     cModelDoc* Model() const { return m_Model; }

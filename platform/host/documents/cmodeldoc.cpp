@@ -179,6 +179,8 @@ void cModelDoc::SetFeatureHidden(cFeature& feature, bool hidden)
     if (feature.Document() != this || feature.Hidden() == hidden)
         return;
     feature.SetHiddenDirect(hidden);
+    if (cComponent* component = cComponent::Of(feature))
+        component->SetHidden(hidden);
     Record(stTreeChange::Shown(feature, hidden));
     m_Modified = true;
     // What the model shows changed: the add-ins hand their shown extent again.
@@ -191,6 +193,8 @@ void cModelDoc::SetFeatureSuppressed(cFeature& feature, bool suppressed)
     if (feature.Document() != this || feature.Suppressed() == suppressed)
         return;
     feature.SetSuppressedDirect(suppressed);
+    if (cComponent* component = cComponent::Of(feature))
+        component->SetSuppressed(suppressed);
     Record(stTreeChange::Suppressed(feature, suppressed));
     m_Modified = true;
     if (!suppressed)

@@ -1,9 +1,8 @@
-# The failed fit left the scan exactly where it was: the exported files are the same, byte for
-# byte. The fit at 5 mm, saved and opened again, lies on the reference within a micrometre.
-file(SHA256 turned-before.stl before)
-file(SHA256 turned-failed.stl failed)
-if(NOT before STREQUAL failed)
-  message(FATAL_ERROR "the failed fine alignment moved the scan")
+# The short fit at 1 mm brought the scan closer without landing it. The fit at 5 mm, saved and
+# opened again, lies on the reference within a micrometre.
+execute_process(COMMAND ${ZYLDOR} compare turned-short.stl bunnyref.stl OUTPUT_VARIABLE compared)
+if(NOT compared MATCHES "\nrms: [1-5]\\.[0-9]+\n")
+  message(FATAL_ERROR "the short fit at 1 mm did not leave the scan between 1 and 5.8 mm off:\n${compared}")
 endif()
 execute_process(COMMAND ${ZYLDOR} compare turned-aligned.stl bunnyref.stl OUTPUT_VARIABLE compared
                 RESULT_VARIABLE status)
@@ -14,4 +13,4 @@ execute_process(COMMAND ${ZYLDOR} compare turned-before.stl bunnyref.stl OUTPUT_
 if(NOT compared MATCHES "\nrms: 5\\.8[0-9]+\n")
   message(FATAL_ERROR "the turned scan does not start 5.8 mm off the reference:\n${compared}")
 endif()
-message("left in place at 1 mm, aligned at 5 mm")
+message("closer but short at 1 mm, and said; aligned at 5 mm")

@@ -4,13 +4,15 @@
 #include "zdforsw/pages/aligntocad/cpmpaligntocadpage.h"
 
 #include "appservices/localise.h"
+#include "appservices/localisedformat.h"
+#include "fitting/evaluation/centredbestfit.h"
 #include "platform/host/documents/imodeldoc.h"
+#include "platform/mfc/afxstr.h"
 #include "platform/mfc/cwnd.h"
 #include "platform/mfc/messagebox.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/application/czdwdialogprocessinterface.h"
 #include "zdforsw/common/izddocument.h"
-#include "zdforsw/pages/aligntocad/centredbestfit.h"
 #include "zdforsw/pages/aligntocad/workingcopy.h"
 #include "zdforsw/swdocument/hostarrays.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
@@ -66,13 +68,55 @@ std::unique_ptr<cPointCloud> FitPoints(cPointCloud& source)
     return points;
 }
 
-void ReportFailure()
+void ShowFineAlignmentMessage(const wchar_t* text, UINT style)
 {
     const CWnd* main = AfxGetMainWnd();
-    MessageBoxW(main ? main->GetSafeHwnd() : nullptr,
-                Localise(L"Failed to align. Check if the points are close enough to the reference CAD surfaces or "
-                         L"increase the search distance."),
-                Localise(L"Fine Alignment"), MB_OK);
+    MessageBoxW(main ? main->GetSafeHwnd() : nullptr, text, Localise(L"Fine Alignment"), style);
+}
+
+void ReportFailure()
+{
+    ShowFineAlignmentMessage(Localise(L"Failed to align. Check if the points are close enough to the reference CAD "
+                                      L"surfaces or increase the search distance."),
+                             MB_OK);
+}
+
+// A fit that did not land, or had nothing to do, told with how close the scan lies (the root of
+// the fit's closeness, in the document's unit).
+void ReportOutcome(const stCentredFitReport& report, IZDDocument* document)
+{
+    const auto length = [document](double metres) {
+        return document ? document->GetLengthUnitConversionFactor(metres) : metres;
+    };
+    const std::wstring unit = document ? document->GetLengthUnitString() : std::wstring(L"m");
+    // CString's formatting reads "%s" as wide text, as on Windows.
+    CString text;
+    if (report.outcome == eBestFitOutcome::StoppedShort && !report.outOfTime)
+        text.Format(LocaliseFormat(L"The fit brought the scan closer but could not settle it: it now lies %.4g %s from "
+                                   L"the reference (%.4g %s before), only %.0f %% of its points within the search "
+                                   L"distance. Widen the Search Tolerance to bring it further."),
+                    length(report.rmsAfter), unit.c_str(), length(report.rmsBefore), unit.c_str(),
+                    100 * report.withinAfter);
+    else if (report.outcome == eBestFitOutcome::StoppedShort)
+        text.Format(LocaliseFormat(L"The fit stopped before it settled: the scan now lies %.4g %s from the reference "
+                                   L"(%.4g %s before), %.0f %% of its points within the search distance. Apply again, "
+                                   L"or widen the Search Tolerance, to bring it further."),
+                    length(report.rmsAfter), unit.c_str(), length(report.rmsBefore), unit.c_str(),
+                    100 * report.withinAfter);
+    else if (report.outcome == eBestFitOutcome::NotImproved)
+        text.Format(LocaliseFormat(L"Failed to align: no pose brings the scan closer to the reference (it lies %.4g %s "
+                                   L"from it, %.0f %% of its points within the search distance), so it was left where "
+                                   L"it was. Check if the points are close enough to the reference CAD surfaces or "
+                                   L"increase the search distance."),
+                    length(report.rmsBefore), unit.c_str(), 100 * report.withinBefore);
+    else if (report.outcome == eBestFitOutcome::AlreadyAligned)
+        text.Format(LocaliseFormat(L"The scan is already aligned: it lies %.4g %s from the reference, and no pose "
+                                   L"brings it closer. It was not moved."),
+                    length(report.rmsBefore), unit.c_str());
+    else
+        return;
+    ShowFineAlignmentMessage(text.GetString(),
+                             report.outcome == eBestFitOutcome::NotImproved ? MB_OK : MB_OK | MB_ICONINFORMATION);
 }
 
 } // namespace
@@ -98,8 +142,9 @@ std::unique_ptr<cMesh> CPMPAlignToCADPage::BuildReferenceMesh(bool includeOtherM
     }
     if (includeOtherMeshes)
     {
+        // A scan whose feature is hidden or suppressed is no target, whatever its own flag says.
         std::vector<stSceneObjectLocation> objects;
-        document->GetAllSceneObjects(objects);
+        document->GetShownSceneObjects(objects);
         for (const stSceneObjectLocation& entry : objects)
         {
             auto* mesh = dynamic_cast<cMeshObject*>(entry.object);
@@ -131,18 +176,21 @@ void CPMPAlignToCADPage::FineAlign()
     // The fit moves its points: it works on a copy of them, and the scan is not touched.
     const std::unique_ptr<cPointCloud> points = FitPoints(copy ? *copy : *m_pTargetMesh->GetMesh());
     tMatrix34d result;
-    eBestFitOutcome outcome = eBestFitOutcome::NoFit;
+    stCentredFitReport report;
     {
         cZDWDialogProcessInterface progress(m_iSldWorks);
-        outcome = FitCentred(*ref, *points, static_cast<float>(GetNumberBox(kSearchTolerance)), progress, result);
+        report = FitCentred(*ref, *points, static_cast<float>(GetNumberBox(kSearchTolerance)), progress, result);
     }
     // A fit cancelled is one that did not align: the scan stays where it was, and the box says so.
-    if (outcome == eBestFitOutcome::Cancelled || outcome == eBestFitOutcome::NoFit)
+    if (report.outcome == eBestFitOutcome::Cancelled || report.outcome == eBestFitOutcome::NoFit)
         return ReportFailure();
+    if (!report.Moves())
+        return ReportOutcome(report, ActiveController());
     SaveUndo(kUndoMesh);
     MoveScan(result, ActiveController());
     m_pTargetMesh->InvalidateStatus();
     ShowWidget(true);
     ClearPickedPoints();
     RefreshView(0);
+    ReportOutcome(report, ActiveController());
 }

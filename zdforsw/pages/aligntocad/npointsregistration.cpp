@@ -97,8 +97,9 @@ stPickHit CPMPAlignToCADPage::PickAlongRay(const tMatrix34d& rayFrame, bool skip
                 PickMeshAlongRay(tessellation, identity, ray, false, false, best);
             }
         }
+        // A scan whose feature is hidden or suppressed is not drawn, so it takes no pick.
         std::vector<stSceneObjectLocation> objects;
-        document->GetAllSceneObjects(objects);
+        document->GetShownSceneObjects(objects);
         for (const stSceneObjectLocation& entry : objects)
         {
             auto* mesh = dynamic_cast<cMeshObject*>(entry.object);

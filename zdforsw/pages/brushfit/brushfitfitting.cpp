@@ -36,12 +36,13 @@ void ForEachShownSectionSketch(IZDDocument& document, Visit visit)
     }
 }
 
-// The shown sketches of every scene object of the document, its components' included.
+// The shown sketches of every scene object of the document, its components' included; one whose
+// feature is hidden or suppressed is not shown, whatever its own flag says.
 template <typename Visit>
 void ForEachShownSketch(IZDDocument& document, Visit visit)
 {
     std::vector<stSceneObjectLocation> objects;
-    document.GetAllSceneObjects(objects);
+    document.GetShownSceneObjects(objects);
     for (const stSceneObjectLocation& entry : objects)
     {
         auto* object = dynamic_cast<ZD_SketchObject*>(entry.object);

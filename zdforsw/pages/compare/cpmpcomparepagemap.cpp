@@ -55,6 +55,10 @@ void CPMPComparePage::AddPartBodies(IPartDoc* part, const tMatrix34d& placement,
 void CPMPComparePage::AddComponentBodies(IComponent2* component, cMesh& mesh, std::vector<CComPtr<IBody2>>& bodies,
                                          IArrayUtility* arrays, IPartDoc* editTarget)
 {
+    // A hidden or suppressed component is not drawn, and neither it nor what lies below it is measured.
+    VARIANT_BOOL hidden = VARIANT_FALSE;
+    if (component && SUCCEEDED(component->IsHidden(VARIANT_TRUE, &hidden)) && hidden != VARIANT_FALSE)
+        return;
     // Each component's own transform places it in the assembly: placements are not chained.
     const tMatrix34d placement = GetComponentPlacement(component, arrays);
     CComQIPtr<IPartDoc> part(GetComponentModel(component));

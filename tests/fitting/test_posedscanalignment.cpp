@@ -1,0 +1,154 @@
+// Posed scans of three shapes aligned as the interactive page does (about the points' centre, in
+// metres, at 1 and 5 mm) and as the command line does (millimetres, 5 and 1 mm), judged against
+// the known pose: every case that landed before the passes and the closeness over the whole sample
+// still lands. The table it prints (landed, left in place and said, stopped short and said, part
+// way or worse without a word) is the one to read after a change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "appkernel/core/interfaces/iprocprogress.h"
+#include "fitting/evaluation/centredbestfit.h"
+#include "fitting/evaluation/cpointevaluator.h"
+#include "tests/fitting/posedscans.h"
+
+using namespace posedscans;
+
+namespace
+{
+// A scan lands when its true points lie within this of where they belong (mm), or when its points
+// lie as close to the reference as they do at the true pose (where the data leave the pose free,
+// as along a bracket's plates): closeness as the mean of min(d, 1 mm)^2 over every scan point.
+constexpr double kLanded = 0.05;
+// The cases of the sweep that the fit landed before it took its poses by the closeness over the
+// whole sample, in passes (page at 1 mm, page at 5 mm, command line at 5 mm, at 1 mm): each must
+// still land.
+constexpr const char* kLandedBefore[] = {"LLL.", "LLLL", ".LL.", "LL..", ".L..", "....", "....", "....",
+                                         "....", "LLLL", "LLL.", "LLL.", "L...", "L...", "....", "....",
+                                         "....", "....", ".L..", ".LL.", "....", "L...", ".L..", "...."};
+constexpr double kClosenessCap = 1.0;
+constexpr double kAsCloseAsTheTruth = 1.02;
+
+double Closeness(const cPointEvaluator& evaluator, const cPointCloud& scan, const tMatrix34d& correction)
+{
+    double sum = 0;
+    for (unsigned i = 0; i < scan.GetVertexCount(); ++i)
+    {
+        const stClosestPoint closest = evaluator.FindClosest(
+            tVector3f(correction.TransformPoint(tVector3d(scan.GetVertex(i)->GetPosition()))), kClosenessCap);
+        const double d = closest.triangle ? std::min(std::fabs(closest.distance), kClosenessCap) : kClosenessCap;
+        sum += d * d;
+    }
+    return sum / std::max(1u, scan.GetVertexCount());
+}
+
+struct stAnswer
+{
+    tMatrix34d correction; // in millimetres
+    eBestFitOutcome outcome = eBestFitOutcome::NoFit;
+};
+
+void Scale(cPointCloud& points, double factor)
+{
+    for (unsigned i = 0; i < points.GetVertexCount(); ++i)
+        points.GetVertex(i)->SetPosition(points.GetVertex(i)->GetPosition() * factor);
+    points.InvalidateBoundingBoxes();
+}
+
+stAnswer AlignAsThePage(const cMesh& reference, const cPointCloud& scan, double searchDistance)
+{
+    cMesh metres(reference);
+    metres.Scale(0.001f);
+    metres.FinishMesh(true);
+    cPointCloud points(scan);
+    Scale(points, 0.001);
+    cProcProgressNull progress;
+    stAnswer answer;
+    tMatrix34d result;
+    answer.outcome = FitCentred(metres, points, float(searchDistance / 1000), progress, result).outcome;
+    // The same motion in millimetres.
+    answer.correction = result;
+    answer.correction.SetTranslation(result.GetTranslation() * 1000.0);
+    return answer;
+}
+
+stAnswer AlignAsTheCommandLine(const cMesh& reference, const cPointCloud& scan, double searchDistance)
+{
+    cMesh copy(reference);
+    cPointCloud points(scan);
+    cProcProgressNull progress;
+    stAnswer answer;
+    answer.outcome = FitCentred(copy, points, float(searchDistance), progress, answer.correction).outcome;
+    return answer;
+}
+} // namespace
+
+TEST(PosedScanAlignment, WhatLandedBeforeStillLandsAndTheTableIsPrinted)
+{
+    struct stPath
+    {
+        const char* name;
+        double searchDistance;
+        bool page;
+        unsigned landed = 0, leftAndSaid = 0, shortAndSaid = 0, worseAndSaid = 0, partWaySilent = 0, worseSilent = 0;
+        unsigned lostSinceBefore = 0;
+    } paths[] = {{"page 1 mm", 1, true}, {"page 5 mm", 5, true}, {"cli 5 mm", 5, false}, {"cli 1 mm", 1, false}};
+    const std::vector<stScanCase> cases = SweepCases();
+    ASSERT_EQ(cases.size(), std::size(kLandedBefore));
+    for (std::size_t k = 0; k < cases.size(); ++k)
+    {
+        const stScanCase& c = cases[k];
+        const std::unique_ptr<cMesh> reference = BuildReference(c.shape);
+        ASSERT_TRUE(reference);
+        const std::unique_ptr<stPosedScan> scan = MakeScan(*reference, c, 8000, 17 + std::uint32_t(k));
+        const double start = PoseError(*scan, tMatrix34d());
+        cMesh measured(*reference);
+        cPointEvaluator evaluator(L"PointEvaluator", nullptr);
+        evaluator.Evaluate(measured, cPointEvaluator::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
+        evaluator.GetTree().SwapFlag(true);
+        tMatrix34d truth = scan->pose;
+        truth.Invert();
+        const double truthCloseness = Closeness(evaluator, scan->points, truth);
+        std::string row;
+        for (std::size_t p = 0; p < std::size(paths); ++p)
+        {
+            stPath& path = paths[p];
+            const stAnswer answer = path.page ? AlignAsThePage(*reference, scan->points, path.searchDistance)
+                                              : AlignAsTheCommandLine(*reference, scan->points, path.searchDistance);
+            const double error = PoseError(*scan, answer.correction);
+            const bool left = answer.correction.IsIdentity(0.0);
+            const bool lands = error < kLanded || Closeness(evaluator, scan->points, answer.correction) <=
+                                                      kAsCloseAsTheTruth * truthCloseness;
+            const char* verdict = "";
+            if (lands)
+                ++path.landed, verdict = error < kLanded ? "landed" : "as truth";
+            else if (left && answer.outcome != eBestFitOutcome::Aligned)
+                ++path.leftAndSaid, verdict = "left, said";
+            else if (answer.outcome == eBestFitOutcome::StoppedShort)
+                error < start ? (++path.shortAndSaid, verdict = "short, said")
+                              : (++path.worseAndSaid, verdict = "worse, said");
+            else if (error >= start)
+                ++path.worseSilent, verdict = "WORSE";
+            else
+                ++path.partWaySilent, verdict = "PART WAY";
+            if (kLandedBefore[k][p] == 'L' && !lands)
+                ++path.lostSinceBefore;
+            char cell[64];
+            std::snprintf(cell, sizeof cell, " | %-11s %7.3f", verdict, error);
+            row += cell;
+        }
+        std::printf("%-7s %2.0f deg noise %.2f cover %.2f outl %.2f start %6.3f%s\n", ShapeName(c.shape), c.degrees,
+                    c.noise, c.coverage, c.outliers, start, row.c_str());
+    }
+    for (const stPath& path : paths)
+    {
+        std::printf("%s: landed %u, left in place and said %u, stopped short and said %u (worse by the truth %u), "
+                    "part way silently %u, worse silently %u\n",
+                    path.name, path.landed, path.leftAndSaid, path.shortAndSaid + path.worseAndSaid, path.worseAndSaid,
+                    path.partWaySilent, path.worseSilent);
+        EXPECT_EQ(path.lostSinceBefore, 0u) << path.name;
+    }
+}

@@ -1,0 +1,16 @@
+# The page left the exact copy where it was; `zyldor align` says each state.
+execute_process(COMMAND ${ZYLDOR} compare copy-after.stl bunnyref.stl OUTPUT_VARIABLE compared)
+if(NOT compared MATCHES "\nrms: 0\\.00000[0-9]\n")
+  message(FATAL_ERROR "Fine Alignment moved the exact copy:\n${compared}")
+endif()
+function(expect_align scan distance pattern)
+  execute_process(COMMAND ${ZYLDOR} align ${scan} bunnyref.stl out.stl --search-distance ${distance}
+                  OUTPUT_VARIABLE printed RESULT_VARIABLE status)
+  if(status OR NOT printed MATCHES "${pattern}")
+    message(FATAL_ERROR "zyldor align ${scan} at ${distance} does not match ${pattern}:\n${printed}")
+  endif()
+endfunction()
+expect_align(bunnycopy.stl 5 "\nresult: already aligned\npasses: 0\n.*\nrms before: 0\\.000000\nrms after: 0\\.000000\n")
+expect_align(bunnyturned.stl 1 "\nresult: stopped short\n.*\nrms before: 5\\.8[0-9]+\nrms after: [1-5]\\.[0-9]+\n")
+expect_align(bunnyturned.stl 5 "\nresult: aligned\n.*\nrms after: 0\\.000[0-9]+\n")
+message("already aligned, stopped short and aligned, each said")
