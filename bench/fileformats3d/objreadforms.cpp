@@ -27,7 +27,7 @@ void WriteGridOBJ(const std::filesystem::path& path, int ring, int tube, eForm f
     std::FILE* file = std::fopen(path.string().c_str(), "wb");
     if (!file)
         return;
-    char line[128];
+    char line[512];
     for (int i = 0; i < ring; ++i)
         for (int j = 0; j < tube; ++j)
         {
@@ -73,7 +73,10 @@ void TimeFastReader(benchmark::State& state, const std::filesystem::path& path, 
     {
         cMesh mesh;
         if (!ReadOBJFast(&mesh, wide.c_str(), nullptr) || mesh.GetTriangleCount() != triangles)
+        {
             state.SkipWithError("import failed");
+            break;
+        }
         benchmark::DoNotOptimize(mesh.GetVertexCount());
         state.PauseTiming();
         mesh.Reset();
