@@ -46,6 +46,18 @@ std::vector<stScreenPoint> Pentagram(stScreenPoint centre, double radius)
     return points;
 }
 
+// Mouse positions along a wave across a 200 x 120 view, about 1.5 pixels apart for 120 of them.
+std::vector<stScreenPoint> WavePath(int count)
+{
+    std::vector<stScreenPoint> path;
+    for (int k = 0; k < count; ++k)
+    {
+        const double t = k / double(count);
+        path.push_back({std::int32_t(10 + 180 * t), std::int32_t(60 + 35 * std::sin(9 * t))});
+    }
+    return path;
+}
+
 } // namespace
 
 TEST(SelectionMask, PaintsDiscsAndEvenOddPolygonsClippedToTheImage)
@@ -100,6 +112,7 @@ TEST(SelectionMask, AStrokePaintsTheDiscSweptAlongItsPath)
          {{10, 10}, {30, 25}, {50, 30}, {70, 50}, {90, 52}, {110, 70}, {130, 71}, {150, 90}, {170, 95}, {190, 110}},
          5},
         {"a dab", {{60, 60}}, 15},
+        {"a slow wave, positions a pixel or two apart", WavePath(120), 15},
         {"ends far off the image", {{-1000000, -999950}, {1000000, 1000050}}, 25},
     };
     for (const stCase& c : cases)
