@@ -118,8 +118,8 @@ def main():
     root = (args.build_root or repo / "build-compare").resolve()
     root.mkdir(parents=True, exist_ok=True)
     benches = []
-    for spec in args.bench:
-        program, _, pattern = spec.partition(":")
+    for given in args.bench:
+        program, _, pattern = given.partition(":")
         benches.append((program, pattern or "."))
     programs = sorted({p for p, _ in benches})
 
