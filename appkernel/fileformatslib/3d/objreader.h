@@ -63,8 +63,8 @@ bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress, std
 bool LoadTextFile(const wchar_t* path, cReadBuffer& buffer);
 
 // Readies the loaded text for the scan, in place: a CR alone becomes an LF, and each line a
-// backslash ends is joined to the next (JoinContinuedLines), every line keeping its number. Answers
-// the number of line ends.
+// backslash ends is joined to the next, every line keeping its number. Answers the number of line
+// ends.
 std::uint64_t PrepareOBJText(char* text, char* end);
 
 // The first pass over readied text [text, end): appends every vertex record to the mesh (missing numbers read
