@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "appkernel/core/containers/trecordview.h"
+#include "appkernel/core/spatial/rayhitstriangle.h"
 #include "appkernel/core/system/splitrangebyprocessors.h"
 
 namespace
@@ -25,10 +26,8 @@ struct stPickRange
     cMeshTriangle* bestTriangle = nullptr;
 };
 
-constexpr double kBarycentricLow = -FLT_EPSILON;
-constexpr double kBarycentricHigh = 1.0 + FLT_EPSILON;
-
-bool Inside(double value) { return value > kBarycentricLow && value < kBarycentricHigh; }
+// The ray test takes corners scaled by this, as every pick on a scan gives them.
+constexpr double kCoordinateScale = 1000.0;
 } // namespace
 
 tVertex<float>& PickMeshVertex(tVertex<float>& result, cMesh& mesh, float px, float py, const tMatrix34d& view,
@@ -43,6 +42,10 @@ tVertex<float>& PickMeshVertex(tVertex<float>& result, cMesh& mesh, float px, fl
         const tVector3f roundedRo(ro.x, ro.y, ro.z);
         pointView.SetTranslation(view.e[3] - roundedRo.x, view.e[7] - roundedRo.y, view.e[11] - roundedRo.z);
     }
+    // The ray through (px, py) along the view's depth, in the scaled coordinates of the ray test.
+    tMatrix34d ray = pointView;
+    ray.SetTranslation((pointView.e[3] - px) * kCoordinateScale, (pointView.e[7] - py) * kCoordinateScale,
+                       pointView.e[11] * kCoordinateScale);
     const tMatrix34d& placement = mesh.GetPlacement();
     const cTriangleChunkView triangles(*mesh.GetTriangleContainer());
 
@@ -55,21 +58,15 @@ tVertex<float>& PickMeshVertex(tVertex<float>& result, cMesh& mesh, float px, fl
                 continue;
             if (culling && static_cast<float>(normalView.RotateVector(tVector3d(t.normal)).z) < 0.0f)
                 continue;
-            tVector3f w[3], s[3];
+            tVector3f w[3];
+            tVector3d scaled[3];
             for (int k = 0; k < 3; ++k)
             {
                 w[k] = placement.TransformPoint(t.corners[k]->GetPosition());
-                s[k] = pointView.TransformPoint(w[k]);
+                scaled[k] = tVector3d(w[k]) * kCoordinateScale;
             }
-            const double e1x = double(s[1].x) - s[0].x, e1y = double(s[1].y) - s[0].y;
-            const double e2x = double(s[2].x) - s[0].x, e2y = double(s[2].y) - s[0].y;
-            const double dx = double(px) - s[0].x, dy = double(py) - s[0].y;
-            const double det = e1x * e2y - e2x * e1y;
-            if (std::fabs(det) <= FLT_EPSILON)
-                continue;
-            const double beta = (dx * e2y - e2x * dy) / det;
-            const double gamma = (e1x * dy - dx * e1y) / det;
-            if (!Inside(beta) || !Inside(gamma) || !Inside(beta + gamma))
+            double beta = 0.0, gamma = 0.0;
+            if (!RayHitsTriangle(scaled, ray, beta, gamma))
                 continue;
             const double fb = static_cast<float>(beta), fg = static_cast<float>(gamma);
             const tVector3f hit(double(w[0].x) + fb * (double(w[1].x) - w[0].x) + fg * (double(w[2].x) - w[0].x),

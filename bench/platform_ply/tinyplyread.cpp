@@ -1,6 +1,7 @@
 // Reading PLY meshes from memory: a 10 M-triangle binary mesh (positions only, and positions with
-// normals of which only positions are asked for), big-endian, and a 1 M-triangle ASCII mesh; and
-// writing the 10 M-triangle mesh (to a stream that only counts bytes).
+// normals of which only positions are asked for), big-endian, a 1 M-triangle ASCII mesh read in
+// parallel and a 5 M-triangle one read in order; and writing the 10 M-triangle mesh (to a stream
+// that only counts bytes).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -143,7 +144,9 @@ std::string ToBigEndian(const Mesh& mesh)
     return bytes;
 }
 
-void ReadMesh(benchmark::State& state, const std::string& bytes)
+// The faces are asked with the list size hint; hint 0 (lists of any length) reads an ASCII body
+// in order, row by row, instead of in parallel.
+void ReadMesh(benchmark::State& state, const std::string& bytes, uint32_t listHint = 3)
 {
     for (auto _ : state)
     {
@@ -152,7 +155,7 @@ void ReadMesh(benchmark::State& state, const std::string& bytes)
         PlyFile file;
         file.parse_header(in);
         auto positions = file.request_properties_from_element("vertex", {"x", "y", "z"});
-        auto faces = file.request_properties_from_element("face", {"vertex_indices"}, 3);
+        auto faces = file.request_properties_from_element("face", {"vertex_indices"}, listHint);
         file.read(in);
         benchmark::DoNotOptimize(positions->buffer.get());
         benchmark::DoNotOptimize(faces->buffer.get());
@@ -188,6 +191,12 @@ void BM_ReadAscii(benchmark::State& state)
     ReadMesh(state, bytes);
 }
 
+void BM_ReadAsciiInOrder(benchmark::State& state)
+{
+    const std::string bytes = WriteMesh(MakeMesh(size_t(state.range(0))), false, true);
+    ReadMesh(state, bytes, 0);
+}
+
 void BM_WriteBinary(benchmark::State& state)
 {
     const Mesh& mesh = MakeMesh(size_t(state.range(0)));
@@ -206,6 +215,7 @@ BENCHMARK(BM_ReadBinaryPositions)->Arg(10'000'000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_ReadBinaryPositionsAndNormals)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBinaryBigEndian)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAscii)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAsciiInOrder)->Arg(5'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteBinary)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "pagegeometry/selection/brushstroke.h"
 
@@ -121,8 +122,96 @@ void cSelectionMask::PaintStroke(const std::vector<stScreenPoint>& points, std::
 {
     if (points.size() == 1)
         PaintDisc(points[0], radius);
+    if (points.size() < 2 || radius < 0)
+        return;
+    if (radius > kSweptRadiusLimit)
+    {
+        for (std::size_t i = 1; i < points.size(); ++i)
+            PaintSegment(points[i - 1], points[i], radius);
+        return;
+    }
+    // The disc's half width on each row from its centre's, in integers as PaintDisc finds it.
+    const std::int64_t r = radius;
+    std::vector<std::int64_t> halfWidth(std::size_t(2 * r + 1));
+    for (std::int64_t dy = -r; dy <= r; ++dy)
+    {
+        std::int64_t dx = static_cast<std::int64_t>(std::sqrt(double(r * r - dy * dy)));
+        while (dx * dx + dy * dy > r * r)
+            --dx;
+        while ((dx + 1) * (dx + 1) + dy * dy <= r * r)
+            ++dx;
+        halfWidth[std::size_t(dy + r)] = dx;
+    }
+    // Each row's run still to paint: successive segments' runs that meet are merged into it, so
+    // that a slow stroke, whose segments overlap almost wholly, paints each row about once.
+    constexpr std::int64_t kNoRun = std::numeric_limits<std::int64_t>::max();
+    std::vector<std::pair<std::int64_t, std::int64_t>> pending(std::size_t(m_nHeight), {kNoRun, kNoRun});
+    const auto add = [&](std::int64_t y, std::int64_t x0, std::int64_t x1) {
+        auto& [from, to] = pending[std::size_t(y)];
+        if (from != kNoRun && x0 <= to + 1 && x1 >= from - 1)
+        {
+            from = std::min(from, x0);
+            to = std::max(to, x1);
+            return;
+        }
+        if (from != kNoRun)
+            PaintSpan(std::int32_t(y), from, to);
+        from = x0;
+        to = x1;
+    };
     for (std::size_t i = 1; i < points.size(); ++i)
-        PaintSegment(points[i - 1], points[i], radius);
+    {
+        const stScreenPoint a = points[i - 1], b = points[i];
+        const std::int64_t dx = std::int64_t(b.x) - a.x, dy = std::int64_t(b.y) - a.y;
+        const auto onScreenScale = [](stScreenPoint p) {
+            return std::abs(std::int64_t(p.x)) <= kSweptCoordinateLimit &&
+                   std::abs(std::int64_t(p.y)) <= kSweptCoordinateLimit;
+        };
+        if (dx * dx + dy * dy > kShortSegment * kShortSegment || !onScreenScale(a) || !onScreenScale(b))
+        {
+            PaintSegment(a, b, radius);
+            continue;
+        }
+        // A short segment's capsule on a row reaches at most a few pixels beyond its end discs'
+        // runs, which every one of its rows crosses: the exact test settles only those pixels.
+        const std::int64_t y0 = std::max<std::int64_t>(std::int64_t(std::min(a.y, b.y)) - r, 0);
+        const std::int64_t y1 = std::min<std::int64_t>(std::int64_t(std::max(a.y, b.y)) + r, m_nHeight - 1);
+        for (std::int64_t y = y0; y <= y1; ++y)
+        {
+            std::int64_t x0 = kNoRun, x1 = -kNoRun;
+            for (const stScreenPoint& end : {a, b})
+                if (const std::int64_t rise = y - end.y; rise >= -r && rise <= r)
+                {
+                    const std::int64_t half = halfWidth[std::size_t(rise + r)];
+                    x0 = std::min(x0, end.x - half);
+                    x1 = std::max(x1, end.x + half);
+                }
+            const auto under = [&](std::int64_t x) {
+                return IsUnderBrushSegment({std::int32_t(x), std::int32_t(y)}, a, b, radius);
+            };
+            if (x0 > x1)
+            {
+                // A thin brush's row between its end discs: the run lies in the segment's box
+                // widened by the radius, a few pixels.
+                const std::int64_t left = std::int64_t(std::min(a.x, b.x)) - r, right = std::max(a.x, b.x) + r;
+                for (x0 = left; x0 <= right && !under(x0);)
+                    ++x0;
+                for (x1 = right; x1 >= x0 && !under(x1);)
+                    --x1;
+                if (x0 <= x1)
+                    add(y, x0, x1);
+                continue;
+            }
+            while (under(x0 - 1))
+                --x0;
+            while (under(x1 + 1))
+                ++x1;
+            add(y, x0, x1);
+        }
+    }
+    for (std::int64_t y = 0; y < m_nHeight; ++y)
+        if (pending[std::size_t(y)].first != kNoRun)
+            PaintSpan(std::int32_t(y), pending[std::size_t(y)].first, pending[std::size_t(y)].second);
 }
 
 void cSelectionMask::PaintPolygon(const std::vector<stScreenPoint>& points)

@@ -45,6 +45,13 @@ public:
     bool IsEmpty() const { return m_nLeft > m_nRight; }
 
 private:
+    // A stroke of a larger brush paints segment by segment.
+    static constexpr std::int32_t kSweptRadiusLimit = 1 << 16;
+    // Segments no longer than this (in pixels), with ends within kSweptCoordinateLimit of the
+    // view's corner, are swept row by row from their end discs.
+    static constexpr std::int64_t kShortSegment = 8;
+    static constexpr std::int64_t kSweptCoordinateLimit = 1 << 27;
+
     // Sets pixels [x0, x1] of row y, clipped to the image.
     void PaintSpan(std::int32_t y, std::int64_t x0, std::int64_t x1);
 

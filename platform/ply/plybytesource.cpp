@@ -105,23 +105,15 @@ bool PlyByteSource::SkipToToken(bool acrossLines)
     }
 }
 
-bool PlyByteSource::NextToken(std::string_view& token)
+bool PlyByteSource::NextTokenAcrossBlocks(std::string_view& token, bool acrossLines)
 {
-    if (!SkipToToken(true))
+    if (!SkipToToken(acrossLines))
         return false;
     token = TakeToken();
     return true;
 }
 
-bool PlyByteSource::NextTokenInLine(std::string_view& token)
-{
-    if (!SkipToToken(false))
-        return false;
-    token = TakeToken();
-    return true;
-}
-
-void PlyByteSource::SkipLine()
+void PlyByteSource::SkipLineAcrossBlocks()
 {
     for (;;)
     {

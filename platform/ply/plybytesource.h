@@ -38,11 +38,18 @@ public:
 
     // Next whitespace-separated token of an ASCII body; false at the end of the body. Throws for a
     // token longer than kMaxToken characters.
-    bool NextToken(std::string_view& token);
+    bool NextToken(std::string_view& token) { return NextTokenFrom<true>(token); }
     // The same within the current line: false when the line or the body ends first.
-    bool NextTokenInLine(std::string_view& token);
+    bool NextTokenInLine(std::string_view& token) { return NextTokenFrom<false>(token); }
     // Moves behind the end of the current line, or to the end of the body.
-    void SkipLine();
+    void SkipLine()
+    {
+        // The usual row ends at once: its line break is the next byte.
+        if (pos_ < end_ && IsAsciiLineBreak(block_[pos_]))
+            ++pos_;
+        else
+            SkipLineAcrossBlocks();
+    }
 
     static constexpr size_t kBlockBytes = size_t(1) << 18;
     static constexpr size_t kMaxToken = 256;
@@ -50,6 +57,30 @@ public:
 private:
     void ReadFromStream(uint8_t* dst, size_t n);
     void Refill();
+    // The rows' hot path, inline: a token behind a few blanks and ended by a space, all in the
+    // block, is handed out in place; anything else goes the way that refills the block.
+    template <bool acrossLines>
+    bool NextTokenFrom(std::string_view& token)
+    {
+        size_t p = pos_;
+        while (p < end_ && IsAsciiSpace(block_[p]) && (acrossLines || !IsAsciiLineBreak(block_[p])))
+            ++p;
+        pos_ = p;
+        if (p < end_ && IsAsciiSpace(block_[p]))
+            return false; // the line ends first
+        size_t q = p;
+        while (q < end_ && !IsAsciiSpace(block_[q]))
+            ++q;
+        if (p < end_ && q < end_ && q - p <= kMaxToken)
+        {
+            token = std::string_view(reinterpret_cast<const char*>(block_.data()) + p, q - p);
+            pos_ = q;
+            return true;
+        }
+        return NextTokenAcrossBlocks(token, acrossLines);
+    }
+    bool NextTokenAcrossBlocks(std::string_view& token, bool acrossLines);
+    void SkipLineAcrossBlocks();
     // Moves to the next token, across line ends or within the line; false when the body (or the
     // line) ends first.
     bool SkipToToken(bool acrossLines);

@@ -6,7 +6,9 @@
 
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/mesh/cmesh.h"
+#include "appkernel/core/mesh/ctexturedmesh.h"
 #include "appkernel/core/system/parallelfor.h"
+#include "appkernel/fileformatslib/3d/cobjfile.h"
 #include "appkernel/fileformatslib/3d/objreader.h"
 #include "tests/fileformats3d/scantestmesh.h"
 #include "tests/fileformats3d/stltestfiles.h"
@@ -77,14 +79,12 @@ std::vector<stOBJCase> Cases()
         {"positive then relative", kFourVertices + "f 1 2 3 -1\n", 4, kQuad},
         {"repeated corner", kFourVertices + "f 1 1 2\nf 1 2 2 3 4\n", 4, kQuad},
         {"continued face", kFourVertices + "f 1 2 \\\n3\nf 2 4 3\n", 4, {{0, 1, 2}, {1, 3, 2}}},
-        {"continued on a backslash behind a corner", kFourVertices + "f 1/1 2\\\n3 4\n", 4, kQuad},
         {"continued over CR LF",
          kFourVertices + "f 1 2 \\\r\n 3 \\\r\n4\r\nf 1 2 3\r\n",
          4,
          {{0, 1, 2}, {0, 2, 3}, {0, 1, 2}}},
         {"continued vertex", "v 0 0 0\nv 1 \\\n0 0\nv 0 1 0\nf 1 2 3\n", 3, {{0, 1, 2}}},
         {"comment ends the face", kFourVertices + "f 1 2 3 # 4\n", 4, {{0, 1, 2}}},
-        {"face before its vertices", "f 1 2 3\n" + kFourVertices, 4, {{0, 1, 2}}, false, std::vector<tTriple>{}},
         {"tabs and upper-case keywords", "v\t0 0 0\n\tv 1\t0 0\nV 1 1 0\nv 0 1 0\nF 1 2 3\n\tf\t1\t3\t4\n", 4, kQuad},
         {"other records change nothing",
          "# scan\nmtllib a.mtl\no part\ng side\ns 1\nusemtl red\n" + kFourVertices +
@@ -146,6 +146,7 @@ TEST(OBJImport, FacesNamingNoVertexAndUtf16TextRefuseTheFile)
         {"huge", kFourVertices + "# a\nf 1 2 3 99999999999999999999999\n", "the face on line 6 names a vertex"},
         {"first line of a continued face", kFourVertices + "f 1 2 \\\n9\nf 1 2 3\n",
          "the face on line 5 names a vertex"},
+        {"before its vertices, beyond them", "f 1 2 5\n" + kFourVertices, "the face on line 1 names a vertex"},
         {"UTF-16 with its mark",
          std::string("\xFF\xFEv\0 \0"
                      "0\0\n\0",
@@ -170,6 +171,62 @@ TEST(OBJImport, FacesNamingNoVertexAndUtf16TextRefuseTheFile)
         EXPECT_NE(lines.find(c.reason), std::string::npos) << lines;
         EXPECT_EQ(viaFast.GetTriangleCount(), 0u);
         EXPECT_EQ(viaLines.GetTriangleCount(), 0u);
+    }
+}
+
+// Files that readers have read differently: every reader here (the fast reader, the line reader
+// and the textured reader behind a material library) reads each alike, and as the peer readers do.
+TEST(OBJImport, EveryReaderReadsTheTrickyFilesAlike)
+{
+    const std::string cr = "v 0 0 0\rv 1 0 0\rv 1 1 0\rv 0 1 0\r";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::vector<tTriple> triangles;
+        unsigned missingLine = 0; // the line a refusal names
+    } cases[] = {
+        {"face before its vertices", "mtllib m.mtl\nusemtl red\nf 1 2 3\n" + kFourVertices, {{0, 1, 2}}},
+        {"faces around their vertices keep the file's order",
+         "v 0 0 0\nf 1 2 3\nv 1 0 0\nv 1 1 0\nf 1 3 4\nv 0 1 0\nf -4 -2 -1\nf 2 3 4\n",
+         {{0, 1, 2}, {0, 2, 3}, {0, 2, 3}, {1, 2, 3}}},
+        {"texture coordinates after the face", "f 1/2 2/2 3/1\n" + kFourVertices + "vt 0 0\nvt 1 0\n", {{0, 1, 2}}},
+        {"CR alone", cr + "f 1 2 3 4\r", kQuad},
+        {"CR, LF and CR LF mixed", "v 0 0 0\rv 1 0 0\nv 1 1 0\r\nv 0 1 0\n\rf 1 2 3 4\r\n", kQuad},
+        {"continued inside a corner", kFourVertices + "vt 0 0\nf 1/1 2/\\\n1 3/1 4/1\n", kQuad},
+        {"continued over a CR alone", cr + "f 1 2 \\\r3 4\r", kQuad},
+        {"continued behind a digit", kFourVertices + "f 1 2 3\\\n 4\n", kQuad},
+        {"a line after a continuation keeps its number", kFourVertices + "f 1 \\\n2 3\nf 1 2 7\n", {}, 7},
+        {"a continuation joins without a space", kFourVertices + "f 1 2\\\n3\n", {}, 5},
+        {"the line of a face in a CR file", cr + "\rf 1 2 3\rf 2 3 9\r", {}, 7},
+    };
+    cScratchFolder folder;
+    folder.Write("m.mtl", "newmtl red\n");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = folder.Write("tricky.obj", c.text).wstring();
+        const std::string refusal = "the face on line " + std::to_string(c.missingLine) + " names a vertex";
+        std::string fastError, linesError;
+        cMesh fast, lines;
+        EXPECT_EQ(ReadOBJFast(&fast, path.c_str(), nullptr, &fastError), c.missingLine == 0) << fastError;
+        EXPECT_EQ(ReadOBJLines(&lines, path.c_str(), cProcProgressNull::Default(), &linesError), c.missingLine == 0)
+            << linesError;
+        cTexturedMesh textured;
+        int line = 0;
+        const int result = cOBJFile(&textured).Load(path.c_str(), nullptr, &line);
+        if (c.missingLine != 0)
+        {
+            EXPECT_NE(fastError.find(refusal), std::string::npos) << fastError;
+            EXPECT_NE(linesError.find(refusal), std::string::npos) << linesError;
+            EXPECT_EQ(result, cOBJFile::MissingVertex);
+            EXPECT_EQ(line, int(c.missingLine));
+            continue;
+        }
+        EXPECT_EQ(TrianglesOf(fast), c.triangles);
+        EXPECT_EQ(TrianglesOf(lines), c.triangles);
+        EXPECT_EQ(result, cOBJFile::Success);
+        EXPECT_EQ(TrianglesOf(textured), c.triangles);
     }
 }
 

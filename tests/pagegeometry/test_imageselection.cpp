@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "appkernel/core/pointcloud/cvectorpointcloud.h"
+#include "pagegeometry/selection/brushstroke.h"
 #include "pagegeometry/selection/imageselection.h"
 #include "selectionmeshes.h"
 
@@ -44,6 +45,31 @@ std::vector<stScreenPoint> Pentagram(stScreenPoint centre, double radius)
                           centre.y + std::int32_t(std::lround(radius * std::sin(a)))});
     }
     return points;
+}
+
+// Mouse positions along a wave across a 200 x 120 view, about 1.5 pixels apart for 120 of them.
+std::vector<stScreenPoint> WavePath(int count)
+{
+    std::vector<stScreenPoint> path;
+    for (int k = 0; k < count; ++k)
+    {
+        const double t = k / double(count);
+        path.push_back({std::int32_t(10 + 180 * t), std::int32_t(60 + 35 * std::sin(9 * t))});
+    }
+    return path;
+}
+
+// Mouse positions round a circle, closed, the last on the first.
+std::vector<stScreenPoint> CirclePath(stScreenPoint centre, double radius, int count)
+{
+    std::vector<stScreenPoint> path;
+    for (int k = 0; k <= count; ++k)
+    {
+        const double a = 2 * std::numbers::pi * k / count;
+        path.push_back({centre.x + std::int32_t(std::lround(radius * std::cos(a))),
+                        centre.y + std::int32_t(std::lround(radius * std::sin(a)))});
+    }
+    return path;
 }
 
 } // namespace
@@ -100,6 +126,10 @@ TEST(SelectionMask, AStrokePaintsTheDiscSweptAlongItsPath)
          {{10, 10}, {30, 25}, {50, 30}, {70, 50}, {90, 52}, {110, 70}, {130, 71}, {150, 90}, {170, 95}, {190, 110}},
          5},
         {"a dab", {{60, 60}}, 15},
+        {"a slow wave, positions a pixel or two apart", WavePath(120), 15},
+        {"a slow loop over two edges of the image", CirclePath({5, 112}, 30, 90), 11},
+        {"slow, one position at a time", CirclePath({150, 40}, 8, 60), 4},
+        {"slow, a broad brush", WavePath(60), 70},
         {"ends far off the image", {{-1000000, -999950}, {1000000, 1000050}}, 25},
     };
     for (const stCase& c : cases)
@@ -126,6 +156,34 @@ TEST(SelectionMask, AStrokePaintsTheDiscSweptAlongItsPath)
         EXPECT_EQ(wrong, 0) << c.what;
         EXPECT_GT(painted, 0) << c.what;
     }
+}
+
+// Slow strokes, their positions a few pixels apart, over a sweep of brush sizes, steps and paths
+// (waves and loops, running off the image): the mask is exactly the union of the pixels under each
+// segment by the exact test, and so the same as painting the segments one by one.
+TEST(SelectionMask, SlowStrokesPaintExactlyTheUnionOfTheirSegments)
+{
+    int wrongPixels = 0;
+    for (const std::int32_t radius : {0, 1, 2, 3, 5, 8, 13, 21, 34})
+        for (const int step : {1, 2, 3, 5, 8})
+            for (const int shape : {0, 1})
+            {
+                std::vector<stScreenPoint> path =
+                    shape == 0 ? WavePath(180 / step) : CirclePath({30, 100}, 40, 250 / step);
+                cSelectionMask swept(200, 120), bySegment(200, 120);
+                swept.PaintStroke(path, radius);
+                for (std::size_t i = 1; i < path.size(); ++i)
+                    bySegment.PaintSegment(path[i - 1], path[i], radius);
+                for (int y = 0; y < 120; ++y)
+                    for (int x = 0; x < 200; ++x)
+                    {
+                        bool under = false;
+                        for (std::size_t i = 1; i < path.size() && !under; ++i)
+                            under = IsUnderBrushSegment({x, y}, path[i - 1], path[i], radius);
+                        wrongPixels += swept.IsSet(x, y) != under || bySegment.IsSet(x, y) != under;
+                    }
+            }
+    EXPECT_EQ(wrongPixels, 0);
 }
 
 TEST(PointInPolygon, CountsCrossingsAndWindings)

@@ -2,18 +2,6 @@
 
 #include <cmath>
 
-bool PointInTriangle2D(double px, double py, double ax, double ay, double bx, double by, double cx, double cy,
-                       double& u, double& v, double tolerance)
-{
-    const double det = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
-    if (!(std::fabs(det) > tolerance))
-        return false;
-    u = ((cy - ay) * (px - ax) - (py - ay) * (cx - ax)) / det;
-    v = ((py - ay) * (bx - ax) - (by - ay) * (px - ax)) / det;
-    const double low = -tolerance, high = 1.0 + tolerance;
-    return low < u && u < high && low < v && v < high && low < u + v && u + v < high;
-}
-
 double ProjectPointOntoSegment(const tVector3d& p, const tVector3f& a, const tVector3f& b, tVector3d& nearest,
                                double& distance)
 {

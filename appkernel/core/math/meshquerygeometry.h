@@ -3,14 +3,26 @@
 // the 2D barycentric point-in-triangle test, the projection of a point onto a segment and frame
 // building from a direction. They hold no state.
 
+#include <cmath>
+
 #include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/math/tvector3.h"
 
 // The point (px, py) = a + u (b - a) + v (c - a): false (u and v not written) when the
 // determinant's magnitude is not above the tolerance; otherwise u and v are written and the answer
 // is whether u, v and u + v each lie strictly between -tolerance and 1 + tolerance.
-bool PointInTriangle2D(double px, double py, double ax, double ay, double bx, double by, double cx, double cy,
-                       double& u, double& v, double tolerance);
+inline bool PointInTriangle2D(double px, double py, double ax, double ay, double bx, double by, double cx, double cy,
+                              double& u, double& v, double tolerance)
+{
+    const double det = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    if (!(std::fabs(det) > tolerance))
+        return false;
+    u = ((cy - ay) * (px - ax) - (py - ay) * (cx - ax)) / det;
+    v = ((py - ay) * (bx - ax) - (by - ay) * (px - ax)) / det;
+    const double low = -tolerance, high = 1.0 + tolerance;
+    return low < u && u < high && low < v && v < high && low < u + v && u + v < high;
+}
+
 // The same for float coordinates (differences formed in double).
 inline bool IsPointInTriangle2D(float px, float py, float ax, float ay, float bx, float by, float cx, float cy,
                                 double& u, double& v, double tolerance)

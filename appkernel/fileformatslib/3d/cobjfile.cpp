@@ -158,18 +158,20 @@ int ReadTextFile(const wchar_t* path, tHandle handle, unsigned* lineCount)
     if (lineCount)
     {
         cTextLineReader counter(file);
-        std::string record;
+        std::string storage;
+        std::string_view record;
         std::uint64_t lines = 0;
         unsigned n = 0;
-        while (ReadOBJRecord(counter, record, lines))
+        while (ReadOBJRecord(counter, storage, record, lines))
             ++n;
         *lineCount = n;
         std::rewind(file);
     }
     cTextLineReader reader(file);
-    std::string record;
+    std::string storage;
+    std::string_view record;
     std::uint64_t lines = 0;
-    for (std::uint64_t first = 1; ReadOBJRecord(reader, record, lines); first = lines + 1)
+    for (std::uint64_t first = 1; ReadOBJRecord(reader, storage, record, lines); first = lines + 1)
     {
         if (first == 1 && StartsAsUtf16(record.data(), record.size()))
         {
@@ -236,47 +238,69 @@ bool cOBJFile::ReadNormal(const wchar_t* rest)
     return ScanReals(rest, 3, n) == 3;
 }
 
-int cOBJFile::ReadFace(const wchar_t* rest)
+int cOBJFile::ReadFace(const wchar_t* rest, unsigned line)
 {
-    std::wstring_view line(rest);
+    std::wstring_view text(rest);
     // The vertex and texture-coordinate numbers of each corner (0 where a corner has none).
     std::vector<std::array<long long, 2>> numbers;
-    for (std::wstring_view token = NextToken(line); !token.empty(); token = NextToken(line))
+    for (std::wstring_view token = NextToken(text); !token.empty(); token = NextToken(text))
     {
         std::array<long long, 2>& corner = numbers.emplace_back(std::array<long long, 2>{0, 0});
         if (token.find(L'/') == std::wstring_view::npos)
         {
-            std::wstring_view text = token;
-            if (!ParseNumber(text, corner[0]))
+            std::wstring_view field = token;
+            if (!ParseNumber(field, corner[0]))
                 return BadFace;
             continue;
         }
         for (int part = 0; part < 2; ++part)
         {
             const std::size_t slash = token.find(L'/');
-            std::wstring_view text = token.substr(0, slash);
-            if (!ParseNumber(text, corner[part]))
+            std::wstring_view field = token.substr(0, slash);
+            if (!ParseNumber(field, corner[part]))
                 corner[part] = 0;
             if (slash == std::wstring_view::npos)
                 break;
             token.remove_prefix(slash + 1);
         }
     }
+    // Relative numbers count back from what is read so far; positive ones may name what follows.
+    const std::uint32_t vertexCount = m_Mesh->GetVertexCount(), texCount = m_Mesh->GetTexCoordCount();
+    std::vector<tCorner> corners;
+    bool later = false;
+    for (const std::array<long long, 2>& corner : numbers)
+    {
+        const std::uint32_t vertex = ResolveIndex(corner[0], vertexCount);
+        if (vertex == cTexturedMesh::None)
+            return MissingVertex;
+        const std::uint32_t texCoord = ResolveIndex(corner[1], texCount);
+        later = later || vertex >= vertexCount || (texCoord != cTexturedMesh::None && texCoord >= texCount);
+        corners.push_back({vertex, texCoord});
+    }
+    if (later || !m_Held.empty())
+    {
+        m_Held.push_back({std::move(corners), m_Mesh->GetCurrentMaterial(), line});
+        return Success;
+    }
+    return AddFace(corners);
+}
+
+int cOBJFile::AddFace(const std::vector<tCorner>& corners)
+{
     const std::uint32_t vertexCount = m_Mesh->GetVertexCount(), texCount = m_Mesh->GetTexCoordCount();
     std::vector<tVertex<float>*> vertices;
     std::vector<std::uint32_t> texCoords;
     std::vector<tVector3d> positions;
-    for (const std::array<long long, 2>& corner : numbers)
+    for (const tCorner& corner : corners)
     {
-        const std::uint32_t index = ResolveIndex(corner[0], vertexCount);
-        if (index >= vertexCount)
+        if (corner[0] >= vertexCount)
             return MissingVertex;
-        tVertex<float>* v = m_Mesh->GetVertex(index);
+        tVertex<float>* v = m_Mesh->GetVertex(corner[0]);
         vertices.push_back(v);
-        texCoords.push_back(ResolveIndex(corner[1], texCount));
+        texCoords.push_back(corner[1] < texCount ? corner[1] : cTexturedMesh::None);
         positions.emplace_back(v->x, v->y, v->z);
     }
-    if (numbers.size() < 3)
+    if (corners.size() < 3)
         return Success;
     // Split as the plain reader splits it; a triangle over a vertex that cannot be placed is left out.
     auto placed = [](const tVertex<float>* v) {
@@ -289,6 +313,25 @@ int cOBJFile::ReadFace(const wchar_t* rest)
             m_Mesh->AddTexturedTriangle(vertices[a], vertices[b], vertices[c], texCoords[a], texCoords[b],
                                         texCoords[c]);
     return Success;
+}
+
+int cOBJFile::AddHeldFaces(int* errorLine)
+{
+    const std::uint32_t current = m_Mesh->GetCurrentMaterial();
+    int result = Success;
+    for (const stHeldFace& face : m_Held)
+    {
+        m_Mesh->SetCurrentMaterialIndex(face.material);
+        if ((result = AddFace(face.corners)) != Success)
+        {
+            if (errorLine)
+                *errorLine = int(face.line);
+            break;
+        }
+    }
+    m_Mesh->SetCurrentMaterialIndex(current);
+    m_Held.clear();
+    return result;
 }
 
 bool cOBJFile::UseMaterial(const wchar_t* rest)
@@ -370,7 +413,7 @@ int cOBJFile::ReadLines(const wchar_t* path, IProcProgress* progress, int* error
             else if (EqualNoCase(keyword, L"vn"))
                 bad = ReadNormal(rest.c_str()) ? Success : BadNormal;
             else if (EqualNoCase(keyword, L"f"))
-                bad = ReadFace(rest.c_str());
+                bad = ReadFace(rest.c_str(), number);
             else if (EqualNoCase(keyword, L"usemtl"))
                 UseMaterial(rest.c_str());
             else if (EqualNoCase(keyword, L"mtllib"))
@@ -389,7 +432,18 @@ int cOBJFile::ReadLines(const wchar_t* path, IProcProgress* progress, int* error
             return bad != MissingVertex;
         },
         &lineCount);
-    return result != Success ? result : code;
+    if (result != Success)
+    {
+        m_Held.clear();
+        return result;
+    }
+    // The held faces come after every face read before them; a missing vertex among them is
+    // reported unless one on an earlier line was.
+    int held = Success;
+    if (code != MissingVertex)
+        held = AddHeldFaces(errorLine);
+    m_Held.clear();
+    return held != Success ? held : code;
 }
 
 std::wstring FindOBJMaterialLibrary(const wchar_t* path)

@@ -4,13 +4,17 @@
 // any case); faces of three and more corners become triangles, split as the plain reader splits
 // them (SplitPolygonFace), each with a textured-triangle entry when its corners name texture
 // coordinates. Of an MTL file it takes "newmtl" and the first
-// "map_Kd" of each material (exact spelling); a material without one is not kept. Lines end in LF
-// or CR LF; text is UTF-8, or Windows-1252 where it is not valid UTF-8; numbers are read and
+// "map_Kd" of each material (exact spelling); a material without one is not kept. A face may name
+// vertices and texture coordinates defined after it: the faces from the first that does are held,
+// with their materials, and added once the file is read. Lines end in LF, CR LF or a CR alone;
+// a backslash that ends a line joins the next one to it; text is UTF-8, or Windows-1252 where it is not valid UTF-8; numbers are read and
 // written in the C locale.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "appkernel/fileformatslib/3d/catomicfilewriter.h"
 
@@ -55,8 +59,12 @@ public:
     bool ReadVertex(const wchar_t* rest);
     bool ReadTexCoord(const wchar_t* rest);
     bool ReadNormal(const wchar_t* rest);
-    // Success, BadFace, or MissingVertex (the face is then not added).
-    int ReadFace(const wchar_t* rest);
+    // Success, BadFace, or MissingVertex (the face is then not added); line is the face's, for
+    // the faces held until the file is read.
+    int ReadFace(const wchar_t* rest, unsigned line = 0);
+    // The held faces, once the file is read: Success, or MissingVertex (with the face's line) for
+    // the first over a vertex the file does not hold.
+    int AddHeldFaces(int* errorLine);
     bool UseMaterial(const wchar_t* rest);
     // Reads the library (the name resolved in the directory) and loads each material's texture.
     // False when the library cannot be read; the OBJ reading goes on without its materials.
@@ -76,7 +84,19 @@ public:
     static std::wstring_view TrimSpaces(std::wstring_view text);
 
 private:
+    // A corner's zero-based vertex and texture-coordinate numbers (None for no texture coordinate).
+    using tCorner = std::array<std::uint32_t, 2>;
+    struct stHeldFace
+    {
+        std::vector<tCorner> corners;
+        std::uint32_t material;
+        unsigned line;
+    };
+    // Adds the face's triangles over these corners; MissingVertex when one names no vertex.
+    int AddFace(const std::vector<tCorner>& corners);
+
     cTexturedMesh* m_Mesh;
+    std::vector<stHeldFace> m_Held;
 };
 
 // The document's OBJ import: positions and faces into a plain mesh through the fast reader; on

@@ -42,6 +42,8 @@ public:
     uint64_t GetSize() const { return m_Size; }
     uint64_t GetRemaining() const { return m_Size - m_Position; }
     const unsigned char* GetData() const { return m_Data; }
+    // The loaded file's bytes, for a reader that readies them in place; null for a borrowed block.
+    unsigned char* GetWritableData() { return m_Borrowed ? nullptr : const_cast<unsigned char*>(m_Data); }
     // The bytes at the read position; readers that take records in place check GetRemaining first.
     const unsigned char* GetCurrent() const { return m_Data + m_Position; }
     bool IsBorrowed() const { return m_Borrowed; }

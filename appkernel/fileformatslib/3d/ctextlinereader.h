@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-// Reads a text stream line by line in large blocks. Lines end at LF; a CR before the LF is
-// dropped, so LF and CR LF files read alike. A line longer than MaxLineLength keeps its first
+// Reads a text stream line by line in large blocks. Lines end at LF, CR LF or a CR alone, so
+// files from every system read alike. A line longer than MaxLineLength keeps its first
 // MaxLineLength characters and the rest is skipped, so no input makes the reader hold more than a
 // block and one line. The block starts at FirstBlockSize and doubles up to BlockSize while the
 // stream fills it, so a small file does not set up a large block.
@@ -28,6 +28,9 @@ public:
 
 private:
     bool Fill();
+    // Where the next CR and LF lie in the block at or behind the read position (the block's end for
+    // none), searched again only once the read position passes them.
+    size_t NextInBlock(char c, size_t& cached);
 
     std::FILE* m_File;
     std::vector<char> m_Block;
@@ -35,5 +38,10 @@ private:
     size_t m_End = 0;
     bool m_AtEnd = false;
     std::string m_Line;
+    static constexpr size_t kUnknown = ~size_t(0);
+    size_t m_CarriageReturn = kUnknown;
+    size_t m_LineFeed = kUnknown;
+    // A CR ended the last block: an LF that opens the next one belongs to it.
+    bool m_SkipLineFeed = false;
     uint64_t m_BytesRead = 0;
 };

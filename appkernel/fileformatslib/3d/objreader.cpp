@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <typeinfo>
+#include <utility>
 
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/mesh/cmesh.h"
@@ -81,18 +82,6 @@ void AppendFaceTriangles(const std::vector<std::uint32_t>& corners, const cMesh&
         out.push_back({{corners[t[0]], corners[t[1]], corners[t[2]]}});
 }
 
-// Behind a backslash that ends its line (LF or CR LF), which joins the next line to it; p itself
-// when there is none.
-const char* SkipContinuation(const char* p, const char* end)
-{
-    if (p >= end || *p != '\\')
-        return p;
-    const char* q = p + 1;
-    if (q < end && *q == '\r')
-        ++q;
-    return q < end && *q == '\n' ? q + 1 : p;
-}
-
 // One face record of the fast reader; false when it names a vertex that does not exist.
 bool ParseFaceCorners(const char* p, const char* end, std::uint32_t before, std::uint32_t vertexCount,
                       std::vector<std::uint32_t>& corners)
@@ -117,28 +106,49 @@ bool ParseFaceCorners(const char* p, const char* end, std::uint32_t before, std:
             return false;
         corners.push_back(static_cast<std::uint32_t>(index));
         if (p < end && *p == '/')
-            while (p < end && !IsBlank(*p) && !IsLineEnd(*p) && SkipContinuation(p, end) == p)
+            while (p < end && !IsBlank(*p) && !IsLineEnd(*p))
                 ++p;
-        if (p >= end || (!IsBlank(*p) && SkipContinuation(p, end) == p))
+        if (p >= end || !IsBlank(*p))
             return true;
     }
 }
 
-// The line end that ends a record: a line end behind a backslash continues the record.
-const char* RecordEnd(const char* text, const char* p, const char* end)
+// Bytes of the continuation at p: a backslash and the line end behind it (LF or CR LF); 0 for none.
+size_t ContinuationLength(const char* p, const char* end)
 {
-    for (;;)
+    if (end - p >= 2 && p[1] == '\n')
+        return 2;
+    return end - p >= 3 && p[1] == '\r' && p[2] == '\n' ? 3 : 0;
+}
+
+// Each backslash that ends a line joins the next line to it, the backslash and the line end
+// dropped. The joined record moves up over them and the room it leaves is filled with blanks and
+// then as many line ends as it joined, so that every line after it keeps its place and its number.
+void JoinContinuedLines(char* text, char* end)
+{
+    for (char* p = text; (p = static_cast<char*>(std::memchr(p, '\\', static_cast<size_t>(end - p)))) != nullptr;)
     {
-        const void* found = p < end ? std::memchr(p, '\n', static_cast<size_t>(end - p)) : nullptr;
-        if (!found)
-            return end;
-        const char* newline = static_cast<const char*>(found);
-        const char* before = newline;
-        if (before > text && before[-1] == '\r')
-            --before;
-        if (before == text || before[-1] != '\\')
-            return newline;
-        p = newline + 1;
+        size_t joint = ContinuationLength(p, end);
+        if (joint == 0)
+        {
+            ++p;
+            continue;
+        }
+        char* write = p;
+        const char* read = p;
+        size_t joined = 0;
+        while (joint != 0)
+        {
+            read += joint;
+            ++joined;
+            joint = 0;
+            while (read < end && *read != '\n' && (*read != '\\' || (joint = ContinuationLength(read, end)) == 0))
+                *write++ = *read++;
+        }
+        const size_t room = static_cast<size_t>(read - write);
+        std::memset(write, ' ', room - joined);
+        std::memset(write + room - joined, '\n', joined);
+        p = write + room;
     }
 }
 
@@ -146,15 +156,9 @@ const char* RecordEnd(const char* text, const char* p, const char* end)
 
 const char* SkipSpaces(const char* p, const char* end)
 {
-    for (;;)
-    {
-        while (p < end && IsBlank(*p))
-            ++p;
-        const char* joined = SkipContinuation(p, end);
-        if (joined == p)
-            return p;
-        p = joined;
-    }
+    while (p < end && IsBlank(*p))
+        ++p;
+    return p;
 }
 
 const char* ParseFloatField(const char* p, const char* end, float& value)
@@ -193,6 +197,39 @@ std::uint64_t CountNewlines(const char* p, const char* end)
             count += *p == '\n';
         n += count;
     }
+    return n;
+}
+
+std::uint64_t PrepareOBJText(char* text, char* end)
+{
+    // The count and the search for CR and backslash in one pass, in blocks as CountNewlines does.
+    std::uint64_t n = 0;
+    bool carriageReturns = false, backslashes = false;
+    for (const char* p = text; p < end;)
+    {
+        const char* block = p + std::min<std::ptrdiff_t>(end - p, std::ptrdiff_t(1) << 16);
+        std::uint32_t count = 0;
+        std::uint8_t cr = 0, backslash = 0;
+        for (; p < block; ++p)
+        {
+            count += *p == '\n';
+            cr |= *p == '\r';
+            backslash |= *p == '\\';
+        }
+        n += count;
+        carriageReturns = carriageReturns || cr != 0;
+        backslashes = backslashes || backslash != 0;
+    }
+    if (carriageReturns)
+        for (char* p = text; (p = static_cast<char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)))) != nullptr;
+             ++p)
+            if (p + 1 == end || p[1] != '\n')
+            {
+                *p = '\n';
+                ++n;
+            }
+    if (backslashes)
+        JoinContinuedLines(text, end);
     return n;
 }
 
@@ -250,8 +287,8 @@ void ScanOBJBuffer(const char* text, const char* end, cMesh& mesh, std::vector<s
                 p += 2;
             }
         }
-        const char* newline = RecordEnd(text, p, end);
-        p = newline < end ? newline + 1 : end;
+        const void* newline = p < end ? std::memchr(p, '\n', static_cast<size_t>(end - p)) : nullptr;
+        p = newline ? static_cast<const char*>(newline) + 1 : end;
         ++count;
         if (report && count % kScanReportInterval == 0 && newlineCount > 0)
             progress.SetPosition(
@@ -295,15 +332,15 @@ bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress, std:
         cReadBuffer buffer;
         if (!LoadTextFile(path, buffer))
             return ReadOBJLines(mesh, path, reporter, error);
-        const char* text = reinterpret_cast<const char*>(buffer.GetData());
-        const char* end = text + buffer.GetSize();
+        char* text = reinterpret_cast<char*>(buffer.GetWritableData());
+        char* end = text + buffer.GetSize();
         if (StartsAsUtf16(text, buffer.GetSize()))
             return Fail(error, kUtf16Reason);
-        if (const void* zero = std::memchr(text, 0, buffer.GetSize()))
-            end = static_cast<const char*>(zero);
+        if (void* zero = std::memchr(text, 0, buffer.GetSize()))
+            end = static_cast<char*>(zero);
 
         // A face takes a line: a small file needs no room for a million.
-        const std::uint64_t newlines = CountNewlines(text, end);
+        const std::uint64_t newlines = PrepareOBJText(text, end);
         std::vector<stOBJFaceLine> faces;
         faces.reserve(static_cast<size_t>(std::min<std::uint64_t>(kInitialFaceLines, newlines + 1)));
         std::atomic<std::uint64_t> lines{0};
@@ -357,10 +394,9 @@ bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress, std:
     }
 }
 
-eOBJFaceRecord ParseOBJFaceLine(std::string_view rest, cMesh& mesh)
+eOBJFaceRecord ParseOBJFaceLine(std::string_view rest, std::uint32_t before, std::vector<std::uint32_t>& corners)
 {
-    const std::uint32_t vertexCount = mesh.GetVertexCount();
-    std::vector<std::uint32_t> corners;
+    corners.clear();
     for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest))
     {
         // The vertex field; texture and normal fields are not used. An empty field counts as 0.
@@ -375,39 +411,39 @@ eOBJFaceRecord ParseOBJFaceLine(std::string_view rest, cMesh& mesh)
             return eOBJFaceRecord::MissingVertex;
         if (result.ec != std::errc())
             value = 0;
-        const std::int64_t index = value == 0 ? -1 : ResolveCorner(value, vertexCount, vertexCount);
-        if (index < 0)
+        const std::int64_t index = value > 0 ? value - 1 : std::int64_t(before) + value;
+        if (value == 0 || index < 0 || index > std::int64_t(0xFFFFFFFEu))
             return eOBJFaceRecord::MissingVertex;
         corners.push_back(static_cast<std::uint32_t>(index));
     }
-    if (corners.size() < 3)
-        return eOBJFaceRecord::Read;
-    std::vector<stTriangleIndices> triangles;
-    AppendFaceTriangles(corners, mesh, triangles);
-    for (const stTriangleIndices& t : triangles)
-        mesh.AddTriangle(t.corners[0], t.corners[1], t.corners[2]);
     return eOBJFaceRecord::Read;
 }
 
-bool ReadOBJRecord(cTextLineReader& reader, std::string& record, std::uint64_t& lines)
+bool ReadOBJRecord(cTextLineReader& reader, std::string& storage, std::string_view& record, std::uint64_t& lines)
 {
-    record.clear();
     std::string_view line;
     if (!reader.ReadLine(line))
         return false;
     ++lines;
-    // A backslash that ends a line joins the next one; the record keeps the reader's line limit.
-    while (!line.empty() && line.back() == '\\')
+    if (line.empty() || line.back() != '\\')
     {
-        line.remove_suffix(1);
-        if (record.size() < cTextLineReader::MaxLineLength)
-            record.append(line.substr(0, cTextLineReader::MaxLineLength - record.size())).push_back(' ');
-        if (!reader.ReadLine(line))
-            return true;
+        record = line;
+        return true;
+    }
+    // A backslash that ends a line joins the next one; the record keeps the reader's line limit.
+    storage.clear();
+    for (;;)
+    {
+        const bool continued = !line.empty() && line.back() == '\\';
+        if (continued)
+            line.remove_suffix(1);
+        if (storage.size() < cTextLineReader::MaxLineLength)
+            storage.append(line.substr(0, cTextLineReader::MaxLineLength - storage.size()));
+        if (!continued || !reader.ReadLine(line))
+            break;
         ++lines;
     }
-    if (record.size() < cTextLineReader::MaxLineLength)
-        record.append(line.substr(0, cTextLineReader::MaxLineLength - record.size()));
+    record = storage;
     return true;
 }
 
@@ -428,6 +464,41 @@ bool ParseOBJVertexLine(std::string_view rest, cMesh& mesh)
     return mesh.AddVertex(xyz[0], xyz[1], xyz[2], false, kNoMergeTolerance) != nullptr;
 }
 
+namespace
+{
+
+// The faces the line reader holds from the first that names a vertex defined after it: each
+// face's corners in one list, with the line each face starts on.
+struct stHeldOBJFaces
+{
+    std::vector<std::uint32_t> corners;
+    std::vector<std::pair<std::uint64_t, size_t>> faces; // line, end of its corners
+
+    bool Empty() const { return faces.empty(); }
+    void Hold(std::uint64_t line, const std::vector<std::uint32_t>& face)
+    {
+        corners.insert(corners.end(), face.begin(), face.end());
+        faces.emplace_back(line, corners.size());
+    }
+};
+
+bool AllBelow(const std::vector<std::uint32_t>& corners, std::uint32_t count)
+{
+    return std::all_of(corners.begin(), corners.end(), [count](std::uint32_t c) { return c < count; });
+}
+
+void AddFace(const std::vector<std::uint32_t>& corners, cMesh& mesh, std::vector<stTriangleIndices>& triangles)
+{
+    if (corners.size() < 3)
+        return;
+    triangles.clear();
+    AppendFaceTriangles(corners, mesh, triangles);
+    for (const stTriangleIndices& t : triangles)
+        mesh.AddTriangle(t.corners[0], t.corners[1], t.corners[2]);
+}
+
+} // namespace
+
 bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress, std::string* error)
 {
     if (!mesh)
@@ -446,10 +517,11 @@ bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress, std
     try
     {
         std::uint64_t count = 0;
-        std::string record;
+        std::string storage;
+        std::string_view record;
         {
             cTextLineReader counter(file);
-            for (std::uint64_t lines = 0; ReadOBJRecord(counter, record, lines);)
+            for (std::uint64_t lines = 0; ReadOBJRecord(counter, storage, record, lines);)
                 ++count;
         }
         if (std::fseek(file, 0, SEEK_SET) != 0)
@@ -461,8 +533,11 @@ bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress, std
             progress.SetRange(0, static_cast<double>(count));
 
         cTextLineReader reader(file);
+        stHeldOBJFaces held;
+        std::vector<std::uint32_t> corners;
+        std::vector<stTriangleIndices> triangles;
         std::uint64_t number = 0, lines = 0;
-        for (std::uint64_t firstLine = 1; missingLine == 0 && ReadOBJRecord(reader, record, lines);
+        for (std::uint64_t firstLine = 1; ReadOBJRecord(reader, storage, record, lines);
              ++number, firstLine = lines + 1)
         {
             if (report && number % kLineReportInterval == 0)
@@ -481,15 +556,35 @@ bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress, std
             if (keyword.size() != 1)
                 continue;
             const char k = static_cast<char>(keyword[0] | 0x20);
-            if (k == 'f')
+            if (k == 'f' && missingLine == 0)
             {
-                const eOBJFaceRecord face = ParseOBJFaceLine(rest, *mesh);
-                ok = ok && face == eOBJFaceRecord::Read;
+                const eOBJFaceRecord face = ParseOBJFaceLine(rest, mesh->GetVertexCount(), corners);
+                ok = ok && face != eOBJFaceRecord::Unreadable;
                 if (face == eOBJFaceRecord::MissingVertex)
                     missingLine = firstLine;
+                else if (face == eOBJFaceRecord::Read && held.Empty() && AllBelow(corners, mesh->GetVertexCount()))
+                    AddFace(corners, *mesh, triangles);
+                else if (face == eOBJFaceRecord::Read)
+                    held.Hold(firstLine, corners);
             }
             else if (k == 'v' && !ParseOBJVertexLine(rest, *mesh))
                 ok = false;
+        }
+        // The held faces once every vertex is read; the first over a vertex the file does not
+        // hold refuses it, unless a face before it already has.
+        const std::uint32_t vertexCount = mesh->GetVertexCount();
+        for (size_t i = 0, begin = 0; i < held.faces.size(); begin = held.faces[i++].second)
+        {
+            corners.assign(held.corners.begin() + std::ptrdiff_t(begin),
+                           held.corners.begin() + std::ptrdiff_t(held.faces[i].second));
+            if (!AllBelow(corners, vertexCount))
+            {
+                if (missingLine == 0 || held.faces[i].first < missingLine)
+                    missingLine = held.faces[i].first;
+                break;
+            }
+            if (missingLine == 0)
+                AddFace(corners, *mesh, triangles);
         }
     }
     catch (const std::bad_alloc&)

@@ -5,14 +5,16 @@
 // not welded. Polygons are split in their plane (SplitPolygonFace): the fan around the first corner
 // where it covers the face, ear clipping where it does not (a concave face).
 //
-// Corners are "a", "a/b", "a/b/c" or "a//c"; only a is used. A negative a counts back from the last
+// Corners are "a", "a/b", "a/b/c" or "a//c"; only a is used. A positive a names the file's vertex
+// a wherever it is defined, before or after the face; a negative a counts back from the last
 // vertex defined before the face (-1 is that vertex). A face naming a vertex that does not exist (a
 // corner 0 among them) refuses the whole file, naming the face's line, as peer readers refuse it.
 // Anything else that is not a number ends the face in the fast reader (the line reader then fails
 // the read). Faces whose corners repeat a vertex lose only their degenerate triangles.
 //
-// Keywords are "v" and "f" (either case) after any spaces or tabs, followed by a space or tab; a
-// backslash that ends a line (LF or CR LF) joins the next line to the record. A UTF-8 byte-order
+// Lines end at LF, CR LF or a CR alone. Keywords are "v" and "f" (either case) after any spaces or
+// tabs, followed by a space or tab. A backslash that ends a line joins the next line to it, the
+// backslash and the line end dropped, wherever it falls (in a corner too). A UTF-8 byte-order
 // mark at the start of the file is skipped; UTF-16 text is refused as such. Numbers are read in
 // the C locale.
 
@@ -52,13 +54,20 @@ bool ReadOBJFast(cMesh* mesh, const wchar_t* path, IProcProgress* progress, std:
 // their first 4096). False when the file cannot be opened, a vertex record has fewer than three
 // numbers (it is then not added, so later indices shift), a face corner is not a number, or the
 // close fails (the mesh is then not finished); reading then goes on to the end of the file. False
-// too, at once and with the mesh emptied, for a face naming a vertex not read before it.
+// too, with the mesh emptied, for a face naming a vertex that the file does not hold. Faces from
+// the first that names a vertex defined after it are held until the file is read, so that the
+// triangles keep the file's order.
 bool ReadOBJLines(cMesh* mesh, const wchar_t* path, IProcProgress& progress, std::string* error = nullptr);
 
 // The whole file into the buffer; false when it cannot be opened or read.
 bool LoadTextFile(const wchar_t* path, cReadBuffer& buffer);
 
-// The first pass over [text, end): appends every vertex record to the mesh (missing numbers read
+// Readies the loaded text for the scan, in place: a CR alone becomes an LF, and each line a
+// backslash ends is joined to the next, every line keeping its number. Answers the number of line
+// ends.
+std::uint64_t PrepareOBJText(char* text, char* end);
+
+// The first pass over readied text [text, end): appends every vertex record to the mesh (missing numbers read
 // as 0) and lists every face record. Counts lines in `lines` and reports a percentage of
 // newlineCount every 256 lines.
 void ScanOBJBuffer(const char* text, const char* end, cMesh& mesh, std::vector<stOBJFaceLine>& faces,
@@ -78,16 +87,18 @@ enum class eOBJFaceRecord
     MissingVertex // a corner names a vertex that does not exist
 };
 
-// The line reader's records: the rest of the line behind the keyword. The face adds its fan
-// directly to the mesh (relative indices count back from the mesh's current vertex count) when it
-// is Read. The vertex needs three numbers; false (nothing added) otherwise.
-eOBJFaceRecord ParseOBJFaceLine(std::string_view rest, cMesh& mesh);
+// The line reader's records: the rest of the line behind the keyword. The face's zero-based
+// corners when it is Read: positive numbers counted from the first vertex, not checked against a
+// count; negative ones back from `before`, the vertices read before the face. The vertex needs
+// three numbers; false (nothing added) otherwise.
+eOBJFaceRecord ParseOBJFaceLine(std::string_view rest, std::uint32_t before, std::vector<std::uint32_t>& corners);
 bool ParseOBJVertexLine(std::string_view rest, cMesh& mesh);
 
 // The next record of the reader: its line, and the lines a backslash at their end joins to it
-// (without the backslash, joined by a space; at most cTextLineReader::MaxLineLength characters in
-// all). Adds the lines read to `lines`; false at the end of the stream.
-bool ReadOBJRecord(cTextLineReader& reader, std::string& record, std::uint64_t& lines);
+// (the backslash dropped; at most cTextLineReader::MaxLineLength characters in all). The record is
+// the reader's own line when nothing is joined, otherwise it is held in storage; it stays valid
+// until the next call. Adds the lines read to `lines`; false at the end of the stream.
+bool ReadOBJRecord(cTextLineReader& reader, std::string& storage, std::string_view& record, std::uint64_t& lines);
 
 // The reason a file is refused for a face naming a vertex that does not exist, on that line.
 std::string MissingVertexReason(std::uint64_t line);

@@ -1,0 +1,11 @@
+# The exported scans and the OBJ files themselves hold the triangles peer readers read.
+set(obj ${CMAKE_CURRENT_LIST_DIR}/../../data/obj)
+foreach(pair "face-before-vertices;1" "cr-line-ends;2" "continued-corner;2")
+  list(GET pair 0 name)
+  list(GET pair 1 count)
+  foreach(file ${name}.stl ${obj}/${name}.obj)
+    set(FILES ${file})
+    set(EXPECTED "triangles: ${count}\n")
+    include(${CMAKE_CURRENT_LIST_DIR}/../fileinfo.cmake)
+  endforeach()
+endforeach()
