@@ -19,6 +19,10 @@
 //     120 mm of arc (across x) and 100 mm (along y) of the top of a cylinder of that radius about
 //     the y axis, its top at z = 0; triangles of about 1 mm, NOISE mm of noise.
 //
+//   zdforsw_primitivescans sphere-cap RADIUS NOISE OUT.stl
+//     the cap of a sphere of that radius about the z axis, 120 mm across, its top at z = 0;
+//     triangles of about 1 mm, NOISE mm of noise.
+//
 //   zdforsw_primitivescans filleted-boss NOISE OUT.stl
 //     a boss of radius 15 mm about the z axis, 20 mm high, with a fillet of 4 mm round its top and
 //     one of 3 mm round its foot on the floor z = 0 (out to 30 mm); triangles of about 0.4 mm,
@@ -261,6 +265,21 @@ void CylinderPatch(cScan& scan, double radius)
         });
 }
 
+void SphereCap(cScan& scan, double radius)
+{
+    const double edge = std::asin(60 / radius);
+    AddRevolution(
+        scan, 1.0, radius * edge, 60,
+        [=](double t) {
+            const double polar = 0.01 + (edge - 0.01) * t;
+            return stPoint{radius * std::sin(polar), 0, radius * (std::cos(polar) - 1)};
+        },
+        [=](double t) {
+            const double polar = 0.01 + (edge - 0.01) * t;
+            return stPoint{std::sin(polar), 0, std::cos(polar)};
+        });
+}
+
 void FilletedBoss(cScan& scan)
 {
     constexpr double radius = 15, height = 20, top = 4, foot = 3, cell = 0.4;
@@ -331,13 +350,17 @@ int main(int argc, char** argv)
         ShallowCone(scan);
     else if (argc == 5 && std::strcmp(argv[1], "cylinder-patch") == 0 && std::stod(argv[2]) >= 60)
         CylinderPatch(scan, std::stod(argv[2]));
+    else if (argc == 5 && std::strcmp(argv[1], "sphere-cap") == 0 && std::stod(argv[2]) >= 70)
+        SphereCap(scan, std::stod(argv[2]));
     else if (argc == 4 && std::strcmp(argv[1], "filleted-boss") == 0)
         FilletedBoss(scan);
     else
     {
-        std::fprintf(stderr, "usage: zdforsw_primitivescans boss-beside-cone OUT.stl | cylinder AROUND ROWS OUT.stl | "
-                             "shallow-cone NOISE OUT.stl | cylinder-patch RADIUS NOISE OUT.stl | "
-                             "filleted-boss NOISE OUT.stl\n");
+        std::fprintf(
+            stderr,
+            "usage: zdforsw_primitivescans boss-beside-cone OUT.stl | cylinder AROUND ROWS OUT.stl | "
+            "shallow-cone NOISE OUT.stl | cylinder-patch RADIUS NOISE OUT.stl | sphere-cap RADIUS NOISE OUT.stl | "
+            "filleted-boss NOISE OUT.stl\n");
         return 2;
     }
     if (!scan.Write(argv[argc - 1]))
