@@ -417,8 +417,19 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
         if (all.GetSize() < kFewestPointsForFaces)
             return eShapeFitFailure::TooFewPoints;
         notFound = prevailing ? LooksLike(*prevailing) : FailureOf(result);
+        // The points of the selection's largest plane (a rim, a floor around the face) take no part.
         region = std::make_unique<cFitContainer>();
-        EvenChoice(all, *region, all.GetSize());
+        tVector3d planeNormal;
+        double planeOffset = 0;
+        cFitContainer planeRegion;
+        const bool plane =
+            FindDominantPlane(all, tolerance, planeNormal, planeOffset, planeRegion) == eConsensusResult::Found;
+        for (const tFitPoint& point : all.GetPoints())
+            if (!plane || !LiesOnPlane(planeNormal, planeOffset, point, tolerance))
+                region->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
+                                 point.normal.z);
+        if (region->GetSize() < kMinimumShapePoints)
+            return *notFound;
         on = std::make_unique<cFitContainer>();
         EvenChoice(*region, *on, kKindPoints);
     }
