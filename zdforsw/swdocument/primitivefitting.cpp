@@ -297,6 +297,35 @@ bool PlaneExplains(const cFitContainer& points, double noise)
     return double(within) >= kExplainedShare * double(absolute.size()) && 1.4826 * *middle <= kExplainedSpread * noise;
 }
 
+// The plane of the points within `band` of the plane of all points, fitted again while they
+// change (a plate's points beside a hole's wall pull the first fit off), where it explains them and
+// they are most of the selection.
+bool PlaneOfMostPoints(const cFitContainer& all, double band, tVector3d& normal, double& offset)
+{
+    tVector3d n;
+    double d = 0;
+    if (!FitPlaneByEigenvector(all, n, d))
+        return false;
+    auto near = std::make_unique<cFitContainer>();
+    for (int pass = 0; pass < kOutlierPasses; ++pass)
+    {
+        auto next = std::make_unique<cFitContainer>();
+        for (const tFitPoint& point : all.GetPoints())
+            if (std::fabs(point.position.Dot(n) + d) <= band)
+                next->AddPoint(point.position.x, point.position.y, point.position.z, 0, 0, 0);
+        const bool same = next->GetSize() == near->GetSize();
+        near = std::move(next);
+        if (same || near->GetSize() < kMinimumPlanePoints || !FitPlaneByEigenvector(*near, n, d))
+            break;
+    }
+    if (double(near->GetSize()) < kFoundShareOfSelection * double(all.GetSize()) ||
+        !PlaneExplains(*near, band / kInlierSigmas))
+        return false;
+    normal = n;
+    offset = d;
+    return true;
+}
+
 // A cone of almost no angle or almost flat is a cylinder or a plane in disguise.
 bool IsProperCone(const tCone<double>& k)
 {
@@ -599,18 +628,34 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
         Succeeded(plane ? eShapeFitFailure::None : eShapeFitFailure::TooFewPoints, failure);
         return plane;
     }
-    if (result != eConsensusResult::Found)
+    // The scan's noise sets the face's band. Where its noisy normals kept the consensus from
+    // finding the face, the plane that holds most of the selection is the face.
+    const double noise = std::max(SelectedScanNoise(mesh, kFitScale), kLeastNoiseShare * LargestSideOf(all));
+    if (result != eConsensusResult::Found && !PlaneOfMostPoints(all, kInlierSigmas * noise, normal, offset))
     {
         Succeeded(FailureOf(result), failure);
         return nullptr;
     }
-    // The face's points within the tolerance, whatever their normals (an edge's vertex normals lean).
-    stConsensusTolerance band = tolerance;
-    band.normalCosine = 0.0;
+    // The face's points within a few times the noise of the plane, whatever their normals (an
+    // edge's vertex normals lean), and the plane fitted to them again while they change.
+    const stConsensusTolerance band{std::max(tolerance.distance, kInlierSigmas * noise), 0.0};
     std::vector<bool> chosen;
-    chosen.reserve(all.GetSize());
-    for (const tFitPoint& point : all.GetPoints())
-        chosen.push_back(LiesOnPlane(normal, offset, point, band));
+    for (int pass = 0; pass < kOutlierPasses; ++pass)
+    {
+        std::vector<bool> next;
+        next.reserve(all.GetSize());
+        cFitContainer face;
+        for (const tFitPoint& point : all.GetPoints())
+        {
+            next.push_back(LiesOnPlane(normal, offset, point, band));
+            if (next.back())
+                face.AddPoint(point.position.x, point.position.y, point.position.z, 0, 0, 0);
+        }
+        const bool same = next == chosen;
+        chosen = std::move(next);
+        if (same || face.GetSize() < kMinimumPlanePoints || !FitPlaneByEigenvector(face, normal, offset))
+            break;
+    }
     std::unique_ptr<ZD_Plane> plane = FitPlaneToPoints(mesh, constraintNormal, basePoint, enlargement, &chosen);
     if (!progress.Reached(1.0))
     {
