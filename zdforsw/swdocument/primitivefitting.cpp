@@ -6,17 +6,23 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/math/talignedbbox.h"
 #include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/mesh/cmesh.h"
+#include "fitting/cnewconefit.h"
+#include "fitting/cnewcylinderfit.h"
 #include "fitting/cplanefit.h"
 #include "fitting/cylinderconefitting.h"
 #include "fitting/evaluation/csymmetryplanefinder.h"
+#include "fitting/fitplanebyeigenvector.h"
+#include "fitting/geometricshapefits.h"
 #include "fitting/refineconebynormals.h"
 #include "fitting/refinecylinderbynormals.h"
+#include "fitting/scannoise.h"
 #include "fitting/shapeconsensus.h"
 #include "fitting/shapedistances.h"
 #include "fitting/shapefitting.h"
@@ -80,52 +86,21 @@ void SetPlaneFromFit(ZD_Plane& shape, const cPlane& fitted, const tMatrix34d& pl
               placement.RotateVector(fitted.xDirection), fitted.width * kResultScale, fitted.height * kResultScale);
 }
 
-// Scan selections pick up stray triangles (a hole's wall seen edge-on under the brush). After the
-// first fit the points farther from the shape than kOutlierFactor times its RMS are left out and
-// the shape is fitted again on the rest, from all points each time, until the points kept stay
-// the same. A refit whose RMS is not below the last one's is not taken: fewer points fit worse
-// only where the fit has fallen into another minimum. A clean selection has no such point and
-// keeps its first fit.
-constexpr double kOutlierFactor = 3.0;
+// The passes that take the face's points again about the refined shape.
 constexpr int kOutlierPasses = 8;
-
-template <typename TShape, typename TFit, typename TDistance>
-void RefitWithoutOutliers(const cFitContainer& all, TShape& shape, double& rms, TFit fit, TDistance distance)
-{
-    std::uint64_t kept = all.GetSize();
-    for (int pass = 0; pass < kOutlierPasses; ++pass)
-    {
-        cFitContainer inliers;
-        const double limit = kOutlierFactor * rms;
-        for (const tFitPoint& point : all.GetPoints())
-            if (std::fabs(distance(shape, point.position)) <= limit)
-                inliers.AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
-                                 point.normal.z);
-        if (inliers.GetSize() == kept || inliers.GetSize() < kMinimumShapePoints)
-            return;
-        TShape refitted;
-        double refittedRms = FLT_MAX;
-        if (!fit(inliers, refitted, refittedRms) || !(refittedRms < rms))
-            return;
-        shape = refitted;
-        rms = refittedRms;
-        kept = inliers.GetSize();
-    }
-}
+// The cone's refinement by positions takes the points within this many times its RMS of it.
+constexpr double kOutlierFactor = 3.0;
 
 // A brush across a face's edge takes points of the faces beside it, often more than the face's
 // own, which no residual rejection can tell apart: the dominant shape of the brushed region is
 // found by consensus first, and the shape is fitted to the points on it only. (A fit to the whole
 // region, points of no face taken out included, can pass within the tolerance, many times the
-// scan's noise, of as many points while lying on no face; a clean region's points all lie on the
-// consensus shape, so that it gets the same fit.) The region's points within the tolerance or
-// kOutlierFactor times the RMS of the fit whose normals agree with the fit's as the consensus asks
-// are taken again, and fitted again while they change and the RMS falls: a rough first fit (a
-// cone's arc leaves it loose) has a wide band, and by position alone the band takes in the
-// neighbouring face along the edge, whose points then pull the fit towards it. Then the outliers by the RMS are left out as before, and `refine` may take the fit
-// further by what else its points hold (the normals) and by the region's other points near it; the
-// standard errors are those of the points on it as the consensus asks. A fit that has wandered off
-// the points it was given (fewer than kKeptShare of them still lie on it) makes no shape.
+// scan's noise, of as many points while lying on no face.) `refine` may take the first fit further
+// by what else its points hold (the normals). Then the face's points are the region's points
+// within a few times the scan's noise of the shape, whatever their normals (a noisy scan's vertex
+// normals stray far), and the shape is their geometric least-squares fit, again while they change.
+// A fit that has wandered off the points it was given (fewer than kKeptShare of them still lie on
+// it) makes no shape.
 constexpr double kKeptShare = 0.8;
 // A selection of fewer points than this (a dab) is too small to be taken apart into faces: where
 // no face of the kind holds it, it holds too few points for the shape.
@@ -133,6 +108,8 @@ constexpr std::uint64_t kFewestPointsForFaces = 300;
 // The cone refined by its normals may fit the positions this much less closely than by them alone.
 constexpr double kNormalsRmsAllowance = 1.25;
 
+// The shares of the plane fit's work reported as its points are gathered and its face is found.
+constexpr double kPlaneGatheredShare = 0.2, kPlaneFoundShare = 0.7;
 // The shares of the fit's work reported as each stage ends (the fits over all points take most).
 constexpr double kFoundShare = 0.1, kFittedShare = 0.3, kPassesShare = 0.7, kRefinedShare = 0.85, kCheckedShare = 0.9;
 
@@ -185,6 +162,14 @@ constexpr double kSurePlacementShare = 0.02;
 const double kSureAxisAngle = 0.5 * std::numbers::pi / 180.0;
 const double kSureHalfAngle = 0.5 * std::numbers::pi / 180.0;
 
+double LargestSideOf(const cFitContainer& container)
+{
+    tAlignedBBox<double> box;
+    for (const tFitPoint& point : container.GetPoints())
+        box.AddPoint(point.position);
+    return box.GetMaxExtent();
+}
+
 double MeanDistanceFrom(const cFitContainer& points, const tVector3d& from)
 {
     double sum = 0;
@@ -227,121 +212,316 @@ bool IsFixedBy(const cFitContainer& points, const tCone<double>& cone, double ba
 
 // The other kinds are fitted to an even choice of at most this many of the shape's points.
 constexpr std::size_t kKindPoints = 4000;
-// Another kind explains the points where its RMS is below this share of the shape's, and the
-// shape's RMS is above this share of its size (points without noise fit any kind to rounding).
-constexpr double kBetterKindRms = 0.8;
-constexpr double kLeastKindRmsShare = 1e-5;
-// The other kind's refinement takes the points within this many times the shape's RMS of it.
-constexpr double kKindBand = 10.0;
+// A kind explains a face's points where this share of them lies within kInlierSigmas of the
+// scan's noise of it and their robust spread about it is at most kExplainedSpread times the noise
+// (the noise is estimated from the triangles, which a face's curvature may raise a little).
+constexpr double kInlierSigmas = 3.0;
+constexpr double kExplainedShare = 0.9;
+constexpr double kExplainedSpread = 1.5;
+// The whole selection fitted holds its shape's face where this share of it lies on the shape.
+constexpr double kFoundShareOfSelection = 0.4;
+// A selection of more points than this is judged on an even choice of them.
+constexpr std::uint64_t kMostRegionPoints = 60000;
+// Points without noise fit any kind to rounding: the noise taken is at least this share of the size.
+constexpr double kLeastNoiseShare = 1e-6;
 
-void EvenChoice(const cFitContainer& points, cFitContainer& chosen)
+void EvenChoice(const cFitContainer& points, cFitContainer& chosen, std::size_t most)
 {
     const std::deque<tFitPoint>& all = points.GetPoints();
-    const std::size_t step = std::max<std::size_t>(1, (all.size() + kKindPoints - 1) / kKindPoints);
+    const std::size_t step = std::max<std::size_t>(1, (all.size() + most - 1) / most);
     for (std::size_t i = 0; i < all.size(); i += step)
         chosen.AddPoint(all[i].position.x, all[i].position.y, all[i].position.z, all[i].normal.x, all[i].normal.y,
                         all[i].normal.z);
 }
 
-// The kind among the others that fits the shape's points far more closely, or None. A cone is
-// fitted by its normals as well (oriented as the shape's outward normals at the points): a strip
-// of a cone leaves a fit to the positions alone far off.
-eShapeFitFailure BetterKind(const cFitContainer& points, double rms, double size, bool cylinder, bool cone, bool sphere,
-                            const std::function<tVector3d(const tVector3d&)>& outwardAt)
+// The geometric refinement runs on an even choice of at most this many of its points: more leave
+// the shape's standard errors far below the scan's noise and only cost time.
+constexpr std::size_t kRefinementPoints = 10000;
+
+template <typename TShape>
+bool RefineGeometrically(const cFitContainer& points, TShape& shape)
 {
-    if (!(rms > kLeastKindRmsShare * size))
-        return eShapeFitFailure::None;
-    cFitContainer chosen;
-    EvenChoice(points, chosen);
-    eShapeFitFailure better = eShapeFitFailure::None;
-    double best = kBetterKindRms * rms;
-    const double lowest = std::tan(0.5 * std::numbers::pi / 180.0);
-    // A cone of almost no angle or almost flat is a cylinder or a plane in disguise.
-    const auto proper = [&](const tCone<double>& k) {
-        return std::tan(k.halfAngle) > lowest && std::tan(std::numbers::pi / 2 - k.halfAngle) > lowest;
+    const auto refine = [&](const cFitContainer& chosen) {
+        if constexpr (std::is_same_v<TShape, tSphere<double>>)
+            return RefineSphereGeometrically(chosen, shape);
+        else if constexpr (std::is_same_v<TShape, tCylinder<double>>)
+            return RefineCylinderGeometrically(chosen, shape);
+        else
+            return RefineConeGeometrically(chosen, shape);
     };
-    tCylinder<double> c;
-    tCone<double> k;
-    tSphere<double> s;
+    if (points.GetSize() <= kRefinementPoints)
+        return refine(points);
+    cFitContainer chosen;
+    EvenChoice(points, chosen, kRefinementPoints);
+    return refine(chosen);
+}
+
+// Places the shape at the extent of its points as its fit does (a sphere has no extent).
+void PlaceAtPoints(const cFitContainer&, tSphere<double>&, double) {}
+void PlaceAtPoints(const cFitContainer& points, tCylinder<double>& cylinder, double margin)
+{
+    const cNewCylinderFit measure(points.GetPoints());
+    cylinder.length = measure.PlaceAtExtent(cylinder.axisPoint, cylinder.direction, margin);
+}
+void PlaceAtPoints(const cFitContainer& points, tCone<double>& cone, double margin)
+{
+    const cNewConeFit measure(points.GetPoints());
+    cone.startOffset = measure.GetStartOffset(cone.apex, cone.direction);
+    cone.length = measure.GetLength(cone.apex, cone.direction, margin);
+}
+
+template <typename TShape>
+bool Explains(const cFitContainer& points, const TShape& shape, double noise)
+{
+    const stOrthogonalFigures figures = OrthogonalFiguresOf(points, shape, kInlierSigmas * noise);
+    return figures.shareWithin >= kExplainedShare && figures.robust <= kExplainedSpread * noise;
+}
+
+bool PlaneExplains(const cFitContainer& points, double noise)
+{
+    cFitContainer chosen;
+    EvenChoice(points, chosen, kKindPoints);
+    tVector3d normal;
+    double offset = 0;
+    if (!FitPlaneByEigenvector(chosen, normal, offset))
+        return false;
+    std::vector<double> absolute;
+    std::size_t within = 0;
+    for (const tFitPoint& point : chosen.GetPoints())
+    {
+        absolute.push_back(std::fabs(point.position.Dot(normal) + offset));
+        within += absolute.back() <= kInlierSigmas * noise ? 1 : 0;
+    }
+    const auto middle = absolute.begin() + std::ptrdiff_t(absolute.size() / 2);
+    std::nth_element(absolute.begin(), middle, absolute.end());
+    return double(within) >= kExplainedShare * double(absolute.size()) && 1.4826 * *middle <= kExplainedSpread * noise;
+}
+
+// The plane of the points within `band` of the plane of all points, fitted again while they
+// change (a plate's points beside a hole's wall pull the first fit off), where it explains them and
+// they are most of the selection.
+bool PlaneOfMostPoints(const cFitContainer& all, double band, tVector3d& normal, double& offset)
+{
+    tVector3d n;
+    double d = 0;
+    if (!FitPlaneByEigenvector(all, n, d))
+        return false;
+    auto near = std::make_unique<cFitContainer>();
+    for (int pass = 0; pass < kOutlierPasses; ++pass)
+    {
+        auto next = std::make_unique<cFitContainer>();
+        for (const tFitPoint& point : all.GetPoints())
+            if (std::fabs(point.position.Dot(n) + d) <= band)
+                next->AddPoint(point.position.x, point.position.y, point.position.z, 0, 0, 0);
+        const bool same = next->GetSize() == near->GetSize();
+        near = std::move(next);
+        if (same || near->GetSize() < kMinimumPlanePoints || !FitPlaneByEigenvector(*near, n, d))
+            break;
+    }
+    if (double(near->GetSize()) < kFoundShareOfSelection * double(all.GetSize()) ||
+        !PlaneExplains(*near, band / kInlierSigmas))
+        return false;
+    normal = n;
+    offset = d;
+    return true;
+}
+
+// A cone of almost no angle or almost flat is a cylinder or a plane in disguise.
+bool IsProperCone(const tCone<double>& k)
+{
+    const double lowest = std::tan(0.5 * std::numbers::pi / 180.0);
+    return std::tan(k.halfAngle) > lowest && std::tan(std::numbers::pi / 2 - k.halfAngle) > lowest;
+}
+
+// Where the shape explains the points as well, another kind must fit them far more closely (its
+// RMS distance below `rmsBelow`) or hold far more of the selection: of the points of `extent`,
+// those within kInlierSigmas of the noise of it, more than `mustHold`.
+struct stExtentToHold
+{
+    const cFitContainer* extent = nullptr;
+    std::uint64_t mustHold = 0;
+    double rmsBelow = 0;
+};
+
+// The kind among the others that explains the face's points (the one whose points spread least
+// about it where more do), or None. Each is the geometric fit from its usual start; a cone is
+// started from its normals as well (oriented as the shape's outward normals at the points), as a
+// strip of a cone leaves a fit to the positions alone far off.
+eShapeFitFailure OtherKindExplaining(const cFitContainer& points, const stExtentToHold& hold, double noise, double size,
+                                     bool cylinder, bool cone, bool sphere,
+                                     const std::function<tVector3d(const tVector3d&)>& outwardAt)
+{
+    cFitContainer chosen;
+    EvenChoice(points, chosen, kKindPoints);
+    eShapeFitFailure better = eShapeFitFailure::None;
+    double least = DBL_MAX;
+    const auto consider = [&](const auto& shape, eShapeFitFailure kind) {
+        if (!Explains(chosen, shape, noise))
+            return;
+        if (hold.extent && !(OrthogonalFiguresOf(chosen, shape, 0).rms < hold.rmsBelow) &&
+            CountPointsOn(shape, *hold.extent, stConsensusTolerance{kInlierSigmas * noise, 0.0}) <= hold.mustHold)
+            return;
+        const double spread = OrthogonalFiguresOf(chosen, shape, 0).robust;
+        if (spread < least)
+        {
+            least = spread;
+            better = kind;
+        }
+    };
     double r = 0;
-    if (cylinder && FitCylinderToPoints(chosen, c, r, 0.0) && r < best)
+    if (tCylinder<double> c; cylinder && FitCylinderToPoints(chosen, c, r, 0.0) && RefineGeometrically(chosen, c))
+        consider(c, eShapeFitFailure::LooksLikeCylinder);
+    if (cone)
     {
-        best = r;
-        better = eShapeFitFailure::LooksLikeCylinder;
+        tCone<double> k;
+        if (FitConeToPoints(chosen, k, r, 0.0) && RefineGeometrically(chosen, k) && IsProperCone(k))
+            consider(k, eShapeFitFailure::LooksLikeCone);
+        if (FitConeByNormals(chosen, outwardAt, DBL_MAX, k, r, 0.0) && RefineGeometrically(chosen, k) &&
+            IsProperCone(k))
+            consider(k, eShapeFitFailure::LooksLikeCone);
     }
-    if (cone && ((FitConeToPoints(chosen, k, r, 0.0) && r < best && proper(k)) ||
-                 (FitConeByNormals(chosen, outwardAt, kKindBand * rms, k, r, 0.0) && r < best && proper(k))))
-    {
-        best = r;
-        better = eShapeFitFailure::LooksLikeCone;
-    }
-    if (sphere && FitSphereToPoints(chosen, s, r) && r < best && s.radius < kMaximumSphereToExtent * size)
-        better = eShapeFitFailure::LooksLikeSphere;
+    if (tSphere<double> s; sphere && FitSphereToPoints(chosen, s, r) && RefineGeometrically(chosen, s) &&
+                           s.radius < kMaximumSphereToExtent * std::max(size, LargestSideOf(chosen)))
+        consider(s, eShapeFitFailure::LooksLikeSphere);
     return better;
 }
 
-template <typename TShape, typename TFind, typename TFit, typename TDistance, typename TRefine, typename TKinds>
-eShapeFitFailure FitDominantShape(const cFitContainer& all, TShape& shape, double& rms, TFind find, TFit fit,
-                                  TDistance distance, TRefine refine, TKinds betterKind, IProcProgress* reporter)
+// How the kind asked for stands to a face's points: made where it explains them, unless another
+// kind that explains them as well holds far more of the selection (a tilted cylinder on a short
+// strip of a cone: the cone goes on over the rest of it); refused naming another kind where that
+// kind explains them and it does not; without a body where no kind does (a fillet's ring, a
+// stroke over two faces).
+constexpr double kFarMoreHeld = 1.25;
+// Equally good fits differ in RMS by the share of the noise their points' number leaves.
+constexpr double kFarCloser = 0.8;
+
+template <typename TShape, typename TOthers>
+eShapeFitFailure KindDecision(const cFitContainer& face, const cFitContainer& selection, const TShape& shape,
+                              double noise, TOthers othersExplaining)
+{
+    if (Explains(face, shape, noise))
+    {
+        const std::uint64_t held = CountPointsOn(shape, selection, stConsensusTolerance{kInlierSigmas * noise, 0.0});
+        return othersExplaining(face, stExtentToHold{&selection, std::uint64_t(kFarMoreHeld * double(held)),
+                                                     kFarCloser * OrthogonalFiguresOf(face, shape, 0).rms});
+    }
+    const eShapeFitFailure other = othersExplaining(face, stExtentToHold{});
+    return other != eShapeFitFailure::None ? other : eShapeFitFailure::NoDominantShape;
+}
+
+// The region's points within `band` of the shape, whatever their normals.
+template <typename TShape>
+std::unique_ptr<cFitContainer> PointsWithin(const TShape& shape, const cFitContainer& region, double band)
+{
+    auto within = std::make_unique<cFitContainer>();
+    CollectPointsOn(shape, region, stConsensusTolerance{band, 0.0}, *within);
+    return within;
+}
+
+template <typename TShape, typename TFind, typename TFit, typename TRefine, typename TKinds>
+eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNoise, bool free, double margin,
+                                  TShape& shape, double& rms, TFind find, TFit fit, TRefine refine,
+                                  TKinds othersExplaining, IProcProgress* reporter)
 {
     cFitProgress progress(reporter);
+    // A large selection is judged on an even choice of its points: the same stroke gives the same
+    // shape whatever the scan's density, in about the same time.
+    cFitContainer sample;
+    if (selected.GetSize() > kMostRegionPoints)
+        EvenChoice(selected, sample, kMostRegionPoints);
+    const cFitContainer& all = selected.GetSize() > kMostRegionPoints ? sample : selected;
     const stConsensusTolerance tolerance = ConsensusToleranceOf(all);
+    const double noise = std::max(scanNoise, kLeastNoiseShare * LargestSideOf(all));
     TShape model;
-    cFitContainer region;
+    auto region = std::make_unique<cFitContainer>();
     std::optional<eConsensusKind> prevailing;
-    if (const eConsensusResult result = find(all, tolerance, model, region, &prevailing);
+    std::unique_ptr<cFitContainer> on;
+    // Where the consensus finds no face of the kind (its noisy normals kept it from taking the
+    // face apart, or a face of another kind within its tolerance took the points first), the
+    // shape asked for is fitted to the whole selection and stands where it holds enough of it.
+    std::optional<eShapeFitFailure> notFound;
+    if (const eConsensusResult result = find(all, tolerance, model, *region, &prevailing);
         result != eConsensusResult::Found)
     {
         if (all.GetSize() < kFewestPointsForFaces)
             return eShapeFitFailure::TooFewPoints;
-        return prevailing ? LooksLike(*prevailing) : FailureOf(result);
+        notFound = prevailing ? LooksLike(*prevailing) : FailureOf(result);
+        // The points of the selection's largest plane (a rim, a floor around the face) take no part.
+        region = std::make_unique<cFitContainer>();
+        tVector3d planeNormal;
+        double planeOffset = 0;
+        cFitContainer planeRegion;
+        const bool plane =
+            FindDominantPlane(all, tolerance, planeNormal, planeOffset, planeRegion) == eConsensusResult::Found;
+        for (const tFitPoint& point : all.GetPoints())
+            if (!plane || !LiesOnPlane(planeNormal, planeOffset, point, tolerance))
+                region->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
+                                 point.normal.z);
+        if (region->GetSize() < kMinimumShapePoints)
+            return *notFound;
+        on = std::make_unique<cFitContainer>();
+        EvenChoice(*region, *on, kKindPoints);
+    }
+    else
+    {
+        on = std::make_unique<cFitContainer>();
+        CollectPointsOn(model, *region, tolerance, *on);
     }
     if (!progress.Reached(kFoundShare))
         return eShapeFitFailure::Cancelled;
-    auto on = std::make_unique<cFitContainer>();
-    std::uint64_t count = CollectPointsOn(model, region, tolerance, *on);
-    const std::uint64_t consensusCount = count;
-    if (count < kMinimumShapePoints)
-        return eShapeFitFailure::NoDominantShape;
-    if (!fit(*on, shape, rms))
-        return eShapeFitFailure::NoDominantShape;
+    const std::uint64_t consensusCount = on->GetSize();
+    if (consensusCount < kMinimumShapePoints || !fit(*on, shape, rms))
+        return notFound.value_or(eShapeFitFailure::NoDominantShape);
     if (!progress.Reached(kFittedShare))
         return eShapeFitFailure::Cancelled;
-    for (int pass = 0; pass < kOutlierPasses; ++pass)
-    {
-        stConsensusTolerance band;
-        band.distance = std::max(tolerance.distance, kOutlierFactor * rms);
-        band.normalCosine = tolerance.normalCosine;
-        auto next = std::make_unique<cFitContainer>();
-        const std::uint64_t nextCount = CollectPointsOn(shape, region, band, *next);
-        if (nextCount == count || nextCount < kMinimumShapePoints)
-            break;
-        TShape refitted;
-        double refittedRms = FLT_MAX;
-        if (!fit(*next, refitted, refittedRms) || !(refittedRms < rms))
-            break;
-        shape = refitted;
-        rms = refittedRms;
-        on = std::move(next);
-        count = nextCount;
-        if (!progress.Reached(kFittedShare + (kPassesShare - kFittedShare) * (pass + 1) / kOutlierPasses))
-            return eShapeFitFailure::Cancelled;
-    }
-    RefitWithoutOutliers(*on, shape, rms, fit, distance);
-    if (!progress.Reached(kPassesShare))
-        return eShapeFitFailure::Cancelled;
-    refine(region, *on, shape, rms);
+    refine(*region, *on, shape, rms);
+    // The face's points are those within a few times the noise of the shape, whatever their
+    // normals, and the shape their geometric least-squares fit, again while they change.
+    if (free)
+        for (int pass = 0; pass < kOutlierPasses; ++pass)
+        {
+            std::unique_ptr<cFitContainer> next = PointsWithin(shape, *region, kInlierSigmas * noise);
+            if (next->GetSize() < kMinimumShapePoints)
+                break;
+            TShape refitted = shape;
+            // A refit that leaves most of the points it was given has run off along a valley
+            // of shapes the points hardly tell apart.
+            if (!RefineGeometrically(*next, refitted) ||
+                double(PointsWithin(refitted, *next, kInlierSigmas * noise)->GetSize()) <
+                    kKeptShare * double(next->GetSize()))
+                break;
+            const bool same = next->GetSize() == on->GetSize();
+            shape = refitted;
+            on = std::move(next);
+            if (same)
+                break;
+            if (!progress.Reached(kFittedShare + (kPassesShare - kFittedShare) * (pass + 1) / kOutlierPasses))
+                return eShapeFitFailure::Cancelled;
+        }
+    PlaceAtPoints(*on, shape, margin);
+    rms = OrthogonalFiguresOf(*on, shape, 0).rms;
     if (!progress.Reached(kRefinedShare))
         return eShapeFitFailure::Cancelled;
-    if (double(CountPointsOn(shape, region, tolerance)) < kKeptShare * double(consensusCount))
-        return eShapeFitFailure::NoDominantShape;
-    if (!IsFixedBy(*on, shape, std::max(tolerance.distance, kOutlierFactor * rms)))
-        return eShapeFitFailure::TooFewPoints;
+    // A plane that explains the points found without the consensus is the face they lie on.
+    if (notFound &&
+        (double(on->GetSize()) < kFoundShareOfSelection * double(region->GetSize()) || PlaneExplains(*on, noise)))
+        return *notFound;
+    if (!notFound && double(CountPointsOn(shape, *region, tolerance)) < kKeptShare * double(consensusCount) &&
+        double(on->GetSize()) < kKeptShare * double(consensusCount))
+        return IsFixedBy(*on, shape, kInlierSigmas * noise) ? eShapeFitFailure::NoDominantShape
+                                                            : eShapeFitFailure::TooFewPoints;
+    // The face judged is the region's points near the shape by the consensus' tolerance, or by the
+    // noise where that is wider.
+    const cFitContainer* selection = notFound ? region.get() : &all;
+    const std::unique_ptr<cFitContainer> face =
+        PointsWithin(shape, *region, std::max(tolerance.distance, kInlierSigmas * noise));
+    if (const eShapeFitFailure kind = KindDecision(*face, *selection, shape, noise, othersExplaining);
+        kind != eShapeFitFailure::None)
+        return kind;
     if (!progress.Reached(kCheckedShare))
         return eShapeFitFailure::Cancelled;
-    const eShapeFitFailure kind = betterKind(*on, rms);
-    if (kind != eShapeFitFailure::None)
-        return kind;
+    if (!IsFixedBy(*on, shape, kInlierSigmas * noise))
+        return eShapeFitFailure::TooFewPoints;
     return progress.Reached(1.0) ? eShapeFitFailure::None : eShapeFitFailure::Cancelled;
 }
 
@@ -354,14 +534,6 @@ bool Succeeded(eShapeFitFailure result, eShapeFitFailure* failure)
     if (failure)
         *failure = result;
     return result == eShapeFitFailure::None;
-}
-
-double LargestSide(const cFitContainer& container)
-{
-    tAlignedBBox<double> box;
-    for (const tFitPoint& point : container.GetPoints())
-        box.AddPoint(point.position);
-    return box.GetMaxExtent();
 }
 
 // The plane of the selection's points (the chosen ones where `chosen` is given, in the order of
@@ -422,8 +594,10 @@ std::unique_ptr<ZD_Plane> FitPlaneToPoints(cMesh& mesh, const tVector3d& constra
 } // namespace
 
 std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& constraintNormal,
-                                              const tVector3d& basePoint, double enlargement, eShapeFitFailure* failure)
+                                              const tVector3d& basePoint, double enlargement, eShapeFitFailure* failure,
+                                              IProcProgress* reporter)
 {
+    cFitProgress progress(reporter);
     SelectCornersOfSelectedTriangles(mesh);
     cFitContainer all;
     if (GatherSelectedPoints(mesh, all, nullptr, nullptr) < kMinimumPlanePoints)
@@ -437,26 +611,57 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
     tVector3d normal;
     double offset = 0;
     cFitContainer region;
+    if (!progress.Reached(kPlaneGatheredShare))
+    {
+        Succeeded(eShapeFitFailure::Cancelled, failure);
+        return nullptr;
+    }
     const eConsensusResult result = FindDominantPlane(all, tolerance, normal, offset, region);
+    if (!progress.Reached(kPlaneFoundShare))
+    {
+        Succeeded(eShapeFitFailure::Cancelled, failure);
+        return nullptr;
+    }
     if (result == eConsensusResult::TooFewPoints)
     {
         std::unique_ptr<ZD_Plane> plane = FitPlaneToPoints(mesh, constraintNormal, basePoint, enlargement, nullptr);
         Succeeded(plane ? eShapeFitFailure::None : eShapeFitFailure::TooFewPoints, failure);
         return plane;
     }
-    if (result != eConsensusResult::Found)
+    // The scan's noise sets the face's band. Where its noisy normals kept the consensus from
+    // finding the face, the plane that holds most of the selection is the face.
+    const double noise = std::max(SelectedScanNoise(mesh, kFitScale), kLeastNoiseShare * LargestSideOf(all));
+    if (result != eConsensusResult::Found && !PlaneOfMostPoints(all, kInlierSigmas * noise, normal, offset))
     {
         Succeeded(FailureOf(result), failure);
         return nullptr;
     }
-    // The face's points within the tolerance, whatever their normals (an edge's vertex normals lean).
-    stConsensusTolerance band = tolerance;
-    band.normalCosine = 0.0;
+    // The face's points within a few times the noise of the plane, whatever their normals (an
+    // edge's vertex normals lean), and the plane fitted to them again while they change.
+    const stConsensusTolerance band{std::max(tolerance.distance, kInlierSigmas * noise), 0.0};
     std::vector<bool> chosen;
-    chosen.reserve(all.GetSize());
-    for (const tFitPoint& point : all.GetPoints())
-        chosen.push_back(LiesOnPlane(normal, offset, point, band));
+    for (int pass = 0; pass < kOutlierPasses; ++pass)
+    {
+        std::vector<bool> next;
+        next.reserve(all.GetSize());
+        cFitContainer face;
+        for (const tFitPoint& point : all.GetPoints())
+        {
+            next.push_back(LiesOnPlane(normal, offset, point, band));
+            if (next.back())
+                face.AddPoint(point.position.x, point.position.y, point.position.z, 0, 0, 0);
+        }
+        const bool same = next == chosen;
+        chosen = std::move(next);
+        if (same || face.GetSize() < kMinimumPlanePoints || !FitPlaneByEigenvector(face, normal, offset))
+            break;
+    }
     std::unique_ptr<ZD_Plane> plane = FitPlaneToPoints(mesh, constraintNormal, basePoint, enlargement, &chosen);
+    if (!progress.Reached(1.0))
+    {
+        Succeeded(eShapeFitFailure::Cancelled, failure);
+        return nullptr;
+    }
     Succeeded(plane ? eShapeFitFailure::None : eShapeFitFailure::TooFewPoints, failure);
     return plane;
 }
@@ -471,6 +676,7 @@ std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d
         Succeeded(eShapeFitFailure::TooFewPoints, failure);
         return nullptr;
     }
+    const double noise = SelectedScanNoise(mesh, kFitScale);
     tCylinder<double> cylinder;
     double rms = FLT_MAX;
     const tVector3d pointHint = ScaledOrUnset(basePoint), axisHint = UnchangedOrUnset(direction);
@@ -481,12 +687,13 @@ std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d
         if (IsUndefinedPoint(pointHint) && IsUndefinedPoint(axisHint))
             RefineCylinderByNormals(points, out, outRms, enlargement);
     };
-    const auto kinds = [&](const cFitContainer& points, double fittedRms) {
-        return BetterKind(points, fittedRms, cylinder.radius, false, true, true,
-                          [&](const tVector3d& p) { return CylinderNormalAt(cylinder, p); });
+    const auto kinds = [&](const cFitContainer& points, const stExtentToHold& hold) {
+        return OtherKindExplaining(points, hold, noise, cylinder.radius, false, true, true,
+                                   [&](const tVector3d& p) { return CylinderNormalAt(cylinder, p); });
     };
-    if (!Succeeded(FitDominantShape(container, cylinder, rms, FindDominantCylinder, fit, DistanceToCylinder, refine,
-                                    kinds, progress),
+    const bool free = IsUndefinedPoint(pointHint) && IsUndefinedPoint(axisHint);
+    if (!Succeeded(FitDominantShape(container, noise, free, enlargement, cylinder, rms, FindDominantCylinder, fit,
+                                    refine, kinds, progress),
                    failure))
         return nullptr;
     auto shape = std::make_unique<ZD_Cylinder>();
@@ -505,6 +712,7 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
         Succeeded(eShapeFitFailure::TooFewPoints, failure);
         return nullptr;
     }
+    const double noise = SelectedScanNoise(mesh, kFitScale);
     tCone<double> cone;
     double rms = FLT_MAX;
     const tVector3d pointHint = ScaledOrUnset(basePoint), axisHint = UnchangedOrUnset(direction);
@@ -563,13 +771,14 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
             fitted = near.get();
         }
     };
-    const auto kinds = [&](const cFitContainer& points, double fittedRms) {
-        return BetterKind(points, fittedRms, MeanDistanceFrom(points, cone.apex), true, false, true,
-                          [&](const tVector3d& p) { return ConeNormalAt(cone, p); });
+    const auto kinds = [&](const cFitContainer& points, const stExtentToHold& hold) {
+        return OtherKindExplaining(points, hold, noise, MeanDistanceFrom(points, cone.apex), true, false, true,
+                                   [&](const tVector3d& p) { return ConeNormalAt(cone, p); });
     };
-    if (!Succeeded(
-            FitDominantShape(container, cone, rms, FindDominantCone, fit, DistanceToCone, refine, kinds, progress),
-            failure))
+    const bool free = IsUndefinedPoint(pointHint) && IsUndefinedPoint(axisHint);
+    if (!Succeeded(FitDominantShape(container, noise, free, enlargement, cone, rms, FindDominantCone, fit, refine,
+                                    kinds, progress),
+                   failure))
         return nullptr;
     auto shape = std::make_unique<ZD_Cone>();
     shape->Set(cone.apex * kResultScale, cone.direction, cone.halfAngle, cone.startOffset * kResultScale,
@@ -587,20 +796,21 @@ std::unique_ptr<ZD_Sphere> FitSphereToSelection(cMesh& mesh, const tVector3d&, e
         Succeeded(eShapeFitFailure::TooFewPoints, failure);
         return nullptr;
     }
+    const double noise = SelectedScanNoise(mesh, kFitScale);
     tSphere<double> sphere;
     double rms = FLT_MAX;
     const auto fit = [](const cFitContainer& points, tSphere<double>& out, double& outRms) {
         return FitSphereToPoints(points, out, outRms);
     };
-    const auto kinds = [&](const cFitContainer& points, double fittedRms) {
-        return BetterKind(points, fittedRms, sphere.radius, true, true, false,
-                          [&](const tVector3d& p) { return SphereNormalAt(sphere, p); });
+    const auto kinds = [&](const cFitContainer& points, const stExtentToHold& hold) {
+        return OtherKindExplaining(points, hold, noise, sphere.radius, true, true, false,
+                                   [&](const tVector3d& p) { return SphereNormalAt(sphere, p); });
     };
-    if (!Succeeded(FitDominantShape(container, sphere, rms, FindDominantSphere, fit, DistanceToSphere, kNoRefinement,
+    if (!Succeeded(FitDominantShape(container, noise, true, 0.0, sphere, rms, FindDominantSphere, fit, kNoRefinement,
                                     kinds, progress),
                    failure))
         return nullptr;
-    if (sphere.radius > kMaximumSphereToExtent * LargestSide(container))
+    if (sphere.radius > kMaximumSphereToExtent * LargestSideOf(container))
     {
         Succeeded(eShapeFitFailure::NoDominantShape, failure);
         return nullptr;

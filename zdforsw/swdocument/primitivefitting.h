@@ -10,9 +10,12 @@
 //
 // A point or direction constraint counts as unset when its first coordinate is FLT_MAX or NaN.
 //
-// The cylinder, cone and sphere fits reject outliers: points farther from the first fit than three
-// times its RMS (stray triangles the brush took along) are left out and the shape is fitted again
-// on the rest, until the points kept stay the same; the RMS is then that of the points kept.
+// The cylinder, cone and sphere fits measure every point by its distance from the shape's surface,
+// and judge it against the scan's noise, estimated from the selected triangles (fitting/
+// scannoise.h): the shape's points are those within three times the noise of it (stray triangles
+// the brush took along are left out), the shape is their geometric least-squares fit, and the RMS
+// is theirs. A selection of many points (a dense scan) is judged on an even choice of them, so that
+// the same stroke gives the same shape whatever the scan's density.
 
 #include <cstdint>
 #include <memory>
@@ -53,19 +56,25 @@ enum class eShapeFitFailure
 // With a constraint normal: the free fit in the frame of the reference plane (through basePoint,
 // Z along the normal) decides; a patch within 45 degrees of the reference gives the best plane
 // parallel to it, any other the best plane perpendicular to it. A failed constrained fit places
-// the free one. Null with fewer than 3 points or a failed free fit.
+// the free one. Null with fewer than 3 points or a failed free fit. `progress`, when given, gets
+// the share done and may cancel the fit (a Cancelled failure, no plane).
 std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& constraintNormal,
                                               const tVector3d& basePoint, double enlargement,
-                                              eShapeFitFailure* failure = nullptr);
+                                              eShapeFitFailure* failure = nullptr, IProcProgress* progress = nullptr);
 
 // The cylinder, cone and sphere fit the dominant shape of the kind in the selection (see
-// shapeconsensus.h), a cone then refined by its points' normals as well (refineconebynormals.h)
-// and by the distances from it of the region's points near it, those along the arc's edges
-// included, and write why they failed to `failure` when it is given. A shape whose standard
-// errors (see shapeuncertainty.h) leave its radius or half angle, axis or placement unsure by more
-// than a small share of its size is refused as resting on too few points (so is a selection too
-// small to take apart into faces that holds none of the kind); one whose points another kind fits
-// far more closely, or whose largest face is of another curved kind, is refused naming that kind.
+// shapeconsensus.h; where the consensus finds none, the kind fitted to the whole selection where
+// it holds enough of it), a cone first refined by its points' normals as well
+// (refineconebynormals.h), and write why they failed to `failure` when it is given. A kind
+// explains a face's points where nine in ten lie within three times the noise of it and their
+// spread about it is near the noise. The kind asked for is made where it explains them, unless
+// another kind that explains them too fits them far more closely or holds far more of the
+// selection (a tilted cylinder on a short strip of a cone); it is refused naming another kind
+// where that kind explains the points and it does not, and as no dominant shape where none does
+// (a fillet's ring). A shape whose standard errors (see shapeuncertainty.h) leave its radius or
+// half angle, axis or placement unsure by more than a small share of its size is refused as
+// resting on too few points (so is a selection too small to take apart into faces that holds
+// none of the kind).
 // `progress`, when given, gets the share done and may cancel the fit.
 // Axis point and direction constraints are optional; the radius or angle is always fitted. Null
 // with fewer than 4 points or a failed fit.

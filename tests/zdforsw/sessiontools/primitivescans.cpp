@@ -10,6 +10,24 @@
 //     the side of a cylinder of radius 20 mm and length 100 mm along the z axis from the origin
 //     (seen end-on in a front view, which looks from +z), AROUND cells round and ROWS along, two
 //     triangles a cell.
+//
+//   zdforsw_primitivescans shallow-cone NOISE OUT.stl
+//     a cone of half angle 78 degrees about the z axis, its apex 5.31 mm above the floor z = 0,
+//     from radius 8 mm (a flat top there) down to the floor at radius 25 mm, on a floor out to
+//     40 mm; triangles of about 0.6 mm, NOISE mm of noise.
+//
+//   zdforsw_primitivescans cylinder-patch RADIUS NOISE OUT.stl
+//     120 mm of arc (across x) and 100 mm (along y) of the top of a cylinder of that radius about
+//     the y axis, its top at z = 0; triangles of about 1 mm, NOISE mm of noise.
+//
+//   zdforsw_primitivescans sphere-cap RADIUS NOISE OUT.stl
+//     the cap of a sphere of that radius about the z axis, 120 mm across, its top at z = 0;
+//     triangles of about 1 mm, NOISE mm of noise.
+//
+//   zdforsw_primitivescans filleted-boss NOISE OUT.stl
+//     a boss of radius 15 mm about the z axis, 20 mm high, with a fillet of 4 mm round its top and
+//     one of 3 mm round its foot on the floor z = 0 (out to 30 mm); triangles of about 0.4 mm,
+//     NOISE mm of noise.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +44,7 @@ namespace
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kNoise = 0.02;
+constexpr double kDegree = kPi / 180;
 
 struct stPoint
 {
@@ -42,6 +61,8 @@ double Dot(const stPoint& a, const stPoint& b) { return a.x * b.x + a.y * b.y + 
 class cScan
 {
 public:
+    explicit cScan(double noise = kNoise) : m_Noise(0.0, noise) {}
+
     // A grid of (across + 1) x (down + 1) corners of surface(s, t), s and t in [0, 1], two
     // triangles a cell facing along outward(s, t), cells for which keep(s, t) at their middle is
     // false left out.
@@ -108,7 +129,7 @@ private:
 
     std::vector<double> m_Triangles;
     std::mt19937_64 m_Random{125};
-    std::normal_distribution<double> m_Noise{0.0, kNoise};
+    std::normal_distribution<double> m_Noise;
 };
 
 // An upright disc's ring of radii [inner, outer] about (cx, cy) at height z, facing up.
@@ -183,18 +204,164 @@ void Cylinder(cScan& scan, unsigned around, unsigned rows)
         });
 }
 
+// A surface of revolution about the z axis through the profile (r(t), z(t)), t in [0, 1], with
+// cells of about `cell` mm; `outward` is the profile's outward normal (nr, nz) at t.
+void AddRevolution(cScan& scan, double cell, double length, double largest,
+                   const std::function<stPoint(double)>& profile, const std::function<stPoint(double)>& outward)
+{
+    scan.Add(
+        unsigned(std::ceil(2 * kPi * largest / cell)), unsigned(std::max(1.0, std::ceil(length / cell))),
+        [=](double s, double t) {
+            const stPoint p = profile(t);
+            return stPoint{p.x * std::cos(2 * kPi * s), p.x * std::sin(2 * kPi * s), p.z};
+        },
+        [=](double s, double t) {
+            const stPoint n = outward(t);
+            return stPoint{n.x * std::cos(2 * kPi * s), n.x * std::sin(2 * kPi * s), n.z};
+        });
+}
+
+void ShallowCone(cScan& scan)
+{
+    const double halfAngle = 78 * kDegree, apex = 25 / std::tan(halfAngle), top = apex - 8 / std::tan(halfAngle);
+    AddRevolution(
+        scan, 0.6, 17 / std::sin(halfAngle), 25,
+        [=](double t) {
+            const double r = 8 + 17 * t;
+            return stPoint{r, 0, apex - r / std::tan(halfAngle)};
+        },
+        [=](double) {
+            return stPoint{std::cos(halfAngle), 0, std::sin(halfAngle)};
+        });
+    AddRevolution(
+        scan, 0.6, 8, 8,
+        [=](double t) {
+            return stPoint{0.3 + 7.7 * t, 0, top};
+        },
+        [](double) {
+            return stPoint{0, 0, 1};
+        });
+    AddRevolution(
+        scan, 0.6, 15, 40,
+        [](double t) {
+            return stPoint{25 + 15 * t, 0, 0};
+        },
+        [](double) {
+            return stPoint{0, 0, 1};
+        });
+}
+
+void CylinderPatch(cScan& scan, double radius)
+{
+    const double turn = 120 / radius;
+    scan.Add(
+        120, 100,
+        [=](double s, double t) {
+            const double a = turn * (s - 0.5);
+            return stPoint{radius * std::sin(a), -50 + 100 * t, radius * (std::cos(a) - 1)};
+        },
+        [=](double s, double) {
+            const double a = turn * (s - 0.5);
+            return stPoint{std::sin(a), 0, std::cos(a)};
+        });
+}
+
+void SphereCap(cScan& scan, double radius)
+{
+    const double edge = std::asin(60 / radius);
+    AddRevolution(
+        scan, 1.0, radius * edge, 60,
+        [=](double t) {
+            const double polar = 0.01 + (edge - 0.01) * t;
+            return stPoint{radius * std::sin(polar), 0, radius * (std::cos(polar) - 1)};
+        },
+        [=](double t) {
+            const double polar = 0.01 + (edge - 0.01) * t;
+            return stPoint{std::sin(polar), 0, std::cos(polar)};
+        });
+}
+
+void FilletedBoss(cScan& scan)
+{
+    constexpr double radius = 15, height = 20, top = 4, foot = 3, cell = 0.4;
+    AddRevolution(
+        scan, cell, 0.5 * kPi * top, radius,
+        [=](double t) {
+            const double b = 0.5 * kPi * t;
+            return stPoint{radius - top + top * std::cos(b), 0, height - top + top * std::sin(b)};
+        },
+        [=](double t) {
+            return stPoint{std::cos(0.5 * kPi * t), 0, std::sin(0.5 * kPi * t)};
+        });
+    AddRevolution(
+        scan, cell, radius - top, radius - top,
+        [=](double t) {
+            return stPoint{0.3 + (radius - top - 0.3) * t, 0, height};
+        },
+        [](double) {
+            return stPoint{0, 0, 1};
+        });
+    AddRevolution(
+        scan, cell, height - top - foot, radius,
+        [=](double t) {
+            return stPoint{radius, 0, foot + (height - top - foot) * t};
+        },
+        [](double) {
+            return stPoint{1, 0, 0};
+        });
+    AddRevolution(
+        scan, cell, 0.5 * kPi * foot, radius + foot,
+        [=](double t) {
+            const double b = 0.5 * kPi * t;
+            return stPoint{radius + foot - foot * std::cos(b), 0, foot - foot * std::sin(b)};
+        },
+        [=](double t) {
+            return stPoint{std::cos(0.5 * kPi * t), 0, std::sin(0.5 * kPi * t)};
+        });
+    AddRevolution(
+        scan, cell, 30 - radius - foot, 30,
+        [=](double t) {
+            return stPoint{radius + foot + 12 * t, 0, 0};
+        },
+        [](double) {
+            return stPoint{0, 0, 1};
+        });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    cScan scan;
+    // The noise, where the scan takes one, is its second argument; the output file is the last.
+    const bool noisy =
+        argc >= 4 && (std::strcmp(argv[1], "shallow-cone") == 0 || std::strcmp(argv[1], "filleted-boss") == 0 ||
+                      (argc == 5 && std::strcmp(argv[1], "cylinder-patch") == 0));
+    const double noise = noisy ? std::stod(argv[argc - 2]) : kNoise;
+    if (!(noise >= 0 && noise < 1))
+    {
+        std::fprintf(stderr, "the noise must lie in [0, 1) mm\n");
+        return 2;
+    }
+    cScan scan(noise);
     if (argc == 3 && std::strcmp(argv[1], "boss-beside-cone") == 0)
         BossBesideCone(scan);
     else if (argc == 5 && std::strcmp(argv[1], "cylinder") == 0 && std::stoul(argv[2]) > 2 && std::stoul(argv[3]) > 0)
         Cylinder(scan, unsigned(std::stoul(argv[2])), unsigned(std::stoul(argv[3])));
+    else if (argc == 4 && std::strcmp(argv[1], "shallow-cone") == 0)
+        ShallowCone(scan);
+    else if (argc == 5 && std::strcmp(argv[1], "cylinder-patch") == 0 && std::stod(argv[2]) >= 60)
+        CylinderPatch(scan, std::stod(argv[2]));
+    else if (argc == 5 && std::strcmp(argv[1], "sphere-cap") == 0 && std::stod(argv[2]) >= 70)
+        SphereCap(scan, std::stod(argv[2]));
+    else if (argc == 4 && std::strcmp(argv[1], "filleted-boss") == 0)
+        FilletedBoss(scan);
     else
     {
-        std::fprintf(stderr, "usage: zdforsw_primitivescans boss-beside-cone OUT.stl | cylinder AROUND ROWS OUT.stl\n");
+        std::fprintf(
+            stderr,
+            "usage: zdforsw_primitivescans boss-beside-cone OUT.stl | cylinder AROUND ROWS OUT.stl | "
+            "shallow-cone NOISE OUT.stl | cylinder-patch RADIUS NOISE OUT.stl | sphere-cap RADIUS NOISE OUT.stl | "
+            "filleted-boss NOISE OUT.stl\n");
         return 2;
     }
     if (!scan.Write(argv[argc - 1]))

@@ -154,7 +154,7 @@ bool CPMPPrimitivesPage::FitPrimitive()
     switch (m_Kind)
     {
     case PrimitivePlane:
-        result = FitPlaneToSelection(mesh, direction, location, kEnlargement, &failure);
+        result = FitPlaneToSelection(mesh, direction, location, kEnlargement, &failure, &progress);
         break;
     case PrimitiveCylinder:
         result = FitCylinderToSelection(mesh, location, direction, kEnlargement, &failure, &progress);

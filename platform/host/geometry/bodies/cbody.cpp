@@ -38,8 +38,12 @@
 namespace
 {
 // The chord of the default tessellation, metres, and its largest turn between facets (radians):
-// the chord bounds it on every curved face up to a few metres across.
+// the chord bounds it on every freeform face up to a few metres across.
 constexpr double kInspectionChord = 1e-6;
+// Analytic faces, which OCCT's mesher takes, are meshed at no finer a chord than this share of the
+// body's box diagonal: a sphere fitted to a nearly flat patch of a scan is metres across, and at
+// a micrometre its mesh took a minute.
+constexpr double kAnalyticChordShare = 1e-5;
 constexpr double kInspectionAngle = 0.5;
 // The display mesh's chord as a share of the box diagonal, and its largest turn.
 constexpr double kDisplayChordShare = 1e-3;
@@ -283,7 +287,7 @@ void cBody::Tessellate(double chord, double angle)
     if (!anyRest)
         return;
     IMeshTools_Parameters parameters;
-    parameters.Deflection = chord;
+    parameters.Deflection = trimmedFreeform ? chord : std::max(chord, kAnalyticChordShare * BoxDiagonal());
     parameters.Angle = angle;
     parameters.Relative = false;
     parameters.InParallel = true;

@@ -1,0 +1,47 @@
+#include "fitting/scannoise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// At most this many triangles, an even choice of the selected ones, are measured.
+constexpr unsigned kMostTriangles = 20000;
+
+tVector3d At(const tVertex<float>* v) { return tVector3d(v->x, v->y, v->z); }
+} // namespace
+
+double SelectedScanNoise(const cMesh& mesh, double scale)
+{
+    std::vector<const cMeshTriangle*> selected;
+    for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+        if (const cMeshTriangle* t = mesh.GetTriangle(i); t->IsSelected())
+            selected.push_back(t);
+    const std::size_t step = std::max<std::size_t>(1, (selected.size() + kMostTriangles - 1) / kMostTriangles);
+    std::vector<double> heights;
+    for (std::size_t k = 0; k < selected.size(); k += step)
+    {
+        const cMeshTriangle& t = *selected[k];
+        const tVector3d a = At(t.corners[0]), b = At(t.corners[1]), c = At(t.corners[2]);
+        tVector3d n = CrossProduct(b - a, c - a);
+        if (!(n.LengthSquared() > 0))
+            continue;
+        n.Normalize();
+        for (int e = 0; e < 3; ++e)
+        {
+            const cMeshTriangle* other = t.neighbours[e];
+            const std::uint8_t edge = t.neighbourEdges[e];
+            if (!other || edge > 2 || !other->IsSelected())
+                continue;
+            const tVector3d p = At(other->corners[(edge + 2) % 3]);
+            heights.push_back(std::fabs((p - a).Dot(n)));
+        }
+    }
+    if (heights.empty())
+        return 0.0;
+    const auto middle = heights.begin() + std::ptrdiff_t(heights.size() / 2);
+    std::nth_element(heights.begin(), middle, heights.end());
+    // The median of |h| is 0.6745 of its spread, and h spreads by twice the vertices' noise.
+    return scale * *middle / 0.6745 / 2.0;
+}
