@@ -1,6 +1,7 @@
 // The point-cloud record of cXLPFile: a 160-byte header, the shared blocks, the source of the
 // points, the cloud's placement, the points (unless they are linked to their scan file), an
 // optional point-tree skeleton and the point flags.
+#include <cwchar>
 #include <memory>
 #include <new>
 #include <vector>
@@ -56,6 +57,9 @@ bool cXLPFile::ReadWritePointSource(cVectorPointCloudObject* object, bool write)
     source->m_ScanIndex = scanIndex;
     source->m_SecondIndex = static_cast<std::int32_t>(secondIndex);
     source->m_SecondFlag = secondFlag;
+    // The path ends at its first NUL, where the writer stops: read so, a link that names no file
+    // has an empty path however it was stored.
+    path.resize(std::wcslen(path.c_str()));
     source->m_Path = std::move(path);
     return true;
 }

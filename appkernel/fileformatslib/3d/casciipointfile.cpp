@@ -304,7 +304,10 @@ bool ParseAsciiPointLine(const cAsciiPointFile& file, const char* line, cVectorP
     std::uint32_t colour = defaultColour;
     if (n == 6)
     {
-        const auto low = [](double d) { return std::uint32_t(static_cast<long long>(d) & 0xFF); };
+        // A component is its integer's low byte; one beyond any integer (or not a number) is 0.
+        const auto low = [](double d) {
+            return d > -9.2e18 && d < 9.2e18 ? std::uint32_t(static_cast<long long>(d) & 0xFF) : 0u;
+        };
         colour = low(v[3]) | (low(v[4]) << 8) | (low(v[5]) << 16) | 0xFF000000u;
     }
     cloud.m_Points.push_back(record);
