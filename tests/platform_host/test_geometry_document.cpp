@@ -34,6 +34,13 @@ protected:
         cHostTest::TearDown();
     }
 
+    // The action as one user action of its own, as a command of the user's would be.
+    void Act(const std::function<void()>& action)
+    {
+        m_App->BeginUserAction();
+        action();
+    }
+
     // A half section against a centre line on the Right plane: a rectangle of radius r and
     // height h, its left side on the axis.
     static void DrawHalfSection(cPartGeometry& part, double r, double h)
@@ -308,15 +315,11 @@ TEST_F(PartGeometryTest, UndoInAnOpenSketchTakesBackItsLastEntityAndItsCloseMake
     cModelDoc* part = NewPart();
     cPartGeometry* geometry = cPartGeometry::Of(*part);
     cSketchManager& sketches = geometry->Sketches();
-    const auto act = [&](const std::function<void()>& action) {
-        m_App->BeginUserAction();
-        action();
-    };
     const auto segments = [&] { return geometry->SketchOf(L"Sketch1")->Segments().size(); };
     std::string error;
-    act([&] { ASSERT_TRUE(geometry->OpenSketch(L"Front Plane", error)) << error; });
-    act([&] { sketches.CreateLine(0, 0, 0, 0.01, 0, 0, nullptr); });
-    act([&] { sketches.CreateCircleByRadius(0, 0, 0, 0.005, nullptr); });
+    Act([&] { ASSERT_TRUE(geometry->OpenSketch(L"Front Plane", error)) << error; });
+    Act([&] { sketches.CreateLine(0, 0, 0, 0.01, 0, 0, nullptr); });
+    Act([&] { sketches.CreateCircleByRadius(0, 0, 0, 0.005, nullptr); });
     EXPECT_EQ(part->UndoStep(), tChanges{L"edit Sketch1"});
     EXPECT_EQ(segments(), 1u);
     EXPECT_EQ(part->UndoStep(), tChanges{L"edit Sketch1"});
@@ -325,16 +328,16 @@ TEST_F(PartGeometryTest, UndoInAnOpenSketchTakesBackItsLastEntityAndItsCloseMake
     EXPECT_EQ(sketches.Active(), geometry->SketchOf(L"Sketch1"));
     EXPECT_EQ(part->RedoStep(), tChanges{L"edit Sketch1"});
     EXPECT_EQ(segments(), 1u);
-    act([&] { sketches.CreateLine(0.01, 0, 0, 0.01, 0.02, 0, nullptr); });
-    act([&] { sketches.InsertSketch(VARIANT_TRUE); });
+    Act([&] { sketches.CreateLine(0.01, 0, 0, 0.01, 0.02, 0, nullptr); });
+    Act([&] { sketches.InsertSketch(VARIANT_TRUE); });
     EXPECT_EQ(segments(), 2u);
 
-    act([&] { ASSERT_TRUE(part->EditFeature(*part->Features().Find(L"Sketch1"))); });
-    act([&] { sketches.CreateLine(0.01, 0.02, 0, 0, 0, 0, nullptr); });
-    act([&] { sketches.CreateLine(0, 0, 0, 0, 0.03, 0, nullptr); });
-    act([&] { sketches.InsertSketch(VARIANT_TRUE); });
-    act([&] { sketches.Insert3DSketch(VARIANT_TRUE); });
-    act([&] { sketches.Insert3DSketch(VARIANT_TRUE); });
+    Act([&] { ASSERT_TRUE(part->EditFeature(*part->Features().Find(L"Sketch1"))); });
+    Act([&] { sketches.CreateLine(0.01, 0.02, 0, 0, 0, 0, nullptr); });
+    Act([&] { sketches.CreateLine(0, 0, 0, 0, 0.03, 0, nullptr); });
+    Act([&] { sketches.InsertSketch(VARIANT_TRUE); });
+    Act([&] { sketches.Insert3DSketch(VARIANT_TRUE); });
+    Act([&] { sketches.Insert3DSketch(VARIANT_TRUE); });
     EXPECT_EQ(part->UndoStep(), tChanges{L"edit Sketch1"});
     EXPECT_EQ(segments(), 2u);
     EXPECT_EQ(part->RedoStep(), tChanges{L"edit Sketch1"});
@@ -357,10 +360,6 @@ TEST_F(PartGeometryTest, StepsInsideAnOpenSketchAndItsDeletionAreUndoneAndRedone
     cModelDoc* part = NewPart();
     cPartGeometry* geometry = cPartGeometry::Of(*part);
     cSketchManager& sketches = geometry->Sketches();
-    const auto act = [&](const std::function<void()>& action) {
-        m_App->BeginUserAction();
-        action();
-    };
     const auto tree = [&] {
         tChanges names;
         for (std::size_t i = 4; i < part->Features().Count(); ++i)
@@ -374,20 +373,20 @@ TEST_F(PartGeometryTest, StepsInsideAnOpenSketchAndItsDeletionAreUndoneAndRedone
     };
     const auto line = [&](double x) { sketches.CreateLine(x, 0, 0, x, 0.01, 0, nullptr); };
     std::string error;
-    act([&] { part->AddFeature(L"RefPlane", L"Plane"); });
-    act([&] { ASSERT_TRUE(geometry->OpenSketch(L"Front Plane", error)) << error; });
-    act([&] { line(0); });
-    act([&] { part->RenameFeature(*part->Features().Find(L"Plane1"), L"Datum"); });
-    act([&] { line(0.01); });
-    act([&] { part->SetFeatureHidden(*part->Features().Find(L"Datum"), true); });
-    act([&] { sketches.InsertSketch(VARIANT_TRUE); });
-    act([&] { ASSERT_TRUE(geometry->OpenSketch(L"Top Plane", error)) << error; });
-    act([&] { line(0.03); });
-    act([&] { part->DeleteFeature(*part->Features().Find(L"Sketch2")); });
+    Act([&] { part->AddFeature(L"RefPlane", L"Plane"); });
+    Act([&] { ASSERT_TRUE(geometry->OpenSketch(L"Front Plane", error)) << error; });
+    Act([&] { line(0); });
+    Act([&] { part->RenameFeature(*part->Features().Find(L"Plane1"), L"Datum"); });
+    Act([&] { line(0.01); });
+    Act([&] { part->SetFeatureHidden(*part->Features().Find(L"Datum"), true); });
+    Act([&] { sketches.InsertSketch(VARIANT_TRUE); });
+    Act([&] { ASSERT_TRUE(geometry->OpenSketch(L"Top Plane", error)) << error; });
+    Act([&] { line(0.03); });
+    Act([&] { part->DeleteFeature(*part->Features().Find(L"Sketch2")); });
     EXPECT_EQ(sketches.Active(), nullptr) << "the deletion closed the sketch";
-    act([&] { ASSERT_TRUE(part->EditFeature(*part->Features().Find(L"Sketch1"))); });
-    act([&] { line(0.02); });
-    act([&] { part->DeleteFeature(*part->Features().Find(L"Sketch1")); });
+    Act([&] { ASSERT_TRUE(part->EditFeature(*part->Features().Find(L"Sketch1"))); });
+    Act([&] { line(0.02); });
+    Act([&] { part->DeleteFeature(*part->Features().Find(L"Sketch1")); });
     EXPECT_EQ(sketches.Active(), nullptr);
 
     struct stStep
@@ -424,13 +423,13 @@ TEST_F(PartGeometryTest, StepsInsideAnOpenSketchAndItsDeletionAreUndoneAndRedone
 
     // Undo inside an open sketch takes back the newest change, a rename as well as an entity,
     // and the sketch's close still makes one step of its opening and the entities left.
-    act([&] { ASSERT_TRUE(geometry->OpenSketch(L"Right Plane", error)) << error; });
-    act([&] { line(0); });
-    act([&] { part->RenameFeature(*part->Features().Find(L"Datum"), L"Base"); });
-    act([&] { line(0.01); });
+    Act([&] { ASSERT_TRUE(geometry->OpenSketch(L"Right Plane", error)) << error; });
+    Act([&] { line(0); });
+    Act([&] { part->RenameFeature(*part->Features().Find(L"Datum"), L"Base"); });
+    Act([&] { line(0.01); });
     EXPECT_EQ(part->UndoStep(), tChanges{L"edit Sketch1"});
     EXPECT_EQ(part->UndoStep(), tChanges{L"rename Datum to Base"});
-    act([&] { sketches.InsertSketch(VARIANT_TRUE); });
+    Act([&] { sketches.InsertSketch(VARIANT_TRUE); });
     EXPECT_EQ(tree(), (tChanges{L"Datum (hidden)", L"Sketch1 1"})) << "the deleted sketch's name is free again";
     EXPECT_EQ(part->UndoStep(), tChanges{L"insert Sketch1"});
     EXPECT_EQ(part->UndoStep(), tChanges{L"delete Sketch1"});

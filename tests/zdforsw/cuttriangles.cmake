@@ -1,12 +1,7 @@
-# Included with ZYLDOR, BEFORE, CUT and REST: zyldor info on three exported scans; fails unless
-# the cut-out mesh holds some triangles and its triangles and the rest's add up to the scan's.
-execute_process(COMMAND ${ZYLDOR} info ${BEFORE} ${CUT} ${REST} OUTPUT_VARIABLE info RESULT_VARIABLE failed)
-string(REGEX MATCHALL "\ntriangles: [0-9]+" counts "${info}")
-list(LENGTH counts found)
-if(failed OR NOT found EQUAL 3)
-  message(FATAL_ERROR "zyldor info gave no three triangle counts:\n${info}")
-endif()
-string(REGEX REPLACE "\ntriangles: " "" counts "${counts}")
+# Included with ZYLDOR, BEFORE, CUT and REST: fails unless the cut-out mesh holds some triangles and
+# its triangles and the rest's add up to the scan's.
+include(${CMAKE_CURRENT_LIST_DIR}/trianglecounts.cmake)
+triangle_counts(counts ${BEFORE} ${CUT} ${REST})
 list(GET counts 0 before)
 list(GET counts 1 cut)
 list(GET counts 2 rest)

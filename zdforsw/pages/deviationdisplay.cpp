@@ -16,6 +16,21 @@ constexpr short kIndent = swControlAlign_Indent;
 constexpr long kVisibleEnabled = swControlOptions_Visible | swControlOptions_Enabled;
 } // namespace
 
+stDeviationDisplayLayout PreviewDeviationLayout(long toleranceLabelId, long toleranceId, long applyId, long barId,
+                                                long valueLabelId)
+{
+    stDeviationDisplayLayout layout;
+    layout.toleranceLabelId = toleranceLabelId;
+    layout.toleranceId = toleranceId;
+    layout.applyId = applyId;
+    layout.inToleranceId = valueLabelId;
+    layout.barId = barId;
+    layout.rangeId = valueLabelId;
+    layout.options = swControlOptions_Visible;
+    layout.inToleranceOptions = swControlOptions_Visible;
+    return layout;
+}
+
 void cDeviationDisplay::AddControls(IPropertyManagerPageGroup* group, const stDeviationDisplayLayout& layout,
                                     IZDAddinServices* addin, double value)
 {

@@ -36,6 +36,11 @@ struct stDeviationDisplayLayout
     bool currentScale = true;
 };
 
+// The layout of a mesh page's preview deviation (Decimate, Unroll): one label holds the share in
+// tolerance and the range, and every control shows only once the deviation is switched on.
+stDeviationDisplayLayout PreviewDeviationLayout(long toleranceLabelId, long toleranceId, long applyId, long barId,
+                                                long valueLabelId);
+
 class cDeviationDisplay
 {
 public:

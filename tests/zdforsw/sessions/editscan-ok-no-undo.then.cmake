@@ -1,12 +1,6 @@
 # The scan whose deletion was undone on the page keeps every triangle; the one kept by Yes lost some.
-execute_process(COMMAND ${ZYLDOR} info editscan-ok-before.stl editscan-ok-kept.stl editscan-ok-deleted.stl
-                OUTPUT_VARIABLE info RESULT_VARIABLE failed)
-string(REGEX MATCHALL "\ntriangles: [0-9]+" counts "${info}")
-list(LENGTH counts found)
-if(failed OR NOT found EQUAL 3)
-  message(FATAL_ERROR "zyldor info gave no three triangle counts:\n${info}")
-endif()
-string(REGEX REPLACE "\ntriangles: " "" counts "${counts}")
+include(${CMAKE_CURRENT_LIST_DIR}/../trianglecounts.cmake)
+triangle_counts(counts editscan-ok-before.stl editscan-ok-kept.stl editscan-ok-deleted.stl)
 list(GET counts 0 before)
 list(GET counts 1 kept)
 list(GET counts 2 deleted)

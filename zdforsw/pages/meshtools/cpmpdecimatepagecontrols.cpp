@@ -147,16 +147,9 @@ void CPMPDecimatePage::AddControls()
     m_pCheckDeviation = AddGroupControl<IPropertyManagerPageCheckbox>(
         analysis, kIdShowDeviation, swControlType_Checkbox, L"Deviation of original mesh", kLeft, kVisibleEnabled,
         L"A coloured deviation of original mesh to the new decimated mesh");
-    stDeviationDisplayLayout layout;
-    layout.toleranceLabelId = kIdToleranceLabel;
-    layout.toleranceId = kIdTolerance;
-    layout.applyId = kIdApply;
-    layout.inToleranceId = kIdValueLabel;
-    layout.barId = kIdBar;
-    layout.rangeId = kIdValueLabel;
+    stDeviationDisplayLayout layout =
+        PreviewDeviationLayout(kIdToleranceLabel, kIdTolerance, kIdApply, kIdBar, kIdValueLabel);
     layout.editColoursId = kIdEditColours;
-    layout.options = kVisibleOnly;
-    layout.inToleranceOptions = kVisibleOnly;
     m_Display.AddControls(analysis, layout, GetAddin(), m_dTolerance);
 
     m_pCheckSeparateFeature = AddGroupControl<IPropertyManagerPageCheckbox>(

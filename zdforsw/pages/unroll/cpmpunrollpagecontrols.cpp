@@ -16,7 +16,7 @@ namespace
 
 // Group ids; the class's kGroupOptions are the groups' option bits.
 constexpr long kGroupReduction = 1, kGroupNoise = 3, kGroupAnalysis = 2, kGroupOptionsId = 0;
-constexpr long kVisibleEnabled = 3, kVisibleOnly = 1;
+constexpr long kVisibleEnabled = 3;
 
 void SetRange(IPropertyManagerPageNumberbox* box, long units, double minimum, double maximum, double increment)
 {
@@ -99,15 +99,8 @@ void CPMPUnrollPage::AddControls()
     m_iShowDeviation = AddGroupControl<IPropertyManagerPageCheckbox>(
         analysis, kIdShowDeviation, swControlType_Checkbox, L"Deviation of original mesh", 1, kVisibleEnabled,
         L"A coloured deviation of original mesh to the new decimated mesh");
-    stDeviationDisplayLayout layout;
-    layout.toleranceLabelId = kIdToleranceLabel;
-    layout.toleranceId = kIdTolerance;
-    layout.applyId = kIdApply;
-    layout.inToleranceId = kIdValueLabel;
-    layout.barId = kIdBar;
-    layout.rangeId = kIdValueLabel;
-    layout.options = kVisibleOnly;
-    layout.inToleranceOptions = kVisibleOnly;
+    stDeviationDisplayLayout layout =
+        PreviewDeviationLayout(kIdToleranceLabel, kIdTolerance, kIdApply, kIdBar, kIdValueLabel);
     layout.currentScale = false;
     m_Display.AddControls(analysis, layout, GetAddin(), m_Tolerance);
 
