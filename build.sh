@@ -5,7 +5,8 @@
 # Environment: ZYLDOR_SANITIZE=1 builds with AddressSanitizer and UBSan (in build-asan/);
 #              ZYLDOR_WERROR=1 treats compiler warnings as errors;
 #              ZYLDOR_DEBUG_INFO=0|1|2 sets the debug information (none, line tables, full);
-#              ZYLDOR_BUILD_DIR overrides the build folder.
+#              ZYLDOR_BUILD_DIR overrides the build folder;
+#              ZYLDOR_TEST_EXCLUDE leaves out the tests it matches (a ctest -E expression).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -63,7 +64,11 @@ case "$mode" in
     ;;
   test)
     cmake --build "$build" -j "$jobs"
-    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
+    exclude=()
+    if [ -n "${ZYLDOR_TEST_EXCLUDE:-}" ]; then
+      exclude=(-E "$ZYLDOR_TEST_EXCLUDE")
+    fi
+    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 "${exclude[@]}"
     ;;
   *)
     echo "usage: $0 demo|test" >&2
