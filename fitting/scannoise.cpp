@@ -6,10 +6,45 @@
 
 namespace
 {
-// At most this many triangles, an even choice of the selected ones, are measured.
+// At most this many triangles, an even choice of those measured, are measured.
 constexpr unsigned kMostTriangles = 20000;
 
 tVector3d At(const tVertex<float>* v) { return tVector3d(v->x, v->y, v->z); }
+
+std::size_t StepFor(std::size_t count)
+{
+    return std::max<std::size_t>(1, (count + kMostTriangles - 1) / kMostTriangles);
+}
+
+// The heights of the corners across the triangle's edges over its plane, for the neighbours that
+// count.
+void AddHeights(const cMeshTriangle& t, bool selectedOnly, std::vector<double>& heights)
+{
+    const tVector3d a = At(t.corners[0]), b = At(t.corners[1]), c = At(t.corners[2]);
+    tVector3d n = CrossProduct(b - a, c - a);
+    if (!(n.LengthSquared() > 0))
+        return;
+    n.Normalize();
+    for (int e = 0; e < 3; ++e)
+    {
+        const cMeshTriangle* other = t.neighbours[e];
+        const std::uint8_t edge = t.neighbourEdges[e];
+        if (!other || edge > 2 || (selectedOnly && !other->IsSelected()))
+            continue;
+        const tVector3d p = At(other->corners[(edge + 2) % 3]);
+        heights.push_back(std::fabs((p - a).Dot(n)));
+    }
+}
+
+double NoiseOfHeights(std::vector<double>& heights, double scale)
+{
+    if (heights.empty())
+        return 0.0;
+    const auto middle = heights.begin() + std::ptrdiff_t(heights.size() / 2);
+    std::nth_element(heights.begin(), middle, heights.end());
+    // The median of |h| is 0.6745 of its spread, and h spreads by twice the vertices' noise.
+    return scale * *middle / 0.6745 / 2.0;
+}
 } // namespace
 
 double SelectedScanNoise(const cMesh& mesh, double scale)
@@ -18,30 +53,19 @@ double SelectedScanNoise(const cMesh& mesh, double scale)
     for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
         if (const cMeshTriangle* t = mesh.GetTriangle(i); t->IsSelected())
             selected.push_back(t);
-    const std::size_t step = std::max<std::size_t>(1, (selected.size() + kMostTriangles - 1) / kMostTriangles);
+    const std::size_t step = StepFor(selected.size());
     std::vector<double> heights;
     for (std::size_t k = 0; k < selected.size(); k += step)
-    {
-        const cMeshTriangle& t = *selected[k];
-        const tVector3d a = At(t.corners[0]), b = At(t.corners[1]), c = At(t.corners[2]);
-        tVector3d n = CrossProduct(b - a, c - a);
-        if (!(n.LengthSquared() > 0))
-            continue;
-        n.Normalize();
-        for (int e = 0; e < 3; ++e)
-        {
-            const cMeshTriangle* other = t.neighbours[e];
-            const std::uint8_t edge = t.neighbourEdges[e];
-            if (!other || edge > 2 || !other->IsSelected())
-                continue;
-            const tVector3d p = At(other->corners[(edge + 2) % 3]);
-            heights.push_back(std::fabs((p - a).Dot(n)));
-        }
-    }
-    if (heights.empty())
-        return 0.0;
-    const auto middle = heights.begin() + std::ptrdiff_t(heights.size() / 2);
-    std::nth_element(heights.begin(), middle, heights.end());
-    // The median of |h| is 0.6745 of its spread, and h spreads by twice the vertices' noise.
-    return scale * *middle / 0.6745 / 2.0;
+        AddHeights(*selected[k], true, heights);
+    return NoiseOfHeights(heights, scale);
+}
+
+double ScanNoise(const cMesh& mesh, double scale)
+{
+    const std::size_t count = mesh.GetTriangleCount();
+    const std::size_t step = StepFor(count);
+    std::vector<double> heights;
+    for (std::size_t k = 0; k < count; k += step)
+        AddHeights(*mesh.GetTriangle(unsigned(k)), false, heights);
+    return NoiseOfHeights(heights, scale);
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The noise of a scan's selected triangles, from the spread of its vertices about the planes of
-// the triangles beside them: the corner across each shared edge lies off the plane of its
-// neighbour by twice the vertices' noise (its own and that of the three corners the plane
-// extrapolates) on a flat face. A face's curvature adds its sagitta at the triangles' scale, and
-// the edges where faces meet a few large heights, which the median keeps small.
+// The noise of a scan's triangles, from the spread of its vertices about the planes of the
+// triangles beside them: the corner across each shared edge lies off the plane of its neighbour by
+// twice the vertices' noise (its own and that of the three corners the plane extrapolates) on a
+// flat face. A face's curvature adds its sagitta at the triangles' scale, and the edges where faces
+// meet a few large heights, which the median keeps small.
 #include "appkernel/core/mesh/cmesh.h"
 
-// The noise in the mesh's units times `scale`; 0 where no two selected triangles meet.
+// The noise of the selected triangles in the mesh's units times `scale`; 0 where no two selected
+// triangles meet.
 double SelectedScanNoise(const cMesh& mesh, double scale);
+// The same over every triangle of the mesh.
+double ScanNoise(const cMesh& mesh, double scale);

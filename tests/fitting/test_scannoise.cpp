@@ -1,4 +1,4 @@
-// The noise read from a scan's selected triangles: the spread of each vertex about the plane of
+// The noise read from a scan's (selected) triangles: the spread of each vertex about the plane of
 // the triangle beside it, on a flat and a curved grid, with and without noise.
 
 #include <gtest/gtest.h>
@@ -59,6 +59,8 @@ TEST(ScanNoise, TheNoiseOfAFlatOrGentlyCurvedScanIsReadFromItsTriangles)
     cMesh unselected;
     Grid(unselected, 0.05, flat, false);
     EXPECT_EQ(SelectedScanNoise(unselected, 1000.0), 0.0);
+    EXPECT_NEAR(ScanNoise(unselected, 1000.0), 0.05, 0.15 * 0.05) << "every triangle read";
+    EXPECT_EQ(ScanNoise(cMesh(), 1000.0), 0.0);
 }
 
 } // namespace

@@ -36,8 +36,8 @@ protected:
         ASSERT_NE(Page()->GetReadySearchTree(), nullptr);
     }
     // Every vertex to the scan point closest to its limit point, as Snap To Mesh aims them, reached
-    // to a micrometre.
-    void FitExactly()
+    // to a micrometre or in the five passes alone.
+    void FitTargets(bool exactly)
     {
         std::vector<std::vector<stFitTarget>> targets(1);
         for (cSubDVertex& v : Cage().GetVertices())
@@ -48,7 +48,18 @@ protected:
                                                tVector3d(v.GetReferencePosition().GetPosition()), distance, closest));
             targets[0].push_back({&v, tVector3f(closest)});
         }
-        Cage().FitToTargetPoints(targets, 2, 1e-6);
+        if (exactly)
+            Cage().FitToTargetPoints(targets, 2, 1e-6);
+        else
+            Cage().FitToScanPoints(targets, 2, 1e-6, DBL_MAX);
+    }
+    // The cage put back to where it was before the snap, and fitted to its targets.
+    stFitMeasure Refit(ZD_SubDSurface& start, const cKnownSurface& surface, bool exactly)
+    {
+        Cage().CopyFrom(start);
+        Cage().Update(2, true, true, false);
+        FitTargets(exactly);
+        return MeasureFit(Cage(), surface);
     }
     std::size_t MessagesShown() const { return m_Answers.Shown().size(); }
     void PushOk()
@@ -60,8 +71,8 @@ protected:
 };
 } // namespace
 
-// Each case against the same cage fitted exactly through the targets Snap To Mesh aims at, and
-// against the noise itself; a noise-free scan is met as closely as the exact fit meets it.
+// Each case against the same cage fitted through the targets Snap To Mesh aims at, exactly and in
+// the five passes alone, and against the noise itself; a noise-free scan is met as closely as the exact fit meets it.
 TEST_F(SnapToNoisyScanTest, SnapToMeshAveragesTheScansNoise)
 {
     for (const eKnownSurface kind : {eKnownSurface::Dome, eKnownSurface::Saddle, eKnownSurface::WavedPanel})
@@ -80,13 +91,13 @@ TEST_F(SnapToNoisyScanTest, SnapToMeshAveragesTheScansNoise)
             Page()->OnButtonPress(CPMPEditModelPage::kSnapToMesh);
             EXPECT_EQ(MessagesShown(), shown) << name << ": a noisy scan is no stopped-short fit";
             const stFitMeasure snapped = MeasureFit(Cage(), surface);
-            Cage().CopyFrom(start);
-            Cage().Update(2, true, true, false);
-            FitExactly();
-            const stFitMeasure exact = MeasureFit(Cage(), surface);
-            std::printf("%-22s rms %.4f / %.4f  largest %.4f / %.4f  roughness %.4f / %.4f mm (snapped / exact)\n",
-                        name.c_str(), snapped.rms / Millimetre, exact.rms / Millimetre, snapped.largest / Millimetre,
-                        exact.largest / Millimetre, snapped.roughness / Millimetre, exact.roughness / Millimetre);
+            const stFitMeasure exact = Refit(start, surface, true);
+            const stFitMeasure five = Refit(start, surface, false);
+            std::printf("%-22s rms %.4f / %.4f / %.4f  largest %.4f / %.4f / %.4f  roughness %.4f / %.4f / %.4f mm "
+                        "(snapped / five passes / exact)\n",
+                        name.c_str(), snapped.rms / Millimetre, five.rms / Millimetre, exact.rms / Millimetre,
+                        snapped.largest / Millimetre, five.largest / Millimetre, exact.largest / Millimetre,
+                        snapped.roughness / Millimetre, five.roughness / Millimetre, exact.roughness / Millimetre);
             if (noise == 0.0)
             {
                 noiseFree = snapped.rms;
@@ -98,6 +109,9 @@ TEST_F(SnapToNoisyScanTest, SnapToMeshAveragesTheScansNoise)
                 EXPECT_LT(snapped.rms, exact.rms) << name;
                 EXPECT_LE(snapped.largest, exact.largest) << name;
                 EXPECT_LT(snapped.roughness, exact.roughness) << name;
+                EXPECT_LE(snapped.rms, five.rms) << name << ": no noise chased beyond the five passes";
+                EXPECT_LE(snapped.largest, five.largest) << name;
+                EXPECT_LE(snapped.roughness, five.roughness) << name;
                 EXPECT_LT(snapped.rms, noiseFree + 0.8 * noise * Millimetre) << name << ": the noise averaged";
             }
             TearDown();

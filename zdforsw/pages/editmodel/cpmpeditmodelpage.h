@@ -415,9 +415,9 @@ public:
     // useViewRay. False with snapping off or no vertex marked.
     bool SnapMarkedPointsToMesh(bool useViewRay);
     // Every unfixed vertex with editmodel::kMarkSnap of the surface (null: the page's) onto its closest scan
-    // point, through the cage fit; no undo step, no redraw. Nothing (0) without a search tree; else
-    // the farthest the fit left a vertex's limit point from its scan point, for
-    // TellIfRefitStoppedShort.
+    // point, through the cage fit; no undo step, no redraw. Nothing (0) without a search tree or
+    // when every limit point ends within the page's tolerance or the scan's noise of its scan
+    // point; else the farthest the fit left one, for TellIfRefitStoppedShort.
     double SnapToMesh(ST_CSubDSurface* surface);
     // "Snap To Mesh": the selected vertices and the corners of the selected edges and faces (all
     // unfixed vertices when none), in one undo step.

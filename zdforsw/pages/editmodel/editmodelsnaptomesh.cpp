@@ -1,13 +1,14 @@
 // "Snap To Mesh": marked cage vertices go onto their closest points on the reference meshes, and
 // the cage is fitted towards them: the scan's shape followed, its noise averaged, every limit
-// point brought within the page's tolerance. Also the last step of the
-// commands that refine or smooth the cage while snapping is on.
+// point brought within the page's tolerance or the scan's own noise, whichever is larger. Also the
+// last step of the commands that refine or smooth the cage while snapping is on.
 #include <algorithm>
 #include <cfloat>
 #include <vector>
 
 #include "appkernel/core/spatial/meshclosestpoint.h"
 #include "appkernel/core/system/processorcount.h"
+#include "fitting/scannoise.h"
 #include "zdforsw/pages/editmodel/cagemarks.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 
@@ -16,7 +17,7 @@ using namespace editmodel;
 double CPMPEditModelPage::SnapToMesh(ST_CSubDSurface* surface)
 {
     surface = surface ? surface : GetSurface();
-    const cMeshSearchTree* tree = GetReadySearchTree();
+    cMeshSearchTree* tree = GetReadySearchTree();
     if (!surface || !tree)
         return 0.0;
     std::vector<std::vector<stFitTarget>> targets(std::max<std::uint32_t>(2, ProcessorCount));
@@ -36,10 +37,15 @@ double CPMPEditModelPage::SnapToMesh(ST_CSubDSurface* surface)
                                        closest))
                 record.target = tVector3f(float(closest.x), float(closest.y), float(closest.z));
         }
-    const double farthest = surface->FitToScanPoints(targets, static_cast<std::int32_t>(ProcessorCount),
-                                                     kRefitTolerance, m_compareTolerance);
+    // A gap within the scan's noise is one the noise makes: closing it would follow the noise.
+    double reach = m_compareTolerance;
+    for (const cMesh* mesh : tree->GetMeshes())
+        if (mesh)
+            reach = std::max(reach, ScanNoise(*mesh, 1.0));
+    const double farthest =
+        surface->FitToScanPoints(targets, static_cast<std::int32_t>(ProcessorCount), kRefitTolerance, reach);
     MarkDeviationStale(*surface);
-    return farthest;
+    return farthest > reach ? farthest : 0.0;
 }
 
 void CPMPEditModelPage::OnSnapToMesh()
