@@ -24,7 +24,7 @@
 #include "fitting/geometricshapefits.h"
 #include "fitting/shapedistances.h"
 #include "fitting/shapefitting.h"
-#include "zdforsw/swdocument/primitivefitting.h"
+#include "pagegeometry/primitives/primitivefitting.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "zdforsw/swdocument/primitivefitting.h"
+#include "pagegeometry/primitives/primitivefitting.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -9,8 +9,8 @@
 #include <numbers>
 
 #include "appkernel/core/mesh/cmesh.h"
+#include "pagegeometry/primitives/primitivefitting.h"
 #include "scene/cmeshobject.h"
-#include "zdforsw/swdocument/primitivefitting.h"
 
 namespace
 {
