@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -43,17 +44,72 @@ constexpr double kMaximumSphereToExtent = 20.0;
 
 const tVector3d kUnsetVector(FLT_MAX, FLT_MAX, FLT_MAX);
 
+// The progress of one fit: the share done, and whether the user has cancelled.
+class cFitProgress
+{
+public:
+    explicit cFitProgress(IProcProgress* progress) : m_pProgress(progress) {}
+    // False once cancelled.
+    bool Reached(double share)
+    {
+        if (!m_pProgress || m_bCancelled)
+            return !m_bCancelled;
+        m_pProgress->SetPosition(100.0 * share);
+        m_bCancelled = m_pProgress->Poll() == IProcProgress::PollCancelled;
+        m_Polled = std::chrono::steady_clock::now();
+        return !m_bCancelled;
+    }
+    // In a long stage over `total` items, at item `done`: the share moves from `from` to `to`, and
+    // the user is asked now and then (a poll may cost more than an item). False once cancelled.
+    bool Within(double from, double to, std::size_t done, std::size_t total)
+    {
+        if (done % kItemsBetweenClocks != 0)
+            return !m_bCancelled;
+        return Asked(from + (to - from) * double(done) / double(std::max<std::size_t>(total, 1)));
+    }
+    // Asked often in a long stage, at the share done: polls at most every kBetweenPolls.
+    bool Asked(double share)
+    {
+        if (!m_pProgress || m_bCancelled || std::chrono::steady_clock::now() - m_Polled < kBetweenPolls)
+            return !m_bCancelled;
+        return Reached(share);
+    }
+    // Answers the search's goOn for a stage from `from` to `to`.
+    tConsensusGoOn Stage(double from, double to)
+    {
+        return [this, from, to](double share) { return Asked(from + (to - from) * share); };
+    }
+    bool Cancelled() const { return m_bCancelled; }
+
+private:
+    static constexpr std::size_t kItemsBetweenClocks = 1024;
+    static constexpr std::chrono::milliseconds kBetweenPolls{50};
+
+    IProcProgress* m_pProgress;
+    std::chrono::steady_clock::time_point m_Polled = std::chrono::steady_clock::now();
+    bool m_bCancelled = false;
+};
+
+// A stage of a fit: the shares of its work done at its start and its end.
+struct stStage
+{
+    double from = 0, to = 0;
+};
+
 // Every selected vertex (of those `chosen` marks, when given, in the order of the selected
 // vertices), scaled for the fit. The plane fit gives its points the reference's
 // normal in its own frame (toLocal), so that the fitted normal is oriented towards it; the other
-// fits orient by the scan's vertex normals. Answers the number of points added.
+// fits orient by the scan's vertex normals. Answers the number of points added; where the user
+// cancels (`progress` given), the points gathered so far.
 unsigned GatherSelectedPoints(cMesh& mesh, cFitContainer& container, const tMatrix34d* toLocal,
-                              const std::vector<bool>* chosen)
+                              const std::vector<bool>* chosen, cFitProgress* progress = nullptr, stStage stage = {})
 {
     unsigned count = 0;
     std::size_t selected = 0;
     for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
     {
+        if (progress && !progress->Within(stage.from, stage.to, i, mesh.GetVertexCount()))
+            break;
         const tVertex<float>& v = *mesh.GetVertex(i);
         if (!v.IsSelected() || v.IsInvalid())
             continue;
@@ -108,10 +164,12 @@ constexpr std::uint64_t kFewestPointsForFaces = 300;
 // The cone refined by its normals may fit the positions this much less closely than by them alone.
 constexpr double kNormalsRmsAllowance = 1.25;
 
-// The shares of the plane fit's work reported as its points are gathered and its face is found.
-constexpr double kPlaneGatheredShare = 0.2, kPlaneFoundShare = 0.7;
+// The shares of the plane fit's work reported as its points are gathered, its face is found, the
+// scan's noise read and the face's points taken.
+constexpr double kPlaneGatheredShare = 0.2, kPlaneFoundShare = 0.7, kPlaneNoiseShare = 0.75, kPlanePointsShare = 0.85;
 // The shares of the fit's work reported as each stage ends (the fits over all points take most).
-constexpr double kFoundShare = 0.1, kFittedShare = 0.3, kPassesShare = 0.7, kRefinedShare = 0.85, kCheckedShare = 0.9;
+constexpr double kGatheredShare = 0.05, kNoiseShare = 0.1, kConsensusShare = 0.18, kFoundShare = 0.2,
+                 kFittedShare = 0.3, kPassesShare = 0.7, kRefinedShare = 0.85, kCheckedShare = 0.9;
 
 eShapeFitFailure FailureOf(eConsensusResult result)
 {
@@ -134,24 +192,6 @@ eShapeFitFailure LooksLike(eConsensusKind kind)
         return eShapeFitFailure::NoDominantShape;
     }
 }
-
-// The progress of one fit: the share done, and whether the user has cancelled.
-class cFitProgress
-{
-public:
-    explicit cFitProgress(IProcProgress* progress) : m_pProgress(progress) {}
-    // False once cancelled.
-    bool Reached(double share)
-    {
-        if (!m_pProgress)
-            return true;
-        m_pProgress->SetPosition(100.0 * share);
-        return m_pProgress->Poll() != IProcProgress::PollCancelled;
-    }
-
-private:
-    IProcProgress* m_pProgress;
-};
 
 // The points fix the shape when its standard errors stay within these shares of its size (the
 // radius, or for a cone the points' mean distance from the apex) and this angle: a small patch
@@ -418,12 +458,39 @@ std::unique_ptr<cFitContainer> PointsWithin(const TShape& shape, const cFitConta
     return within;
 }
 
+// Why the points leave the shape unsure: too few of them, unless the shape is a cone whose half
+// angle they do not tell from none (a cone on a cylinder's ring) and a cylinder explains them and
+// is fixed by them.
+eShapeFitFailure UnsureReason(const cFitContainer&, const tSphere<double>&, double)
+{
+    return eShapeFitFailure::TooFewPoints;
+}
+eShapeFitFailure UnsureReason(const cFitContainer&, const tCylinder<double>&, double)
+{
+    return eShapeFitFailure::TooFewPoints;
+}
+eShapeFitFailure UnsureReason(const cFitContainer& points, const tCone<double>& cone, double noise)
+{
+    // Half angles within this many standard errors of none are told from none by nothing.
+    constexpr double kNoAngleErrors = 3.0;
+    const stShapeUncertainty u = UncertaintyOf(points, cone, kInlierSigmas * noise);
+    if (IsProperCone(cone) && u.determined && cone.halfAngle > kNoAngleErrors * u.size)
+        return eShapeFitFailure::TooFewPoints;
+    cFitContainer chosen;
+    EvenChoice(points, chosen, kKindPoints);
+    tCylinder<double> cylinder;
+    double rms = 0;
+    return FitCylinderToPoints(chosen, cylinder, rms, 0.0) && RefineGeometrically(chosen, cylinder) &&
+                   Explains(chosen, cylinder, noise) && IsFixedBy(chosen, cylinder, kInlierSigmas * noise)
+               ? eShapeFitFailure::LooksLikeCylinder
+               : eShapeFitFailure::TooFewPoints;
+}
+
 template <typename TShape, typename TFind, typename TFit, typename TRefine, typename TKinds>
 eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNoise, bool free, double margin,
                                   TShape& shape, double& rms, TFind find, TFit fit, TRefine refine,
-                                  TKinds othersExplaining, IProcProgress* reporter)
+                                  TKinds othersExplaining, cFitProgress& progress)
 {
-    cFitProgress progress(reporter);
     // A large selection is judged on an even choice of its points: the same stroke gives the same
     // shape whatever the scan's density, in about the same time.
     cFitContainer sample;
@@ -440,8 +507,11 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     // face apart, or a face of another kind within its tolerance took the points first), the
     // shape asked for is fitted to the whole selection and stands where it holds enough of it.
     std::optional<eShapeFitFailure> notFound;
-    if (const eConsensusResult result = find(all, tolerance, model, *region, &prevailing);
-        result != eConsensusResult::Found)
+    const eConsensusResult result =
+        find(all, tolerance, model, *region, &prevailing, progress.Stage(kNoiseShare, kConsensusShare));
+    if (progress.Cancelled())
+        return eShapeFitFailure::Cancelled;
+    if (result != eConsensusResult::Found)
     {
         if (all.GetSize() < kFewestPointsForFaces)
             return eShapeFitFailure::TooFewPoints;
@@ -451,8 +521,10 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
         tVector3d planeNormal;
         double planeOffset = 0;
         cFitContainer planeRegion;
-        const bool plane =
-            FindDominantPlane(all, tolerance, planeNormal, planeOffset, planeRegion) == eConsensusResult::Found;
+        const bool plane = FindDominantPlane(all, tolerance, planeNormal, planeOffset, planeRegion,
+                                             progress.Stage(kConsensusShare, kFoundShare)) == eConsensusResult::Found;
+        if (progress.Cancelled())
+            return eShapeFitFailure::Cancelled;
         for (const tFitPoint& point : all.GetPoints())
             if (!plane || !LiesOnPlane(planeNormal, planeOffset, point, tolerance))
                 region->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
@@ -506,10 +578,10 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     if (notFound &&
         (double(on->GetSize()) < kFoundShareOfSelection * double(region->GetSize()) || PlaneExplains(*on, noise)))
         return *notFound;
+    const auto unsure = [&](const cFitContainer& points) { return UnsureReason(points, shape, noise); };
     if (!notFound && double(CountPointsOn(shape, *region, tolerance)) < kKeptShare * double(consensusCount) &&
         double(on->GetSize()) < kKeptShare * double(consensusCount))
-        return IsFixedBy(*on, shape, kInlierSigmas * noise) ? eShapeFitFailure::NoDominantShape
-                                                            : eShapeFitFailure::TooFewPoints;
+        return IsFixedBy(*on, shape, kInlierSigmas * noise) ? eShapeFitFailure::NoDominantShape : unsure(*on);
     // The face judged is the region's points near the shape by the consensus' tolerance, or by the
     // noise where that is wider.
     const cFitContainer* selection = notFound ? region.get() : &all;
@@ -521,7 +593,7 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     if (!progress.Reached(kCheckedShare))
         return eShapeFitFailure::Cancelled;
     if (!IsFixedBy(*on, shape, kInlierSigmas * noise))
-        return eShapeFitFailure::TooFewPoints;
+        return unsure(*face);
     return progress.Reached(1.0) ? eShapeFitFailure::None : eShapeFitFailure::Cancelled;
 }
 
@@ -536,10 +608,26 @@ bool Succeeded(eShapeFitFailure result, eShapeFitFailure* failure)
     return result == eShapeFitFailure::None;
 }
 
+// The first stages of the cylinder, cone and sphere fits: the selected points and the scan's noise
+// (in fit units).
+eShapeFitFailure GatherWithNoise(cMesh& mesh, cFitContainer& container, double& noise, cFitProgress& progress)
+{
+    const unsigned count = GatherSelectedPoints(mesh, container, nullptr, nullptr, &progress, {0, kGatheredShare});
+    if (progress.Cancelled())
+        return eShapeFitFailure::Cancelled;
+    if (count < kMinimumShapePoints)
+        return eShapeFitFailure::TooFewPoints;
+    noise = SelectedScanNoise(mesh, kFitScale, [&](std::size_t done, std::size_t total) {
+        return progress.Within(kGatheredShare, kNoiseShare, done, total);
+    });
+    return progress.Cancelled() ? eShapeFitFailure::Cancelled : eShapeFitFailure::None;
+}
+
 // The plane of the selection's points (the chosen ones where `chosen` is given, in the order of
-// the selected vertices).
+// the selected vertices). Null where the user cancels as the points are gathered.
 std::unique_ptr<ZD_Plane> FitPlaneToPoints(cMesh& mesh, const tVector3d& constraintNormal, const tVector3d& basePoint,
-                                           double enlargement, const std::vector<bool>* chosen)
+                                           double enlargement, const std::vector<bool>* chosen,
+                                           cFitProgress* progress = nullptr, stStage stage = {})
 {
     const bool constrained = !IsUndefinedPoint(constraintNormal);
     tMatrix34d toWorld;
@@ -549,7 +637,8 @@ std::unique_ptr<ZD_Plane> FitPlaneToPoints(cMesh& mesh, const tVector3d& constra
     toLocal.Invert();
 
     cPlaneFit fit;
-    if (GatherSelectedPoints(mesh, fit, &toLocal, chosen) < kMinimumPlanePoints)
+    if (GatherSelectedPoints(mesh, fit, &toLocal, chosen, progress, stage) < kMinimumPlanePoints ||
+        (progress && progress->Cancelled()))
         return nullptr;
 
     cPlane freePlane;
@@ -600,9 +689,10 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
     cFitProgress progress(reporter);
     SelectCornersOfSelectedTriangles(mesh);
     cFitContainer all;
-    if (GatherSelectedPoints(mesh, all, nullptr, nullptr) < kMinimumPlanePoints)
+    const unsigned count = GatherSelectedPoints(mesh, all, nullptr, nullptr, &progress, {0, kPlaneGatheredShare});
+    if (progress.Cancelled() || count < kMinimumPlanePoints)
     {
-        Succeeded(eShapeFitFailure::TooFewPoints, failure);
+        Succeeded(progress.Cancelled() ? eShapeFitFailure::Cancelled : eShapeFitFailure::TooFewPoints, failure);
         return nullptr;
     }
     // An edge the brush ran over gives points of two faces: only the largest face's count. Too few
@@ -616,7 +706,13 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
         Succeeded(eShapeFitFailure::Cancelled, failure);
         return nullptr;
     }
-    const eConsensusResult result = FindDominantPlane(all, tolerance, normal, offset, region);
+    const eConsensusResult result = FindDominantPlane(all, tolerance, normal, offset, region,
+                                                      progress.Stage(kPlaneGatheredShare, kPlaneFoundShare));
+    if (progress.Cancelled())
+    {
+        Succeeded(eShapeFitFailure::Cancelled, failure);
+        return nullptr;
+    }
     if (!progress.Reached(kPlaneFoundShare))
     {
         Succeeded(eShapeFitFailure::Cancelled, failure);
@@ -624,13 +720,25 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
     }
     if (result == eConsensusResult::TooFewPoints)
     {
-        std::unique_ptr<ZD_Plane> plane = FitPlaneToPoints(mesh, constraintNormal, basePoint, enlargement, nullptr);
-        Succeeded(plane ? eShapeFitFailure::None : eShapeFitFailure::TooFewPoints, failure);
-        return plane;
+        std::unique_ptr<ZD_Plane> plane =
+            FitPlaneToPoints(mesh, constraintNormal, basePoint, enlargement, nullptr, &progress, {kPlaneFoundShare, 1});
+        Succeeded(progress.Cancelled() ? eShapeFitFailure::Cancelled
+                  : plane              ? eShapeFitFailure::None
+                                       : eShapeFitFailure::TooFewPoints,
+                  failure);
+        return progress.Cancelled() ? nullptr : std::move(plane);
     }
     // The scan's noise sets the face's band. Where its noisy normals kept the consensus from
     // finding the face, the plane that holds most of the selection is the face.
-    const double noise = std::max(SelectedScanNoise(mesh, kFitScale), kLeastNoiseShare * LargestSideOf(all));
+    const double scanNoise = SelectedScanNoise(mesh, kFitScale, [&](std::size_t done, std::size_t total) {
+        return progress.Within(kPlaneFoundShare, kPlaneNoiseShare, done, total);
+    });
+    if (progress.Cancelled())
+    {
+        Succeeded(eShapeFitFailure::Cancelled, failure);
+        return nullptr;
+    }
+    const double noise = std::max(scanNoise, kLeastNoiseShare * LargestSideOf(all));
     if (result != eConsensusResult::Found && !PlaneOfMostPoints(all, kInlierSigmas * noise, normal, offset))
     {
         Succeeded(FailureOf(result), failure);
@@ -655,8 +763,14 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
         chosen = std::move(next);
         if (same || face.GetSize() < kMinimumPlanePoints || !FitPlaneByEigenvector(face, normal, offset))
             break;
+        if (!progress.Reached(kPlaneNoiseShare + (kPlanePointsShare - kPlaneNoiseShare) * (pass + 1) / kOutlierPasses))
+        {
+            Succeeded(eShapeFitFailure::Cancelled, failure);
+            return nullptr;
+        }
     }
-    std::unique_ptr<ZD_Plane> plane = FitPlaneToPoints(mesh, constraintNormal, basePoint, enlargement, &chosen);
+    std::unique_ptr<ZD_Plane> plane =
+        FitPlaneToPoints(mesh, constraintNormal, basePoint, enlargement, &chosen, &progress, {kPlanePointsShare, 1});
     if (!progress.Reached(1.0))
     {
         Succeeded(eShapeFitFailure::Cancelled, failure);
@@ -668,15 +782,13 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
 
 std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
                                                     double enlargement, eShapeFitFailure* failure,
-                                                    IProcProgress* progress)
+                                                    IProcProgress* reporter)
 {
+    cFitProgress progress(reporter);
     cFitContainer container;
-    if (GatherSelectedPoints(mesh, container, nullptr, nullptr) < kMinimumShapePoints)
-    {
-        Succeeded(eShapeFitFailure::TooFewPoints, failure);
+    double noise = 0;
+    if (!Succeeded(GatherWithNoise(mesh, container, noise, progress), failure))
         return nullptr;
-    }
-    const double noise = SelectedScanNoise(mesh, kFitScale);
     tCylinder<double> cylinder;
     double rms = FLT_MAX;
     const tVector3d pointHint = ScaledOrUnset(basePoint), axisHint = UnchangedOrUnset(direction);
@@ -704,15 +816,13 @@ std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d
 }
 
 std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
-                                            double enlargement, eShapeFitFailure* failure, IProcProgress* progress)
+                                            double enlargement, eShapeFitFailure* failure, IProcProgress* reporter)
 {
+    cFitProgress progress(reporter);
     cFitContainer container;
-    if (GatherSelectedPoints(mesh, container, nullptr, nullptr) < kMinimumShapePoints)
-    {
-        Succeeded(eShapeFitFailure::TooFewPoints, failure);
+    double noise = 0;
+    if (!Succeeded(GatherWithNoise(mesh, container, noise, progress), failure))
         return nullptr;
-    }
-    const double noise = SelectedScanNoise(mesh, kFitScale);
     tCone<double> cone;
     double rms = FLT_MAX;
     const tVector3d pointHint = ScaledOrUnset(basePoint), axisHint = UnchangedOrUnset(direction);
@@ -788,15 +898,13 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
 }
 
 std::unique_ptr<ZD_Sphere> FitSphereToSelection(cMesh& mesh, const tVector3d&, eShapeFitFailure* failure,
-                                                IProcProgress* progress)
+                                                IProcProgress* reporter)
 {
+    cFitProgress progress(reporter);
     cFitContainer container;
-    if (GatherSelectedPoints(mesh, container, nullptr, nullptr) < kMinimumShapePoints)
-    {
-        Succeeded(eShapeFitFailure::TooFewPoints, failure);
+    double noise = 0;
+    if (!Succeeded(GatherWithNoise(mesh, container, noise, progress), failure))
         return nullptr;
-    }
-    const double noise = SelectedScanNoise(mesh, kFitScale);
     tSphere<double> sphere;
     double rms = FLT_MAX;
     const auto fit = [](const cFitContainer& points, tSphere<double>& out, double& outRms) {

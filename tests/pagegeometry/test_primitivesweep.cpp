@@ -590,8 +590,8 @@ TEST_P(PrimitiveSweep, EveryStrokeGivesItsFacesShapeOrRefusesForTheTrueReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Noises, PrimitiveSweep,
-                         testing::Values(stSweep{0.02, 5, 5, 13, 0}, stSweep{0.05, 11, 3, 11, 1},
-                                         stSweep{0.1, 17, 3, 12, 0}),
+                         testing::Values(stSweep{0.02, 5, 5, 9, 0}, stSweep{0.05, 11, 3, 8, 1},
+                                         stSweep{0.1, 17, 3, 9, 0}),
                          [](const testing::TestParamInfo<stSweep>& info) {
                              return "Noise" + std::to_string(int(std::lround(info.param.noise * 100))) + "Hundredths";
                          });
