@@ -458,9 +458,8 @@ std::unique_ptr<cFitContainer> PointsWithin(const TShape& shape, const cFitConta
     return within;
 }
 
-// Why the points leave the shape unsure: too few of them, unless the shape is a cone whose half
-// angle they do not tell from none (a cone on a cylinder's ring) and a cylinder explains them and
-// is fixed by them.
+// Why the points leave the shape unsure: too few of them, unless the shape is a cone and a
+// cylinder that they fix explains them about as closely (a cone on a cylinder's ring).
 eShapeFitFailure UnsureReason(const cFitContainer&, const tSphere<double>&, double)
 {
     return eShapeFitFailure::TooFewPoints;
@@ -471,19 +470,89 @@ eShapeFitFailure UnsureReason(const cFitContainer&, const tCylinder<double>&, do
 }
 eShapeFitFailure UnsureReason(const cFitContainer& points, const tCone<double>& cone, double noise)
 {
-    // Half angles within this many standard errors of none are told from none by nothing.
-    constexpr double kNoAngleErrors = 3.0;
-    const stShapeUncertainty u = UncertaintyOf(points, cone, kInlierSigmas * noise);
-    if (IsProperCone(cone) && u.determined && cone.halfAngle > kNoAngleErrors * u.size)
-        return eShapeFitFailure::TooFewPoints;
     cFitContainer chosen;
     EvenChoice(points, chosen, kKindPoints);
     tCylinder<double> cylinder;
     double rms = 0;
     return FitCylinderToPoints(chosen, cylinder, rms, 0.0) && RefineGeometrically(chosen, cylinder) &&
-                   Explains(chosen, cylinder, noise) && IsFixedBy(chosen, cylinder, kInlierSigmas * noise)
+                   Explains(chosen, cylinder, noise) && IsFixedBy(chosen, cylinder, kInlierSigmas * noise) &&
+                   OrthogonalFiguresOf(chosen, cone, 0).rms >= kFarCloser * OrthogonalFiguresOf(chosen, cylinder, 0).rms
                ? eShapeFitFailure::LooksLikeCylinder
                : eShapeFitFailure::TooFewPoints;
+}
+
+double SignedDistance(const tSphere<double>& sphere, const tVector3d& p) { return DistanceToSphere(sphere, p); }
+double SignedDistance(const tCylinder<double>& cylinder, const tVector3d& p) { return DistanceToCylinder(cylinder, p); }
+double SignedDistance(const tCone<double>& cone, const tVector3d& p) { return DistanceToCone(cone, p); }
+tVector3d NormalAt(const tSphere<double>& sphere, const tVector3d& p) { return SphereNormalAt(sphere, p); }
+tVector3d NormalAt(const tCylinder<double>& cylinder, const tVector3d& p) { return CylinderNormalAt(cylinder, p); }
+tVector3d NormalAt(const tCone<double>& cone, const tVector3d& p) { return ConeNormalAt(cone, p); }
+
+// A plane face beside the shape that meets it at an edge (a rim, a floor, the plate round a dome):
+// the shape's face lies on one side of the plane and the shape goes on beyond the edge on the
+// other, where the plane's points lie within the noise of the shape when the two meet nearly
+// tangentially. A point is the shape's only where the shape, at the point's foot on it, lies on
+// the face's side of the plane by kNeighbourMargin times the noise: a choice by the point's place,
+// not by its noise, so that it takes nothing from one side of the noise only.
+struct stNeighbourPlane
+{
+    tVector3d normal;
+    double offset = 0;
+    // +1 or -1, the face's side of the plane; 0 where there is no such plane.
+    double side = 0;
+};
+constexpr double kNeighbourMargin = 1.0;
+// The plane holds at least this share of the region's points off the shape.
+constexpr double kLeastNeighbourShare = 0.1;
+// A plane that leaves more than this share of the face on its other side runs through the face.
+constexpr double kMostAcrossShare = 0.2;
+
+template <typename TShape>
+double GapAtFoot(const stNeighbourPlane& plane, const TShape& shape, const tVector3d& p)
+{
+    const tVector3d foot = p - NormalAt(shape, p) * SignedDistance(shape, p);
+    return plane.side * (foot.Dot(plane.normal) + plane.offset);
+}
+
+template <typename TShape>
+stNeighbourPlane NeighbourPlaneOf(const cFitContainer& region, const cFitContainer& face, const TShape& shape,
+                                  double noise)
+{
+    cFitContainer rest;
+    for (const tFitPoint& point : region.GetPoints())
+        if (std::fabs(SignedDistance(shape, point.position)) > kInlierSigmas * noise)
+            rest.AddPoint(point.position.x, point.position.y, point.position.z, 0, 0, 0);
+    stNeighbourPlane plane{tVector3d(0, 0, 1), 0, 1};
+    if (double(rest.GetSize()) < kLeastNeighbourShare * double(region.GetSize()) ||
+        rest.GetSize() < kMinimumShapePoints ||
+        !PlaneOfMostPoints(rest, kInlierSigmas * noise, plane.normal, plane.offset))
+        return {};
+    std::size_t above = 0, below = 0;
+    for (const tFitPoint& point : face.GetPoints())
+    {
+        const double gap = GapAtFoot(plane, shape, point.position);
+        above += gap > kNeighbourMargin * noise ? 1 : 0;
+        below += gap < -kNeighbourMargin * noise ? 1 : 0;
+    }
+    if (above < below)
+        plane.side = -1;
+    if (double(std::min(above, below)) > kMostAcrossShare * double(face.GetSize()))
+        return {};
+    return plane;
+}
+
+// The region's points within `band` of the shape and on the face's side of its neighbour.
+template <typename TShape>
+std::unique_ptr<cFitContainer> FacePointsWithin(const TShape& shape, const cFitContainer& region, double band,
+                                                const stNeighbourPlane& neighbour, double noise)
+{
+    auto within = std::make_unique<cFitContainer>();
+    for (const tFitPoint& point : region.GetPoints())
+        if (std::fabs(SignedDistance(shape, point.position)) <= band &&
+            (neighbour.side == 0 || GapAtFoot(neighbour, shape, point.position) >= kNeighbourMargin * noise))
+            within->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
+                             point.normal.z);
+    return within;
 }
 
 template <typename TShape, typename TFind, typename TFit, typename TRefine, typename TKinds>
@@ -549,10 +618,13 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     refine(*region, *on, shape, rms);
     // The face's points are those within a few times the noise of the shape, whatever their
     // normals, and the shape their geometric least-squares fit, again while they change.
+    // A plane beside the face takes no part in it (see stNeighbourPlane).
+    const stNeighbourPlane neighbour = free ? NeighbourPlaneOf(*region, *on, shape, noise) : stNeighbourPlane{};
     if (free)
         for (int pass = 0; pass < kOutlierPasses; ++pass)
         {
-            std::unique_ptr<cFitContainer> next = PointsWithin(shape, *region, kInlierSigmas * noise);
+            std::unique_ptr<cFitContainer> next =
+                FacePointsWithin(shape, *region, kInlierSigmas * noise, neighbour, noise);
             if (next->GetSize() < kMinimumShapePoints)
                 break;
             TShape refitted = shape;
@@ -574,10 +646,18 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     rms = OrthogonalFiguresOf(*on, shape, 0).rms;
     if (!progress.Reached(kRefinedShare))
         return eShapeFitFailure::Cancelled;
-    // A plane that explains the points found without the consensus is the face they lie on.
-    if (notFound &&
-        (double(on->GetSize()) < kFoundShareOfSelection * double(region->GetSize()) || PlaneExplains(*on, noise)))
+    // A plane that explains the points found without the consensus is the face they lie on. Where
+    // the kind holds too little of the selection less its plane, a kind that explains that is
+    // named (a shallow cone's band asked as a sphere).
+    if (notFound && PlaneExplains(*on, noise))
         return *notFound;
+    if (notFound && double(on->GetSize()) < kFoundShareOfSelection * double(region->GetSize()))
+    {
+        const eShapeFitFailure other = *notFound == eShapeFitFailure::NoDominantShape
+                                           ? othersExplaining(*region, stExtentToHold{})
+                                           : eShapeFitFailure::None;
+        return other != eShapeFitFailure::None ? other : *notFound;
+    }
     const auto unsure = [&](const cFitContainer& points) { return UnsureReason(points, shape, noise); };
     if (!notFound && double(CountPointsOn(shape, *region, tolerance)) < kKeptShare * double(consensusCount) &&
         double(on->GetSize()) < kKeptShare * double(consensusCount))
