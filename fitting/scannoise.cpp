@@ -8,6 +8,8 @@ namespace
 {
 // At most this many triangles, an even choice of those measured, are measured.
 constexpr unsigned kMostTriangles = 20000;
+// The triangles looked at between two calls of the caller's goOn.
+constexpr unsigned kTrianglesBetweenCalls = 1024;
 
 tVector3d At(const tVertex<float>* v) { return tVector3d(v->x, v->y, v->z); }
 
@@ -47,12 +49,17 @@ double NoiseOfHeights(std::vector<double>& heights, double scale)
 }
 } // namespace
 
-double SelectedScanNoise(const cMesh& mesh, double scale)
+double SelectedScanNoise(const cMesh& mesh, double scale,
+                         const std::function<bool(std::size_t done, std::size_t total)>& goOn)
 {
     std::vector<const cMeshTriangle*> selected;
     for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
+    {
+        if (goOn && i % kTrianglesBetweenCalls == 0 && !goOn(i, mesh.GetTriangleCount()))
+            return 0.0;
         if (const cMeshTriangle* t = mesh.GetTriangle(i); t->IsSelected())
             selected.push_back(t);
+    }
     const std::size_t step = StepFor(selected.size());
     std::vector<double> heights;
     for (std::size_t k = 0; k < selected.size(); k += step)

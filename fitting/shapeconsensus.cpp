@@ -299,6 +299,27 @@ void Refine(stCandidate<TShape>& candidate, const std::vector<const tFitPoint*>&
     }
 }
 
+// The caller's goOn, asked every kDrawsBetweenAsks samples and between faces with the share of
+// the search done; once it answers false the search stops.
+constexpr std::size_t kDrawsBetweenAsks = 64;
+class cSearchStop
+{
+public:
+    explicit cSearchStop(const tConsensusGoOn& goOn) : m_GoOn(goOn) {}
+    bool GoOn()
+    {
+        m_bStopped = m_bStopped || (m_GoOn && !m_GoOn(m_Share));
+        return !m_bStopped;
+    }
+    bool Stopped() const { return m_bStopped; }
+    void SetShare(double share) { m_Share = share; }
+
+private:
+    const tConsensusGoOn& m_GoOn;
+    double m_Share = 0;
+    bool m_bStopped = false;
+};
+
 // How many samples of the size find, with the miss probability's complement, a shape that holds
 // the share of the points.
 std::size_t SamplesFor(double share, std::size_t sampleSize)
@@ -313,11 +334,11 @@ std::size_t SamplesFor(double share, std::size_t sampleSize)
 // The shape of a kind that the most of the points lie on, from seeded random samples. With
 // `fixedSamples` zero, sampling stops once the best shape would have been drawn; otherwise it
 // draws that many (at most kMostSamples), so that a shape holding a small share is found beside
-// bigger ones.
+// bigger ones. Nothing once `stop` stops the search.
 template <typename TShape, std::size_t SampleSize, typename TBuild>
 std::optional<stCandidate<TShape>> BestSample(const std::vector<const tFitPoint*>& scored, double diagonal,
                                               const stConsensusTolerance& tolerance, TBuild build,
-                                              std::size_t fixedSamples)
+                                              std::size_t fixedSamples, cSearchStop& stop)
 {
     if (scored.size() < SampleSize)
         return std::nullopt;
@@ -327,6 +348,8 @@ std::optional<stCandidate<TShape>> BestSample(const std::vector<const tFitPoint*
     std::size_t needed = fixedSamples ? std::min(fixedSamples, kMostSamples) : kMostSamples;
     for (std::size_t drawn = 0; drawn < needed; ++drawn)
     {
+        if (drawn % kDrawsBetweenAsks == 0 && !stop.GoOn())
+            return std::nullopt;
         std::array<const tFitPoint*, SampleSize> sample;
         for (const tFitPoint*& point : sample)
             point = scored[random() % scored.size()];
@@ -398,9 +421,10 @@ struct stFace
 
 template <typename TShape, std::size_t SampleSize, typename TBuild>
 void AddBestFace(const std::vector<const tFitPoint*>& points, double diagonal, const stConsensusTolerance& tolerance,
-                 TBuild build, std::vector<stFace>& faces)
+                 TBuild build, std::vector<stFace>& faces, cSearchStop& stop)
 {
-    std::optional<stCandidate<TShape>> best = BestSample<TShape, SampleSize>(points, diagonal, tolerance, build, 0);
+    std::optional<stCandidate<TShape>> best =
+        BestSample<TShape, SampleSize>(points, diagonal, tolerance, build, 0, stop);
     if (!best)
         return;
     faces.push_back(stFace{KindOf(static_cast<const TShape*>(nullptr)), best->count, best->rms, std::move(best->on),
@@ -411,17 +435,17 @@ void AddBestFace(const std::vector<const tFitPoint*>& points, double diagonal, c
 
 // The best face of every kind but `except` among the points.
 std::vector<stFace> BestFaces(const std::vector<const tFitPoint*>& points, double diagonal,
-                              const stConsensusTolerance& tolerance, std::optional<eKind> except)
+                              const stConsensusTolerance& tolerance, std::optional<eKind> except, cSearchStop& stop)
 {
     std::vector<stFace> faces;
     if (except != eKind::Plane)
-        AddBestFace<stPlane, 3>(points, diagonal, tolerance, PlaneThrough, faces);
+        AddBestFace<stPlane, 3>(points, diagonal, tolerance, PlaneThrough, faces, stop);
     if (except != eKind::Sphere)
-        AddBestFace<tSphere<double>, 2>(points, diagonal, tolerance, SphereThrough, faces);
+        AddBestFace<tSphere<double>, 2>(points, diagonal, tolerance, SphereThrough, faces, stop);
     if (except != eKind::Cylinder)
-        AddBestFace<tCylinder<double>, 2>(points, diagonal, tolerance, CylinderThrough, faces);
+        AddBestFace<tCylinder<double>, 2>(points, diagonal, tolerance, CylinderThrough, faces, stop);
     if (except != eKind::Cone)
-        AddBestFace<tCone<double>, 3>(points, diagonal, tolerance, ConeThrough, faces);
+        AddBestFace<tCone<double>, 3>(points, diagonal, tolerance, ConeThrough, faces, stop);
     return faces;
 }
 
@@ -441,10 +465,10 @@ void LeaveOut(std::vector<const tFitPoint*>& points, const std::vector<bool>& on
 // the tolerance is kNoiseTolerance times it, at most the given one and at least kFinestTolerance
 // of it (a scan without noise still has its normals only from its triangles).
 stConsensusTolerance NoiseTolerance(const std::vector<const tFitPoint*>& points, double diagonal,
-                                    const stConsensusTolerance& tolerance)
+                                    const stConsensusTolerance& tolerance, cSearchStop& stop)
 {
     double noise = tolerance.distance;
-    for (const stFace& face : BestFaces(points, diagonal, tolerance, std::nullopt))
+    for (const stFace& face : BestFaces(points, diagonal, tolerance, std::nullopt, stop))
         if (double(face.count) >= kNoiseFaceShare * double(points.size()))
             noise = std::min(noise, face.rms);
     stConsensusTolerance fine = tolerance;
@@ -463,9 +487,10 @@ constexpr double kPrevailingShare = 0.5;
 
 template <typename TShape, std::size_t SampleSize, typename TBuild>
 eConsensusResult FindDominant(const cFitContainer& all, const stConsensusTolerance& tolerance, TBuild build,
-                              TShape& result, cFitContainer& regionPoints,
-                              std::optional<eConsensusKind>* prevailing = nullptr)
+                              TShape& result, cFitContainer& regionPoints, std::optional<eConsensusKind>* prevailing,
+                              const tConsensusGoOn& goOn)
 {
+    cSearchStop stop(goOn);
     std::vector<const tFitPoint*> region;
     for (const tFitPoint& point : all.GetPoints())
         if (IsOriented(point))
@@ -474,7 +499,9 @@ eConsensusResult FindDominant(const cFitContainer& all, const stConsensusToleran
         return eConsensusResult::TooFewPoints;
     const double diagonal = Diagonal(region);
     std::vector<const tFitPoint*> left = EvenChoice(region);
-    const stConsensusTolerance fine = NoiseTolerance(left, diagonal, tolerance);
+    // The noise's faces are about a share of the search; each face taken out another.
+    const double faceShare = 1.0 / (kMostFaces + 1);
+    const stConsensusTolerance fine = NoiseTolerance(left, diagonal, tolerance, stop);
     const double scoredCount = double(left.size());
     const double smallestFace = std::max(double(kFewestPointsOn), kSmallestFaceShare * scoredCount);
     const eKind kind = KindOf(static_cast<const TShape*>(nullptr));
@@ -483,11 +510,15 @@ eConsensusResult FindDominant(const cFitContainer& all, const stConsensusToleran
     std::vector<stFace> others;
     for (std::size_t faces = 0; faces < kMostFaces && (!shape || left.size() >= shapeCount); ++faces)
     {
-        std::vector<stFace> candidates = BestFaces(left, diagonal, fine, kind);
+        stop.SetShare(faceShare * double(faces + 1));
+        std::vector<stFace> candidates = BestFaces(left, diagonal, fine, kind, stop);
         // The kind asked for is sampled until a shape of the least share would have been found.
         const std::size_t samples =
             kSampleMargin * SamplesFor(std::min(1.0, kLeastShare * scoredCount / double(left.size())), SampleSize);
-        std::optional<stCandidate<TShape>> own = BestSample<TShape, SampleSize>(left, diagonal, fine, build, samples);
+        std::optional<stCandidate<TShape>> own =
+            BestSample<TShape, SampleSize>(left, diagonal, fine, build, samples, stop);
+        if (stop.Stopped())
+            return eConsensusResult::NoDominantShape;
         auto biggest = candidates.begin();
         for (auto face = candidates.begin(); face != candidates.end(); ++face)
             if (Beats({face->kind, face->count, face->rms}, {biggest->kind, biggest->count, biggest->rms}))
@@ -569,22 +600,24 @@ bool LiesOn(const tSphere<double>& sphere, const tFitPoint& point, const stConse
 
 eConsensusResult FindDominantCylinder(const cFitContainer& all, const stConsensusTolerance& tolerance,
                                       tCylinder<double>& cylinder, cFitContainer& region,
-                                      std::optional<eConsensusKind>* prevailing)
+                                      std::optional<eConsensusKind>* prevailing, const tConsensusGoOn& goOn)
 {
-    return FindDominant<tCylinder<double>, 2>(all, tolerance, CylinderThrough, cylinder, region, prevailing);
+    return FindDominant<tCylinder<double>, 2>(all, tolerance, CylinderThrough, cylinder, region, prevailing, goOn);
 }
 
 eConsensusResult FindDominantCone(const cFitContainer& all, const stConsensusTolerance& tolerance, tCone<double>& cone,
-                                  cFitContainer& region, std::optional<eConsensusKind>* prevailing)
+                                  cFitContainer& region, std::optional<eConsensusKind>* prevailing,
+                                  const tConsensusGoOn& goOn)
 {
-    return FindDominant<tCone<double>, 3>(all, tolerance, ConeThrough, cone, region, prevailing);
+    return FindDominant<tCone<double>, 3>(all, tolerance, ConeThrough, cone, region, prevailing, goOn);
 }
 
 eConsensusResult FindDominantPlane(const cFitContainer& all, const stConsensusTolerance& tolerance, tVector3d& normal,
-                                   double& offset, cFitContainer& region)
+                                   double& offset, cFitContainer& region, const tConsensusGoOn& goOn)
 {
     stPlane plane;
-    const eConsensusResult result = FindDominant<stPlane, 3>(all, tolerance, PlaneThrough, plane, region);
+    const eConsensusResult result =
+        FindDominant<stPlane, 3>(all, tolerance, PlaneThrough, plane, region, nullptr, goOn);
     if (result == eConsensusResult::Found)
     {
         normal = plane.normal;
@@ -600,7 +633,7 @@ bool LiesOnPlane(const tVector3d& normal, double offset, const tFitPoint& point,
 
 eConsensusResult FindDominantSphere(const cFitContainer& all, const stConsensusTolerance& tolerance,
                                     tSphere<double>& sphere, cFitContainer& region,
-                                    std::optional<eConsensusKind>* prevailing)
+                                    std::optional<eConsensusKind>* prevailing, const tConsensusGoOn& goOn)
 {
-    return FindDominant<tSphere<double>, 2>(all, tolerance, SphereThrough, sphere, region, prevailing);
+    return FindDominant<tSphere<double>, 2>(all, tolerance, SphereThrough, sphere, region, prevailing, goOn);
 }

@@ -8,6 +8,7 @@
 // and taken out with the points that lie on it (near it, their normal along its own), biggest
 // first; the first face of the kind asked for is the shape.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "fitting/cfitcontainer.h"
@@ -61,17 +62,23 @@ enum class eConsensusResult
 // Where no shape of the kind is found, `prevailing` (when given) gets the kind of the largest face
 // the region was taken apart into when that face is curved, of another kind and holds half of the
 // region (the points lie on a face of that kind), and nothing otherwise.
+// `goOn`, when given, is asked every few dozen samples with the share of the search done (at
+// most); where it answers false the search stops, answering NoDominantShape.
+using tConsensusGoOn = std::function<bool(double share)>;
 eConsensusResult FindDominantCylinder(const cFitContainer& all, const stConsensusTolerance& tolerance,
                                       tCylinder<double>& cylinder, cFitContainer& region,
-                                      std::optional<eConsensusKind>* prevailing = nullptr);
+                                      std::optional<eConsensusKind>* prevailing = nullptr,
+                                      const tConsensusGoOn& goOn = nullptr);
 eConsensusResult FindDominantCone(const cFitContainer& all, const stConsensusTolerance& tolerance, tCone<double>& cone,
-                                  cFitContainer& region, std::optional<eConsensusKind>* prevailing = nullptr);
+                                  cFitContainer& region, std::optional<eConsensusKind>* prevailing = nullptr,
+                                  const tConsensusGoOn& goOn = nullptr);
 eConsensusResult FindDominantSphere(const cFitContainer& all, const stConsensusTolerance& tolerance,
                                     tSphere<double>& sphere, cFitContainer& region,
-                                    std::optional<eConsensusKind>* prevailing = nullptr);
+                                    std::optional<eConsensusKind>* prevailing = nullptr,
+                                    const tConsensusGoOn& goOn = nullptr);
 // The plane n . p + d = 0 (n unit length).
 eConsensusResult FindDominantPlane(const cFitContainer& all, const stConsensusTolerance& tolerance, tVector3d& normal,
-                                   double& offset, cFitContainer& region);
+                                   double& offset, cFitContainer& region, const tConsensusGoOn& goOn = nullptr);
 
 // Whether the point lies on the shape by the tolerance (a plane as its normal and offset).
 bool LiesOnPlane(const tVector3d& normal, double offset, const tFitPoint& point, const stConsensusTolerance& tolerance);

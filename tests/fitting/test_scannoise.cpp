@@ -63,4 +63,21 @@ TEST(ScanNoise, TheNoiseOfAFlatOrGentlyCurvedScanIsReadFromItsTriangles)
     EXPECT_EQ(ScanNoise(cMesh(), 1000.0), 0.0);
 }
 
+TEST(ScanNoise, TheMeasureTellsHowFarItIsAndStopsWhereTheCallerSaysSo)
+{
+    cMesh mesh;
+    Grid(
+        mesh, 0.05, [](double, double) { return 0.0; }, true);
+    std::size_t calls = 0, lastDone = 0;
+    const auto counting = [&](std::size_t done, std::size_t total) {
+        EXPECT_EQ(total, mesh.GetTriangleCount());
+        EXPECT_GE(done, lastDone);
+        lastDone = done;
+        return ++calls > 0;
+    };
+    EXPECT_NEAR(SelectedScanNoise(mesh, 1000.0, counting), 0.05, 0.0075);
+    EXPECT_GT(calls, 1u);
+    EXPECT_EQ(SelectedScanNoise(mesh, 1000.0, [](std::size_t, std::size_t) { return false; }), 0.0);
+}
+
 } // namespace

@@ -10,9 +10,9 @@
 #include <numbers>
 
 #include "appkernel/fileformatslib/3d/cstlfile.h"
+#include "pagegeometry/primitives/primitivefitting.h"
 #include "tests/zdforsw/aligntocadpagetest.h"
 #include "zdforsw/dialogs/cobjoptionsdlg.h"
-#include "zdforsw/swdocument/primitivefitting.h"
 
 namespace
 {

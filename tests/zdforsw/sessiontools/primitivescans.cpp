@@ -28,6 +28,15 @@
 //     a boss of radius 15 mm about the z axis, 20 mm high, with a fillet of 4 mm round its top and
 //     one of 3 mm round its foot on the floor z = 0 (out to 30 mm); triangles of about 0.4 mm,
 //     NOISE mm of noise.
+//
+//   zdforsw_primitivescans bore-cap NOISE OUT.stl
+//     a plate z = 0 out to radius 20 mm about the z axis with a bore of radius 8 mm, 10 mm deep,
+//     whose bottom is a concave cap of a sphere of radius 25 mm (its centre on the axis, the cap
+//     meeting the wall at z = -10 mm); triangles of about 0.5 mm, NOISE mm of noise.
+//
+//   zdforsw_primitivescans plate-hole NOISE OUT.stl
+//     a plate z = 0 out to radius 12 mm about the z axis with a hole of radius 1.5 mm through it,
+//     its wall 3 mm deep; triangles of about 0.3 mm, NOISE mm of noise.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +46,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -328,6 +338,62 @@ void FilletedBoss(cScan& scan)
         });
 }
 
+void BoreCap(cScan& scan)
+{
+    constexpr double bore = 8, depth = 10, sphere = 25, cell = 0.5;
+    const double centre = -depth + std::sqrt(sphere * sphere - bore * bore), edge = std::asin(bore / sphere);
+    AddRevolution(
+        scan, cell, 20 - bore, 20,
+        [=](double t) {
+            return stPoint{bore + (20 - bore) * t, 0, 0};
+        },
+        [](double) {
+            return stPoint{0, 0, 1};
+        });
+    AddRevolution(
+        scan, cell, depth, bore,
+        [=](double t) {
+            return stPoint{bore, 0, -depth * t};
+        },
+        [](double) {
+            return stPoint{-1, 0, 0};
+        });
+    // The cap faces into the bore, towards the sphere's centre.
+    AddRevolution(
+        scan, cell, sphere * edge, bore,
+        [=](double t) {
+            const double polar = 0.01 + (edge - 0.01) * t;
+            return stPoint{sphere * std::sin(polar), 0, centre - sphere * std::cos(polar)};
+        },
+        [=](double t) {
+            const double polar = 0.01 + (edge - 0.01) * t;
+            return stPoint{-std::sin(polar), 0, std::cos(polar)};
+        });
+}
+
+void PlateHole(cScan& scan)
+{
+    constexpr double hole = 1.5, cell = 0.3;
+    // Two rings, so that the cells round the hole stay near the cells' size.
+    for (const auto& [inner, outer] : {std::pair{hole, 4.0}, std::pair{4.0, 12.0}})
+        AddRevolution(
+            scan, cell, outer - inner, outer,
+            [=](double t) {
+                return stPoint{inner + (outer - inner) * t, 0, 0};
+            },
+            [](double) {
+                return stPoint{0, 0, 1};
+            });
+    AddRevolution(
+        scan, cell, 3, hole,
+        [=](double t) {
+            return stPoint{hole, 0, -3 * t};
+        },
+        [](double) {
+            return stPoint{-1, 0, 0};
+        });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -335,6 +401,7 @@ int main(int argc, char** argv)
     // The noise, where the scan takes one, is its second argument; the output file is the last.
     const bool noisy =
         argc >= 4 && (std::strcmp(argv[1], "shallow-cone") == 0 || std::strcmp(argv[1], "filleted-boss") == 0 ||
+                      std::strcmp(argv[1], "bore-cap") == 0 || std::strcmp(argv[1], "plate-hole") == 0 ||
                       (argc == 5 && std::strcmp(argv[1], "cylinder-patch") == 0));
     const double noise = noisy ? std::stod(argv[argc - 2]) : kNoise;
     if (!(noise >= 0 && noise < 1))
@@ -355,13 +422,17 @@ int main(int argc, char** argv)
         SphereCap(scan, std::stod(argv[2]));
     else if (argc == 4 && std::strcmp(argv[1], "filleted-boss") == 0)
         FilletedBoss(scan);
+    else if (argc == 4 && std::strcmp(argv[1], "bore-cap") == 0)
+        BoreCap(scan);
+    else if (argc == 4 && std::strcmp(argv[1], "plate-hole") == 0)
+        PlateHole(scan);
     else
     {
         std::fprintf(
             stderr,
             "usage: zdforsw_primitivescans boss-beside-cone OUT.stl | cylinder AROUND ROWS OUT.stl | "
             "shallow-cone NOISE OUT.stl | cylinder-patch RADIUS NOISE OUT.stl | sphere-cap RADIUS NOISE OUT.stl | "
-            "filleted-boss NOISE OUT.stl\n");
+            "filleted-boss NOISE OUT.stl | bore-cap NOISE OUT.stl | plate-hole NOISE OUT.stl\n");
         return 2;
     }
     if (!scan.Write(argv[argc - 1]))

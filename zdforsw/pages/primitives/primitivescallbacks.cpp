@@ -5,6 +5,7 @@
 #include "appkernel/core/system/processorcount.h"
 #include "appservices/localise.h"
 #include "fitting/evaluation/cpointevaluator.h"
+#include "pagegeometry/primitives/primitivefitting.h"
 #include "pagegeometry/primitives/symmetryplaneadjustment.h"
 #include "platform/mfc/messagebox.h"
 #include "primitives/shapes/zdplane.h"
@@ -14,7 +15,6 @@
 #include "zdforsw/common/addinmessages.h"
 #include "zdforsw/dialogs/editdeviationcolours.h"
 #include "zdforsw/pages/primitives/cpmpprimitivespage.h"
-#include "zdforsw/swdocument/primitivefitting.h"
 
 namespace
 {

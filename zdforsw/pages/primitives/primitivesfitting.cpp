@@ -8,6 +8,7 @@
 #include "appservices/localise.h"
 #include "fitting/evaluation/cpointevaluator.h"
 #include "pagegeometry/deviation/deviationrange.h"
+#include "pagegeometry/primitives/primitivefitting.h"
 #include "pagegeometry/primitives/symmetryplaneadjustment.h"
 #include "platform/host/features/ifeature.h"
 #include "platform/host/geometry/interfaces/imodeler.h"
@@ -27,7 +28,6 @@
 #include "zdforsw/pages/autosurface/autosurfacedeviation.h"
 #include "zdforsw/pages/primitives/cpmpprimitivespage.h"
 #include "zdforsw/swdocument/hostbodymeshes.h"
-#include "zdforsw/swdocument/primitivefitting.h"
 #include "zdforsw/swdocument/primitivesurfaces.h"
 #include "zdforsw/swdocument/targetlookup.h"
 

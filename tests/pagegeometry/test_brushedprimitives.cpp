@@ -16,7 +16,7 @@
 #include <string>
 
 #include "appkernel/core/mesh/cmesh.h"
-#include "zdforsw/swdocument/primitivefitting.h"
+#include "pagegeometry/primitives/primitivefitting.h"
 
 namespace
 {

@@ -1,7 +1,8 @@
-#include "zdforsw/swdocument/primitivefitting.h"
+#include "pagegeometry/primitives/primitivefitting.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -43,17 +44,72 @@ constexpr double kMaximumSphereToExtent = 20.0;
 
 const tVector3d kUnsetVector(FLT_MAX, FLT_MAX, FLT_MAX);
 
+// The progress of one fit: the share done, and whether the user has cancelled.
+class cFitProgress
+{
+public:
+    explicit cFitProgress(IProcProgress* progress) : m_pProgress(progress) {}
+    // False once cancelled.
+    bool Reached(double share)
+    {
+        if (!m_pProgress || m_bCancelled)
+            return !m_bCancelled;
+        m_pProgress->SetPosition(100.0 * share);
+        m_bCancelled = m_pProgress->Poll() == IProcProgress::PollCancelled;
+        m_Polled = std::chrono::steady_clock::now();
+        return !m_bCancelled;
+    }
+    // In a long stage over `total` items, at item `done`: the share moves from `from` to `to`, and
+    // the user is asked now and then (a poll may cost more than an item). False once cancelled.
+    bool Within(double from, double to, std::size_t done, std::size_t total)
+    {
+        if (done % kItemsBetweenClocks != 0)
+            return !m_bCancelled;
+        return Asked(from + (to - from) * double(done) / double(std::max<std::size_t>(total, 1)));
+    }
+    // Asked often in a long stage, at the share done: polls at most every kBetweenPolls.
+    bool Asked(double share)
+    {
+        if (!m_pProgress || m_bCancelled || std::chrono::steady_clock::now() - m_Polled < kBetweenPolls)
+            return !m_bCancelled;
+        return Reached(share);
+    }
+    // Answers the search's goOn for a stage from `from` to `to`.
+    tConsensusGoOn Stage(double from, double to)
+    {
+        return [this, from, to](double share) { return Asked(from + (to - from) * share); };
+    }
+    bool Cancelled() const { return m_bCancelled; }
+
+private:
+    static constexpr std::size_t kItemsBetweenClocks = 1024;
+    static constexpr std::chrono::milliseconds kBetweenPolls{50};
+
+    IProcProgress* m_pProgress;
+    std::chrono::steady_clock::time_point m_Polled = std::chrono::steady_clock::now();
+    bool m_bCancelled = false;
+};
+
+// A stage of a fit: the shares of its work done at its start and its end.
+struct stStage
+{
+    double from = 0, to = 0;
+};
+
 // Every selected vertex (of those `chosen` marks, when given, in the order of the selected
 // vertices), scaled for the fit. The plane fit gives its points the reference's
 // normal in its own frame (toLocal), so that the fitted normal is oriented towards it; the other
-// fits orient by the scan's vertex normals. Answers the number of points added.
+// fits orient by the scan's vertex normals. Answers the number of points added; where the user
+// cancels (`progress` given), the points gathered so far.
 unsigned GatherSelectedPoints(cMesh& mesh, cFitContainer& container, const tMatrix34d* toLocal,
-                              const std::vector<bool>* chosen)
+                              const std::vector<bool>* chosen, cFitProgress* progress = nullptr, stStage stage = {})
 {
     unsigned count = 0;
     std::size_t selected = 0;
     for (unsigned i = 0; i < mesh.GetVertexCount(); ++i)
     {
+        if (progress && !progress->Within(stage.from, stage.to, i, mesh.GetVertexCount()))
+            break;
         const tVertex<float>& v = *mesh.GetVertex(i);
         if (!v.IsSelected() || v.IsInvalid())
             continue;
@@ -108,10 +164,12 @@ constexpr std::uint64_t kFewestPointsForFaces = 300;
 // The cone refined by its normals may fit the positions this much less closely than by them alone.
 constexpr double kNormalsRmsAllowance = 1.25;
 
-// The shares of the plane fit's work reported as its points are gathered and its face is found.
-constexpr double kPlaneGatheredShare = 0.2, kPlaneFoundShare = 0.7;
+// The shares of the plane fit's work reported as its points are gathered, its face is found, the
+// scan's noise read and the face's points taken.
+constexpr double kPlaneGatheredShare = 0.2, kPlaneFoundShare = 0.7, kPlaneNoiseShare = 0.75, kPlanePointsShare = 0.85;
 // The shares of the fit's work reported as each stage ends (the fits over all points take most).
-constexpr double kFoundShare = 0.1, kFittedShare = 0.3, kPassesShare = 0.7, kRefinedShare = 0.85, kCheckedShare = 0.9;
+constexpr double kGatheredShare = 0.05, kNoiseShare = 0.1, kConsensusShare = 0.18, kFoundShare = 0.2,
+                 kFittedShare = 0.3, kPassesShare = 0.7, kRefinedShare = 0.85, kCheckedShare = 0.9;
 
 eShapeFitFailure FailureOf(eConsensusResult result)
 {
@@ -134,24 +192,6 @@ eShapeFitFailure LooksLike(eConsensusKind kind)
         return eShapeFitFailure::NoDominantShape;
     }
 }
-
-// The progress of one fit: the share done, and whether the user has cancelled.
-class cFitProgress
-{
-public:
-    explicit cFitProgress(IProcProgress* progress) : m_pProgress(progress) {}
-    // False once cancelled.
-    bool Reached(double share)
-    {
-        if (!m_pProgress)
-            return true;
-        m_pProgress->SetPosition(100.0 * share);
-        return m_pProgress->Poll() != IProcProgress::PollCancelled;
-    }
-
-private:
-    IProcProgress* m_pProgress;
-};
 
 // The points fix the shape when its standard errors stay within these shares of its size (the
 // radius, or for a cone the points' mean distance from the apex) and this angle: a small patch
@@ -418,12 +458,108 @@ std::unique_ptr<cFitContainer> PointsWithin(const TShape& shape, const cFitConta
     return within;
 }
 
+// Why the points leave the shape unsure: too few of them, unless the shape is a cone and a
+// cylinder that they fix explains them about as closely (a cone on a cylinder's ring).
+eShapeFitFailure UnsureReason(const cFitContainer&, const tSphere<double>&, double)
+{
+    return eShapeFitFailure::TooFewPoints;
+}
+eShapeFitFailure UnsureReason(const cFitContainer&, const tCylinder<double>&, double)
+{
+    return eShapeFitFailure::TooFewPoints;
+}
+eShapeFitFailure UnsureReason(const cFitContainer& points, const tCone<double>& cone, double noise)
+{
+    cFitContainer chosen;
+    EvenChoice(points, chosen, kKindPoints);
+    tCylinder<double> cylinder;
+    double rms = 0;
+    return FitCylinderToPoints(chosen, cylinder, rms, 0.0) && RefineGeometrically(chosen, cylinder) &&
+                   Explains(chosen, cylinder, noise) && IsFixedBy(chosen, cylinder, kInlierSigmas * noise) &&
+                   OrthogonalFiguresOf(chosen, cone, 0).rms >= kFarCloser * OrthogonalFiguresOf(chosen, cylinder, 0).rms
+               ? eShapeFitFailure::LooksLikeCylinder
+               : eShapeFitFailure::TooFewPoints;
+}
+
+double SignedDistance(const tSphere<double>& sphere, const tVector3d& p) { return DistanceToSphere(sphere, p); }
+double SignedDistance(const tCylinder<double>& cylinder, const tVector3d& p) { return DistanceToCylinder(cylinder, p); }
+double SignedDistance(const tCone<double>& cone, const tVector3d& p) { return DistanceToCone(cone, p); }
+tVector3d NormalAt(const tSphere<double>& sphere, const tVector3d& p) { return SphereNormalAt(sphere, p); }
+tVector3d NormalAt(const tCylinder<double>& cylinder, const tVector3d& p) { return CylinderNormalAt(cylinder, p); }
+tVector3d NormalAt(const tCone<double>& cone, const tVector3d& p) { return ConeNormalAt(cone, p); }
+
+// A plane face beside the shape that meets it at an edge (a rim, a floor, the plate round a dome):
+// the shape's face lies on one side of the plane and the shape goes on beyond the edge on the
+// other, where the plane's points lie within the noise of the shape when the two meet nearly
+// tangentially. A point is the shape's only where the shape, at the point's foot on it, lies on
+// the face's side of the plane by kNeighbourMargin times the noise: a choice by the point's place,
+// not by its noise, so that it takes nothing from one side of the noise only.
+struct stNeighbourPlane
+{
+    tVector3d normal;
+    double offset = 0;
+    // +1 or -1, the face's side of the plane; 0 where there is no such plane.
+    double side = 0;
+};
+constexpr double kNeighbourMargin = 1.0;
+// The plane holds at least this share of the region's points off the shape.
+constexpr double kLeastNeighbourShare = 0.1;
+// A plane that leaves more than this share of the face on its other side runs through the face.
+constexpr double kMostAcrossShare = 0.2;
+
+template <typename TShape>
+double GapAtFoot(const stNeighbourPlane& plane, const TShape& shape, const tVector3d& p)
+{
+    const tVector3d foot = p - NormalAt(shape, p) * SignedDistance(shape, p);
+    return plane.side * (foot.Dot(plane.normal) + plane.offset);
+}
+
+template <typename TShape>
+stNeighbourPlane NeighbourPlaneOf(const cFitContainer& region, const cFitContainer& face, const TShape& shape,
+                                  double noise)
+{
+    cFitContainer rest;
+    for (const tFitPoint& point : region.GetPoints())
+        if (std::fabs(SignedDistance(shape, point.position)) > kInlierSigmas * noise)
+            rest.AddPoint(point.position.x, point.position.y, point.position.z, 0, 0, 0);
+    stNeighbourPlane plane{tVector3d(0, 0, 1), 0, 1};
+    if (double(rest.GetSize()) < kLeastNeighbourShare * double(region.GetSize()) ||
+        rest.GetSize() < kMinimumShapePoints ||
+        !PlaneOfMostPoints(rest, kInlierSigmas * noise, plane.normal, plane.offset))
+        return {};
+    std::size_t above = 0, below = 0;
+    for (const tFitPoint& point : face.GetPoints())
+    {
+        const double gap = GapAtFoot(plane, shape, point.position);
+        above += gap > kNeighbourMargin * noise ? 1 : 0;
+        below += gap < -kNeighbourMargin * noise ? 1 : 0;
+    }
+    if (above < below)
+        plane.side = -1;
+    if (double(std::min(above, below)) > kMostAcrossShare * double(face.GetSize()))
+        return {};
+    return plane;
+}
+
+// The region's points within `band` of the shape and on the face's side of its neighbour.
+template <typename TShape>
+std::unique_ptr<cFitContainer> FacePointsWithin(const TShape& shape, const cFitContainer& region, double band,
+                                                const stNeighbourPlane& neighbour, double noise)
+{
+    auto within = std::make_unique<cFitContainer>();
+    for (const tFitPoint& point : region.GetPoints())
+        if (std::fabs(SignedDistance(shape, point.position)) <= band &&
+            (neighbour.side == 0 || GapAtFoot(neighbour, shape, point.position) >= kNeighbourMargin * noise))
+            within->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
+                             point.normal.z);
+    return within;
+}
+
 template <typename TShape, typename TFind, typename TFit, typename TRefine, typename TKinds>
 eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNoise, bool free, double margin,
                                   TShape& shape, double& rms, TFind find, TFit fit, TRefine refine,
-                                  TKinds othersExplaining, IProcProgress* reporter)
+                                  TKinds othersExplaining, cFitProgress& progress)
 {
-    cFitProgress progress(reporter);
     // A large selection is judged on an even choice of its points: the same stroke gives the same
     // shape whatever the scan's density, in about the same time.
     cFitContainer sample;
@@ -440,8 +576,11 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     // face apart, or a face of another kind within its tolerance took the points first), the
     // shape asked for is fitted to the whole selection and stands where it holds enough of it.
     std::optional<eShapeFitFailure> notFound;
-    if (const eConsensusResult result = find(all, tolerance, model, *region, &prevailing);
-        result != eConsensusResult::Found)
+    const eConsensusResult result =
+        find(all, tolerance, model, *region, &prevailing, progress.Stage(kNoiseShare, kConsensusShare));
+    if (progress.Cancelled())
+        return eShapeFitFailure::Cancelled;
+    if (result != eConsensusResult::Found)
     {
         if (all.GetSize() < kFewestPointsForFaces)
             return eShapeFitFailure::TooFewPoints;
@@ -451,8 +590,10 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
         tVector3d planeNormal;
         double planeOffset = 0;
         cFitContainer planeRegion;
-        const bool plane =
-            FindDominantPlane(all, tolerance, planeNormal, planeOffset, planeRegion) == eConsensusResult::Found;
+        const bool plane = FindDominantPlane(all, tolerance, planeNormal, planeOffset, planeRegion,
+                                             progress.Stage(kConsensusShare, kFoundShare)) == eConsensusResult::Found;
+        if (progress.Cancelled())
+            return eShapeFitFailure::Cancelled;
         for (const tFitPoint& point : all.GetPoints())
             if (!plane || !LiesOnPlane(planeNormal, planeOffset, point, tolerance))
                 region->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
@@ -477,10 +618,13 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     refine(*region, *on, shape, rms);
     // The face's points are those within a few times the noise of the shape, whatever their
     // normals, and the shape their geometric least-squares fit, again while they change.
+    // A plane beside the face takes no part in it (see stNeighbourPlane).
+    const stNeighbourPlane neighbour = free ? NeighbourPlaneOf(*region, *on, shape, noise) : stNeighbourPlane{};
     if (free)
         for (int pass = 0; pass < kOutlierPasses; ++pass)
         {
-            std::unique_ptr<cFitContainer> next = PointsWithin(shape, *region, kInlierSigmas * noise);
+            std::unique_ptr<cFitContainer> next =
+                FacePointsWithin(shape, *region, kInlierSigmas * noise, neighbour, noise);
             if (next->GetSize() < kMinimumShapePoints)
                 break;
             TShape refitted = shape;
@@ -502,14 +646,22 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     rms = OrthogonalFiguresOf(*on, shape, 0).rms;
     if (!progress.Reached(kRefinedShare))
         return eShapeFitFailure::Cancelled;
-    // A plane that explains the points found without the consensus is the face they lie on.
-    if (notFound &&
-        (double(on->GetSize()) < kFoundShareOfSelection * double(region->GetSize()) || PlaneExplains(*on, noise)))
+    // A plane that explains the points found without the consensus is the face they lie on. Where
+    // the kind holds too little of the selection less its plane, a kind that explains that is
+    // named (a shallow cone's band asked as a sphere).
+    if (notFound && PlaneExplains(*on, noise))
         return *notFound;
+    if (notFound && double(on->GetSize()) < kFoundShareOfSelection * double(region->GetSize()))
+    {
+        const eShapeFitFailure other = *notFound == eShapeFitFailure::NoDominantShape
+                                           ? othersExplaining(*region, stExtentToHold{})
+                                           : eShapeFitFailure::None;
+        return other != eShapeFitFailure::None ? other : *notFound;
+    }
+    const auto unsure = [&](const cFitContainer& points) { return UnsureReason(points, shape, noise); };
     if (!notFound && double(CountPointsOn(shape, *region, tolerance)) < kKeptShare * double(consensusCount) &&
         double(on->GetSize()) < kKeptShare * double(consensusCount))
-        return IsFixedBy(*on, shape, kInlierSigmas * noise) ? eShapeFitFailure::NoDominantShape
-                                                            : eShapeFitFailure::TooFewPoints;
+        return IsFixedBy(*on, shape, kInlierSigmas * noise) ? eShapeFitFailure::NoDominantShape : unsure(*on);
     // The face judged is the region's points near the shape by the consensus' tolerance, or by the
     // noise where that is wider.
     const cFitContainer* selection = notFound ? region.get() : &all;
@@ -521,7 +673,7 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     if (!progress.Reached(kCheckedShare))
         return eShapeFitFailure::Cancelled;
     if (!IsFixedBy(*on, shape, kInlierSigmas * noise))
-        return eShapeFitFailure::TooFewPoints;
+        return unsure(*face);
     return progress.Reached(1.0) ? eShapeFitFailure::None : eShapeFitFailure::Cancelled;
 }
 
@@ -536,10 +688,26 @@ bool Succeeded(eShapeFitFailure result, eShapeFitFailure* failure)
     return result == eShapeFitFailure::None;
 }
 
+// The first stages of the cylinder, cone and sphere fits: the selected points and the scan's noise
+// (in fit units).
+eShapeFitFailure GatherWithNoise(cMesh& mesh, cFitContainer& container, double& noise, cFitProgress& progress)
+{
+    const unsigned count = GatherSelectedPoints(mesh, container, nullptr, nullptr, &progress, {0, kGatheredShare});
+    if (progress.Cancelled())
+        return eShapeFitFailure::Cancelled;
+    if (count < kMinimumShapePoints)
+        return eShapeFitFailure::TooFewPoints;
+    noise = SelectedScanNoise(mesh, kFitScale, [&](std::size_t done, std::size_t total) {
+        return progress.Within(kGatheredShare, kNoiseShare, done, total);
+    });
+    return progress.Cancelled() ? eShapeFitFailure::Cancelled : eShapeFitFailure::None;
+}
+
 // The plane of the selection's points (the chosen ones where `chosen` is given, in the order of
-// the selected vertices).
+// the selected vertices). Null where the user cancels as the points are gathered.
 std::unique_ptr<ZD_Plane> FitPlaneToPoints(cMesh& mesh, const tVector3d& constraintNormal, const tVector3d& basePoint,
-                                           double enlargement, const std::vector<bool>* chosen)
+                                           double enlargement, const std::vector<bool>* chosen,
+                                           cFitProgress* progress = nullptr, stStage stage = {})
 {
     const bool constrained = !IsUndefinedPoint(constraintNormal);
     tMatrix34d toWorld;
@@ -549,7 +717,8 @@ std::unique_ptr<ZD_Plane> FitPlaneToPoints(cMesh& mesh, const tVector3d& constra
     toLocal.Invert();
 
     cPlaneFit fit;
-    if (GatherSelectedPoints(mesh, fit, &toLocal, chosen) < kMinimumPlanePoints)
+    if (GatherSelectedPoints(mesh, fit, &toLocal, chosen, progress, stage) < kMinimumPlanePoints ||
+        (progress && progress->Cancelled()))
         return nullptr;
 
     cPlane freePlane;
@@ -600,9 +769,10 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
     cFitProgress progress(reporter);
     SelectCornersOfSelectedTriangles(mesh);
     cFitContainer all;
-    if (GatherSelectedPoints(mesh, all, nullptr, nullptr) < kMinimumPlanePoints)
+    const unsigned count = GatherSelectedPoints(mesh, all, nullptr, nullptr, &progress, {0, kPlaneGatheredShare});
+    if (progress.Cancelled() || count < kMinimumPlanePoints)
     {
-        Succeeded(eShapeFitFailure::TooFewPoints, failure);
+        Succeeded(progress.Cancelled() ? eShapeFitFailure::Cancelled : eShapeFitFailure::TooFewPoints, failure);
         return nullptr;
     }
     // An edge the brush ran over gives points of two faces: only the largest face's count. Too few
@@ -616,7 +786,13 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
         Succeeded(eShapeFitFailure::Cancelled, failure);
         return nullptr;
     }
-    const eConsensusResult result = FindDominantPlane(all, tolerance, normal, offset, region);
+    const eConsensusResult result = FindDominantPlane(all, tolerance, normal, offset, region,
+                                                      progress.Stage(kPlaneGatheredShare, kPlaneFoundShare));
+    if (progress.Cancelled())
+    {
+        Succeeded(eShapeFitFailure::Cancelled, failure);
+        return nullptr;
+    }
     if (!progress.Reached(kPlaneFoundShare))
     {
         Succeeded(eShapeFitFailure::Cancelled, failure);
@@ -624,13 +800,25 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
     }
     if (result == eConsensusResult::TooFewPoints)
     {
-        std::unique_ptr<ZD_Plane> plane = FitPlaneToPoints(mesh, constraintNormal, basePoint, enlargement, nullptr);
-        Succeeded(plane ? eShapeFitFailure::None : eShapeFitFailure::TooFewPoints, failure);
-        return plane;
+        std::unique_ptr<ZD_Plane> plane =
+            FitPlaneToPoints(mesh, constraintNormal, basePoint, enlargement, nullptr, &progress, {kPlaneFoundShare, 1});
+        Succeeded(progress.Cancelled() ? eShapeFitFailure::Cancelled
+                  : plane              ? eShapeFitFailure::None
+                                       : eShapeFitFailure::TooFewPoints,
+                  failure);
+        return progress.Cancelled() ? nullptr : std::move(plane);
     }
     // The scan's noise sets the face's band. Where its noisy normals kept the consensus from
     // finding the face, the plane that holds most of the selection is the face.
-    const double noise = std::max(SelectedScanNoise(mesh, kFitScale), kLeastNoiseShare * LargestSideOf(all));
+    const double scanNoise = SelectedScanNoise(mesh, kFitScale, [&](std::size_t done, std::size_t total) {
+        return progress.Within(kPlaneFoundShare, kPlaneNoiseShare, done, total);
+    });
+    if (progress.Cancelled())
+    {
+        Succeeded(eShapeFitFailure::Cancelled, failure);
+        return nullptr;
+    }
+    const double noise = std::max(scanNoise, kLeastNoiseShare * LargestSideOf(all));
     if (result != eConsensusResult::Found && !PlaneOfMostPoints(all, kInlierSigmas * noise, normal, offset))
     {
         Succeeded(FailureOf(result), failure);
@@ -655,8 +843,14 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
         chosen = std::move(next);
         if (same || face.GetSize() < kMinimumPlanePoints || !FitPlaneByEigenvector(face, normal, offset))
             break;
+        if (!progress.Reached(kPlaneNoiseShare + (kPlanePointsShare - kPlaneNoiseShare) * (pass + 1) / kOutlierPasses))
+        {
+            Succeeded(eShapeFitFailure::Cancelled, failure);
+            return nullptr;
+        }
     }
-    std::unique_ptr<ZD_Plane> plane = FitPlaneToPoints(mesh, constraintNormal, basePoint, enlargement, &chosen);
+    std::unique_ptr<ZD_Plane> plane =
+        FitPlaneToPoints(mesh, constraintNormal, basePoint, enlargement, &chosen, &progress, {kPlanePointsShare, 1});
     if (!progress.Reached(1.0))
     {
         Succeeded(eShapeFitFailure::Cancelled, failure);
@@ -668,15 +862,13 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
 
 std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
                                                     double enlargement, eShapeFitFailure* failure,
-                                                    IProcProgress* progress)
+                                                    IProcProgress* reporter)
 {
+    cFitProgress progress(reporter);
     cFitContainer container;
-    if (GatherSelectedPoints(mesh, container, nullptr, nullptr) < kMinimumShapePoints)
-    {
-        Succeeded(eShapeFitFailure::TooFewPoints, failure);
+    double noise = 0;
+    if (!Succeeded(GatherWithNoise(mesh, container, noise, progress), failure))
         return nullptr;
-    }
-    const double noise = SelectedScanNoise(mesh, kFitScale);
     tCylinder<double> cylinder;
     double rms = FLT_MAX;
     const tVector3d pointHint = ScaledOrUnset(basePoint), axisHint = UnchangedOrUnset(direction);
@@ -704,15 +896,13 @@ std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d
 }
 
 std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePoint, const tVector3d& direction,
-                                            double enlargement, eShapeFitFailure* failure, IProcProgress* progress)
+                                            double enlargement, eShapeFitFailure* failure, IProcProgress* reporter)
 {
+    cFitProgress progress(reporter);
     cFitContainer container;
-    if (GatherSelectedPoints(mesh, container, nullptr, nullptr) < kMinimumShapePoints)
-    {
-        Succeeded(eShapeFitFailure::TooFewPoints, failure);
+    double noise = 0;
+    if (!Succeeded(GatherWithNoise(mesh, container, noise, progress), failure))
         return nullptr;
-    }
-    const double noise = SelectedScanNoise(mesh, kFitScale);
     tCone<double> cone;
     double rms = FLT_MAX;
     const tVector3d pointHint = ScaledOrUnset(basePoint), axisHint = UnchangedOrUnset(direction);
@@ -788,15 +978,13 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
 }
 
 std::unique_ptr<ZD_Sphere> FitSphereToSelection(cMesh& mesh, const tVector3d&, eShapeFitFailure* failure,
-                                                IProcProgress* progress)
+                                                IProcProgress* reporter)
 {
+    cFitProgress progress(reporter);
     cFitContainer container;
-    if (GatherSelectedPoints(mesh, container, nullptr, nullptr) < kMinimumShapePoints)
-    {
-        Succeeded(eShapeFitFailure::TooFewPoints, failure);
+    double noise = 0;
+    if (!Succeeded(GatherWithNoise(mesh, container, noise, progress), failure))
         return nullptr;
-    }
-    const double noise = SelectedScanNoise(mesh, kFitScale);
     tSphere<double> sphere;
     double rms = FLT_MAX;
     const auto fit = [](const cFitContainer& points, tSphere<double>& out, double& outRms) {

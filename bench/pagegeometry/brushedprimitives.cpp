@@ -14,7 +14,7 @@
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "bench/gridmesh.h"
-#include "zdforsw/swdocument/primitivefitting.h"
+#include "pagegeometry/primitives/primitivefitting.h"
 
 namespace
 {

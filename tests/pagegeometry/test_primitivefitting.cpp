@@ -8,9 +8,10 @@
 #include <functional>
 #include <numbers>
 
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/mesh/cmesh.h"
+#include "pagegeometry/primitives/primitivefitting.h"
 #include "scene/cmeshobject.h"
-#include "zdforsw/swdocument/primitivefitting.h"
 
 namespace
 {
@@ -274,6 +275,74 @@ TEST(PrimitiveFitting, TheSymmetryPlaneWithoutAStartIsThePlaneOfTheSelectionWith
     EXPECT_DOUBLE_EQ(a.width, b.width);
     EXPECT_DOUBLE_EQ(b.d, a.d);
     EXPECT_EQ(symmetry->GetRMS(), 0.0);
+}
+
+// Cancels at its first poll once the position reaches `cancelAt` percent (never above 100), and
+// keeps whether the position ever went back.
+class cCancellingProgress : public cProcProgressNull
+{
+public:
+    explicit cCancellingProgress(double cancelAt) : m_CancelAt(cancelAt) {}
+    void SetPosition(double position) override
+    {
+        m_bWentBack = m_bWentBack || position < m_Position;
+        m_Position = position;
+    }
+    int Poll() override
+    {
+        m_bCancelled = m_bCancelled || m_Position >= m_CancelAt;
+        return m_bCancelled ? PollCancelled : PollContinue;
+    }
+    bool IsCancelled() override { return m_bCancelled; }
+    bool WentBack() const { return m_bWentBack; }
+    double Position() const { return m_Position; }
+
+private:
+    double m_CancelAt, m_Position = 0;
+    bool m_bCancelled = false, m_bWentBack = false;
+};
+
+TEST(PrimitiveFitting, EveryFitStopsAtWhicheverStageTheUserCancelsIn)
+{
+    // A 45-degree countersink band above its hole's wall, in metres: each kind runs through its
+    // stages on it, its percentage never going back, and Cancel at any share of the work leaves no
+    // shape and says so.
+    cMesh mesh;
+    BuildSelectedPatch(mesh, 60, [](double s, double t) {
+        const double a = 2 * kPi * s, r = t < 0.4 ? 5 + 10 * t : 5, z = t < 0.4 ? r : 5 - 20 * (t - 0.4);
+        return tVector3d(r * std::cos(a), r * std::sin(a), z) * 0.001;
+    });
+    const std::function<bool(IProcProgress*, eShapeFitFailure*)> fits[] = {
+        [&](IProcProgress* p, eShapeFitFailure* f) {
+            return FitPlaneToSelection(mesh, kUnset, kOrigin, 1.1, f, p) != nullptr;
+        },
+        [&](IProcProgress* p, eShapeFitFailure* f) {
+            return FitCylinderToSelection(mesh, kUnset, kUnset, 1.1, f, p) != nullptr;
+        },
+        [&](IProcProgress* p, eShapeFitFailure* f) {
+            return FitConeToSelection(mesh, kUnset, kUnset, 1.0, f, p) != nullptr;
+        },
+        [&](IProcProgress* p, eShapeFitFailure* f) { return FitSphereToSelection(mesh, kUnset, f, p) != nullptr; }};
+    for (std::size_t kind = 0; kind < std::size(fits); ++kind)
+    {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        cCancellingProgress running(101);
+        eShapeFitFailure failure = eShapeFitFailure::Cancelled;
+        fits[kind](&running, &failure);
+        EXPECT_NE(failure, eShapeFitFailure::Cancelled);
+        EXPECT_FALSE(running.WentBack());
+        for (const double cancelAt : {0.0, 5.0, 15.0, 25.0, 50.0, 80.0, 95.0})
+        {
+            SCOPED_TRACE("cancelled at " + std::to_string(cancelAt));
+            cCancellingProgress cancelling(cancelAt);
+            EXPECT_FALSE(fits[kind](&cancelling, &failure));
+            // A fit that refuses the selection before reaching the share has nothing to cancel.
+            if (cancelling.IsCancelled())
+                EXPECT_EQ(failure, eShapeFitFailure::Cancelled);
+            else
+                EXPECT_LT(cancelling.Position(), cancelAt);
+        }
+    }
 }
 
 } // namespace

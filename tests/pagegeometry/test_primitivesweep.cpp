@@ -24,7 +24,7 @@
 #include "fitting/geometricshapefits.h"
 #include "fitting/shapedistances.h"
 #include "fitting/shapefitting.h"
-#include "zdforsw/swdocument/primitivefitting.h"
+#include "pagegeometry/primitives/primitivefitting.h"
 
 namespace
 {
@@ -548,9 +548,9 @@ std::vector<stCase> SweepCases()
     return cases;
 }
 
-// The faults each noise's sweep may show at most: not every case is met yet (a plane or rim
-// nearly tangent to the face takes the points along its edge in within the noise, and the cones'
-// quarter arcs at high noise), and no change may add to them.
+// The faults each noise's sweep may show at most: not every case is met yet (the plate round a
+// dome or cup of 100 to 300 mm, nearly tangent to it, lies within the noise of it across much of
+// its width; the cones' arcs at high noise), and no change may add to them.
 struct stSweep
 {
     double noise;
@@ -590,8 +590,8 @@ TEST_P(PrimitiveSweep, EveryStrokeGivesItsFacesShapeOrRefusesForTheTrueReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Noises, PrimitiveSweep,
-                         testing::Values(stSweep{0.02, 5, 5, 13, 0}, stSweep{0.05, 11, 3, 11, 1},
-                                         stSweep{0.1, 17, 3, 12, 0}),
+                         testing::Values(stSweep{0.02, 5, 5, 7, 0}, stSweep{0.05, 4, 3, 5, 1},
+                                         stSweep{0.1, 12, 3, 7, 0}),
                          [](const testing::TestParamInfo<stSweep>& info) {
                              return "Noise" + std::to_string(int(std::lround(info.param.noise * 100))) + "Hundredths";
                          });
