@@ -13,7 +13,7 @@ constexpr std::uint16_t kDashed = 0xF0F0;
 void cAlignTool::Press(long x, long y, long flags)
 {
     m_page.BeginPress(flags);
-    m_page.StartClick();
+    m_page.SelectionDrag().StartClick();
     m_page.AlignSelection(x, y);
 }
 
