@@ -87,15 +87,15 @@ TEST_F(EditModelMouseTest, FourCornerToolCollectsThreeCornersAndFacesTheViewerEi
         for (int i = 0; i < 3; ++i)
         {
             Click(square[reversed ? 3 - i : i]);
-            ASSERT_NE(Page()->GetCornerPicks(), nullptr);
-            EXPECT_EQ(Page()->GetCornerPicks()->count, i + 1);
+            ASSERT_NE(Page()->AddFaceTool().GetCornerPicks(), nullptr);
+            EXPECT_EQ(Page()->AddFaceTool().GetCornerPicks()->count, i + 1);
             EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::AddFace);
             EXPECT_EQ(FaceCount(), faces);
         }
         Click(square[reversed ? 0 : 3]);
         EXPECT_EQ(FaceCount(), faces + 1) << reversed;
         EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::Select);
-        EXPECT_EQ(Page()->GetCornerPicks(), nullptr);
+        EXPECT_EQ(Page()->AddFaceTool().GetCornerPicks(), nullptr);
         const double now = FacingOfCorners(LastFace());
         EXPECT_NE(now, 0.0);
         if (reversed)
@@ -119,8 +119,8 @@ TEST_F(EditModelMouseTest, QuadsWithoutAreaAreRefusedAndBothToolsFaceTheSameWay)
         Click(p);
     EXPECT_EQ(FaceCount(), faces);
     EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::AddFace);
-    ASSERT_NE(Page()->GetCornerPicks(), nullptr);
-    EXPECT_EQ(Page()->GetCornerPicks()->count, 3);
+    ASSERT_NE(Page()->AddFaceTool().GetCornerPicks(), nullptr);
+    EXPECT_EQ(Page()->AddFaceTool().GetCornerPicks()->count, 3);
     Click(corners[3]);
     ASSERT_EQ(FaceCount(), faces + 1);
     const double fourCorners = FacingOfCorners(LastFace());
@@ -128,19 +128,19 @@ TEST_F(EditModelMouseTest, QuadsWithoutAreaAreRefusedAndBothToolsFaceTheSameWay)
     Page()->OnButtonPress(CPMPEditModelPage::kAddQuadFace);
     Page()->OnOptionCheck(CPMPEditModelPage::kAddRectangularFace);
     Click(a);
-    ASSERT_NE(Page()->GetRectPicks(), nullptr);
-    EXPECT_EQ(Page()->GetRectPicks()->count, 2);
+    ASSERT_NE(Page()->AddFaceTool().GetRectPicks(), nullptr);
+    EXPECT_EQ(Page()->AddFaceTool().GetRectPicks()->count, 2);
     Click(a);
     EXPECT_EQ(FaceCount(), faces + 1);
     EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::AddFace);
 
     // The opposite corner follows the pointer; the next press makes the face there.
     MoveTo(b);
-    EXPECT_EQ(Page()->GetRectPicks()->corners[1].x, b.x);
+    EXPECT_EQ(Page()->AddFaceTool().GetRectPicks()->corners[1].x, b.x);
     Click(b);
     EXPECT_EQ(FaceCount(), faces + 2);
     EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::Select);
-    EXPECT_EQ(Page()->GetRectPicks(), nullptr);
+    EXPECT_EQ(Page()->AddFaceTool().GetRectPicks(), nullptr);
     for (const cSubDVertex* corner : LastFace().GetCorners())
     {
         const POINT p = PixelOf(corner->m_point);
@@ -163,7 +163,7 @@ TEST_F(EditModelSnappingTest, CornersSnapOntoTheScanAndFallBackToTheViewPlane)
     Page()->OnButtonPress(CPMPEditModelPage::kAddQuadFace);
     Click(At(0.5f, 0.5f));
     Click(At(2.5f, 2.5f));
-    const stQuadCornerPoints* picks = Page()->GetCornerPicks();
+    const stQuadCornerPoints* picks = Page()->AddFaceTool().GetCornerPicks();
     ASSERT_NE(picks, nullptr);
     ASSERT_EQ(picks->count, 2);
     EXPECT_NEAR(picks->points[0].z, 0.25f, 0.01f);

@@ -186,13 +186,13 @@ const stToolCase kCases[] = {
      },
      [](EditModelToolTest& t, const stCageState& before) {
          EXPECT_EQ(t.State().faces, before.faces + 1);
-         EXPECT_EQ(t.Page()->GetCornerPicks(), nullptr);
+         EXPECT_EQ(t.Page()->AddFaceTool().GetCornerPicks(), nullptr);
      },
      eEditModelTool::Select,
      [](EditModelToolTest& t) {
          for (int i = 0; i < 3; ++i)
              t.Click(t.At(EditModelToolTest::kFace[i][0], EditModelToolTest::kFace[i][1]));
-         ASSERT_NE(t.Page()->GetCornerPicks(), nullptr);
+         ASSERT_NE(t.Page()->AddFaceTool().GetCornerPicks(), nullptr);
          t.Hover(t.At(3.2f, 0.7f));
      }},
     {"add face, rectangle: the second press adds the face", CPMPEditModelPage::kAddQuadFace, eEditModelTool::AddFace,
@@ -203,12 +203,12 @@ const stToolCase kCases[] = {
      },
      [](EditModelToolTest& t, const stCageState& before) {
          EXPECT_EQ(t.State().faces, before.faces + 1);
-         EXPECT_EQ(t.Page()->GetRectPicks(), nullptr);
+         EXPECT_EQ(t.Page()->AddFaceTool().GetRectPicks(), nullptr);
      },
      eEditModelTool::Select,
      [](EditModelToolTest& t) {
          t.Click(t.At(EditModelToolTest::kFace[0][0], EditModelToolTest::kFace[0][1]));
-         ASSERT_NE(t.Page()->GetRectPicks(), nullptr);
+         ASSERT_NE(t.Page()->AddFaceTool().GetRectPicks(), nullptr);
          t.Hover(t.At(3.3f, 0.6f));
      }},
     {"extrapolate: a click selects the boundary edge and the manipulator goes", CPMPEditModelPage::kExtrapolate,
@@ -249,7 +249,7 @@ const stToolCase kCases[] = {
          t.Click(t.At(1.5f, 2.5f));
      },
      [](EditModelToolTest& t, const stCageState& before) {
-         const float height = float(t.Page()->GetAlignPlane().origin.y);
+         const float height = float(t.Page()->AlignTool().Plane().origin.y);
          EXPECT_NEAR(height, 2.5f, 0.02f);
          for (const int i : {1, 2})
              EXPECT_NEAR(t.Grid(i, 3)->GetReferencePosition().y, height, 1e-3f) << i;
@@ -279,8 +279,8 @@ TEST_P(EditModelToolTest, LeftHalfWayTheCageIsAsItWasAndNoPicksStay)
     c.partial(*this);
     Page()->OnButtonPress(CPMPEditModelPage::kSelectManipulate);
     EXPECT_EQ(State(), before);
-    EXPECT_EQ(Page()->GetCornerPicks(), nullptr);
-    EXPECT_EQ(Page()->GetRectPicks(), nullptr);
+    EXPECT_EQ(Page()->AddFaceTool().GetCornerPicks(), nullptr);
+    EXPECT_EQ(Page()->AddFaceTool().GetRectPicks(), nullptr);
     EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::Select);
 }
 

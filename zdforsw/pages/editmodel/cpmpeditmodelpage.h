@@ -27,7 +27,6 @@
 //   editmodelrefit.cpp       the message when a refit of the cage stops short of its targets
 //   editmodelraypick.cpp     the ray pick through the reference meshes
 //   editmodelsearchtree.cpp  the closest-point search tree over the reference meshes, its worker
-//   editmodelalign.cpp       the align tool
 //   editmodelbridge.cpp      "Bridge Edges"
 //   editmodelcommands.cpp    the one-click cage edits of the Tools group, the visibility commands
 //   editmodeldelete.cpp      the host's delete and "Delete selected"
@@ -295,8 +294,16 @@ public:
     float GetDragStrength() const { return float(m_nDragStrength); }
     bool IsControlNetShown() const { return m_bShowControlNet != 0; }
     std::int32_t GetSelectionType() const { return m_nSelectionType; }
-    const stQuadCornerPoints* GetCornerPicks() const { return m_AddFaceTool.GetCornerPicks(); }
-    const stRectangleCornerPicks* GetRectPicks() const { return m_AddFaceTool.GetRectPicks(); }
+    const cAddFaceTool& AddFaceTool() const { return m_AddFaceTool; }
+    cAlignTool& AlignTool() { return m_AlignTool; }
+
+    bool IsIgnoringTransparent() const { return m_bIgnoreTransparent > 0; }
+    // How close the tools' refits bring limit points to their targets, in metres.
+    static constexpr double kRefitTolerance = 1e-6;
+    // The farthest target a tool's refits left, beyond the page's tolerance: one message saying how
+    // far, in the document's length unit (metres without a document). Nothing when every target is
+    // within it.
+    void TellIfRefitStoppedShort(double farthest);
 
     // The view object of the host's active model view; null without one.
     CDocView* FindActiveDocView() const;
@@ -311,8 +318,7 @@ public:
     // on, no length.
     static tVector3f GetPolylineMidpoint(const tPolyline<tVertex<float>>& polyline);
 
-    // ---- Cage editing commands, Bridge Edges and the align tool (editmodelcommands.cpp,
-    // editmodelbridge.cpp, editmodelalign.cpp) ----
+    // ---- Cage editing commands and Bridge Edges (editmodelcommands.cpp, editmodelbridge.cpp) ----
     // The Tools buttons and the shortcut menu call these. Every command that changes the cage
     // records its undo step first; a missing surface or a selection the command needs and does
     // not find makes it do nothing.
@@ -330,11 +336,6 @@ public:
     // Two selected runs of boundary edges, equal in length and both open or both closed, are
     // joined by quads; any other selection is explained in a message box and changes nothing.
     void OnBridgeEdges();
-    // The align tool's press at pixel (x, y): the selected points go onto the plane through the
-    // pressed point (or the hovered vertex) across the screen, with snapping onto the scan's
-    // section by that plane; the align plane is replaced even when nothing is selected.
-    void AlignSelection(long x, long y);
-    const cPlane& GetAlignPlane() const { return m_AlignTool.Plane(); }
     // The thickness Thicken offers next, in metres, kept for the whole session.
     static double GetRememberedThickness();
 
@@ -409,12 +410,6 @@ protected:
     // AfterClose's commit of a confirmed new surface into the active document's scene.
     void CommitNewSurface();
     IZDDocument* FindActiveDocument() const;
-    // How close the tools' refits bring limit points to their targets, in metres.
-    static constexpr double kRefitTolerance = 1e-6;
-    // The farthest target a tool's refits left, beyond the page's tolerance: one message saying how
-    // far, in the document's length unit (metres without a document). Nothing when every target is
-    // within it.
-    void TellIfRefitStoppedShort(double farthest);
     // Undo or redo on the page's cage, then the cage rebuilt, the flags, the widget and the view;
     // false, with nothing changed, when that side of the history is empty.
     bool StepHistory(bool (cEditHistory::*step)(ST_CSubDSurface*));

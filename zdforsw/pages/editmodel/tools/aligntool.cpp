@@ -14,7 +14,7 @@ void cAlignTool::Press(long x, long y, long flags)
 {
     m_page.BeginPress(flags);
     m_page.SelectionDrag().StartClick();
-    m_page.AlignSelection(x, y);
+    Align(x, y);
 }
 
 void cAlignTool::Move(long x, long y, long)
