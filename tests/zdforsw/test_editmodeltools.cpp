@@ -219,8 +219,9 @@ const stToolCase kCases[] = {
          EXPECT_EQ(t.State(), before);
      },
      eEditModelTool::Extrapolate, [](EditModelToolTest& t) { t.Click(t.PixelOfEdge(1, 0, 2, 0)); }},
-    {"extrapolate: a boundary edge dragged out grows new faces", CPMPEditModelPage::kExtrapolate,
-     eEditModelTool::Extrapolate, Nothing,
+    {"extrapolate: a boundary edge dragged out grows new faces, without the duplicate handle",
+     CPMPEditModelPage::kExtrapolate, eEditModelTool::Extrapolate,
+     [](EditModelToolTest& t) { t.SetControl(L"19", L"off"); },
      [](EditModelToolTest& t) {
          const POINT p = t.PixelOfEdge(1, 0, 2, 0);
          t.Drag(p, {p.x, p.y + 40});
