@@ -159,7 +159,7 @@ void BM_AlignPress(benchmark::State& state)
             if (index++ / 21 == 10)
                 v.SetState(ST_ISubDElement::StateSecondSelection);
         state.ResumeTiming();
-        page->AlignSelection(500, 520);
+        page->AlignTool().Align(500, 520);
     }
     state.counters["triangles"] = double(Scan().GetMesh()->GetTriangleCount());
     page->Release();

@@ -46,7 +46,7 @@ void BM_DragStep(benchmark::State& state)
     float sign = 1.0f;
     for (auto _ : state)
     {
-        drag.page->MoveSelection(tVector3f(0.01f * sign, 0.0f, 0.005f), 0, 0);
+        drag.page->SelectionDrag().MoveSelection(tVector3f(0.01f * sign, 0.0f, 0.005f), 0, 0, false);
         sign = -sign;
     }
     state.counters["faces"] = double(drag.page->GetSurface()->GetFaces().GetCount());

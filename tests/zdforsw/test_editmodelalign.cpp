@@ -74,7 +74,7 @@ TEST_F(EditModelAlignTest, BringsTheSelectionToThePressedScreenHeightOrScreenX)
         std::vector<tVector3f> before;
         for (int i = 0; i < 15; ++i)
             before.push_back(Limit(i));
-        Page()->AlignSelection(3, 5);
+        Page()->AlignTool().Align(3, 5);
         for (int i = 10; i < 15; ++i)
         {
             // Horizontally: every point at y = 5 with its x kept; vertically: at x = 3, y kept.
@@ -102,9 +102,9 @@ TEST_F(EditModelAlignTest, WithNothingSelectedOnlyTheAlignPlaneMoves)
     Page()->ClearSelection();
     Page()->UpdateSelectionFlags();
     const tVector3f corner = Limit(14);
-    Page()->AlignSelection(7, 9);
-    EXPECT_EQ(Page()->GetAlignPlane().origin, tVector3d(7, 9, 0));
-    EXPECT_NEAR(std::fabs(Page()->GetAlignPlane().normal.y), 1.0, 1e-12);
+    Page()->AlignTool().Align(7, 9);
+    EXPECT_EQ(Page()->AlignTool().Plane().origin, tVector3d(7, 9, 0));
+    EXPECT_NEAR(std::fabs(Page()->AlignTool().Plane().normal.y), 1.0, 1e-12);
     EXPECT_EQ(Limit(14), corner);
     EXPECT_EQ(Page()->GetHistory().GetUndoCount(), 0u);
     EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::Align);
@@ -117,7 +117,7 @@ TEST_F(EditModelAlignTest, WithSnappingThePointsLandOnTheSection)
     AddFlatScan();
     OpenWithTopRowSelected(true);
     ASSERT_TRUE(Page()->IsSnapping());
-    Page()->AlignSelection(0, 5);
+    Page()->AlignTool().Align(0, 5);
     const float expectedX[] = {0.0f, 1.0f, 2.0f, 3.0f, 3.5f};
     for (int i = 10; i < 15; ++i)
     {

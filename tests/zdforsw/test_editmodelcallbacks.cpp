@@ -470,10 +470,10 @@ TEST_F(EditModelWidgetTest, OrientationFollowsTheManipulatorType)
 
     // While a drag runs only the position follows.
     Page()->SetManipulatorType(0);
-    Page()->SetDragging(true);
+    Page()->SelectionDrag().SetDragging(true);
     Page()->ShowWidget(false);
     EXPECT_EQ(Widget().GetOrientationMode(), cZDWidget::kPlacementAxes);
-    Page()->SetDragging(false);
+    Page()->SelectionDrag().SetDragging(false);
 
     Page()->SetManipulatorType(1);
     Page()->ShowWidget(true);

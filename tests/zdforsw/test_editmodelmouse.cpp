@@ -87,15 +87,15 @@ TEST_F(EditModelMouseTest, FourCornerToolCollectsThreeCornersAndFacesTheViewerEi
         for (int i = 0; i < 3; ++i)
         {
             Click(square[reversed ? 3 - i : i]);
-            ASSERT_NE(Page()->GetCornerPicks(), nullptr);
-            EXPECT_EQ(Page()->GetCornerPicks()->count, i + 1);
+            ASSERT_NE(Page()->AddFaceTool().GetCornerPicks(), nullptr);
+            EXPECT_EQ(Page()->AddFaceTool().GetCornerPicks()->count, i + 1);
             EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::AddFace);
             EXPECT_EQ(FaceCount(), faces);
         }
         Click(square[reversed ? 0 : 3]);
         EXPECT_EQ(FaceCount(), faces + 1) << reversed;
         EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::Select);
-        EXPECT_EQ(Page()->GetCornerPicks(), nullptr);
+        EXPECT_EQ(Page()->AddFaceTool().GetCornerPicks(), nullptr);
         const double now = FacingOfCorners(LastFace());
         EXPECT_NE(now, 0.0);
         if (reversed)
@@ -119,8 +119,8 @@ TEST_F(EditModelMouseTest, QuadsWithoutAreaAreRefusedAndBothToolsFaceTheSameWay)
         Click(p);
     EXPECT_EQ(FaceCount(), faces);
     EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::AddFace);
-    ASSERT_NE(Page()->GetCornerPicks(), nullptr);
-    EXPECT_EQ(Page()->GetCornerPicks()->count, 3);
+    ASSERT_NE(Page()->AddFaceTool().GetCornerPicks(), nullptr);
+    EXPECT_EQ(Page()->AddFaceTool().GetCornerPicks()->count, 3);
     Click(corners[3]);
     ASSERT_EQ(FaceCount(), faces + 1);
     const double fourCorners = FacingOfCorners(LastFace());
@@ -128,19 +128,19 @@ TEST_F(EditModelMouseTest, QuadsWithoutAreaAreRefusedAndBothToolsFaceTheSameWay)
     Page()->OnButtonPress(CPMPEditModelPage::kAddQuadFace);
     Page()->OnOptionCheck(CPMPEditModelPage::kAddRectangularFace);
     Click(a);
-    ASSERT_NE(Page()->GetRectPicks(), nullptr);
-    EXPECT_EQ(Page()->GetRectPicks()->count, 2);
+    ASSERT_NE(Page()->AddFaceTool().GetRectPicks(), nullptr);
+    EXPECT_EQ(Page()->AddFaceTool().GetRectPicks()->count, 2);
     Click(a);
     EXPECT_EQ(FaceCount(), faces + 1);
     EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::AddFace);
 
     // The opposite corner follows the pointer; the next press makes the face there.
     MoveTo(b);
-    EXPECT_EQ(Page()->GetRectPicks()->corners[1].x, b.x);
+    EXPECT_EQ(Page()->AddFaceTool().GetRectPicks()->corners[1].x, b.x);
     Click(b);
     EXPECT_EQ(FaceCount(), faces + 2);
     EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::Select);
-    EXPECT_EQ(Page()->GetRectPicks(), nullptr);
+    EXPECT_EQ(Page()->AddFaceTool().GetRectPicks(), nullptr);
     for (const cSubDVertex* corner : LastFace().GetCorners())
     {
         const POINT p = PixelOf(corner->m_point);
@@ -163,7 +163,7 @@ TEST_F(EditModelSnappingTest, CornersSnapOntoTheScanAndFallBackToTheViewPlane)
     Page()->OnButtonPress(CPMPEditModelPage::kAddQuadFace);
     Click(At(0.5f, 0.5f));
     Click(At(2.5f, 2.5f));
-    const stQuadCornerPoints* picks = Page()->GetCornerPicks();
+    const stQuadCornerPoints* picks = Page()->AddFaceTool().GetCornerPicks();
     ASSERT_NE(picks, nullptr);
     ASSERT_EQ(picks->count, 2);
     EXPECT_NEAR(picks->points[0].z, 0.25f, 0.01f);
@@ -180,11 +180,11 @@ TEST_F(EditModelMouseTest, RubberBandStartsOnlyOverEmptySpace)
     const POINT empty{5, 5};
     MoveTo(empty);
     Mouse(eMouseAction::LeftDown, empty);
-    EXPECT_EQ(Page()->GetRubberBandStart().x, empty.x);
+    EXPECT_EQ(Page()->SelectionDrag().RubberBandStart().x, empty.x);
     EXPECT_NE(GetCapture(), nullptr);
     Mouse(eMouseAction::LeftUp, empty);
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(Page()->GetRubberBandStart().x, -1);
+    EXPECT_EQ(Page()->SelectionDrag().RubberBandStart().x, -1);
 
     // Over a vertex: none. Over a manipulator handle of the selected vertex: none either, and
     // the handle's drag begins.
@@ -193,7 +193,7 @@ TEST_F(EditModelMouseTest, RubberBandStartsOnlyOverEmptySpace)
     ASSERT_TRUE(Grid(1, 1)->HasState(kSurfaceLayer));
     MoveTo(vertex);
     Mouse(eMouseAction::LeftDown, vertex);
-    EXPECT_EQ(Page()->GetRubberBandStart().x, -1);
+    EXPECT_EQ(Page()->SelectionDrag().RubberBandStart().x, -1);
     Mouse(eMouseAction::LeftUp, vertex);
 
     ASSERT_TRUE(Page()->GetWidget().IsActive());
@@ -210,7 +210,7 @@ TEST_F(EditModelMouseTest, RubberBandStartsOnlyOverEmptySpace)
         }
     ASSERT_GE(handle.x, 0);
     Mouse(eMouseAction::LeftDown, handle);
-    EXPECT_EQ(Page()->GetRubberBandStart().x, -1);
+    EXPECT_EQ(Page()->SelectionDrag().RubberBandStart().x, -1);
     EXPECT_TRUE(Page()->GetWidget().IsDragging());
     Mouse(eMouseAction::LeftUp, handle);
 }
@@ -263,11 +263,11 @@ TEST_F(EditModelMouseTest, DragStartsBeyondFourPixelsAndShiftDragsTheWholeSelect
     MoveTo(pa);
     Mouse(eMouseAction::LeftDown, pa);
     Mouse(eMouseAction::DragMove, Offset(pa, 4, -4));
-    EXPECT_FALSE(Page()->IsDragging());
+    EXPECT_FALSE(Page()->SelectionDrag().IsDragging());
     Mouse(eMouseAction::DragMove, Offset(pa, 5, 0));
-    EXPECT_TRUE(Page()->IsDragging());
+    EXPECT_TRUE(Page()->SelectionDrag().IsDragging());
     Mouse(eMouseAction::LeftUp, Offset(pa, 5, 0));
-    EXPECT_FALSE(Page()->IsDragging());
+    EXPECT_FALSE(Page()->SelectionDrag().IsDragging());
     EXPECT_GT(Limit(a).x, 1.0f);
 
     // a stays selected; a Shift-drag of b adds it and both move by the same step.
@@ -307,7 +307,7 @@ TEST_F(EditModelMouseTest, OneSurfacePointFollowsTheDisplacementAndHeldNeighbour
         Page()->ClearSelection();
         v->SetState(kSurfaceLayer);
         const tVector3f before = Limit(v);
-        Page()->MoveSelection(d, 0, 0);
+        Page()->SelectionDrag().MoveSelection(d, 0, 0, false);
         EXPECT_LT(Gap(Limit(v), before + d), 1e-6) << hold;
         if (hold)
         {
@@ -324,11 +324,11 @@ TEST_F(EditModelMouseTest, InnerEdgesSlideAlongTheirCrossEdgesOtherSelectionsMov
     // Row x = 1 of inner edges: each end slides along x, the way the displacement points.
     for (int j = 0; j < 3; ++j)
         EdgeBetween(1, j, 1, j + 1)->SetState(kSurfaceLayer);
-    Page()->PrepareSlideDirections();
+    Page()->SelectionDrag().PrepareSlideDirections();
     std::vector<tVector3f> before;
     for (int j = 0; j <= 3; ++j)
         before.push_back(Control(Grid(1, j)));
-    Page()->MoveSelection(d, 0, 0);
+    Page()->SelectionDrag().MoveSelection(d, 0, 0, false);
     for (int j = 0; j <= 3; ++j)
     {
         const tVector3f moved = Control(Grid(1, j)) - before[std::size_t(j)];
@@ -350,9 +350,9 @@ TEST_F(EditModelMouseTest, InnerEdgesSlideAlongTheirCrossEdgesOtherSelectionsMov
         c.edge->SetState(kSurfaceLayer);
         if (c.lone)
             c.lone->SetState(kSurfaceLayer);
-        Page()->PrepareSlideDirections();
+        Page()->SelectionDrag().PrepareSlideDirections();
         const tVector3f start = Control(c.edge->m_vertex[0]);
-        Page()->MoveSelection(d, 0, 0);
+        Page()->SelectionDrag().MoveSelection(d, 0, 0, false);
         EXPECT_LT(Gap(Control(c.edge->m_vertex[0]), start + d), 1e-5);
         EXPECT_FALSE(c.edge->m_vertex[0]->HasDirection());
     }
@@ -370,14 +370,14 @@ TEST_F(EditModelMouseTest, SymmetryHoldsAndFixedPointsStay)
 
     cSubDVertex* onPlane = Grid(0, 1);
     onPlane->SetState(1);
-    Page()->MoveSelection(d, 0, 0);
+    Page()->SelectionDrag().MoveSelection(d, 0, 0, false);
     EXPECT_LE(std::fabs(Control(onPlane).x), FLT_EPSILON);
     EXPECT_NEAR(Control(onPlane).y, 1.1f, 1e-5);
 
     Page()->ClearSelection();
     cSubDVertex* off = Grid(2, 1);
     off->SetState(1);
-    Page()->MoveSelection(d, 0, 0);
+    Page()->SelectionDrag().MoveSelection(d, 0, 0, false);
     ASSERT_NE(off->GetTwin(), nullptr);
     const tVector3f twin = Control(off->GetTwin()->AsVertex());
     EXPECT_LT(Gap(twin, tVector3f(-Control(off).x, Control(off).y, Control(off).z)), 1e-5);
@@ -389,7 +389,7 @@ TEST_F(EditModelMouseTest, SymmetryHoldsAndFixedPointsStay)
     fixed->SetState(1);
     Grid(1, 2)->SetState(1);
     const tVector3f held = Limit(fixed);
-    Page()->MoveSelection(d, 0, 0);
+    Page()->SelectionDrag().MoveSelection(d, 0, 0, false);
     EXPECT_LT(Gap(Limit(fixed), held), 1e-5);
     EXPECT_GT(Control(Grid(1, 2)).z, 0.0f);
 }
@@ -398,8 +398,8 @@ TEST_F(EditModelMouseTest, WeldCandidatesAreVisibleBoundaryVerticesAwayFromTheMo
 {
     Grid(0, 0)->SetState(kSurfaceLayer);
     Grid(3, 1)->SetVisible(false);
-    Page()->CollectSnapCandidates();
-    const std::vector<cSubDVertex*>& candidates = Page()->GetSnapCandidates();
+    Page()->SelectionDrag().CollectSnapCandidates();
+    const std::vector<cSubDVertex*>& candidates = Page()->SelectionDrag().GetSnapCandidates();
     const auto offered = [&](int i, int j) {
         return std::find(candidates.begin(), candidates.end(), Grid(i, j)) != candidates.end();
     };
@@ -471,7 +471,7 @@ TEST_F(EditModelMouseTest, DuplicationGrowsRowsExtrudesFacesAndCopiesOneBoundary
         chain.push_back(EdgeBetween(i, 0, i + 1, 0));
         chain.back()->SetState(kSurfaceLayer);
     }
-    EXPECT_TRUE(Page()->DuplicateSelection({0.0f, -1.0f, 0.0f}, {0, 0}, false, false, false));
+    Page()->SelectionDrag().DuplicateSelection({0.0f, -1.0f, 0.0f}, false);
     EXPECT_EQ(FaceCount(), 12u);
     std::uint32_t selected = 0;
     for (const cSubDEdge& edge : Cage().GetEdges())
@@ -484,18 +484,18 @@ TEST_F(EditModelMouseTest, DuplicationGrowsRowsExtrudesFacesAndCopiesOneBoundary
     // A face: extruded, its top selected.
     cSubDFace& centre = FaceAt(4);
     centre.SetState(kSurfaceLayer);
-    Page()->DuplicateSelection({0.0f, 0.0f, 1.0f}, {0, 0}, false, false, false);
+    Page()->SelectionDrag().DuplicateSelection({0.0f, 0.0f, 1.0f}, false);
     EXPECT_GT(FaceCount(), 12u);
-    EXPECT_FALSE(Page()->IsVertexDuplicated());
+    EXPECT_FALSE(Page()->SelectionDrag().IsVertexDuplicated());
     Page()->ClearSelection();
 
     // Two vertices: nothing.
     const std::uint32_t faces = FaceCount();
     Grid(1, 1)->SetState(kSurfaceLayer);
     Grid(2, 1)->SetState(kSurfaceLayer);
-    Page()->DuplicateSelection({1.0f, 0.0f, 0.0f}, {0, 0}, false, false, false);
+    Page()->SelectionDrag().DuplicateSelection({1.0f, 0.0f, 0.0f}, false);
     EXPECT_EQ(FaceCount(), faces);
-    EXPECT_FALSE(Page()->IsVertexDuplicated());
+    EXPECT_FALSE(Page()->SelectionDrag().IsVertexDuplicated());
 }
 
 TEST_F(EditModelMouseTest, BoundaryVertexWithFourEdgesDuplicatesOntoItsLimitPoint)
@@ -513,8 +513,8 @@ TEST_F(EditModelMouseTest, BoundaryVertexWithFourEdgesDuplicatesOntoItsLimitPoin
     const tVector3f limit = Limit(source);
     source->SetState(kSurfaceLayer);
     const std::uint32_t vertices = Cage().GetVertices().GetCount();
-    Page()->DuplicateSelection({1.0f, 0.0f, 0.0f}, {0, 0}, false, false, false);
-    EXPECT_TRUE(Page()->IsVertexDuplicated());
+    Page()->SelectionDrag().DuplicateSelection({1.0f, 0.0f, 0.0f}, false);
+    EXPECT_TRUE(Page()->SelectionDrag().IsVertexDuplicated());
     ASSERT_EQ(Cage().GetVertices().GetCount(), vertices + 1);
     cSubDVertex* created = nullptr;
     for (cSubDVertex& v : Cage().GetVertices())

@@ -66,7 +66,7 @@ TEST_F(EditModelViewTest, DuringADragOnlyEdgesHover)
     ASSERT_NE(edge, nullptr);
     MoveTo(PixelOf(m_Points[5]->GetReferencePosition()));
     ASSERT_EQ(Page()->GetHoverElement(), m_Points[5]);
-    Page()->SetDragging(true);
+    Page()->SelectionDrag().SetDragging(true);
     Page()->ResolvePickedElement(0, 0);
     EXPECT_EQ(Page()->GetHoverElement(), nullptr) << "a vertex id hovers nothing during a drag";
 
@@ -77,7 +77,7 @@ TEST_F(EditModelViewTest, DuringADragOnlyEdgesHover)
     EXPECT_EQ(Page()->GetHoverElement(), edge);
     EXPECT_EQ(Page()->GetHoverState(), 2);
     EXPECT_TRUE(Page()->IsNearDupHandle()) << "the pointer is on the boundary edge's handle";
-    Page()->SetDragging(false);
+    Page()->SelectionDrag().SetDragging(false);
 }
 
 // A boundary edge is picked from either side of it, whether the sheet lies flat or bulges towards
@@ -163,9 +163,9 @@ TEST_F(EditModelViewTest, FacesToggleAndControlPointsOnTheSurfaceTakeBothLayers)
     EXPECT_TRUE(centre.HasState(ST_ISubDElement::StateSecondSelection));
 
     // With nothing hovered a face id toggles the face with Shift or Ctrl.
-    Page()->SetDragging(true);
+    Page()->SelectionDrag().SetDragging(true);
     Page()->ResolvePickedElement(0, 0);
-    Page()->SetDragging(false);
+    Page()->SelectionDrag().SetDragging(false);
     ASSERT_EQ(Page()->GetHoverElement(), nullptr);
     EXPECT_TRUE(Page()->SelectHoveredElement(true, false));
     EXPECT_FALSE(centre.HasState(ST_ISubDElement::StateSecondSelection));

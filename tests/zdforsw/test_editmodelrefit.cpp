@@ -77,7 +77,7 @@ protected:
             Page()->UpdateSelectionFlags();
             Page()->OnButtonPress(CPMPEditModelPage::kAlign);
             Page()->OnOptionCheck(CPMPEditModelPage::kHorizontally);
-            Page()->AlignSelection(0, 0);
+            Page()->AlignTool().Align(0, 0);
             break;
         }
     }

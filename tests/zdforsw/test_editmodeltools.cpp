@@ -1,7 +1,8 @@
 // Each Edit Model tool under the mouse, on the 3 x 3-face cage of the view fixture with snapping
 // off: its press, moves and release have the tool's effect on the cage (or its selection), and a
 // tool left half way (another tool chosen) gives back the cage exactly as it was and keeps none of
-// its picks.
+// its picks. The drag of the selection has rows of its own: the welds of a dragged point and a
+// dragged edge (with the weld target hovered on the way), one undo taking a drag back, the hover.
 #include "tests/zdforsw/editmodelviewtest.h"
 
 #include <ostream>
@@ -19,6 +20,13 @@ struct stCageState
     std::uint32_t faces = 0;
     bool operator==(const stCageState&) const = default;
 };
+
+void PrintTo(const stCageState& state, std::ostream* os)
+{
+    *os << state.faces << " faces;";
+    for (const tVector3f& p : state.points)
+        *os << " (" << p.x << ", " << p.y << ", " << p.z << ")";
+}
 
 class EditModelToolTest;
 using tStep = void (*)(EditModelToolTest&);
@@ -72,6 +80,15 @@ public:
         Mouse(eMouseAction::LeftUp, b);
     }
     void Hover(POINT p) { MoveTo(p); }
+    // The button pressed at a and held through moves in four steps to b; no release.
+    void HoldAndMove(POINT a, POINT b)
+    {
+        MoveTo(a);
+        Mouse(eMouseAction::LeftDown, a);
+        for (int i = 1; i <= 4; ++i)
+            Mouse(eMouseAction::DragMove, {a.x + (b.x - a.x) * i / 4, a.y + (b.y - a.y) * i / 4});
+    }
+    using EditModelViewTest::SetControl;
     POINT At(float x, float y) const { return PixelOf(tVertex<float>(x, y, 0.0f)); }
     POINT LimitPixel(int i, int j) const { return PixelOf(Grid(i, j)->GetReferencePosition()); }
     cSubDVertex* Grid(int i, int j) const { return m_Points[std::size_t(j * 4 + i)]; }
@@ -96,6 +113,71 @@ const stToolCase kCases[] = {
          EXPECT_EQ(t.State().faces, before.faces);
      },
      eEditModelTool::Select, [](EditModelToolTest& t) { t.Click(t.LimitPixel(1, 1)); }},
+    {"select: a corner dragged onto a boundary vertex welds into it", CPMPEditModelPage::kSelectManipulate,
+     eEditModelTool::Select, Nothing,
+     [](EditModelToolTest& t) {
+         const POINT target = t.LimitPixel(0, 2);
+         t.Drag(t.LimitPixel(0, 0), {target.x + 3, target.y + 3});
+     },
+     [](EditModelToolTest& t, const stCageState& before) {
+         EXPECT_EQ(t.State().points.size(), before.points.size() - 1);
+         EXPECT_TRUE(t.Grid(0, 2)->HasState(kBothLayers));
+         EXPECT_FALSE(t.Page()->SelectionDrag().IsDragging());
+     },
+     eEditModelTool::Select,
+     [](EditModelToolTest& t) {
+         // Within the click's four pixels no drag starts.
+         const POINT p = t.LimitPixel(0, 0);
+         t.HoldAndMove(p, {p.x + 3, p.y - 3});
+         EXPECT_FALSE(t.Page()->SelectionDrag().IsDragging());
+     }},
+    {"select: a boundary edge dragged onto the boundary edge hovered under it welds onto it",
+     CPMPEditModelPage::kSelectManipulate, eEditModelTool::Select,
+     [](EditModelToolTest& t) { t.SetControl(L"19", L"off"); },
+     [](EditModelToolTest& t) {
+         // On the way only a boundary edge stays hovered as the weld target: an inner edge does not.
+         const POINT inner = t.PixelOfEdge(1, 1, 1, 2);
+         t.HoldAndMove(t.PixelOfEdge(0, 1, 0, 2), inner);
+         ASSERT_TRUE(t.Page()->SelectionDrag().IsDragging());
+         EXPECT_EQ(t.Page()->GetHoverElement(), nullptr);
+         const POINT target = t.PixelOfEdge(3, 1, 3, 2);
+         for (int i = 1; i <= 4; ++i)
+             t.Mouse(eMouseAction::DragMove,
+                     {inner.x + (target.x - inner.x) * i / 4, inner.y + (target.y - inner.y) * i / 4});
+         EXPECT_EQ(t.Page()->GetHoverElement(), t.EdgeBetween(3, 1, 3, 2));
+         t.Mouse(eMouseAction::LeftUp, target);
+     },
+     [](EditModelToolTest& t, const stCageState&) {
+         // The target edge is an inner edge now, and selected.
+         const cSubDEdge* target = t.EdgeBetween(3, 1, 3, 2);
+         ASSERT_NE(target, nullptr);
+         EXPECT_FALSE(target->IsBoundary());
+         EXPECT_TRUE(target->HasState(kBothLayers));
+     },
+     eEditModelTool::Select,
+     [](EditModelToolTest& t) {
+         const POINT p = t.PixelOfEdge(0, 1, 0, 2);
+         t.HoldAndMove(p, {p.x - 3, p.y});
+         EXPECT_FALSE(t.Page()->SelectionDrag().IsDragging());
+     }},
+    {"select: a drag is taken back whole by one undo", CPMPEditModelPage::kSelectManipulate, eEditModelTool::Select,
+     [](EditModelToolTest& t) { t.Page()->GetWidget().SetShown(false); },
+     [](EditModelToolTest& t) {
+         const POINT p = t.LimitPixel(1, 1);
+         t.Drag(p, {p.x + 20, p.y + 10});
+         ASSERT_GT(t.Grid(1, 1)->GetReferencePosition().x, 1.1f);
+         EXPECT_TRUE(t.Page()->Undo());
+     },
+     [](EditModelToolTest& t, const stCageState& before) { EXPECT_EQ(t.State(), before); }, eEditModelTool::Select,
+     [](EditModelToolTest& t) { t.Hover(t.LimitPixel(1, 1)); }},
+    {"select: with the button up the pointer hovers and moves nothing", CPMPEditModelPage::kSelectManipulate,
+     eEditModelTool::Select, Nothing, [](EditModelToolTest& t) { t.Hover(t.LimitPixel(2, 1)); },
+     [](EditModelToolTest& t, const stCageState& before) {
+         EXPECT_EQ(t.Page()->GetHoverElement(), t.Grid(2, 1));
+         EXPECT_FALSE(t.Page()->SelectionDrag().IsDragging());
+         EXPECT_EQ(t.State(), before);
+     },
+     eEditModelTool::Select, [](EditModelToolTest& t) { t.Hover(t.PixelOfEdge(1, 1, 2, 1)); }},
     {"add face, four corners: the fourth press adds the face", CPMPEditModelPage::kAddQuadFace, eEditModelTool::AddFace,
      Nothing,
      [](EditModelToolTest& t) {
@@ -104,13 +186,13 @@ const stToolCase kCases[] = {
      },
      [](EditModelToolTest& t, const stCageState& before) {
          EXPECT_EQ(t.State().faces, before.faces + 1);
-         EXPECT_EQ(t.Page()->GetCornerPicks(), nullptr);
+         EXPECT_EQ(t.Page()->AddFaceTool().GetCornerPicks(), nullptr);
      },
      eEditModelTool::Select,
      [](EditModelToolTest& t) {
          for (int i = 0; i < 3; ++i)
              t.Click(t.At(EditModelToolTest::kFace[i][0], EditModelToolTest::kFace[i][1]));
-         ASSERT_NE(t.Page()->GetCornerPicks(), nullptr);
+         ASSERT_NE(t.Page()->AddFaceTool().GetCornerPicks(), nullptr);
          t.Hover(t.At(3.2f, 0.7f));
      }},
     {"add face, rectangle: the second press adds the face", CPMPEditModelPage::kAddQuadFace, eEditModelTool::AddFace,
@@ -121,12 +203,12 @@ const stToolCase kCases[] = {
      },
      [](EditModelToolTest& t, const stCageState& before) {
          EXPECT_EQ(t.State().faces, before.faces + 1);
-         EXPECT_EQ(t.Page()->GetRectPicks(), nullptr);
+         EXPECT_EQ(t.Page()->AddFaceTool().GetRectPicks(), nullptr);
      },
      eEditModelTool::Select,
      [](EditModelToolTest& t) {
          t.Click(t.At(EditModelToolTest::kFace[0][0], EditModelToolTest::kFace[0][1]));
-         ASSERT_NE(t.Page()->GetRectPicks(), nullptr);
+         ASSERT_NE(t.Page()->AddFaceTool().GetRectPicks(), nullptr);
          t.Hover(t.At(3.3f, 0.6f));
      }},
     {"extrapolate: a click selects the boundary edge and the manipulator goes", CPMPEditModelPage::kExtrapolate,
@@ -137,6 +219,22 @@ const stToolCase kCases[] = {
          EXPECT_EQ(t.State(), before);
      },
      eEditModelTool::Extrapolate, [](EditModelToolTest& t) { t.Click(t.PixelOfEdge(1, 0, 2, 0)); }},
+    {"extrapolate: a boundary edge dragged out grows new faces, without the duplicate handle",
+     CPMPEditModelPage::kExtrapolate, eEditModelTool::Extrapolate,
+     [](EditModelToolTest& t) { t.SetControl(L"19", L"off"); },
+     [](EditModelToolTest& t) {
+         const POINT p = t.PixelOfEdge(1, 0, 2, 0);
+         t.Drag(p, {p.x, p.y + 40});
+     },
+     [](EditModelToolTest& t, const stCageState& before) {
+         EXPECT_GT(t.State().faces, before.faces);
+         EXPECT_FALSE(t.Page()->GetWidget().IsActive());
+     },
+     eEditModelTool::Extrapolate,
+     [](EditModelToolTest& t) {
+         const POINT p = t.PixelOfEdge(1, 0, 2, 0);
+         t.HoldAndMove(p, {p.x, p.y + 3});
+     }},
     {"brush smooth: the mouse leaves the cage and its selection alone", CPMPEditModelPage::kBrushSmooth,
      eEditModelTool::BrushSmooth, Nothing, [](EditModelToolTest& t) { t.Drag(t.LimitPixel(1, 1), t.LimitPixel(2, 2)); },
      [](EditModelToolTest& t, const stCageState& before) {
@@ -152,7 +250,7 @@ const stToolCase kCases[] = {
          t.Click(t.At(1.5f, 2.5f));
      },
      [](EditModelToolTest& t, const stCageState& before) {
-         const float height = float(t.Page()->GetAlignPlane().origin.y);
+         const float height = float(t.Page()->AlignTool().Plane().origin.y);
          EXPECT_NEAR(height, 2.5f, 0.02f);
          for (const int i : {1, 2})
              EXPECT_NEAR(t.Grid(i, 3)->GetReferencePosition().y, height, 1e-3f) << i;
@@ -182,8 +280,8 @@ TEST_P(EditModelToolTest, LeftHalfWayTheCageIsAsItWasAndNoPicksStay)
     c.partial(*this);
     Page()->OnButtonPress(CPMPEditModelPage::kSelectManipulate);
     EXPECT_EQ(State(), before);
-    EXPECT_EQ(Page()->GetCornerPicks(), nullptr);
-    EXPECT_EQ(Page()->GetRectPicks(), nullptr);
+    EXPECT_EQ(Page()->AddFaceTool().GetCornerPicks(), nullptr);
+    EXPECT_EQ(Page()->AddFaceTool().GetRectPicks(), nullptr);
     EXPECT_EQ(Page()->GetToolMode(), eEditModelTool::Select);
 }
 

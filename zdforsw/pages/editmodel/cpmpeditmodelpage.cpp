@@ -107,14 +107,10 @@ void CPMPEditModelPage::ShowReferenceMeshes(bool shown)
 HRESULT CPMPEditModelPage::AfterActivation()
 {
     m_bActive = true;
-    m_Drag.dragging = m_Drag.selectedDuringPress = m_Drag.movedBeyondClick = m_Drag.doubleClicked =
-        m_Drag.vertexDuplicated = 0;
-    m_Drag.draggedEdge = nullptr;
+    m_Drag.Reset();
     m_pHoverElement = nullptr;
     m_nHoverState = 0;
     m_nPickId = -1;
-    m_Drag.weldVertex = nullptr;
-    m_Drag.weldVertexKind = -1;
     m_bModified = false;
     UpdateSelectionFlags();
     ShowReferenceMeshes(false);

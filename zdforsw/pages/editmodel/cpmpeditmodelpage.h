@@ -19,18 +19,14 @@
 //   editmodelclose.cpp       closing: the new surface committed or the edited feature redefined
 //   editmodelpicking.cpp     the cage element under the pointer (pick image), hover, click select
 //   tools/                   the tools behind the tool buttons, one object each: what the press,
-//                            the moves and the release do, what they draw, and their cancel
-//   editmodelpress.cpp       left-button press and double-click; the press's shared parts
-//   editmodelmove.cpp        pointer moves: hover, rubber band, the start of a drag
-//   editmodeldrag.cpp        drag steps: the selection moved, slid, turned or scaled
-//   editmodelrelease.cpp     left-button release: the end of a drag, welds, selection
-//   editmodelduplicate.cpp   the selection duplicated at the start of a drag
+//                            the moves and the release do, what they draw, and their cancel; the
+//                            drag of the selection (moves, welds, snap after it) two of them share
+//   editmodelmouse.cpp       the mouse handed to the chosen tool; the press's capture
 //   editmodeldragsnap.cpp    dragged points snapped onto the scan
 //   editmodelsnaptomesh.cpp  "Snap To Mesh", also after refining or smoothing
 //   editmodelrefit.cpp       the message when a refit of the cage stops short of its targets
 //   editmodelraypick.cpp     the ray pick through the reference meshes
 //   editmodelsearchtree.cpp  the closest-point search tree over the reference meshes, its worker
-//   editmodelalign.cpp       the align tool
 //   editmodelbridge.cpp      "Bridge Edges"
 //   editmodelcommands.cpp    the one-click cage edits of the Tools group, the visibility commands
 //   editmodeldelete.cpp      the host's delete and "Delete selected"
@@ -261,95 +257,57 @@ public:
     std::int32_t GetPickId() const { return m_nPickId; }
     bool IsPickHit() const { return m_bPickHit != 0; }
     bool IsNearDupHandle() const { return m_bNearDupHandle; }
-    // A drag of cage elements is under way (set by the move handler, ended by the release).
-    bool IsDragging() const { return m_Drag.dragging != 0; }
-    void SetDragging(bool dragging) { m_Drag.dragging = dragging ? 1 : 0; }
+    // The hovered element goes; its selection layer stays for the next pick.
+    void ForgetHoverElement() { m_pHoverElement = nullptr; }
+    // The hover follows the pointer with the button up: the element and the manipulator's handle.
+    void UpdateHover(long x, long y);
 
-    // ---- The mouse in the view: press, pointer move, drag, release (editmodelpress.cpp,
-    // editmodelmove.cpp, editmodeldrag.cpp, editmodelrelease.cpp, editmodelduplicate.cpp) ----
-    // The chosen tool's double-click; the release after it selects nothing more.
+    // ---- The mouse in the view (editmodelmouse.cpp): each press, move, release and double-click
+    // goes to the chosen tool (tools/) ----
     void OnMouseEvent1(long x, long y, long flags) override;
     void OnMouseEvent2(long x, long y, long flags) override { OnLButtonDown(x, y, flags); }
     void OnMouseEvent3(long x, long y, long flags) override { OnLButtonUp(x, y, flags); }
     void OnMouseEvent10(long x, long y, long flags) override { OnMouseMove(x, y, flags); }
-    // The chosen tool's press (tools/): a manipulator drag or a rubber band, a corner of a new
-    // face, a manipulator drag of the extrapolation, or the alignment.
     void OnLButtonDown(long x, long y, long flags);
+    // The capture of the press is released first, whatever follows.
+    void OnLButtonUp(long x, long y, long flags);
+    // The tool's move, then the hover while the button is up.
+    void OnMouseMove(long x, long y, long flags);
     // The parts of a press the tools share: the button held and the mouse captured to the view;
-    // a new click (no move beyond it yet); the manipulator's drag begun where it is grabbed; the
-    // rubber band started at the pixel unless an element is hovered or the manipulator grabbed.
+    // the manipulator's drag begun where it is grabbed.
     void BeginPress(long flags);
-    void StartClick() { m_Drag.movedBeyondClick = 0; }
-    // The press selected already: its release adds nothing.
-    void KeepPressSelection() { m_Drag.selectedDuringPress = 1; }
     void BeginWidgetDrag(long x, long y);
-    void BeginRubberBand(long x, long y);
-    // The release of a press that did not drag (no double-click either): the click or the rubber
-    // band selects; whether the selection changed.
-    bool SelectByClickOrBox(long flags);
+    HWND GetCaptureWindow() const { return m_hCaptureWnd; }
     // The chosen tool, its button checked and its options shown; the tools' picks start again.
     void ChooseTool(eEditModelTool tool);
     eEditModelTool GetToolMode() const { return m_pTool->Id(); }
-    bool IsExtrapolating() const { return GetToolMode() == eEditModelTool::Extrapolate; }
-    // Ends a drag (edge or vertex weld, snap or symmetry re-projection) or selects by click or
-    // rubber band; the capture is released whatever else happens.
-    void OnLButtonUp(long x, long y, long flags);
-    // The release's end of a drag of cage elements: the welds, then the snap or the return onto
-    // the symmetry plane, the live deviation and the slide directions cleared.
-    void EndDrag(ST_CSubDSurface& surface);
-    // With the button held: the rubber band, or the drag of the selection (a drag starts 5 pixels
-    // from the press); the face tools' floating corner; with the button up the hovered element.
-    void OnMouseMove(long x, long y, long flags);
-    // The parts of the pointer move: the hover with the button up, the rubber band or drag step
-    // with it held, a drag's start over the hovered element, the drag's filter of what may stay
-    // hovered (an edge the dragged edge can be welded onto), and the loops of the selected edges.
-    void UpdateHover(long x, long y);
-    void DragWithButtonHeld(long x, long y, long flags);
-    void DrawRubberBandTo(long x, long y);
-    void StartElementDrag(const tVector3f& displacement, bool shift, bool ctrl, bool alt);
-    void KeepDropTargetHover();
-    bool SelectLoopsOfSelectedEdges();
+    // The drag of the selection the select and the extrapolate tools share.
+    cSelectionDrag& SelectionDrag() { return m_Drag; }
+    const cSelectionDrag& SelectionDrag() const { return m_Drag; }
+
     // The front-most hit of the frame's Z axis through the reference meshes (frame: world to the
     // ray's frame). Hidden triangles, triangles facing away and, with "Ignore transparent meshes",
     // transparent meshes take no hit. Invalid (x FLT_MAX) without a hit; triangle may be null.
     tVertex<float> PickMeshAlongFrame(const tMatrix34d& frame, cMeshTriangle** triangle);
-    // The rubber band's box selection by the selection type and layer; remove deselects. False
-    // without a surface.
-    bool SelectInRectangle(bool remove);
-    // Welds the dragged vertex within 10 pixels of the weld candidate into it; whether it welded.
-    bool WeldDraggedVertex();
-    // One drag step of the selection by the displacement (slide directions, pinned points and the
-    // mirror followed), or the widget's rotation or scale F D F^-1 of it.
-    void MoveSelection(const tVector3f& displacement, long x, long y);
-    void TransformSelection(const tMatrix34d& frame, const tMatrix34d& local, long x, long y);
-    // Edge sliding for a drag of inner edges only: each end slides along its cross edges.
-    void PrepareSlideDirections();
-    // The boundary vertices a dragged point may weld onto, and the one within reach after a step.
-    void CollectSnapCandidates();
-    void FindSnapVertex();
-    // A dragged point welds onto a candidate this many pixels away or nearer, in x and in y.
-    static constexpr std::int32_t kWeldReachPixels = 10;
-    static bool WithinWeldReach(POINT a, POINT b);
-    POINT ToScreen(const tVector3f& p) const;
-    // A moved control point with its mirror twin following, or kept on the symmetry plane.
-    static void PlaceMovedVertex(ST_CSubDSurface& surface, cSubDVertex& vertex, const tVector3f& position);
-    // Projects a vertex farther than FLT_EPSILON from the symmetry plane onto it; whether it moved.
-    static bool KeepOnSymmetryPlane(const ST_CSubDSurface& surface, cSubDVertex& vertex);
-    // The correction passes through the pinned points and the points still marked moving, then
-    // the rebuild of the cage and its live deviation; only the rebuild when no point is pinned.
-    void FitPinnedPoints(ST_CSubDSurface& surface, std::vector<stFitTarget>& pinned);
+    // The options the drag of the selection follows.
     bool IsFixNeighbours() const { return m_bFixNeighbours > 0; }
     float GetDragStrength() const { return float(m_nDragStrength); }
-    // At a drag start: new faces along the selected boundary edges, faces or single boundary
-    // vertex, the new elements selected in place of the old. Always true.
-    bool DuplicateSelection(const tVector3f& displacement, POINT lastPixel, bool fromWidget, bool ctrl, bool shift);
-    const stQuadCornerPoints* GetCornerPicks() const { return m_AddFaceTool.GetCornerPicks(); }
-    const stRectangleCornerPicks* GetRectPicks() const { return m_AddFaceTool.GetRectPicks(); }
-    const std::vector<cSubDVertex*>& GetSnapCandidates() const { return m_Drag.weldCandidates; }
-    bool IsVertexDuplicated() const { return m_Drag.vertexDuplicated != 0; }
+    bool IsControlNetShown() const { return m_bShowControlNet != 0; }
+    std::int32_t GetSelectionType() const { return m_nSelectionType; }
+    const cAddFaceTool& AddFaceTool() const { return m_AddFaceTool; }
+    cAlignTool& AlignTool() { return m_AlignTool; }
+
+    bool IsIgnoringTransparent() const { return m_bIgnoreTransparent > 0; }
+    // How close the tools' refits bring limit points to their targets, in metres.
+    static constexpr double kRefitTolerance = 1e-6;
+    // The farthest target a tool's refits left, beyond the page's tolerance: one message saying how
+    // far, in the document's length unit (metres without a document). Nothing when every target is
+    // within it.
+    void TellIfRefitStoppedShort(double farthest);
 
     // The view object of the host's active model view; null without one.
     CDocView* FindActiveDocView() const;
+    CComPtr<IModelDoc2> GetActiveModelDocument() const;
 
     // ---- Drawing (editmodeldraw.cpp) ----
     // Pass 0 after the scans: the opaque surface and the meshes pushed back; pass 1: see-through
@@ -360,8 +318,7 @@ public:
     // on, no length.
     static tVector3f GetPolylineMidpoint(const tPolyline<tVertex<float>>& polyline);
 
-    // ---- Cage editing commands, Bridge Edges and the align tool (editmodelcommands.cpp,
-    // editmodelbridge.cpp, editmodelalign.cpp) ----
+    // ---- Cage editing commands and Bridge Edges (editmodelcommands.cpp, editmodelbridge.cpp) ----
     // The Tools buttons and the shortcut menu call these. Every command that changes the cage
     // records its undo step first; a missing surface or a selection the command needs and does
     // not find makes it do nothing.
@@ -379,11 +336,6 @@ public:
     // Two selected runs of boundary edges, equal in length and both open or both closed, are
     // joined by quads; any other selection is explained in a message box and changes nothing.
     void OnBridgeEdges();
-    // The align tool's press at pixel (x, y): the selected points go onto the plane through the
-    // pressed point (or the hovered vertex) across the screen, with snapping onto the scan's
-    // section by that plane; the align plane is replaced even when nothing is selected.
-    void AlignSelection(long x, long y);
-    const cPlane& GetAlignPlane() const { return m_AlignTool.Plane(); }
     // The thickness Thicken offers next, in metres, kept for the whole session.
     static double GetRememberedThickness();
 
@@ -458,13 +410,6 @@ protected:
     // AfterClose's commit of a confirmed new surface into the active document's scene.
     void CommitNewSurface();
     IZDDocument* FindActiveDocument() const;
-    CComPtr<IModelDoc2> GetActiveModelDocument() const;
-    // How close the tools' refits bring limit points to their targets, in metres.
-    static constexpr double kRefitTolerance = 1e-6;
-    // The farthest target a tool's refits left, beyond the page's tolerance: one message saying how
-    // far, in the document's length unit (metres without a document). Nothing when every target is
-    // within it.
-    void TellIfRefitStoppedShort(double farthest);
     // Undo or redo on the page's cage, then the cage rebuilt, the flags, the widget and the view;
     // false, with nothing changed, when that side of the history is empty.
     bool StepHistory(bool (cEditHistory::*step)(ST_CSubDSurface*));
@@ -517,8 +462,7 @@ protected:
     cBrushSmoothTool m_BrushSmoothTool{*this};
     cAlignTool m_AlignTool{*this};
     cEditModelTool* m_pTool = &m_SelectTool;
-    // The drag of the selection the select and the extrapolate tools share.
-    stSelectionDrag m_Drag;
+    cSelectionDrag m_Drag{*this};
     bool m_bVertexSelected = false;
     bool m_bEdgeSelected = false;
     bool m_bFaceSelected = false;

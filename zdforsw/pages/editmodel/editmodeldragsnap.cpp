@@ -108,7 +108,7 @@ void KeepMirrorInStep(ST_CSubDSurface& surface, cSubDVertex& v)
 bool CPMPEditModelPage::AreNeighboursExtended() const
 {
     const bool held = m_bFixNeighbours > 0 && m_bShowControlNet < 1;
-    return !held && m_Drag.vertexDuplicated == 0;
+    return !held && !m_Drag.IsVertexDuplicated();
 }
 
 bool CPMPEditModelPage::SnapSelectionToMesh()

@@ -241,7 +241,7 @@ void CPMPEditModelPage::DrawEditingAids(const cZDWTransformation& view, const cD
                     glVertex3f(v.x, v.y, v.z);
                 glEnd();
             }
-            if (IsShowDupHandle() && hoveredEdge->IsBoundary() && !hoveredEdge->IsMirrored() && !m_Drag.dragging)
+            if (IsShowDupHandle() && hoveredEdge->IsBoundary() && !hoveredEdge->IsMirrored() && !m_Drag.IsDragging())
             {
                 const tVector3f handle = GetPolylineMidpoint(hoveredEdge->m_displayPolyline);
                 if (handle.x != FLT_MAX)
@@ -254,13 +254,12 @@ void CPMPEditModelPage::DrawEditingAids(const cZDWTransformation& view, const cD
             }
         }
     }
-    if (cSubDVertex* weld = m_Drag.weldVertex ? m_Drag.weldVertex->AsVertex() : nullptr;
-        weld && !(hoveredEdge && m_Drag.dragging))
+    if (cSubDVertex* weld = m_Drag.WeldVertex(); weld && !(hoveredEdge && m_Drag.IsDragging()))
     {
-        const tVertex<float>& p = m_Drag.weldVertexKind == 1 ? weld->m_point : weld->GetReferencePosition();
+        const tVertex<float>& p = m_Drag.IsWeldOnControlNet() ? weld->m_point : weld->GetReferencePosition();
         DrawScreenCircle(ScreenPoint(view, p), m_nHandleSize + 4, kCircleGrey, 3.0f, 0);
     }
-    if (m_Widget.IsActive() && (!m_Drag.dragging || m_Widget.IsDragging()))
+    if (m_Widget.IsActive() && (!m_Drag.IsDragging() || m_Widget.IsDragging()))
     {
         const cGLEnableState depth(GL_DEPTH_TEST, false);
         const cGLEnableState lighting(GL_LIGHTING, false);

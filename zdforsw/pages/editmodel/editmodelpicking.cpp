@@ -13,6 +13,7 @@
 #include "render/glstateguards.h"
 #include "render/pick/pickpixels.h"
 #include "render/pick/subdpickimages.h"
+#include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/image/cgdipimage.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
 #include "zdforsw/pages/selection/lockedpickimage.h"
@@ -169,7 +170,7 @@ void CPMPEditModelPage::RenderPickImage(bool withWidget)
     if (!view)
         return;
     ST_CSubDSurface* surface = GetSurface();
-    if (surface && (!m_bButtonHeld || m_Drag.dragging))
+    if (surface && (!m_bButtonHeld || m_Drag.IsDragging()))
     {
         // A view that cannot render yet (no viewport before its first paint) is tried again on
         // the next move.
@@ -181,7 +182,7 @@ void CPMPEditModelPage::RenderPickImage(bool withWidget)
         // A cage whose ids would run into the next range is left out rather than mis-picked.
         if (FitsPickRanges(*surface, controlNet))
         {
-            const bool skipSelected = m_Drag.dragging != 0;
+            const bool skipSelected = m_Drag.IsDragging();
             DrawSubDFacePickGL(*surface, kFacePickBase, skipSelected);
             DrawSubDEdgeVertexPickGL(*surface, controlNet, true, kVertexPickBase, kEdgePickBase, skipSelected,
                                      float(view->GetTransformation().PixelsToWorldLength(kPickCubePixels)));
@@ -279,7 +280,7 @@ void CPMPEditModelPage::ResolvePickedElement(long x, long y)
     }
     else if (id >= kVertexPickBase && id < kEdgePickBase)
     {
-        if (m_Drag.dragging || !HoversVertices(m_nSelectionType))
+        if (m_Drag.IsDragging() || !HoversVertices(m_nSelectionType))
             return;
         const std::int64_t i = indexInLayer(kVertexPickBase, surface->GetVertices().GetCount());
         hover(i < 0 ? nullptr : ElementAt(surface->GetVertices(), std::uint32_t(i)),
@@ -287,7 +288,7 @@ void CPMPEditModelPage::ResolvePickedElement(long x, long y)
     }
     else if (IsFaceId(m_nPickId))
     {
-        if (m_Drag.dragging || !HoversFaces(m_nSelectionType))
+        if (m_Drag.IsDragging() || !HoversFaces(m_nSelectionType))
             return;
         hover(FaceOfPickIndex(*surface, id - kFacePickBase), kSurfaceLayer);
     }
@@ -348,10 +349,27 @@ bool CPMPEditModelPage::SelectHoveredElement(bool shift, bool ctrl)
     return selected;
 }
 
+void CPMPEditModelPage::UpdateHover(long x, long y)
+{
+    RenderPickImage();
+    if (m_pAddin && m_pAddin->IsMouseEventHandled())
+        return;
+    bool changed = false;
+    if (ReadPickId(x, y))
+    {
+        ResolvePickedElement(x, y);
+        changed = true;
+    }
+    CDocView* view = FindActiveDocView();
+    if (view && view->HasOffscreenImage() && PickWidgetHandle(x, y, *view->GetImage()))
+        changed = true;
+    if (changed)
+        RefreshView(2);
+}
+
 void CPMPEditModelPage::ResetHoverState()
 {
-    m_Drag.weldVertex = nullptr;
-    m_Drag.weldVertexKind = -1;
+    m_Drag.ForgetWeldVertex();
     m_pHoverElement = nullptr;
     m_nHoverState = 0;
     m_nPickId = -1;

@@ -108,7 +108,7 @@ void CPMPEditModelPage::ShowWidget(bool resetHandle)
         points.normalSum.Normalize();
     // While a drag runs only the position follows, so that the handles do not turn under the
     // pointer.
-    if (!m_Drag.dragging)
+    if (!m_Drag.IsDragging())
     {
         switch (GetManipulatorType())
         {

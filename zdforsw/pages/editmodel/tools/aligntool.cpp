@@ -13,8 +13,8 @@ constexpr std::uint16_t kDashed = 0xF0F0;
 void cAlignTool::Press(long x, long y, long flags)
 {
     m_page.BeginPress(flags);
-    m_page.StartClick();
-    m_page.AlignSelection(x, y);
+    m_page.SelectionDrag().StartClick();
+    Align(x, y);
 }
 
 void cAlignTool::Move(long x, long y, long)

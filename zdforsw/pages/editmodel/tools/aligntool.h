@@ -1,7 +1,7 @@
 #pragma once
 // The align tool: a dashed guide line across the view through the pointer, at one screen height
 // ("Horizontally") or one screen x ("Vertically"); a press lines the selected points up on the
-// plane through it (CPMPEditModelPage::AlignSelection) and hands back to the select tool.
+// plane through it and hands back to the select tool.
 #include "appkernel/core/math/cplane.h"
 #include "platform/win32/messages.h"
 
@@ -19,6 +19,10 @@ public:
     void Draw(const cZDWTransformation& view, COLORREF front, float handleLength) const override;
     void Cancel() override {}
 
+    // The press at pixel (x, y): the selected points go onto the plane through the pressed point
+    // (or the hovered vertex) across the screen, with snapping onto the scan's section by that
+    // plane, as one undo step; the plane is replaced even when nothing is selected.
+    void Align(long x, long y);
     bool IsHorizontal() const { return m_bHorizontal; }
     void SetHorizontal(bool horizontal) { m_bHorizontal = horizontal; }
     // The plane of the last press, which the alignment sets.

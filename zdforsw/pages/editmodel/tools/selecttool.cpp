@@ -20,16 +20,8 @@ void cSelectTool::Press(long x, long y, long flags)
     m_page.BeginPress(flags);
     if (!selects)
         m_page.BeginWidgetDrag(x, y);
-    m_page.BeginRubberBand(x, y);
+    Drag().BeginRubberBand(x, y);
 }
-
-void cSelectTool::Move(long x, long y, long flags)
-{
-    if (m_page.IsSelectionButtonHeld())
-        m_page.DragWithButtonHeld(x, y, flags);
-}
-
-bool cSelectTool::Release(long flags) { return m_page.SelectByClickOrBox(flags); }
 
 void cSelectTool::DoubleClick(long, long, long)
 {
@@ -41,7 +33,7 @@ void cSelectTool::DoubleClick(long, long, long)
     {
         surface->SelectEdgeLoop(edge, std::uint32_t(m_page.GetHoverState()), 0, true);
         m_page.ShowWidget(true);
-        m_page.KeepPressSelection();
+        Drag().KeepPressSelection();
         m_page.RefreshView(0);
     }
     else if (cSubDFace* face = hovered->AsFace())

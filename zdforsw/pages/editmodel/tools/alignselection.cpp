@@ -1,4 +1,4 @@
-// The align tool of the Edit Model page: a press lines the selected cage points up on the plane
+// The align tool's alignment: a press lines the selected cage points up on the plane
 // through the pressed point (or the hovered vertex) across the screen, at one screen height
 // ("Horizontally") or one screen x ("Vertically"). With snapping the points also stay on the scan:
 // they go to the nearest point of the scan's section by that plane, and their neighbours are held
@@ -17,6 +17,7 @@
 #include "polylines/geometryutilities.h"
 #include "scene/cmeshobject.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/tools/aligntool.h"
 
 namespace
 {
@@ -103,31 +104,33 @@ void CutSections(stAlignSections& sections, const std::vector<stSceneObjectLocat
 
 } // namespace
 
-void CPMPEditModelPage::AlignSelection(long x, long y)
+void cAlignTool::Align(long x, long y)
 {
-    ST_CSubDSurface* surface = GetSurface();
+    ST_CSubDSurface* surface = m_page.GetSurface();
     if (!surface)
         return;
     // The screen's axes: the view matrix inverted and turned about its own x, so that its y is
     // the screen's vertical.
     tMatrix34d screen;
-    m_ViewTransformation.GetMatrix(screen);
+    const cZDWTransformation& view = m_page.GetViewTransformation();
+    view.GetMatrix(screen);
     screen.Invert();
     screen.RotateAroundAxisX(std::numbers::pi);
-    tVector3d normal = m_AlignTool.IsHorizontal() ? screen.GetAxisY() : screen.GetAxisX();
+    tVector3d normal = m_bHorizontal ? screen.GetAxisY() : screen.GetAxisX();
     tVector3d point;
-    cSubDVertex* hovered = m_pHoverElement ? m_pHoverElement->AsVertex() : nullptr;
+    ST_ISubDElement* hoveredElement = m_page.GetHoverElement();
+    cSubDVertex* hovered = hoveredElement ? hoveredElement->AsVertex() : nullptr;
     if (hovered)
-        point = tVector3d(m_nHoverState == 1 ? hovered->m_point.GetPosition()
-                                             : hovered->GetReferencePosition().GetPosition());
+        point = tVector3d(m_page.GetHoverState() == 1 ? hovered->m_point.GetPosition()
+                                                      : hovered->GetReferencePosition().GetPosition());
     else
-        m_ViewTransformation.ScreenToWorld(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), point);
-    cPlane& plane = m_AlignTool.Plane();
+        view.ScreenToWorld(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), point);
+    cPlane& plane = m_Plane;
     plane.Set(point, normal, GetLeastAlignedAxisVector(normal), 1.0, 1.0);
 
     MarkPointsToAlign(*surface);
     const bool symmetric = surface->HasSymmetryPlane();
-    const bool useSections = IsSnapping() && !m_ReferenceMeshes.empty();
+    const bool useSections = m_page.IsSnapping() && !m_page.GetReferenceMeshes().empty();
     std::vector<std::vector<stFitTarget>> targets(1);
     std::unique_ptr<stAlignSections> sections;
     for (cSubDVertex& vertex : surface->GetVertices())
@@ -137,11 +140,11 @@ void CPMPEditModelPage::AlignSelection(long x, long y)
             continue;
         if (targets[0].empty())
         {
-            SaveUndoState();
+            m_page.SaveUndoState();
             if (useSections)
             {
                 sections = std::make_unique<stAlignSections>();
-                CutSections(*sections, m_ReferenceMeshes, m_bIgnoreTransparent >= 1, plane);
+                CutSections(*sections, m_page.GetReferenceMeshes(), m_page.IsIgnoringTransparent(), plane);
             }
         }
         const tVector3f limit = vertex.GetReferencePosition().GetPosition();
@@ -155,7 +158,7 @@ void CPMPEditModelPage::AlignSelection(long x, long y)
     if (targets[0].empty())
         return;
     // The neighbours of the aligned points stay where they lie on the scan.
-    if (cMeshSearchTree* tree = useSections ? GetReadySearchTree() : nullptr)
+    if (cMeshSearchTree* tree = useSections ? m_page.GetReadySearchTree() : nullptr)
         for (cSubDVertex& vertex : surface->GetVertices())
         {
             if (!vertex.HasMark(kMarkAlign))
@@ -175,15 +178,16 @@ void CPMPEditModelPage::AlignSelection(long x, long y)
                                 targets[0].push_back(stFitTarget{corner, tVector3f(closest)});
                         }
         }
-    const double farthest = surface->FitToTargetPoints(
-        targets, std::max<std::int32_t>(2, static_cast<std::int32_t>(ProcessorCount)), kRefitTolerance);
+    const double farthest =
+        surface->FitToTargetPoints(targets, std::max<std::int32_t>(2, static_cast<std::int32_t>(ProcessorCount)),
+                                   CPMPEditModelPage::kRefitTolerance);
     if (symmetric)
         surface->RebuildMirroredHalf();
     const bool nowSymmetric = surface->HasSymmetryPlane();
-    RebuildSurface(surface, nowSymmetric, nowSymmetric);
-    ClearSelection();
-    UpdateSelectionFlags();
-    RefreshView(0);
-    ChooseTool(eEditModelTool::Select);
-    TellIfRefitStoppedShort(farthest);
+    m_page.RebuildSurface(surface, nowSymmetric, nowSymmetric);
+    m_page.ClearSelection();
+    m_page.UpdateSelectionFlags();
+    m_page.RefreshView(0);
+    m_page.ChooseTool(eEditModelTool::Select);
+    m_page.TellIfRefitStoppedShort(farthest);
 }

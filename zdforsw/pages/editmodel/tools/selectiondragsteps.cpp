@@ -1,13 +1,16 @@
-// The drag steps of the Edit Model page: the selected control points move by the pointer's
-// displacement (or slide along their slide directions), or the widget turns or scales them, and
-// the mirror half follows. Where points of the limit surface are pinned (a single surface point
-// dragged, neighbours held, fixed vertices) the cage is then corrected so that the limit surface
-// passes through them again. Also the edge-sliding directions and the weld candidates of a drag.
+// The drag steps: the selected control points move by the pointer's displacement (or slide along
+// their slide directions), or the manipulator turns or scales them, and the mirror half follows.
+// Where points of the limit surface are pinned (a single surface point dragged, neighbours held,
+// fixed vertices) the cage is then corrected so that the limit surface passes through them again.
+// Also the edge-sliding directions and the weld candidates of a drag.
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 
+#include "subd/cagefit/stfittarget.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/tools/selectiondrag.h"
 
 namespace
 {
@@ -61,19 +64,19 @@ tVector3f ControlPosition(const cSubDVertex& vertex) { return tVector3f(vertex.m
 
 } // namespace
 
-POINT CPMPEditModelPage::ToScreen(const tVector3f& p) const
+POINT cSelectionDrag::ToScreen(const tVector3f& p) const
 {
     std::int32_t x = 0, y = 0;
-    m_ViewTransformation.WorldToScreen(tVector3d(p), x, y);
+    m_page.GetViewTransformation().WorldToScreen(tVector3d(p), x, y);
     return {LONG(x), LONG(y)};
 }
 
-bool CPMPEditModelPage::WithinWeldReach(POINT a, POINT b)
+bool cSelectionDrag::WithinWeldReach(POINT a, POINT b)
 {
     return std::abs(a.x - b.x) <= kWeldReachPixels && std::abs(a.y - b.y) <= kWeldReachPixels;
 }
 
-void CPMPEditModelPage::PlaceMovedVertex(ST_CSubDSurface& surface, cSubDVertex& vertex, const tVector3f& position)
+void cSelectionDrag::PlaceMovedVertex(ST_CSubDSurface& surface, cSubDVertex& vertex, const tVector3f& position)
 {
     vertex.m_point.SetPosition(position);
     vertex.ClearLimitCache();
@@ -87,7 +90,7 @@ void CPMPEditModelPage::PlaceMovedVertex(ST_CSubDSurface& surface, cSubDVertex& 
     }
 }
 
-bool CPMPEditModelPage::KeepOnSymmetryPlane(const ST_CSubDSurface& surface, cSubDVertex& vertex)
+bool cSelectionDrag::KeepOnSymmetryPlane(const ST_CSubDSurface& surface, cSubDVertex& vertex)
 {
     const tVector3f p = ControlPosition(vertex);
     const float coordinates[3] = {p.x, p.y, p.z};
@@ -99,11 +102,11 @@ bool CPMPEditModelPage::KeepOnSymmetryPlane(const ST_CSubDSurface& surface, cSub
     return true;
 }
 
-void CPMPEditModelPage::FitPinnedPoints(ST_CSubDSurface& surface, std::vector<stFitTarget>& pinned)
+void cSelectionDrag::FitPinnedPoints(ST_CSubDSurface& surface, std::vector<stFitTarget>& pinned)
 {
     if (pinned.empty())
     {
-        RebuildSurface(&surface, false, false);
+        m_page.RebuildSurface(&surface, false, false);
         return;
     }
     // The points still marked moving are held where the move put them; only their limit points
@@ -133,23 +136,23 @@ void CPMPEditModelPage::FitPinnedPoints(ST_CSubDSurface& surface, std::vector<st
         for (const stFitTarget& pin : pinned)
             pin.vertex->UpdateLimitPoint();
     }
-    RebuildSurface(&surface, false, false);
+    m_page.RebuildSurface(&surface, false, false);
 }
 
-void CPMPEditModelPage::MoveSelection(const tVector3f& displacement, long x, long y)
+void cSelectionDrag::MoveSelection(const tVector3f& displacement, long x, long y, bool neighboursFree)
 {
-    ST_CSubDSurface* surface = GetSurface();
+    ST_CSubDSurface* surface = m_page.GetSurface();
     if (!surface)
         return;
-    const bool net = m_bShowControlNet >= 1;
-    const bool holdNeighbours = IsFixNeighbours() && !net;
+    const bool net = m_page.IsControlNetShown();
+    const bool holdNeighbours = !neighboursFree && m_page.IsFixNeighbours() && !net;
     std::uint32_t selectedVertices = 0;
     for (const cSubDVertex& vertex : surface->GetVertices())
         if (vertex.HasState(kBothLayers))
             ++selectedVertices;
     bool single = selectedVertices == 1;
 
-    m_Drag.draggedEdge = nullptr;
+    m_pDraggedEdge = nullptr;
     std::uint32_t selectedEdges = 0;
     MarkMovingVertices(*surface);
     for (cSubDVertex& vertex : surface->GetVertices())
@@ -158,11 +161,11 @@ void CPMPEditModelPage::MoveSelection(const tVector3f& displacement, long x, lon
         if (edge.HasState(kBothLayers))
         {
             single = false;
-            m_Drag.draggedEdge = &edge;
+            m_pDraggedEdge = &edge;
             ++selectedEdges;
         }
     if (selectedEdges != 1)
-        m_Drag.draggedEdge = nullptr;
+        m_pDraggedEdge = nullptr;
     for (const cSubDFace& face : surface->GetFaces())
         if (face.HasState(kSurfaceLayer))
             single = false;
@@ -194,7 +197,7 @@ void CPMPEditModelPage::MoveSelection(const tVector3f& displacement, long x, lon
             nearestDistance = dx * dx + dy * dy;
             nearest = &v;
         }
-        if (holdNeighbours || m_Drag.vertexDuplicated)
+        if (holdNeighbours || m_bVertexDuplicated)
             for (cSubDEdge* edge : v.GetEdges())
                 for (cSubDFace* face : edge->m_face)
                     if (face)
@@ -225,7 +228,7 @@ void CPMPEditModelPage::MoveSelection(const tVector3f& displacement, long x, lon
         movedStep = step;
     }
     // A single surface point is pinned where the pointer takes it.
-    if (!extrusion && single && !m_Drag.vertexDuplicated && !net && moved)
+    if (!extrusion && single && !m_bVertexDuplicated && !net && moved)
     {
         Pin(pinned, *moved, LimitPosition(*moved) + movedStep);
         moved->ClearMark(kMoving);
@@ -234,9 +237,9 @@ void CPMPEditModelPage::MoveSelection(const tVector3f& displacement, long x, lon
         FitPinnedPoints(*surface, pinned);
 }
 
-void CPMPEditModelPage::TransformSelection(const tMatrix34d& frame, const tMatrix34d& local, long, long)
+void cSelectionDrag::TransformSelection(const tMatrix34d& frame, const tMatrix34d& local)
 {
-    ST_CSubDSurface* surface = GetSurface();
+    ST_CSubDSurface* surface = m_page.GetSurface();
     if (!surface)
         return;
     MarkMovingVertices(*surface);
@@ -259,9 +262,9 @@ void CPMPEditModelPage::TransformSelection(const tMatrix34d& frame, const tMatri
         FitPinnedPoints(*surface, pinned);
 }
 
-void CPMPEditModelPage::PrepareSlideDirections()
+void cSelectionDrag::PrepareSlideDirections()
 {
-    ST_CSubDSurface* surface = GetSurface();
+    ST_CSubDSurface* surface = m_page.GetSurface();
     if (!surface)
         return;
     for (const cSubDVertex& vertex : surface->GetVertices())
@@ -299,10 +302,10 @@ void CPMPEditModelPage::PrepareSlideDirections()
     }
 }
 
-void CPMPEditModelPage::CollectSnapCandidates()
+void cSelectionDrag::CollectSnapCandidates()
 {
-    m_Drag.weldCandidates.clear();
-    ST_CSubDSurface* surface = GetSurface();
+    m_WeldCandidates.clear();
+    ST_CSubDSurface* surface = m_page.GetSurface();
     if (!surface)
         return;
     for (cSubDVertex& vertex : surface->GetVertices())
@@ -323,20 +326,20 @@ void CPMPEditModelPage::CollectSnapCandidates()
                     end->SetMark(kNearMoving);
     for (cSubDVertex& vertex : surface->GetVertices())
         if (!vertex.HasMark(kNearMoving) && vertex.IsBoundaryVertex() && vertex.IsVisible())
-            m_Drag.weldCandidates.push_back(&vertex);
+            m_WeldCandidates.push_back(&vertex);
 }
 
-void CPMPEditModelPage::FindSnapVertex()
+void cSelectionDrag::FindSnapVertex()
 {
-    m_Drag.weldVertex = nullptr;
-    ST_CSubDSurface* surface = GetSurface();
-    if (m_Drag.weldCandidates.empty() || !surface)
+    m_pWeldVertex = nullptr;
+    ST_CSubDSurface* surface = m_page.GetSurface();
+    if (m_WeldCandidates.empty() || !surface)
         return;
     std::vector<POINT> dragged;
     const auto add = [&](const cSubDVertex& v, std::uint32_t state) {
         const bool control = (state & kControlLayer) != 0;
         dragged.push_back(ToScreen(control ? ControlPosition(v) : LimitPosition(v)));
-        m_Drag.weldVertexKind = control ? 1 : 2;
+        m_nWeldVertexKind = control ? 1 : 2;
     };
     for (const cSubDVertex& vertex : surface->GetVertices())
         if (vertex.HasState(kBothLayers))
@@ -346,13 +349,13 @@ void CPMPEditModelPage::FindSnapVertex()
             for (const cSubDVertex* end : edge.m_vertex)
                 if (end)
                     add(*end, edge.m_state);
-    for (cSubDVertex* candidate : m_Drag.weldCandidates)
+    for (cSubDVertex* candidate : m_WeldCandidates)
     {
-        const POINT c = ToScreen(m_Drag.weldVertexKind == 1 ? ControlPosition(*candidate) : LimitPosition(*candidate));
+        const POINT c = ToScreen(m_nWeldVertexKind == 1 ? ControlPosition(*candidate) : LimitPosition(*candidate));
         for (const POINT p : dragged)
             if (WithinWeldReach(p, c))
             {
-                m_Drag.weldVertex = candidate;
+                m_pWeldVertex = candidate;
                 return;
             }
     }

@@ -1,8 +1,9 @@
-// Duplicating the Edit Model page's selection at the start of a drag: a row of faces along the
-// selected boundary edges, an extrusion of the selected faces, or a corner face at a single
-// selected boundary vertex. The new elements take over the selection, so that the rest of the drag
-// pulls them away from the old ones; a new boundary row slides out along its vertices' directions.
+// Duplicating the selection at the start of a drag: a row of faces along the selected boundary
+// edges, an extrusion of the selected faces, or a corner face at a single selected boundary
+// vertex. The new elements take over the selection, so that the rest of the drag pulls them away
+// from the old ones; a new boundary row slides out along its vertices' directions.
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
+#include "zdforsw/pages/editmodel/tools/selectiondrag.h"
 
 namespace
 {
@@ -23,11 +24,11 @@ tVector3d FaceCentre(const cSubDFace& face)
 
 } // namespace
 
-bool CPMPEditModelPage::DuplicateSelection(const tVector3f& displacement, POINT, bool, bool, bool shift)
+void cSelectionDrag::DuplicateSelection(const tVector3f& displacement, bool shift)
 {
-    ST_CSubDSurface* surface = GetSurface();
+    ST_CSubDSurface* surface = m_page.GetSurface();
     if (!surface)
-        return true;
+        return;
     std::vector<cSubDEdge*> edges;
     for (cSubDEdge& edge : surface->GetEdges())
         if (edge.HasState(kBothLayers))
@@ -62,7 +63,7 @@ bool CPMPEditModelPage::DuplicateSelection(const tVector3f& displacement, POINT,
                 if (cSubDEdge* twinEdge = twin->AsEdge())
                     twinEdge->SetState(bits);
         }
-        return true;
+        return;
     }
 
     std::vector<cSubDFace*> faces;
@@ -81,7 +82,7 @@ bool CPMPEditModelPage::DuplicateSelection(const tVector3f& displacement, POINT,
                 face->SetState(bits);
     extruded = extruded && !topFaces.empty();
     if (extruded)
-        return true;
+        return;
 
     cSubDVertex* source = nullptr;
     for (cSubDVertex& vertex : surface->GetVertices())
@@ -89,18 +90,17 @@ bool CPMPEditModelPage::DuplicateSelection(const tVector3f& displacement, POINT,
         {
             bits |= LayersOf(vertex);
             if (source && source != &vertex)
-                return true;
+                return;
             source = &vertex;
         }
     if (!source)
-        return true;
+        return;
     if (cSubDVertex* created = surface->AddCornerFace(source))
     {
         created->SetState(bits);
-        if (m_bShowControlNet < 1)
+        if (!m_page.IsControlNetShown())
             created->m_point.SetPosition(source->GetReferencePosition().GetPosition());
         source->ClearState(kBothLayers);
     }
-    m_Drag.vertexDuplicated = 1;
-    return true;
+    m_bVertexDuplicated = true;
 }

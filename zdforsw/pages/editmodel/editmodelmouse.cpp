@@ -1,6 +1,6 @@
-// The left-button press and double-click of the Edit Model page: the press hands over to the
-// chosen tool, which captures the mouse through the page and starts what it does, as does a
-// double-click.
+// The mouse in the view of the Edit Model page: the press, the moves, the release and the
+// double-click go to the chosen tool; the press captures the mouse to the view through the page,
+// and the release lets it go before anything else.
 #include "platform/host/views/imodelview.h"
 #include "platform/win32/capture.h"
 #include "zdforsw/pages/editmodel/cpmpeditmodelpage.h"
@@ -28,7 +28,7 @@ HWND ActiveViewWindow(IModelDoc2* model)
 
 void CPMPEditModelPage::OnLButtonDown(long x, long y, long flags)
 {
-    m_Drag.previousPixel = {LONG(x), LONG(y)};
+    m_Drag.Press(x, y);
     m_pTool->Press(x, y, flags);
 }
 
@@ -47,17 +47,26 @@ void CPMPEditModelPage::BeginWidgetDrag(long x, long y)
         m_Widget.BeginDrag(std::int32_t(x), std::int32_t(y), view->GetTransformation());
 }
 
-void CPMPEditModelPage::BeginRubberBand(long x, long y)
-{
-    if (!m_pHoverElement && !m_Widget.IsDragging())
-        m_StartPoint = m_CurrentPoint = POINT{LONG(x), LONG(y)};
-    else
-        m_StartPoint = m_CurrentPoint = POINT{-1, -1};
-    StartClick();
-}
-
 void CPMPEditModelPage::OnMouseEvent1(long x, long y, long flags)
 {
-    m_Drag.doubleClicked = 1;
+    m_Drag.MarkDoubleClick();
     m_pTool->DoubleClick(x, y, flags);
+}
+
+void CPMPEditModelPage::OnMouseMove(long x, long y, long flags)
+{
+    m_pTool->Move(x, y, flags);
+    if (!m_bButtonHeld)
+        UpdateHover(x, y);
+}
+
+void CPMPEditModelPage::OnLButtonUp(long, long, long flags)
+{
+    m_bButtonHeld = false;
+    // The press's capture goes whatever follows, so that the host never keeps its mouse input
+    // bound to the view.
+    if (m_hCaptureWnd)
+        ReleaseCapture();
+    m_hCaptureWnd = nullptr;
+    m_Drag.Release(flags, *m_pTool);
 }
