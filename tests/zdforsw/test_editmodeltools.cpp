@@ -288,4 +288,25 @@ TEST_P(EditModelToolTest, LeftHalfWayTheCageIsAsItWasAndNoPicksStay)
 INSTANTIATE_TEST_SUITE_P(EveryTool, EditModelToolTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<stToolCase>& info) { return std::to_string(info.index); });
 
+// Snapping on: the release that ends a drag lets a single dragged element go.
+class EditModelSnappingToolTest : public EditModelToolTest
+{
+public:
+    void SetPreferences() override { theApp.GetSettings()->SetInt(L"Preferences\\Freeform", L"Snap Mode", 1); }
+};
+
+// A drag is over at its release: another tool's click after it is a click of its own, and so does
+// not let the selection go as the end of a drag would.
+TEST_F(EditModelSnappingToolTest, AnotherToolsClickAfterADragIsNoDragsEnd)
+{
+    Page()->OnButtonPress(CPMPEditModelPage::kSelectManipulate);
+    Page()->GetWidget().SetShown(false);
+    const POINT p = LimitPixel(1, 1);
+    Drag(p, {p.x + 20, p.y});
+    Grid(2, 2)->SetState(ST_ISubDElement::StateSelected);
+    Page()->OnButtonPress(CPMPEditModelPage::kBrushSmooth);
+    Click(At(3.3f, 0.5f));
+    EXPECT_TRUE(Grid(2, 2)->HasState(ST_ISubDElement::StateSelected));
+}
+
 } // namespace

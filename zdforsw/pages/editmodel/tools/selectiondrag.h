@@ -32,7 +32,12 @@ public:
     void Reset();
 
     // ---- The press ----
-    void Press(long x, long y) { m_PreviousPixel = POINT{LONG(x), LONG(y)}; }
+    // Every tool's press starts a new click, so that no release after it is taken for a drag's end.
+    void Press(long x, long y)
+    {
+        m_PreviousPixel = POINT{LONG(x), LONG(y)};
+        StartClick();
+    }
     // A new click: no move beyond it yet.
     void StartClick() { m_bMovedBeyondClick = false; }
     // The press selected already: its release adds nothing.
