@@ -35,6 +35,16 @@ double RmsToTargets(const std::vector<std::vector<stFitTarget>>& targets)
     return std::sqrt(sum / double(n));
 }
 
+// A grid of 4 x 4 quads 0.02 units wide, its limit surface built.
+std::vector<cSubDVertex*> BuildSmallGrid(cTestSubDSurface& s)
+{
+    std::vector<cSubDVertex*> v = BuildGrid(s, 4, 4);
+    for (cSubDVertex* p : v)
+        p->m_point.SetPosition(p->m_point.GetPosition() * 0.02f);
+    s.Update(1, false, false, false);
+    return v;
+}
+
 TEST(CageFit, RefinedCubeFittedToASphereComesFiveTimesCloser)
 {
     cTestSubDSurface s;
@@ -66,10 +76,7 @@ TEST(CageFit, VertexMovedTenMillimetresReachesItsTargetWithinTheTolerance)
     for (const stCase& c : cases)
     {
         cTestSubDSurface s;
-        std::vector<cSubDVertex*> v = BuildGrid(s, 4, 4);
-        for (cSubDVertex* p : v)
-            p->m_point.SetPosition(p->m_point.GetPosition() * 0.02f);
-        s.Update(1, false, false, false);
+        const std::vector<cSubDVertex*> v = BuildSmallGrid(s);
         std::vector<stFitTarget> group;
         for (int i : c.moved)
             group.push_back({v[i], v[i]->m_limitPoint.GetPosition() + tVector3f(0.0f, 0.0f, 0.01f), 0});
@@ -158,10 +165,7 @@ TEST(CageFit, ScanFitReachesFarTargetsAndFollowsNoiseInPart)
     for (const stCase& c : cases)
     {
         cTestSubDSurface s;
-        std::vector<cSubDVertex*> v = BuildGrid(s, 4, 4);
-        for (cSubDVertex* p : v)
-            p->m_point.SetPosition(p->m_point.GetPosition() * 0.02f);
-        s.Update(1, false, false, false);
+        const std::vector<cSubDVertex*> v = BuildSmallGrid(s);
         std::vector<stFitTarget> group;
         for (int j = 0; j <= 4; ++j)
             for (int i = 0; i <= 4; ++i)
