@@ -9,6 +9,7 @@
 
 #include "appkernel/core/mesh/cmesh.h"
 #include "fitting/scannoise.h"
+#include "tests/support/meshbuilders.h"
 
 namespace
 {
@@ -26,13 +27,7 @@ void Grid(cMesh& mesh, double noise, const std::function<double(double, double)>
             const double x = 0.5 * i, y = 0.5 * j, z = height(x, y) + (noise > 0 ? along(random) : 0.0);
             mesh.AddVertex(float(x * 0.001), float(y * 0.001), float(z * 0.001), false, 0.0f);
         }
-    for (unsigned j = 0; j < cells; ++j)
-        for (unsigned i = 0; i < cells; ++i)
-        {
-            const unsigned a = j * (cells + 1) + i, b = a + 1, c = a + cells + 2, d = a + cells + 1;
-            mesh.AddTriangle(a, b, c);
-            mesh.AddTriangle(a, c, d);
-        }
+    meshtest::AddGridTriangles(mesh, 0, cells, cells);
     mesh.FinishMesh(true);
     if (select)
         for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)

@@ -12,6 +12,7 @@
 #include "appkernel/core/mesh/cmesh.h"
 #include "pagegeometry/primitives/primitivefitting.h"
 #include "scene/cmeshobject.h"
+#include "tests/support/meshbuilders.h"
 
 namespace
 {
@@ -30,13 +31,7 @@ void BuildSelectedPatch(cMesh& mesh, unsigned n, const std::function<tVector3d(d
             const tVector3d p = surface(double(i) / n, double(j) / n);
             mesh.AddVertex(p.x, p.y, p.z, false, 0.0f);
         }
-    for (unsigned j = 0; j < n; ++j)
-        for (unsigned i = 0; i < n; ++i)
-        {
-            const unsigned a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
-            mesh.AddTriangle(a, b, c);
-            mesh.AddTriangle(a, c, d);
-        }
+    meshtest::AddGridTriangles(mesh, 0, n, n);
     mesh.FinishMesh(true);
     for (unsigned i = 0; i < mesh.GetTriangleCount(); ++i)
         mesh.GetTriangle(i)->Select();
@@ -123,13 +118,7 @@ TEST(PrimitiveFitting, StrayWallTrianglesDoNotTurnTheConeOfACountersink)
                 const tVector3d p = surface(double(i) / n, double(j) / n);
                 mesh.AddVertex(p.x, p.y, p.z, false, 0.0f);
             }
-        for (unsigned j = 0; j < n; ++j)
-            for (unsigned i = 0; i < n; ++i)
-            {
-                const unsigned a = base + j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
-                mesh.AddTriangle(a, b, c);
-                mesh.AddTriangle(a, c, d);
-            }
+        meshtest::AddGridTriangles(mesh, base, n, n);
     };
     addPatch(24, [&](double s, double t) {
         const double along = 0.003 + 0.002 * t, r = along * std::tan(halfAngle), a = 2 * kPi * 0.95 * s;
