@@ -32,6 +32,9 @@ constexpr const char* kLandedBefore[] = {"LLL.", "LLLL", ".LL.", "LL..", ".L..",
                                          "....", "....", ".L..", ".LL.", "....", "L...", ".L..", "...."};
 constexpr double kClosenessCap = 1.0;
 constexpr double kAsCloseAsTheTruth = 1.02;
+// The fits run without their time bound, which a loaded machine would reach first: the table
+// judges where the passes end, not how fast they get there.
+constexpr double kNoTimeBound = 1e9;
 
 double Closeness(const cPointEvaluator& evaluator, const cPointCloud& scan, const tMatrix34d& correction)
 {
@@ -70,7 +73,8 @@ stAnswer AlignAsThePage(const cMesh& reference, const cPointCloud& scan, double 
     cProcProgressNull progress;
     stAnswer answer;
     tMatrix34d result;
-    const stCentredFitReport report = FitCentred(metres, points, float(searchDistance / 1000), progress, result);
+    const stCentredFitReport report =
+        FitCentred(metres, points, float(searchDistance / 1000), progress, result, kNoTimeBound);
     answer.outcome = report.outcome;
     answer.rise = report.fixedness.rise;
     answer.weakest = report.fixedness.weakest;
@@ -86,7 +90,8 @@ stAnswer AlignAsTheCommandLine(const cMesh& reference, const cPointCloud& scan, 
     cPointCloud points(scan);
     cProcProgressNull progress;
     stAnswer answer;
-    const stCentredFitReport report = FitCentred(copy, points, float(searchDistance), progress, answer.correction);
+    const stCentredFitReport report =
+        FitCentred(copy, points, float(searchDistance), progress, answer.correction, kNoTimeBound);
     answer.outcome = report.outcome;
     answer.rise = report.fixedness.rise;
     answer.weakest = report.fixedness.weakest;
