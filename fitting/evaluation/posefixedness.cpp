@@ -25,7 +25,7 @@ constexpr double kProbeOfSpread = 0.02;
 // they hardly do).
 constexpr double kStalledRise = -0.001;
 constexpr double kFreeShare = 1e-3;
-constexpr double kLeastRise = 0.003;
+constexpr double kLeastRise = 0.006;
 
 struct stNearPoint
 {

@@ -1,7 +1,7 @@
 // Posed scans of three shapes aligned as the interactive page does (about the points' centre, in
 // metres, at 1 and 5 mm) and as the command line does (millimetres, 5 and 1 mm), judged against
 // the known pose: every case that landed before the passes and the closeness over the whole sample
-// still lands. The table it prints (landed, left in place and said, stopped short and said, part
+// still lands, and none ends part of the way, or worse, without a word. The table it prints (landed, left in place and said, stopped short and said, part
 // way or worse without a word) is the one to read after a change.
 #include <gtest/gtest.h>
 
@@ -187,7 +187,11 @@ TEST(PosedScanAlignment, WhatLandedBeforeStillLandsAndTheTableIsPrinted)
     const std::vector<stScanCase> cases = SweepCases();
     ASSERT_EQ(cases.size(), std::size(kLandedBefore));
     for (const stPath& path : RunTable(cases, kLandedBefore))
+    {
         EXPECT_EQ(path.lostSinceBefore, 0u) << path.name;
+        EXPECT_EQ(path.partWaySilent, 0u) << path.name;
+        EXPECT_EQ(path.worseSilent, 0u) << path.name;
+    }
 }
 
 // A plate, a shallow patch and a cylinder: where their points leave the pose nearly free, the fit
