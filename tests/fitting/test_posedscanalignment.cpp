@@ -1,7 +1,8 @@
-// Posed scans of three shapes aligned as the interactive page does (about the points' centre, in
-// metres, at 1 and 5 mm) and as the command line does (millimetres, 5 and 1 mm), judged against
-// the known pose: every case that landed before the passes and the closeness over the whole sample
-// still lands, and none ends part of the way, or worse, without a word. The table it prints (landed, left in place and said, stopped short and said, part
+// Posed scans aligned as the interactive page does (about the points' centre, in metres, at 1 and
+// 5 mm) and as the command line does (millimetres, 5 and 1 mm), judged against the known pose:
+// every case of the three shapes that landed before the passes and the closeness over the whole
+// sample still lands, and no case ends part of the way, or worse, without a word. The table it
+// prints (landed, left in place and said, stopped short and said, pose not fixed and said, part
 // way or worse without a word) is the one to read after a change.
 #include <gtest/gtest.h>
 
