@@ -41,6 +41,11 @@ double LargestMotion(const tMatrix34d& motion, const tAlignedBBox<float>& box)
     return largest;
 }
 
+double TakePartDistance(double searchDistance, double median)
+{
+    return std::min(searchDistance, std::max(kLeastTakePartShare * searchDistance, kTakePartMedians * median));
+}
+
 } // namespace
 
 stCentredFitReport FitCentred(cMesh& reference, cPointCloud& points, float searchDistance, IProcProgress& progress,
@@ -74,8 +79,7 @@ stCentredFitReport FitCentred(cMesh& reference, cPointCloud& points, float searc
             break;
         cBestFitToCAD fit(nullptr, {&tree.GetTree()}, {&points});
         if (pass > 0)
-            fit.SetTakePartDistance(
-                static_cast<float>(std::max(kLeastTakePartShare * searchDistance, kTakePartMedians * median)));
+            fit.SetTakePartDistance(static_cast<float>(TakePartDistance(searchDistance, median)));
         tMatrix34d step;
         const bool closer =
             fit.Run(step, cBestFitToCAD::DefaultMaxPoints, searchDistance, cBestFitToCAD::DefaultCellSize,
@@ -122,6 +126,8 @@ stCentredFitReport FitCentred(cMesh& reference, cPointCloud& points, float searc
             break;
         }
     }
+    // The points near the reference after the passes: those the last one would take.
+    const double nearDistance = TakePartDistance(searchDistance, median);
     if (report.passes == 0)
     {
         report.outcome =
@@ -131,6 +137,14 @@ stCentredFitReport FitCentred(cMesh& reference, cPointCloud& points, float searc
     report.outOfTime = !settled;
     report.outcome =
         settled && report.withinAfter >= kLandedWithin ? eBestFitOutcome::Aligned : eBestFitOutcome::StoppedShort;
+    if (report.outcome == eBestFitOutcome::Aligned)
+    {
+        report.fixedness = MeasurePoseFixedness(tree, points, nearDistance);
+        if (report.fixedness.turn)
+            report.fixedness.through = report.fixedness.through + centre;
+        if (!report.fixedness.fixed)
+            report.outcome = eBestFitOutcome::NotFixed;
+    }
     result = fromCentre * centred * toCentre;
     return report;
 }

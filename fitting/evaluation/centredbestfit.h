@@ -10,6 +10,7 @@
 // caller's working copies); the result applies to them as they were given.
 #include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/mesh/cmesh.h"
+#include "fitting/evaluation/posefixedness.h"
 
 class IProcProgress;
 
@@ -23,6 +24,10 @@ enum class eBestFitOutcome
     StoppedShort,
     // Nothing brought the scan closer: it stays where it was.
     NotImproved,
+    // The passes settled, but the points hardly fix the pose along some direction (a plate's
+    // points slide along it, a round part's turn about its axis): the scan came closer, and may
+    // lie part of the way along that direction.
+    NotFixed,
     // The scan already lies as close as the fit can bring it: nothing moved.
     AlreadyAligned,
     // No point lies within the search distance, or there is no reference.
@@ -41,10 +46,16 @@ struct stCentredFitReport
     // For StoppedShort: the time bound ended the passes while they still brought the scan closer
     // (else they settled with much of the sample beyond the search distance).
     bool outOfTime = false;
+    // For NotFixed, the direction least fixed, in the points' frame as given.
+    stPoseFixedness fixedness;
     // The points that took part in the last pass taken.
     unsigned pointsUsed = 0;
     // Whether the result moves the points at all.
-    bool Moves() const { return outcome == eBestFitOutcome::Aligned || outcome == eBestFitOutcome::StoppedShort; }
+    bool Moves() const
+    {
+        return outcome == eBestFitOutcome::Aligned || outcome == eBestFitOutcome::StoppedShort ||
+               outcome == eBestFitOutcome::NotFixed;
+    }
 };
 
 // How long the passes after the first may take by default (seconds).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -23,11 +24,29 @@ enum class eShape
     Bunny,   // the scanned bunny at 20 times its size, about 52 mm across, closed
     Patch,   // a 60 mm square freeform patch with a 20 mm bump, open all round
     Bracket, // an angle of a 60 x 40 mm base and a 60 x 25 mm upright, with holes
+    // Shapes whose surfaces leave a direction of the pose nearly free at partial cover:
+    Plate,    // a flat 60 x 40 mm plate with one 10 mm hole off its middle
+    Shallow,  // the freeform patch with a bump of 3 mm only
+    Cylinder, // a closed cylinder, 24 mm across and 50 mm long
 };
 
 inline const char* ShapeName(eShape shape)
 {
-    return shape == eShape::Bunny ? "bunny" : shape == eShape::Patch ? "patch" : "bracket";
+    switch (shape)
+    {
+    case eShape::Bunny:
+        return "bunny";
+    case eShape::Patch:
+        return "patch";
+    case eShape::Bracket:
+        return "bracket";
+    case eShape::Plate:
+        return "plate";
+    case eShape::Shallow:
+        return "shallow";
+    default:
+        return "cylinder";
+    }
 }
 
 struct stScanCase
@@ -83,16 +102,50 @@ inline std::unique_ptr<cMesh> BuildReference(eShape shape)
             return nullptr;
         mesh->Scale(20.0f);
     }
-    else if (shape == eShape::Patch)
+    else if (shape == eShape::Patch || shape == eShape::Shallow)
     {
+        const double bump = shape == eShape::Patch ? 20 : 3;
         detail::AddGrid(
             *mesh, 60, 60,
-            [](double u, double v) {
+            [bump](double u, double v) {
                 return tVector3d(60 * u, 60 * v,
-                                 20 * std::sin(std::numbers::pi * u) * std::sin(std::numbers::pi * v) *
+                                 bump * std::sin(std::numbers::pi * u) * std::sin(std::numbers::pi * v) *
                                      (0.6 + 0.4 * u));
             },
             [](double, double) { return true; });
+    }
+    else if (shape == eShape::Plate)
+    {
+        detail::AddGrid(
+            *mesh, 120, 80, [](double u, double v) { return tVector3d(60 * u, 40 * v, 0); },
+            [](double u, double v) { return std::hypot(60 * u - 22, 40 * v - 15) >= 5; });
+    }
+    else if (shape == eShape::Cylinder)
+    {
+        // The mantle and the two caps, each facing out; the caps leave a 1 mm hole at the axis so
+        // that no triangle is degenerate.
+        constexpr double radius = 12, length = 50, turn = 2 * std::numbers::pi;
+        const auto always = [](double, double) { return true; };
+        detail::AddGrid(
+            *mesh, 96, 50,
+            [](double u, double v) {
+                return tVector3d(radius * std::cos(turn * u), radius * std::sin(turn * u), length * v);
+            },
+            always);
+        detail::AddGrid(
+            *mesh, 96, 12,
+            [](double u, double v) {
+                const double r = 0.5 + (radius - 0.5) * v;
+                return tVector3d(r * std::cos(turn * u), r * std::sin(turn * u), 0);
+            },
+            always);
+        detail::AddGrid(
+            *mesh, 12, 96,
+            [](double u, double v) {
+                const double r = 0.5 + (radius - 0.5) * u;
+                return tVector3d(r * std::cos(turn * v), r * std::sin(turn * v), length);
+            },
+            always);
     }
     else
     {
@@ -212,8 +265,10 @@ inline double PoseError(const stPosedScan& scan, const tMatrix34d& correction)
 }
 
 // The sweep: each shape turned 3 to 50 degrees about several axes and shifted 1 to 10 mm, with
-// noise, coverage and outliers spread over their ranges.
-inline std::vector<stScanCase> SweepCases()
+// noise, coverage and outliers spread over their ranges, variants cases per shape and angle.
+inline std::vector<stScanCase> SweepCases(std::initializer_list<eShape> shapes = {eShape::Bunny, eShape::Patch,
+                                                                                  eShape::Bracket},
+                                          int variants = 2)
 {
     std::vector<stScanCase> cases;
     const double degrees[] = {3, 10, 25, 50};
@@ -223,9 +278,9 @@ inline std::vector<stScanCase> SweepCases()
     const double coverages[] = {0.3, 0.6, 1.0, 0.45};
     const double outlierShares[] = {0, 0.02, 0.05};
     unsigned k = 0;
-    for (const eShape shape : {eShape::Bunny, eShape::Patch, eShape::Bracket})
+    for (const eShape shape : shapes)
         for (const double d : degrees)
-            for (int variant = 0; variant < 2; ++variant, ++k)
+            for (int variant = 0; variant < variants; ++variant, ++k)
                 cases.push_back({shape, d, axes[k % 5], shifts[k % 6], noises[k % 3], coverages[(k + variant) % 4],
                                  outlierShares[(k / 3) % 3]});
     return cases;

@@ -86,8 +86,16 @@ TEST_F(SampleAlignmentTest, TheBossFittedAgainAfterAnOffsetAndAFineAlignmentLies
     Press(tPage::kOffsetsApply);
     Expand(L"Fine Alignment", true);
     SetNumber(tPage::kSearchTolerance, 0.01);
+    // The selected side of the boss fits it across its axis, but nothing along it: the page moves
+    // the scan and says that it could still slide along the axis.
+    m_Answers.Push(stAnswer{IDOK, {}, L"", 0});
     Press(tPage::kFineAlignApply);
-    EXPECT_TRUE(m_Answers.Shown().size() == 1) << "only the units were asked";
+    const std::vector<stPrompt> shown = m_Answers.Shown();
+    ASSERT_EQ(shown.size(), 2u) << "the units, then the fit's message";
+    // Along the boss's axis, which is the part's Z axis.
+    const std::wstring& text = shown[1].text;
+    EXPECT_NE(text.find(L"could still slide along ("), std::wstring::npos) << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(L"0.00, 1.00)"), std::wstring::npos) << std::string(text.begin(), text.end());
 
     // The typed motion moved the selection along; it is still the boss's side.
     const std::unique_ptr<ZD_Cylinder> second = FitCylinderToSelection(*scan->GetMesh(), kUnset, kUnset, 1.0);

@@ -32,6 +32,8 @@ const char* ResultName(eBestFitOutcome outcome)
         return "aligned";
     case eBestFitOutcome::StoppedShort:
         return "stopped short";
+    case eBestFitOutcome::NotFixed:
+        return "not fixed";
     case eBestFitOutcome::NotImproved:
         return "not improved";
     case eBestFitOutcome::AlreadyAligned:
@@ -126,6 +128,16 @@ int RunAlign(int argc, char** argv)
     std::printf("search distance: %g\n", searchDistance);
     std::printf("points used: %u\n", report.pointsUsed);
     std::printf("result: %s\n", ResultName(report.outcome));
+    if (report.outcome == eBestFitOutcome::NotFixed)
+    {
+        const tVector3d& d = report.fixedness.direction;
+        const tVector3d& p = report.fixedness.through;
+        if (report.fixedness.turn)
+            std::printf("free direction: turn about %.6f %.6f %.6f through %.6f %.6f %.6f\n", d.x, d.y, d.z, p.x, p.y,
+                        p.z);
+        else
+            std::printf("free direction: slide along %.6f %.6f %.6f\n", d.x, d.y, d.z);
+    }
     std::printf("passes: %d\n", report.passes);
     std::printf("closeness before: %.6f\n", report.rmsBefore);
     std::printf("closeness after: %.6f\n", report.rmsAfter);

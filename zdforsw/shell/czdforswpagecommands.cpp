@@ -523,8 +523,12 @@ HRESULT CZDForSW::OnInstantCompare()
     const bool on = !document->IsInstantCompareOn();
     // Off gives every scan its own colours back before they stop being drawn.
     document->SetInstantCompare(on);
+    // On, only the scans the compare colours show its colours; off, every scan drops them.
     std::vector<stSceneObjectLocation> entries;
-    document->GetAllSceneObjects(entries);
+    if (on)
+        document->GetShownSceneObjects(entries);
+    else
+        document->GetAllSceneObjects(entries);
     for (const stSceneObjectLocation& entry : entries)
         if (auto* mesh = dynamic_cast<cMeshObject*>(entry.object); mesh && mesh->IsVisible())
         {

@@ -1,5 +1,6 @@
 // The document's instant compare: the shown scan meshes of a part coloured by their deviation
-// from the part's visible bodies, and their own colours given back when the compare ends.
+// from the part's visible bodies, and their own colours given back when the compare ends. A scan
+// whose feature is hidden or suppressed is not coloured, whatever its own flag says.
 #include <memory>
 #include <vector>
 
@@ -44,7 +45,7 @@ bool CSwDocument::InstantCompare()
         return true;
 
     std::vector<stSceneObjectLocation> entries;
-    GetAllSceneObjects(entries);
+    GetShownSceneObjects(entries);
     std::vector<stComparedMesh> compared;
     std::size_t vertexTotal = 0;
     for (const stSceneObjectLocation& entry : entries)

@@ -103,6 +103,24 @@ void ReportOutcome(const stCentredFitReport& report, IZDDocument* document)
                                    L"or widen the Search Tolerance, to bring it further."),
                     length(report.rmsAfter), unit.c_str(), length(report.rmsBefore), unit.c_str(),
                     100 * report.withinAfter);
+    else if (report.outcome == eBestFitOutcome::NotFixed)
+    {
+        const tVector3d& d = report.fixedness.direction;
+        CString along;
+        if (report.fixedness.turn)
+        {
+            const tVector3d& p = report.fixedness.through;
+            along.Format(LocaliseFormat(L"turn about an axis along (%.2f, %.2f, %.2f) through (%.4g, %.4g, %.4g) %s"),
+                         d.x, d.y, d.z, length(p.x), length(p.y), length(p.z), unit.c_str());
+        }
+        else
+            along.Format(LocaliseFormat(L"slide along (%.2f, %.2f, %.2f)"), d.x, d.y, d.z);
+        text.Format(LocaliseFormat(L"The fit brought the scan closer: it now lies %.4g %s from the reference (%.4g %s "
+                                   L"before). But its points hardly fix the pose: the scan could still %s at almost "
+                                   L"no cost, so it may lie only part of the way there. Check it against the part, or "
+                                   L"scan more of the edges and features across that direction."),
+                    length(report.rmsAfter), unit.c_str(), length(report.rmsBefore), unit.c_str(), along.GetString());
+    }
     else if (report.outcome == eBestFitOutcome::NotImproved)
         text.Format(LocaliseFormat(L"Failed to align: no pose brings the scan closer to the reference (it lies %.4g %s "
                                    L"from it, %.0f %% of its points within the search distance), so it was left where "
