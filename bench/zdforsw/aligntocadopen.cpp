@@ -1,10 +1,10 @@
 // The Align Interactively page on two large scans as a user drives it, through the script session
 // of `zyldor run` in the host stand-in: a wavy grid of 1 mm cells (10 M triangles, fewer with
 // ZYLDOR_BENCH_TRIANGLES) imported twice from STL files in millimetres, the second copy lifted by
-// 0.5 mm, the first drawn in a 320 x 240 front view. Timed apart: the page opened on the lifted
-// copy ("click Align Interactively") and its Fine Alignment group expanded; the page is then
-// cancelled. Beside them: the view's repaints in either step, the process's peak resident size and
-// the scan file's size.
+// 0.5 mm, the first drawn in a 320 x 240 front view. Timed apart (step 0 and step 1, each run on a
+// session of its own): the page opened on the lifted copy ("click Align Interactively") and its
+// Fine Alignment group expanded; the page is then cancelled. Beside them: the view's repaints in
+// either step, the process's peak resident size and the scan file's size.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -99,7 +99,7 @@ void BM_AlignToCADOpen(benchmark::State& state)
         expandRepaints = part->View().RepaintCount() - before - openRepaints;
         if (!Timed(session, "page cancel", ignored))
             return state.SkipWithError("the page did not close");
-        state.SetIterationTime(open + expand);
+        state.SetIterationTime(state.range(0) == 0 ? open : expand);
     }
     state.counters["open_s"] = open;
     state.counters["expand_s"] = expand;
@@ -111,6 +111,13 @@ void BM_AlignToCADOpen(benchmark::State& state)
     std::error_code kept;
     std::filesystem::remove_all(folder, kept);
 }
-BENCHMARK(BM_AlignToCADOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+// step 0 times the opening, step 1 the expanding (both run in either case).
+BENCHMARK(BM_AlignToCADOpen)
+    ->ArgName("step")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
