@@ -2,11 +2,15 @@
 
 #include <array>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "fitting/evaluation/cpointevaluator.h"
 #include "platform/host/features/cfeature.h"
 #include "platform/mfc/answerscript.h"
 #include "platform/mfc/messagebox.h"
+#include "platform/wgl/headlesssurface.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "tests/streams/scenebuilders.h"
 #include "tests/zdforsw/aligntocadpagetest.h"
@@ -46,6 +50,53 @@ TEST_F(AlignToCADPageTest, ActivationStartsInteractiveAndTheGroupsSetTheModeLike
         // The manipulator shows in the Interactive mode only.
         EXPECT_EQ(m_Page->GetWidget().IsShown(), step.mode == tPage::kModeInteractive);
     }
+}
+
+// Expanding a group may show the frame drawn before, with only the manipulator drawn again: every
+// group must still show what a whole redraw shows, the picked points' markers and the manipulator
+// included.
+TEST_F(AlignToCADPageTest, EachExpandedGroupShowsWhatAWholeRedrawShows)
+{
+    if (!headless::IsAvailable())
+        GTEST_SKIP() << "no EGL display can be opened";
+    AddBoxBody();
+    AddScan(ScanMotion());
+    Open();
+    cModelView& view = m_Part->View();
+    const auto shown = [&view] {
+        std::vector<std::uint8_t> pixels;
+        int width = 0, height = 0;
+        EXPECT_TRUE(view.ReadFramePixels(pixels, width, height));
+        return pixels;
+    };
+    const auto redrawn = [&] {
+        view.Repaint();
+        return shown();
+    };
+    std::map<std::wstring, std::vector<std::uint8_t>> frames;
+    const auto expand = [&](const wchar_t* group, const std::wstring& name) {
+        Expand(group, true);
+        const std::vector<std::uint8_t> frame = shown();
+        EXPECT_EQ(frame, redrawn()) << std::string(name.begin(), name.end());
+        frames[name] = frame;
+    };
+    expand(L"N Points Align", L"points, none picked");
+    const tVector3d centre = Corner(7) * 0.5;
+    ClickNear(Corner(7), centre, tPage::kCtrlHeld);
+    ClickNear(Corner(7, ScanMotion()), ScanMotion().TransformPoint(centre), tPage::kShiftHeld);
+    ASSERT_EQ(m_Page->GetPickedPoints().size(), 2u);
+    const std::vector<std::uint8_t> markers = redrawn();
+    expand(L"Fine Alignment", L"fine");
+    expand(L"N Points Align", L"points, two picked");
+    expand(L"Interactive", L"interactive");
+    expand(L"Fine Alignment", L"fine again");
+    expand(L"Interactive", L"interactive again");
+    // The markers and the manipulator are drawn: the frames tell the groups apart.
+    EXPECT_EQ(frames[L"points, two picked"], markers);
+    EXPECT_NE(frames[L"points, two picked"], frames[L"fine"]);
+    EXPECT_EQ(frames[L"points, none picked"], frames[L"fine"]);
+    EXPECT_NE(frames[L"interactive"], frames[L"fine"]);
+    EXPECT_EQ(frames[L"fine again"], frames[L"fine"]);
 }
 
 TEST_F(AlignToCADPageTest, APointCloudGetsNeitherTheMeshOnlyGroupsNorMoveToModel)

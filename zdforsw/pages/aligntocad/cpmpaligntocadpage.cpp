@@ -10,6 +10,7 @@
 #include "scene/cmeshobject.h"
 #include "scene/cvectorpointcloudobject.h"
 #include "zdforsw/application/czdforswapp.h"
+#include "zdforsw/application/czdwprocessinterface.h"
 #include "zdforsw/common/cbitmaphandler.h"
 #include "zdforsw/common/izdaddinservices.h"
 #include "zdforsw/common/izddocument.h"
@@ -18,6 +19,7 @@
 #include "zdforsw/swdocument/scanplacement.h"
 
 #include <algorithm>
+#include <functional>
 #include <numbers>
 #include <span>
 
@@ -232,7 +234,8 @@ HRESULT CPMPAlignToCADPage::AfterActivation()
     if (CComPtr<IModelDoc2> model = m_pAddin ? m_pAddin->GetActiveModel() : nullptr)
     {
         model->ClearSelection2(VARIANT_TRUE);
-        model->GraphicsRedraw2();
+        // The other scans are drawn dimmed from now on: the whole view is drawn again.
+        RedrawWithProgress([&model] { model->GraphicsRedraw2(); });
     }
     const bool mesh = m_pTargetMesh != nullptr;
     SetGroupShown(kGroupNPoints, mesh);
@@ -285,6 +288,7 @@ HRESULT CPMPAlignToCADPage::OnGroupExpand(long id, VARIANT_BOOL expanded)
 {
     if (id < kGroupInteractive || id > kGroupFineAlignment)
         return E_NOTIMPL;
+    const bool markersBefore = m_Mode == kModeNPoints && !m_PickedPoints.empty();
     m_Mode = static_cast<std::int32_t>(id - kGroupInteractive);
     if (expanded != VARIANT_FALSE)
     {
@@ -292,7 +296,18 @@ HRESULT CPMPAlignToCADPage::OnGroupExpand(long id, VARIANT_BOOL expanded)
             if (other != id)
                 SetGroupExpanded(other, false);
         ShowWidget(true);
-        RefreshView(0);
+        // The scans look the same in every mode and the manipulator is drawn over the stored
+        // frame: only the picked points' markers, shown in N Points Align alone, need the scans
+        // drawn again.
+        const bool markersAfter = m_Mode == kModeNPoints && !m_PickedPoints.empty();
+        if (markersBefore || markersAfter)
+            RedrawWithProgress([this] { RefreshView(0); });
+        else
+        {
+            // The manipulator's handles come or go: drawn again into the pick image before the next pick.
+            m_bPickImageStale = true;
+            RefreshView(2);
+        }
     }
     else
         ShowWidget(true);
@@ -417,6 +432,19 @@ void CPMPAlignToCADPage::RedrawActiveDocument() const
 {
     if (CComPtr<IModelDoc2> model = m_pAddin ? m_pAddin->GetActiveModel() : nullptr)
         model->GraphicsRedraw2();
+}
+
+void CPMPAlignToCADPage::RedrawWithProgress(const std::function<void()>& redraw) const
+{
+    // Large scans take seconds to draw: the host's bar says what is going on meanwhile.
+    cZDWProcessInterface progress(m_iSldWorks);
+    progress.Begin(true);
+    progress.SetTitle(L"%ls", Localise(L"Drawing the scans"));
+    progress.SetRange(0, 1);
+    progress.SetPosition(0);
+    redraw();
+    progress.SetPosition(1);
+    progress.End();
 }
 
 void CPMPAlignToCADPage::RefreshAfterPlacement()

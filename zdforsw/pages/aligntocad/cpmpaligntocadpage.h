@@ -23,6 +23,7 @@
 //   npointsregistration.cpp  the N-points registration
 //   finealignment.cpp        the fine alignment
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -229,6 +230,8 @@ private:
     // The scan back where activation found it.
     void RestoreActivationPose();
     void RefreshAfterPlacement();
+    // Runs the redraw with the host's progress bar shown.
+    void RedrawWithProgress(const std::function<void()>& redraw) const;
     void SetNumberBox(long id, double value) const;
     double GetNumberBox(long id) const;
     void SetEnabled(long id, bool enabled) const;
