@@ -69,9 +69,9 @@ def source_tree(repo, root, name, from_new, new_source):
     return src, sha[:12]
 
 
-def build(src, folder, targets, jobs):
+def build(src, folder, targets, jobs, cmake_args):
     cmd = ["cmake", "-S", str(src), "-B", str(folder), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-           "-DZYLDOR_WERROR=OFF", "-DZYLDOR_BENCHMARKS=ON"]
+           "-DZYLDOR_WERROR=OFF", "-DZYLDOR_BENCHMARKS=ON", *cmake_args]
     if shutil.which("ccache"):
         cmd += ["-DCMAKE_CXX_COMPILER_LAUNCHER=ccache", "-DCMAKE_C_COMPILER_LAUNCHER=ccache"]
     run(cmd, stdout=subprocess.DEVNULL)
@@ -241,6 +241,8 @@ def main():
     parser.add_argument("--build-root", type=pathlib.Path, help="where sources and builds go")
     parser.add_argument("--jobs", type=int, default=6, help="build jobs (default 6)")
     parser.add_argument("--no-build", action="store_true", help="run what is already built")
+    parser.add_argument("--cmake-arg", action="append", default=[], metavar="ARG",
+                        help="an extra argument for configuring both builds, e.g. -DZYLDOR_LTO=ON (repeatable)")
     parser.add_argument("--arg", action="append", default=[], help="an extra argument for every benchmark program")
     parser.add_argument("--instructions", action="store_true",
                         help="also count each benchmark's instructions per iteration under valgrind's callgrind")
@@ -263,7 +265,7 @@ def main():
     for label, src, ident in (("old", old_src, old_id), ("new", new_src, new_id)):
         folder = root / ("build-" + ident)
         if not args.no_build:
-            build(src, folder, programs, args.jobs)
+            build(src, folder, programs, args.jobs, args.cmake_arg)
         sides[label] = {p: find_program(folder, p) for p in programs}
 
     renames = rename_map(args.rename)
