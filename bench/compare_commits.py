@@ -24,6 +24,7 @@ import filecmp
 import json
 import os
 import pathlib
+import queue
 import re
 import shutil
 import statistics
@@ -139,17 +140,29 @@ def per_iteration_counts(runs, loop_totals):
     return {name: statistics.median(values) for name, values in counts.items()}
 
 
-def count_once(program, pattern, cpus, extra):
-    """Each benchmark's instructions per iteration from one run of the program under callgrind."""
+def cpu_list(given):
+    """The processors of a taskset list such as 8-11,14, in order."""
+    cpus = []
+    for part in given.split(","):
+        first, dash, last = part.partition("-")
+        if not first.isdigit() or (dash and not last.isdigit()):
+            sys.exit(f"--cpus takes a list such as 8-11,14, not '{given}'")
+        cpus.extend(range(int(first), int(last or first) + 1))
+    return cpus
+
+
+def count_once(program, pattern, cpu, extra):
+    """Each benchmark's instructions per iteration from one run of the program under callgrind, on
+    the one processor given: the loops then run on one thread, and no idle worker's spinning while it
+    waits for work is counted (callgrind runs a program's threads one at a time)."""
     with tempfile.TemporaryDirectory(prefix="compare-count-") as folder:
         folder = pathlib.Path(folder)
         report_path = folder / "report.json"
         cmd = ["valgrind", "--tool=callgrind", "--dump-line=no", "--callgrind-out-file=" + str(folder / "out"),
                *CALLGRIND_LOOP, str(program), "--benchmark_filter=" + pattern, "--benchmark_min_time=0",
                "--benchmark_out=" + str(report_path), "--benchmark_out_format=json", *extra]
-        if cpus:
-            cmd = ["taskset", "-c", cpus, *cmd]
-        subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["taskset", "-c", str(cpu), *cmd], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
         with open(report_path) as f:
             report = json.load(f)
         totals = []
@@ -247,7 +260,8 @@ def main():
     parser.add_argument("--instructions", action="store_true",
                         help="also count each benchmark's instructions per iteration under valgrind's callgrind")
     parser.add_argument("--count-jobs", type=int, default=2,
-                        help="callgrind runs at a time (default 2; the counts do not depend on it)")
+                        help="callgrind runs at a time, each on one processor of --cpus (default 2; the counts "
+                             "do not depend on it)")
     args = parser.parse_args()
 
     repo = pathlib.Path(git(pathlib.Path(__file__).resolve().parent, "rev-parse", "--show-toplevel"))
@@ -281,9 +295,20 @@ def main():
 
     counts = {"old": {}, "new": {}}
     if args.instructions:
-        with concurrent.futures.ThreadPoolExecutor(max_workers=max(args.count_jobs, 1)) as pool:
-            jobs = {(label, program, pattern): pool.submit(count_once, sides[label][program], pattern, args.cpus,
-                                                           args.arg)
+        cpus = cpu_list(args.cpus) if args.cpus else sorted(os.sched_getaffinity(0))
+        slots = queue.Queue()
+        for cpu in cpus[:max(args.count_jobs, 1)]:
+            slots.put(cpu)
+
+        def count_on_free_cpu(program, pattern):
+            cpu = slots.get()
+            try:
+                return count_once(program, pattern, cpu, args.arg)
+            finally:
+                slots.put(cpu)
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=slots.qsize()) as pool:
+            jobs = {(label, program, pattern): pool.submit(count_on_free_cpu, sides[label][program], pattern)
                     for label in ("old", "new") for program, pattern in benches}
             for (label, program, _), job in jobs.items():
                 record(counts, label, program, job.result(), renames)

@@ -67,6 +67,14 @@ class InstructionCounts(unittest.TestCase):
         ordered = sorted((pathlib.Path("/tmp") / n for n in names), key=cc.dump_part)
         self.assertEqual([p.name for p in ordered], ["out.1", "out.2", "out.10", "out"])
 
+    def test_processor_lists(self):
+        for given, want in (("8", [8]), ("8-11", [8, 9, 10, 11]), ("3,8-9,14", [3, 8, 9, 14])):
+            with self.subTest(given):
+                self.assertEqual(cc.cpu_list(given), want)
+        for bad in ("", "8-", "a-3", "1,,2"):
+            with self.subTest(bad), self.assertRaises(SystemExit):
+                cc.cpu_list(bad)
+
     def test_per_iteration(self):
         runs = [("BM_A", 3), ("BM_B", 1), ("BM_B", 1)]
         self.assertEqual(cc.per_iteration_counts(runs, [300, 10, 30]), {"BM_A": 100, "BM_B": 20})
