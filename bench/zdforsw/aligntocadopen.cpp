@@ -7,7 +7,6 @@
 // either step, the process's peak resident size and the scan file's size.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 
 #include "appkernel/fileformatslib/3d/cstlfile.h"
 #include "bench/gridmesh.h"
+#include "bench/timedsessionstep.h"
 #include "platform/host/application/csldworks.h"
 #include "platform/host/documents/cmodeldoc.h"
 #include "platform/host/script/chostsession.h"
@@ -50,16 +50,6 @@ void WriteGrid(std::uint64_t triangles, float lift, const std::filesystem::path&
     cSTLFile().ExportSTLFile(&mesh, path.wstring().c_str(), true, nullptr);
 }
 
-// Runs one script line and answers the seconds it took; false when it fails.
-bool Timed(cHostSession& session, const std::string& line, double& seconds)
-{
-    std::string error;
-    const auto start = std::chrono::steady_clock::now();
-    const bool ok = session.RunAction(line, error);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return ok;
-}
-
 void BM_AlignToCADOpen(benchmark::State& state)
 {
     if (!headless::IsAvailable())
@@ -85,19 +75,19 @@ void BM_AlignToCADOpen(benchmark::State& state)
              {"load-addin ZDForSW.SwAddin", "new part", "view-size 320 240", "view front", "answer-file reference.stl",
               "answer ok 1020=0 1036=0 1035=0", "click Import", "answer-file moving.stl",
               "answer ok 1020=0 1036=0 1035=0", "click Import", "view-pixel 1 1", "select moving"})
-            if (!Timed(session, line, ignored))
+            if (!TimedSessionStep(session, line, ignored))
                 return state.SkipWithError((std::string("the session failed at ") + line).c_str());
         cModelDoc* part = session.Application().ActiveDocument();
         if (!part)
             return state.SkipWithError("no part");
         const unsigned before = part->View().RepaintCount();
-        if (!Timed(session, "click \"Align Interactively\"", open))
+        if (!TimedSessionStep(session, "click \"Align Interactively\"", open))
             return state.SkipWithError("Align Interactively did not open");
         openRepaints = part->View().RepaintCount() - before;
-        if (!Timed(session, "page expand \"Fine Alignment\" on", expand))
+        if (!TimedSessionStep(session, "page expand \"Fine Alignment\" on", expand))
             return state.SkipWithError("Fine Alignment did not expand");
         expandRepaints = part->View().RepaintCount() - before - openRepaints;
-        if (!Timed(session, "page cancel", ignored))
+        if (!TimedSessionStep(session, "page cancel", ignored))
             return state.SkipWithError("the page did not close");
         state.SetIterationTime(state.range(0) == 0 ? open : expand);
     }

@@ -15,7 +15,6 @@
 // The process's peak resident size is reported beside them.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +23,7 @@
 #include <unistd.h>
 
 #include "bench/cylinderscan.h"
+#include "bench/timedsessionstep.h"
 #include "platform/e57/e57writer.h"
 #include "platform/host/script/chostsession.h"
 #include "platform/wgl/headlesssurface.h"
@@ -60,16 +60,6 @@ void WriteCylinderScan(const std::filesystem::path& path, std::uint64_t count, b
     writer.close();
 }
 
-// Runs one script line and answers the seconds it took; false when it fails.
-bool Timed(cHostSession& session, const std::string& line, double& seconds)
-{
-    std::string error;
-    const auto start = std::chrono::steady_clock::now();
-    const bool ok = session.RunAction(line, error);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return ok;
-}
-
 void BM_CompareCloud(benchmark::State& state)
 {
     const auto points = static_cast<std::uint64_t>(state.range(0)) * 1000000;
@@ -94,11 +84,13 @@ void BM_CompareCloud(benchmark::State& state)
         for (const std::string& line :
              {std::string("load-addin ZDForSW.SwAddin"), std::string("answer ok 1020=1"), "import " + scan.string(),
               std::string("cylinder 0.05 0.1"), std::string("view-pixel 1 1")})
-            if (!Timed(session, line, ignored))
+            if (!TimedSessionStep(session, line, ignored))
                 return state.SkipWithError(("the session failed at " + line).c_str());
-        if (!Timed(session, "click Compare", first) || !Timed(session, "page set 18 0.07", wider) ||
-            !Timed(session, "page press 19", update) || !Timed(session, "page set 18 0.00005", narrower) ||
-            !Timed(session, "view-pixel 1 1", redraw) || !Timed(session, "page ok", ignored))
+        if (!TimedSessionStep(session, "click Compare", first) ||
+            !TimedSessionStep(session, "page set 18 0.07", wider) ||
+            !TimedSessionStep(session, "page press 19", update) ||
+            !TimedSessionStep(session, "page set 18 0.00005", narrower) ||
+            !TimedSessionStep(session, "view-pixel 1 1", redraw) || !TimedSessionStep(session, "page ok", ignored))
             return state.SkipWithError("a Compare step failed");
         state.SetIterationTime(wider);
     }
