@@ -753,12 +753,12 @@ private:
         // first value may begin in an earlier part.
         bool lineBreak = false;
         for (size_t b = begin; b > 0 && IsAsciiSpace(body_[b - 1]); --b)
-            lineBreak = lineBreak || IsAsciiLineBreak(body_[b - 1]);
+            lineBreak |= IsAsciiLineBreak(body_[b - 1]);
         size_t i = begin;
         while (value < totalValues_)
         {
-            for (; i < end && IsAsciiSpace(body_[i]); ++i)
-                lineBreak = lineBreak || IsAsciiLineBreak(body_[i]);
+            for (uint8_t c; i < end && (c = kAsciiClasses.of[body_[i]]) != 0; ++i)
+                lineBreak |= c > 1;
             if (i == end)
                 return true;
             // A row takes one line: a line ends before each row and inside none.

@@ -10,14 +10,23 @@
 namespace tinyply
 {
 
-// The characters that separate the values of an ASCII body.
-inline bool IsAsciiSpace(uint8_t c)
+// Each byte's class in an ASCII body, looked up once per byte on the readers' hot loops: bit 0
+// for the characters that separate values, bit 1 for those that also end a line (CR LF reads as a
+// line end and an empty line).
+struct AsciiClasses
 {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
-}
+    uint8_t of[256] = {};
+    constexpr AsciiClasses()
+    {
+        for (const char c : {' ', '\t', '\v', '\f'})
+            of[uint8_t(c)] = 1;
+        of[uint8_t('\n')] = of[uint8_t('\r')] = 3;
+    }
+};
+inline constexpr AsciiClasses kAsciiClasses{};
 
-// The characters that end a line of an ASCII body (CR LF reads as a line end and an empty line).
-inline bool IsAsciiLineBreak(uint8_t c) { return c == '\n' || c == '\r'; }
+inline bool IsAsciiSpace(uint8_t c) { return kAsciiClasses.of[c] != 0; }
+inline bool IsAsciiLineBreak(uint8_t c) { return kAsciiClasses.of[c] > 1; }
 
 class PlyByteSource
 {
