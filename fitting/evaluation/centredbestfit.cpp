@@ -130,11 +130,11 @@ stCentredFitReport FitCentred(cMesh& reference, cPointCloud& points, float searc
         report.pointsUsed = fit.GetParticipantCount();
         report.rmsAfter = std::sqrt(after.meanSquare);
         report.withinAfter = after.shareWithin;
+        if (outOfTime)
+            break;
         // A pass that improves the closeness by next to nothing has settled; so has one that moves
         // the scan by a small part of its points' median distance (the closeness, bounded by the
         // search distance, hardly tells the last small steps from the outliers' share).
-        if (outOfTime)
-            break;
         if (gain < kSettledGain || LargestMotion(step, points.GetBoundingBox()) <
                                        std::max(kSettledMotion * searchDistance, kSettledMedianShare * median))
         {
