@@ -320,6 +320,11 @@ double cBestFitToCAD::ScorePose(const cDenseVector& parameters, void* object)
     auto& self = *static_cast<cBestFitToCAD*>(object);
     if (self.m_Cancel.load())
         return FLT_MAX;
+    if (self.m_Timed && (self.m_OutOfTime || std::chrono::steady_clock::now() > self.m_Deadline))
+    {
+        self.m_OutOfTime = true;
+        return FLT_MAX;
+    }
     const double score = self.Evaluate(ParametersToMatrix(parameters), false);
     if (score < self.m_BestScore)
     {
@@ -336,6 +341,7 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
     m_BestScore = FLT_MAX;
     m_HasBest = false;
     m_Evaluations = 0;
+    m_Timed = m_OutOfTime = false;
     const int workers = std::max(1, workerCount);
     if (m_ReferenceMesh && m_ReferenceMesh->GetTriangleCount() > 0)
     {
@@ -424,8 +430,9 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
             // A simplex in six parameters can flatten out in a narrow valley (a near-round part
             // turns about its centre at little cost) and collapse far from the minimum. A fresh
             // simplex at the point reached walks on; the search ends when one brings nothing.
-            for (int run = 0; run < kMaxRuns && !m_Cancel.load(); ++run)
+            for (int run = 0; run < kMaxRuns && !m_Cancel.load() && !m_OutOfTime; ++run)
             {
+                m_Timed = run > 0 || !m_WholeFirstRun;
                 const double before = m_BestScore;
                 const bool converged = MinimizeStep(m_Parameters, &cBestFitToCAD::ScorePose, this, 1e-10,
                                                     kMaxIterations, double(m_StepSize), 0.0);
@@ -436,6 +443,7 @@ bool cBestFitToCAD::Run(tMatrix34d& result, int maxPoints, float searchDistance,
         },
         progress, m_Cancel, kTickMilliseconds);
     result.SetIdentity();
+    m_Timed = false;
     m_ClosenessBefore = m_ClosenessAfter = MeasureCloseness(result, searchDistance);
     bool succeeded = !m_Cancel.load() && m_HasBest;
     if (succeeded)

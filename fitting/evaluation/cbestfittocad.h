@@ -15,6 +15,7 @@
 // Run changes the scan's vertex flags: flag 4 ends on the points that took part.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -102,6 +103,15 @@ public:
     // Points that took part after the rejection at the start pose.
     unsigned GetParticipantCount() const;
     const std::vector<stBestFitShare>& GetShares() const { return m_Shares; }
+    // Past the deadline the minimiser scores no more poses and Run hands back the best one found
+    // so far; with wholeFirstRun its first run is never cut, so that a run always gets somewhere.
+    void SetDeadline(std::chrono::steady_clock::time_point deadline, bool wholeFirstRun)
+    {
+        m_Deadline = deadline;
+        m_WholeFirstRun = wholeFirstRun;
+    }
+    // Whether the last Run reached the deadline before the minimiser settled.
+    bool IsOutOfTime() const { return m_OutOfTime; }
     // Set from any thread; every later score is FLT_MAX.
     void RequestCancel() { m_Cancel.store(true); }
     // Whether the run was cancelled, by the user in the progress display or by RequestCancel.
@@ -141,6 +151,11 @@ private:
     cDenseVector m_BestParameters{6};
     bool m_HasBest = false;
     std::atomic<bool> m_Cancel{false};
+    std::chrono::steady_clock::time_point m_Deadline = std::chrono::steady_clock::time_point::max();
+    bool m_WholeFirstRun = false;
+    // Whether the scores are cut by the deadline, and whether they were.
+    bool m_Timed = false;
+    bool m_OutOfTime = false;
     cMesh* m_ReferenceMesh;
     std::vector<cPointCloud*> m_Clouds;
     cPointEvaluator m_OwnTree{L"PointEvaluator", nullptr};

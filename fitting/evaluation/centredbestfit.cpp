@@ -41,6 +41,16 @@ double LargestMotion(const tMatrix34d& motion, const tAlignedBBox<float>& box)
     return largest;
 }
 
+std::chrono::steady_clock::time_point Deadline(double seconds)
+{
+    const auto now = std::chrono::steady_clock::now();
+    // Beyond a year is no bound (and would overflow the clock).
+    if (!(seconds < 3.2e7))
+        return std::chrono::steady_clock::time_point::max();
+    return now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(std::max(0.0, seconds)));
+}
+
 double TakePartDistance(double searchDistance, double median)
 {
     return std::min(searchDistance, std::max(kLeastTakePartShare * searchDistance, kTakePartMedians * median));
@@ -69,15 +79,18 @@ stCentredFitReport FitCentred(cMesh& reference, cPointCloud& points, float searc
     tree.Evaluate(reference, cBestFitToCAD::DefaultCellSize, false, cPointEvaluator::DefaultMaximumDepth);
     tree.GetTree().SwapFlag(true);
 
-    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = Deadline(timeBound);
     tMatrix34d centred;
-    bool settled = false;
+    bool settled = false, outOfTime = false;
     double median = searchDistance;
-    for (int pass = 0; pass < kMaxPasses; ++pass)
+    for (int pass = 0; pass < kMaxPasses && !outOfTime; ++pass)
     {
-        if (pass > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeBound)
+        if (pass > 0 && std::chrono::steady_clock::now() > deadline)
             break;
         cBestFitToCAD fit(nullptr, {&tree.GetTree()}, {&points});
+        // The bound holds within a pass too: on a loaded machine one pass can take long. The first
+        // pass's first minimiser run is whole, so that the fit always gets somewhere.
+        fit.SetDeadline(deadline, pass == 0);
         if (pass > 0)
             fit.SetTakePartDistance(static_cast<float>(TakePartDistance(searchDistance, median)));
         tMatrix34d step;
@@ -104,9 +117,10 @@ stCentredFitReport FitCentred(cMesh& reference, cPointCloud& points, float searc
         // from a start within a ten-thousandth of the search distance (float rounding there
         // makes any gain look large).
         const bool alreadyClose = std::sqrt(before.meanSquare) < kSettledMotion * searchDistance;
+        outOfTime = fit.IsOutOfTime();
         if (!closer || (report.passes == 0 && (gain < kSettledGain || alreadyClose)))
         {
-            settled = true;
+            settled = !outOfTime;
             break;
         }
         points.TransformVertices(step);
@@ -116,6 +130,8 @@ stCentredFitReport FitCentred(cMesh& reference, cPointCloud& points, float searc
         report.pointsUsed = fit.GetParticipantCount();
         report.rmsAfter = std::sqrt(after.meanSquare);
         report.withinAfter = after.shareWithin;
+        if (outOfTime)
+            break;
         // A pass that improves the closeness by next to nothing has settled; so has one that moves
         // the scan by a small part of its points' median distance (the closeness, bounded by the
         // search distance, hardly tells the last small steps from the outliers' share).

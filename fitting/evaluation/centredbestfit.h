@@ -43,8 +43,8 @@ struct stCentredFitReport
     double rmsBefore = 0, rmsAfter = 0;
     double withinBefore = 0, withinAfter = 0;
     int passes = 0;
-    // For StoppedShort: the time bound ended the passes while they still brought the scan closer
-    // (else they settled with much of the sample beyond the search distance).
+    // For StoppedShort: the time bound ended the passes before they settled (else they settled
+    // with much of the sample beyond the search distance).
     bool outOfTime = false;
     // For NotFixed, the direction least fixed, in the points' frame as given.
     stPoseFixedness fixedness;
@@ -58,9 +58,10 @@ struct stCentredFitReport
     }
 };
 
-// How long the passes after the first may take by default (seconds).
+// How long the fit may take by default (seconds).
 inline constexpr double kDefaultFitSeconds = 30;
 
-// timeBound (seconds) bounds the passes after the first.
+// timeBound (seconds) bounds the fit: the passes end at it, the one running then with the best pose
+// it found so far; only the first run of the first pass's minimiser is never cut.
 stCentredFitReport FitCentred(cMesh& reference, cPointCloud& points, float searchDistance, IProcProgress& progress,
                               tMatrix34d& result, double timeBound = kDefaultFitSeconds);

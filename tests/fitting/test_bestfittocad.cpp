@@ -1,8 +1,9 @@
 // Best fit of a scan to a reference mesh: a known pose is undone, evenly spread samples of a
 // near-round part align, small scans still align, a cancel or a pose that brings the scan no
-// closer reports no success and hands back the identity.
+// closer reports no success and hands back the identity, a deadline cuts the minimiser.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -129,6 +130,29 @@ TEST_F(BestFitTest, CancelReportsFailureAndCorrespondencesFollowSuccess)
     EXPECT_EQ(correspondences.GetVertexCount(), fit.GetParticipantCount());
     const tVertex<float>& first = *correspondences.GetVertex(0);
     EXPECT_LT((tVector3d(first.GetPosition()) - tVector3d(first.GetNormal())).Length(), 0.05);
+}
+
+// A deadline already passed: the minimiser scores nothing beyond the start, unless its first run
+// is kept whole, which brings the scan closer; either way the run says it ran out of time.
+TEST_F(BestFitTest, ADeadlinePassedCutsTheMinimiserAfterItsFirstRunOrAtOnce)
+{
+    cProcProgressNull progress;
+    const auto past = std::chrono::steady_clock::now();
+    {
+        cBestFitToCAD fit(&reference, {}, {&scan});
+        fit.SetDeadline(past, false);
+        tMatrix34d pose;
+        EXPECT_FALSE(fit.Run(pose, 300, 5.0f, cBestFitToCAD::DefaultCellSize, 2, progress, nullptr));
+        EXPECT_TRUE(fit.IsOutOfTime());
+        EXPECT_TRUE(pose.IsIdentity(0.0));
+        EXPECT_LE(fit.GetEvaluationCount(), 1u) << "the start pose's only";
+    }
+    cBestFitToCAD fit(&reference, {}, {&scan});
+    fit.SetDeadline(past, true);
+    tMatrix34d pose;
+    EXPECT_TRUE(fit.Run(pose, 300, 5.0f, cBestFitToCAD::DefaultCellSize, 2, progress, nullptr));
+    EXPECT_TRUE(fit.IsOutOfTime());
+    EXPECT_LT(fit.GetClosenessAfter().meanSquare, 0.5 * fit.GetClosenessBefore().meanSquare);
 }
 
 TEST_F(BestFitTest, NoPointNearTheReferenceIsNoSuccess)

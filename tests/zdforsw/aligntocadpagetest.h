@@ -122,6 +122,9 @@ protected:
             return;
         m_Page = m_Addin->FindPage<tPage>();
         ASSERT_NE(m_Page, nullptr);
+        // The tests judge where Fine Alignment's fit ends, not how fast it gets there on a loaded
+        // machine.
+        m_Page->SetFineAlignTimeBound(1e9);
     }
 
     cMeshObject* AddScan(const tMatrix34d& motion = tMatrix34d()) { return AddScanObject(MakeBoxScan(motion)); }

@@ -6,10 +6,10 @@
 //     truncated cone about (10, 0) of half angle 35 degrees (radius 10 mm at its foot, a flat top
 //     at z = 8 mm), on the floor z = 0 over [-25, 25] x [-15, 15]; triangles of 0.3 to 0.6 mm.
 //
-//   zdforsw_primitivescans cylinder AROUND ROWS OUT.stl
-//     the side of a cylinder of radius 20 mm and length 100 mm along the z axis from the origin
-//     (seen end-on in a front view, which looks from +z), AROUND cells round and ROWS along, two
-//     triangles a cell.
+//   zdforsw_primitivescans cylinder AROUND ROWS [LENGTH] OUT.stl
+//     the side of a cylinder of radius 20 mm and length LENGTH mm (100 unless given) along the z
+//     axis from the origin (seen end-on in a front view, which looks from +z), AROUND cells round
+//     and ROWS along, two triangles a cell.
 //
 //   zdforsw_primitivescans shallow-cone NOISE OUT.stl
 //     a cone of half angle 78 degrees about the z axis, its apex 5.31 mm above the floor z = 0,
@@ -200,9 +200,9 @@ void BossBesideCone(cScan& scan)
         });
 }
 
-void Cylinder(cScan& scan, unsigned around, unsigned rows)
+void Cylinder(cScan& scan, unsigned around, unsigned rows, double height)
 {
-    constexpr double radius = 20, height = 100;
+    constexpr double radius = 20;
     scan.Add(
         around, rows,
         [=](double s, double t) {
@@ -412,8 +412,10 @@ int main(int argc, char** argv)
     cScan scan(noise);
     if (argc == 3 && std::strcmp(argv[1], "boss-beside-cone") == 0)
         BossBesideCone(scan);
-    else if (argc == 5 && std::strcmp(argv[1], "cylinder") == 0 && std::stoul(argv[2]) > 2 && std::stoul(argv[3]) > 0)
-        Cylinder(scan, unsigned(std::stoul(argv[2])), unsigned(std::stoul(argv[3])));
+    else if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "cylinder") == 0 && std::stoul(argv[2]) > 2 &&
+             std::stoul(argv[3]) > 0 && (argc == 5 || std::stod(argv[4]) > 0))
+        Cylinder(scan, unsigned(std::stoul(argv[2])), unsigned(std::stoul(argv[3])),
+                 argc == 6 ? std::stod(argv[4]) : 100.0);
     else if (argc == 4 && std::strcmp(argv[1], "shallow-cone") == 0)
         ShallowCone(scan);
     else if (argc == 5 && std::strcmp(argv[1], "cylinder-patch") == 0 && std::stod(argv[2]) >= 60)
@@ -430,7 +432,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(
             stderr,
-            "usage: zdforsw_primitivescans boss-beside-cone OUT.stl | cylinder AROUND ROWS OUT.stl | "
+            "usage: zdforsw_primitivescans boss-beside-cone OUT.stl | cylinder AROUND ROWS [LENGTH] OUT.stl | "
             "shallow-cone NOISE OUT.stl | cylinder-patch RADIUS NOISE OUT.stl | sphere-cap RADIUS NOISE OUT.stl | "
             "filleted-boss NOISE OUT.stl | bore-cap NOISE OUT.stl | plate-hole NOISE OUT.stl\n");
         return 2;

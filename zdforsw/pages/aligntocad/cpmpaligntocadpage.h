@@ -31,6 +31,7 @@
 #include "appkernel/core/math/tmatrix34d.h"
 #include "appkernel/core/math/tvector3.h"
 #include "appkernel/core/mesh/cmesh.h"
+#include "fitting/evaluation/centredbestfit.h"
 #include "scene/isceneobject.h"
 #include "zdforsw/common/tzdcomclass.h"
 #include "zdforsw/pages/izdpage.h"
@@ -201,6 +202,9 @@ public:
     std::int32_t GetUndoKind() const { return m_UndoKind; }
     std::int32_t GetDragStrength() const { return m_DragStrength; }
     double GetFineAlignTolerance() const { return m_FineAlignTolerance; }
+    // How long Fine Alignment's fit may take (seconds): a test of where the fit ends lifts it, so
+    // that a loaded machine does not cut the fit short.
+    void SetFineAlignTimeBound(double seconds) { m_FineAlignSeconds = seconds; }
     bool IsRegistrationApplied() const { return m_bRegistrationApplied; }
     bool IsReferenceValid() const { return m_bReferenceValid; }
     const tMatrix34d& GetReferenceFrame() const { return m_ReferenceFrame; }
@@ -261,6 +265,7 @@ private:
     tMatrix34d m_ReferenceFrame;
     bool m_bActive = false;
     double m_FineAlignTolerance = kDefaultFineAlignTolerance;
+    double m_FineAlignSeconds = kDefaultFitSeconds;
     std::int32_t m_DragStrength = 100;
     bool m_bLeftButtonDown = false;
     // From the first accepted step of a drag to the button's release.

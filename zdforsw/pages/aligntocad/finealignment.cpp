@@ -197,7 +197,8 @@ void CPMPAlignToCADPage::FineAlign()
     stCentredFitReport report;
     {
         cZDWDialogProcessInterface progress(m_iSldWorks);
-        report = FitCentred(*ref, *points, static_cast<float>(GetNumberBox(kSearchTolerance)), progress, result);
+        report = FitCentred(*ref, *points, static_cast<float>(GetNumberBox(kSearchTolerance)), progress, result,
+                            m_FineAlignSeconds);
     }
     // A fit cancelled is one that did not align: the scan stays where it was, and the box says so.
     if (report.outcome == eBestFitOutcome::Cancelled || report.outcome == eBestFitOutcome::NoFit)
