@@ -85,19 +85,11 @@ TEST(EdgeStrips, StripsOfBuriedBodiesStayBehindThePlaneJustInFrontAtEveryTilt)
             const double a = tilt * std::numbers::pi / 180;
             const std::array<double, 3> normal{0, -std::sin(a), std::cos(a)};
             const double offset = 0.003 * 4000 + 0.05 * normal[2];
-            std::vector<float> corners;
-            double area = 0, expected = 0;
+            stEdgeStrips strips;
+            double expected = 0;
             for (const stDisplayEdge& edge : mesh.edges)
             {
-                const std::size_t before = corners.size();
-                AppendEdgeStrip(edge, view, 0.5, corners);
-                for (std::size_t k = before; k < corners.size(); k += 3)
-                    EXPECT_LT(Dot(&corners[k], normal), offset + 1e-4) << "tilt " << tilt;
-                for (std::size_t k = before; k < corners.size(); k += 9)
-                {
-                    const float* c = &corners[k];
-                    area += std::abs((c[3] - c[0]) * (c[7] - c[1]) - (c[6] - c[0]) * (c[4] - c[1])) / 2;
-                }
+                AppendEdgeStrip(edge, view, 0.5, strips);
                 for (std::size_t i = 0; i + 3 < edge.points.size(); i += 3)
                 {
                     const float* p = &edge.points[i];
@@ -106,6 +98,16 @@ TEST(EdgeStrips, StripsOfBuriedBodiesStayBehindThePlaneJustInFrontAtEveryTilt)
                     if (std::abs(dx) >= 1e-6 || std::abs(dy) >= 1e-6)
                         expected += std::max(std::abs(dx), std::abs(dy));
                 }
+            }
+            for (std::size_t k = 0; k < strips.corners.size(); k += 3)
+                EXPECT_LT(Dot(&strips.corners[k], normal), offset + 1e-4) << "tilt " << tilt;
+            double area = 0;
+            for (std::size_t k = 0; k < strips.triangles.size(); k += 3)
+            {
+                const float *a = &strips.corners[3 * strips.triangles[k]],
+                            *b = &strips.corners[3 * strips.triangles[k + 1]],
+                            *c = &strips.corners[3 * strips.triangles[k + 2]];
+                area += std::abs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1])) / 2;
             }
             EXPECT_NEAR(area, expected, 1e-3 * expected) << "tilt " << tilt;
         }

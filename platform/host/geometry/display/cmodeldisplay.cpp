@@ -144,17 +144,18 @@ void DrawBody(cBody& body, const tHostColour& colour, bool highlighted, const st
     // Edges along faces as strips in the faces' planes (edgestrips.h), in eye coordinates.
     std::array<double, 16> modelView{};
     glGetDoublev(GL_MODELVIEW_MATRIX, modelView.data());
-    std::vector<float> strips;
+    stEdgeStrips strips;
     for (const stDisplayEdge& edge : mesh.edges)
         if (edge.faces.empty())
             DrawPolyline(edge.points);
         else
             AppendEdgeStrip(edge, modelView, kLineWidth / 2.0, strips);
-    if (strips.empty())
+    if (strips.triangles.empty())
         return;
     glPushMatrix();
     glLoadIdentity();
-    DrawPolyline(strips, GL_TRIANGLES);
+    glVertexPointer(3, GL_FLOAT, 0, strips.corners.data());
+    glDrawElements(GL_TRIANGLES, GLsizei(strips.triangles.size()), GL_UNSIGNED_INT, strips.triangles.data());
     glPopMatrix();
 }
 

@@ -67,26 +67,28 @@ double Fall(const stVec& normal, double ex, double ey)
     return std::min(0.0, -(normal.x * ex + normal.y * ey) / normal.z);
 }
 
-void Append(std::vector<float>& corners, const stVec& p)
+unsigned Append(stEdgeStrips& strips, const stVec& p)
 {
-    corners.insert(corners.end(), {float(p.x), float(p.y), float(p.z)});
+    strips.corners.insert(strips.corners.end(), {float(p.x), float(p.y), float(p.z)});
+    return unsigned(strips.corners.size() / 3 - 1);
 }
 
 } // namespace
 
 void AppendEdgeStrip(const stDisplayEdge& edge, const std::array<double, 16>& modelView, double halfWidth,
-                     std::vector<float>& corners)
+                     stEdgeStrips& strips)
 {
     if (edge.faces.empty())
         return;
     const cEyeTransform eye(modelView);
     const std::size_t count = edge.points.size() / 3;
-    std::vector<stVec> points(count);
-    for (std::size_t i = 0; i < count; ++i)
-        points[i] = eye.Point(&edge.points[3 * i]);
     for (const stEdgeFaceSide& face : edge.faces)
         if (face.normals.size() != edge.points.size() || face.inwards.size() != edge.points.size())
             return;
+    std::vector<stVec> points(count);
+    const unsigned first = unsigned(strips.corners.size() / 3);
+    for (std::size_t i = 0; i < count; ++i)
+        Append(strips, points[i] = eye.Point(&edge.points[3 * i]));
     std::vector<std::vector<stVec>> normals(edge.faces.size(), std::vector<stVec>(count));
     std::vector<std::vector<stVec>> inwards(edge.faces.size(), std::vector<stVec>(count));
     for (std::size_t f = 0; f < edge.faces.size(); ++f)
@@ -139,8 +141,8 @@ void AppendEdgeStrip(const stDisplayEdge& edge, const std::array<double, 16>& mo
             const auto fall = [&](std::size_t at) { return face ? Fall(normals[*face][at], ex, ey) : 0.0; };
             const stVec aSide{a.x + ex, a.y + ey, a.z + fall(i)};
             const stVec bSide{b.x + ex, b.y + ey, b.z + fall(i + 1)};
-            for (const stVec& p : {a, b, bSide, a, bSide, aSide})
-                Append(corners, p);
+            const unsigned at = first + unsigned(i), bAt = Append(strips, bSide), aAt = Append(strips, aSide);
+            strips.triangles.insert(strips.triangles.end(), {at, at + 1, bAt, at, bAt, aAt});
         }
     }
 }

@@ -10,9 +10,15 @@
 #include <array>
 #include <vector>
 
-// Appends the strip's triangles (three floats a corner, eye coordinates: the views' eye space is
-// in pixels, z towards the viewer) for the edge seen through the column-major model-view. Each
-// segment is widened along its minor screen axis, as a line's pixels are. An edge without faces
-// appends nothing.
+// Strips of edges: corners (three floats each, eye coordinates: the views' eye space is in
+// pixels, z towards the viewer) and triangles (three corner indices each).
+struct stEdgeStrips
+{
+    std::vector<float> corners;
+    std::vector<unsigned> triangles;
+};
+
+// Appends the edge's strip as seen through the column-major model-view. Each segment is widened
+// along its minor screen axis, as a line's pixels are. An edge without faces appends nothing.
 void AppendEdgeStrip(const stDisplayEdge& edge, const std::array<double, 16>& modelView, double halfWidth,
-                     std::vector<float>& corners);
+                     stEdgeStrips& strips);
