@@ -127,6 +127,8 @@ void AppendEdgeStrip(const stDisplayEdge& edge, const std::array<double, 16>& mo
         // where only one does (an outline: its pixels are the face's own, hidden where it is); a
         // line's depth where neither does.
         const double width = 2 * halfWidth;
+        std::array<stVec, 2> aSides, bSides;
+        std::array<bool, 2> drawn{}, flat{};
         for (int side = 0; side < 2; ++side)
         {
             const std::optional<std::size_t> face = shown[std::size_t(side)];
@@ -138,11 +140,27 @@ void AppendEdgeStrip(const stDisplayEdge& edge, const std::array<double, 16>& mo
                 continue;
             const double sign = side == 0 ? reach : -reach;
             const double ex = alongX ? 0.0 : sign, ey = alongX ? sign : 0.0;
-            const auto fall = [&](std::size_t at) { return face ? Fall(normals[*face][at], ex, ey) : 0.0; };
-            const stVec aSide{a.x + ex, a.y + ey, a.z + fall(i)};
-            const stVec bSide{b.x + ex, b.y + ey, b.z + fall(i + 1)};
-            const unsigned at = first + unsigned(i), bAt = Append(strips, bSide), aAt = Append(strips, aSide);
-            strips.triangles.insert(strips.triangles.end(), {at, at + 1, bAt, at, bAt, aAt});
+            const double aFall = face ? Fall(normals[*face][i], ex, ey) : 0.0;
+            const double bFall = face ? Fall(normals[*face][i + 1], ex, ey) : 0.0;
+            aSides[std::size_t(side)] = {a.x + ex, a.y + ey, a.z + aFall};
+            bSides[std::size_t(side)] = {b.x + ex, b.y + ey, b.z + bFall};
+            drawn[std::size_t(side)] = true;
+            flat[std::size_t(side)] = aFall == 0 && bFall == 0;
         }
+        // Both halves at the line's own depth make one quad.
+        if (drawn[0] && drawn[1] && flat[0] && flat[1])
+        {
+            const unsigned a0 = Append(strips, aSides[0]), b0 = Append(strips, bSides[0]);
+            const unsigned b1 = Append(strips, bSides[1]), a1 = Append(strips, aSides[1]);
+            strips.triangles.insert(strips.triangles.end(), {a0, b0, b1, a0, b1, a1});
+            continue;
+        }
+        for (std::size_t side = 0; side < 2; ++side)
+            if (drawn[side])
+            {
+                const unsigned at = first + unsigned(i), bAt = Append(strips, bSides[side]);
+                const unsigned aAt = Append(strips, aSides[side]);
+                strips.triangles.insert(strips.triangles.end(), {at, at + 1, bAt, at, bAt, aAt});
+            }
     }
 }
