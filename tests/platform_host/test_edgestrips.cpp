@@ -71,7 +71,7 @@ TEST(EdgeStrips, SolidEdgesKnowTheirFacesNormalsAndInwardDirections)
 // A solid's edges drawn over a tilt of 0 to 87 degrees: every corner of every strip lies behind
 // the plane 0.05 pixels of depth in front of the top face (what a scan over it is), where a line a
 // pixel wide reaches half a pixel to the side at its own depth, in front of that plane on a face
-// seen steeply. Each strip is a line's width across its minor axis.
+// seen steeply. The top face's edges are drawn whole, a line's width across their minor axis.
 TEST(EdgeStrips, StripsOfBuriedBodiesStayBehindThePlaneJustInFrontAtEveryTilt)
 {
     for (const TopoDS_Shape& body : {Meshed(BRepPrimAPI_MakeBox(0.01, 0.02, 0.003).Shape()),
@@ -86,10 +86,24 @@ TEST(EdgeStrips, StripsOfBuriedBodiesStayBehindThePlaneJustInFrontAtEveryTilt)
             const std::array<double, 3> normal{0, -std::sin(a), std::cos(a)};
             const double offset = 0.003 * 4000 + 0.05 * normal[2];
             stEdgeStrips strips;
-            double expected = 0;
+            double area = 0, expected = 0;
             for (const stDisplayEdge& edge : mesh.edges)
             {
+                const std::size_t before = strips.triangles.size();
                 AppendEdgeStrip(edge, view, 0.5, strips);
+                // The top face's edges face the viewer at every tilt: drawn whole.
+                bool top = true;
+                for (std::size_t i = 2; i < edge.points.size(); i += 3)
+                    top = top && std::abs(edge.points[i] - 0.003) < 1e-9;
+                if (!top)
+                    continue;
+                for (std::size_t k = before; k < strips.triangles.size(); k += 3)
+                {
+                    const float *p = &strips.corners[3 * strips.triangles[k]],
+                                *q = &strips.corners[3 * strips.triangles[k + 1]],
+                                *r = &strips.corners[3 * strips.triangles[k + 2]];
+                    area += std::abs((q[0] - p[0]) * (r[1] - p[1]) - (r[0] - p[0]) * (q[1] - p[1])) / 2;
+                }
                 for (std::size_t i = 0; i + 3 < edge.points.size(); i += 3)
                 {
                     const float* p = &edge.points[i];
@@ -101,14 +115,6 @@ TEST(EdgeStrips, StripsOfBuriedBodiesStayBehindThePlaneJustInFrontAtEveryTilt)
             }
             for (std::size_t k = 0; k < strips.corners.size(); k += 3)
                 EXPECT_LT(Dot(&strips.corners[k], normal), offset + 1e-4) << "tilt " << tilt;
-            double area = 0;
-            for (std::size_t k = 0; k < strips.triangles.size(); k += 3)
-            {
-                const float *a = &strips.corners[3 * strips.triangles[k]],
-                            *b = &strips.corners[3 * strips.triangles[k + 1]],
-                            *c = &strips.corners[3 * strips.triangles[k + 2]];
-                area += std::abs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1])) / 2;
-            }
             EXPECT_NEAR(area, expected, 1e-3 * expected) << "tilt " << tilt;
         }
     }

@@ -104,6 +104,8 @@ stBodyDisplayMesh MakeBodyDisplayMesh(const TopoDS_Shape& shape, double chord)
     TopExp::MapShapes(shape, TopAbs_EDGE, edges);
     TopTools_IndexedDataMapOfShapeListOfShape facesOfEdges;
     TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, facesOfEdges);
+    TopTools_IndexedDataMapOfShapeListOfShape solidsOfEdges;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_SOLID, solidsOfEdges);
     mesh.faceStarts.push_back(0);
     for (int i = 1; i <= faces.Extent(); ++i)
     {
@@ -137,6 +139,7 @@ stBodyDisplayMesh MakeBodyDisplayMesh(const TopoDS_Shape& shape, double chord)
                     if (line.faces.size() < 2)
                         if (std::optional<stEdgeFaceSide> side = FaceSide(edge, TopoDS::Face(face), curve, parameters))
                             line.faces.push_back(std::move(*side));
+            line.solid = solidsOfEdges.Contains(edge);
             mesh.edges.push_back(std::move(line));
         }
         catch (const Standard_Failure&)

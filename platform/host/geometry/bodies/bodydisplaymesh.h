@@ -19,6 +19,8 @@ struct stDisplayEdge
     std::vector<float> points; // three floats per point
     // None for an edge of a wire body; at most two (a face met on more sides than two adds nothing).
     std::vector<stEdgeFaceSide> faces;
+    // The faces bound a solid, so their backs never show.
+    bool solid = false;
 };
 
 struct stBodyDisplayMesh

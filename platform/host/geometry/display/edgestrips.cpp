@@ -62,7 +62,7 @@ private:
 double Fall(const stVec& normal, double ex, double ey)
 {
     const double length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
-    if (normal.z <= kMinFacing * length)
+    if (std::abs(normal.z) <= kMinFacing * length)
         return 0.0;
     return std::min(0.0, -(normal.x * ex + normal.y * ey) / normal.z);
 }
@@ -105,8 +105,8 @@ void AppendEdgeStrip(const stDisplayEdge& edge, const std::array<double, 16>& mo
             continue;
         // A line's pixels reach half its width each way along the screen axis it runs less along.
         const bool alongX = std::abs(dx) >= std::abs(dy);
-        // The face that shows on each side: of the faces turned to the viewer that lie there,
-        // the one seen most squarely.
+        // The face that shows on each side: of the faces turned to the viewer (either way on a
+        // sheet, whose back shows too) that lie there, the one seen most squarely.
         std::array<std::optional<std::size_t>, 2> shown;
         for (int side = 0; side < 2; ++side)
         {
@@ -115,7 +115,7 @@ void AppendEdgeStrip(const stDisplayEdge& edge, const std::array<double, 16>& mo
             for (std::size_t f = 0; f < edge.faces.size(); ++f)
             {
                 const stVec n = normals[f][i] + normals[f][i + 1], w = inwards[f][i] + inwards[f][i + 1];
-                const double facing = n.z / std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+                const double facing = (edge.solid ? n.z : std::abs(n.z)) / std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
                 if (facing > best && (dx * w.y - dy * w.x) * (dx * ey - dy * ex) > 0)
                 {
                     shown[std::size_t(side)] = f;
@@ -124,8 +124,9 @@ void AppendEdgeStrip(const stDisplayEdge& edge, const std::array<double, 16>& mo
             }
         }
         // Half the width on each side where both show a face; the whole width over the one face
-        // where only one does (an outline: its pixels are the face's own, hidden where it is); a
-        // line's depth where neither does.
+        // where only one does (an outline: its pixels are the face's own, hidden where it is).
+        // Where neither does, a solid's edge lies behind the solid itself; a sheet's, seen with
+        // both faces edge-on, keeps a line's depth.
         const double width = 2 * halfWidth;
         std::array<stVec, 2> aSides, bSides;
         std::array<bool, 2> drawn{}, flat{};
@@ -136,7 +137,7 @@ void AppendEdgeStrip(const stDisplayEdge& edge, const std::array<double, 16>& mo
             double reach = halfWidth;
             if (face && !other)
                 reach = width;
-            else if (!face && other)
+            else if ((!face && other) || (!face && edge.solid))
                 continue;
             const double sign = side == 0 ? reach : -reach;
             const double ex = alongX ? 0.0 : sign, ey = alongX ? sign : 0.0;
