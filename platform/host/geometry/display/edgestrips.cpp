@@ -137,7 +137,7 @@ void AppendEdgeStrip(const stDisplayEdge& edge, const std::array<double, 16>& mo
             double reach = halfWidth;
             if (face && !other)
                 reach = width;
-            else if ((!face && other) || (!face && edge.solid))
+            else if (!face && (other || edge.solid))
                 continue;
             const double sign = side == 0 ? reach : -reach;
             const double ex = alongX ? 0.0 : sign, ey = alongX ? sign : 0.0;

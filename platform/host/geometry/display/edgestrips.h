@@ -19,6 +19,7 @@ struct stEdgeStrips
 };
 
 // Appends the edge's strip as seen through the column-major model-view. Each segment is widened
-// along its minor screen axis, as a line's pixels are. An edge without faces appends nothing.
+// along its minor screen axis, as a line's pixels are. An edge without faces appends nothing, and a
+// solid's edge appends nothing where neither face beside it is turned to the viewer.
 void AppendEdgeStrip(const stDisplayEdge& edge, const std::array<double, 16>& modelView, double halfWidth,
                      stEdgeStrips& strips);
