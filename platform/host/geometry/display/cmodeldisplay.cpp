@@ -6,6 +6,7 @@
 #include "platform/host/geometry/bodies/cbody.h"
 #include "platform/host/geometry/bodies/cface.h"
 #include "platform/host/geometry/display/cdepthpullscope.h"
+#include "platform/host/geometry/display/edgestrips.h"
 #include "platform/host/geometry/display/hostcolours.h"
 #include "platform/host/geometry/display/markervisibility.h"
 #include "platform/host/geometry/document/cpartgeometry.h"
@@ -140,8 +141,22 @@ void DrawBody(cBody& body, const tHostColour& colour, bool highlighted, const st
     glDisable(GL_LIGHTING);
     glDisableClientState(GL_NORMAL_ARRAY);
     Colour(highlighted ? hostcolours::Selection : triangles == 0 ? colour : hostcolours::Edge);
-    for (const std::vector<float>& edge : mesh.edges)
-        DrawPolyline(edge);
+    // Edges along faces as strips in the faces' planes (edgestrips.h), in eye coordinates.
+    std::array<double, 16> modelView{};
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView.data());
+    stEdgeStrips strips;
+    for (const stDisplayEdge& edge : mesh.edges)
+        if (edge.faces.empty())
+            DrawPolyline(edge.points);
+        else
+            AppendEdgeStrip(edge, modelView, kLineWidth / 2.0, strips);
+    if (strips.triangles.empty())
+        return;
+    glPushMatrix();
+    glLoadIdentity();
+    glVertexPointer(3, GL_FLOAT, 0, strips.corners.data());
+    glDrawElements(GL_TRIANGLES, GLsizei(strips.triangles.size()), GL_UNSIGNED_INT, strips.triangles.data());
+    glPopMatrix();
 }
 
 std::vector<float> CurvePolyline(const Handle(Geom_Curve) & curve)
