@@ -1,0 +1,30 @@
+# The scan after Fine Alignment, and in the part opened again, lies on the patch within its noise
+# and no farther from it than at the start; `zyldor align` at 1 mm brings it no farther either, and
+# says aligned only where it landed.
+function(rms_to_patch scan out)
+  execute_process(COMMAND ${ZYLDOR} compare ${scan} patchref.stl OUTPUT_VARIABLE compared RESULT_VARIABLE status)
+  if(status OR NOT compared MATCHES "\nrms: ([0-9.]+)\n")
+    message(FATAL_ERROR "zyldor compare ${scan} patchref.stl failed:\n${compared}")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+rms_to_patch(patch-before.stl before)
+rms_to_patch(patch-after.stl after)
+rms_to_patch(patch-reopened.stl reopened)
+if(NOT before MATCHES "^1\\.9[0-9]+$")
+  message(FATAL_ERROR "the posed scan does not start 1.9 mm off the patch: ${before}")
+endif()
+if(after GREATER before OR NOT after LESS 0.11 OR NOT reopened EQUAL after)
+  message(FATAL_ERROR "Fine Alignment left the scan ${after} mm off the patch (${before} before, ${reopened} reopened)")
+endif()
+execute_process(COMMAND ${ZYLDOR} align patchscan.stl patchref.stl aligned.stl --search-distance 1
+                OUTPUT_VARIABLE printed RESULT_VARIABLE status)
+if(status OR NOT printed MATCHES "\nresult: ([a-z ]+)\n.*\nrms before: ([0-9.]+)\nrms after: ([0-9.]+)\n")
+  message(FATAL_ERROR "zyldor align printed no result and RMS:\n${printed}")
+endif()
+set(result ${CMAKE_MATCH_1})
+if(CMAKE_MATCH_3 GREATER CMAKE_MATCH_2 OR (result STREQUAL "aligned" AND NOT CMAKE_MATCH_3 LESS 0.11))
+  message(FATAL_ERROR "zyldor align left the scan farther or called it aligned off the patch:\n${printed}")
+endif()
+message("Fine Alignment: ${before} -> ${after} mm (reopened ${reopened}); zyldor align: ${result}, "
+        "${CMAKE_MATCH_2} -> ${CMAKE_MATCH_3} mm")
