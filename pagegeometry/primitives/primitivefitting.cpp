@@ -532,25 +532,19 @@ std::vector<double> BoundedSquares(const std::vector<tVector3d>& points, const T
     return squares;
 }
 
+// The plane beside a face is found on an even choice of at most this many of the region's points
+// (the face is then refined on all of them).
+constexpr std::size_t kCandidatePoints = 2000;
+
 // The planes that, given the points each lies closer to than the shape, lower their bounded squared
 // distances the most: the plate round a dome, a rim, a floor among them. The first is the best of
 // the sampled planes; each next one the best on the points that those before leave (beyond the
 // band of them), kPlaneCandidates at most.
 constexpr std::size_t kPlaneCandidates = 4;
-// The candidates are scored on an even choice of at most this many points.
-constexpr std::size_t kCandidatePoints = 2000;
 
-std::vector<stNeighbourPlane> PlanesBesideShape(const std::vector<tVector3d>& all,
-                                                const std::vector<double>& allSquares, double band, double extent)
+std::vector<stNeighbourPlane> PlanesBesideShape(const std::vector<tVector3d>& points,
+                                                const std::vector<double>& shapeSquares, double band, double extent)
 {
-    std::vector<tVector3d> points;
-    std::vector<double> shapeSquares;
-    const std::size_t step = std::max<std::size_t>(1, (all.size() + kCandidatePoints - 1) / kCandidatePoints);
-    for (std::size_t i = 0; i < all.size(); i += step)
-    {
-        points.push_back(all[i]);
-        shapeSquares.push_back(allSquares[i]);
-    }
     std::mt19937_64 random(kPlaneSeed);
     const double patch = kPatchShare * extent;
     std::vector<stNeighbourPlane> sampled;
@@ -745,7 +739,7 @@ stNeighbourPlane NeighbourPlaneOf(const cFitContainer& region, TShape& shape, do
 {
     const double band = kInlierSigmas * noise;
     cFitContainer chosenPoints;
-    EvenChoice(region, chosenPoints, kRefinementPoints);
+    EvenChoice(region, chosenPoints, kCandidatePoints);
     std::vector<tVector3d> points;
     for (const tFitPoint& point : chosenPoints.GetPoints())
         points.push_back(point.position);

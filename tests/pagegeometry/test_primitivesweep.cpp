@@ -591,7 +591,7 @@ TEST_P(PrimitiveSweep, EveryStrokeGivesItsFacesShapeOrRefusesForTheTrueReason)
 
 INSTANTIATE_TEST_SUITE_P(Noises, PrimitiveSweep,
                          testing::Values(stSweep{0.02, 1, 4, 7, 0}, stSweep{0.05, 1, 3, 5, 1},
-                                         stSweep{0.1, 7, 3, 7, 0}),
+                                         stSweep{0.1, 5, 3, 6, 0}),
                          [](const testing::TestParamInfo<stSweep>& info) {
                              return "Noise" + std::to_string(int(std::lround(info.param.noise * 100))) + "Hundredths";
                          });
