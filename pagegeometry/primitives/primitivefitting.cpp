@@ -541,6 +541,8 @@ constexpr std::size_t kCandidatePoints = 2000;
 // the sampled planes; each next one the best on the points that those before leave (beyond the
 // band of them), kPlaneCandidates at most.
 constexpr std::size_t kPlaneCandidates = 4;
+// A candidate holds at least this share of the points before it is refitted.
+constexpr double kLeastHeldShare = 0.05;
 
 std::vector<stNeighbourPlane> PlanesBesideShape(const std::vector<tVector3d>& points,
                                                 const std::vector<double>& shapeSquares, double band, double extent)
@@ -566,32 +568,54 @@ std::vector<stNeighbourPlane> PlanesBesideShape(const std::vector<tVector3d>& po
         normal.Normalize();
         sampled.push_back(stNeighbourPlane{normal, -normal.Dot(seed), 0});
     }
-    std::vector<bool> taken(points.size(), false);
+    std::vector<char> taken(points.size(), 0);
+    const auto gainOf = [&](const stNeighbourPlane& plane) {
+        double gain = 0;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (!taken[i])
+            {
+                const double distance = points[i].Dot(plane.normal) + plane.offset;
+                gain += std::max(0.0, shapeSquares[i] - std::min(distance * distance, band * band));
+            }
+        return gain;
+    };
+    // A sample's gain on all the points bounds its gain on those left: the samples are scored again
+    // in the order of their first gains while those can still beat the best.
+    std::vector<double> firstGains;
+    for (const stNeighbourPlane& plane : sampled)
+        firstGains.push_back(gainOf(plane));
+    std::vector<std::size_t> order(sampled.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return firstGains[a] > firstGains[b]; });
     std::vector<stNeighbourPlane> planes;
-    while (planes.size() < kPlaneCandidates)
+    for (std::size_t round = 0; round < kPlaneCandidates; ++round)
     {
         const stNeighbourPlane* best = nullptr;
         double bestGain = 0;
-        for (const stNeighbourPlane& plane : sampled)
+        for (const std::size_t k : order)
         {
-            double gain = 0;
-            for (std::size_t i = 0; i < points.size(); ++i)
-                if (!taken[i])
-                {
-                    const double distance = points[i].Dot(plane.normal) + plane.offset;
-                    gain += std::max(0.0, shapeSquares[i] - std::min(distance * distance, band * band));
-                }
+            if (firstGains[k] <= bestGain)
+                break;
+            const double gain = round == 0 ? firstGains[k] : gainOf(sampled[k]);
             if (gain > bestGain)
             {
                 bestGain = gain;
-                best = &plane;
+                best = &sampled[k];
             }
         }
         if (!best)
             break;
-        planes.push_back(*best);
+        std::size_t held = 0;
         for (std::size_t i = 0; i < points.size(); ++i)
-            taken[i] = taken[i] || std::fabs(points[i].Dot(best->normal) + best->offset) <= band;
+            if (!taken[i] && std::fabs(points[i].Dot(best->normal) + best->offset) <= band)
+            {
+                taken[i] = 1;
+                ++held;
+            }
+        // One that holds too few points to grow into a face beside the shape is not refitted.
+        if (double(held) >= kLeastHeldShare * double(points.size()))
+            planes.push_back(*best);
     }
     return planes;
 }
