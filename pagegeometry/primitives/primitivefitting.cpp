@@ -7,6 +7,7 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <type_traits>
 #include <vector>
 
@@ -502,10 +503,8 @@ struct stNeighbourPlane
     double side = 0;
 };
 constexpr double kNeighbourMargin = 1.0;
-// The plane holds at least this share of the region's points off the shape.
+// The plane holds at least this share of the region's points.
 constexpr double kLeastNeighbourShare = 0.1;
-// A plane that leaves more than this share of the face on its other side runs through the face.
-constexpr double kMostAcrossShare = 0.2;
 
 template <typename TShape>
 double GapAtFoot(const stNeighbourPlane& plane, const TShape& shape, const tVector3d& p)
@@ -514,31 +513,286 @@ double GapAtFoot(const stNeighbourPlane& plane, const TShape& shape, const tVect
     return plane.side * (foot.Dot(plane.normal) + plane.offset);
 }
 
+// The candidate planes are drawn through three points close together (within kPatchShare of the
+// region's largest side, so that all three lie on one face more often than not), kPlaneSamples of
+// them, seeded so that the same points give the same plane.
+constexpr std::size_t kPlaneSamples = 400;
+constexpr double kPatchShare = 0.1;
+constexpr std::uint64_t kPlaneSeed = 0x2545f4914f6cdd1dULL;
+
+// The points' squared distances from the shape, each at most `band` squared (a point farther off
+// lies on neither face).
 template <typename TShape>
-stNeighbourPlane NeighbourPlaneOf(const cFitContainer& region, const cFitContainer& face, const TShape& shape,
-                                  double noise)
+std::vector<double> BoundedSquares(const std::vector<tVector3d>& points, const TShape& shape, double band)
 {
-    cFitContainer rest;
-    for (const tFitPoint& point : region.GetPoints())
-        if (std::fabs(SignedDistance(shape, point.position)) > kInlierSigmas * noise)
-            rest.AddPoint(point.position.x, point.position.y, point.position.z, 0, 0, 0);
-    stNeighbourPlane plane{tVector3d(0, 0, 1), 0, 1};
-    if (double(rest.GetSize()) < kLeastNeighbourShare * double(region.GetSize()) ||
-        rest.GetSize() < kMinimumShapePoints ||
-        !PlaneOfMostPoints(rest, kInlierSigmas * noise, plane.normal, plane.offset))
-        return {};
-    std::size_t above = 0, below = 0;
-    for (const tFitPoint& point : face.GetPoints())
+    std::vector<double> squares;
+    squares.reserve(points.size());
+    for (const tVector3d& p : points)
+        squares.push_back(std::min(SignedDistance(shape, p) * SignedDistance(shape, p), band * band));
+    return squares;
+}
+
+// The plane beside a face is found on an even choice of at most this many of the region's points
+// (the face is then refined on all of them).
+constexpr std::size_t kCandidatePoints = 2000;
+
+// The planes that, given the points each lies closer to than the shape, lower their bounded squared
+// distances the most: the plate round a dome, a rim, a floor among them. The first is the best of
+// the sampled planes; each next one the best on the points that those before leave (beyond the
+// band of them), kPlaneCandidates at most.
+constexpr std::size_t kPlaneCandidates = 4;
+// A candidate holds at least this share of the points before it is refitted.
+constexpr double kLeastHeldShare = 0.05;
+
+std::vector<stNeighbourPlane> PlanesBesideShape(const std::vector<tVector3d>& points,
+                                                const std::vector<double>& shapeSquares, double band, double extent)
+{
+    std::mt19937_64 random(kPlaneSeed);
+    const double patch = kPatchShare * extent;
+    std::vector<stNeighbourPlane> sampled;
+    std::vector<std::size_t> near;
+    for (std::size_t drawn = 0; drawn < kPlaneSamples && points.size() >= kMinimumPlanePoints; ++drawn)
     {
-        const double gap = GapAtFoot(plane, shape, point.position);
-        above += gap > kNeighbourMargin * noise ? 1 : 0;
-        below += gap < -kNeighbourMargin * noise ? 1 : 0;
+        const tVector3d& seed = points[random() % points.size()];
+        near.clear();
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if ((points[i] - seed).LengthSquared() <= patch * patch)
+                near.push_back(i);
+        if (near.size() < kMinimumPlanePoints)
+            continue;
+        const tVector3d& a = points[near[random() % near.size()]];
+        const tVector3d& b = points[near[random() % near.size()]];
+        tVector3d normal = CrossProduct(a - seed, b - seed);
+        if (normal.LengthSquared() == 0)
+            continue;
+        normal.Normalize();
+        sampled.push_back(stNeighbourPlane{normal, -normal.Dot(seed), 0});
     }
-    if (above < below)
-        plane.side = -1;
-    if (double(std::min(above, below)) > kMostAcrossShare * double(face.GetSize()))
+    std::vector<char> taken(points.size(), 0);
+    const auto gainOf = [&](const stNeighbourPlane& plane) {
+        double gain = 0;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (!taken[i])
+            {
+                const double distance = points[i].Dot(plane.normal) + plane.offset;
+                gain += std::max(0.0, shapeSquares[i] - std::min(distance * distance, band * band));
+            }
+        return gain;
+    };
+    // A sample's gain on all the points bounds its gain on those left: the samples are scored again
+    // in the order of their first gains while those can still beat the best.
+    std::vector<double> firstGains;
+    for (const stNeighbourPlane& plane : sampled)
+        firstGains.push_back(gainOf(plane));
+    std::vector<std::size_t> order(sampled.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return firstGains[a] > firstGains[b]; });
+    std::vector<stNeighbourPlane> planes;
+    for (std::size_t round = 0; round < kPlaneCandidates; ++round)
+    {
+        const stNeighbourPlane* best = nullptr;
+        double bestGain = 0;
+        for (const std::size_t k : order)
+        {
+            if (firstGains[k] <= bestGain)
+                break;
+            const double gain = round == 0 ? firstGains[k] : gainOf(sampled[k]);
+            if (gain > bestGain)
+            {
+                bestGain = gain;
+                best = &sampled[k];
+            }
+        }
+        if (!best)
+            break;
+        std::size_t held = 0;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (!taken[i] && std::fabs(points[i].Dot(best->normal) + best->offset) <= band)
+            {
+                taken[i] = 1;
+                ++held;
+            }
+        // One that holds too few points to grow into a face beside the shape is not refitted.
+        if (double(held) >= kLeastHeldShare * double(points.size()))
+            planes.push_back(*best);
+    }
+    return planes;
+}
+
+// Whether the plane's points lie round the face's rather than among them: seen along the plane's
+// normal, farther on average from the face's centre than the face's own points. A plane through
+// the middle of a face (the top of a shallow cap) is a part of the face the shape asked for does
+// not fit, not a face beside it.
+template <typename TShape>
+bool Surrounds(const std::vector<tVector3d>& points, const stNeighbourPlane& plane, const TShape& shape, double band,
+               double noise)
+{
+    tVector3d centre(0, 0, 0);
+    std::size_t faceCount = 0;
+    const auto onFace = [&](const tVector3d& p) { return GapAtFoot(plane, shape, p) >= kNeighbourMargin * noise; };
+    for (const tVector3d& p : points)
+        if (onFace(p))
+        {
+            centre = centre + p;
+            ++faceCount;
+        }
+    if (faceCount == 0)
+        return false;
+    centre = centre * (1.0 / double(faceCount));
+    double faceSpread = 0, planeSpread = 0;
+    std::size_t planeCount = 0;
+    for (const tVector3d& p : points)
+    {
+        const tVector3d offset = p - centre;
+        const double across = (offset - plane.normal * offset.Dot(plane.normal)).Length();
+        if (onFace(p))
+            faceSpread += across;
+        else if (std::fabs(p.Dot(plane.normal) + plane.offset) <= band)
+        {
+            planeSpread += across;
+            ++planeCount;
+        }
+    }
+    return planeCount > 0 && planeSpread / double(planeCount) > faceSpread / double(faceCount);
+}
+
+// Whether the shape runs on beyond the plane where the plane's points lie: a plane beside the face
+// meets it at an edge, beyond which the shape departs from the plane by more than the noise (by
+// kCrossingSigmas of it under kCrossingShare of the plane's points at least), while a plane that
+// touches the face (a slab of a shallow cone) keeps within the noise of it.
+constexpr double kCrossingSigmas = 1.5;
+constexpr double kCrossingShare = 0.1;
+
+template <typename TShape>
+bool Crosses(const std::vector<tVector3d>& points, const stNeighbourPlane& plane, const TShape& shape, double band,
+             double noise)
+{
+    std::size_t beyond = 0, count = 0;
+    for (const tVector3d& p : points)
+    {
+        const double gap = GapAtFoot(plane, shape, p);
+        if (gap < kNeighbourMargin * noise && std::fabs(p.Dot(plane.normal) + plane.offset) <= band)
+        {
+            beyond += gap < -kCrossingSigmas * noise ? 1 : 0;
+            ++count;
+        }
+    }
+    return count > 0 && double(beyond) >= kCrossingShare * double(count);
+}
+
+// The shape and the plane refitted together from a candidate (see NeighbourPlaneOf). Answers the
+// bounded sum of squares of the points about the two, each point about the one its place gives it;
+// nothing where either is left with too few points.
+template <typename TShape>
+std::optional<double> FitWithPlane(const std::vector<tVector3d>& points, double band, double noise, TShape& shape,
+                                   stNeighbourPlane& plane, std::size_t& planeCount)
+{
+    // The face's side: that of the points the plane leaves.
+    std::size_t above = 0, below = 0;
+    plane.side = 1;
+    for (const tVector3d& p : points)
+        if (std::fabs(p.Dot(plane.normal) + plane.offset) > band)
+        {
+            const double gap = GapAtFoot(plane, shape, p);
+            above += gap > 0 ? 1 : 0;
+            below += gap < 0 ? 1 : 0;
+        }
+    plane.side = above >= below ? 1 : -1;
+    std::vector<bool> onFace;
+    for (int pass = 0; pass < kOutlierPasses; ++pass)
+    {
+        std::vector<bool> next;
+        cFitContainer face, flat;
+        for (const tVector3d& p : points)
+        {
+            const bool faceSide = GapAtFoot(plane, shape, p) >= kNeighbourMargin * noise;
+            next.push_back(faceSide);
+            if (faceSide && std::fabs(SignedDistance(shape, p)) <= band)
+                face.AddPoint(p.x, p.y, p.z, 0, 0, 0);
+            else if (!faceSide && std::fabs(p.Dot(plane.normal) + plane.offset) <= band)
+                flat.AddPoint(p.x, p.y, p.z, 0, 0, 0);
+        }
+        planeCount = flat.GetSize();
+        if (next == onFace)
+            break;
+        onFace = std::move(next);
+        TShape refitted = shape;
+        const tVector3d before = plane.normal;
+        if (face.GetSize() < kMinimumShapePoints || flat.GetSize() < kMinimumPlanePoints ||
+            !RefineGeometrically(face, refitted) || !FitPlaneByEigenvector(flat, plane.normal, plane.offset))
+            return std::nullopt;
+        // The refitted normal keeps its orientation, so that the side stays the face's.
+        if (plane.normal.Dot(before) < 0)
+        {
+            plane.normal = -plane.normal;
+            plane.offset = -plane.offset;
+        }
+        shape = refitted;
+    }
+    if (!Surrounds(points, plane, shape, band, noise) || !Crosses(points, plane, shape, band, noise))
+        return std::nullopt;
+    // The shape must explain the face's points it is left with (a cylinder asked on a dome's cap
+    // fits no part of it the better for a plane beside it).
+    cFitContainer face;
+    for (const tVector3d& p : points)
+        if (GapAtFoot(plane, shape, p) >= kNeighbourMargin * noise && std::fabs(SignedDistance(shape, p)) <= 2 * band)
+            face.AddPoint(p.x, p.y, p.z, 0, 0, 0);
+    if (!Explains(face, shape, noise))
+        return std::nullopt;
+    double sum = 0;
+    for (const tVector3d& p : points)
+    {
+        const double distance =
+            GapAtFoot(plane, shape, p) >= 0 ? SignedDistance(shape, p) : p.Dot(plane.normal) + plane.offset;
+        sum += std::min(distance * distance, band * band);
+    }
+    return sum;
+}
+
+// A plane beside the face is found with the face together: from each candidate plane, each point
+// is given to the shape or the plane by its place (which side of the plane its foot on the shape
+// lies), the two refitted to their points, again while the points change; the pair that explains
+// the points most closely stands. The plane is kept where it holds kLeastNeighbourShare of the
+// region and the two explain the region's points more closely than the shape alone by more than
+// chance would (kLeastGain of the noise's square for each point).
+constexpr double kLeastGain = 0.02;
+
+template <typename TShape>
+stNeighbourPlane NeighbourPlaneOf(const cFitContainer& region, TShape& shape, double noise)
+{
+    const double band = kInlierSigmas * noise;
+    cFitContainer chosenPoints;
+    EvenChoice(region, chosenPoints, kCandidatePoints);
+    std::vector<tVector3d> points;
+    for (const tFitPoint& point : chosenPoints.GetPoints())
+        points.push_back(point.position);
+    const std::vector<double> alone = BoundedSquares(points, shape, band);
+    double aloneSum = 0;
+    for (const double square : alone)
+        aloneSum += square;
+    std::optional<stNeighbourPlane> best;
+    TShape bestShape = shape;
+    double bestSum = aloneSum - kLeastGain * double(points.size()) * noise * noise;
+    // The two together explain the region: their points spread about them as the noise does.
+    const double explained = kExplainedSpread * kExplainedSpread * double(points.size()) * noise * noise;
+    for (stNeighbourPlane plane : PlanesBesideShape(points, alone, band, LargestSideOf(chosenPoints)))
+    {
+        TShape joint = shape;
+        std::size_t planeCount = 0;
+        const std::optional<double> sum = FitWithPlane(points, band, noise, joint, plane, planeCount);
+        if (sum && *sum < bestSum && *sum <= explained &&
+            double(planeCount) >= kLeastNeighbourShare * double(points.size()))
+        {
+            best = plane;
+            bestShape = joint;
+            bestSum = *sum;
+        }
+    }
+    if (!best)
         return {};
-    return plane;
+    shape = bestShape;
+    return *best;
 }
 
 // The region's points within `band` of the shape and on the face's side of its neighbour.
@@ -553,6 +807,28 @@ std::unique_ptr<cFitContainer> FacePointsWithin(const TShape& shape, const cFitC
             within->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
                              point.normal.z);
     return within;
+}
+
+// The points a kind is judged on: the region's within `band` of the shape, less those of the plane
+// beside it that lie off the shape by more than the noise allows (the plate round a dome, which
+// the shape does not go on to fit). The plane's points within the noise of the shape stay: a
+// plane that takes a part of the face (a shallow cone's slab, beside a cylinder asked of it) does
+// not hide that part from the judgement.
+template <typename TShape>
+std::unique_ptr<cFitContainer> FaceToJudge(const TShape& shape, const cFitContainer& region, double band,
+                                           const stNeighbourPlane& neighbour, double noise)
+{
+    auto face = std::make_unique<cFitContainer>();
+    for (const tFitPoint& point : region.GetPoints())
+    {
+        const double distance = std::fabs(SignedDistance(shape, point.position));
+        if (distance <= kInlierSigmas * noise ||
+            (distance <= band &&
+             (neighbour.side == 0 || GapAtFoot(neighbour, shape, point.position) >= kNeighbourMargin * noise)))
+            face->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
+                           point.normal.z);
+    }
+    return face;
 }
 
 template <typename TShape, typename TFind, typename TFit, typename TRefine, typename TKinds>
@@ -619,7 +895,7 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     // The face's points are those within a few times the noise of the shape, whatever their
     // normals, and the shape their geometric least-squares fit, again while they change.
     // A plane beside the face takes no part in it (see stNeighbourPlane).
-    const stNeighbourPlane neighbour = free ? NeighbourPlaneOf(*region, *on, shape, noise) : stNeighbourPlane{};
+    const stNeighbourPlane neighbour = free ? NeighbourPlaneOf(*region, shape, noise) : stNeighbourPlane{};
     if (free)
         for (int pass = 0; pass < kOutlierPasses; ++pass)
         {
@@ -663,10 +939,10 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
         double(on->GetSize()) < kKeptShare * double(consensusCount))
         return IsFixedBy(*on, shape, kInlierSigmas * noise) ? eShapeFitFailure::NoDominantShape : unsure(*on);
     // The face judged is the region's points near the shape by the consensus' tolerance, or by the
-    // noise where that is wider.
+    // noise where that is wider (see FaceToJudge).
     const cFitContainer* selection = notFound ? region.get() : &all;
     const std::unique_ptr<cFitContainer> face =
-        PointsWithin(shape, *region, std::max(tolerance.distance, kInlierSigmas * noise));
+        FaceToJudge(shape, *region, std::max(tolerance.distance, kInlierSigmas * noise), neighbour, noise);
     if (const eShapeFitFailure kind = KindDecision(*face, *selection, shape, noise, othersExplaining);
         kind != eShapeFitFailure::None)
         return kind;

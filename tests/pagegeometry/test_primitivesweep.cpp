@@ -548,9 +548,9 @@ std::vector<stCase> SweepCases()
     return cases;
 }
 
-// The faults each noise's sweep may show at most: not every case is met yet (the plate round a
-// dome or cup of 100 to 300 mm, nearly tangent to it, lies within the noise of it across much of
-// its width; the cones' arcs at high noise), and no change may add to them.
+// The faults each noise's sweep may show at most: not every case is met yet (the cones' arcs and
+// the caps of 5 mm at high noise, the wall below a fillet that runs on from it tangentially), and
+// no change may add to them.
 struct stSweep
 {
     double noise;
@@ -590,8 +590,8 @@ TEST_P(PrimitiveSweep, EveryStrokeGivesItsFacesShapeOrRefusesForTheTrueReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Noises, PrimitiveSweep,
-                         testing::Values(stSweep{0.02, 5, 5, 7, 0}, stSweep{0.05, 4, 3, 5, 1},
-                                         stSweep{0.1, 12, 3, 7, 0}),
+                         testing::Values(stSweep{0.02, 1, 4, 7, 0}, stSweep{0.05, 1, 3, 5, 1},
+                                         stSweep{0.1, 5, 3, 6, 0}),
                          [](const testing::TestParamInfo<stSweep>& info) {
                              return "Noise" + std::to_string(int(std::lround(info.param.noise * 100))) + "Hundredths";
                          });
