@@ -383,14 +383,21 @@ struct stExtentToHold
     double rmsBelow = 0;
 };
 
-// The kind among the others that explains the face's points (the one whose points spread least
-// about it where more do), or None. Each is the geometric fit from its usual start; a cone is
-// started from its normals as well (oriented as the shape's outward normals at the points), as a
-// strip of a cone leaves a fit to the positions alone far off.
+// The kind among the others that explains the face's points, or None. Each is the geometric fit
+// from its usual start; a cone is started from its normals as well (oriented as the shape's
+// outward normals at the points), as a strip of a cone leaves a fit to the positions alone far
+// off. Where a plane explains them, none is named. Where more explain them, the simplest kind is
+// named (a sphere before a cylinder before a cone: a cone of almost any shape lies close to a
+// dome's cap) unless another spreads its points clearly less about it.
+constexpr double kClearlyLessSpread = 0.9;
+
 eShapeFitFailure OtherKindExplaining(const cFitContainer& points, const stExtentToHold& hold, double noise, double size,
                                      bool cylinder, bool cone, bool sphere,
                                      const std::function<tVector3d(const tVector3d&)>& outwardAt)
 {
+    // A flat patch lies on spheres and cylinders of any large radius: it shows no curved kind.
+    if (PlaneExplains(points, noise))
+        return eShapeFitFailure::None;
     cFitContainer chosen;
     EvenChoice(points, chosen, kKindPoints);
     eShapeFitFailure better = eShapeFitFailure::None;
@@ -402,13 +409,16 @@ eShapeFitFailure OtherKindExplaining(const cFitContainer& points, const stExtent
             CountPointsOn(shape, *hold.extent, stConsensusTolerance{kInlierSigmas * noise, 0.0}) <= hold.mustHold)
             return;
         const double spread = OrthogonalFiguresOf(chosen, shape, 0).robust;
-        if (spread < least)
+        if (better == eShapeFitFailure::None || spread < (better == kind ? 1.0 : kClearlyLessSpread) * least)
         {
             least = spread;
             better = kind;
         }
     };
     double r = 0;
+    if (tSphere<double> s; sphere && FitSphereToPoints(chosen, s, r) && RefineGeometrically(chosen, s) &&
+                           s.radius < kMaximumSphereToExtent * std::max(size, LargestSideOf(chosen)))
+        consider(s, eShapeFitFailure::LooksLikeSphere);
     if (tCylinder<double> c; cylinder && FitCylinderToPoints(chosen, c, r, 0.0) && RefineGeometrically(chosen, c))
         consider(c, eShapeFitFailure::LooksLikeCylinder);
     if (cone)
@@ -420,9 +430,6 @@ eShapeFitFailure OtherKindExplaining(const cFitContainer& points, const stExtent
             IsProperCone(k))
             consider(k, eShapeFitFailure::LooksLikeCone);
     }
-    if (tSphere<double> s; sphere && FitSphereToPoints(chosen, s, r) && RefineGeometrically(chosen, s) &&
-                           s.radius < kMaximumSphereToExtent * std::max(size, LargestSideOf(chosen)))
-        consider(s, eShapeFitFailure::LooksLikeSphere);
     return better;
 }
 
@@ -555,6 +562,31 @@ std::unique_ptr<cFitContainer> FacePointsWithin(const TShape& shape, const cFitC
     return within;
 }
 
+// The selection's points on its dominant face of the kind (none where there is none).
+void FacePointsOfKind(eConsensusKind kind, const cFitContainer& all, const stConsensusTolerance& tolerance,
+                      cFitContainer& face, const tConsensusGoOn& goOn)
+{
+    cFitContainer region;
+    switch (kind)
+    {
+    case eConsensusKind::Sphere:
+        if (tSphere<double> s; FindDominantSphere(all, tolerance, s, region, nullptr, goOn) == eConsensusResult::Found)
+            CollectPointsOn(s, region, tolerance, face);
+        break;
+    case eConsensusKind::Cylinder:
+        if (tCylinder<double> c;
+            FindDominantCylinder(all, tolerance, c, region, nullptr, goOn) == eConsensusResult::Found)
+            CollectPointsOn(c, region, tolerance, face);
+        break;
+    case eConsensusKind::Cone:
+        if (tCone<double> k; FindDominantCone(all, tolerance, k, region, nullptr, goOn) == eConsensusResult::Found)
+            CollectPointsOn(k, region, tolerance, face);
+        break;
+    case eConsensusKind::Plane:
+        break;
+    }
+}
+
 template <typename TShape, typename TFind, typename TFit, typename TRefine, typename TKinds>
 eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNoise, bool free, double margin,
                                   TShape& shape, double& rms, TFind find, TFit fit, TRefine refine,
@@ -648,16 +680,28 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
         return eShapeFitFailure::Cancelled;
     // A plane that explains the points found without the consensus is the face they lie on. Where
     // the kind holds too little of the selection less its plane, a kind that explains that is
-    // named (a shallow cone's band asked as a sphere).
+    // named (a shallow cone's band asked as a cylinder): one that explains, at the noise, the
+    // region's points or those of the largest face the consensus found (a fillet's ring beside a
+    // boss's wall). The consensus' own kind is not named as it stands: its tolerance, far wider
+    // than the noise, takes a sphere for a shallow cone.
+    const auto refusedAs = [&](eShapeFitFailure reason) {
+        if (reason == eShapeFitFailure::TooFewPoints)
+            return reason;
+        if (const eShapeFitFailure other = othersExplaining(*region, stExtentToHold{}); other != eShapeFitFailure::None)
+            return other;
+        cFitContainer face;
+        if (prevailing)
+            FacePointsOfKind(*prevailing, all, tolerance, face, progress.Stage(kRefinedShare, kCheckedShare));
+        if (progress.Cancelled())
+            return eShapeFitFailure::Cancelled;
+        const eShapeFitFailure other =
+            face.GetSize() >= kMinimumShapePoints ? othersExplaining(face, stExtentToHold{}) : eShapeFitFailure::None;
+        return other != eShapeFitFailure::None ? other : eShapeFitFailure::NoDominantShape;
+    };
     if (notFound && PlaneExplains(*on, noise))
-        return *notFound;
+        return refusedAs(*notFound);
     if (notFound && double(on->GetSize()) < kFoundShareOfSelection * double(region->GetSize()))
-    {
-        const eShapeFitFailure other = *notFound == eShapeFitFailure::NoDominantShape
-                                           ? othersExplaining(*region, stExtentToHold{})
-                                           : eShapeFitFailure::None;
-        return other != eShapeFitFailure::None ? other : *notFound;
-    }
+        return refusedAs(*notFound);
     const auto unsure = [&](const cFitContainer& points) { return UnsureReason(points, shape, noise); };
     if (!notFound && double(CountPointsOn(shape, *region, tolerance)) < kKeptShare * double(consensusCount) &&
         double(on->GetSize()) < kKeptShare * double(consensusCount))
