@@ -383,53 +383,73 @@ struct stExtentToHold
     double rmsBelow = 0;
 };
 
-// The kind among the others that explains the face's points, or None. Each is the geometric fit
-// from its usual start; a cone is started from its normals as well (oriented as the shape's
-// outward normals at the points), as a strip of a cone leaves a fit to the positions alone far
-// off. Where a plane explains them, none is named. Where more explain them, the simplest kind is
-// named (a sphere before a cylinder before a cone: a cone of almost any shape lies close to a
-// dome's cap) unless another spreads its points clearly less about it.
-constexpr double kClearlyLessSpread = 0.9;
+// The kind among the others that explains the face's points (None where none does), its points'
+// robust spread about it, and whether they tell a sphere and a cylinder apart where both explain
+// them.
+struct stOtherKind
+{
+    eShapeFitFailure kind = eShapeFitFailure::None;
+    double spread = DBL_MAX;
+    bool toldApart = true;
+};
 
-eShapeFitFailure OtherKindExplaining(const cFitContainer& points, const stExtentToHold& hold, double noise, double size,
-                                     bool cylinder, bool cone, bool sphere,
-                                     const std::function<tVector3d(const tVector3d&)>& outwardAt)
+// Each kind is the geometric fit from its usual start; a cone is started from its normals as well
+// (oriented as the shape's outward normals at the points), as a strip of a cone leaves a fit to the
+// positions alone far off. Where a plane explains the points, none is named. Where more explain
+// them, the simplest kind is named (a sphere before a cylinder before a cone: a cone of almost any
+// shape lies close to a dome's cap) unless another spreads its points clearly less about it.
+// One spread is clearly less than another where it is by more than kSpreadErrors times the
+// relative standard error that the points' number leaves a robust spread (0.83 over its root).
+constexpr double kSpreadErrors = 3.0;
+
+double ClearlyLessShare(std::size_t count)
+{
+    return 1.0 - kSpreadErrors * 0.83 / std::sqrt(double(std::max<std::size_t>(count, 1)));
+}
+
+stOtherKind OtherKindExplaining(const cFitContainer& points, const stExtentToHold& hold, double noise, double size,
+                                bool cylinder, bool cone, bool sphere,
+                                const std::function<tVector3d(const tVector3d&)>& outwardAt)
 {
     // A flat patch lies on spheres and cylinders of any large radius: it shows no curved kind.
     if (PlaneExplains(points, noise))
-        return eShapeFitFailure::None;
+        return {};
     cFitContainer chosen;
     EvenChoice(points, chosen, kKindPoints);
-    eShapeFitFailure better = eShapeFitFailure::None;
-    double least = DBL_MAX;
-    const auto consider = [&](const auto& shape, eShapeFitFailure kind) {
+    const double clearlyLess = ClearlyLessShare(chosen.GetSize());
+    stOtherKind better;
+    // The least spread of each kind that explains the points: sphere, cylinder, cone.
+    double spreads[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+    const auto consider = [&](const auto& shape, eShapeFitFailure kind, int simplicity) {
         if (!Explains(chosen, shape, noise))
             return;
         if (hold.extent && !(OrthogonalFiguresOf(chosen, shape, 0).rms < hold.rmsBelow) &&
             CountPointsOn(shape, *hold.extent, stConsensusTolerance{kInlierSigmas * noise, 0.0}) <= hold.mustHold)
             return;
         const double spread = OrthogonalFiguresOf(chosen, shape, 0).robust;
-        if (better == eShapeFitFailure::None || spread < (better == kind ? 1.0 : kClearlyLessSpread) * least)
-        {
-            least = spread;
-            better = kind;
-        }
+        spreads[simplicity] = std::min(spreads[simplicity], spread);
+        if (better.kind == eShapeFitFailure::None || spread < (better.kind == kind ? 1.0 : clearlyLess) * better.spread)
+            better = {kind, spread, true};
     };
     double r = 0;
     if (tSphere<double> s; sphere && FitSphereToPoints(chosen, s, r) && RefineGeometrically(chosen, s) &&
                            s.radius < kMaximumSphereToExtent * std::max(size, LargestSideOf(chosen)))
-        consider(s, eShapeFitFailure::LooksLikeSphere);
+        consider(s, eShapeFitFailure::LooksLikeSphere, 0);
     if (tCylinder<double> c; cylinder && FitCylinderToPoints(chosen, c, r, 0.0) && RefineGeometrically(chosen, c))
-        consider(c, eShapeFitFailure::LooksLikeCylinder);
+        consider(c, eShapeFitFailure::LooksLikeCylinder, 1);
     if (cone)
     {
         tCone<double> k;
         if (FitConeToPoints(chosen, k, r, 0.0) && RefineGeometrically(chosen, k) && IsProperCone(k))
-            consider(k, eShapeFitFailure::LooksLikeCone);
+            consider(k, eShapeFitFailure::LooksLikeCone, 2);
         if (FitConeByNormals(chosen, outwardAt, DBL_MAX, k, r, 0.0) && RefineGeometrically(chosen, k) &&
             IsProperCone(k))
-            consider(k, eShapeFitFailure::LooksLikeCone);
+            consider(k, eShapeFitFailure::LooksLikeCone, 2);
     }
+    // A cone nests the cylinder and comes close to a shallow cap; a sphere and a cylinder do not
+    // nest, and a narrow strip of either lies on the other as well.
+    if (spreads[0] < DBL_MAX && spreads[1] < DBL_MAX)
+        better.toldApart = std::min(spreads[0], spreads[1]) < clearlyLess * std::max(spreads[0], spreads[1]);
     return better;
 }
 
@@ -442,18 +462,25 @@ constexpr double kFarMoreHeld = 1.25;
 // Equally good fits differ in RMS by the share of the noise their points' number leaves.
 constexpr double kFarCloser = 0.8;
 
-template <typename TShape, typename TOthers>
+template <typename TShape, typename TOthers, typename TUnsure>
 eShapeFitFailure KindDecision(const cFitContainer& face, const cFitContainer& selection, const TShape& shape,
-                              double noise, TOthers othersExplaining)
+                              double noise, TOthers othersExplaining, TUnsure unsure)
 {
+    const stOrthogonalFigures figures = OrthogonalFiguresOf(face, shape, 0);
     if (Explains(face, shape, noise))
     {
         const std::uint64_t held = CountPointsOn(shape, selection, stConsensusTolerance{kInlierSigmas * noise, 0.0});
         return othersExplaining(face, stExtentToHold{&selection, std::uint64_t(kFarMoreHeld * double(held)),
-                                                     kFarCloser * OrthogonalFiguresOf(face, shape, 0).rms});
+                                                     kFarCloser * figures.rms})
+            .kind;
     }
-    const eShapeFitFailure other = othersExplaining(face, stExtentToHold{});
-    return other != eShapeFitFailure::None ? other : eShapeFitFailure::NoDominantShape;
+    // Another kind is named where it spreads the points clearly less than the kind asked; where
+    // the points tell no kind apart, or none explains them, the shape asked is unsure or has no face.
+    const stOtherKind other = othersExplaining(face, stExtentToHold{});
+    if (other.kind != eShapeFitFailure::None &&
+        other.spread < ClearlyLessShare(std::min(face.GetSize(), kKindPoints)) * figures.robust)
+        return other.toldApart ? other.kind : eShapeFitFailure::TooFewPoints;
+    return unsure();
 }
 
 // The region's points within `band` of the shape, whatever their normals.
@@ -684,19 +711,22 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     // region's points or those of the largest face the consensus found (a fillet's ring beside a
     // boss's wall). The consensus' own kind is not named as it stands: its tolerance, far wider
     // than the noise, takes a sphere for a shallow cone.
+    const auto named = [](const stOtherKind& other) {
+        return other.toldApart ? other.kind : eShapeFitFailure::TooFewPoints;
+    };
     const auto refusedAs = [&](eShapeFitFailure reason) {
         if (reason == eShapeFitFailure::TooFewPoints)
             return reason;
-        if (const eShapeFitFailure other = othersExplaining(*region, stExtentToHold{}); other != eShapeFitFailure::None)
-            return other;
+        if (const stOtherKind other = othersExplaining(*region, stExtentToHold{}); other.kind != eShapeFitFailure::None)
+            return named(other);
         cFitContainer face;
         if (prevailing)
             FacePointsOfKind(*prevailing, all, tolerance, face, progress.Stage(kRefinedShare, kCheckedShare));
         if (progress.Cancelled())
             return eShapeFitFailure::Cancelled;
-        const eShapeFitFailure other =
-            face.GetSize() >= kMinimumShapePoints ? othersExplaining(face, stExtentToHold{}) : eShapeFitFailure::None;
-        return other != eShapeFitFailure::None ? other : eShapeFitFailure::NoDominantShape;
+        const stOtherKind other =
+            face.GetSize() >= kMinimumShapePoints ? othersExplaining(face, stExtentToHold{}) : stOtherKind{};
+        return other.kind != eShapeFitFailure::None ? named(other) : eShapeFitFailure::NoDominantShape;
     };
     if (notFound && PlaneExplains(*on, noise))
         return refusedAs(*notFound);
@@ -711,7 +741,10 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     const cFitContainer* selection = notFound ? region.get() : &all;
     const std::unique_ptr<cFitContainer> face =
         PointsWithin(shape, *region, std::max(tolerance.distance, kInlierSigmas * noise));
-    if (const eShapeFitFailure kind = KindDecision(*face, *selection, shape, noise, othersExplaining);
+    const auto unsureOrNoFace = [&] {
+        return IsFixedBy(*on, shape, kInlierSigmas * noise) ? eShapeFitFailure::NoDominantShape : unsure(*face);
+    };
+    if (const eShapeFitFailure kind = KindDecision(*face, *selection, shape, noise, othersExplaining, unsureOrNoFace);
         kind != eShapeFitFailure::None)
         return kind;
     if (!progress.Reached(kCheckedShare))

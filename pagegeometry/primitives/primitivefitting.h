@@ -70,8 +70,10 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
 // spread about it is near the noise. The kind asked for is made where it explains them, unless
 // another kind that explains them too fits them far more closely or holds far more of the
 // selection (a tilted cylinder on a short strip of a cone); it is refused naming another kind
-// where that kind explains the points and it does not, and as no dominant shape where none does
-// (a fillet's ring). A shape whose standard errors (see shapeuncertainty.h) leave its radius or
+// where that kind explains the points, spreading them clearly less, and it does not (the simplest
+// of those that do), as resting on too few points where both a sphere and a cylinder explain them
+// or where none does and the points leave it unsure, and as no dominant shape otherwise (a
+// fillet's ring). A shape whose standard errors (see shapeuncertainty.h) leave its radius or
 // half angle, axis or placement unsure by more than a small share of its size is refused as
 // resting on too few points (so is a selection too small to take apart into faces that holds
 // none of the kind).
