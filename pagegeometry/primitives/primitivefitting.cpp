@@ -493,7 +493,8 @@ std::unique_ptr<cFitContainer> PointsWithin(const TShape& shape, const cFitConta
 }
 
 // Why the points leave the shape unsure: too few of them, unless the shape is a cone and a
-// cylinder that they fix explains them about as closely (a cone on a cylinder's ring).
+// cylinder that they fix explains them and the cone does not spread them clearly less (a cone on
+// a cylinder's ring).
 eShapeFitFailure UnsureReason(const cFitContainer&, const tSphere<double>&, double)
 {
     return eShapeFitFailure::TooFewPoints;
@@ -510,7 +511,8 @@ eShapeFitFailure UnsureReason(const cFitContainer& points, const tCone<double>& 
     double rms = 0;
     return FitCylinderToPoints(chosen, cylinder, rms, 0.0) && RefineGeometrically(chosen, cylinder) &&
                    Explains(chosen, cylinder, noise) && IsFixedBy(chosen, cylinder, kInlierSigmas * noise) &&
-                   OrthogonalFiguresOf(chosen, cone, 0).rms >= kFarCloser * OrthogonalFiguresOf(chosen, cylinder, 0).rms
+                   !(OrthogonalFiguresOf(chosen, cone, 0).robust <
+                     ClearlyLessShare(chosen.GetSize()) * OrthogonalFiguresOf(chosen, cylinder, 0).robust)
                ? eShapeFitFailure::LooksLikeCylinder
                : eShapeFitFailure::TooFewPoints;
 }
