@@ -168,8 +168,8 @@ constexpr double kNormalsRmsAllowance = 1.25;
 // scan's noise read and the face's points taken.
 constexpr double kPlaneGatheredShare = 0.2, kPlaneFoundShare = 0.7, kPlaneNoiseShare = 0.75, kPlanePointsShare = 0.85;
 // The shares of the fit's work reported as each stage ends (the fits over all points take most).
-constexpr double kGatheredShare = 0.05, kNoiseShare = 0.1, kConsensusShare = 0.18, kFoundShare = 0.2,
-                 kFittedShare = 0.3, kPassesShare = 0.7, kRefinedShare = 0.85, kCheckedShare = 0.9;
+constexpr double kGatheredShare = 0.05, kNoiseShare = 0.1, kConsensusShare = 0.18, kNarrowShare = 0.19,
+                 kFoundShare = 0.2, kFittedShare = 0.3, kPassesShare = 0.7, kRefinedShare = 0.85, kCheckedShare = 0.9;
 
 eShapeFitFailure FailureOf(eConsensusResult result)
 {
@@ -627,7 +627,7 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     if (selected.GetSize() > kMostRegionPoints)
         EvenChoice(selected, sample, kMostRegionPoints);
     const cFitContainer& all = selected.GetSize() > kMostRegionPoints ? sample : selected;
-    const stConsensusTolerance tolerance = ConsensusToleranceOf(all);
+    stConsensusTolerance tolerance = ConsensusToleranceOf(all);
     const double noise = std::max(scanNoise, kLeastNoiseShare * LargestSideOf(all));
     TShape model;
     auto region = std::make_unique<cFitContainer>();
@@ -637,10 +637,27 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     // face apart, or a face of another kind within its tolerance took the points first), the
     // shape asked for is fitted to the whole selection and stands where it holds enough of it.
     std::optional<eShapeFitFailure> notFound;
-    const eConsensusResult result =
+    eConsensusResult result =
         find(all, tolerance, model, *region, &prevailing, progress.Stage(kNoiseShare, kConsensusShare));
     if (progress.Cancelled())
         return eShapeFitFailure::Cancelled;
+    // A face of another kind may hold the points of two faces within the consensus' tolerance, far
+    // wider than the noise (a sphere through a boss's wall and the fillet above it): the kind is
+    // searched for again within a few times the noise.
+    if (result != eConsensusResult::Found && prevailing && kInlierSigmas * noise < tolerance.distance)
+    {
+        const stConsensusTolerance narrow{kInlierSigmas * noise, tolerance.normalCosine};
+        auto narrowRegion = std::make_unique<cFitContainer>();
+        if (find(all, narrow, model, *narrowRegion, nullptr, progress.Stage(kConsensusShare, kNarrowShare)) ==
+            eConsensusResult::Found)
+        {
+            result = eConsensusResult::Found;
+            tolerance = narrow;
+            region = std::move(narrowRegion);
+        }
+        if (progress.Cancelled())
+            return eShapeFitFailure::Cancelled;
+    }
     if (result != eConsensusResult::Found)
     {
         if (all.GetSize() < kFewestPointsForFaces)
@@ -652,7 +669,7 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
         double planeOffset = 0;
         cFitContainer planeRegion;
         const bool plane = FindDominantPlane(all, tolerance, planeNormal, planeOffset, planeRegion,
-                                             progress.Stage(kConsensusShare, kFoundShare)) == eConsensusResult::Found;
+                                             progress.Stage(kNarrowShare, kFoundShare)) == eConsensusResult::Found;
         if (progress.Cancelled())
             return eShapeFitFailure::Cancelled;
         for (const tFitPoint& point : all.GetPoints())

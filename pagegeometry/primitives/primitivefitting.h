@@ -63,8 +63,9 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
                                               eShapeFitFailure* failure = nullptr, IProcProgress* progress = nullptr);
 
 // The cylinder, cone and sphere fit the dominant shape of the kind in the selection (see
-// shapeconsensus.h; where the consensus finds none, the kind fitted to the whole selection where
-// it holds enough of it), a cone first refined by its points' normals as well
+// shapeconsensus.h; where a face of another kind took its points within the consensus' tolerance,
+// searched for again within a few times the noise; where none is found, the kind fitted to the
+// whole selection where it holds enough of it), a cone first refined by its points' normals as well
 // (refineconebynormals.h), and write why they failed to `failure` when it is given. A kind
 // explains a face's points where nine in ten lie within three times the noise of it and their
 // spread about it is near the noise. The kind asked for is made where it explains them, unless
