@@ -169,8 +169,8 @@ constexpr double kNormalsRmsAllowance = 1.25;
 // scan's noise read and the face's points taken.
 constexpr double kPlaneGatheredShare = 0.2, kPlaneFoundShare = 0.7, kPlaneNoiseShare = 0.75, kPlanePointsShare = 0.85;
 // The shares of the fit's work reported as each stage ends (the fits over all points take most).
-constexpr double kGatheredShare = 0.05, kNoiseShare = 0.1, kConsensusShare = 0.18, kFoundShare = 0.2,
-                 kFittedShare = 0.3, kPassesShare = 0.7, kRefinedShare = 0.85, kCheckedShare = 0.9;
+constexpr double kGatheredShare = 0.05, kNoiseShare = 0.1, kConsensusShare = 0.18, kNarrowShare = 0.19,
+                 kFoundShare = 0.2, kFittedShare = 0.3, kPassesShare = 0.7, kRefinedShare = 0.85, kCheckedShare = 0.9;
 
 eShapeFitFailure FailureOf(eConsensusResult result)
 {
@@ -384,46 +384,73 @@ struct stExtentToHold
     double rmsBelow = 0;
 };
 
-// The kind among the others that explains the face's points (the one whose points spread least
-// about it where more do), or None. Each is the geometric fit from its usual start; a cone is
-// started from its normals as well (oriented as the shape's outward normals at the points), as a
-// strip of a cone leaves a fit to the positions alone far off.
-eShapeFitFailure OtherKindExplaining(const cFitContainer& points, const stExtentToHold& hold, double noise, double size,
-                                     bool cylinder, bool cone, bool sphere,
-                                     const std::function<tVector3d(const tVector3d&)>& outwardAt)
+// The kind among the others that explains the face's points (None where none does), its points'
+// robust spread about it, and whether they tell a sphere and a cylinder apart where both explain
+// them.
+struct stOtherKind
 {
+    eShapeFitFailure kind = eShapeFitFailure::None;
+    double spread = DBL_MAX;
+    bool toldApart = true;
+};
+
+// Each kind is the geometric fit from its usual start; a cone is started from its normals as well
+// (oriented as the shape's outward normals at the points), as a strip of a cone leaves a fit to the
+// positions alone far off. Where a plane explains the points, none is named. Where more explain
+// them, the simplest kind is named (a sphere before a cylinder before a cone: a cone of almost any
+// shape lies close to a dome's cap) unless another spreads its points clearly less about it.
+// One spread is clearly less than another where it is by more than kSpreadErrors times the
+// relative standard error that the points' number leaves a robust spread (0.83 over its root).
+constexpr double kSpreadErrors = 3.0;
+
+double ClearlyLessShare(std::size_t count)
+{
+    return 1.0 - kSpreadErrors * 0.83 / std::sqrt(double(std::max<std::size_t>(count, 1)));
+}
+
+stOtherKind OtherKindExplaining(const cFitContainer& points, const stExtentToHold& hold, double noise, double size,
+                                bool cylinder, bool cone, bool sphere,
+                                const std::function<tVector3d(const tVector3d&)>& outwardAt)
+{
+    // A flat patch lies on spheres and cylinders of any large radius: it shows no curved kind.
+    if (PlaneExplains(points, noise))
+        return {};
     cFitContainer chosen;
     EvenChoice(points, chosen, kKindPoints);
-    eShapeFitFailure better = eShapeFitFailure::None;
-    double least = DBL_MAX;
-    const auto consider = [&](const auto& shape, eShapeFitFailure kind) {
+    const double clearlyLess = ClearlyLessShare(chosen.GetSize());
+    stOtherKind better;
+    // The least spread of each kind that explains the points: sphere, cylinder, cone.
+    double spreads[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+    const auto consider = [&](const auto& shape, eShapeFitFailure kind, int simplicity) {
         if (!Explains(chosen, shape, noise))
             return;
         if (hold.extent && !(OrthogonalFiguresOf(chosen, shape, 0).rms < hold.rmsBelow) &&
             CountPointsOn(shape, *hold.extent, stConsensusTolerance{kInlierSigmas * noise, 0.0}) <= hold.mustHold)
             return;
         const double spread = OrthogonalFiguresOf(chosen, shape, 0).robust;
-        if (spread < least)
-        {
-            least = spread;
-            better = kind;
-        }
+        spreads[simplicity] = std::min(spreads[simplicity], spread);
+        if (better.kind == eShapeFitFailure::None || spread < (better.kind == kind ? 1.0 : clearlyLess) * better.spread)
+            better = {kind, spread, true};
     };
     double r = 0;
+    if (tSphere<double> s; sphere && FitSphereToPoints(chosen, s, r) && RefineGeometrically(chosen, s) &&
+                           s.radius < kMaximumSphereToExtent * std::max(size, LargestSideOf(chosen)))
+        consider(s, eShapeFitFailure::LooksLikeSphere, 0);
     if (tCylinder<double> c; cylinder && FitCylinderToPoints(chosen, c, r, 0.0) && RefineGeometrically(chosen, c))
-        consider(c, eShapeFitFailure::LooksLikeCylinder);
+        consider(c, eShapeFitFailure::LooksLikeCylinder, 1);
     if (cone)
     {
         tCone<double> k;
         if (FitConeToPoints(chosen, k, r, 0.0) && RefineGeometrically(chosen, k) && IsProperCone(k))
-            consider(k, eShapeFitFailure::LooksLikeCone);
+            consider(k, eShapeFitFailure::LooksLikeCone, 2);
         if (FitConeByNormals(chosen, outwardAt, DBL_MAX, k, r, 0.0) && RefineGeometrically(chosen, k) &&
             IsProperCone(k))
-            consider(k, eShapeFitFailure::LooksLikeCone);
+            consider(k, eShapeFitFailure::LooksLikeCone, 2);
     }
-    if (tSphere<double> s; sphere && FitSphereToPoints(chosen, s, r) && RefineGeometrically(chosen, s) &&
-                           s.radius < kMaximumSphereToExtent * std::max(size, LargestSideOf(chosen)))
-        consider(s, eShapeFitFailure::LooksLikeSphere);
+    // A cone nests the cylinder and comes close to a shallow cap; a sphere and a cylinder do not
+    // nest, and a narrow strip of either lies on the other as well.
+    if (spreads[0] < DBL_MAX && spreads[1] < DBL_MAX)
+        better.toldApart = std::min(spreads[0], spreads[1]) < clearlyLess * std::max(spreads[0], spreads[1]);
     return better;
 }
 
@@ -436,18 +463,25 @@ constexpr double kFarMoreHeld = 1.25;
 // Equally good fits differ in RMS by the share of the noise their points' number leaves.
 constexpr double kFarCloser = 0.8;
 
-template <typename TShape, typename TOthers>
+template <typename TShape, typename TOthers, typename TUnsure>
 eShapeFitFailure KindDecision(const cFitContainer& face, const cFitContainer& selection, const TShape& shape,
-                              double noise, TOthers othersExplaining)
+                              double noise, TOthers othersExplaining, TUnsure unsure)
 {
+    const stOrthogonalFigures figures = OrthogonalFiguresOf(face, shape, 0);
     if (Explains(face, shape, noise))
     {
         const std::uint64_t held = CountPointsOn(shape, selection, stConsensusTolerance{kInlierSigmas * noise, 0.0});
         return othersExplaining(face, stExtentToHold{&selection, std::uint64_t(kFarMoreHeld * double(held)),
-                                                     kFarCloser * OrthogonalFiguresOf(face, shape, 0).rms});
+                                                     kFarCloser * figures.rms})
+            .kind;
     }
-    const eShapeFitFailure other = othersExplaining(face, stExtentToHold{});
-    return other != eShapeFitFailure::None ? other : eShapeFitFailure::NoDominantShape;
+    // Another kind is named where it spreads the points clearly less than the kind asked; where
+    // the points tell no kind apart, or none explains them, the shape asked is unsure or has no face.
+    const stOtherKind other = othersExplaining(face, stExtentToHold{});
+    if (other.kind != eShapeFitFailure::None &&
+        other.spread < ClearlyLessShare(std::min(face.GetSize(), kKindPoints)) * figures.robust)
+        return other.toldApart ? other.kind : eShapeFitFailure::TooFewPoints;
+    return unsure();
 }
 
 // The region's points within `band` of the shape, whatever their normals.
@@ -460,7 +494,8 @@ std::unique_ptr<cFitContainer> PointsWithin(const TShape& shape, const cFitConta
 }
 
 // Why the points leave the shape unsure: too few of them, unless the shape is a cone and a
-// cylinder that they fix explains them about as closely (a cone on a cylinder's ring).
+// cylinder that they fix explains them and the cone does not spread them clearly less (a cone on
+// a cylinder's ring).
 eShapeFitFailure UnsureReason(const cFitContainer&, const tSphere<double>&, double)
 {
     return eShapeFitFailure::TooFewPoints;
@@ -477,7 +512,8 @@ eShapeFitFailure UnsureReason(const cFitContainer& points, const tCone<double>& 
     double rms = 0;
     return FitCylinderToPoints(chosen, cylinder, rms, 0.0) && RefineGeometrically(chosen, cylinder) &&
                    Explains(chosen, cylinder, noise) && IsFixedBy(chosen, cylinder, kInlierSigmas * noise) &&
-                   OrthogonalFiguresOf(chosen, cone, 0).rms >= kFarCloser * OrthogonalFiguresOf(chosen, cylinder, 0).rms
+                   !(OrthogonalFiguresOf(chosen, cone, 0).robust <
+                     ClearlyLessShare(chosen.GetSize()) * OrthogonalFiguresOf(chosen, cylinder, 0).robust)
                ? eShapeFitFailure::LooksLikeCylinder
                : eShapeFitFailure::TooFewPoints;
 }
@@ -831,6 +867,31 @@ std::unique_ptr<cFitContainer> FaceToJudge(const TShape& shape, const cFitContai
     return face;
 }
 
+// The selection's points on its dominant face of the kind (none where there is none).
+void FacePointsOfKind(eConsensusKind kind, const cFitContainer& all, const stConsensusTolerance& tolerance,
+                      cFitContainer& face, const tConsensusGoOn& goOn)
+{
+    cFitContainer region;
+    switch (kind)
+    {
+    case eConsensusKind::Sphere:
+        if (tSphere<double> s; FindDominantSphere(all, tolerance, s, region, nullptr, goOn) == eConsensusResult::Found)
+            CollectPointsOn(s, region, tolerance, face);
+        break;
+    case eConsensusKind::Cylinder:
+        if (tCylinder<double> c;
+            FindDominantCylinder(all, tolerance, c, region, nullptr, goOn) == eConsensusResult::Found)
+            CollectPointsOn(c, region, tolerance, face);
+        break;
+    case eConsensusKind::Cone:
+        if (tCone<double> k; FindDominantCone(all, tolerance, k, region, nullptr, goOn) == eConsensusResult::Found)
+            CollectPointsOn(k, region, tolerance, face);
+        break;
+    case eConsensusKind::Plane:
+        break;
+    }
+}
+
 template <typename TShape, typename TFind, typename TFit, typename TRefine, typename TKinds>
 eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNoise, bool free, double margin,
                                   TShape& shape, double& rms, TFind find, TFit fit, TRefine refine,
@@ -842,7 +903,7 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     if (selected.GetSize() > kMostRegionPoints)
         EvenChoice(selected, sample, kMostRegionPoints);
     const cFitContainer& all = selected.GetSize() > kMostRegionPoints ? sample : selected;
-    const stConsensusTolerance tolerance = ConsensusToleranceOf(all);
+    stConsensusTolerance tolerance = ConsensusToleranceOf(all);
     const double noise = std::max(scanNoise, kLeastNoiseShare * LargestSideOf(all));
     TShape model;
     auto region = std::make_unique<cFitContainer>();
@@ -852,10 +913,27 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     // face apart, or a face of another kind within its tolerance took the points first), the
     // shape asked for is fitted to the whole selection and stands where it holds enough of it.
     std::optional<eShapeFitFailure> notFound;
-    const eConsensusResult result =
+    eConsensusResult result =
         find(all, tolerance, model, *region, &prevailing, progress.Stage(kNoiseShare, kConsensusShare));
     if (progress.Cancelled())
         return eShapeFitFailure::Cancelled;
+    // A face of another kind may hold the points of two faces within the consensus' tolerance, far
+    // wider than the noise (a sphere through a boss's wall and the fillet above it): the kind is
+    // searched for again within a few times the noise.
+    if (result != eConsensusResult::Found && prevailing && kInlierSigmas * noise < tolerance.distance)
+    {
+        const stConsensusTolerance narrow{kInlierSigmas * noise, tolerance.normalCosine};
+        auto narrowRegion = std::make_unique<cFitContainer>();
+        if (find(all, narrow, model, *narrowRegion, nullptr, progress.Stage(kConsensusShare, kNarrowShare)) ==
+            eConsensusResult::Found)
+        {
+            result = eConsensusResult::Found;
+            tolerance = narrow;
+            region = std::move(narrowRegion);
+        }
+        if (progress.Cancelled())
+            return eShapeFitFailure::Cancelled;
+    }
     if (result != eConsensusResult::Found)
     {
         if (all.GetSize() < kFewestPointsForFaces)
@@ -867,7 +945,7 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
         double planeOffset = 0;
         cFitContainer planeRegion;
         const bool plane = FindDominantPlane(all, tolerance, planeNormal, planeOffset, planeRegion,
-                                             progress.Stage(kConsensusShare, kFoundShare)) == eConsensusResult::Found;
+                                             progress.Stage(kNarrowShare, kFoundShare)) == eConsensusResult::Found;
         if (progress.Cancelled())
             return eShapeFitFailure::Cancelled;
         for (const tFitPoint& point : all.GetPoints())
@@ -924,16 +1002,31 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
         return eShapeFitFailure::Cancelled;
     // A plane that explains the points found without the consensus is the face they lie on. Where
     // the kind holds too little of the selection less its plane, a kind that explains that is
-    // named (a shallow cone's band asked as a sphere).
+    // named (a shallow cone's band asked as a cylinder): one that explains, at the noise, the
+    // region's points or those of the largest face the consensus found (a fillet's ring beside a
+    // boss's wall). The consensus' own kind is not named as it stands: its tolerance, far wider
+    // than the noise, takes a sphere for a shallow cone.
+    const auto named = [](const stOtherKind& other) {
+        return other.toldApart ? other.kind : eShapeFitFailure::TooFewPoints;
+    };
+    const auto refusedAs = [&](eShapeFitFailure reason) {
+        if (reason == eShapeFitFailure::TooFewPoints)
+            return reason;
+        if (const stOtherKind other = othersExplaining(*region, stExtentToHold{}); other.kind != eShapeFitFailure::None)
+            return named(other);
+        cFitContainer face;
+        if (prevailing)
+            FacePointsOfKind(*prevailing, all, tolerance, face, progress.Stage(kRefinedShare, kCheckedShare));
+        if (progress.Cancelled())
+            return eShapeFitFailure::Cancelled;
+        const stOtherKind other =
+            face.GetSize() >= kMinimumShapePoints ? othersExplaining(face, stExtentToHold{}) : stOtherKind{};
+        return other.kind != eShapeFitFailure::None ? named(other) : eShapeFitFailure::NoDominantShape;
+    };
     if (notFound && PlaneExplains(*on, noise))
-        return *notFound;
+        return refusedAs(*notFound);
     if (notFound && double(on->GetSize()) < kFoundShareOfSelection * double(region->GetSize()))
-    {
-        const eShapeFitFailure other = *notFound == eShapeFitFailure::NoDominantShape
-                                           ? othersExplaining(*region, stExtentToHold{})
-                                           : eShapeFitFailure::None;
-        return other != eShapeFitFailure::None ? other : *notFound;
-    }
+        return refusedAs(*notFound);
     const auto unsure = [&](const cFitContainer& points) { return UnsureReason(points, shape, noise); };
     if (!notFound && double(CountPointsOn(shape, *region, tolerance)) < kKeptShare * double(consensusCount) &&
         double(on->GetSize()) < kKeptShare * double(consensusCount))
@@ -943,7 +1036,10 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     const cFitContainer* selection = notFound ? region.get() : &all;
     const std::unique_ptr<cFitContainer> face =
         FaceToJudge(shape, *region, std::max(tolerance.distance, kInlierSigmas * noise), neighbour, noise);
-    if (const eShapeFitFailure kind = KindDecision(*face, *selection, shape, noise, othersExplaining);
+    const auto unsureOrNoFace = [&] {
+        return IsFixedBy(*on, shape, kInlierSigmas * noise) ? eShapeFitFailure::NoDominantShape : unsure(*face);
+    };
+    if (const eShapeFitFailure kind = KindDecision(*face, *selection, shape, noise, othersExplaining, unsureOrNoFace);
         kind != eShapeFitFailure::None)
         return kind;
     if (!progress.Reached(kCheckedShare))

@@ -63,15 +63,18 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
                                               eShapeFitFailure* failure = nullptr, IProcProgress* progress = nullptr);
 
 // The cylinder, cone and sphere fit the dominant shape of the kind in the selection (see
-// shapeconsensus.h; where the consensus finds none, the kind fitted to the whole selection where
-// it holds enough of it), a cone first refined by its points' normals as well
+// shapeconsensus.h; where a face of another kind took its points within the consensus' tolerance,
+// searched for again within a few times the noise; where none is found, the kind fitted to the
+// whole selection where it holds enough of it), a cone first refined by its points' normals as well
 // (refineconebynormals.h), and write why they failed to `failure` when it is given. A kind
 // explains a face's points where nine in ten lie within three times the noise of it and their
 // spread about it is near the noise. The kind asked for is made where it explains them, unless
 // another kind that explains them too fits them far more closely or holds far more of the
 // selection (a tilted cylinder on a short strip of a cone); it is refused naming another kind
-// where that kind explains the points and it does not, and as no dominant shape where none does
-// (a fillet's ring). A shape whose standard errors (see shapeuncertainty.h) leave its radius or
+// where that kind explains the points, spreading them clearly less, and it does not (the simplest
+// of those that do), as resting on too few points where both a sphere and a cylinder explain them
+// or where none does and the points leave it unsure, and as no dominant shape otherwise (a
+// fillet's ring). A shape whose standard errors (see shapeuncertainty.h) leave its radius or
 // half angle, axis or placement unsure by more than a small share of its size is refused as
 // resting on too few points (so is a selection too small to take apart into faces that holds
 // none of the kind).

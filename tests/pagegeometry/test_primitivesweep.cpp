@@ -1,7 +1,7 @@
 // Extract Primitives over a sweep of generated scans: cones of 15 to 80 degrees, cylinders of
-// 1.5 to 300 mm, convex and concave spheres of 5 to 300 mm, a plate round a small hole and a boss's
-// fillet, each at 0.02, 0.05 and 0.1 mm of noise along the surface's normal, brushed as full rings,
-// arcs, strips and dabs beside the faces around them. Each case is judged against what its points
+// 1.5 to 300 mm, convex and concave spheres of 5 to 300 mm, a plate round a small hole, a boss's
+// fillet and a boss beside a cone, each at 0.02, 0.05 and 0.1 mm of noise along the surface's
+// normal, brushed as full rings, arcs, strips and dabs beside the faces around them. Each case is judged against what its points
 // can give: the geometric least-squares fit of the true face's points alone (its own fit). A body
 // lies no farther from the true face than that fit's error allows; the kind asked for is made
 // wherever its own fit fixes it; a kind made on another kind's face explains its points within
@@ -545,6 +545,35 @@ std::vector<stCase> SweepCases()
         cases.push_back({"fillet and wall ring", wall, build, 0.4,
                          std::vector<eKind>{eKind::Cylinder, eKind::Sphere, eKind::Cone}});
     }
+    // A boss 7 mm round beside a cone of 35 degrees narrowing upwards from 9 mm at its foot, 4 mm
+    // apart: a stroke from the boss's wall onto the cone's takes a quarter of each, 4 mm high. Each
+    // face is asked for its own kind with the other beside it.
+    {
+        const double a = 35 * kDegree, apexZ = 9 / std::tan(a);
+        const stFace boss{eKind::Cylinder, tVector3d(-11, 0, 0), up, 7};
+        const stFace cone{eKind::Cone, tVector3d(10, 0, apexZ), tVector3d(0, 0, -1), a};
+        const tSurface bossWall = [](double s, double t) {
+            const double phi = -kPi / 2 + kPi / 2 * s;
+            return tVector3d(-11 + 7 * std::cos(phi), 7 * std::sin(phi), 2 + 4 * t);
+        };
+        const tSurface coneWall = [=](double s, double t) {
+            const double phi = kPi + kPi / 2 * s, z = 2 + 4 * t, r = (apexZ - z) * std::tan(a);
+            return tVector3d(10 + r * std::cos(phi), r * std::sin(phi), z);
+        };
+        const double coneArc = kPi / 2 * (apexZ - 4) * std::tan(a), coneSlant = 4 / std::cos(a);
+        cases.push_back({"boss beside a cone", boss,
+                         [=](cSweepScan& scan, double h) {
+                             scan.Add(boss, bossWall, Cells(kPi / 2 * 7, h), Cells(4, h), 0);
+                             scan.Add(cone, coneWall, Cells(coneArc, h), Cells(coneSlant, h), 1);
+                         },
+                         0.4, std::vector<eKind>{eKind::Cylinder}});
+        cases.push_back({"cone beside a boss", cone,
+                         [=](cSweepScan& scan, double h) {
+                             scan.Add(cone, coneWall, Cells(coneArc, h), Cells(coneSlant, h), 0);
+                             scan.Add(boss, bossWall, Cells(kPi / 2 * 7, h), Cells(4, h), 1);
+                         },
+                         0.4, std::vector<eKind>{eKind::Cone}});
+    }
     return cases;
 }
 
@@ -590,8 +619,8 @@ TEST_P(PrimitiveSweep, EveryStrokeGivesItsFacesShapeOrRefusesForTheTrueReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Noises, PrimitiveSweep,
-                         testing::Values(stSweep{0.02, 1, 4, 7, 0}, stSweep{0.05, 1, 3, 5, 1},
-                                         stSweep{0.1, 5, 3, 6, 0}),
+                         testing::Values(stSweep{0.02, 1, 1, 0, 0}, stSweep{0.05, 1, 3, 2, 1},
+                                         stSweep{0.1, 5, 3, 2, 0}),
                          [](const testing::TestParamInfo<stSweep>& info) {
                              return "Noise" + std::to_string(int(std::lround(info.param.noise * 100))) + "Hundredths";
                          });
