@@ -80,6 +80,25 @@ stPoint Patch(double x, double y, stPoint& normal)
     return {x, y, height * u * (1 - u) * v * (1 - v)};
 }
 
+// The (cells + 1)^2 corners of a grid over a surface, each moved along the surface's normal by seeded
+// normal noise of the given deviation. at(i, j, normal) gives the corner at grid place (i, j).
+template <typename TAt>
+std::vector<stPoint> NoisyGrid(unsigned cells, double noise, unsigned seed, TAt&& at)
+{
+    std::mt19937_64 random(seed);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    std::vector<stPoint> corners;
+    for (unsigned j = 0; j <= cells; ++j)
+        for (unsigned i = 0; i <= cells; ++i)
+        {
+            stPoint normal{};
+            const stPoint p = at(double(i), double(j), normal);
+            const double off = noise * gauss(random);
+            corners.push_back({p.x + normal.x * off, p.y + normal.y * off, p.z + normal.z * off});
+        }
+    return corners;
+}
+
 // The corners turned by `degrees` about the unit axis through `centre`, then moved by `shift`.
 void Pose(std::vector<stPoint>& corners, const stPoint& centre, double degrees, stPoint axis, const stPoint& shift)
 {
@@ -185,17 +204,9 @@ int WritePatch(int argc, char** argv)
     }
     constexpr double side = 60;
     const unsigned cells = unsigned(std::lround(side / kSpacing));
-    std::mt19937_64 random(134);
-    std::normal_distribution<double> gauss(0.0, 1.0);
-    std::vector<stPoint> corners;
-    for (unsigned j = 0; j <= cells; ++j)
-        for (unsigned i = 0; i <= cells; ++i)
-        {
-            stPoint normal{};
-            const stPoint p = Patch(kSpacing * i, kSpacing * j, normal);
-            const double off = noise * gauss(random);
-            corners.push_back({p.x + normal.x * off, p.y + normal.y * off, p.z + normal.z * off});
-        }
+    std::vector<stPoint> corners = NoisyGrid(cells, noise, 134, [](double x, double y, stPoint& normal) {
+        return Patch(kSpacing * x, kSpacing * y, normal);
+    });
     // The cut along the side that leaves the share of the area below it, by the cells' centres.
     const double sideLength = std::sqrt(1 + 0.09 + 0.04);
     std::vector<std::pair<double, double>> heightAndArea;
@@ -271,17 +282,9 @@ int main(int argc, char** argv)
     }
     const bool dome = std::strcmp(argv[1], "dome") == 0;
     const unsigned cells = unsigned(std::lround(2 * kHalfSize / kSpacing));
-    std::mt19937_64 random(135);
-    std::normal_distribution<double> gauss(0.0, 1.0);
-    std::vector<stPoint> corners;
-    for (unsigned j = 0; j <= cells; ++j)
-        for (unsigned i = 0; i <= cells; ++i)
-        {
-            stPoint normal{};
-            const stPoint p = Surface(dome, -kHalfSize + kSpacing * i, -kHalfSize + kSpacing * j, normal);
-            const double off = noise * gauss(random);
-            corners.push_back({p.x + normal.x * off, p.y + normal.y * off, p.z + normal.z * off});
-        }
+    const std::vector<stPoint> corners = NoisyGrid(cells, noise, 135, [dome](double x, double y, stPoint& normal) {
+        return Surface(dome, -kHalfSize + kSpacing * x, -kHalfSize + kSpacing * y, normal);
+    });
     if (!Write(argv[3], corners, cells))
     {
         std::fprintf(stderr, "could not write %s\n", argv[3]);
