@@ -542,11 +542,20 @@ constexpr double kNeighbourMargin = 1.0;
 // The plane holds at least this share of the region's points.
 constexpr double kLeastNeighbourShare = 0.1;
 
+double DistanceToPlane(const stNeighbourPlane& plane, const tVector3d& p) { return p.Dot(plane.normal) + plane.offset; }
+
 template <typename TShape>
 double GapAtFoot(const stNeighbourPlane& plane, const TShape& shape, const tVector3d& p)
 {
-    const tVector3d foot = p - NormalAt(shape, p) * SignedDistance(shape, p);
-    return plane.side * (foot.Dot(plane.normal) + plane.offset);
+    return plane.side * DistanceToPlane(plane, p - NormalAt(shape, p) * SignedDistance(shape, p));
+}
+
+// Whether the shape at the point's foot on it lies on the face's side of the plane beside it (any
+// point does where there is none).
+template <typename TShape>
+bool OnFaceSide(const stNeighbourPlane& plane, const TShape& shape, const tVector3d& p, double noise)
+{
+    return plane.side == 0 || GapAtFoot(plane, shape, p) >= kNeighbourMargin * noise;
 }
 
 // The candidate planes are drawn through three points close together (within kPatchShare of the
@@ -564,7 +573,10 @@ std::vector<double> BoundedSquares(const std::vector<tVector3d>& points, const T
     std::vector<double> squares;
     squares.reserve(points.size());
     for (const tVector3d& p : points)
-        squares.push_back(std::min(SignedDistance(shape, p) * SignedDistance(shape, p), band * band));
+    {
+        const double distance = SignedDistance(shape, p);
+        squares.push_back(std::min(distance * distance, band * band));
+    }
     return squares;
 }
 
@@ -610,7 +622,7 @@ std::vector<stNeighbourPlane> PlanesBesideShape(const std::vector<tVector3d>& po
         for (std::size_t i = 0; i < points.size(); ++i)
             if (!taken[i])
             {
-                const double distance = points[i].Dot(plane.normal) + plane.offset;
+                const double distance = DistanceToPlane(plane, points[i]);
                 gain += std::max(0.0, shapeSquares[i] - std::min(distance * distance, band * band));
             }
         return gain;
@@ -644,7 +656,7 @@ std::vector<stNeighbourPlane> PlanesBesideShape(const std::vector<tVector3d>& po
             break;
         std::size_t held = 0;
         for (std::size_t i = 0; i < points.size(); ++i)
-            if (!taken[i] && std::fabs(points[i].Dot(best->normal) + best->offset) <= band)
+            if (!taken[i] && std::fabs(DistanceToPlane(*best, points[i])) <= band)
             {
                 taken[i] = 1;
                 ++held;
@@ -666,7 +678,7 @@ bool Surrounds(const std::vector<tVector3d>& points, const stNeighbourPlane& pla
 {
     tVector3d centre(0, 0, 0);
     std::size_t faceCount = 0;
-    const auto onFace = [&](const tVector3d& p) { return GapAtFoot(plane, shape, p) >= kNeighbourMargin * noise; };
+    const auto onFace = [&](const tVector3d& p) { return OnFaceSide(plane, shape, p, noise); };
     for (const tVector3d& p : points)
         if (onFace(p))
         {
@@ -684,7 +696,7 @@ bool Surrounds(const std::vector<tVector3d>& points, const stNeighbourPlane& pla
         const double across = (offset - plane.normal * offset.Dot(plane.normal)).Length();
         if (onFace(p))
             faceSpread += across;
-        else if (std::fabs(p.Dot(plane.normal) + plane.offset) <= band)
+        else if (std::fabs(DistanceToPlane(plane, p)) <= band)
         {
             planeSpread += across;
             ++planeCount;
@@ -708,7 +720,7 @@ bool Crosses(const std::vector<tVector3d>& points, const stNeighbourPlane& plane
     for (const tVector3d& p : points)
     {
         const double gap = GapAtFoot(plane, shape, p);
-        if (gap < kNeighbourMargin * noise && std::fabs(p.Dot(plane.normal) + plane.offset) <= band)
+        if (gap < kNeighbourMargin * noise && std::fabs(DistanceToPlane(plane, p)) <= band)
         {
             beyond += gap < -kCrossingSigmas * noise ? 1 : 0;
             ++count;
@@ -728,7 +740,7 @@ std::optional<double> FitWithPlane(const std::vector<tVector3d>& points, double 
     std::size_t above = 0, below = 0;
     plane.side = 1;
     for (const tVector3d& p : points)
-        if (std::fabs(p.Dot(plane.normal) + plane.offset) > band)
+        if (std::fabs(DistanceToPlane(plane, p)) > band)
         {
             const double gap = GapAtFoot(plane, shape, p);
             above += gap > 0 ? 1 : 0;
@@ -742,11 +754,11 @@ std::optional<double> FitWithPlane(const std::vector<tVector3d>& points, double 
         cFitContainer face, flat;
         for (const tVector3d& p : points)
         {
-            const bool faceSide = GapAtFoot(plane, shape, p) >= kNeighbourMargin * noise;
+            const bool faceSide = OnFaceSide(plane, shape, p, noise);
             next.push_back(faceSide);
             if (faceSide && std::fabs(SignedDistance(shape, p)) <= band)
                 face.AddPoint(p.x, p.y, p.z, 0, 0, 0);
-            else if (!faceSide && std::fabs(p.Dot(plane.normal) + plane.offset) <= band)
+            else if (!faceSide && std::fabs(DistanceToPlane(plane, p)) <= band)
                 flat.AddPoint(p.x, p.y, p.z, 0, 0, 0);
         }
         planeCount = flat.GetSize();
@@ -772,15 +784,14 @@ std::optional<double> FitWithPlane(const std::vector<tVector3d>& points, double 
     // fits no part of it the better for a plane beside it).
     cFitContainer face;
     for (const tVector3d& p : points)
-        if (GapAtFoot(plane, shape, p) >= kNeighbourMargin * noise && std::fabs(SignedDistance(shape, p)) <= 2 * band)
+        if (OnFaceSide(plane, shape, p, noise) && std::fabs(SignedDistance(shape, p)) <= 2 * band)
             face.AddPoint(p.x, p.y, p.z, 0, 0, 0);
     if (!Explains(face, shape, noise))
         return std::nullopt;
     double sum = 0;
     for (const tVector3d& p : points)
     {
-        const double distance =
-            GapAtFoot(plane, shape, p) >= 0 ? SignedDistance(shape, p) : p.Dot(plane.normal) + plane.offset;
+        const double distance = GapAtFoot(plane, shape, p) >= 0 ? SignedDistance(shape, p) : DistanceToPlane(plane, p);
         sum += std::min(distance * distance, band * band);
     }
     return sum;
@@ -839,7 +850,7 @@ std::unique_ptr<cFitContainer> FacePointsWithin(const TShape& shape, const cFitC
     auto within = std::make_unique<cFitContainer>();
     for (const tFitPoint& point : region.GetPoints())
         if (std::fabs(SignedDistance(shape, point.position)) <= band &&
-            (neighbour.side == 0 || GapAtFoot(neighbour, shape, point.position) >= kNeighbourMargin * noise))
+            OnFaceSide(neighbour, shape, point.position, noise))
             within->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
                              point.normal.z);
     return within;
@@ -859,8 +870,7 @@ std::unique_ptr<cFitContainer> FaceToJudge(const TShape& shape, const cFitContai
     {
         const double distance = std::fabs(SignedDistance(shape, point.position));
         if (distance <= kInlierSigmas * noise ||
-            (distance <= band &&
-             (neighbour.side == 0 || GapAtFoot(neighbour, shape, point.position) >= kNeighbourMargin * noise)))
+            (distance <= band && OnFaceSide(neighbour, shape, point.position, noise)))
             face->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
                            point.normal.z);
     }
