@@ -214,8 +214,9 @@ def summary_rows(times, counts):
             rows.append((label, "old" if old or old_count is not None else "new"))
             continue
         row = [label, None, None, None, None, None, None, None, None]
-        if timed:
-            ratios = sorted(n / o for o, n in zip(old, new))
+        # A pair whose old side timed nothing (a peer benchmark that skipped) gives no ratio.
+        ratios = sorted(n / o for o, n in zip(old, new) if o > 0) if timed else []
+        if ratios:
             row[1:6] = statistics.median(old), statistics.median(new), statistics.median(ratios), ratios[0], ratios[-1]
         if counted:
             row[6:9] = old_count, new_count, new_count / old_count if old_count else float("inf")

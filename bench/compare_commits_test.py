@@ -21,6 +21,9 @@ class PairedTable(unittest.TestCase):
             ("pairs", [10, 20, 40], [10, 30, 80], None, None, (20, 30, 1.5, 1.0, 2.0, None, None, None)),
             ("counts alone", [], [], 400.0, 420.0, (None, None, None, None, None, 400.0, 420.0, 1.05)),
             ("both", [2, 2], [1, 3], 100.0, 99.0, (2, 2, 1.0, 0.5, 1.5, 100.0, 99.0, 0.99)),
+            # A pair whose old side timed nothing gives no ratio; where none does, the row has no times.
+            ("a zero time", [0, 10, 20], [5, 20, 20], None, None, (10, 20, 1.5, 1.0, 2.0, None, None, None)),
+            ("zero times", [0, 0], [1, 1], None, None, (None,) * 8),
         ]
         for name, old, new, old_count, new_count, want in cases:
             with self.subTest(name):
