@@ -1,6 +1,7 @@
 #include "pagegeometry/primitives/primitivefitting.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <numbers>
 #include <optional>
 #include <random>
+#include <set>
 #include <type_traits>
 #include <vector>
 
@@ -877,6 +879,39 @@ std::unique_ptr<cFitContainer> FaceToJudge(const TShape& shape, const cFitContai
     return face;
 }
 
+// The selection's points within about `reach` of the region's (in a cell of that size next to one
+// of theirs). The consensus takes a face's points by their normals too, and at high noise it drops
+// more of them on one side of the noise than on the other: those among the region's points are the
+// face's all the same, while another face's points farther off stay out.
+constexpr double kAroundShare = 0.05;
+
+std::unique_ptr<cFitContainer> SelectionAround(const cFitContainer& region, const cFitContainer& all, double reach)
+{
+    auto around = std::make_unique<cFitContainer>();
+    if (!(reach > 0))
+        return around;
+    const auto cellOf = [reach](const tVector3d& p) {
+        return std::array<std::int64_t, 3>{std::int64_t(std::floor(p.x / reach)), std::int64_t(std::floor(p.y / reach)),
+                                           std::int64_t(std::floor(p.z / reach))};
+    };
+    std::set<std::array<std::int64_t, 3>> cells;
+    for (const tFitPoint& point : region.GetPoints())
+        cells.insert(cellOf(point.position));
+    for (const tFitPoint& point : all.GetPoints())
+    {
+        const std::array<std::int64_t, 3> cell = cellOf(point.position);
+        bool near = false;
+        for (std::int64_t dx = -1; dx <= 1 && !near; ++dx)
+            for (std::int64_t dy = -1; dy <= 1 && !near; ++dy)
+                for (std::int64_t dz = -1; dz <= 1 && !near; ++dz)
+                    near = cells.contains({cell[0] + dx, cell[1] + dy, cell[2] + dz});
+        if (near)
+            around->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
+                             point.normal.z);
+    }
+    return around;
+}
+
 // The selection's points on its dominant face of the kind (none where there is none).
 void FacePointsOfKind(eConsensusKind kind, const cFitContainer& all, const stConsensusTolerance& tolerance,
                       cFitContainer& face, const tConsensusGoOn& goOn)
@@ -984,11 +1019,15 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     // normals, and the shape their geometric least-squares fit, again while they change.
     // A plane beside the face takes no part in it (see stNeighbourPlane).
     const stNeighbourPlane neighbour = free ? NeighbourPlaneOf(*region, shape, noise) : stNeighbourPlane{};
+    // The face's points are taken from the selection round the region, reaching kAroundShare of its
+    // largest side (see SelectionAround).
+    const std::unique_ptr<cFitContainer> around =
+        free ? SelectionAround(*region, all, kAroundShare * LargestSideOf(*region)) : nullptr;
     if (free)
         for (int pass = 0; pass < kOutlierPasses; ++pass)
         {
             std::unique_ptr<cFitContainer> next =
-                FacePointsWithin(shape, *region, kInlierSigmas * noise, neighbour, noise);
+                FacePointsWithin(shape, *around, kInlierSigmas * noise, neighbour, noise);
             if (next->GetSize() < kMinimumShapePoints)
                 break;
             TShape refitted = shape;
