@@ -1098,6 +1098,52 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     return progress.Reached(1.0) ? eShapeFitFailure::None : eShapeFitFailure::Cancelled;
 }
 
+// Where the kind asked for explains its face but another kind explains that face clearly better
+// (a tilted cylinder on a strip of the cone beside a boss), the face is the other kind's: it is set
+// aside and the kind searched for once more in the rest of the selection (the boss's wall). The
+// shape found there stands only where the full decision makes it and no other kind explains its
+// face, so that a kind is not made of another strip of the same face; otherwise the first refusal
+// stands.
+template <typename TShape, typename TFind, typename TFit, typename TRefine, typename TKinds>
+eShapeFitFailure FitDominantShapeBesideOther(const cFitContainer& selected, double scanNoise, bool free, double margin,
+                                             TShape& shape, double& rms, TFind find, TFit fit, TRefine refine,
+                                             TKinds othersExplaining, cFitProgress& progress)
+{
+    const eShapeFitFailure first =
+        FitDominantShape(selected, scanNoise, free, margin, shape, rms, find, fit, refine, othersExplaining, progress);
+    if (!free || (first != eShapeFitFailure::LooksLikeSphere && first != eShapeFitFailure::LooksLikeCylinder &&
+                  first != eShapeFitFailure::LooksLikeCone))
+        return first;
+    const double noise = std::max(scanNoise, kLeastNoiseShare * LargestSideOf(selected));
+    const stConsensusTolerance band{kInlierSigmas * noise, 0.0};
+    cFitContainer rest;
+    std::unique_ptr<cFitContainer> face = PointsWithin(shape, selected, band.distance);
+    if (!Explains(*face, shape, noise))
+        return first;
+    for (const tFitPoint& point : selected.GetPoints())
+        if (!LiesOn(shape, point, band))
+            rest.AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
+                          point.normal.z);
+    if (rest.GetSize() < kMinimumShapePoints)
+        return first;
+    const TShape firstShape = shape;
+    const double firstRms = rms;
+    // The shape is searched for in place: the kinds' judgement orients by it.
+    const eShapeFitFailure again =
+        FitDominantShape(rest, scanNoise, free, margin, shape, rms, find, fit, refine, othersExplaining, progress);
+    if (again == eShapeFitFailure::Cancelled)
+        return again;
+    if (again == eShapeFitFailure::None)
+    {
+        face = PointsWithin(shape, rest, band.distance);
+        if (othersExplaining(*face, stExtentToHold{}).kind == eShapeFitFailure::None)
+            return again;
+    }
+    shape = firstShape;
+    rms = firstRms;
+    return first;
+}
+
 // The cylinder and sphere fits stand as the fit leaves them.
 constexpr auto kNoRefinement = [](const cFitContainer&, const cFitContainer&, auto&, double&) {};
 
@@ -1305,8 +1351,8 @@ std::unique_ptr<ZD_Cylinder> FitCylinderToSelection(cMesh& mesh, const tVector3d
                                    [&](const tVector3d& p) { return CylinderNormalAt(cylinder, p); });
     };
     const bool free = IsUndefinedPoint(pointHint) && IsUndefinedPoint(axisHint);
-    if (!Succeeded(FitDominantShape(container, noise, free, enlargement, cylinder, rms, FindDominantCylinder, fit,
-                                    refine, kinds, progress),
+    if (!Succeeded(FitDominantShapeBesideOther(container, noise, free, enlargement, cylinder, rms, FindDominantCylinder,
+                                               fit, refine, kinds, progress),
                    failure))
         return nullptr;
     auto shape = std::make_unique<ZD_Cylinder>();
@@ -1387,8 +1433,8 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
                                    [&](const tVector3d& p) { return ConeNormalAt(cone, p); });
     };
     const bool free = IsUndefinedPoint(pointHint) && IsUndefinedPoint(axisHint);
-    if (!Succeeded(FitDominantShape(container, noise, free, enlargement, cone, rms, FindDominantCone, fit, refine,
-                                    kinds, progress),
+    if (!Succeeded(FitDominantShapeBesideOther(container, noise, free, enlargement, cone, rms, FindDominantCone, fit,
+                                               refine, kinds, progress),
                    failure))
         return nullptr;
     auto shape = std::make_unique<ZD_Cone>();
@@ -1415,8 +1461,8 @@ std::unique_ptr<ZD_Sphere> FitSphereToSelection(cMesh& mesh, const tVector3d&, e
         return OtherKindExplaining(points, hold, noise, sphere.radius, true, true, false,
                                    [&](const tVector3d& p) { return SphereNormalAt(sphere, p); });
     };
-    if (!Succeeded(FitDominantShape(container, noise, true, 0.0, sphere, rms, FindDominantSphere, fit, kNoRefinement,
-                                    kinds, progress),
+    if (!Succeeded(FitDominantShapeBesideOther(container, noise, true, 0.0, sphere, rms, FindDominantSphere, fit,
+                                               kNoRefinement, kinds, progress),
                    failure))
         return nullptr;
     if (sphere.radius > kMaximumSphereToExtent * LargestSideOf(container))
