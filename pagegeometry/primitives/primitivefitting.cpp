@@ -57,7 +57,8 @@ public:
     {
         if (!m_pProgress || m_bCancelled)
             return !m_bCancelled;
-        m_pProgress->SetPosition(100.0 * share);
+        m_Done = m_From + (1.0 - m_From) * share;
+        m_pProgress->SetPosition(100.0 * m_Done);
         m_bCancelled = m_pProgress->Poll() == IProcProgress::PollCancelled;
         m_Polled = std::chrono::steady_clock::now();
         return !m_bCancelled;
@@ -83,6 +84,9 @@ public:
         return [this, from, to](double share) { return Asked(from + (to - from) * share); };
     }
     bool Cancelled() const { return m_bCancelled; }
+    // The stages run once more (a search on the rest of the selection) report their shares within
+    // what is left, so the percentage never goes back.
+    void RunAgainInWhatIsLeft() { m_From = m_Done; }
 
 private:
     static constexpr std::size_t kItemsBetweenClocks = 1024;
@@ -91,6 +95,7 @@ private:
     IProcProgress* m_pProgress;
     std::chrono::steady_clock::time_point m_Polled = std::chrono::steady_clock::now();
     bool m_bCancelled = false;
+    double m_From = 0, m_Done = 0;
 };
 
 // A stage of a fit: the shares of its work done at its start and its end.
@@ -1129,6 +1134,7 @@ eShapeFitFailure FitDominantShapeBesideOther(const cFitContainer& selected, doub
     const TShape firstShape = shape;
     const double firstRms = rms;
     // The shape is searched for in place: the kinds' judgement orients by it.
+    progress.RunAgainInWhatIsLeft();
     const eShapeFitFailure again =
         FitDominantShape(rest, scanNoise, free, margin, shape, rms, find, fit, refine, othersExplaining, progress);
     if (again == eShapeFitFailure::Cancelled)
