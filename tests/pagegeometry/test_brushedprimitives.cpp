@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "appkernel/core/interfaces/iprocprogress.h"
 #include "appkernel/core/mesh/cmesh.h"
 #include "pagegeometry/primitives/primitivefitting.h"
 
@@ -530,6 +531,49 @@ TEST(BrushedPrimitives, ACylinderBesideAConeIsTheCylindersOwnOrNone)
         EXPECT_NEAR(cylinder->GetCylinder().radius * 1000, 7, 0.1);
         EXPECT_LT(AxisAngle(cylinder->GetCylinder().direction, tVector3d(0, 0, 1)), 0.5 * kDegree);
     }
+}
+
+// Keeps whether the position ever went back.
+class cForwardProgress : public cProcProgressNull
+{
+public:
+    void SetPosition(double position) override
+    {
+        m_bWentBack = m_bWentBack || position < m_Position;
+        m_Position = position;
+    }
+    bool WentBack() const { return m_bWentBack; }
+
+private:
+    double m_Position = 0;
+    bool m_bWentBack = false;
+};
+
+TEST(BrushedPrimitives, AStrokeFromABossOntoTheConeBesideItGivesTheBossesCylinder)
+{
+    // A narrow stroke 1.4 mm high at z = 4 mm over 70 degrees of a boss's wall (7 mm about (-11, 0))
+    // and 40 degrees of the 35-degree cone beside it (about (10, 0), 10 mm round at its foot), each
+    // on the side facing the other: a tilted cylinder lies on the cone's strip within the noise, and
+    // the cone explains it better; the boss's cylinder is found once the cone's strip is set aside,
+    // the percentage going on from where the first search left it.
+    cBrushedScan scan;
+    scan.Add(24, 14,
+             [](double s, double t) {
+                 const double a = -1.2 * s, z = 3.3 + 1.4 * t;
+                 return Mm(-11 + 7 * std::cos(a), 7 * std::sin(a), z);
+             })
+        .Add(32, 14, [](double s, double t) {
+            const double a = kPi + 0.7 * s, z = 3.3 + 1.4 * t, r = 10 - z * std::tan(35 * kDegree);
+            return Mm(10 + r * std::cos(a), r * std::sin(a), z);
+        });
+    cForwardProgress progress;
+    eShapeFitFailure failure = eShapeFitFailure::None;
+    const std::unique_ptr<ZD_Cylinder> cylinder =
+        FitCylinderToSelection(scan.Selected(), kUnset, kUnset, 1.1, &failure, &progress);
+    EXPECT_FALSE(progress.WentBack());
+    ASSERT_TRUE(cylinder) << int(failure);
+    EXPECT_NEAR(cylinder->GetCylinder().radius * 1000, 7, 0.1);
+    EXPECT_LT(AxisAngle(cylinder->GetCylinder().direction, tVector3d(0, 0, 1)), 0.5 * kDegree);
 }
 
 TEST(BrushedPrimitives, APlaneBrushedOverAnEdgeIsTheLargerFacesAndNoPlaneIsRefused)
