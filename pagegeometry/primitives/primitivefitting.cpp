@@ -245,10 +245,18 @@ bool IsFixedBy(const cFitContainer& points, const tCylinder<double>& cylinder, d
                    kSureSizeShare * cylinder.radius);
 }
 
+// A cone is fixed only where its half angle stands clear of a cylinder's and a plane's by this many
+// times its error: the points of a cylinder's arc fix no cone of a fraction of a degree. Its axis's
+// place across moves its surface by the cosine of its half angle: a shallow cone's surface stays
+// put as its axis shifts.
+constexpr double kClearOfKindErrors = 3.0;
+
 bool IsFixedBy(const cFitContainer& points, const tCone<double>& cone, double band)
 {
-    return IsFixed(UncertaintyOf(points, cone, band), cone.halfAngle, MeanDistanceFrom(points, cone.apex),
-                   kSureHalfAngle);
+    stShapeUncertainty u = UncertaintyOf(points, cone, band);
+    u.placement *= std::cos(cone.halfAngle);
+    return IsFixed(u, cone.halfAngle, MeanDistanceFrom(points, cone.apex), kSureHalfAngle) &&
+           std::min(cone.halfAngle, std::numbers::pi / 2 - cone.halfAngle) > kClearOfKindErrors * u.size;
 }
 
 // The other kinds are fitted to an even choice of at most this many of the shape's points.
@@ -539,6 +547,16 @@ struct stNeighbourPlane
     double side = 0;
 };
 constexpr double kNeighbourMargin = 1.0;
+// A cone meets its rim or floor across the edge at a steep angle: the plane's points that the noise
+// carries to the face's side lie within the noise of the cone there, all off it to one side, and
+// at the end of the face that holds its half angle most. Its face is taken this much clearer of
+// the plane.
+constexpr double kConeNeighbourMargin = 2.0;
+
+double NeighbourMarginOf(const tSphere<double>&) { return kNeighbourMargin; }
+double NeighbourMarginOf(const tCylinder<double>&) { return kNeighbourMargin; }
+double NeighbourMarginOf(const tCone<double>&) { return kConeNeighbourMargin; }
+
 // The plane holds at least this share of the region's points.
 constexpr double kLeastNeighbourShare = 0.1;
 
@@ -555,7 +573,7 @@ double GapAtFoot(const stNeighbourPlane& plane, const TShape& shape, const tVect
 template <typename TShape>
 bool OnFaceSide(const stNeighbourPlane& plane, const TShape& shape, const tVector3d& p, double noise)
 {
-    return plane.side == 0 || GapAtFoot(plane, shape, p) >= kNeighbourMargin * noise;
+    return plane.side == 0 || GapAtFoot(plane, shape, p) >= NeighbourMarginOf(shape) * noise;
 }
 
 // The candidate planes are drawn through three points close together (within kPatchShare of the
@@ -902,6 +920,24 @@ void FacePointsOfKind(eConsensusKind kind, const cFitContainer& all, const stCon
     }
 }
 
+// The consensus' own cone, refined to its points, takes the fit's place where it lies closer to
+// them: on an arc the fit to the positions runs off to a cone of almost no angle far from the
+// face, which no refinement brings back. The sphere's and the cylinder's fits stand.
+void StartFromConsensus(const cFitContainer&, const tSphere<double>&, tSphere<double>&, double&) {}
+void StartFromConsensus(const cFitContainer&, const tCylinder<double>&, tCylinder<double>&, double&) {}
+void StartFromConsensus(const cFitContainer& points, const tCone<double>& consensus, tCone<double>& cone, double& rms)
+{
+    tCone<double> refined = consensus;
+    if (!RefineGeometrically(points, refined) || !IsProperCone(refined))
+        return;
+    const double deviation = DeviationOf(points, refined);
+    if (deviation < DeviationOf(points, cone))
+    {
+        cone = refined;
+        rms = deviation;
+    }
+}
+
 template <typename TShape, typename TFind, typename TFit, typename TRefine, typename TKinds>
 eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNoise, bool free, double margin,
                                   TShape& shape, double& rms, TFind find, TFit fit, TRefine refine,
@@ -977,6 +1013,8 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     const std::uint64_t consensusCount = on->GetSize();
     if (consensusCount < kMinimumShapePoints || !fit(*on, shape, rms))
         return notFound.value_or(eShapeFitFailure::NoDominantShape);
+    if (!notFound)
+        StartFromConsensus(*on, model, shape, rms);
     if (!progress.Reached(kFittedShare))
         return eShapeFitFailure::Cancelled;
     refine(*region, *on, shape, rms);
