@@ -920,6 +920,38 @@ void FacePointsOfKind(eConsensusKind kind, const cFitContainer& all, const stCon
     }
 }
 
+// The cone that touches the points' sphere along the circle they lie about: a start for a shallow
+// cone's arc, which a sphere fits closely and the cone's own fits leave far off. False where the
+// points hold no such cone.
+bool ConeTouchingSphereOf(const cFitContainer& points, tCone<double>& cone)
+{
+    tSphere<double> sphere;
+    double rms = 0;
+    if (!FitSphereToPoints(points, sphere, rms) || !(sphere.radius > 0))
+        return false;
+    tVector3d centroid(0, 0, 0);
+    for (const tFitPoint& point : points.GetPoints())
+        centroid += point.position;
+    centroid = centroid * (1.0 / double(points.GetSize()));
+    tVector3d toPoints = centroid - sphere.centre;
+    if (!(toPoints.LengthSquared() > 0))
+        return false;
+    toPoints.Normalize();
+    double polar = 0;
+    for (const tFitPoint& point : points.GetPoints())
+    {
+        tVector3d radial = point.position - sphere.centre;
+        radial.Normalize();
+        polar += std::acos(std::clamp(radial.Dot(toPoints), -1.0, 1.0));
+    }
+    polar /= double(points.GetSize());
+    if (!(polar > 0 && polar < std::numbers::pi / 2))
+        return false;
+    cone.Set(sphere.centre + toPoints * (sphere.radius / std::cos(polar)), -toPoints, std::numbers::pi / 2 - polar, 0,
+             0);
+    return true;
+}
+
 // The consensus' own cone, refined to its points, takes the fit's place where it lies closer to
 // them: on an arc the fit to the positions runs off to a cone of almost no angle far from the
 // face, which no refinement brings back. The sphere's and the cylinder's fits stand.
@@ -1342,6 +1374,14 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
         {
             out = byNormals;
             outRms = byNormalsRms;
+            fitted = true;
+        }
+        tCone<double> touching;
+        if (ConeTouchingSphereOf(points, touching) && RefineGeometrically(points, touching) && IsProperCone(touching) &&
+            (!fitted || DeviationOf(points, touching) < DeviationOf(points, out)))
+        {
+            out = touching;
+            outRms = DeviationOf(points, touching);
             fitted = true;
         }
         return fitted;
