@@ -954,11 +954,15 @@ bool ConeTouchingSphereOf(const cFitContainer& points, tCone<double>& cone)
 
 // The consensus' own cone, refined to its points, takes the fit's place where it lies closer to
 // them: on an arc the fit to the positions runs off to a cone of almost no angle far from the
-// face, which no refinement brings back. The sphere's and the cylinder's fits stand.
-void StartFromConsensus(const cFitContainer&, const tSphere<double>&, tSphere<double>&, double&) {}
-void StartFromConsensus(const cFitContainer&, const tCylinder<double>&, tCylinder<double>&, double&) {}
-void StartFromConsensus(const cFitContainer& points, const tCone<double>& consensus, tCone<double>& cone, double& rms)
+// face, which no refinement brings back. A fit that explains its points (their RMS distance within
+// kExplainedSpread of the noise) stands. The sphere's and the cylinder's fits stand.
+void StartFromConsensus(const cFitContainer&, const tSphere<double>&, tSphere<double>&, double&, double) {}
+void StartFromConsensus(const cFitContainer&, const tCylinder<double>&, tCylinder<double>&, double&, double) {}
+void StartFromConsensus(const cFitContainer& points, const tCone<double>& consensus, tCone<double>& cone, double& rms,
+                        double noise)
 {
+    if (DeviationOf(points, cone) <= kExplainedSpread * noise)
+        return;
     tCone<double> refined = consensus;
     if (!RefineGeometrically(points, refined) || !IsProperCone(refined))
         return;
@@ -1046,7 +1050,7 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     if (consensusCount < kMinimumShapePoints || !fit(*on, shape, rms))
         return notFound.value_or(eShapeFitFailure::NoDominantShape);
     if (!notFound)
-        StartFromConsensus(*on, model, shape, rms);
+        StartFromConsensus(*on, model, shape, rms, noise);
     if (!progress.Reached(kFittedShare))
         return eShapeFitFailure::Cancelled;
     refine(*region, *on, shape, rms);
@@ -1376,8 +1380,10 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
             outRms = byNormalsRms;
             fitted = true;
         }
+        // Only a fit that does not explain the points is looked for elsewhere.
         tCone<double> touching;
-        if (ConeTouchingSphereOf(points, touching) && RefineGeometrically(points, touching) && IsProperCone(touching) &&
+        if ((!fitted || DeviationOf(points, out) > kExplainedSpread * noise) &&
+            ConeTouchingSphereOf(points, touching) && RefineGeometrically(points, touching) && IsProperCone(touching) &&
             (!fitted || DeviationOf(points, touching) < DeviationOf(points, out)))
         {
             out = touching;
