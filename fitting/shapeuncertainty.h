@@ -15,7 +15,7 @@ struct stShapeUncertainty
     double size = 0;
     // Of the axis's direction, in radians (0 for a sphere).
     double axis = 0;
-    // Of the centre, of the axis's place across it at the points' middle, or of the apex.
+    // Of the centre, or of the axis's place across it at the points' middle.
     double placement = 0;
     // Whether the points fix the shape at all; the errors are meaningless without.
     bool determined = false;

@@ -252,10 +252,18 @@ bool IsFixedBy(const cFitContainer& points, const tCylinder<double>& cylinder, d
                    kSureSizeShare * cylinder.radius);
 }
 
+// A cone is fixed only where its half angle stands clear of a cylinder's and a plane's by this many
+// times its error: the points of a cylinder's arc fix no cone of a fraction of a degree. Its axis's
+// place across moves its surface by the cosine of its half angle: a shallow cone's surface stays
+// put as its axis shifts.
+constexpr double kClearOfKindErrors = 3.0;
+
 bool IsFixedBy(const cFitContainer& points, const tCone<double>& cone, double band)
 {
-    return IsFixed(UncertaintyOf(points, cone, band), cone.halfAngle, MeanDistanceFrom(points, cone.apex),
-                   kSureHalfAngle);
+    stShapeUncertainty u = UncertaintyOf(points, cone, band);
+    u.placement *= std::cos(cone.halfAngle);
+    return IsFixed(u, cone.halfAngle, MeanDistanceFrom(points, cone.apex), kSureHalfAngle) &&
+           std::min(cone.halfAngle, std::numbers::pi / 2 - cone.halfAngle) > kClearOfKindErrors * u.size;
 }
 
 // The other kinds are fitted to an even choice of at most this many of the shape's points.
@@ -546,6 +554,16 @@ struct stNeighbourPlane
     double side = 0;
 };
 constexpr double kNeighbourMargin = 1.0;
+// A cone meets its rim or floor across the edge at a steep angle: the plane's points that the noise
+// carries to the face's side lie within the noise of the cone there, all off it to one side, and
+// at the end of the face that holds its half angle most. Its face is taken this much clearer of
+// the plane.
+constexpr double kConeNeighbourMargin = 2.0;
+
+double NeighbourMarginOf(const tSphere<double>&) { return kNeighbourMargin; }
+double NeighbourMarginOf(const tCylinder<double>&) { return kNeighbourMargin; }
+double NeighbourMarginOf(const tCone<double>&) { return kConeNeighbourMargin; }
+
 // The plane holds at least this share of the region's points.
 constexpr double kLeastNeighbourShare = 0.1;
 
@@ -562,7 +580,7 @@ double GapAtFoot(const stNeighbourPlane& plane, const TShape& shape, const tVect
 template <typename TShape>
 bool OnFaceSide(const stNeighbourPlane& plane, const TShape& shape, const tVector3d& p, double noise)
 {
-    return plane.side == 0 || GapAtFoot(plane, shape, p) >= kNeighbourMargin * noise;
+    return plane.side == 0 || GapAtFoot(plane, shape, p) >= NeighbourMarginOf(shape) * noise;
 }
 
 // The candidate planes are drawn through three points close together (within kPatchShare of the
@@ -942,6 +960,60 @@ void FacePointsOfKind(eConsensusKind kind, const cFitContainer& all, const stCon
     }
 }
 
+// The cone that touches the points' sphere along the circle they lie about: a start for a shallow
+// cone's arc, which a sphere fits closely and the cone's own fits leave far off. False where the
+// points hold no such cone.
+bool ConeTouchingSphereOf(const cFitContainer& points, tCone<double>& cone)
+{
+    tSphere<double> sphere;
+    double rms = 0;
+    if (!FitSphereToPoints(points, sphere, rms) || !(sphere.radius > 0))
+        return false;
+    tVector3d centroid(0, 0, 0);
+    for (const tFitPoint& point : points.GetPoints())
+        centroid += point.position;
+    centroid = centroid * (1.0 / double(points.GetSize()));
+    tVector3d toPoints = centroid - sphere.centre;
+    if (!(toPoints.LengthSquared() > 0))
+        return false;
+    toPoints.Normalize();
+    double polar = 0;
+    for (const tFitPoint& point : points.GetPoints())
+    {
+        tVector3d radial = point.position - sphere.centre;
+        radial.Normalize();
+        polar += std::acos(std::clamp(radial.Dot(toPoints), -1.0, 1.0));
+    }
+    polar /= double(points.GetSize());
+    if (!(polar > 0 && polar < std::numbers::pi / 2))
+        return false;
+    cone.Set(sphere.centre + toPoints * (sphere.radius / std::cos(polar)), -toPoints, std::numbers::pi / 2 - polar, 0,
+             0);
+    return true;
+}
+
+// The consensus' own cone, refined to its points, takes the fit's place where it lies closer to
+// them: on an arc the fit to the positions runs off to a cone of almost no angle far from the
+// face, which no refinement brings back. A fit that explains its points (their RMS distance within
+// kExplainedSpread of the noise) stands. The sphere's and the cylinder's fits stand.
+void StartFromConsensus(const cFitContainer&, const tSphere<double>&, tSphere<double>&, double&, double) {}
+void StartFromConsensus(const cFitContainer&, const tCylinder<double>&, tCylinder<double>&, double&, double) {}
+void StartFromConsensus(const cFitContainer& points, const tCone<double>& consensus, tCone<double>& cone, double& rms,
+                        double noise)
+{
+    if (DeviationOf(points, cone) <= kExplainedSpread * noise)
+        return;
+    tCone<double> refined = consensus;
+    if (!RefineGeometrically(points, refined) || !IsProperCone(refined))
+        return;
+    const double deviation = DeviationOf(points, refined);
+    if (deviation < DeviationOf(points, cone))
+    {
+        cone = refined;
+        rms = deviation;
+    }
+}
+
 template <typename TShape, typename TFind, typename TFit, typename TRefine, typename TKinds>
 eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNoise, bool free, double margin,
                                   TShape& shape, double& rms, TFind find, TFit fit, TRefine refine,
@@ -1017,6 +1089,8 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     const std::uint64_t consensusCount = on->GetSize();
     if (consensusCount < kMinimumShapePoints || !fit(*on, shape, rms))
         return notFound.value_or(eShapeFitFailure::NoDominantShape);
+    if (!notFound)
+        StartFromConsensus(*on, model, shape, rms, noise);
     if (!progress.Reached(kFittedShare))
         return eShapeFitFailure::Cancelled;
     refine(*region, *on, shape, rms);
@@ -1106,9 +1180,9 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
 // Where the kind asked for explains its face but another kind explains that face clearly better
 // (a tilted cylinder on a strip of the cone beside a boss), the face is the other kind's: it is set
 // aside and the kind searched for once more in the rest of the selection (the boss's wall). The
-// shape found there stands only where the full decision makes it and no other kind explains its
-// face, so that a kind is not made of another strip of the same face; otherwise the first refusal
-// stands.
+// shape found there stands only where the full decision makes it, no other kind explains its face
+// and the kind named does not explain both faces as one, so that a kind is not made of another
+// strip of the same face; otherwise the first refusal stands.
 template <typename TShape, typename TFind, typename TFit, typename TRefine, typename TKinds>
 eShapeFitFailure FitDominantShapeBesideOther(const cFitContainer& selected, double scanNoise, bool free, double margin,
                                              TShape& shape, double& rms, TFind find, TFit fit, TRefine refine,
@@ -1141,8 +1215,15 @@ eShapeFitFailure FitDominantShapeBesideOther(const cFitContainer& selected, doub
         return again;
     if (again == eShapeFitFailure::None)
     {
-        face = PointsWithin(shape, rest, band.distance);
-        if (othersExplaining(*face, stExtentToHold{}).kind == eShapeFitFailure::None)
+        const std::unique_ptr<cFitContainer> found = PointsWithin(shape, rest, band.distance);
+        for (const tFitPoint& point : found->GetPoints())
+            face->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
+                           point.normal.z);
+        // A face of its own: neither flat (a flat patch tells no curved kind), nor the rest of the
+        // face set aside (a strip of one cylinder on both sides of the first face).
+        if (!PlaneExplains(*found, noise) &&
+            othersExplaining(*found, stExtentToHold{}).kind == eShapeFitFailure::None &&
+            othersExplaining(*face, stExtentToHold{}).kind != first)
             return again;
     }
     shape = firstShape;
@@ -1395,6 +1476,16 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
         {
             out = byNormals;
             outRms = byNormalsRms;
+            fitted = true;
+        }
+        // Only a fit that does not explain the points is looked for elsewhere.
+        tCone<double> touching;
+        if ((!fitted || DeviationOf(points, out) > kExplainedSpread * noise) &&
+            ConeTouchingSphereOf(points, touching) && RefineGeometrically(points, touching) && IsProperCone(touching) &&
+            (!fitted || DeviationOf(points, touching) < DeviationOf(points, out)))
+        {
+            out = touching;
+            outRms = DeviationOf(points, touching);
             fitted = true;
         }
         return fitted;
