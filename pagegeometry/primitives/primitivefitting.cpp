@@ -1098,15 +1098,19 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     // normals, and the shape their geometric least-squares fit, again while they change.
     // A plane beside the face takes no part in it (see stNeighbourPlane).
     const stNeighbourPlane neighbour = free ? NeighbourPlaneOf(*region, shape, noise) : stNeighbourPlane{};
-    // The face's points are taken from the selection round the region, reaching kAroundShare of its
-    // largest side (see SelectionAround).
+    // A sphere's or a cylinder's face points are taken from the selection round the region,
+    // reaching kAroundShare of its largest side (see SelectionAround). A cone's stay the region's:
+    // the rim round a shallow cone lies within the noise of it across much of its width, where
+    // the consensus' normals keep it out.
     const std::unique_ptr<cFitContainer> around =
-        free ? SelectionAround(*region, all, kAroundShare * LargestSideOf(*region)) : nullptr;
+        free && !std::is_same_v<TShape, tCone<double>>
+            ? SelectionAround(*region, all, kAroundShare * LargestSideOf(*region))
+            : nullptr;
     if (free)
         for (int pass = 0; pass < kOutlierPasses; ++pass)
         {
             std::unique_ptr<cFitContainer> next =
-                FacePointsWithin(shape, *around, kInlierSigmas * noise, neighbour, noise);
+                FacePointsWithin(shape, around ? *around : *region, kInlierSigmas * noise, neighbour, noise);
             if (next->GetSize() < kMinimumShapePoints)
                 break;
             TShape refitted = shape;
