@@ -40,6 +40,11 @@ void cFitContainer::AddPoint(const tVertex<float>& vertex)
     AddPoint(vertex.x, vertex.y, vertex.z, vertex.nx, vertex.ny, vertex.nz);
 }
 
+void cFitContainer::AddPoint(const tFitPoint& point)
+{
+    AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y, point.normal.z);
+}
+
 void cFitContainer::BorrowPoints(std::deque<tFitPoint>& points)
 {
     m_points = &points;

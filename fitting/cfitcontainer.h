@@ -29,6 +29,8 @@ public:
     void AddPoint(double x, double y, double z, double nx, double ny, double nz);
     // Position and normal of the record, widened to double.
     void AddPoint(const tVertex<float>& vertex);
+    // Position and normal of another container's point.
+    void AddPoint(const tFitPoint& point);
 
     // Fits the caller's points in place: every point made active with value 0. The deque must
     // outlive the borrowing, which ends with ReturnPoints (or Reset, or destruction).

@@ -286,8 +286,7 @@ void Refine(stCandidate<TShape>& candidate, const std::vector<const tFitPoint*>&
         cFitContainer on;
         for (std::size_t i = 0; i < scored.size(); ++i)
             if (candidate.on[i])
-                on.AddPoint(scored[i]->position.x, scored[i]->position.y, scored[i]->position.z, scored[i]->normal.x,
-                            scored[i]->normal.y, scored[i]->normal.z);
+                on.AddPoint(*scored[i]);
         TShape fitted = candidate.shape;
         if (on.GetSize() < kFewestPointsOn || !FitToPoints(on, fitted))
             return;
@@ -559,13 +558,11 @@ eConsensusResult FindDominant(const cFitContainer& all, const stConsensusToleran
     for (const tFitPoint* point : region)
         if (LiesOn(result, *point, tolerance) ||
             std::ranges::none_of(others, [&](const stFace& face) { return face.holds(*point, tolerance); }))
-            regionPoints.AddPoint(point->position.x, point->position.y, point->position.z, point->normal.x,
-                                  point->normal.y, point->normal.z);
+            regionPoints.AddPoint(*point);
     // Points without a normal were never sampled; they stay with the region.
     for (const tFitPoint& point : all.GetPoints())
         if (!IsOriented(point))
-            regionPoints.AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
-                                  point.normal.z);
+            regionPoints.AddPoint(point);
     return eConsensusResult::Found;
 }
 

@@ -95,8 +95,7 @@ std::uint64_t CollectPointsOn(const TShape& shape, const cFitContainer& all, con
     for (const tFitPoint& point : all.GetPoints())
         if (LiesOn(shape, point, tolerance))
         {
-            on.AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
-                        point.normal.z);
+            on.AddPoint(point);
             ++count;
         }
     return count;

@@ -281,13 +281,17 @@ constexpr std::uint64_t kMostRegionPoints = 60000;
 // Points without noise fit any kind to rounding: the noise taken is at least this share of the size.
 constexpr double kLeastNoiseShare = 1e-6;
 
+double NoiseOf(const cFitContainer& points, double scanNoise)
+{
+    return std::max(scanNoise, kLeastNoiseShare * LargestSideOf(points));
+}
+
 void EvenChoice(const cFitContainer& points, cFitContainer& chosen, std::size_t most)
 {
     const std::deque<tFitPoint>& all = points.GetPoints();
     const std::size_t step = std::max<std::size_t>(1, (all.size() + most - 1) / most);
     for (std::size_t i = 0; i < all.size(); i += step)
-        chosen.AddPoint(all[i].position.x, all[i].position.y, all[i].position.z, all[i].normal.x, all[i].normal.y,
-                        all[i].normal.z);
+        chosen.AddPoint(all[i]);
 }
 
 // The geometric refinement runs on an even choice of at most this many of its points: more leave
@@ -876,8 +880,7 @@ std::unique_ptr<cFitContainer> FacePointsWithin(const TShape& shape, const cFitC
     for (const tFitPoint& point : region.GetPoints())
         if (std::fabs(SignedDistance(shape, point.position)) <= band &&
             OnFaceSide(neighbour, shape, point.position, noise))
-            within->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
-                             point.normal.z);
+            within->AddPoint(point);
     return within;
 }
 
@@ -896,8 +899,7 @@ std::unique_ptr<cFitContainer> FaceToJudge(const TShape& shape, const cFitContai
         const double distance = std::fabs(SignedDistance(shape, point.position));
         if (distance <= kInlierSigmas * noise ||
             (distance <= band && OnFaceSide(neighbour, shape, point.position, noise)))
-            face->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
-                           point.normal.z);
+            face->AddPoint(point);
     }
     return face;
 }
@@ -929,8 +931,7 @@ std::unique_ptr<cFitContainer> SelectionAround(const cFitContainer& region, cons
                 for (std::int64_t dz = -1; dz <= 1 && !near; ++dz)
                     near = cells.contains({cell[0] + dx, cell[1] + dy, cell[2] + dz});
         if (near)
-            around->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
-                             point.normal.z);
+            around->AddPoint(point);
     }
     return around;
 }
@@ -1001,16 +1002,16 @@ void StartFromConsensus(const cFitContainer&, const tCylinder<double>&, tCylinde
 void StartFromConsensus(const cFitContainer& points, const tCone<double>& consensus, tCone<double>& cone, double& rms,
                         double noise)
 {
-    if (DeviationOf(points, cone) <= kExplainedSpread * noise)
+    const double deviation = DeviationOf(points, cone);
+    if (deviation <= kExplainedSpread * noise)
         return;
     tCone<double> refined = consensus;
     if (!RefineGeometrically(points, refined) || !IsProperCone(refined))
         return;
-    const double deviation = DeviationOf(points, refined);
-    if (deviation < DeviationOf(points, cone))
+    if (const double refinedDeviation = DeviationOf(points, refined); refinedDeviation < deviation)
     {
         cone = refined;
-        rms = deviation;
+        rms = refinedDeviation;
     }
 }
 
@@ -1026,7 +1027,7 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
         EvenChoice(selected, sample, kMostRegionPoints);
     const cFitContainer& all = selected.GetSize() > kMostRegionPoints ? sample : selected;
     stConsensusTolerance tolerance = ConsensusToleranceOf(all);
-    const double noise = std::max(scanNoise, kLeastNoiseShare * LargestSideOf(all));
+    const double noise = NoiseOf(all, scanNoise);
     TShape model;
     auto region = std::make_unique<cFitContainer>();
     std::optional<eConsensusKind> prevailing;
@@ -1072,8 +1073,7 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
             return eShapeFitFailure::Cancelled;
         for (const tFitPoint& point : all.GetPoints())
             if (!plane || !LiesOnPlane(planeNormal, planeOffset, point, tolerance))
-                region->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
-                                 point.normal.z);
+                region->AddPoint(point);
         if (region->GetSize() < kMinimumShapePoints)
             return *notFound;
         on = std::make_unique<cFitContainer>();
@@ -1197,17 +1197,12 @@ eShapeFitFailure FitDominantShapeBesideOther(const cFitContainer& selected, doub
     if (!free || (first != eShapeFitFailure::LooksLikeSphere && first != eShapeFitFailure::LooksLikeCylinder &&
                   first != eShapeFitFailure::LooksLikeCone))
         return first;
-    const double noise = std::max(scanNoise, kLeastNoiseShare * LargestSideOf(selected));
+    const double noise = NoiseOf(selected, scanNoise);
     const stConsensusTolerance band{kInlierSigmas * noise, 0.0};
-    cFitContainer rest;
-    std::unique_ptr<cFitContainer> face = PointsWithin(shape, selected, band.distance);
-    if (!Explains(*face, shape, noise))
-        return first;
+    cFitContainer face, rest;
     for (const tFitPoint& point : selected.GetPoints())
-        if (!LiesOn(shape, point, band))
-            rest.AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
-                          point.normal.z);
-    if (rest.GetSize() < kMinimumShapePoints)
+        (LiesOn(shape, point, band) ? face : rest).AddPoint(point);
+    if (!Explains(face, shape, noise) || rest.GetSize() < kMinimumShapePoints)
         return first;
     const TShape firstShape = shape;
     const double firstRms = rms;
@@ -1221,13 +1216,12 @@ eShapeFitFailure FitDominantShapeBesideOther(const cFitContainer& selected, doub
     {
         const std::unique_ptr<cFitContainer> found = PointsWithin(shape, rest, band.distance);
         for (const tFitPoint& point : found->GetPoints())
-            face->AddPoint(point.position.x, point.position.y, point.position.z, point.normal.x, point.normal.y,
-                           point.normal.z);
+            face.AddPoint(point);
         // A face of its own: neither flat (a flat patch tells no curved kind), nor the rest of the
         // face set aside (a strip of one cylinder on both sides of the first face).
         if (!PlaneExplains(*found, noise) &&
             othersExplaining(*found, stExtentToHold{}).kind == eShapeFitFailure::None &&
-            othersExplaining(*face, stExtentToHold{}).kind != first)
+            othersExplaining(face, stExtentToHold{}).kind != first)
             return again;
     }
     shape = firstShape;
@@ -1376,7 +1370,7 @@ std::unique_ptr<ZD_Plane> FitPlaneToSelection(cMesh& mesh, const tVector3d& cons
         Succeeded(eShapeFitFailure::Cancelled, failure);
         return nullptr;
     }
-    const double noise = std::max(scanNoise, kLeastNoiseShare * LargestSideOf(all));
+    const double noise = NoiseOf(all, scanNoise);
     if (result != eConsensusResult::Found && !PlaneOfMostPoints(all, kInlierSigmas * noise, normal, offset))
     {
         Succeeded(FailureOf(result), failure);
@@ -1483,15 +1477,16 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
             fitted = true;
         }
         // Only a fit that does not explain the points is looked for elsewhere.
+        const double deviation = fitted ? DeviationOf(points, out) : DBL_MAX;
         tCone<double> touching;
-        if ((!fitted || DeviationOf(points, out) > kExplainedSpread * noise) &&
-            ConeTouchingSphereOf(points, touching) && RefineGeometrically(points, touching) && IsProperCone(touching) &&
-            (!fitted || DeviationOf(points, touching) < DeviationOf(points, out)))
-        {
-            out = touching;
-            outRms = DeviationOf(points, touching);
-            fitted = true;
-        }
+        if (deviation > kExplainedSpread * noise && ConeTouchingSphereOf(points, touching) &&
+            RefineGeometrically(points, touching) && IsProperCone(touching))
+            if (const double touchingDeviation = DeviationOf(points, touching); touchingDeviation < deviation)
+            {
+                out = touching;
+                outRms = touchingDeviation;
+                fitted = true;
+            }
         return fitted;
     };
     // The positions of an arc leave its axis and apex loose; its normals hold them. The refinement
