@@ -1141,7 +1141,8 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     const auto named = [](const stOtherKind& other) {
         return other.toldApart ? other.kind : eShapeFitFailure::TooFewPoints;
     };
-    const auto refusedAs = [&](eShapeFitFailure reason) {
+    const auto unsure = [&](const cFitContainer& points) { return UnsureReason(points, shape, noise); };
+    const auto refusedAs = [&](eShapeFitFailure reason, eShapeFitFailure unnamed) {
         if (reason == eShapeFitFailure::TooFewPoints)
             return reason;
         if (const stOtherKind other = othersExplaining(*region, stExtentToHold{}); other.kind != eShapeFitFailure::None)
@@ -1153,13 +1154,15 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
             return eShapeFitFailure::Cancelled;
         const stOtherKind other =
             face.GetSize() >= kMinimumShapePoints ? othersExplaining(face, stExtentToHold{}) : stOtherKind{};
-        return other.kind != eShapeFitFailure::None ? named(other) : eShapeFitFailure::NoDominantShape;
+        return other.kind != eShapeFitFailure::None ? named(other) : unnamed;
     };
     if (notFound && PlaneExplains(*on, noise))
-        return refusedAs(*notFound);
+        return refusedAs(*notFound, eShapeFitFailure::NoDominantShape);
+    // Where no kind is named, the kind holds too little of the selection because its points do not
+    // fix it (a stroke half over a cone at high noise), or because it has no face there.
     if (notFound && double(on->GetSize()) < kFoundShareOfSelection * double(region->GetSize()))
-        return refusedAs(*notFound);
-    const auto unsure = [&](const cFitContainer& points) { return UnsureReason(points, shape, noise); };
+        return refusedAs(*notFound, IsFixedBy(*on, shape, kInlierSigmas * noise) ? eShapeFitFailure::NoDominantShape
+                                                                                 : unsure(*on));
     if (!notFound && double(CountPointsOn(shape, *region, tolerance)) < kKeptShare * double(consensusCount) &&
         double(on->GetSize()) < kKeptShare * double(consensusCount))
         return IsFixedBy(*on, shape, kInlierSigmas * noise) ? eShapeFitFailure::NoDominantShape : unsure(*on);
