@@ -619,7 +619,7 @@ TEST_P(PrimitiveSweep, EveryStrokeGivesItsFacesShapeOrRefusesForTheTrueReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Noises, PrimitiveSweep,
-                         testing::Values(stSweep{0.02, 1, 0, 0, 0}, stSweep{0.05, 1, 1, 1, 1},
+                         testing::Values(stSweep{0.02, 1, 0, 0, 0}, stSweep{0.05, 1, 0, 1, 0},
                                          stSweep{0.1, 2, 2, 1, 0}),
                          [](const testing::TestParamInfo<stSweep>& info) {
                              return "Noise" + std::to_string(int(std::lround(info.param.noise * 100))) + "Hundredths";
