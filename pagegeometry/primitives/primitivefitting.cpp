@@ -1493,8 +1493,9 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
     // A fit to the positions alone runs far off on a band of the cone; the cone of the normals
     // (oriented as the points' mean normal, which an arc of a cone shares) takes its place where
     // it fits the positions more closely. Where neither explains the points, the cone touching their
-    // sphere (a shallow cone's arc) and the cone about their normals' axis (a narrow cone's) are
-    // tried in turn.
+    // sphere (a shallow cone's arc) is tried. The cone about their normals' axis is tried always: on
+    // a narrow cone's quarter the others end on a tilted near-cylinder, which at high noise may
+    // still lie within the noise of the points.
     const auto fit = [&](const cFitContainer& points, tCone<double>& out, double& outRms) {
         bool fitted = FitConeWithHints(points, pointHint, axisHint, FLT_MAX, out, outRms, enlargement);
         if (!IsUndefinedPoint(pointHint) || !IsUndefinedPoint(axisHint))
@@ -1521,7 +1522,7 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
                 outRms = touchingDeviation;
                 fitted = true;
             }
-        if (fitted && DeviationOf(points, out) > kExplainedSpread * noise)
+        if (fitted)
             TakeConeAboutNormalsAxis(points, out, outRms);
         return fitted;
     };
