@@ -1013,8 +1013,9 @@ bool ConeTouchingSphereOf(const cFitContainer& points, tCone<double>& cone)
 // closer to the points: on a quarter of a narrow cone the other starts run off towards a cylinder.
 void TakeConeAboutNormalsAxis(const cFitContainer& points, tCone<double>& cone, double& rms)
 {
+    // A start: the refinement passes take it on over all the points.
     cFitContainer chosen;
-    EvenChoice(points, chosen, kRefinementPoints);
+    EvenChoice(points, chosen, kKindPoints);
     tCone<double> about;
     if (!ConeAboutNormalsAxis(chosen, about) || !IsProperCone(about))
         return;
@@ -1493,9 +1494,10 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
     // A fit to the positions alone runs far off on a band of the cone; the cone of the normals
     // (oriented as the points' mean normal, which an arc of a cone shares) takes its place where
     // it fits the positions more closely. Where neither explains the points, the cone touching their
-    // sphere (a shallow cone's arc) is tried. The cone about their normals' axis is tried always: on
-    // a narrow cone's quarter the others end on a tilted near-cylinder, which at high noise may
-    // still lie within the noise of the points.
+    // sphere (a shallow cone's arc) is tried. The cone about their normals' axis is tried wherever
+    // the fit spreads the points more than the noise (robustly: the rim's points beside a good fit
+    // do not count): on a narrow cone's quarter the others end on a tilted near-cylinder, which at
+    // high noise may still explain the points.
     const auto fit = [&](const cFitContainer& points, tCone<double>& out, double& outRms) {
         bool fitted = FitConeWithHints(points, pointHint, axisHint, FLT_MAX, out, outRms, enlargement);
         if (!IsUndefinedPoint(pointHint) || !IsUndefinedPoint(axisHint))
@@ -1522,7 +1524,7 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
                 outRms = touchingDeviation;
                 fitted = true;
             }
-        if (fitted)
+        if (fitted && OrthogonalFiguresOf(points, out, 0).robust > noise)
             TakeConeAboutNormalsAxis(points, out, outRms);
         return fitted;
     };
