@@ -416,9 +416,10 @@ struct stOtherKind
 
 // Each kind is the geometric fit from its usual start; a cone is started from its normals as well
 // (oriented as the shape's outward normals at the points) and about their axis, as a strip of a
-// cone leaves a fit to the positions alone far off. Where a plane explains the points, none is named. Where more explain
-// them, the simplest kind is named (a sphere before a cylinder before a cone: a cone of almost any
-// shape lies close to a dome's cap) unless another spreads its points clearly less about it.
+// cone leaves a fit to the positions alone far off. Where a plane explains the points, none is
+// named. Where more explain them, the simplest kind is named (a sphere before a cylinder before a
+// cone: a cone of almost any shape lies close to a dome's cap) unless another spreads its points
+// clearly less about it.
 // One spread is clearly less than another where it is by more than kSpreadErrors times the
 // relative standard error that the points' number leaves a robust spread (0.83 over its root).
 constexpr double kSpreadErrors = 3.0;
