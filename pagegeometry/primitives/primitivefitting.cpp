@@ -19,6 +19,7 @@
 #include "appkernel/core/mesh/cmesh.h"
 #include "fitting/cnewconefit.h"
 #include "fitting/cnewcylinderfit.h"
+#include "fitting/conebynormalsaxis.h"
 #include "fitting/cplanefit.h"
 #include "fitting/cylinderconefitting.h"
 #include "fitting/evaluation/csymmetryplanefinder.h"
@@ -414,10 +415,11 @@ struct stOtherKind
 };
 
 // Each kind is the geometric fit from its usual start; a cone is started from its normals as well
-// (oriented as the shape's outward normals at the points), as a strip of a cone leaves a fit to the
-// positions alone far off. Where a plane explains the points, none is named. Where more explain
-// them, the simplest kind is named (a sphere before a cylinder before a cone: a cone of almost any
-// shape lies close to a dome's cap) unless another spreads its points clearly less about it.
+// (oriented as the shape's outward normals at the points) and about their axis, as a strip of a
+// cone leaves a fit to the positions alone far off. Where a plane explains the points, none is
+// named. Where more explain them, the simplest kind is named (a sphere before a cylinder before a
+// cone: a cone of almost any shape lies close to a dome's cap) unless another spreads its points
+// clearly less about it.
 // One spread is clearly less than another where it is by more than kSpreadErrors times the
 // relative standard error that the points' number leaves a robust spread (0.83 over its root).
 constexpr double kSpreadErrors = 3.0;
@@ -425,6 +427,19 @@ constexpr double kSpreadErrors = 3.0;
 double ClearlyLessShare(std::size_t count)
 {
     return 1.0 - kSpreadErrors * 0.83 / std::sqrt(double(std::max<std::size_t>(count, 1)));
+}
+
+// Whether a cylinder explains the points and the cone does not spread them clearly less: a
+// cylinder's strip lies within the noise on cones of a few degrees about a tilted axis, which show
+// no cone.
+bool CylinderExplainsAsWell(const cFitContainer& points, const tCone<double>& cone, double noise)
+{
+    tCylinder<double> cylinder;
+    double rms = 0;
+    return FitCylinderToPoints(points, cylinder, rms, 0.0) && RefineGeometrically(points, cylinder) &&
+           Explains(points, cylinder, noise) &&
+           !(OrthogonalFiguresOf(points, cone, 0).robust <
+             ClearlyLessShare(points.GetSize()) * OrthogonalFiguresOf(points, cylinder, 0).robust);
 }
 
 stOtherKind OtherKindExplaining(const cFitContainer& points, const stExtentToHold& hold, double noise, double size,
@@ -464,6 +479,8 @@ stOtherKind OtherKindExplaining(const cFitContainer& points, const stExtentToHol
             consider(k, eShapeFitFailure::LooksLikeCone, 2);
         if (FitConeByNormals(chosen, outwardAt, DBL_MAX, k, r, 0.0) && RefineGeometrically(chosen, k) &&
             IsProperCone(k))
+            consider(k, eShapeFitFailure::LooksLikeCone, 2);
+        if (ConeAboutNormalsAxis(chosen, k) && IsProperCone(k) && !CylinderExplainsAsWell(chosen, k, noise))
             consider(k, eShapeFitFailure::LooksLikeCone, 2);
     }
     // A cone nests the cylinder and comes close to a shallow cap; a sphere and a cylinder do not
@@ -993,6 +1010,23 @@ bool ConeTouchingSphereOf(const cFitContainer& points, tCone<double>& cone)
     return true;
 }
 
+// The cone about the normals' axis (see ConeAboutNormalsAxis) takes the fit's place where it lies
+// closer to the points: on a quarter of a narrow cone the other starts run off towards a cylinder.
+void TakeConeAboutNormalsAxis(const cFitContainer& points, tCone<double>& cone, double& rms)
+{
+    // A start: the refinement passes take it on over all the points.
+    cFitContainer chosen;
+    EvenChoice(points, chosen, kKindPoints);
+    tCone<double> about;
+    if (!ConeAboutNormalsAxis(chosen, about) || !IsProperCone(about))
+        return;
+    if (const double deviation = DeviationOf(points, about); deviation < DeviationOf(points, cone))
+    {
+        cone = about;
+        rms = deviation;
+    }
+}
+
 // The consensus' own cone, refined to its points, takes the fit's place where it lies closer to
 // them: on an arc the fit to the positions runs off to a cone of almost no angle far from the
 // face, which no refinement brings back. A fit that explains its points (their RMS distance within
@@ -1463,7 +1497,11 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
     const tVector3d pointHint = ScaledOrUnset(basePoint), axisHint = UnchangedOrUnset(direction);
     // A fit to the positions alone runs far off on a band of the cone; the cone of the normals
     // (oriented as the points' mean normal, which an arc of a cone shares) takes its place where
-    // it fits the positions more closely.
+    // it fits the positions more closely. Where neither explains the points, the cone touching their
+    // sphere (a shallow cone's arc) is tried. The cone about their normals' axis is tried wherever
+    // the fit spreads the points more than the noise (robustly: the rim's points beside a good fit
+    // do not count): on a narrow cone's quarter the others end on a tilted near-cylinder, which at
+    // high noise may still explain the points.
     const auto fit = [&](const cFitContainer& points, tCone<double>& out, double& outRms) {
         bool fitted = FitConeWithHints(points, pointHint, axisHint, FLT_MAX, out, outRms, enlargement);
         if (!IsUndefinedPoint(pointHint) || !IsUndefinedPoint(axisHint))
@@ -1490,6 +1528,8 @@ std::unique_ptr<ZD_Cone> FitConeToSelection(cMesh& mesh, const tVector3d& basePo
                 outRms = touchingDeviation;
                 fitted = true;
             }
+        if (fitted && OrthogonalFiguresOf(points, out, 0).robust > noise)
+            TakeConeAboutNormalsAxis(points, out, outRms);
         return fitted;
     };
     // The positions of an arc leave its axis and apex loose; its normals hold them. The refinement

@@ -375,7 +375,7 @@ std::vector<stCase> SweepCases()
     const tVector3d up(0, 0, 1);
     // Cones about +z, apex at the origin, opening upwards (a countersink): a band 10 mm along the
     // surface from radius 8 mm, with the plane round its rim 3 mm wide.
-    for (const double degrees : {15.0, 30.0, 45.0, 60.0, 70.0, 78.0, 80.0})
+    for (const double degrees : {15.0, 20.0, 30.0, 45.0, 60.0, 70.0, 78.0, 80.0})
     {
         const double a = degrees * kDegree, near = 8 / std::sin(a), far = near + 10;
         const stFace cone{eKind::Cone, tVector3d(0, 0, 0), up, a, 0, true};
@@ -619,7 +619,7 @@ TEST_P(PrimitiveSweep, EveryStrokeGivesItsFacesShapeOrRefusesForTheTrueReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Noises, PrimitiveSweep,
-                         testing::Values(stSweep{0.02, 1, 0, 0, 0}, stSweep{0.05, 1, 1, 1, 1},
+                         testing::Values(stSweep{0.02, 1, 0, 0, 0}, stSweep{0.05, 1, 0, 1, 0},
                                          stSweep{0.1, 2, 2, 0, 0}),
                          [](const testing::TestParamInfo<stSweep>& info) {
                              return "Noise" + std::to_string(int(std::lround(info.param.noise * 100))) + "Hundredths";

@@ -16,6 +16,11 @@
 //     from radius 8 mm (a flat top there) down to the floor at radius 25 mm, on a floor out to
 //     40 mm; triangles of about 0.6 mm, NOISE mm of noise.
 //
+//   zdforsw_primitivescans narrow-cone NOISE OUT.stl
+//     a countersink of half angle 15 degrees about the z axis, its apex at the origin, opening
+//     upwards over 10 mm of its surface from radius 8 mm, with a plate round its rim out to radius
+//     16 mm; triangles of about 0.5 mm, NOISE mm of noise.
+//
 //   zdforsw_primitivescans cylinder-patch RADIUS NOISE OUT.stl
 //     120 mm of arc (across x) and 100 mm (along y) of the top of a cylinder of that radius about
 //     the y axis, its top at z = 0; triangles of about 1 mm, NOISE mm of noise.
@@ -261,6 +266,29 @@ void ShallowCone(cScan& scan)
         });
 }
 
+void NarrowCone(cScan& scan)
+{
+    const double halfAngle = 15 * kDegree, near = 8 / std::sin(halfAngle), far = near + 10;
+    const double rim = far * std::sin(halfAngle), top = far * std::cos(halfAngle);
+    AddRevolution(
+        scan, 0.5, 10, rim,
+        [=](double t) {
+            const double slant = near + 10 * t;
+            return stPoint{slant * std::sin(halfAngle), 0, slant * std::cos(halfAngle)};
+        },
+        [=](double) {
+            return stPoint{-std::cos(halfAngle), 0, std::sin(halfAngle)};
+        });
+    AddRevolution(
+        scan, 0.5, 16 - rim, 16,
+        [=](double t) {
+            return stPoint{rim + (16 - rim) * t, 0, top};
+        },
+        [](double) {
+            return stPoint{0, 0, 1};
+        });
+}
+
 void CylinderPatch(cScan& scan, double radius)
 {
     const double turn = 120 / radius;
@@ -400,9 +428,10 @@ int main(int argc, char** argv)
 {
     // The noise, where the scan takes one, is its second argument; the output file is the last.
     const bool noisy =
-        argc >= 4 && (std::strcmp(argv[1], "shallow-cone") == 0 || std::strcmp(argv[1], "filleted-boss") == 0 ||
-                      std::strcmp(argv[1], "bore-cap") == 0 || std::strcmp(argv[1], "plate-hole") == 0 ||
-                      (argc == 5 && std::strcmp(argv[1], "cylinder-patch") == 0));
+        argc >= 4 &&
+        (std::strcmp(argv[1], "shallow-cone") == 0 || std::strcmp(argv[1], "narrow-cone") == 0 ||
+         std::strcmp(argv[1], "filleted-boss") == 0 || std::strcmp(argv[1], "bore-cap") == 0 ||
+         std::strcmp(argv[1], "plate-hole") == 0 || (argc == 5 && std::strcmp(argv[1], "cylinder-patch") == 0));
     const double noise = noisy ? std::stod(argv[argc - 2]) : kNoise;
     if (!(noise >= 0 && noise < 1))
     {
@@ -418,6 +447,8 @@ int main(int argc, char** argv)
                  argc == 6 ? std::stod(argv[4]) : 100.0);
     else if (argc == 4 && std::strcmp(argv[1], "shallow-cone") == 0)
         ShallowCone(scan);
+    else if (argc == 4 && std::strcmp(argv[1], "narrow-cone") == 0)
+        NarrowCone(scan);
     else if (argc == 5 && std::strcmp(argv[1], "cylinder-patch") == 0 && std::stod(argv[2]) >= 60)
         CylinderPatch(scan, std::stod(argv[2]));
     else if (argc == 5 && std::strcmp(argv[1], "sphere-cap") == 0 && std::stod(argv[2]) >= 70)
@@ -430,11 +461,11 @@ int main(int argc, char** argv)
         PlateHole(scan);
     else
     {
-        std::fprintf(
-            stderr,
-            "usage: zdforsw_primitivescans boss-beside-cone OUT.stl | cylinder AROUND ROWS [LENGTH] OUT.stl | "
-            "shallow-cone NOISE OUT.stl | cylinder-patch RADIUS NOISE OUT.stl | sphere-cap RADIUS NOISE OUT.stl | "
-            "filleted-boss NOISE OUT.stl | bore-cap NOISE OUT.stl | plate-hole NOISE OUT.stl\n");
+        std::fprintf(stderr,
+                     "usage: zdforsw_primitivescans boss-beside-cone OUT.stl | cylinder AROUND ROWS [LENGTH] OUT.stl | "
+                     "shallow-cone NOISE OUT.stl | narrow-cone NOISE OUT.stl | cylinder-patch RADIUS NOISE OUT.stl | "
+                     "sphere-cap RADIUS NOISE OUT.stl | "
+                     "filleted-boss NOISE OUT.stl | bore-cap NOISE OUT.stl | plate-hole NOISE OUT.stl\n");
         return 2;
     }
     if (!scan.Write(argv[argc - 1]))
