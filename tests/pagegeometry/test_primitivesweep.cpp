@@ -24,6 +24,7 @@
 #include "fitting/geometricshapefits.h"
 #include "fitting/shapedistances.h"
 #include "fitting/shapefitting.h"
+#include "fitting/shapeuncertainty.h"
 #include "pagegeometry/primitives/primitivefitting.h"
 
 namespace
@@ -190,9 +191,11 @@ struct stOwnFit
 {
     bool fitted = false;
     stError error;
+    // Its standard errors: how far its points let it lie from the truth whatever their draw.
+    stError standardError;
 };
 
-stOwnFit OwnFitOf(const cFitContainer& points, const stFace& face)
+stOwnFit OwnFitOf(const cFitContainer& points, const stFace& face, double noise)
 {
     stOwnFit own;
     switch (face.kind)
@@ -208,6 +211,8 @@ stOwnFit OwnFitOf(const cFitContainer& points, const stFace& face)
         tSphere<double> s(face.point, face.size);
         own.fitted = RefineSphereGeometrically(points, s);
         own.error.size = std::fabs(s.radius - face.size) / face.size;
+        const stShapeUncertainty u = UncertaintyOf(points, s, 3 * noise);
+        own.standardError = u.determined ? stError{0, u.size / s.radius} : stError{DBL_MAX, DBL_MAX};
         break;
     }
     case eKind::Cylinder: {
@@ -215,12 +220,16 @@ stOwnFit OwnFitOf(const cFitContainer& points, const stFace& face)
         c.Set(face.point, face.axis, face.size, 0);
         own.fitted = RefineCylinderGeometrically(points, c);
         own.error = {AngleBetween(c.direction, face.axis), std::fabs(c.radius - face.size) / face.size};
+        const stShapeUncertainty u = UncertaintyOf(points, c, 3 * noise);
+        own.standardError = u.determined ? stError{u.axis, u.size / c.radius} : stError{DBL_MAX, DBL_MAX};
         break;
     }
     case eKind::Cone: {
         tCone<double> k(face.point, face.axis, face.size, 0, 0);
         own.fitted = RefineConeGeometrically(points, k);
         own.error = {AngleBetween(k.direction, face.axis), std::fabs(k.halfAngle - face.size)};
+        const stShapeUncertainty u = UncertaintyOf(points, k, 3 * noise);
+        own.standardError = u.determined ? stError{u.axis, u.size} : stError{DBL_MAX, DBL_MAX};
         break;
     }
     case eKind::Torus:
@@ -229,11 +238,14 @@ stOwnFit OwnFitOf(const cFitContainer& points, const stFace& face)
     return own;
 }
 
-// The own fit fixes the shape within 0.3 degree and 0.5 % (0.3 degree of a cone's half angle).
+// The own fit fixes the shape within 0.3 degree and 0.5 % (0.3 degree of a cone's half angle):
+// its error from the truth and its standard error both, so that one lucky draw of the noise on a
+// patch that leaves the shape loose does not count as fixing it.
 bool Fixes(const stOwnFit& own, eKind kind)
 {
     const double sizeLimit = kind == eKind::Cone ? 0.3 * kDegree : 0.005;
-    return own.fitted && own.error.axis <= 0.3 * kDegree && own.error.size <= sizeLimit;
+    const auto within = [&](const stError& e) { return e.axis <= 0.3 * kDegree && e.size <= sizeLimit; };
+    return own.fitted && within(own.error) && within(own.standardError);
 }
 
 // A body is as close as the data allow where its error is within twice the own fit's, or within
@@ -298,7 +310,7 @@ eOutcome Judge(cSweepScan& scan, const stFace& face, eKind asked, double noise, 
 {
     cFitContainer own;
     scan.PointsOf(0, own);
-    const stOwnFit ownFit = OwnFitOf(own, face);
+    const stOwnFit ownFit = OwnFitOf(own, face, noise);
     const bool fixes = face.kind != eKind::Torus && Fixes(ownFit, face.kind);
     eShapeFitFailure failure = eShapeFitFailure::None;
     bool made = false;
@@ -348,9 +360,11 @@ eOutcome Judge(cSweepScan& scan, const stFace& face, eKind asked, double noise, 
     case eKind::Torus:
         break;
     }
-    char text[200];
-    std::snprintf(text, sizeof text, "failure %d, body axis %.3f size %.4f rms %.3f, own axis %.3f size %.4f",
-                  int(failure), error.axis / kDegree, error.size, rms, ownFit.error.axis / kDegree, ownFit.error.size);
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "failure %d, body axis %.3f size %.4f rms %.3f, own axis %.3f size %.4f (standard errors %.3f, %.4f)",
+                  int(failure), error.axis / kDegree, error.size, rms, ownFit.error.axis / kDegree, ownFit.error.size,
+                  ownFit.standardError.axis / kDegree, ownFit.standardError.size);
     detail = text;
     if (asked != face.kind)
     {
@@ -620,7 +634,7 @@ TEST_P(PrimitiveSweep, EveryStrokeGivesItsFacesShapeOrRefusesForTheTrueReason)
 
 INSTANTIATE_TEST_SUITE_P(Noises, PrimitiveSweep,
                          testing::Values(stSweep{0.02, 1, 0, 0, 0}, stSweep{0.05, 1, 0, 1, 0},
-                                         stSweep{0.1, 2, 2, 0, 0}),
+                                         stSweep{0.1, 2, 0, 0, 0}),
                          [](const testing::TestParamInfo<stSweep>& info) {
                              return "Noise" + std::to_string(int(std::lround(info.param.noise * 100))) + "Hundredths";
                          });
