@@ -929,9 +929,9 @@ std::vector<double> ExtentAlong(const tSphere<double>& sphere, const cFitContain
     return along;
 }
 
-// A cone's points are not trimmed: they are the consensus region's, whose ends keep more of one
-// side of the noise than of the other at high noise, which a trim takes for a run-on and so cuts
-// the face's own ends.
+// A cone's points are not trimmed: its distances along the axis bend beyond a line where its
+// points hold its half angle and apex loosely (a shallow cone's ring at high noise), which a trim
+// takes for a run-on and so cuts the face's own ends.
 std::unique_ptr<cFitContainer> WithoutRunOnEnds(const tCone<double>&, const cFitContainer&) { return nullptr; }
 
 template <typename TShape>
@@ -1230,21 +1230,31 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     refine(*region, *on, shape, rms);
     // The face's points are those within a few times the noise of the shape, whatever their
     // normals, and the shape their geometric least-squares fit, again while they change.
-    // A plane beside the face takes no part in it (see stNeighbourPlane).
-    const stNeighbourPlane neighbour = free ? NeighbourPlaneOf(*region, shape, noise) : stNeighbourPlane{};
-    // A sphere's or a cylinder's face points are taken from the selection round the region,
-    // reaching kAroundShare of its largest side (see SelectionAround). A cone's stay the region's:
-    // the rim round a shallow cone lies within the noise of it across much of its width, where
-    // the consensus' normals keep it out.
+    // A plane beside the face takes no part in it (see stNeighbourPlane). A sphere's or a
+    // cylinder's face points are taken from the selection round the region, reaching kAroundShare
+    // of its largest side (see SelectionAround). A cone's stay the region's, where the rim round a
+    // shallow cone lies within the noise of it across much of its width and the consensus' normals
+    // keep it out, unless the region holds no plane beside the cone: then the plane is looked for
+    // round the region, and where it is found there (the consensus kept the rim out, and with it
+    // more of one side of the noise than of the other at the face's edge), the face's points are
+    // taken from round the region too, less the plane's.
     const std::unique_ptr<cFitContainer> around =
-        free && !std::is_same_v<TShape, tCone<double>>
-            ? SelectionAround(*region, all, kAroundShare * LargestSideOf(*region))
-            : nullptr;
+        free ? SelectionAround(*region, all, kAroundShare * LargestSideOf(*region)) : nullptr;
+    stNeighbourPlane neighbour = free ? NeighbourPlaneOf(*region, shape, noise) : stNeighbourPlane{};
+    const cFitContainer* facePoints = around ? around.get() : region.get();
+    if constexpr (std::is_same_v<TShape, tCone<double>>)
+    {
+        const bool besideRegion = neighbour.side != 0;
+        if (free && !besideRegion)
+            neighbour = NeighbourPlaneOf(*around, shape, noise);
+        if (besideRegion || neighbour.side == 0)
+            facePoints = region.get();
+    }
     if (free)
         for (int pass = 0; pass < kOutlierPasses; ++pass)
         {
             std::unique_ptr<cFitContainer> next =
-                FacePointsWithin(shape, around ? *around : *region, kInlierSigmas * noise, neighbour, noise);
+                FacePointsWithin(shape, *facePoints, kInlierSigmas * noise, neighbour, noise);
             if (next->GetSize() < kMinimumShapePoints)
                 break;
             TShape refitted = shape;

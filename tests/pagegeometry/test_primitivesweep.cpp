@@ -603,8 +603,7 @@ std::vector<stCase> SweepCases()
 }
 
 // The faults each noise's sweep may show at most: not every case is met yet (the cones' quarters
-// at the rim's edge and at high noise, a shallow cone's half ring at high noise), and no change may
-// add to them.
+// at the rim's edge and at high noise), and no change may add to them.
 struct stSweep
 {
     double noise;
@@ -645,7 +644,7 @@ TEST_P(PrimitiveSweep, EveryStrokeGivesItsFacesShapeOrRefusesForTheTrueReason)
 
 INSTANTIATE_TEST_SUITE_P(Noises, PrimitiveSweep,
                          testing::Values(stSweep{0.02, 1, 0, 0, 0}, stSweep{0.05, 1, 1, 1, 1},
-                                         stSweep{0.1, 1, 2, 1, 0}),
+                                         stSweep{0.1, 0, 2, 1, 0}),
                          [](const testing::TestParamInfo<stSweep>& info) {
                              return "Noise" + std::to_string(int(std::lround(info.param.noise * 100))) + "Hundredths";
                          });
