@@ -949,7 +949,8 @@ std::unique_ptr<cFitContainer> WithoutRunOnEnds(const TShape& shape, const cFitC
         distances.push_back(SignedDistance(shape, point.position));
         squares += distances.back() * distances.back();
     }
-    const double sigma = std::sqrt(squares / double(count));
+    // Points without noise spread by rounding only: the spread taken is at least the noise's floor.
+    const double sigma = std::max(std::sqrt(squares / double(count)), kLeastNoiseShare * LargestSideOf(points));
     std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i)
         order[i] = i;
@@ -1149,6 +1150,36 @@ void StartFromConsensus(const cFitContainer& points, const tCone<double>& consen
     }
 }
 
+// Where a free fit takes its face's points from, and the plane beside the face (see
+// stNeighbourPlane).
+struct stFaceSource
+{
+    stNeighbourPlane neighbour;
+    const cFitContainer* points = nullptr;
+};
+
+// A sphere's or a cylinder's face points are taken from the selection round the region, reaching
+// kAroundShare of its largest side (see SelectionAround). A cone's stay the region's, where the rim
+// round a shallow cone lies within the noise of it across much of its width and the consensus'
+// normals keep it out, unless the region holds no plane beside the cone: then the plane is looked
+// for round the region, and where it is found there (the consensus kept the rim out, and with it
+// more of one side of the noise than of the other at the face's edge), the face's points are taken
+// from round the region too, less the plane's.
+template <typename TShape>
+stFaceSource FaceSourceOf(const cFitContainer& region, const cFitContainer& around, TShape& shape, double noise)
+{
+    stFaceSource source{NeighbourPlaneOf(region, shape, noise), &around};
+    if constexpr (std::is_same_v<TShape, tCone<double>>)
+    {
+        const bool besideRegion = source.neighbour.side != 0;
+        if (!besideRegion)
+            source.neighbour = NeighbourPlaneOf(around, shape, noise);
+        if (besideRegion || source.neighbour.side == 0)
+            source.points = &region;
+    }
+    return source;
+}
+
 template <typename TShape, typename TFind, typename TFit, typename TRefine, typename TKinds>
 eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNoise, bool free, double margin,
                                   TShape& shape, double& rms, TFind find, TFit fit, TRefine refine,
@@ -1230,31 +1261,16 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     refine(*region, *on, shape, rms);
     // The face's points are those within a few times the noise of the shape, whatever their
     // normals, and the shape their geometric least-squares fit, again while they change.
-    // A plane beside the face takes no part in it (see stNeighbourPlane). A sphere's or a
-    // cylinder's face points are taken from the selection round the region, reaching kAroundShare
-    // of its largest side (see SelectionAround). A cone's stay the region's, where the rim round a
-    // shallow cone lies within the noise of it across much of its width and the consensus' normals
-    // keep it out, unless the region holds no plane beside the cone: then the plane is looked for
-    // round the region, and where it is found there (the consensus kept the rim out, and with it
-    // more of one side of the noise than of the other at the face's edge), the face's points are
-    // taken from round the region too, less the plane's.
+    // A plane beside the face takes no part in it (see stNeighbourPlane); the face's points are
+    // taken from round the region or from the region (see FaceSourceOf).
     const std::unique_ptr<cFitContainer> around =
         free ? SelectionAround(*region, all, kAroundShare * LargestSideOf(*region)) : nullptr;
-    stNeighbourPlane neighbour = free ? NeighbourPlaneOf(*region, shape, noise) : stNeighbourPlane{};
-    const cFitContainer* facePoints = around ? around.get() : region.get();
-    if constexpr (std::is_same_v<TShape, tCone<double>>)
-    {
-        const bool besideRegion = neighbour.side != 0;
-        if (free && !besideRegion)
-            neighbour = NeighbourPlaneOf(*around, shape, noise);
-        if (besideRegion || neighbour.side == 0)
-            facePoints = region.get();
-    }
+    const stFaceSource source = free ? FaceSourceOf(*region, *around, shape, noise) : stFaceSource{{}, region.get()};
     if (free)
         for (int pass = 0; pass < kOutlierPasses; ++pass)
         {
             std::unique_ptr<cFitContainer> next =
-                FacePointsWithin(shape, *facePoints, kInlierSigmas * noise, neighbour, noise);
+                FacePointsWithin(shape, *source.points, kInlierSigmas * noise, source.neighbour, noise);
             if (next->GetSize() < kMinimumShapePoints)
                 break;
             TShape refitted = shape;
@@ -1322,7 +1338,7 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     // noise where that is wider (see FaceToJudge).
     const cFitContainer* selection = notFound ? region.get() : &all;
     const std::unique_ptr<cFitContainer> face =
-        FaceToJudge(shape, *region, std::max(tolerance.distance, kInlierSigmas * noise), neighbour, noise);
+        FaceToJudge(shape, *region, std::max(tolerance.distance, kInlierSigmas * noise), source.neighbour, noise);
     const auto unsureOrNoFace = [&] {
         return IsFixedBy(*on, shape, kInlierSigmas * noise) ? eShapeFitFailure::NoDominantShape : unsure(*face);
     };
