@@ -1172,7 +1172,11 @@ stFaceSource FaceSourceOf(const cFitContainer& region, const cFitContainer& arou
     if constexpr (std::is_same_v<TShape, tCone<double>>)
     {
         const bool besideRegion = source.neighbour.side != 0;
-        if (!besideRegion)
+        // Only where the points round the region add a share of a plane's to the band about the
+        // cone is a plane looked for among them.
+        const stConsensusTolerance band{kInlierSigmas * noise, 0.0};
+        if (!besideRegion && double(CountPointsOn(shape, around, band)) >=
+                                 (1 + kLeastNeighbourShare) * double(CountPointsOn(shape, region, band)))
             source.neighbour = NeighbourPlaneOf(around, shape, noise);
         if (besideRegion || source.neighbour.side == 0)
             source.points = &region;
