@@ -1156,30 +1156,41 @@ struct stFaceSource
 {
     stNeighbourPlane neighbour;
     const cFitContainer* points = nullptr;
+    // The selection round the region, where the points are taken from it.
+    std::unique_ptr<cFitContainer> around;
 };
 
 // A sphere's or a cylinder's face points are taken from the selection round the region, reaching
 // kAroundShare of its largest side (see SelectionAround). A cone's stay the region's, where the rim
 // round a shallow cone lies within the noise of it across much of its width and the consensus'
-// normals keep it out, unless the region holds no plane beside the cone: then the plane is looked
-// for round the region, and where it is found there (the consensus kept the rim out, and with it
-// more of one side of the noise than of the other at the face's edge), the face's points are taken
-// from round the region too, less the plane's.
+// normals keep it out, unless the region holds no plane beside the cone and the selection adds a
+// share of a plane's points to the band about it: then the plane is looked for round the region,
+// and where it is found there (the consensus kept the rim out, and with it more of one side of the
+// noise than of the other at the face's edge), the face's points are taken from round the region
+// too, less the plane's.
 template <typename TShape>
-stFaceSource FaceSourceOf(const cFitContainer& region, const cFitContainer& around, TShape& shape, double noise)
+stFaceSource FaceSourceOf(const cFitContainer& region, const cFitContainer& all, TShape& shape, double noise)
 {
-    stFaceSource source{NeighbourPlaneOf(region, shape, noise), &around};
+    stFaceSource source{NeighbourPlaneOf(region, shape, noise), &region, nullptr};
+    const auto selectionAround = [&] { return SelectionAround(region, all, kAroundShare * LargestSideOf(region)); };
     if constexpr (std::is_same_v<TShape, tCone<double>>)
     {
-        const bool besideRegion = source.neighbour.side != 0;
-        // Only where the points round the region add a share of a plane's to the band about the
-        // cone is a plane looked for among them.
         const stConsensusTolerance band{kInlierSigmas * noise, 0.0};
-        if (!besideRegion && double(CountPointsOn(shape, around, band)) >=
-                                 (1 + kLeastNeighbourShare) * double(CountPointsOn(shape, region, band)))
-            source.neighbour = NeighbourPlaneOf(around, shape, noise);
-        if (besideRegion || source.neighbour.side == 0)
-            source.points = &region;
+        if (source.neighbour.side != 0 || double(CountPointsOn(shape, all, band)) <
+                                              (1 + kLeastNeighbourShare) * double(CountPointsOn(shape, region, band)))
+            return source;
+        std::unique_ptr<cFitContainer> near = selectionAround();
+        if (const stNeighbourPlane plane = NeighbourPlaneOf(*near, shape, noise); plane.side != 0)
+        {
+            source.neighbour = plane;
+            source.around = std::move(near);
+            source.points = source.around.get();
+        }
+    }
+    else
+    {
+        source.around = selectionAround();
+        source.points = source.around.get();
     }
     return source;
 }
@@ -1267,9 +1278,8 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     // normals, and the shape their geometric least-squares fit, again while they change.
     // A plane beside the face takes no part in it (see stNeighbourPlane); the face's points are
     // taken from round the region or from the region (see FaceSourceOf).
-    const std::unique_ptr<cFitContainer> around =
-        free ? SelectionAround(*region, all, kAroundShare * LargestSideOf(*region)) : nullptr;
-    const stFaceSource source = free ? FaceSourceOf(*region, *around, shape, noise) : stFaceSource{{}, region.get()};
+    const stFaceSource source =
+        free ? FaceSourceOf(*region, all, shape, noise) : stFaceSource{{}, region.get(), nullptr};
     if (free)
         for (int pass = 0; pass < kOutlierPasses; ++pass)
         {
