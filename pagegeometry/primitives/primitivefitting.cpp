@@ -901,6 +901,141 @@ std::unique_ptr<cFitContainer> FacePointsWithin(const TShape& shape, const cFitC
     return within;
 }
 
+// Where the face ends, the band about the shape takes in the points of the face beyond its edge
+// that stay within the noise of it: a fillet running on tangentially, a plane meeting it at a
+// shallow angle. They lie all on one side of the shape and bias its fit. Along the face's extent
+// (a cylinder's axis, a sphere's polar angle about the points' mean direction) the
+// face's own points spread about the shape evenly everywhere, a run-on at an end does not: end bins
+// of kRunOnBinPoints points or more whose mean signed distance stands clear of zero by more than
+// kRunOnErrors standard errors are left out, from each end inwards, kMostRunOnShare of the points
+// at most. Fewer than kFewestRunOnBins bins tell no end from the middle.
+constexpr std::size_t kRunOnBinPoints = 100;
+constexpr std::size_t kMostRunOnBins = 20;
+constexpr std::size_t kFewestRunOnBins = 6;
+// The line an end is judged against runs through this many bins at least.
+constexpr std::size_t kFewestLineBins = 3;
+constexpr double kRunOnErrors = 4.0;
+constexpr double kMostRunOnShare = 0.4;
+
+std::vector<double> ExtentAlong(const tCylinder<double>& cylinder, const cFitContainer& points)
+{
+    std::vector<double> along;
+    for (const tFitPoint& point : points.GetPoints())
+        along.push_back((point.position - cylinder.axisPoint).Dot(cylinder.direction));
+    return along;
+}
+std::vector<double> ExtentAlong(const tSphere<double>& sphere, const cFitContainer& points)
+{
+    tVector3d mean(0, 0, 0);
+    for (const tFitPoint& point : points.GetPoints())
+        if (tVector3d radial = point.position - sphere.centre; radial.LengthSquared() > 0)
+        {
+            radial.Normalize();
+            mean += radial;
+        }
+    if (mean.LengthSquared() > 0)
+        mean.Normalize();
+    std::vector<double> along;
+    for (const tFitPoint& point : points.GetPoints())
+    {
+        tVector3d radial = point.position - sphere.centre;
+        if (radial.LengthSquared() > 0)
+            radial.Normalize();
+        along.push_back(std::acos(std::clamp(radial.Dot(mean), -1.0, 1.0)));
+    }
+    return along;
+}
+
+// A cone's points are not trimmed: its distances along the axis bend beyond a line where its
+// points hold its half angle and apex loosely (a shallow cone's ring at high noise), which a trim
+// takes for a run-on and so cuts the face's own ends.
+std::unique_ptr<cFitContainer> WithoutRunOnEnds(const tCone<double>&, const cFitContainer&) { return nullptr; }
+
+template <typename TShape>
+std::unique_ptr<cFitContainer> WithoutRunOnEnds(const TShape& shape, const cFitContainer& points)
+{
+    const std::size_t count = points.GetSize();
+    const std::size_t bins = std::min(kMostRunOnBins, count / kRunOnBinPoints);
+    if (bins < kFewestRunOnBins)
+        return nullptr;
+    const std::vector<double> along = ExtentAlong(shape, points);
+    std::vector<double> distances;
+    double squares = 0;
+    for (const tFitPoint& point : points.GetPoints())
+    {
+        distances.push_back(SignedDistance(shape, point.position));
+        squares += distances.back() * distances.back();
+    }
+    // Points without noise spread by rounding only: the spread taken is at least the noise's floor.
+    const double sigma = std::max(std::sqrt(squares / double(count)), kLeastNoiseShare * LargestSideOf(points));
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::ranges::sort(order, [&](std::size_t a, std::size_t b) { return along[a] < along[b]; });
+    const auto startOf = [&](std::size_t bin) { return bin * count / bins; };
+    std::vector<double> binAlong(bins, 0.0), binDistance(bins, 0.0), binCount(bins, 0.0);
+    for (std::size_t bin = 0; bin < bins; ++bin)
+    {
+        for (std::size_t k = startOf(bin); k < startOf(bin + 1); ++k)
+        {
+            binAlong[bin] += along[order[k]];
+            binDistance[bin] += distances[order[k]];
+        }
+        binCount[bin] = double(startOf(bin + 1) - startOf(bin));
+        binAlong[bin] /= binCount[bin];
+        binDistance[bin] /= binCount[bin];
+    }
+    // A bin stands clear where its mean distance departs from the line through the means of the
+    // bins between the ends (a tilt or a change of size that a refit takes up) by more than
+    // kRunOnErrors of its standard errors: a run-on at one end, fitted together with the face,
+    // tilts the fit and moves the other end's bins as a line does. Answers the departure's sign
+    // where it stands clear, 0 where not.
+    const auto standsClear = [&](std::size_t bin, std::size_t from, std::size_t to) {
+        double w = 0, u = 0, d = 0;
+        for (std::size_t k = from; k < to; ++k)
+        {
+            w += binCount[k];
+            u += binCount[k] * binAlong[k];
+            d += binCount[k] * binDistance[k];
+        }
+        u /= w;
+        d /= w;
+        double uu = 0, ud = 0;
+        for (std::size_t k = from; k < to; ++k)
+        {
+            uu += binCount[k] * (binAlong[k] - u) * (binAlong[k] - u);
+            ud += binCount[k] * (binAlong[k] - u) * (binDistance[k] - d);
+        }
+        const double slope = uu > 0 ? ud / uu : 0.0;
+        const double departure = binDistance[bin] - (d + slope * (binAlong[bin] - u));
+        return std::fabs(departure) > kRunOnErrors * sigma / std::sqrt(binCount[bin]) ? (departure > 0 ? 1 : -1) : 0;
+    };
+    // Both ends off to the same side is a shape of another curvature than the face's (a cylinder
+    // on a cone's band), not a run-on.
+    if (const int firstSide = standsClear(0, 1, bins - 1);
+        firstSide != 0 && firstSide == standsClear(bins - 1, 1, bins - 1))
+        return nullptr;
+    const double most = kMostRunOnShare * double(count);
+    std::size_t first = 0, last = bins;
+    while (last - first > kFewestLineBins + 2 && double(startOf(first + 1) + count - startOf(last)) <= most &&
+           standsClear(first, first + 1, last - 1) != 0)
+        ++first;
+    while (last - first > kFewestLineBins + 2 && double(startOf(first) + count - startOf(last - 1)) <= most &&
+           standsClear(last - 1, first + 1, last - 1) != 0)
+        --last;
+    if (first == 0 && last == bins)
+        return nullptr;
+    std::vector<char> kept(count, 0);
+    for (std::size_t k = startOf(first); k < startOf(last); ++k)
+        kept[order[k]] = 1;
+    auto within = std::make_unique<cFitContainer>();
+    std::size_t i = 0;
+    for (const tFitPoint& point : points.GetPoints())
+        if (kept[i++])
+            within->AddPoint(point);
+    return within;
+}
+
 // The points a kind is judged on: the region's within `band` of the shape, less those of the plane
 // beside it that lie off the shape by more than the noise allows (the plate round a dome, which
 // the shape does not go on to fit). The plane's points within the noise of the shape stay: a
@@ -1049,6 +1184,51 @@ void StartFromConsensus(const cFitContainer& points, const tCone<double>& consen
     }
 }
 
+// Where a free fit takes its face's points from, and the plane beside the face (see
+// stNeighbourPlane).
+struct stFaceSource
+{
+    stNeighbourPlane neighbour;
+    const cFitContainer* points = nullptr;
+    // The selection round the region, where the points are taken from it.
+    std::unique_ptr<cFitContainer> around;
+};
+
+// A sphere's or a cylinder's face points are taken from the selection round the region, reaching
+// kAroundShare of its largest side (see SelectionAround). A cone's stay the region's, where the rim
+// round a shallow cone lies within the noise of it across much of its width and the consensus'
+// normals keep it out, unless the region holds no plane beside the cone and the selection adds a
+// share of a plane's points to the band about it: then the plane is looked for round the region,
+// and where it is found there (the consensus kept the rim out, and with it more of one side of the
+// noise than of the other at the face's edge), the face's points are taken from round the region
+// too, less the plane's.
+template <typename TShape>
+stFaceSource FaceSourceOf(const cFitContainer& region, const cFitContainer& all, TShape& shape, double noise)
+{
+    stFaceSource source{NeighbourPlaneOf(region, shape, noise), &region, nullptr};
+    const auto selectionAround = [&] { return SelectionAround(region, all, kAroundShare * LargestSideOf(region)); };
+    if constexpr (std::is_same_v<TShape, tCone<double>>)
+    {
+        const stConsensusTolerance band{kInlierSigmas * noise, 0.0};
+        if (source.neighbour.side != 0 || double(CountPointsOn(shape, all, band)) <
+                                              (1 + kLeastNeighbourShare) * double(CountPointsOn(shape, region, band)))
+            return source;
+        std::unique_ptr<cFitContainer> near = selectionAround();
+        if (const stNeighbourPlane plane = NeighbourPlaneOf(*near, shape, noise); plane.side != 0)
+        {
+            source.neighbour = plane;
+            source.around = std::move(near);
+            source.points = source.around.get();
+        }
+    }
+    else
+    {
+        source.around = selectionAround();
+        source.points = source.around.get();
+    }
+    return source;
+}
+
 template <typename TShape, typename TFind, typename TFit, typename TRefine, typename TKinds>
 eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNoise, bool free, double margin,
                                   TShape& shape, double& rms, TFind find, TFit fit, TRefine refine,
@@ -1130,30 +1310,35 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     refine(*region, *on, shape, rms);
     // The face's points are those within a few times the noise of the shape, whatever their
     // normals, and the shape their geometric least-squares fit, again while they change.
-    // A plane beside the face takes no part in it (see stNeighbourPlane).
-    const stNeighbourPlane neighbour = free ? NeighbourPlaneOf(*region, shape, noise) : stNeighbourPlane{};
-    // A sphere's or a cylinder's face points are taken from the selection round the region,
-    // reaching kAroundShare of its largest side (see SelectionAround). A cone's stay the region's:
-    // the rim round a shallow cone lies within the noise of it across much of its width, where
-    // the consensus' normals keep it out.
-    const std::unique_ptr<cFitContainer> around =
-        free && !std::is_same_v<TShape, tCone<double>>
-            ? SelectionAround(*region, all, kAroundShare * LargestSideOf(*region))
-            : nullptr;
+    // A plane beside the face takes no part in it (see stNeighbourPlane); the face's points are
+    // taken from round the region or from the region (see FaceSourceOf).
+    const stFaceSource source =
+        free ? FaceSourceOf(*region, all, shape, noise) : stFaceSource{{}, region.get(), nullptr};
     if (free)
         for (int pass = 0; pass < kOutlierPasses; ++pass)
         {
             std::unique_ptr<cFitContainer> next =
-                FacePointsWithin(shape, around ? *around : *region, kInlierSigmas * noise, neighbour, noise);
+                FacePointsWithin(shape, *source.points, kInlierSigmas * noise, source.neighbour, noise);
             if (next->GetSize() < kMinimumShapePoints)
                 break;
             TShape refitted = shape;
             // A refit that leaves most of the points it was given has run off along a valley
             // of shapes the points hardly tell apart.
-            if (!RefineGeometrically(*next, refitted) ||
-                double(PointsWithin(refitted, *next, kInlierSigmas * noise)->GetSize()) <
-                    kKeptShare * double(next->GetSize()))
+            const auto refits = [&](const cFitContainer& points) {
+                return RefineGeometrically(points, refitted) &&
+                       double(PointsWithin(refitted, points, kInlierSigmas * noise)->GetSize()) >=
+                           kKeptShare * double(points.GetSize());
+            };
+            if (!refits(*next))
                 break;
+            // A run-on beyond the face's edge is judged about the fit to all the band's points, so
+            // that leaving it out does not feed on itself.
+            if (std::unique_ptr<cFitContainer> trimmed = WithoutRunOnEnds(refitted, *next))
+            {
+                if (!refits(*trimmed))
+                    break;
+                next = std::move(trimmed);
+            }
             const bool same = next->GetSize() == on->GetSize();
             shape = refitted;
             on = std::move(next);
@@ -1204,7 +1389,7 @@ eShapeFitFailure FitDominantShape(const cFitContainer& selected, double scanNois
     // noise where that is wider (see FaceToJudge).
     const cFitContainer* selection = notFound ? region.get() : &all;
     const std::unique_ptr<cFitContainer> face =
-        FaceToJudge(shape, *region, std::max(tolerance.distance, kInlierSigmas * noise), neighbour, noise);
+        FaceToJudge(shape, *region, std::max(tolerance.distance, kInlierSigmas * noise), source.neighbour, noise);
     const auto unsureOrNoFace = [&] {
         return IsFixedBy(*on, shape, kInlierSigmas * noise) ? eShapeFitFailure::NoDominantShape : unsure(*face);
     };

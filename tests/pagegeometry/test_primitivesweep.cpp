@@ -1,6 +1,6 @@
 // Extract Primitives over a sweep of generated scans: cones of 15 to 80 degrees, cylinders of
 // 1.5 to 300 mm, convex and concave spheres of 5 to 300 mm, a plate round a small hole, a boss's
-// fillet and a boss beside a cone, each at 0.02, 0.05 and 0.1 mm of noise along the surface's
+// fillet, a dome on a wall and a boss beside a cone, each at 0.02, 0.05 and 0.1 mm of noise along the surface's
 // normal, brushed as full rings, arcs, strips and dabs beside the faces around them. Each case is
 // judged against what its points can give: the geometric least-squares fit of the true face's
 // points alone (its own fit). A body lies no farther from the true face than that fit's error
@@ -559,6 +559,31 @@ std::vector<stCase> SweepCases()
         cases.push_back({"fillet and wall ring", wall, build, 0.4,
                          std::vector<eKind>{eKind::Cylinder, eKind::Sphere, eKind::Cone}});
     }
+    // A dome 10 mm round on a wall of its radius (a bullet's nose): a ring from 30 degrees off its
+    // top down to its foot and 3 mm of the wall, which runs on tangentially from the dome.
+    {
+        const stFace dome{eKind::Sphere, tVector3d(0, 0, 0), up, 10};
+        const stFace wall{eKind::Cylinder, tVector3d(0, 0, 0), up, 10};
+        cases.push_back({"dome on a wall", dome,
+                         [=](cSweepScan& scan, double h) {
+                             scan.Add(
+                                 dome,
+                                 [](double s, double t) {
+                                     const double p = (30 + 60 * t) * kDegree, phi = 2 * kPi * s;
+                                     return tVector3d(10 * std::sin(p) * std::cos(phi),
+                                                      10 * std::sin(p) * std::sin(phi), 10 * std::cos(p));
+                                 },
+                                 Cells(2 * kPi * 10, h), Cells(10 * 60 * kDegree, h), 0);
+                             scan.Add(
+                                 wall,
+                                 [](double s, double t) {
+                                     const double phi = 2 * kPi * s;
+                                     return tVector3d(10 * std::cos(phi), 10 * std::sin(phi), -3 * t);
+                                 },
+                                 Cells(2 * kPi * 10, h), Cells(3, h), 1);
+                         },
+                         0.5, std::vector<eKind>{eKind::Sphere}});
+    }
     // A boss 7 mm round beside a cone of 35 degrees narrowing upwards from 9 mm at its foot, 4 mm
     // apart: a stroke from the boss's wall onto the cone's takes a quarter of each, 4 mm high. Each
     // face is asked for its own kind with the other beside it.
@@ -592,8 +617,7 @@ std::vector<stCase> SweepCases()
 }
 
 // The faults each noise's sweep may show at most: not every case is met yet (the cones' quarters
-// at the rim's edge and at high noise, the fillet that runs on tangentially from the wall below
-// it), and no change may add to them.
+// at the rim's edge and at high noise), and no change may add to them.
 struct stSweep
 {
     double noise;
@@ -634,7 +658,7 @@ TEST_P(PrimitiveSweep, EveryStrokeGivesItsFacesShapeOrRefusesForTheTrueReason)
 
 INSTANTIATE_TEST_SUITE_P(Noises, PrimitiveSweep,
                          testing::Values(stSweep{0.02, 1, 0, 0, 0}, stSweep{0.05, 1, 0, 1, 0},
-                                         stSweep{0.1, 2, 0, 0, 0}),
+                                         stSweep{0.1, 0, 0, 0, 0}),
                          [](const testing::TestParamInfo<stSweep>& info) {
                              return "Noise" + std::to_string(int(std::lround(info.param.noise * 100))) + "Hundredths";
                          });
