@@ -904,11 +904,12 @@ std::unique_ptr<cFitContainer> FacePointsWithin(const TShape& shape, const cFitC
 // Where the face ends, the band about the shape takes in the points of the face beyond its edge
 // that stay within the noise of it: a fillet running on tangentially, a plane meeting it at a
 // shallow angle. They lie all on one side of the shape and bias its fit. Along the face's extent
-// (a cylinder's axis, a sphere's polar angle about the points' mean direction) the
-// face's own points spread about the shape evenly everywhere, a run-on at an end does not: end bins
-// of kRunOnBinPoints points or more whose mean signed distance stands clear of zero by more than
-// kRunOnErrors standard errors are left out, from each end inwards, kMostRunOnShare of the points
-// at most. Fewer than kFewestRunOnBins bins tell no end from the middle.
+// (a cylinder's axis, a sphere's polar angle about the points' mean direction) the face's own
+// points spread about the shape evenly everywhere, a run-on at an end does not: end bins of
+// kRunOnBinPoints points or more whose mean signed distance stands clear of the line through the
+// inner bins' means by more than kRunOnErrors standard errors are left out, from each end inwards,
+// kMostRunOnShare of the points at most. Fewer than kFewestRunOnBins bins tell no end from the
+// middle.
 constexpr std::size_t kRunOnBinPoints = 100;
 constexpr std::size_t kMostRunOnBins = 20;
 constexpr std::size_t kFewestRunOnBins = 6;

@@ -1,11 +1,11 @@
 // Extract Primitives over a sweep of generated scans: cones of 15 to 80 degrees, cylinders of
 // 1.5 to 300 mm, convex and concave spheres of 5 to 300 mm, a plate round a small hole, a boss's
-// fillet, a dome on a wall and a boss beside a cone, each at 0.02, 0.05 and 0.1 mm of noise along the surface's
-// normal, brushed as full rings, arcs, strips and dabs beside the faces around them. Each case is
-// judged against what its points can give: the geometric least-squares fit of the true face's
-// points alone (its own fit). A body lies no farther from the true face than that fit's error
-// allows; the kind asked for is made wherever its own fit fixes it; a kind made on another kind's
-// face explains its points within the noise; every refusal names the true reason.
+// fillet, a dome on a wall and a boss beside a cone, each at 0.02, 0.05 and 0.1 mm of noise along
+// the surface's normal, brushed as full rings, arcs, strips and dabs beside the faces around them.
+// Each case is judged against what its points can give: the geometric least-squares fit of the
+// true face's points alone (its own fit). A body lies no farther from the true face than that
+// fit's error allows; the kind asked for is made wherever its own fit fixes it; a kind made on
+// another kind's face explains its points within the noise; every refusal names the true reason.
 
 #include <gtest/gtest.h>
 
@@ -616,8 +616,9 @@ std::vector<stCase> SweepCases()
     return cases;
 }
 
-// The faults each noise's sweep may show at most: not every case is met yet (the cones' quarters
-// at the rim's edge and at high noise), and no change may add to them.
+// The faults each noise's sweep may show at most: not every case is met yet (a cone's quarter at
+// the rim's edge; a cone asked on the fillet's ring, which a sphere explains at its foot), and no
+// change may add to them.
 struct stSweep
 {
     double noise;
