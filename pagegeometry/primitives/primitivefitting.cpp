@@ -431,10 +431,10 @@ double ClearlyLessShare(std::size_t count)
 
 // Whether a cylinder explains the points and the cone does not spread them clearly less: a
 // cylinder's strip lies within the noise on cones of a few degrees about a tilted axis, which show
-// no cone.
-bool CylinderExplainsAsWell(const cFitContainer& points, const tCone<double>& cone, double noise)
+// no cone. The cylinder is left in `cylinder`.
+bool CylinderExplainsAsWell(const cFitContainer& points, const tCone<double>& cone, double noise,
+                            tCylinder<double>& cylinder)
 {
-    tCylinder<double> cylinder;
     double rms = 0;
     return FitCylinderToPoints(points, cylinder, rms, 0.0) && RefineGeometrically(points, cylinder) &&
            Explains(points, cylinder, noise) &&
@@ -480,7 +480,8 @@ stOtherKind OtherKindExplaining(const cFitContainer& points, const stExtentToHol
         if (FitConeByNormals(chosen, outwardAt, DBL_MAX, k, r, 0.0) && RefineGeometrically(chosen, k) &&
             IsProperCone(k))
             consider(k, eShapeFitFailure::LooksLikeCone, 2);
-        if (ConeAboutNormalsAxis(chosen, k) && IsProperCone(k) && !CylinderExplainsAsWell(chosen, k, noise))
+        if (tCylinder<double> c;
+            ConeAboutNormalsAxis(chosen, k) && IsProperCone(k) && !CylinderExplainsAsWell(chosen, k, noise, c))
             consider(k, eShapeFitFailure::LooksLikeCone, 2);
     }
     // A cone nests the cylinder and comes close to a shallow cap; a sphere and a cylinder do not
@@ -545,11 +546,7 @@ eShapeFitFailure UnsureReason(const cFitContainer& points, const tCone<double>& 
     cFitContainer chosen;
     EvenChoice(points, chosen, kKindPoints);
     tCylinder<double> cylinder;
-    double rms = 0;
-    return FitCylinderToPoints(chosen, cylinder, rms, 0.0) && RefineGeometrically(chosen, cylinder) &&
-                   Explains(chosen, cylinder, noise) && IsFixedBy(chosen, cylinder, kInlierSigmas * noise) &&
-                   !(OrthogonalFiguresOf(chosen, cone, 0).robust <
-                     ClearlyLessShare(chosen.GetSize()) * OrthogonalFiguresOf(chosen, cylinder, 0).robust)
+    return CylinderExplainsAsWell(chosen, cone, noise, cylinder) && IsFixedBy(chosen, cylinder, kInlierSigmas * noise)
                ? eShapeFitFailure::LooksLikeCylinder
                : eShapeFitFailure::TooFewPoints;
 }
